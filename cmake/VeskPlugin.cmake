@@ -1,0 +1,74 @@
+# The plug-in's shared code: one static library (the target `Vesk`) holds all
+# product code and the JUCE modules; the format targets, tests and benchmarks
+# link it.
+if(APPLE)
+  set(VESK_FORMATS AU Standalone)
+else()
+  set(VESK_FORMATS Standalone LV2)
+endif()
+
+set(VESK_LV2_URI "http://vesk.example.com/plugins/vesk")
+
+juce_add_plugin(Vesk
+  PRODUCT_NAME "Vesk"
+  COMPANY_NAME "TARVOL"
+  BUNDLE_ID "com.tarvol.vesk"
+  PLUGIN_MANUFACTURER_CODE Trvl
+  PLUGIN_CODE Vesk
+  IS_SYNTH TRUE
+  NEEDS_MIDI_INPUT TRUE
+  NEEDS_MIDI_OUTPUT TRUE
+  IS_MIDI_EFFECT FALSE
+  EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+  AU_MAIN_TYPE kAudioUnitType_MusicDevice
+  AU_EXPORT_PREFIX VeskAU
+  LV2URI "${VESK_LV2_URI}"
+  COPY_PLUGIN_AFTER_BUILD FALSE
+  FORMATS ${VESK_FORMATS})
+
+file(GLOB_RECURSE VESK_SOURCES CONFIGURE_DEPENDS
+  "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h")
+list(FILTER VESK_SOURCES EXCLUDE REGEX "/src/resources/art/")
+target_sources(Vesk PRIVATE ${VESK_SOURCES})
+target_include_directories(Vesk PUBLIC "${CMAKE_SOURCE_DIR}/src")
+
+find_library(MBEDTLS_LIB mbedtls REQUIRED)
+find_library(MBEDX509_LIB mbedx509 REQUIRED)
+find_library(MBEDCRYPTO_LIB mbedcrypto REQUIRED)
+
+target_compile_definitions(Vesk PUBLIC
+  JUCE_WEB_BROWSER=0
+  JUCE_USE_CURL=0
+  JUCE_VST3_CAN_REPLACE_VST2=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_MODAL_LOOPS_PERMITTED=1
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_STRICT_REFCOUNTEDPOINTER=1
+  JUCE_USE_FLAC=1
+  JUCE_USE_OGGVORBIS=1
+  JUCE_USE_MP3AUDIOFORMAT=1
+  JUCE_INCLUDE_PNGLIB_CODE=0
+  JUCE_INCLUDE_JPEGLIB_CODE=0
+  JUCE_INCLUDE_FLAC_CODE=0
+  JUCE_INCLUDE_OGGVORBIS_CODE=0
+  JUCE_INCLUDE_ZLIB_CODE=0
+  # Debian's JUCE does not carry the LV2 URI into the compile.
+  JucePlugin_LV2URI="${VESK_LV2_URI}")
+
+target_link_libraries(Vesk
+  PRIVATE
+    VeskBinaryData
+    juce::juce_audio_utils
+    juce::juce_audio_formats
+    juce::juce_dsp
+    juce::juce_gui_extra
+  PUBLIC
+    PkgConfig::VESK_CODECS
+    ${MBEDTLS_LIB} ${MBEDX509_LIB} ${MBEDCRYPTO_LIB}
+    juce::juce_recommended_config_flags)
+
+# Tests and benchmarks link the shared code directly; hand them the JUCE
+# include paths and definitions without compiling the modules again.
+target_compile_definitions(Vesk INTERFACE $<TARGET_PROPERTY:Vesk,COMPILE_DEFINITIONS>)
+target_include_directories(Vesk INTERFACE $<TARGET_PROPERTY:Vesk,INCLUDE_DIRECTORIES>)
+target_include_directories(Vesk PUBLIC "${VESK_RESOURCES_HEADER_DIR}")

@@ -1,0 +1,252 @@
+#include "processor/PluginProcessor.h"
+
+#include "engine/voice/VoicePool.h"
+#include "platform/UserFolders.h"
+#include "processor/params/CurveParam.h"
+#include "ui/editor/PluginEditor.h"
+
+namespace
+{
+/** The ids whose changes reshape the wavetables, in registration order. */
+juce::StringArray tableShapingParamIds()
+{
+    juce::StringArray ids;
+    for (auto* id : { "bright", "soft", "full", "jag", "warp", "stretch", "drive", "formant", "shape", "shape2",
+                      "shapeinf", "pw", "crush", "cycle", "cyclekey", "weight" })
+    {
+        ids.add (id);
+        ids.add (juce::String (id) + "_b");
+    }
+    for (auto* id : { "engmode", "curve", "detail", "random", "seed", "glide", "hb_amt", "hb_width", "hb_pos1",
+                      "hb_gain1", "hb_pos2", "hb_gain2", "hb_pos3", "hb_gain3", "morphblur" })
+        ids.add (id);
+    return ids;
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties VeskAudioProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+std::atomic<int>& VeskAudioProcessor::globalVoiceCapSetting() noexcept
+{
+    static std::atomic<int> cap { -1 };
+    return cap;
+}
+
+VeskAudioProcessor::VeskAudioProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      parameterState (*this, &undoManager, "VESK", createParameterLayout())
+{
+    veskplatform::folders::productDataFolder().createDirectory();
+
+    voicePool = std::make_unique<VoicePool>();
+
+    for (auto& r : targetRanges)
+        r = juce::NormalisableRange<float> (0.0f, 1.0f);
+
+    listenWorker.start();
+
+    for (auto& t : tuningTables)
+        t.plain12Tet = true;
+
+    tableGenerator.start();
+
+    curveBank.attach (*this, parameterState);
+
+    tuningTables[0].setTwelveTet();
+    currentTuningTable.store (&tuningTables[0]);
+
+    if (veskplatform::mts::libraryPresent())
+        mtsClient = veskplatform::mts::MTS_RegisterClient();
+
+    sizeVoicePool();
+    audioFormats.registerBasicFormats();
+
+    for (auto& id : tableShapingParamIds())
+        if (parameterState.getParameter (id) != nullptr)
+            parameterState.addParameterListener (id, this);
+
+    computeTargetRanges();
+
+    playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
+    tableGenerator.request (true);
+
+    undoManager.beginNewTransaction();
+    copySettingsIntoState();
+    parameterState.state.setProperty ("stateVersion", 1, nullptr);
+
+    mpeInput = uiSettings.getInt ("mpeInput", 0) != 0;
+    if (wrapperType == wrapperType_Standalone)
+    {
+        standaloneTempo = juce::jlimit (20.0, 300.0, uiSettings.getDouble ("standaloneTempo", 120.0));
+        standaloneSync.select (uiSettings.getText ("standaloneSyncId"), uiSettings.getText ("standaloneSyncName"));
+    }
+
+    midiLearnPoller = std::make_unique<MidiLearnPoller> (*this);
+
+    presetLockMask = 0;
+    if (uiSettings.containsKey ("presetLockMask"))
+        uiSettings.removeValue ("presetLockMask");
+
+    parameterState.state.addListener (this);
+    factoryDefaultState = captureFullState();
+    presetModified = false;
+}
+
+VeskAudioProcessor::~VeskAudioProcessor()
+{
+    rezLatencyUpdater.cancelPendingUpdate();
+
+    if (mtsClient != nullptr)
+    {
+        veskplatform::mts::MTS_DeregisterClient (mtsClient);
+        mtsClient = nullptr;
+    }
+
+    midiLearnPoller.reset();
+
+    for (auto& id : tableShapingParamIds())
+        parameterState.removeParameterListener (id, this);
+
+    parameterState.state.removeListener (this);
+    previewTransport.setSource (nullptr);
+}
+
+//==============================================================================
+void VeskAudioProcessor::sizeVoicePool()
+{
+    int p = uiSettings.getInt ("polyphony", 64);
+    if (p != 32 && p != 64 && p != 128 && p != 256)
+        p = 64;
+
+    int expected = -1;
+    globalVoiceCapSetting().compare_exchange_strong (expected, p);
+
+    int cap = globalVoiceCapSetting().load();
+    if (cap != 32 && cap != 64 && cap != 128 && cap != 256)
+        cap = 64;
+
+    const int slots = juce::jmin (cap + 16, maxVoices);
+    {
+        std::lock_guard<std::mutex> lock (voicePool->mutex);
+        voicePool->growTo (slots);
+    }
+
+    const int count = voicePool->size();
+    const int voiceClass = count > 271 ? 256 : (count > 143 ? 128 : (count < 80 ? 32 : 64));
+    polyphonyLimit = juce::jmin (voiceClass, cap);
+}
+
+int VeskAudioProcessor::numConstructedVoices() const noexcept { return voicePool->size(); }
+
+void VeskAudioProcessor::computeTargetRanges()
+{
+    // The target table arrives with the parameter layout; until then every
+    // target keeps the neutral range.
+    for (int t = 0; t < numTargets; ++t)
+    {
+        targetSkewed[(size_t) t] = false;
+        targetModSpan[(size_t) t] = 0.5f;
+        targetModSum[(size_t) t].store (0.0f);
+    }
+    targetModSpan[numTargets - 1] = 36.0f;
+}
+
+void VeskAudioProcessor::copySettingsIntoState() {}
+
+void VeskAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    tableGenerator.request (true);
+}
+
+juce::ValueTree VeskAudioProcessor::captureFullState()
+{
+    auto copy = parameterState.copyState();
+    copy.setProperty ("presetLockMask", presetLockMask, nullptr);
+    return copy;
+}
+
+//==============================================================================
+bool VeskAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled() : layouts.outputBuses.getReference (0);
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    if (layouts.inputBuses.isEmpty())
+        return true;
+    const auto in = layouts.inputBuses.getReference (0);
+    if (in.size() == 0)
+        return true;
+    return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
+}
+
+void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    preparedBlockSize = juce::jmax (1, samplesPerBlock);
+
+    fxRack.prepare (preparedSampleRate, preparedBlockSize);
+    fxRack.reset();
+    postChain.prepare (preparedSampleRate, preparedBlockSize);
+    limiter.prepare (preparedSampleRate);
+    limiter.reset();
+    listenTracker.prepare (preparedSampleRate);
+    rezTracker.prepare (preparedSampleRate);
+
+    if (! previewThread.isThreadRunning())
+        previewThread.startThread();
+    previewTransport.prepareToPlay (preparedBlockSize, preparedSampleRate);
+
+    setLatencySamples (125 + limiter.lookaheadSamples() + rezLookaheadReported.load());
+    snapNextBlock = true;
+}
+
+void VeskAudioProcessor::doPanic() noexcept
+{
+    playEngine.hardResetBookkeeping();
+    fxRack.reset();
+    postChain.reset();
+    limiter.reset();
+}
+
+void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (panicRequested.exchange (false))
+        doPanic();
+    snapNextBlock.exchange (false);
+
+    buffer.clear();
+    midi.clear();
+}
+
+void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
+{
+    owner.setLatencySamples (125 + owner.limiter.lookaheadSamples() + owner.rezLookaheadReported.load());
+}
+
+//==============================================================================
+void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = captureFullState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
+        return;
+    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
+    undoManager.clearUndoHistory();
+    loadCounter.fetch_add (1);
+}
+
+juce::AudioProcessorEditor* VeskAudioProcessor::createEditor() { return new VeskAudioProcessorEditor (*this); }
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VeskAudioProcessor(); }

@@ -1,0 +1,97 @@
+#include "processor/params/NumberText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace veskparams
+{
+juce::String fixedText (float value, int decimals)
+{
+    return juce::String (value, decimals);
+}
+
+juce::String generalText (float value)
+{
+    return juce::String (value);
+}
+
+int roundAway (float value) noexcept
+{
+    return (int) std::round (value);
+}
+
+int roundEven (float value) noexcept
+{
+    return (int) std::nearbyint (value);
+}
+
+namespace
+{
+bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+} // namespace
+
+float leadingNumber (const juce::String& text)
+{
+    const auto s = text.trimStart();
+    const int n = s.length();
+    int i = 0;
+
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        ++i;
+
+    bool anyDigit = false;
+    while (i < n && isDigit (s[i])) { ++i; anyDigit = true; }
+
+    if (i < n && s[i] == '.')
+    {
+        ++i;
+        while (i < n && isDigit (s[i])) { ++i; anyDigit = true; }
+    }
+
+    if (! anyDigit)
+        return 0.0f;
+
+    int end = i;
+
+    if (i < n && (s[i] == 'e' || s[i] == 'E'))
+    {
+        int j = i + 1;
+        if (j < n && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < n && isDigit (s[j]))
+        {
+            while (j < n && isDigit (s[j]))
+                ++j;
+            end = j;
+        }
+    }
+
+    // The text is now a plain number, which the framework reads without locale.
+    return (float) s.substring (0, end).getDoubleValue();
+}
+
+int leadingInteger (const juce::String& text)
+{
+    const int n = text.length();
+    int i = 0;
+    bool negative = false;
+
+    if (i < n && text[i] == '-')
+    {
+        negative = true;
+        ++i;
+    }
+
+    long long v = 0;
+    while (i < n && isDigit (text[i]))
+    {
+        v = std::min<long long> (v * 10 + (text[i] - '0'), (long long) std::numeric_limits<int>::max() + 1);
+        ++i;
+    }
+
+    if (negative)
+        v = -v;
+
+    return (int) juce::jlimit<long long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+}
+} // namespace veskparams

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Number forms shared by every value text of the instrument. All of them take
+    single-precision values: the arithmetic before formatting is done in float so
+    that a text is the same wherever it is drawn. */
+namespace veskparams
+{
+/** Fixed notation with exactly `decimals` decimals, rounded to nearest. A
+    negative value keeps its minus sign even when every digit printed is 0. */
+juce::String fixedText (float value, int decimals);
+
+/** General notation: at most six significant digits, trailing zeros and a
+    trailing point dropped, exponent form for very large and very small values. */
+juce::String generalText (float value);
+
+/** Nearest integer, halves away from zero. */
+int roundAway (float value) noexcept;
+
+/** Nearest integer, halves to even. */
+int roundEven (float value) noexcept;
+
+/** The number at the start of a text: blanks skipped, optional sign, digits,
+    point and exponent. Text without a number reads as 0; "inf" and "nan" are
+    not numbers here, so no typed text can yield a non-finite value. */
+float leadingNumber (const juce::String& text);
+
+/** The integer at the start of a text: an optional minus sign and the digits
+    after it; no digits read as 0. Saturates at the int range. */
+int leadingInteger (const juce::String& text);
+} // namespace veskparams

@@ -1,0 +1,72 @@
+#include <BinaryData.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+TEST (EmbeddedResources, FiftyEightNamedResourcesInListOrder)
+{
+    ASSERT_EQ (BinaryData::namedResourceListSize, 58);
+    EXPECT_STREQ (BinaryData::namedResourceList[0], "Jost500Medium_ttf");
+    EXPECT_STREQ (BinaryData::namedResourceList[5], "LockOpen_svg");
+    EXPECT_STREQ (BinaryData::namedResourceList[10], "DejaVuSans_ttf");
+    EXPECT_STREQ (BinaryData::namedResourceList[57], "Vesk_WIN_XY_png");
+}
+
+TEST (EmbeddedResources, LookupByGeneratedNameOnly)
+{
+    int size = -1;
+    const char* lock = BinaryData::getNamedResource ("Lock_svg", size);
+    ASSERT_NE (lock, nullptr);
+    EXPECT_EQ (size, 935);
+    EXPECT_TRUE (juce::String (lock, 5) == "<?xml");
+
+    size = -1;
+    EXPECT_EQ (BinaryData::getNamedResource ("Lock.svg", size), nullptr);
+    EXPECT_EQ (size, 0);
+
+    size = -1;
+    EXPECT_EQ (BinaryData::getNamedResource (nullptr, size), nullptr);
+    EXPECT_EQ (size, 0);
+
+    EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename ("Vesk_13_PLAY2_png"), "Vesk_13_PLAY-2.png");
+    EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename ("nothing"), nullptr);
+}
+
+TEST (EmbeddedResources, ImagesDecodeAtTheirSlicedSizes)
+{
+    struct Case { const char* name; int w, h; };
+    const Case cases[] = {
+        { "VeskBpm_png", 77, 39 }, { "VeskTap_png", 67, 68 }, { "Vesk_00_TOPBAR_png", 3600, 208 },
+        { "Vesk_02_ENGINES_2_png", 3600, 1580 }, { "Vesk_09_GLASS_png", 3472, 680 },
+        { "Vesk_KNOB_STRIP_png", 312, 19032 }, { "Vesk_KNOB_WELL_png", 312, 312 },
+        { "Vesk_SLIDERKNOB_V_png", 72, 43 }, { "Vesk_WIN_FILTDISP_png", 584, 373 }, { "Vesk_WIN_XY_png", 584, 584 },
+    };
+    for (const auto& c : cases)
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource (c.name, size);
+        ASSERT_NE (data, nullptr) << c.name;
+        const auto image = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+        ASSERT_TRUE (image.isValid()) << c.name;
+        EXPECT_EQ (image.getWidth(), c.w) << c.name;
+        EXPECT_EQ (image.getHeight(), c.h) << c.name;
+    }
+}
+
+TEST (EmbeddedResources, FontsAndIconsLoad)
+{
+    for (auto* name : { "Jost500Medium_ttf", "DejaVuSans_ttf", "DejaVuSansBold_ttf" })
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource (name, size);
+        ASSERT_NE (data, nullptr) << name;
+        EXPECT_NE (juce::Typeface::createSystemTypefaceFor (data, (size_t) size), nullptr) << name;
+    }
+    for (auto* name : { "Undo_svg", "SettingsGear_svg", "Lock_svg", "LockOpen_svg", "PopOut_svg", "VeskTitle_svg", "tarvol_logo_svg" })
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource (name, size);
+        ASSERT_NE (data, nullptr) << name;
+        EXPECT_NE (juce::XmlDocument::parse (juce::String::fromUTF8 (data, size)), nullptr) << name;
+    }
+}

@@ -1,0 +1,129 @@
+#include "support/Measure.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <vector>
+
+namespace vesktest::measure
+{
+namespace
+{
+int resolveLength (const juce::AudioBuffer<float>& audio, int start, int length)
+{
+    const int available = juce::jmax (0, audio.getNumSamples() - start);
+    return length < 0 ? available : juce::jmin (length, available);
+}
+} // namespace
+
+float peak (const juce::AudioBuffer<float>& audio)
+{
+    float p = 0.0f;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            p = juce::jmax (p, std::abs (audio.getSample (ch, i)));
+    return p;
+}
+
+float rms (const juce::AudioBuffer<float>& audio, int channel, int start, int length)
+{
+    const int n = resolveLength (audio, start, length);
+    if (n == 0)
+        return 0.0f;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += (double) audio.getSample (channel, start + i) * audio.getSample (channel, start + i);
+    return (float) std::sqrt (sum / n);
+}
+
+int nonFiniteCount (const juce::AudioBuffer<float>& audio)
+{
+    int count = 0;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            count += std::isfinite (audio.getSample (ch, i)) ? 0 : 1;
+    return count;
+}
+
+int onsetSample (const juce::AudioBuffer<float>& audio, float threshold)
+{
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            if (std::abs (audio.getSample (ch, i)) > threshold)
+                return i;
+    return -1;
+}
+
+double fundamentalHz (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, int start, int length,
+                      double minHz, double maxHz)
+{
+    const int n = resolveLength (audio, start, length);
+    const int minLag = juce::jmax (2, (int) std::floor (sampleRate / maxHz));
+    const int maxLag = juce::jmin (n / 2, (int) std::ceil (sampleRate / minHz));
+    if (maxLag <= minLag + 2)
+        return 0.0;
+
+    const float* x = audio.getReadPointer (channel, start);
+    std::vector<double> r ((size_t) maxLag + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double num = 0.0, e0 = 0.0, e1 = 0.0;
+        for (int i = 0; i + lag < n; ++i)
+        {
+            num += (double) x[i] * x[i + lag];
+            e0 += (double) x[i] * x[i];
+            e1 += (double) x[i + lag] * x[i + lag];
+        }
+        r[(size_t) lag] = e0 > 0.0 && e1 > 0.0 ? num / std::sqrt (e0 * e1) : 0.0;
+    }
+
+    // The first peak that comes close to the best one avoids octave errors.
+    double best = 0.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+        best = juce::jmax (best, r[(size_t) lag]);
+    if (best < 0.5)
+        return 0.0;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+    {
+        if (r[(size_t) lag] >= 0.9 * best && r[(size_t) lag] >= r[(size_t) lag - 1] && r[(size_t) lag] >= r[(size_t) lag + 1])
+        {
+            const double a = r[(size_t) lag - 1], b = r[(size_t) lag], c = r[(size_t) lag + 1];
+            const double denom = a - 2.0 * b + c;
+            const double shift = std::abs (denom) > 1e-12 ? 0.5 * (a - c) / denom : 0.0;
+            return sampleRate / (lag + shift);
+        }
+    }
+    return 0.0;
+}
+
+double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz, int start,
+                            int length)
+{
+    const int n = resolveLength (audio, start, length);
+    int order = 1;
+    while ((1 << (order + 1)) <= n && order < 16)
+        ++order;
+    const int size = 1 << order;
+    if (size < 64)
+        return 0.0;
+
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) size * 2, 0.0f);
+    for (int i = 0; i < size; ++i)
+    {
+        const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (size - 1));
+        data[(size_t) i] = audio.getSample (channel, start + i) * w;
+    }
+    fft.performFrequencyOnlyForwardTransform (data.data());
+
+    double total = 0.0, above = 0.0;
+    for (int k = 1; k <= size / 2; ++k)
+    {
+        const double e = (double) data[(size_t) k] * data[(size_t) k];
+        total += e;
+        if (k * sampleRate / size > hz)
+            above += e;
+    }
+    return total > 0.0 ? above / total : 0.0;
+}
+} // namespace vesktest::measure

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Measurements of rendered audio. Each works on one channel, or on every
+    channel where it says so, over the whole buffer or a sample range. */
+namespace vesktest::measure
+{
+float peak (const juce::AudioBuffer<float>& audio);
+float rms (const juce::AudioBuffer<float>& audio, int channel, int start = 0, int length = -1);
+int nonFiniteCount (const juce::AudioBuffer<float>& audio);
+
+/** First sample whose magnitude (any channel) exceeds the threshold, or -1. */
+int onsetSample (const juce::AudioBuffer<float>& audio, float threshold = 1.0e-4f);
+
+/** Fundamental frequency by normalised autocorrelation with parabolic
+    refinement, searched between minHz and maxHz; 0 when nothing periodic. */
+double fundamentalHz (const juce::AudioBuffer<float>& audio, int channel, double sampleRate,
+                      int start = 0, int length = -1, double minHz = 20.0, double maxHz = 5000.0);
+
+/** Fraction (0..1) of the spectral energy of a Hann-windowed stretch that lies above `hz`. */
+double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz,
+                            int start = 0, int length = -1);
+} // namespace vesktest::measure

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VeskAudioProcessor;
+
+namespace vesktest
+{
+/** What a render collected: the audio of every block joined, and the MIDI
+    the processor sent out, at absolute sample positions. */
+struct Render
+{
+    juce::AudioBuffer<float> audio;
+    juce::MidiBuffer midiOut;
+};
+
+/** A headless host: creates the processor through the plug-in's factory,
+    drives it block by block the way a host does, and collects what it makes. */
+class TestHost
+{
+public:
+    TestHost();
+    ~TestHost();
+
+    juce::AudioProcessor& processor() noexcept { return *plugin; }
+    VeskAudioProcessor& vesk();
+
+    /** Transport the play head reports from the next block on. */
+    void setTransport (double bpm, double ppqPosition, bool playing);
+
+    /** Prepares at this rate and block size; enables the side-chain bus when asked. */
+    void prepare (double sampleRate, int blockSize, bool sideChain = false);
+
+    /** Queues a MIDI message at an absolute sample position (from the start of rendering). */
+    void addMidi (const juce::MidiMessage& message, juce::int64 samplePosition);
+
+    /** Feeds the side-chain input: called per channel and absolute sample. */
+    void setSideChain (std::function<float (int channel, juce::int64 sample)> source);
+
+    /** Renders this many blocks and returns what they made. */
+    Render render (int numBlocks);
+
+    /** Renders a whole number of blocks covering at least this many seconds. */
+    Render renderSeconds (double seconds);
+
+    juce::MemoryBlock saveState();
+    void restoreState (const juce::MemoryBlock& state);
+
+    /** Runs the message loop for about this long, so timers and async updates fire. */
+    static void pumpMessages (int milliseconds);
+
+    double sampleRate() const noexcept { return rate; }
+    int blockSize() const noexcept { return block; }
+    juce::int64 samplesRendered() const noexcept { return position; }
+
+private:
+    struct PlayHead;
+
+    std::unique_ptr<juce::AudioProcessor> plugin;
+    std::unique_ptr<PlayHead> playHead;
+    juce::MidiBuffer pendingMidi;
+    std::function<float (int, juce::int64)> sideChain;
+    double rate = 48000.0;
+    int block = 256;
+    bool sideChainEnabled = false;
+    juce::int64 position = 0;
+};
+} // namespace vesktest
