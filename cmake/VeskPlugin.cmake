@@ -67,8 +67,12 @@ target_link_libraries(Vesk
     ${MBEDTLS_LIB} ${MBEDX509_LIB} ${MBEDCRYPTO_LIB}
     juce::juce_recommended_config_flags)
 
-# Tests and benchmarks link the shared code directly; hand them the JUCE
-# include paths and definitions without compiling the modules again.
-target_compile_definitions(Vesk INTERFACE $<TARGET_PROPERTY:Vesk,COMPILE_DEFINITIONS>)
-target_include_directories(Vesk INTERFACE $<TARGET_PROPERTY:Vesk,INCLUDE_DIRECTORIES>)
 target_include_directories(Vesk PUBLIC "${VESK_RESOURCES_HEADER_DIR}")
+
+# Tests, benchmarks and tools link the shared code directly; this target hands
+# them the JUCE include paths and definitions without compiling the modules
+# again (the plug-in format targets get theirs from JUCE itself).
+add_library(VeskLinked INTERFACE)
+target_link_libraries(VeskLinked INTERFACE Vesk)
+target_compile_definitions(VeskLinked INTERFACE $<TARGET_PROPERTY:Vesk,COMPILE_DEFINITIONS>)
+target_include_directories(VeskLinked INTERFACE $<TARGET_PROPERTY:Vesk,INCLUDE_DIRECTORIES>)

@@ -50,15 +50,10 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     listenWorker.start();
 
-    for (auto& t : tuningTables)
-        t.plain12Tet = true;
-
     tableGenerator.start();
 
+    paramCache.cacheParamPointers (parameterState);
     curveBank.attach (*this, parameterState);
-
-    tuningTables[0].setTwelveTet();
-    currentTuningTable.store (&tuningTables[0]);
 
     if (veskplatform::mts::libraryPresent())
         mtsClient = veskplatform::mts::MTS_RegisterClient();
@@ -66,11 +61,21 @@ VeskAudioProcessor::VeskAudioProcessor()
     sizeVoicePool();
     audioFormats.registerBasicFormats();
 
+    switches = veskrun::readRunSwitches (veskrun::processEnvironment(), uiSettings.getInt ("ecoMode", 1),
+                                         veskrun::debugFlagFileExists (GlobalUiSettings::settingsFile().getParentDirectory()));
+
     for (auto& id : tableShapingParamIds())
         if (parameterState.getParameter (id) != nullptr)
             parameterState.addParameterListener (id, this);
 
+    {
+        const float blur = currentPlainValue ("morphblur");
+        blurAbove03 = blur > 0.3f;
+        blurAbove0 = blur > 0.0f;
+    }
+
     computeTargetRanges();
+    runStateLoaders();
 
     playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
     tableGenerator.request (true);
@@ -86,7 +91,7 @@ VeskAudioProcessor::VeskAudioProcessor()
         standaloneSync.select (uiSettings.getText ("standaloneSyncId"), uiSettings.getText ("standaloneSyncName"));
     }
 
-    midiLearnPoller = std::make_unique<MidiLearnPoller> (*this);
+    midiLearnInit();
 
     presetLockMask = 0;
     if (uiSettings.containsKey ("presetLockMask"))
@@ -107,7 +112,7 @@ VeskAudioProcessor::~VeskAudioProcessor()
         mtsClient = nullptr;
     }
 
-    midiLearnPoller.reset();
+    midiLearnShutdown();
 
     for (auto& id : tableShapingParamIds())
         parameterState.removeParameterListener (id, this);
@@ -156,18 +161,16 @@ void VeskAudioProcessor::computeTargetRanges()
     targetModSpan[numTargets - 1] = 36.0f;
 }
 
-void VeskAudioProcessor::copySettingsIntoState() {}
-
-void VeskAudioProcessor::parameterChanged (const juce::String&, float)
+void VeskAudioProcessor::copySettingsIntoState()
 {
-    tableGenerator.request (true);
-}
-
-juce::ValueTree VeskAudioProcessor::captureFullState()
-{
-    auto copy = parameterState.copyState();
-    copy.setProperty ("presetLockMask", presetLockMask, nullptr);
-    return copy;
+    for (const auto& key : uiSettings.keys())
+    {
+        if (! uiSettings.containsKey (key.name))
+            continue;
+        const juce::var value = key.kind == GlobalUiSettings::Key::real ? juce::var (uiSettings.getDouble (key.name, 0.0))
+                                                                        : juce::var (uiSettings.getInt (key.name, 0));
+        parameterState.state.setProperty (key.name, value, nullptr);
+    }
 }
 
 //==============================================================================
@@ -182,69 +185,6 @@ bool VeskAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     if (in.size() == 0)
         return true;
     return in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo();
-}
-
-void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
-{
-    preparedSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    preparedBlockSize = juce::jmax (1, samplesPerBlock);
-
-    fxRack.prepare (preparedSampleRate, preparedBlockSize);
-    fxRack.reset();
-    postChain.prepare (preparedSampleRate, preparedBlockSize);
-    limiter.prepare (preparedSampleRate);
-    limiter.reset();
-    listenTracker.prepare (preparedSampleRate);
-    rezTracker.prepare (preparedSampleRate);
-
-    if (! previewThread.isThreadRunning())
-        previewThread.startThread();
-    previewTransport.prepareToPlay (preparedBlockSize, preparedSampleRate);
-
-    setLatencySamples (125 + limiter.lookaheadSamples() + rezLookaheadReported.load());
-    snapNextBlock = true;
-}
-
-void VeskAudioProcessor::doPanic() noexcept
-{
-    playEngine.hardResetBookkeeping();
-    fxRack.reset();
-    postChain.reset();
-    limiter.reset();
-}
-
-void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    if (panicRequested.exchange (false))
-        doPanic();
-    snapNextBlock.exchange (false);
-
-    buffer.clear();
-    midi.clear();
-}
-
-void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
-{
-    owner.setLatencySamples (125 + owner.limiter.lookaheadSamples() + owner.rezLookaheadReported.load());
-}
-
-//==============================================================================
-void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = captureFullState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameterState.state.getType()))
-        return;
-    parameterState.replaceState (juce::ValueTree::fromXml (*xml));
-    undoManager.clearUndoHistory();
-    loadCounter.fetch_add (1);
 }
 
 juce::AudioProcessorEditor* VeskAudioProcessor::createEditor() { return new VeskAudioProcessorEditor (*this); }

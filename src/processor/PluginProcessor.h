@@ -16,8 +16,17 @@
 #include "play/PlayEngine.h"
 #include "processor/audition/AuditionPlayer.h"
 #include "processor/clock/StandaloneSync.h"
+#include "processor/midilearn/MidiLearnCapture.h"
+#include "processor/midilearn/MidiLearnMap.h"
+#include "processor/midilearn/MidiLearnRecords.h"
+#include "processor/params/ParamPointerCache.h"
 #include "processor/settings/GlobalUiSettings.h"
 #include "processor/tuning/TuningTable.h"
+#include "engine/modulation/SlotRunState.h"
+#include "engine/voice/MeshTables.h"
+#include "processor/PrepareState.h"
+#include "processor/RootMirrors.h"
+#include "processor/settings/RunSwitches.h"
 
 #include <array>
 #include <atomic>
@@ -90,10 +99,79 @@ public:
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
     int numConstructedVoices() const noexcept;
     int getPolyphonyLimit() const noexcept { return polyphonyLimit; }
-    const vesktuning::Table& currentTuning() const noexcept { return *currentTuningTable.load(); }
+    const vesktuning::Table& currentTuning() const noexcept { return tuningTables.current(); }
 
-    /** A complete copy of the patch as a state tree. */
+    // Tuning (processor/tuning/ProcessorTuning.cpp)
+    void tuningSyncFromState();
+    void refreshMtsState() noexcept;
+    int mtsChannelFor (int channel) const noexcept;
+    double noteHz (int note) const noexcept;
+    double noteHzOnChannel (int note, int mtsChannel) const noexcept;
+    bool tuningFiltersNote (int note, int mtsChannel) const noexcept;
+    int tuningNearestNoteForHz (double hz) const noexcept;
+    bool isMtsActiveForUi() const noexcept { return mtsActiveUi.load (std::memory_order_relaxed); }
+    bool isTuningStandard() const noexcept { return tuningTables.isStandard(); }
+    int tuningSlotIndex() const noexcept { return tuningTables.slotIndex(); }
+    juce::String tuningName() const;
+    bool tuningHasScl() const;
+    bool tuningHasKbm() const;
+
+    /** A complete copy of the patch as a state tree, without the
+        interface-only root properties. */
     juce::ValueTree captureFullState();
+
+    /** Rewrites the live tree's "PARAM" values from the parameters, without undo. */
+    void syncParamTreeNoUndo();
+
+    bool isPresetModified() const noexcept { return presetModified; }
+    bool isLoadingState() const noexcept { return loadingState; }
+    int getPresetLockMask() const noexcept { return presetLockMask; }
+    void setPresetLockMask (int mask) noexcept { presetLockMask = mask; }
+
+    /** The root-property flags the audio thread reads. */
+    const veskstate::RootMirrors& rootMirrors() const noexcept { return mirrors; }
+
+    /** The regeneration switches and eco mode this instance runs with. */
+    const veskrun::RunSwitches& runSwitches() const noexcept { return switches; }
+
+    /** Whether rendering counts as offline now (host flag and the two switches). */
+    bool rendersOffline() const noexcept;
+
+    GlobalUiSettings& settings() noexcept { return uiSettings; }
+
+    /** The look-ahead the RERE8R side-chain mode needs now, in samples. */
+    int rezLookaheadWantedSamples() const;
+
+    /** Latency of the prepared output: limiter look-ahead + RERE8R look-ahead + 125. */
+    int reportedLatencyNow() const noexcept;
+
+    /** The parts the panic and prepare tests look into. */
+    VoicePool& getVoicePool() noexcept { return *voicePool; }
+    veskfx::FxRack& getFxRack() noexcept { return fxRack; }
+    veskpost::PostChain& getPostChain() noexcept { return postChain; }
+    const veskpost::LimitModule& getLimiter() const noexcept { return limiter; }
+    const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
+    const veskmod::SlotRunStates& getModRunState() const noexcept { return modRunState; }
+
+    // MIDI learn (processor/midilearn/ProcessorMidiLearn.cpp)
+    static bool midiLearnIsPadId (const juce::String& id, int* padIndex = nullptr, bool* isY = nullptr);
+    void midiLearnArm (const juce::String& id, juce::uint32 nowMs);
+    void midiLearnForgetCc (int cc);
+    void midiLearnPublish();
+    void midiLearnRebuildTable();
+    /** Audio thread: one event of the block's MIDI, before notes are handled. */
+    void midiLearnCapture (const juce::uint8* data, int size) noexcept;
+    /** Message thread: one tick of the 16 ms poller at this millisecond counter. */
+    void midiLearnPoll (juce::uint32 nowMs);
+    bool isMidiLearnDebugOn() const noexcept { return midiLearnDebugLog; }
+
+    veskmidi::Map learnMap;
+    juce::String armedId, lastLearnedId;
+    std::atomic<int> midiLearnChangeCount { 0 };
+
+    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message thread. */
+    std::array<float, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    std::array<float, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
 
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> snapNextBlock { true };
@@ -124,7 +202,7 @@ private:
     {
         explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (16); }
         ~MidiLearnPoller() override { stopTimer(); }
-        void timerCallback() override {}
+        void timerCallback() override;
         VeskAudioProcessor& owner;
     };
 
@@ -132,15 +210,36 @@ private:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+
+    // Subsystem loaders run by construction and by a restore.
+    void syncFilterFlagMirrorsFromState();
+    void loadFxRackFromState (bool fullReload);
+    void runStateLoaders();
+    float currentPlainValue (const char* id) const;
+
     void sizeVoicePool();
     void computeTargetRanges();
     void copySettingsIntoState();
     void doPanic() noexcept;
+    void midiLearnInit();
+    void midiLearnShutdown();
+    void midiLearnSkipCaptured() noexcept;
+    void midiLearnApply (int cc, float value, juce::uint32 nowMs);
+    void midiLearnWriteParam (juce::RangedAudioParameter&, const juce::String& id, float normalised, int logKind, int cc);
+    void prepareVoicePool (double rate, int block);
+    void prepareEffects (double rate, int block);
+    void waitForPendingTablesOffline();
 
     //==============================================================================
     juce::UndoManager undoManager { 24000000, 99 };
     juce::AudioProcessorValueTreeState parameterState;
     veskcurve::Bank curveBank;
+    veskparams::ParamPointerCache paramCache;
     VeskVST3Extensions vst3Extensions;
     GlobalUiSettings uiSettings;
     veskupdate::Service updateService;
@@ -162,8 +261,16 @@ private:
     VeskPlay::SlotBank playSlots;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
 
-    std::array<juce::String, 128> learnedIds;
+    veskmidi::CaptureTables learnCapture;
+    std::array<int, 128> ccApplied {};
+    int activityAtArm = 0;
+    juce::uint32 armTimeMs = 0;
+    int seenGeneration = 0;
+    std::vector<veskmidi::Gesture> mlGestures;
+    std::vector<veskmidi::Hold> mlHolds;
+    veskmidi::DebugLog mlLog;
     bool midiLearnDebugLog = false;
+    std::vector<std::pair<juce::RangedAudioParameter*, std::unique_ptr<veskmidi::ParamListener>>> mlListeners;
     std::unique_ptr<MidiLearnPoller> midiLearnPoller;
 
     tarvol::VeskModEngine modEngine;
@@ -176,10 +283,12 @@ private:
     veskpitch::Tracker listenTracker;
     std::array<int, 2> displayTracked { -1, -1 };
     bool editorOpen = false;
-    bool regenIgnoreNonRealtime = false, offlineRenderForced = false;
+    veskrun::RunSwitches switches;
+    veskrun::PrepareCounters counters;
+    veskrun::AlignDelay alignDelay;
 
-    std::array<vesktuning::Table, 8> tuningTables;
-    std::atomic<vesktuning::Table*> currentTuningTable { nullptr };
+    vesktuning::TablePublisher tuningTables;
+    std::atomic<bool> ignoreMts { false }, mtsActive { false }, mtsActiveUi { false };
     veskplatform::mts::Client* mtsClient = nullptr;
 
     VeskTableGenerator tableGenerator;
@@ -190,11 +299,16 @@ private:
     veskpitch::Tracker rezTracker;
     RezLatencyUpdater rezLatencyUpdater { *this };
     std::atomic<int> rezLookaheadReported { 0 };
+    int rezLookaheadInUse = 0;
+    veskmesh::Tables meshTables;
+    veskmod::SlotRunStates modRunState;
+    veskstate::RootMirrors mirrors;
+    bool blurAbove03 = false, blurAbove0 = false;
+    bool playBankReloadPending = false;
 
     bool mpeInput = false;
     double standaloneTempo = 120.0;
     VeskStandaloneSync standaloneSync;
-    bool ecoMode = true;
     juce::AudioFormatManager audioFormats;
     juce::TimeSliceThread previewThread { "veskPreviewRead" };
     juce::AudioTransportSource previewTransport;

@@ -70,3 +70,42 @@ TEST (EmbeddedResources, FontsAndIconsLoad)
         EXPECT_NE (juce::XmlDocument::parse (juce::String::fromUTF8 (data, size)), nullptr) << name;
     }
 }
+
+#include "processor/StaticTables.h"
+#include "ui/common/HouseColours.h"
+#include "ui/common/VeskLookAndFeel.h"
+
+TEST (StaticTables, PanLawIsConstantPowerWithUnityCentre)
+{
+    struct Case { float pan, left, right; };
+    const Case cases[] = {
+        { 0.0f, 1.0f, 1.0f }, { -1.0f, 1.4142135f, 0.0f }, { 1.0f, 8.66e-17f, 1.4142135f },
+        { -3.0f, 1.4142135f, 0.0f }, { 7.0f, 8.66e-17f, 1.4142135f },
+    };
+    for (const auto& c : cases)
+    {
+        float l = -1.0f, r = -1.0f;
+        kPanLaw.gains (c.pan, l, r);
+        EXPECT_NEAR (l, c.left, 1e-6f) << c.pan;
+        EXPECT_NEAR (r, c.right, 1e-6f) << c.pan;
+    }
+    EXPECT_NEAR (kPanLaw.gainL[1025], -0.0021693755f, 1e-8f);
+    EXPECT_NEAR (kPanLaw.gainR[1025], 1.4142119f, 1e-6f);
+    for (float pan = -1.0f; pan <= 1.0f; pan += 0.01f)
+    {
+        float l, r;
+        kPanLaw.gains (pan, l, r);
+        EXPECT_NEAR (l * l + r * r, 2.0f, 1e-3f) << pan;
+    }
+}
+
+TEST (StaticTables, InterfaceOnlyPropertiesAndHouseColours)
+{
+    EXPECT_EQ (kUiOnlyPresetProps.size(), 19);
+    EXPECT_TRUE (kUiOnlyPresetProps.contains ("presetLockMask"));
+    EXPECT_TRUE (kUiOnlyPresetProps.contains ("tuningIgnoreMts"));
+    EXPECT_STREQ (kFxNames[6], "RERE8R");
+    EXPECT_EQ (vkText, vkTextBase);
+    EXPECT_EQ (vkAcid.getARGB(), 0xFFB4FF61u);
+    EXPECT_TRUE (VeskLookAndFeel::valueWindow.isNull());
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace veskpost
@@ -15,6 +18,30 @@ struct VeskEqNode
     int enabled = 1;
 };
 
+/** IMAGE's decorrelation lines. */
+struct ImageLines
+{
+    static constexpr double seconds[5] = { 0.0017, 0.0031, 0.0053, 0.0089, 0.0143 };
+    std::array<std::vector<float>, 5> lines;
+    std::array<int, 5> writePos {};
+    bool firstBlock = true;
+
+    void prepare (double rate)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i].assign ((size_t) juce::jmax (2, (int) std::lround (rate * seconds[i])), 0.0f);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        for (auto& l : lines)
+            std::fill (l.begin(), l.end(), 0.0f);
+        writePos.fill (0);
+        firstBlock = true;
+    }
+};
+
 /** The post chain: COMP, EQ and IMAGE, each before or after the effects rack. */
 class PostChain
 {
@@ -27,27 +54,132 @@ public:
                     { 0, 3000.0f, 0.0f, 1.0f, 1 }, { 2, 8000.0f, 0.0f, 0.7f, 1 } };
     }
 
-    void prepare (double rate, int blockSize) noexcept { sampleRate = rate > 0.0 ? rate : 44100.0; maxBlock = blockSize; }
-    void reset() noexcept {}
+    /** Takes the rate unchanged (a rate of 0 gives zero-length ramps and 2-sample lines). */
+    void prepare (double rate, int blockSize)
+    {
+        sampleRate = rate;
+        maxBlock = blockSize;
+        const auto w = (size_t) juce::jmax (64, blockSize);
+        if (eqWork.size() < w)
+            eqWork.resize (w);
+        image.prepare (rate);
+        for (auto& v : work)
+            v.assign (w, 0.0f);
+        snapCrossfades();
+    }
+
+    void reset() noexcept { image.reset(); }
+
+    void snapCrossfades() noexcept
+    {
+        for (size_t m = 0; m < 3; ++m)
+        {
+            crossfade[m] = bypass[m] ? 0.0f : 1.0f;
+            previousBypass[m] = bypass[m];
+        }
+    }
 
     std::array<int, 3> order { 0, 1, 2 };
     std::array<bool, 3> bypass {};
     std::array<bool, 3> beforeRack {};
+    std::array<float, 3> crossfade {};
+    std::array<bool, 3> previousBypass {};
     std::vector<VeskEqNode> eqNodes;
+    std::vector<float> eqWork;
+    std::array<std::vector<float>, 2> work;
+    ImageLines image;
     double sampleRate = 44100.0;
     int maxBlock = 512;
 };
 
-/** The look-ahead output limiter. */
+/** The look-ahead output limiter: per channel four pipes and a 4x-oversampled
+    pipe, and two sliding-window peak detectors over the look-ahead. */
 class LimitModule
 {
 public:
-    void prepare (double rate) noexcept { sampleRate = rate > 0.0 ? rate : 44100.0; }
-    void reset() noexcept {}
+    struct Detector
+    {
+        std::vector<float> gains;
+        std::vector<juce::int64> indices;
+        std::vector<float> peaks;
+        juce::int64 lastIndex = -1000000;
+        int head = 0, tail = 0;
+    };
+
+    struct Channel
+    {
+        std::array<std::vector<float>, 4> pipes;
+        std::vector<float> pipe4x;
+        std::array<Detector, 2> detectors;
+    };
+
+    /** Sizes everything for a rate (taken unchanged; 0 gives a 64-sample look-ahead), then resets. */
+    void prepare (double rate);
+    void reset() noexcept;
 
     /** Samples of look-ahead at the prepared rate. */
-    int lookaheadSamples() const noexcept { return 0; }
+    int lookaheadSamples() const noexcept { return lookahead; }
+
+    /** The look-ahead a rate needs: 1.5 ms, at least 64 samples. */
+    static int lookaheadFor (double rate) noexcept { return juce::jmax (64, (int) std::lround (rate * 0.0015)); }
 
     double sampleRate = 44100.0;
+    int lookahead = 66;
+    int pipeSize = 256;
+    int mask = 255, mask4x = 1023;
+    int window = 102;
+    int hold = 221;
+    float rampStep = 0.0f, releaseCoeff = 0.0f;
+    float gain = 1.0f;
+    juce::int64 counter = 0;
+    std::array<Channel, 2> channels;
 };
+
+inline void LimitModule::prepare (double rate)
+{
+    sampleRate = rate;
+    lookahead = lookaheadFor (rate);
+    pipeSize = 64;
+    while (pipeSize < lookahead + 126)
+        pipeSize *= 2;
+    mask = pipeSize - 1;
+    mask4x = 4 * pipeSize - 1;
+    window = lookahead + 36;
+
+    for (auto& c : channels)
+    {
+        for (auto& p : c.pipes)
+            p.assign ((size_t) pipeSize, 0.0f);
+        c.pipe4x.assign ((size_t) (4 * pipeSize), 0.0f);
+        for (auto& d : c.detectors)
+        {
+            d.gains.assign ((size_t) window, 1.0f);
+            d.indices.assign ((size_t) window, 0);
+            d.peaks.assign ((size_t) window, 1.0f);
+        }
+    }
+
+    rampStep = (float) (1.0 / juce::jmax (1.0, 0.015 * rate));
+    releaseCoeff = rate > 0.0 ? 1.0f - std::exp (-1.0f / (float) (0.01 * rate)) : 1.0f;
+    hold = juce::jmax (16, (int) std::lround (0.005 * rate));
+    reset();
+}
+
+inline void LimitModule::reset() noexcept
+{
+    for (auto& c : channels)
+    {
+        for (auto& p : c.pipes)
+            std::fill (p.begin(), p.end(), 0.0f);
+        std::fill (c.pipe4x.begin(), c.pipe4x.end(), 0.0f);
+        for (auto& d : c.detectors)
+        {
+            std::fill (d.gains.begin(), d.gains.end(), 1.0f);
+            d.head = d.tail = 0;
+            d.lastIndex = -1000000;
+        }
+    }
+    gain = 1.0f;
+    counter = 0;
+}
 } // namespace veskpost

@@ -54,12 +54,12 @@ std::function<float (const juce::String&)> parseFunctionOf (const juce::AudioPar
 } // namespace
 
 Param::Param (const juce::ParameterID& parameterID,
-              const juce::String& name,
-              juce::NormalisableRange<float> range,
+              const juce::String& displayName,
+              juce::NormalisableRange<float> valueRange,
               float defaultValue,
               const juce::AudioParameterFloatAttributes& attributes)
-    : juce::AudioParameterFloat (parameterID, name, range, defaultValue, attributes),
-      stringFromValue (textFunctionOf (attributes, range.interval)),
+    : juce::AudioParameterFloat (parameterID, displayName, valueRange, defaultValue, attributes),
+      stringFromValue (textFunctionOf (attributes, valueRange.interval)),
       valueFromString (parseFunctionOf (attributes))
 {
 }

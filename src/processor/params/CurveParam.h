@@ -24,8 +24,8 @@ public:
     static constexpr int curvePoints = 512;
 
     Param (const juce::ParameterID& parameterID,
-           const juce::String& name,
-           juce::NormalisableRange<float> range,
+           const juce::String& displayName,
+           juce::NormalisableRange<float> valueRange,
            float defaultValue,
            const juce::AudioParameterFloatAttributes& attributes);
 

@@ -6,46 +6,111 @@ juce::File GlobalUiSettings::settingsFile()
     return veskplatform::folders::settingsFolder().getChildFile ("Vesk.settings");
 }
 
-GlobalUiSettings::GlobalUiSettings()
+GlobalUiSettings::GlobalUiSettings (juce::File file) : location (std::move (file))
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Vesk";
-    options.filenameSuffix = "settings";
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 1000;
-    options.commonToAllUsers = false;
-    props = std::make_unique<juce::PropertiesFile> (settingsFile(), options);
+    keyList.add ({ "uiScale", Key::real });
+    for (auto* name : { "uiWinWidth", "lfoCollapsed", "filterCollapsed", "ampCollapsed", "displayCollapsed",
+                        "ctrlCollapsed", "enginesCollapsed", "showBodyAlways", "postEqGridOctave" })
+        keyList.add ({ name, Key::integer });
+
+    const auto stored = readFile (location);
+    for (int i = 0; i < stored.size(); ++i)
+        values.setValue (stored.getAllKeys()[i], stored.getAllValues()[i]);
 }
 
-GlobalUiSettings::~GlobalUiSettings() = default;
-
-bool GlobalUiSettings::containsKey (const juce::String& key) const { return props != nullptr && props->containsKey (key); }
-
-int GlobalUiSettings::getInt (const juce::String& key, int fallback) const
+GlobalUiSettings::~GlobalUiSettings()
 {
-    return props != nullptr ? props->getIntValue (key, fallback) : fallback;
+    stopTimer();
+    if (hasPendingChanges())
+        saveNow();
 }
+
+juce::StringPairArray GlobalUiSettings::readFile (const juce::File& file)
+{
+    juce::StringPairArray result (false);
+    if (! file.existsAsFile())
+        return result;
+
+    auto xml = juce::XmlDocument::parse (file);
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return result;
+
+    for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+        if (e->hasAttribute ("name"))
+            result.set (e->getStringAttribute ("name"), e->getStringAttribute ("val"));
+    return result;
+}
+
+bool GlobalUiSettings::containsKey (const juce::String& key) const { return values.containsKey (key); }
+
+int GlobalUiSettings::getInt (const juce::String& key, int fallback) const { return values.getIntValue (key, fallback); }
 
 double GlobalUiSettings::getDouble (const juce::String& key, double fallback) const
 {
-    return props != nullptr ? props->getDoubleValue (key, fallback) : fallback;
+    return values.getDoubleValue (key, fallback);
 }
 
 juce::String GlobalUiSettings::getText (const juce::String& key, const juce::String& fallback) const
 {
-    return props != nullptr ? props->getValue (key, fallback) : fallback;
+    return values.getValue (key, fallback);
 }
 
 void GlobalUiSettings::setValue (const juce::String& key, const juce::var& value)
 {
-    if (props != nullptr)
-        props->setValue (key, value);
+    values.setValue (key, value);
+    changedKeys.insert (key);
+    startTimer (1000);
 }
 
 void GlobalUiSettings::removeValue (const juce::String& key)
 {
-    if (props != nullptr)
-        props->removeValue (key);
+    values.removeValue (key);
+    changedKeys.insert (key);
+    startTimer (1000);
 }
 
-bool GlobalUiSettings::saveNow() { return props != nullptr && props->saveIfNeeded(); }
+void GlobalUiSettings::timerCallback()
+{
+    stopTimer();
+    saveNow();
+}
+
+bool GlobalUiSettings::saveNow()
+{
+    if (! hasPendingChanges())
+        return true;
+
+    // Start from what is on disk now, so other instances' saves survive.
+    auto merged = readFile (location);
+    for (const auto& key : changedKeys)
+    {
+        if (values.containsKey (key))
+            merged.set (key, values.getValue (key));
+        else
+            merged.remove (juce::StringRef (key));
+    }
+
+    juce::XmlElement root ("PROPERTIES");
+    for (int i = 0; i < merged.size(); ++i)
+    {
+        auto* e = root.createNewChildElement ("VALUE");
+        e->setAttribute ("name", merged.getAllKeys()[i]);
+        e->setAttribute ("val", merged.getAllValues()[i]);
+    }
+
+    bool ok = location.getParentDirectory().createDirectory().wasOk();
+    if (ok)
+    {
+        juce::TemporaryFile temp (location);
+        ok = root.writeTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
+    }
+
+    if (! ok)
+    {
+        juce::Logger::writeToLog ("Vesk: could not save the settings file " + location.getFullPathName());
+        return false;
+    }
+
+    changedKeys.clear();
+    return true;
+}

@@ -31,8 +31,10 @@ TEST (ParamText, EveryFloatTextReadsBackToItsValue)
             const float shown = p->convertTo0to1 (p->convertFrom0to1 (position));
 
             if (p->getText (back, 0) != text)
+            {
                 EXPECT_NEAR (back, shown, 0.01f) << p->getParameterID() << " at " << position << " shows " << text
-                                                  << ", which reads back as " << p->getText (back, 0);
+                                                 << ", which reads back as " << p->getText (back, 0);
+            }
         }
     }
 

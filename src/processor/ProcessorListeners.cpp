@@ -1,0 +1,73 @@
+#include "processor/PluginProcessor.h"
+#include "processor/StaticTables.h"
+
+// The processor listening to its own parameters and state tree: table
+// regeneration requests, audio-thread mirrors and the preset-modified mark.
+
+void VeskAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "morphblur")
+    {
+        const bool above03 = newValue > 0.3f, above0 = newValue > 0.0f;
+        if (above03 == blurAbove03 && above0 == blurAbove0)
+            return;
+        blurAbove03 = above03;
+        blurAbove0 = above0;
+    }
+    tableGenerator.request (true);
+}
+
+void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const bool isRoot = tree == parameterState.state;
+    if (isRoot)
+    {
+        const auto name = property.toString();
+        if (auto* flag = mirrors.find (property))
+        {
+            flag->exchange ((bool) tree.getProperty (property, false));
+            if (property == juce::Identifier ("fxMasterBypass"))
+                fxRack.masterBypass = flag->load();
+        }
+        else if (name.startsWith ("fxBypass") || name.startsWith ("fxOrderSlot") || name.startsWith ("fxSyncMult"))
+            loadFxRackFromState (false);
+    }
+
+    if (loadingState)
+        return;
+    if (isRoot && kUiOnlyPresetProps.contains (property.toString()))
+        return;
+    presetModified = true;
+}
+
+void VeskAudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+{
+    if (undoManager.isPerformingUndoRedo() && (child.hasType ("playSlots") || child.hasType ("playPattern")))
+        playBankReloadPending = true;
+    if (! loadingState)
+        presetModified = true;
+}
+
+void VeskAudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+{
+    if (undoManager.isPerformingUndoRedo() && (child.hasType ("playSlots") || child.hasType ("playPattern")))
+        playBankReloadPending = true;
+    if (! loadingState)
+        presetModified = true;
+}
+
+void VeskAudioProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int)
+{
+    if (! loadingState)
+        presetModified = true;
+}
+
+void VeskAudioProcessor::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (tree != parameterState.state)
+        return;
+    syncFilterFlagMirrorsFromState();
+    for (auto* name : { "ampEnvBypass", "modMasterBypass", "postMasterBypass" })
+        mirrors.refresh (parameterState.state, name);
+    loadFxRackFromState (true);
+}

@@ -1,0 +1,129 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+
+// Preparing for a stream format, and the latency the host is told.
+
+namespace
+{
+int validCap (int cap) noexcept { return (cap == 32 || cap == 64 || cap == 128 || cap == 256) ? cap : 64; }
+} // namespace
+
+void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const int block = juce::jmax (1, samplesPerBlock);
+    const double fxRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+
+    counters.prepare (sampleRate);
+    preparedSampleRate = sampleRate;
+    meshTables.build (sampleRate);
+
+    listenTracker.prepare (sampleRate);
+    rezTracker.prepare (sampleRate);
+    rezLookaheadInUse = 0;
+
+    playEngine.hardResetBookkeeping();
+
+    if (! previewThread.isThreadRunning())
+        previewThread.startThread();
+    previewTransport.prepareToPlay (block, fxRate);
+
+    prepareVoicePool (sampleRate, block);
+    veskmod::restartAll (modRunState);
+
+    prepareEffects (sampleRate, block);
+
+    rezLookaheadReported.store (rezLookaheadWantedSamples());
+    setLatencySamples (reportedLatencyNow());
+    alignDelay.prepare (juce::jmax (8192, block), 0);
+
+    snapNextBlock.store (true);
+    waitForPendingTablesOffline();
+}
+
+void VeskAudioProcessor::prepareVoicePool (double rate, int block)
+{
+    juce::ignoreUnused (rate);
+    std::lock_guard<std::mutex> lock (voicePool->mutex);
+    preparedBlockSize = block;
+
+    const int cap = validCap (globalVoiceCapSetting().load());
+    const int slots = juce::jmin (cap + 16, maxVoices);
+    if (voicePool->size() > slots)
+        voicePool->shrinkTo (slots);
+    if (voicePool->size() < slots)
+        voicePool->growTo (slots);
+
+    const int count = voicePool->size();
+    const int voiceClass = count >= 272 ? 256 : (count >= 144 ? 128 : (count >= 80 ? 64 : 32));
+    polyphonyLimit = juce::jmin (voiceClass, cap);
+}
+
+void VeskAudioProcessor::prepareEffects (double rate, int block)
+{
+    loadFxRackFromState (true);
+    fxRack.prepare (rate, block);
+    postChain.prepare (rate, block);
+    limiter.prepare (rate);
+}
+
+int VeskAudioProcessor::rezLookaheadWantedSamples() const
+{
+    auto* look = parameterState.getRawParameterValue ("fxRez_sclook");
+    auto* mode = parameterState.getRawParameterValue ("fxRez_mode");
+    auto* range = parameterState.getRawParameterValue ("fxRez_scrange");
+    if (look == nullptr || mode == nullptr || range == nullptr)
+        return 0;
+
+    constexpr int sideChainMode = 4;
+    if (look->load() < 0.5f || juce::roundToInt (mode->load()) != sideChainMode
+        || (fxRack.bypassMask.load() & (1u << veskfx::rere8r)) != 0 || mirrors.fxMasterBypass.load())
+        return 0;
+
+    const double lowest = veskpitch::rangeMinHz (juce::jlimit (0, 3, juce::roundToInt (range->load())));
+    return (int) std::ceil ((2.5 / lowest + 0.005) * preparedSampleRate);
+}
+
+int VeskAudioProcessor::reportedLatencyNow() const noexcept
+{
+    return veskpost::LimitModule::lookaheadFor (preparedSampleRate) + rezLookaheadReported.load()
+         + veskrun::AlignDelay::budget;
+}
+
+void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
+{
+    owner.setLatencySamples (owner.reportedLatencyNow());
+}
+
+bool VeskAudioProcessor::rendersOffline() const noexcept
+{
+    return veskrun::isOffline (isNonRealtime(), switches);
+}
+
+void VeskAudioProcessor::waitForPendingTablesOffline()
+{
+    if (! rendersOffline())
+        return;
+
+    tableGenerator.offlineClockMs = 0;
+    tableGenerator.offline.exchange (true);
+
+    const int target = tableGenerator.requestCounter.load();
+    if (tableGenerator.doneCounter.load() - target >= 0)
+        return;
+
+    tableGenerator.offlineTarget = target;
+    tableGenerator.request (false);
+
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    while (tableGenerator.doneCounter.load() - target < 0)
+    {
+        const double remaining = start + 2000.0 - juce::Time::getMillisecondCounterHiRes();
+        if (remaining <= 0.0)
+        {
+            counters.offlineWaitTimeouts.fetch_add (1);
+            return;
+        }
+        if (tableGenerator.doneSemaphore().wait ((int) std::ceil (remaining)))
+            tableGenerator.doneSignalled.store (false);
+    }
+}

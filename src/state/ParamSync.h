@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+
+namespace vesksnap
+{
+/** Answers a parameter's value for an id: true and `value` filled when it
+    knows the id, false to leave that node alone. */
+using ParamValueSource = std::function<bool (const juce::String& id, double& value)>;
+
+/** Brings the "PARAM" children of `tree` up to date from `source`, without
+    undo. A node whose value already matches is not touched, so unchanged
+    values send no property-change notifications. */
+void syncParamNodes (juce::ValueTree& tree, const ParamValueSource& source);
+} // namespace vesksnap

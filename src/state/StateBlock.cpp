@@ -1,0 +1,114 @@
+#include "state/StateBlock.h"
+
+namespace veskstate
+{
+namespace
+{
+/** Element nesting of XML text without parsing it: counts opening and
+    closing tags, skipping comments, declarations, CDATA and quoted values. */
+bool nestingWithin (const char* text, size_t length, int limit)
+{
+    int depth = 0;
+    char quote = 0;
+    bool inTag = false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        if (inTag)
+        {
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '/' && i + 1 < length && text[i + 1] == '>')
+            {
+                --depth;
+                inTag = false;
+                ++i;
+            }
+            else if (c == '>')
+                inTag = false;
+            continue;
+        }
+
+        if (c != '<' || i + 1 >= length)
+            continue;
+
+        const char next = text[i + 1];
+        if (next == '/')
+            --depth;
+        else if (next == '!' || next == '?')
+        {
+            // Skip to the end of the comment, CDATA or declaration.
+            const char* end = next == '!' && i + 3 < length && text[i + 2] == '-' ? "-->"
+                              : (next == '!' && i + 2 < length && text[i + 2] == '[' ? "]]>" : ">");
+            const size_t endLen = std::strlen (end);
+            size_t j = i + 2;
+            while (j + endLen <= length && std::memcmp (text + j, end, endLen) != 0)
+                ++j;
+            i = j + endLen - 1;
+        }
+        else
+        {
+            if (++depth > limit)
+                return false;
+            inTag = true;
+            ++i;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
+    const auto numBytes = text.getNumBytesAsUTF8();
+
+    dest.reset();
+    juce::MemoryOutputStream out (dest, false);
+    out.writeInt ((int) stateMagic);
+    out.writeInt (0);
+    out.write (text.toRawUTF8(), numBytes);
+    out.writeByte (0);
+    out.flush();
+
+    const auto length = (juce::uint32) (dest.getSize() - 9);
+    auto* bytes = static_cast<juce::uint8*> (dest.getData());
+    for (int k = 0; k < 4; ++k)
+        bytes[4 + k] = (juce::uint8) (length >> (8 * k));
+}
+
+std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return nullptr;
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+        return nullptr;
+
+    const auto declared = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (declared <= 0)
+        return nullptr;
+
+    const auto available = (size_t) sizeInBytes - 8;
+    auto length = juce::jmin ((size_t) declared, available);
+    const auto* text = reinterpret_cast<const char*> (bytes + 8);
+
+    // The text ends at the first zero byte, as the framework's reader has it.
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == 0)
+        {
+            length = i;
+            break;
+        }
+    if (length == 0 || ! nestingWithin (text, length, maxStateNesting))
+        return nullptr;
+
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
+}
+} // namespace veskstate

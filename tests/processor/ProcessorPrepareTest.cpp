@@ -1,0 +1,177 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::TestHost;
+
+namespace
+{
+void setPlain (VeskAudioProcessor& p, const char* id, float plain)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+void sideChainLookahead (VeskAudioProcessor& p, int range)
+{
+    setPlain (p, "fxRez_mode", 4.0f);
+    setPlain (p, "fxRez_sclook", 1.0f);
+    setPlain (p, "fxRez_scrange", (float) range);
+    p.getParameterState().state.setProperty ("fxBypass6", false, nullptr);
+}
+} // namespace
+
+TEST (ProcessorPrepare, ReportedLatencyFollowsTheRate)
+{
+    struct Case { double rate; int limiter, latency; };
+    for (const auto& c : { Case { 44100.0, 66, 191 }, Case { 48000.0, 72, 197 }, Case { 96000.0, 144, 269 } })
+    {
+        TestHost host;
+        host.prepare (c.rate, 512);
+        EXPECT_EQ (host.vesk().getLimiter().lookaheadSamples(), c.limiter) << c.rate;
+        EXPECT_EQ (host.processor().getLatencySamples(), c.latency) << c.rate;
+    }
+}
+
+TEST (ProcessorPrepare, Rere8rSideChainLookaheadAddsToTheLatency)
+{
+    const int expected[] = { 4240, 3240, 1740, 990 };
+    for (int r = 0; r < 4; ++r)
+    {
+        TestHost host;
+        sideChainLookahead (host.vesk(), r);
+        host.prepare (48000.0, 256);
+        EXPECT_EQ (host.processor().getLatencySamples(), 72 + expected[r] + 125) << "range " << r;
+    }
+
+    TestHost bypassed;
+    sideChainLookahead (bypassed.vesk(), 0);
+    bypassed.vesk().getParameterState().state.setProperty ("fxBypass6", true, nullptr);
+    bypassed.prepare (48000.0, 256);
+    EXPECT_EQ (bypassed.processor().getLatencySamples(), 197);
+
+    TestHost masterOff;
+    sideChainLookahead (masterOff.vesk(), 0);
+    masterOff.vesk().getParameterState().state.setProperty ("fxMasterBypass", true, nullptr);
+    masterOff.prepare (48000.0, 256);
+    EXPECT_EQ (masterOff.processor().getLatencySamples(), 197);
+}
+
+TEST (ProcessorPrepare, LookaheadChangeWhilePlayingIsReportedFromTheMessageThread)
+{
+    TestHost host;
+    sideChainLookahead (host.vesk(), 0);
+    host.prepare (48000.0, 256);
+    ASSERT_EQ (host.processor().getLatencySamples(), 4437);
+
+    setPlain (host.vesk(), "fxRez_scrange", 3.0f);
+    host.render (1);
+    EXPECT_EQ (host.processor().getLatencySamples(), 4437) << "the audio thread never reports";
+    TestHost::pumpMessages (50);
+    EXPECT_EQ (host.processor().getLatencySamples(), 72 + 990 + 125);
+}
+
+TEST (ProcessorPrepare, LimiterSizesFollowTheRate)
+{
+    struct Case { double rate; int lookahead, pipe, window, hold; };
+    for (const auto& c : { Case { 44100.0, 66, 256, 102, 221 }, Case { 48000.0, 72, 256, 108, 240 },
+                           Case { 96000.0, 144, 512, 180, 480 }, Case { 192000.0, 288, 512, 324, 960 } })
+    {
+        veskpost::LimitModule lim;
+        lim.prepare (c.rate);
+        EXPECT_EQ (lim.lookahead, c.lookahead) << c.rate;
+        EXPECT_EQ (lim.pipeSize, c.pipe) << c.rate;
+        EXPECT_EQ (lim.window, c.window) << c.rate;
+        EXPECT_EQ (lim.hold, c.hold) << c.rate;
+        EXPECT_EQ ((int) lim.channels[1].pipe4x.size(), 4 * c.pipe);
+    }
+}
+
+TEST (ProcessorPrepare, EffectLinesFollowTheRate)
+{
+    veskfx::ReverbModule reverb;
+    reverb.prepare (29761.0);
+    const int diffusers[] = { 142, 107, 379, 277 };
+    const int tank[] = { 2016, 13359, 5400, 11160, 2724, 12651, 7968, 9489 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (reverb.diffusers[(size_t) i].length, diffusers[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (reverb.tank[(size_t) i].length, tank[i]);
+
+    struct Case { double rate; size_t shortLine, longLine; };
+    for (const auto& c : { Case { 48000.0, 96000, 192000 }, Case { 16000.0, 65536, 65536 }, Case { 22050.0, 65536, 88200 } })
+    {
+        veskfx::SmearModule smear;
+        smear.prepare (c.rate);
+        EXPECT_EQ (smear.shortLines[0].size(), c.shortLine) << c.rate;
+        EXPECT_EQ (smear.longLines[1].size(), c.longLine) << c.rate;
+    }
+}
+
+TEST (ProcessorPrepare, MeshTablesAndModulationRestart)
+{
+    veskmesh::Tables at48, at8, at4;
+    at48.build (48000.0);
+    at8.build (8000.0);
+    at4.build (4000.0);
+    EXPECT_NEAR (at48.crossover[0], 0.0321953f, 1e-6f);
+    EXPECT_NEAR (at48.crossover[3], 0.4451451f, 1e-6f);
+    EXPECT_NEAR (at48.energy[0], 0.016361f, 1e-5f);
+    EXPECT_NEAR (at48.energy[14], 0.3960035f, 1e-5f);
+    EXPECT_NEAR (at48.energyRe700[14], 0.0204109f, 1e-5f);
+    EXPECT_NEAR (at48.energyPow700[14], 0.0032152f, 1e-5f);
+    EXPECT_NEAR (at48.meanPow700, 0.0457829f, 1e-5f);
+    EXPECT_EQ (at8.energy, at4.energy);
+
+    TestHost host;
+    host.prepare (44100.0, 256);
+    const auto first = host.vesk().getModRunState();
+    host.render (4);
+    host.prepare (96000.0, 64);
+    const auto& again = host.vesk().getModRunState();
+    for (size_t k = 0; k < 12; ++k)
+    {
+        EXPECT_EQ (first[k].randomNow, again[k].randomNow);
+        EXPECT_EQ (first[k].randomNext, again[k].randomNext);
+        EXPECT_GE (again[k].randomNow, -1.0f);
+        EXPECT_LT (again[k].randomNow, 1.0f);
+        EXPECT_NE (again[k].conditions[0].seed, 0u);
+    }
+    EXPECT_NE (first[0].randomNow, first[1].randomNow);
+}
+
+TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
+{
+    TestHost host;
+    host.prepare (48000.0, 256);
+    auto& p = host.vesk();
+    auto& pool = p.getVoicePool();
+    for (int i = 0; i < pool.size(); i += 3)
+    {
+        pool[i].note = 40 + i % 60;
+        pool[i].active = true;
+    }
+    p.getFxRack().bypass[4] = false;
+    p.getFxRack().crossfade[4] = 0.4f;
+    p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
+    p.getPostChain().crossfade[1] = 0.6f;
+    const auto before = p.getParameterState().copyState();
+
+    p.panicRequested = true;
+    p.panicRequested = true;
+    const auto out = host.render (1);
+
+    for (int i = 0; i < pool.size(); ++i)
+    {
+        EXPECT_EQ (pool[i].note, -1);
+        EXPECT_FALSE (pool[i].active);
+    }
+    EXPECT_EQ (p.getFxRack().crossfade[4], 1.0f);
+    EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);
+    EXPECT_EQ (p.getPostChain().crossfade[1], 0.0f);
+    EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
+    EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));
+}

@@ -1,0 +1,200 @@
+#include "processor/PluginProcessor.h"
+#include "state/StateBlock.h"
+#include "state/StateMigration.h"
+#include "support/TempHome.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::TestHost;
+
+namespace
+{
+/** Moves every parameter away from its default, deterministically. */
+void scrambleParameters (juce::AudioProcessor& p)
+{
+    juce::Random rng (1234);
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost (rng.nextFloat());
+}
+
+juce::MemoryBlock stateFromTree (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock b;
+    veskstate::writeStateBlock (*tree.createXml(), b);
+    return b;
+}
+
+juce::ValueTree treeOf (const juce::MemoryBlock& b)
+{
+    return juce::ValueTree::fromXml (*veskstate::readStateBlock (b.getData(), (int) b.getSize()));
+}
+
+float valueOf (VeskAudioProcessor& p, const char* id)
+{
+    return p.getParameterState().getRawParameterValue (id)->load();
+}
+} // namespace
+
+TEST (ProcessorState, SaveThenRestoreReproducesTheWholePatch)
+{
+    TestHost a;
+    scrambleParameters (a.processor());
+    juce::ValueTree routing ("modRoutings");
+    routing.appendChild (juce::ValueTree ("route", { { "slot", 3 }, { "target", "cutoff" }, { "depth", 0.25 } }), nullptr);
+    a.vesk().getParameterState().state.appendChild (routing, nullptr);
+    a.vesk().setPresetLockMask (5);
+    const auto saved = a.saveState();
+
+    TestHost b;
+    b.vesk().getParameterState().state.setProperty ("filter2Active", true, &b.vesk().getUndoManager());
+    ASSERT_TRUE (b.vesk().isPresetModified());
+    const int loadsBefore = b.vesk().loadCounter.load();
+    b.restoreState (saved);
+
+    const auto& pa = a.processor().getParameters();
+    const auto& pb = b.processor().getParameters();
+    ASSERT_EQ (pa.size(), pb.size());
+    for (int i = 0; i < pa.size(); ++i)
+    {
+        auto* ra = dynamic_cast<juce::RangedAudioParameter*> (pa[i]);
+        auto* rb = dynamic_cast<juce::RangedAudioParameter*> (pb[i]);
+        const float plainA = ra->convertFrom0to1 (ra->getValue()), plainB = rb->convertFrom0to1 (rb->getValue());
+        EXPECT_NEAR (plainA, plainB, 1e-5f * (1.0f + std::abs (plainA))) << ra->getParameterID();
+    }
+
+    EXPECT_TRUE (b.vesk().getParameterState().state.getChildWithName ("modRoutings").isEquivalentTo (routing));
+    EXPECT_EQ (b.vesk().getPresetLockMask(), 5);
+    EXPECT_FALSE (b.vesk().isPresetModified());
+    EXPECT_FALSE (b.vesk().isLoadingState());
+    EXPECT_FALSE (b.vesk().getUndoManager().canUndo());
+    EXPECT_EQ (b.vesk().loadCounter.load(), loadsBefore + 1);
+    EXPECT_TRUE (b.vesk().snapNextBlock.load());
+
+    // And the same bytes come back out.
+    EXPECT_TRUE (treeOf (b.saveState()).isEquivalentTo (treeOf (saved)));
+}
+
+TEST (ProcessorState, BadBlocksLeaveThePatchUntouched)
+{
+    TestHost host;
+    auto* gain = host.processor().getParameters()[0];
+    gain->setValueNotifyingHost (0.37f);
+    const auto good = host.saveState();
+    const auto before = host.vesk().getParameterState().copyState();
+    const int loads = host.vesk().loadCounter.load();
+
+    juce::MemoryBlock foreign = stateFromTree (juce::ValueTree ("OTHERSYNTH"));
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<char*> (wrongMagic.getData())[0] = 'W';
+    juce::MemoryBlock garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append ("\xff\x01", 2);
+
+    for (const auto* b : { &foreign, &truncated, &wrongMagic, &garbage })
+    {
+        host.vesk().setStateInformation (b->getData(), (int) b->getSize());
+        EXPECT_FALSE (host.vesk().isLoadingState());
+    }
+    host.vesk().setStateInformation (good.getData(), 8);
+
+    EXPECT_EQ (host.vesk().loadCounter.load(), loads);
+    EXPECT_TRUE (host.vesk().getParameterState().copyState().isEquivalentTo (before));
+}
+
+TEST (ProcessorState, LowerCaseRootIsAcceptedAndOldStatesAreCompleted)
+{
+    TestHost source;
+    auto tree = source.vesk().getParameterState().copyState();
+    // An old state: no version, no filter 2, no RERE8R side-chain parameters.
+    tree.removeProperty ("stateVersion", nullptr);
+    juce::StringArray dropped (veskstate::filter2ParamIds());
+    dropped.addArray (juce::StringArray { "fxRez_scvoices", "fxRez_scrange", "fxRez_sclook", "fxRez_sccut" });
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (dropped.contains (tree.getChild (i).getProperty ("id").toString()))
+            tree.removeChild (i, nullptr);
+    juce::ValueTree lower ("vesk");
+    lower.copyPropertiesAndChildrenFrom (tree, nullptr);
+
+    TestHost target;
+    auto& params = target.vesk().getParameterState();
+    for (const auto& id : dropped)
+        params.getParameter (id)->setValueNotifyingHost (0.9f);
+
+    const auto block = stateFromTree (lower);
+    target.vesk().setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ ((int) params.state.getProperty ("stateVersion"), 1);
+    for (const auto& id : veskstate::filter2ParamIds())
+    {
+        auto* p = params.getParameter (id);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), p->convertFrom0to1 (p->getDefaultValue())) << id;
+        EXPECT_TRUE (params.state.getChildWithProperty ("id", id).isValid()) << id;
+    }
+    EXPECT_FLOAT_EQ (valueOf (target.vesk(), "fxRez_sccut"), 0.0f);
+    for (auto* id : { "fxRez_scvoices", "fxRez_scrange", "fxRez_sclook" })
+    {
+        auto* p = params.getParameter (id);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), p->convertFrom0to1 (p->getDefaultValue())) << id;
+    }
+}
+
+TEST (ProcessorState, RestoreRefreshesAudioThreadMirrorsAndRackWithoutCallbacks)
+{
+    TestHost source;
+    auto tree = source.vesk().getParameterState().copyState();
+    tree.setProperty ("ampEnvBypass", true, nullptr);
+    tree.setProperty ("filter2Active", true, nullptr);
+    tree.setProperty ("fxBypass4", false, nullptr);
+
+    TestHost target;
+    const auto block = stateFromTree (tree);
+    target.restoreState (block);
+    EXPECT_TRUE (target.vesk().rootMirrors().ampEnvBypass.load());
+    EXPECT_TRUE (target.vesk().rootMirrors().filter2Active.load());
+    EXPECT_FALSE (target.vesk().rootMirrors().fmBypass.load());
+    EXPECT_EQ (target.vesk().getFxRack().bypassMask.load() & (1u << 4), 0u);
+}
+
+TEST (ProcessorListeners, PresetModifiedMarking)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    auto& root = p.getParameterState().state;
+    ASSERT_FALSE (p.isPresetModified());
+
+    root.setProperty ("uiScale", 1.5, nullptr);
+    EXPECT_FALSE (p.isPresetModified()) << "interface-only root property";
+
+    auto child = root.getOrCreateChildWithName ("modXyPads", nullptr);
+    EXPECT_TRUE (p.isPresetModified());
+
+    host.restoreState (host.saveState());
+    ASSERT_FALSE (p.isPresetModified());
+    root.getChildWithName ("modXyPads").setProperty ("uiScale", 2.0, nullptr);
+    EXPECT_TRUE (p.isPresetModified()) << "the same name on a child tree counts";
+
+    host.restoreState (host.saveState());
+    root.setProperty ("fxOrderSlot0", 6, nullptr);
+    root.setProperty ("fxOrderSlot2", 0, nullptr);
+    EXPECT_EQ (p.getFxRack().slotOrder[0], 6);
+    EXPECT_EQ (p.getFxRack().packedOrder.load() & 7u, 6u);
+    EXPECT_TRUE (p.isPresetModified());
+}
+
+TEST (ProcessorListeners, CaptureLeavesOutInterfaceOnlyPropertiesAndKeepsLoadingFlag)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    p.getParameterState().state.setProperty ("uiScale", 1.25, nullptr);
+    p.getParameterState().getParameter ("gain")->setValueNotifyingHost (0.8f);
+
+    const auto full = p.captureFullState();
+    EXPECT_FALSE (full.hasProperty ("uiScale"));
+    EXPECT_TRUE (p.getParameterState().state.hasProperty ("uiScale"));
+    EXPECT_FALSE (p.isLoadingState());
+    auto* gain = p.getParameterState().getParameter ("gain");
+    EXPECT_NEAR ((double) full.getChildWithProperty ("id", "gain").getProperty ("value"),
+                 gain->convertFrom0to1 (gain->getValue()), 1e-4);
+}
