@@ -11,10 +11,13 @@
 #include "engine/modulation/ModEngine.h"
 #include "engine/post/PostChain.h"
 #include "engine/wavetable/TableGenerator.h"
+#include "engine/wavetable/TablePickup.h"
+#include "engine/wavetable/TableRequester.h"
 #include "net/update/UpdateService.h"
 #include "platform/MtsEsp.h"
 #include "play/PlayEngine.h"
 #include "processor/audition/AuditionPlayer.h"
+#include "processor/audition/PreviewRecorder.h"
 #include "processor/clock/StandaloneSync.h"
 #include "processor/midilearn/MidiLearnCapture.h"
 #include "processor/midilearn/MidiLearnMap.h"
@@ -98,6 +101,32 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
     int numConstructedVoices() const noexcept;
+
+    //============================================================================== voices
+    // The block driver calls these between MIDI events; the voice engine owns them.
+
+    /** Renders and adds every active voice into samples [start, start + length) of the buffer. */
+    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+
+    /** Starts a note. patternPosition is the event's sample position for a
+        pattern-player note, else -1. Steals when the block's voice cap is reached. */
+    void noteOn (int note, float velocity, int channel, int patternPosition) noexcept;
+
+    /** Puts one voice into release (envelopes from their current level). */
+    void releaseVoice (Voice& voice, float velocity) noexcept;
+
+    /** The live voice to steal, oldest first (pattern voices first while PLAY is on),
+        among voices whose start stamp is at most stampLimit; nullptr when none. */
+    Voice* pickLiveStealVictim (juce::uint32 stampLimit) noexcept;
+
+    /** Releases the side-chain listen voice when one sounds. */
+    void releaseListenVoiceIfActive() noexcept;
+
+    /** Sets a voice's pitch state: glide from fromHz to toHz, or jump when glide is false. */
+    void setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide) noexcept;
+
+    /** Voice slot by index; index < numConstructedVoices(). */
+    Voice& voiceAt (int index) noexcept;
     int getPolyphonyLimit() const noexcept { return polyphonyLimit; }
     const vesktuning::Table& currentTuning() const noexcept { return tuningTables.current(); }
 
@@ -152,6 +181,13 @@ public:
     const veskpost::LimitModule& getLimiter() const noexcept { return limiter; }
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
     const veskmod::SlotRunStates& getModRunState() const noexcept { return modRunState; }
+
+    // Phrase audition (processor/audition/ProcessorAudition.cpp)
+    void startAudition (VeskAudition::AuditionPhrase phrase, double unused = 0.0);
+    void stopAudition() noexcept;
+    bool isAuditionActive() const noexcept { return auditionPlayer.isActive(); }
+    /** The notes played in the last 12 seconds, at most eight quarter notes long. */
+    VeskAudition::AuditionPhrase getLastPlayedPhrase() const;
 
     // MIDI learn (processor/midilearn/ProcessorMidiLearn.cpp)
     static bool midiLearnIsPadId (const juce::String& id, int* padIndex = nullptr, bool* isY = nullptr);
@@ -257,6 +293,7 @@ private:
     double hostTempo = 120.0;
 
     VeskAudition::AuditionPlayer auditionPlayer;
+    VeskAudition::PreviewRecorder previewRecorder;
     VeskPlay::PlayEngine playEngine;
     VeskPlay::SlotBank playSlots;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
@@ -292,6 +329,10 @@ private:
     veskplatform::mts::Client* mtsClient = nullptr;
 
     VeskTableGenerator tableGenerator;
+    // Audio side of the table hand-over; declared after the generator so
+    // its hazard slots are released before the generator frees the sets.
+    VeskTablePickup tablePickup { tableGenerator };
+    VeskTableRequester tableRequests;
 
     veskfx::FxRack fxRack;
     veskpost::PostChain postChain;

@@ -37,10 +37,13 @@ void VeskAudioProcessor::doPanic() noexcept
         auto& v = pool[i];
         v.resetFilter2();
         v.note = -1;
-        v.active = false;
-        v.releasing = false;
-        v.age = 0;
+        v.ampStage = 0;
+        v.stealing = false;
+        v.stealFadeTotal = v.stealFadeLeft = 0;
+        v.keyHeld = false;
+        v.startStamp = 0;
         v.fromPattern = false;
+        v.listenVoice = false;
     }
 
     playEngine.hardResetBookkeeping();

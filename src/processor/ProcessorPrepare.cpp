@@ -36,6 +36,9 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     setLatencySamples (reportedLatencyNow());
     alignDelay.prepare (juce::jmax (8192, block), 0);
 
+    tablePickup.prepare (fxRate);
+    tableRequests.prepare (fxRate);
+
     snapNextBlock.store (true);
     waitForPendingTablesOffline();
 }

@@ -152,7 +152,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     for (int i = 0; i < pool.size(); i += 3)
     {
         pool[i].note = 40 + i % 60;
-        pool[i].active = true;
+        pool[i].ampStage = 2;
     }
     p.getFxRack().bypass[4] = false;
     p.getFxRack().crossfade[4] = 0.4f;
@@ -167,7 +167,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     for (int i = 0; i < pool.size(); ++i)
     {
         EXPECT_EQ (pool[i].note, -1);
-        EXPECT_FALSE (pool[i].active);
+        EXPECT_FALSE (pool[i].isActive());
     }
     EXPECT_EQ (p.getFxRack().crossfade[4], 1.0f);
     EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);

@@ -8,12 +8,22 @@
 struct VeskAudioProcessor::Voice
 {
     int note = -1;
-    bool active = false;
-    bool releasing = false;
-    juce::uint64 age = 0;
-    bool fromPattern = false;
-    int channel = 1;
+    int channel = 1;              // MIDI channel 1..16 of its note-on, 0 when the message had none
+    int ampStage = 0;             // amplitude envelope stage; 0 = idle, the voice is active otherwise
+    bool stealing = false;        // fading out because it was stolen
+    int stealFadeTotal = 0, stealFadeLeft = 0;
+    bool keyHeld = false;         // its key (or gate) is still down
+    float releaseVelocity = 0.0f; // velocity of the note-off, 0..1
+    bool fromPattern = false;     // started by the pattern player
+    bool listenVoice = false;     // owned by side-chain listening
+    juce::uint32 startStamp = 0;  // larger = newer
+    double freqTarget = 0.0;      // glide target in Hz
+    double freqCurrent = 0.0;     // the frequency the voice glides from
+    float pitch = 0.0f;           // note number, possibly fractional
     double pitchBendRatio = 1.0;
+
+    bool isActive() const noexcept { return ampStage != 0; }
+    bool isLive() const noexcept { return ampStage != 0 && ! stealing; }
 
     void resetFilter2() noexcept {}
 };

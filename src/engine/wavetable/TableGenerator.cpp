@@ -19,7 +19,6 @@ VeskTableGenerator::VeskTableGenerator() : juce::Thread ("VeskTableGen")
     spectrum.resize (VeskTable::frameSize);
     frameBuf.resize (VeskTable::frameSize);
     dissolveBuf.resize (VeskTable::frameSize);
-    workBuf.resize (VeskTable::frameSize);
     squareBuf.resize (VeskTable::frameSize);
     blurScratch.resize ((size_t) (VeskTable::numFrames + 1) * VeskTable::frameSize);
 }

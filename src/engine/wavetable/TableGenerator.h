@@ -191,7 +191,7 @@ private:
     // scratch, allocated once
     std::array<std::unique_ptr<vesktable::Fft>, 13> ffts;
     std::vector<vesktable::Complex> fftIn, fftOut, spectrum;
-    std::vector<float> frameBuf, dissolveBuf, workBuf, squareBuf, blurScratch;
+    std::vector<float> frameBuf, dissolveBuf, squareBuf, blurScratch;
     std::array<float, 257> mag {}, phase {}, mag2 {}, phase2 {}, cycMag {}, cycPhase {}, smeared {};
     std::array<double, 257> accRe {}, accIm {};
     std::array<std::array<float, 513>, 2> dissolveMag {}, dissolvePhase {};

@@ -162,7 +162,8 @@ VeskStandaloneSync::BlockTransport VeskStandaloneSync::runClockStep (double now,
 
     if (hasBlockTime && std::abs (now - blockTime) <= 0.1)
     {
-        const double predicted = blockTime + numSamples / rate;
+        // This block starts where the previous one ended.
+        const double predicted = blockTime + lastBlockSamples / rate;
         blockTime = predicted + 0.05 * (now - predicted);
     }
     else
@@ -170,6 +171,8 @@ VeskStandaloneSync::BlockTransport VeskStandaloneSync::runClockStep (double now,
         blockTime = now;
         hasBlockTime = true;
     }
+
+    lastBlockSamples = juce::jmax (0, numSamples);
 
     const double bpm = follower.tempoInUse();
     double position = follower.position;

@@ -94,5 +94,6 @@ private:
     vesksa::ClockFollower follower;
     double blockTime = 0.0;
     bool hasBlockTime = false;
+    int lastBlockSamples = 0;
     bool followerReady = false;
 };

@@ -143,7 +143,10 @@ TEST (StandaloneSync, InputThreadEventsReachTheFollowerThroughTheRing)
 
 TEST (StandaloneSync, DevicesAreFoundByIdentifierThenByName)
 {
-    juce::Array<juce::MidiDeviceInfo> devices { { "Keys", "id-1" }, { "Clock Box", "id-7" }, { "Clock Box", "id-8" } };
+    juce::Array<juce::MidiDeviceInfo> devices;
+    devices.add ({ "Keys", "id-1" });
+    devices.add ({ "Clock Box", "id-7" });
+    devices.add ({ "Clock Box", "id-8" });
     EXPECT_EQ (VeskStandaloneSync::findDevice (devices, "id-8", "Clock Box")->identifier, "id-8");
     EXPECT_EQ (VeskStandaloneSync::findDevice (devices, "id-3", "Clock Box")->identifier, "id-7");
     EXPECT_EQ (VeskStandaloneSync::findDevice (devices, "id-3", {}), nullptr);

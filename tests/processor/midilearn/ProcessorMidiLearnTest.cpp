@@ -193,3 +193,31 @@ TEST_F (ProcessorMidiLearn, DeletingAnInstanceClosesOpenGestures)
     }
     EXPECT_EQ (gestures.ends, 1);
 }
+
+TEST_F (ProcessorMidiLearn, FlagFileSwitchesOnTheDebugLog)
+{
+    const auto folder = GlobalUiSettings::settingsFile().getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto flag = folder.getChildFile ("Vesk_midilearn_debug.flag");
+    const auto logFile = folder.getChildFile ("Vesk_midilearn.log");
+    ASSERT_TRUE (flag.replaceWithText ("on"));
+    logFile.deleteFile();
+    {
+        TestHost other;
+        auto& q = other.vesk();
+        ASSERT_TRUE (q.isMidiLearnDebugOn());
+        q.midiLearnArm ("bright", 0);
+        sendCc (q, 60, 1);
+        q.midiLearnPoll (10);
+        sendCc (q, 60, 64);
+        q.midiLearnPoll (20);
+        q.midiLearnPoll (400);
+    }
+    const auto text = logFile.loadFileAsString();
+    EXPECT_TRUE (text.contains (" cc60 CC-IN (value a) a=0.5039 b=0.0000 [")) << text;
+    EXPECT_TRUE (text.contains (" cc60 APPLY  (wrote a, was b) a=")) << text;
+    EXPECT_TRUE (text.contains (" cc60 GEST-BEGIN a=0.0000 b=0.0000 [msg-thread]\r\n")) << text;
+    EXPECT_TRUE (text.contains (" cc60 GEST-END")) << text;
+    flag.deleteFile();
+    logFile.deleteFile();
+}
