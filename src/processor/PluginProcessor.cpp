@@ -53,6 +53,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     tableGenerator.start();
 
     paramCache.cacheParamPointers (parameterState);
+    voiceEngine.params.resolve (parameterState);
     curveBank.attach (*this, parameterState);
 
     if (veskplatform::mts::libraryPresent())
@@ -61,8 +62,25 @@ VeskAudioProcessor::VeskAudioProcessor()
     sizeVoicePool();
     audioFormats.registerBasicFormats();
 
+    tableGenerator.parameterProvider = [this] { return snapshotParams(); };
+
     switches = veskrun::readRunSwitches (veskrun::processEnvironment(), uiSettings.getInt ("ecoMode", 1),
                                          veskrun::debugFlagFileExists (GlobalUiSettings::settingsFile().getParentDirectory()));
+    ecoModeLive.store (switches.ecoMode);
+
+    // The display follows the modulation along the layout axes, in units of
+    // each axis target's normalised range.
+    auto axisModulation = [this] (const std::atomic<int>& axis)
+    {
+        const int t = axis.load();
+        if (t < 0 || t >= numTargets)
+            return 0.0f;
+        const float span = targetModSpan[(size_t) t];
+        return span != 0.0f ? targetModSum[(size_t) t].load() / (2.0f * span) : 0.0f;
+    };
+    tableGenerator.displayPositionA = [this, axisModulation] { return axisModulation (tableRequests.modAxis0); };
+    tableGenerator.displayPositionB = [this, axisModulation] { return axisModulation (tableRequests.modAxis1); };
+    tableGenerator.displayWanted = [this] { return editorOpen.load(); };
 
     for (auto& id : tableShapingParamIds())
         if (parameterState.getParameter (id) != nullptr)
@@ -147,6 +165,15 @@ void VeskAudioProcessor::sizeVoicePool()
 }
 
 int VeskAudioProcessor::numConstructedVoices() const noexcept { return voicePool->size(); }
+
+void VeskAudioProcessor::setEcoModeSetting (bool on)
+{
+    uiSettings.setValue ("ecoMode", on ? 1 : 0);
+    if (switches.ecoForced)
+        return;
+    switches.ecoMode = on;
+    ecoModeLive.store (on);
+}
 
 void VeskAudioProcessor::computeTargetRanges()
 {

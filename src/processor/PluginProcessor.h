@@ -16,6 +16,7 @@
 #include "net/update/UpdateService.h"
 #include "platform/MtsEsp.h"
 #include "play/PlayEngine.h"
+#include "play/RangedValues.h"
 #include "processor/audition/AuditionPlayer.h"
 #include "processor/audition/PreviewRecorder.h"
 #include "processor/clock/StandaloneSync.h"
@@ -27,9 +28,17 @@
 #include "processor/tuning/TuningTable.h"
 #include "engine/modulation/SlotRunState.h"
 #include "engine/voice/MeshTables.h"
+#include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
+#include "processor/block/ControllerTable.h"
+#include "processor/block/HostTransport.h"
+#include "processor/block/KeyState.h"
+#include "processor/block/MonoNoteStack.h"
+#include "processor/block/OutputStage.h"
+#include "processor/block/SkinOnsets.h"
+#include "processor/block/VoiceCount.h"
 
 #include <array>
 #include <atomic>
@@ -127,6 +136,19 @@ public:
 
     /** Voice slot by index; index < numConstructedVoices(). */
     Voice& voiceAt (int index) noexcept;
+
+    /** Sets a voice's carrier (and FM modulator) mips for the highest
+        frequency it may reach, the FM index and FM CLEAN of the block. */
+    void pickVoiceMips (Voice& voice, double maxHz, float fmIndex, float fmClean) noexcept;
+
+    /** How many semitones global modulation can raise the pitch this block. */
+    double pitchModHeadroomSemitones() const noexcept;
+
+    /** Fixes the voices' random sources (unison phases, noise seeds), so renders repeat. */
+    void setVoiceRandomSeed (juce::int64 seed) noexcept;
+
+    /** The voice engine's state: start counter, block settings, smoothers. */
+    veskvoice::VoiceEngineState& voiceEngineState() noexcept { return voiceEngine; }
     int getPolyphonyLimit() const noexcept { return polyphonyLimit; }
     const vesktuning::Table& currentTuning() const noexcept { return tuningTables.current(); }
 
@@ -182,6 +204,70 @@ public:
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
     const veskmod::SlotRunStates& getModRunState() const noexcept { return modRunState; }
 
+    //============================================================================== wavetable inputs
+    // (processor/ProcessorSnapshot.cpp, processor/ProcessorWavetableStep.cpp)
+
+    /** Two target indices whose modulation the table layout sweeps (-1 = none). */
+    using HeldTargets = std::array<int, 2>;
+
+    /** The generator's parameter provider, run on the generator thread:
+        everything that shapes the tables, each shaping knob with the
+        modulation currently routed to it. */
+    VeskTableParams snapshotParams() const;
+
+    /** One engine's timbre knobs ("" for engine A, "_b" for engine B) as plain
+        values through their response curves; no modulation. */
+    static VeskEngineParams readEndpoint (const juce::AudioProcessorValueTreeState& state, const juce::String& suffix,
+                                          const veskcurve::Bank& bank);
+
+    /** A shaping parameter's value with its routed modulation and pad
+        contribution, limited to lo..hi. Ids that are no target, and the held
+        targets, come back unchanged and unlimited. */
+    float snapModValue (const juce::String& id, float value, float lo, float hi, const HeldTargets& held) const;
+
+    /** Rewrites the continuous timbre fields of one engine with snapModValue. */
+    void snapEngineTimbre (VeskEngineParams& engine, const juce::String& suffix, const HeldTargets& held) const;
+
+    /** Half the distance the routed modulation can move a target. */
+    float snapModSwing (int target) const;
+
+    /** The part of a target's modulation that the X/Y pads add, in the target's offset units. */
+    float xyPadContribution (int target) const noexcept;
+
+    /** A plain value moved by an offset in the target's normalised range and
+        passed through its parameter's response curve. */
+    float throughValueFrom (int target, float plainValue, float offset) const;
+
+    /** The audio block's wavetable step: chooses the layout axes, raises the
+        generator requests that modulation and idle time call for. Audio thread. */
+    void runWavetableRequestStep (int numSamples) noexcept;
+
+    /** The block's engine-mode step: while "engmode" is modulated, picks the
+        mode with hysteresis and asks for new tables when it changes. Audio thread. */
+    void runEngineModeStep() noexcept;
+
+    /** The engine mode the tables and panel use: the modulated one while
+        "engmode" is modulated, else the parameter. */
+    int effectiveEngineMode() const noexcept;
+
+    /** Stores the eco-mode choice in the settings and applies it unless the environment fixed it. */
+    void setEcoModeSetting (bool on);
+    bool isEcoMode() const noexcept { return ecoModeLive.load (std::memory_order_relaxed); }
+
+    /** What the post chain's analyser taps collected for the editor's analysers:
+        the signal after and before the EQ, and after IMAGE. */
+    veskpost::TapRing<1> eqAnalyzerRing, eqAnalyzerDryRing;
+    veskpost::TapRing<2> imageRing;
+
+    VeskTableGenerator& getTableGenerator() noexcept { return tableGenerator; }
+    const veskcurve::Bank& getCurveBank() const noexcept { return curveBank; }
+    const VeskTableRequester& getTableRequests() const noexcept { return tableRequests; }
+    tarvol::VeskModEngine& getModEngine() noexcept { return modEngine; }
+    std::array<std::atomic<float>, numTargets>& getTargetModSums() noexcept { return targetModSum; }
+
+    /** Set while the editor's main panel exists. */
+    std::atomic<bool> editorOpen { false };
+
     // Phrase audition (processor/audition/ProcessorAudition.cpp)
     void startAudition (VeskAudition::AuditionPhrase phrase, double unused = 0.0);
     void stopAudition() noexcept;
@@ -208,10 +294,52 @@ public:
     /** X/Y pad base positions per MOD slot, 0..1; written in place on the message thread. */
     std::array<float, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     std::array<float, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none)
+        and their polarity (false = the edge's output is negated). */
+    std::array<std::array<int, 4>, 12> xyEdgeTarget { makeNoEdgeTargets() };
+    std::array<std::array<bool, 4>, 12> xyEdgePositive { makeAllPositiveEdges() };
 
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> snapNextBlock { true };
     std::atomic<int> loadCounter { 0 };
+
+    //============================================================================== block driver
+    // processor/ProcessorBlock.cpp and processor/block/
+
+    /** Sees every stretch of the block the voices render; tests hook in here. */
+    struct SegmentProbe
+    {
+        virtual ~SegmentProbe() = default;
+        virtual void segmentRendered (juce::AudioBuffer<float>& buffer, int start, int length) noexcept = 0;
+    };
+    SegmentProbe* segmentProbe = nullptr;
+
+    /** Smoothed controllers, read by the voices and the modulation sources. */
+    const veskblock::ControllerTable& controllers() const noexcept { return controllerState; }
+    const veskblock::KeyState& keys() const noexcept { return keyState; }
+    int displayedLiveVoices() const noexcept { return voiceMeter.displayed.load (std::memory_order_relaxed); }
+    void setMpeInput (bool on) noexcept { mpeInput = on; }
+
+    /** Held notes of MONO glide mode: noteOn pushes, note-offs remove. */
+    veskblock::MonoNoteStack heldNotes;
+    /** The pattern player's notes of the current block, for the origin test. */
+    veskblock::PatternNotes patternNotes;
+    /** The pattern player's outgoing MIDI of the block (sent while PLAY MIDI OUT is on). */
+    juce::MidiBuffer playMidiOut;
+
+    std::atomic<juce::uint64> blockStartMs { 0 };
+    std::atomic<bool> monoCheck { false };
+    std::atomic<bool> previewPlaying { false };
+    /** Set by the editor while it shows the audio-reactive background. */
+    std::atomic<bool> reactiveSkin { false };
+    veskblock::SkinOnsets skinOnsets;
+    std::atomic<int> nonFiniteEvents { 0 };
+    int timeSigNumerator = 4, timeSigDenominator = 4;
+    bool hostPlaying = false;
+    double blockTempoBpm = 120.0;
+    double engineSeconds = 0.0;
+    /** The transport of this block as the modulation sources see it. */
+    veskblock::ModTransport modTransport;
 
 private:
     struct VeskVST3Extensions : juce::VST3ClientExtensions
@@ -243,6 +371,14 @@ private:
     };
 
     static BusesProperties makeBuses();
+    static void eqAnalyzerTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
+    static void eqAnalyzerTapDryThunk (void* context, const float* const* channels, int numSamples) noexcept;
+    static void imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
+    static std::array<std::array<int, 4>, 12> makeNoEdgeTargets() noexcept;
+    static std::array<std::array<bool, 4>, 12> makeAllPositiveEdges() noexcept;
+    float curvedValue (const char* id, float fallback) const noexcept;
+    float slotDepthSetting (int slot) const noexcept;
+    bool anyVoiceActive() const noexcept;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -269,7 +405,42 @@ private:
     void midiLearnWriteParam (juce::RangedAudioParameter&, const juce::String& id, float normalised, int logKind, int cc);
     void prepareVoicePool (double rate, int block);
     void prepareEffects (double rate, int block);
+    void prepareBlockDriver (double rate, int block);
     void waitForPendingTablesOffline();
+
+    // Steps of the audio block, in the order the block runs them.
+    void retuneVoicesFromMts() noexcept;
+    void readBlockSwitches() noexcept;
+    void runGeneratorOfflineStep() noexcept;
+    void readHostPosition (int numSamples) noexcept;
+    void scanMidiBeforeAudition (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    void filterNotesAndTrackKeys (juce::MidiBuffer& midi) noexcept;
+    void runPlayStep (juce::MidiBuffer& midi, int numSamples) noexcept;
+    void runModulationPass (int numSamples) noexcept;
+    void prepareBlockSettings (int numSamples) noexcept;
+    void prepareEffectParameters (int numSamples) noexcept;
+    void renderVoicesBetweenEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
+    void runListenVoice (int numSamples) noexcept;
+    void finishBlockModulation (const juce::AudioBuffer<float>& buffer) noexcept;
+    void runEffectsStage (juce::AudioBuffer<float>& buffer) noexcept;
+    void runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept;
+    void runOutputGuardAndAlignment (juce::AudioBuffer<float>& buffer) noexcept;
+    void runLoadFadeAndPreview (juce::AudioBuffer<float>& buffer) noexcept;
+    void sendBlockMidi (juce::MidiBuffer& midi) noexcept;
+    /** Latency of the oversampled stages engaged now (filters, and the rack's when it runs). */
+    int engagedStageLatency() const noexcept;
+
+    // Voices between MIDI events (processor/block/ProcessorVoices.cpp).
+    void fadeExcessVoices() noexcept;
+    void renderSegmentAndProbe (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    void handleVoiceEvent (const juce::MidiMessageMetadata& event, const juce::MidiBuffer& midi, int position,
+                           int bufferIndex) noexcept;
+    bool isPatternEvent (const juce::MidiBuffer& midi, int bufferIndex, bool noteOn, int position, int note,
+                         int channel) const noexcept;
+    void noteOff (int note, float velocity, int channel, int origin) noexcept;
+    void monoNoteOff (int note, float velocity, int channel) noexcept;
+    void allNotesOff() noexcept;
+    int countLiveVoices() noexcept;
 
     //==============================================================================
     juce::UndoManager undoManager { 24000000, 99 };
@@ -287,6 +458,10 @@ private:
     std::optional<LoadIdentity> pendingLoadIdentity;
 
     std::unique_ptr<VoicePool> voicePool;
+    veskvoice::VoiceEngineState voiceEngine;
+    void voiceBlockStart() noexcept;
+    void startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
+    void startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     int polyphonyLimit = 64;
     int preparedBlockSize = 512;
     double preparedSampleRate = 44100.0;
@@ -296,6 +471,7 @@ private:
     VeskAudition::PreviewRecorder previewRecorder;
     VeskPlay::PlayEngine playEngine;
     VeskPlay::SlotBank playSlots;
+    VeskPlay::RangedValues<int> playRanges;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
 
     veskmidi::CaptureTables learnCapture;
@@ -319,10 +495,13 @@ private:
     VeskListen::Worker listenWorker;
     veskpitch::Tracker listenTracker;
     std::array<int, 2> displayTracked { -1, -1 };
-    bool editorOpen = false;
     veskrun::RunSwitches switches;
+    std::atomic<bool> ecoModeLive { true };
+    std::atomic<bool> engModeModulated { false };
+    std::atomic<int> engModeEffective { 1 };
+    int engModeHeld = 1;
     veskrun::PrepareCounters counters;
-    veskrun::AlignDelay alignDelay;
+    veskblock::LatencyAlign alignDelay;
 
     vesktuning::TablePublisher tuningTables;
     std::atomic<bool> ignoreMts { false }, mtsActive { false }, mtsActiveUi { false };
@@ -348,6 +527,28 @@ private:
     bool playBankReloadPending = false;
 
     bool mpeInput = false;
+
+    // Block driver state.
+    struct BlockParams
+    {
+        const std::atomic<float>* playSource = nullptr;
+        const std::atomic<float>* rezMode = nullptr;
+    };
+    BlockParams blockParams;
+    veskblock::ControllerTable controllerState;
+    veskblock::KeyState keyState;
+    veskblock::NoteFilter noteFilter;
+    veskblock::VoiceMeter voiceMeter;
+    veskblock::MonoCheck monoFold;
+    veskblock::LoadFade loadFade;
+    int loadTableRequest = 0;
+    int blockSamples = 1;
+    bool stateReplacedThisBlock = false;
+    bool playSidechainSource = false, rezSidechainMode = false;
+    bool blockHostPlaying = false;
+    int glideModeOfBlock = 0;
+    juce::AudioBuffer<float> previewBuffer;
+    juce::MidiBuffer blockMidi;
     double standaloneTempo = 120.0;
     VeskStandaloneSync standaloneSync;
     juce::AudioFormatManager audioFormats;

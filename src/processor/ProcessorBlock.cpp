@@ -1,15 +1,25 @@
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
-// The audio block and the panic it runs.
+// The audio block: every step of the instrument in its fixed order, and the
+// panic it runs first when asked.
 
-void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    const double rate = getSampleRate();
+
+    blockStartMs.store ((juce::uint64) juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
 
     if (panicRequested.exchange (false))
         doPanic();
-    snapNextBlock.exchange (false);
+
+    retuneVoicesFromMts();
+
+    stateReplacedThisBlock = snapNextBlock.exchange (false);
+    blockSamples = juce::jmax (1, n);
+
+    readBlockSwitches();
 
     // A RERE8R look-ahead change is reported from the message thread.
     rezLookaheadInUse = rezLookaheadWantedSamples();
@@ -19,8 +29,43 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         rezLatencyUpdater.triggerAsyncUpdate();
     }
 
-    buffer.clear();
-    midi.clear();
+    // The side chain arrives in this buffer and is overwritten from here on.
+    const juce::ScopedNoDenormals noDenormals;
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    // The block works on its own buffer, whose room was reserved when
+    // preparing, so the events added below never allocate.
+    blockMidi.clear();
+    blockMidi.addEvents (hostMidi, 0, -1, 0);
+
+    runGeneratorOfflineStep();
+    tablePickup.pickup();
+    readHostPosition (n);
+
+    controllerState.advance (n);
+    scanMidiBeforeAudition (blockMidi, n);
+    auditionPlayer.process (blockMidi, n, rate, hostTempo);
+    previewRecorder.advanceClock (n);
+    filterNotesAndTrackKeys (blockMidi);
+    runPlayStep (blockMidi, n);
+
+    runModulationPass (n);
+    runWavetableRequestStep (n);
+    runEngineModeStep();
+    prepareBlockSettings (n);
+    prepareEffectParameters (n);
+
+    renderVoicesBetweenEvents (buffer, blockMidi);
+    tablePickup.advance (n);
+    runListenVoice (n);
+    finishBlockModulation (buffer);
+
+    runEffectsStage (buffer);
+    runOutputGainAndLimiter (buffer);
+    runOutputGuardAndAlignment (buffer);
+    runLoadFadeAndPreview (buffer);
+    sendBlockMidi (hostMidi);
 }
 
 void VeskAudioProcessor::doPanic() noexcept
@@ -45,6 +90,9 @@ void VeskAudioProcessor::doPanic() noexcept
         v.fromPattern = false;
         v.listenVoice = false;
     }
+    heldNotes.clear();
+    keyState.panic();
+    auditionPlayer.reset();
 
     playEngine.hardResetBookkeeping();
     alignDelay.clear();

@@ -31,6 +31,8 @@ void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const 
         }
         else if (name.startsWith ("fxBypass") || name.startsWith ("fxOrderSlot") || name.startsWith ("fxSyncMult"))
             loadFxRackFromState (false);
+        else if (name == "tuningScl" || name == "tuningKbm" || name == "tuningName" || name == "tuningIgnoreMts")
+            tuningSyncFromState();
     }
 
     if (loadingState)

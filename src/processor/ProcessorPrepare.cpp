@@ -14,7 +14,9 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     const double fxRate = sampleRate > 0.0 ? sampleRate : 44100.0;
 
     counters.prepare (sampleRate);
+    auditionPlayer.prepare (preparedSampleRate, sampleRate);
     preparedSampleRate = sampleRate;
+    prepareBlockDriver (sampleRate, block);
     meshTables.build (sampleRate);
 
     listenTracker.prepare (sampleRate);
@@ -38,6 +40,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     tablePickup.prepare (fxRate);
     tableRequests.prepare (fxRate);
+    engModeModulated.store (false);
 
     snapNextBlock.store (true);
     waitForPendingTablesOffline();
@@ -61,12 +64,45 @@ void VeskAudioProcessor::prepareVoicePool (double rate, int block)
     polyphonyLimit = juce::jmin (voiceClass, cap);
 }
 
+void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
+{
+    // Room for the block's MIDI, so the events added on the audio thread never allocate.
+    constexpr int midiBytes = 65536;
+    blockMidi.ensureSize (midiBytes);
+    playMidiOut.ensureSize (midiBytes);
+    noteFilter.reserve (midiBytes);
+    previewBuffer.setSize (2, block);
+
+    blockParams.playSource = parameterState.getRawParameterValue ("play_source");
+    blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
+
+    controllerState.prepare (rate);
+    keyState.prepare();
+    heldNotes.clear();
+}
+
 void VeskAudioProcessor::prepareEffects (double rate, int block)
 {
     loadFxRackFromState (true);
     fxRack.prepare (rate, block);
     postChain.prepare (rate, block);
+    postChain.setAnalyserTaps (&eqAnalyzerTapThunk, &eqAnalyzerTapDryThunk, &imageTapThunk, this);
     limiter.prepare (rate);
+}
+
+void VeskAudioProcessor::eqAnalyzerTapThunk (void* context, const float* const* channels, int numSamples) noexcept
+{
+    static_cast<VeskAudioProcessor*> (context)->eqAnalyzerRing.push (channels, numSamples);
+}
+
+void VeskAudioProcessor::eqAnalyzerTapDryThunk (void* context, const float* const* channels, int numSamples) noexcept
+{
+    static_cast<VeskAudioProcessor*> (context)->eqAnalyzerDryRing.push (channels, numSamples);
+}
+
+void VeskAudioProcessor::imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept
+{
+    static_cast<VeskAudioProcessor*> (context)->imageRing.push (channels, numSamples);
 }
 
 int VeskAudioProcessor::rezLookaheadWantedSamples() const

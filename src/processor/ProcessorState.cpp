@@ -54,6 +54,7 @@ void VeskAudioProcessor::runStateLoaders()
     for (auto* name : { "ampEnvBypass", "modMasterBypass", "postMasterBypass", "fxMasterBypass" })
         mirrors.refresh (parameterState.state, name);
     loadFxRackFromState (true);
+    tuningSyncFromState();
 }
 
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()

@@ -185,3 +185,30 @@ TEST (RealTime, ProcessBlockAllocatesNothingAfterTheFirstBlock)
     }
     EXPECT_EQ (allocations, 0u);
 }
+
+TEST (RealTime, NoteOnsAndStealsAllocateNothing)
+{
+    TestHost host;
+    host.prepare (48000.0, 256);
+    auto& p = host.processor();
+    auto* voices = host.vesk().getParameterState().getParameter ("univoices");
+    voices->setValueNotifyingHost (voices->convertTo0to1 (2.0f));
+    host.render (1);
+
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels() + 2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    std::size_t allocations = 0;
+    for (int b = 0; b < 4; ++b)
+    {
+        // 64 notes of two unison voices each: far past the limit, so most steal.
+        midi.clear();
+        for (int n = 0; n < 64; ++n)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 30 + n, 0.8f), (n * 3 + b) % 256);
+        vesktest::allocations::Scope scope;
+        p.processBlock (buffer, midi);
+        allocations += scope.count();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (vesktest::measure::nonFiniteCount (buffer), 0);
+}

@@ -29,6 +29,28 @@ void* operator new (std::size_t size) { return allocate (size, alignof (std::max
 void* operator new[] (std::size_t size) { return allocate (size, alignof (std::max_align_t)); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a); }
+// The non-throwing forms must be replaced too, or their blocks would come from
+// another allocator and reach the free() below.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, alignof (std::max_align_t)); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, alignof (std::max_align_t)); } catch (...) { return nullptr; }
+}
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, (std::size_t) a); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size, (std::size_t) a); } catch (...) { return nullptr; }
+}
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/effects/ChorusModule.h"
+#include "engine/effects/DelayModule.h"
+#include "engine/effects/GrindModule.h"
 #include "engine/effects/ReverbModule.h"
+#include "engine/effects/SaturateModule.h"
 #include "engine/effects/RezModule.h"
 #include "engine/effects/SmearModule.h"
 
@@ -50,6 +54,13 @@ public:
     std::atomic<juce::uint32> packedOrder { 0 };
     std::atomic<juce::uint32> bypassMask { 0 };
 
+    /** Longest DELAY time the lines hold. */
+    static constexpr double maxDelaySeconds = 5.0;
+
+    SaturateModule saturateModule;
+    GrindModule grindModule;
+    ChorusModule chorusModule;
+    DelayModule delayModule;
     ReverbModule reverbModule;
     SmearModule smearModule;
     RezModule rezModule;
@@ -59,6 +70,10 @@ inline void FxRack::prepare (double rate, int blockSize)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
     maxBlock = blockSize;
+    saturateModule.prepare (sampleRate);
+    grindModule.prepare (sampleRate);
+    chorusModule.prepare (sampleRate);
+    delayModule.prepare (sampleRate, maxDelaySeconds);
     reverbModule.prepare (sampleRate);
     smearModule.prepare (sampleRate);
     rezModule.prepare (sampleRate);
@@ -69,6 +84,10 @@ inline void FxRack::prepare (double rate, int blockSize)
 
 inline void FxRack::reset() noexcept
 {
+    saturateModule.reset();
+    grindModule.reset();
+    chorusModule.reset();
+    delayModule.reset();
     reverbModule.reset();
     smearModule.reset();
     rezModule.reset();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/post/CompModule.h"
+#include "engine/post/EqModule.h"
+#include "engine/post/TapRing.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -22,12 +26,16 @@ struct VeskEqNode
 struct ImageLines
 {
     static constexpr double seconds[5] = { 0.0017, 0.0031, 0.0053, 0.0089, 0.0143 };
+    static constexpr float smootherStart[4] = { 1.0f, 0.0f, 0.0f, 100.0f }; // width, two offsets, crossover
     std::array<std::vector<float>, 5> lines;
     std::array<int, 5> writePos {};
+    std::array<Smoother, 4> smoothers;
+    double rate = 44100.0;
     bool firstBlock = true;
 
-    void prepare (double rate)
+    void prepare (double sampleRate)
     {
+        rate = sampleRate;
         for (size_t i = 0; i < lines.size(); ++i)
             lines[i].assign ((size_t) juce::jmax (2, (int) std::lround (rate * seconds[i])), 0.0f);
         reset();
@@ -38,6 +46,11 @@ struct ImageLines
         for (auto& l : lines)
             std::fill (l.begin(), l.end(), 0.0f);
         writePos.fill (0);
+        for (size_t i = 0; i < smoothers.size(); ++i)
+        {
+            smoothers[i].reset (rampSamples (0.02, rate));
+            smoothers[i].setCurrentAndTargetValue (smootherStart[i]);
+        }
         firstBlock = true;
     }
 };
@@ -60,15 +73,29 @@ public:
         sampleRate = rate;
         maxBlock = blockSize;
         const auto w = (size_t) juce::jmax (64, blockSize);
-        if (eqWork.size() < w)
-            eqWork.resize (w);
+        comp.prepare (rate);
+        eq.prepare (rate, blockSize);
         image.prepare (rate);
         for (auto& v : work)
             v.assign (w, 0.0f);
         snapCrossfades();
     }
 
-    void reset() noexcept { image.reset(); }
+    void reset() noexcept
+    {
+        comp.reset();
+        eq.reset();
+        image.reset();
+    }
+
+    /** Installs the analyser taps after the EQ, before the EQ (one channel each) and after IMAGE (two channels). */
+    void setAnalyserTaps (AnalyserTap::Function eqWet, AnalyserTap::Function eqDry, AnalyserTap::Function imageOut,
+                          void* context) noexcept
+    {
+        eqTap = { eqWet, context, 1 };
+        eqDryTap = { eqDry, context, 1 };
+        imageTap = { imageOut, context, 2 };
+    }
 
     void snapCrossfades() noexcept
     {
@@ -85,7 +112,9 @@ public:
     std::array<float, 3> crossfade {};
     std::array<bool, 3> previousBypass {};
     std::vector<VeskEqNode> eqNodes;
-    std::vector<float> eqWork;
+    CompModule comp;
+    EqModule eq;
+    AnalyserTap eqTap, eqDryTap, imageTap;
     std::array<std::vector<float>, 2> work;
     ImageLines image;
     double sampleRate = 44100.0;

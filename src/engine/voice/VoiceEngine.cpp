@@ -1,26 +1,355 @@
 #include "engine/voice/VoicePool.h"
 
-// The voices render nothing yet: notes are accepted and released so the
-// block driver's bookkeeping runs, and the oscillator fills these in.
+#include <cmath>
+
+// Note start, stealing, release and the voice pitch state. All of it runs on
+// the audio thread between render segments, walks the flat pool and never
+// allocates or locks.
+
+namespace
+{
+using Voice = VeskAudioProcessor::Voice;
+
+veskvoice::AmpEnvelopeState ampOf (Voice& v) noexcept { return { v.ampStage, v.ampLevel, v.ampStartLevel, v.ampStageSamples }; }
+
+/** The slot a new voice takes: the first free one, else the oldest ringing
+    tail, else the oldest steal fade, else the oldest of all. */
+Voice& pickSlot (VeskAudioProcessor& p, int count) noexcept
+{
+    Voice* tail = nullptr;
+    Voice* fading = nullptr;
+    Voice* oldest = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& v = p.voiceAt (i);
+        if (v.isFree())
+            return v;
+        if (v.ampStage == 0)
+        {
+            if (tail == nullptr || v.startStamp < tail->startStamp)
+                tail = &v;
+        }
+        else if (v.stealing)
+        {
+            if (fading == nullptr || v.startStamp < fading->startStamp)
+                fading = &v;
+        }
+        if (oldest == nullptr || v.startStamp < oldest->startStamp)
+            oldest = &v;
+    }
+    return tail != nullptr ? *tail : (fading != nullptr ? *fading : *oldest);
+}
+
+void startStealFade (Voice& v, int length) noexcept
+{
+    v.stealing = true;
+    v.stealFadeTotal = v.stealFadeLeft = length;
+    v.keyHeld = false;
+}
+
+void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
+{
+    v.unisonSpread = spread;
+    v.velocityShare = velocityShare;
+    v.gainTarget = v.gain = (1.0f - (1.0f - blend) * std::abs (spread) * 0.9f) * velocityShare;
+    const float pan = width * spread;
+    const float theta = (pan + 1.0f) * 0.5f * juce::MathConstants<float>::halfPi;
+    v.panGainTarget = v.panGain = { juce::MathConstants<float>::sqrt2 * std::cos (theta),
+                                    juce::MathConstants<float>::sqrt2 * std::sin (theta) };
+    v.panTarget = v.pan = pan;
+}
+
+/** Follows the stream rate: the engine's constants are built for it and, when
+    the rate changes, every voice falls silent, its increments being the old rate's. */
+void followStreamRate (VeskAudioProcessor& p, veskvoice::VoiceEngineState& engine, double rate) noexcept
+{
+    if (engine.preparedFor == rate)
+        return;
+    const bool rateChanged = engine.preparedFor >= 0.0;
+    engine.prepare (rate);
+    if (! rateChanged)
+        return;
+    for (int i = 0; i < p.numConstructedVoices(); ++i)
+    {
+        auto& v = p.voiceAt (i);
+        ampOf (v).clear();
+        v.stealing = v.keyHeld = v.gliding = false;
+        v.stealFadeLeft = v.stealFadeTotal = 0;
+        v.polyTail = 0;
+    }
+}
+} // namespace
 
 VeskAudioProcessor::Voice& VeskAudioProcessor::voiceAt (int index) noexcept { return (*voicePool)[index]; }
 
-void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>&, int, int) noexcept {}
+void VeskAudioProcessor::setVoiceRandomSeed (juce::int64 seed) noexcept { voiceEngine.setRandomSeed (seed); }
 
-void VeskAudioProcessor::noteOn (int, float, int, int) noexcept {}
+double VeskAudioProcessor::pitchModHeadroomSemitones() const noexcept
+{
+    // No MOD slot reaches the pitch target until the modulation engine routes.
+    return 0.0;
+}
+
+void VeskAudioProcessor::voiceBlockStart() noexcept
+{
+    followStreamRate (*this, voiceEngine, preparedSampleRate);
+    voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
+
+    // The mips hold for the whole block, so choose them for the highest
+    // frequency a voice can reach in it.
+    const auto& b = voiceEngine.block;
+    const double headroom = std::exp2 (((double) b.pitchTarget + pitchModHeadroomSemitones()) / 12.0);
+    const int count = voicePool->size();
+    for (int i = 0; i < count; ++i)
+    {
+        auto& v = voiceAt (i);
+        if (v.isActive())
+            pickVoiceMips (v, headroom * juce::jmax (v.freqCurrent, v.freqTarget) * v.pitchBendRatio, b.fmIndex(), b.fmClean);
+    }
+}
+
+void VeskAudioProcessor::pickVoiceMips (Voice& voice, double maxHz, float fmIndex, float fmClean) noexcept
+{
+    const auto c = veskvoice::chooseMips (maxHz, voiceEngine.sampleRate, voiceEngine.block.fm, fmIndex, fmClean);
+    voice.mipLower = c.carrier.lower;
+    voice.mipUpper = c.carrier.upper;
+    voice.mipFrac = c.carrier.frac;
+    voice.fmMipLower = c.modulator.lower;
+    voice.fmMipUpper = c.modulator.upper;
+    voice.fmMipFrac = c.modulator.frac;
+}
+
+void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide) noexcept
+{
+    voice.freqCurrent = fromHz;
+    voice.freqTarget = toHz;
+    voice.gliding = glide;
+    if (glide)
+    {
+        voice.glideFromLog2 = std::log2 (juce::jmax (fromHz, 1.0e-6));
+        voice.glideToLog2 = std::log2 (juce::jmax (toHz, 1.0e-6));
+    }
+    voice.phaseInc = fromHz * 2048.0 / voiceEngine.sampleRate;
+
+    const auto& b = voiceEngine.block;
+    const double h = pitchModHeadroomSemitones() + b.pitchTarget;
+    pickVoiceMips (voice, juce::jmax (fromHz, toHz) * std::exp2 (h / 12.0), b.fmIndex(), b.fmClean);
+}
+
+void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patternPosition) noexcept
+{
+    followStreamRate (*this, voiceEngine, preparedSampleRate);
+    voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
+
+    const int n = juce::jlimit (0, 127, note);
+    const int mtsChannel = mtsChannelFor (channel);
+    if (tuningFiltersNote (n, mtsChannel))
+        return;
+
+    tableRequests.noteStarted (tableGenerator);
+
+    const bool masterInUse = mtsActive.load (std::memory_order_relaxed) && mtsClient != nullptr;
+    const double hz = noteHzOnChannel (n, mtsChannel);
+    const float notePitch = (! masterInUse && tuningTables.isStandard())
+                                ? (float) n
+                                : (float) (12.0 * std::log2 (juce::jmax (hz, 1.0e-6) / 440.0) + 69.0);
+    velocity = juce::jlimit (0.0f, 1.0f, velocity);
+
+    const juce::uint32 counterBefore = voiceEngine.voiceStartCounter;
+    if (voiceEngine.block.glideMode == 2)
+        startMonoNote (note, velocity, channel, hz, notePitch);
+    else
+        startPolyNote (note, velocity, channel, hz, notePitch);
+
+    // The voices this call started carry the note's origin.
+    const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;
+    const int count = voicePool->size();
+    for (int i = 0; i < count; ++i)
+        if (auto& v = voiceAt (i); v.isActive() && v.startStamp > counterBefore)
+            v.fromPattern = fromPattern;
+}
+
+void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
+{
+    // A key that is already held is not stacked twice: its one note-off
+    // must take it off the stack again.
+    const int heldBefore = heldNotes.count;
+    if (! heldNotes.contains (note))
+        heldNotes.push (note);
+
+    auto& v = voiceAt (0);
+    const bool wasSounding = v.isActive();
+    v.note = note;
+    v.noteHz = hz;
+    v.pitch = notePitch;
+    v.channel = channel;
+    v.listenVoice = false;
+    v.gainTarget = velocity;
+    v.stealing = false;
+    v.stealFadeLeft = v.stealFadeTotal = 0;
+    v.unisonSpread = v.panTarget = v.pan = 0.0f;
+    v.detuneApplied = v.detuneTarget = v.detuneOffset = v.widthOffset = v.blendOffset = 0.0f;
+    v.panGainTarget = { 1.0f, 1.0f };
+    v.fromPattern = false;
+
+    if (! wasSounding)
+    {
+        v.panGain = { 1.0f, 1.0f };
+        v.gain = velocity;
+        v.oscPhase = v.fmPhase = 0.0;
+        v.fmOut1 = v.fmOut2 = 0.0f;
+        v.pitchBendRatio = 1.0;
+        setVoicePitchState (v, hz, hz, false);
+        v.noise.setSeed (voiceEngine.seedSource.nextInt64());
+        v.startStamp = ++voiceEngine.voiceStartCounter;
+        ampOf (v).clear();
+    }
+    else
+    {
+        setVoicePitchState (v, v.freqCurrent, hz, true);
+        if (heldBefore > 0)
+            return; // legato: the held key keeps the envelopes running
+        v.startStamp = ++voiceEngine.voiceStartCounter;
+    }
+
+    ampOf (v).start();
+    v.keyHeld = true;
+    v.releaseVelocity = 0.0f;
+    v.samplesSinceStart = 0;
+}
+
+void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
+{
+    const auto& b = voiceEngine.block;
+    const int count = voicePool->size();
+    const int unison = b.unisonVoices;
+
+    double glideFrom = hz;
+    bool glideOn = false;
+    if (b.glideMode == 1)
+    {
+        const Voice* nearest = nullptr;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& v = voiceAt (i);
+            if (v.isLive() && (nearest == nullptr || std::abs (v.note - note) < std::abs (nearest->note - note)))
+                nearest = &v;
+        }
+        if (nearest != nullptr)
+        {
+            glideFrom = nearest->freqCurrent;
+            glideOn = true;
+        }
+    }
+
+    const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
+    const float velocityShare = velocity / std::sqrt ((float) unison);
+
+    for (int u = 0; u < unison; ++u)
+    {
+        int live = 0;
+        for (int i = 0; i < count; ++i)
+            live += voiceAt (i).isLive() ? 1 : 0;
+        if (live >= polyphonyLimit)
+            if (auto* victim = pickLiveStealVictim (counterAtCall))
+                startStealFade (*victim, voiceEngine.stealFadeLength);
+
+        auto& v = pickSlot (*this, count);
+        // A slot that is not sounding starts from silence, whatever level a
+        // panic or a finished fade left in it.
+        if (! v.isActive())
+            ampOf (v).clear();
+        const float spread = unison > 1 ? 2.0f * (float) u / (float) (unison - 1) - 1.0f : 0.0f;
+        const float cents = spread * b.detune;
+        const double ratio = std::exp2 (cents / 1200.0);
+
+        v.note = note;
+        v.noteHz = hz;
+        v.pitch = notePitch;
+        v.channel = channel;
+        v.pitchBendRatio = 1.0;
+        v.detuneApplied = v.detuneTarget = cents;
+        v.detuneOffset = v.widthOffset = v.blendOffset = 0.0f;
+        setUnisonPlace (v, spread, b.width, b.blend, velocityShare);
+
+        if (b.unisonPhase == 2)
+            v.oscPhase = 0.0;
+        else if (b.unisonPhase == 1)
+            v.oscPhase = (double) voiceEngine.unisonRandom.nextFloat() * 2048.0;
+        else
+            v.oscPhase = (double) u / (double) unison * 1024.0;
+        v.fmPhase = 0.0;
+        v.fmOut1 = v.fmOut2 = 0.0f;
+
+        setVoicePitchState (v, glideFrom * ratio, hz * ratio, glideOn);
+
+        v.startStamp = ++voiceEngine.voiceStartCounter;
+        v.stealing = false;
+        v.stealFadeLeft = v.stealFadeTotal = 0;
+        v.listenVoice = false;
+        v.fromPattern = false;
+        v.noise.setSeed (voiceEngine.seedSource.nextInt64());
+        v.polyTail = 0;
+
+        ampOf (v).start();
+        v.keyHeld = true;
+        v.releaseVelocity = 0.0f;
+        v.samplesSinceStart = 0;
+        v.chordRank = v.chordRankTarget = 0.0f;
+    }
+}
 
 void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
 {
+    ampOf (voice).release();
     voice.keyHeld = false;
     voice.releaseVelocity = juce::jlimit (0.0f, 1.0f, velocity);
 }
 
-VeskAudioProcessor::Voice* VeskAudioProcessor::pickLiveStealVictim (juce::uint32) noexcept { return nullptr; }
-
-void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept {}
-
-void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool) noexcept
+VeskAudioProcessor::Voice* VeskAudioProcessor::pickLiveStealVictim (juce::uint32 stampLimit) noexcept
 {
-    voice.freqCurrent = fromHz;
-    voice.freqTarget = toHz;
+    const int count = voicePool->size();
+    if (voiceEngine.block.playOn)
+    {
+        Voice* released = nullptr;
+        Voice* any = nullptr;
+        for (int i = 0; i < count; ++i)
+        {
+            auto& v = voiceAt (i);
+            if (! v.isLive() || ! v.fromPattern || v.startStamp > stampLimit)
+                continue;
+            if (! v.keyHeld && (released == nullptr || v.startStamp < released->startStamp))
+                released = &v;
+            if (any == nullptr || v.startStamp < any->startStamp)
+                any = &v;
+        }
+        if (released != nullptr)
+            return released;
+        if (any != nullptr)
+            return any;
+    }
+
+    Voice* oldest = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        auto& v = voiceAt (i);
+        if (v.isLive() && (oldest == nullptr || v.startStamp < oldest->startStamp))
+            oldest = &v;
+    }
+    return oldest;
+}
+
+void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
+{
+    const int count = voicePool->size();
+    for (int i = 0; i < count; ++i)
+    {
+        auto& v = voiceAt (i);
+        if (v.listenVoice && v.isActive())
+        {
+            releaseVoice (v, 0.0f);
+            if (voiceEngine.block.glideMode == 2)
+                heldNotes.clear();
+        }
+    }
 }

@@ -17,17 +17,23 @@ VeskAudioProcessor::VoicePool::~VoicePool()
 void VeskAudioProcessor::VoicePool::growTo (int target)
 {
     target = juce::jlimit (0, maxVoices, target);
-    for (; count < target; ++count)
+    int built = count.load();
+    for (; built < target; ++built)
     {
-        auto* place = slots() + count;
+        auto* place = slots() + built;
         std::memset (static_cast<void*> (place), 0, sizeof (Voice));
         new (place) Voice();
     }
+    count.store (juce::jmax (built, count.load()), std::memory_order_release);
 }
 
 void VeskAudioProcessor::VoicePool::shrinkTo (int target)
 {
     target = juce::jmax (0, target);
-    while (count > target)
-        slots()[--count].~Voice();
+    int n = count.load();
+    if (n <= target)
+        return;
+    count.store (target, std::memory_order_release);
+    while (n > target)
+        slots()[--n].~Voice();
 }

@@ -1,0 +1,136 @@
+#include "engine/voice/OscillatorRead.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace veskvoice
+{
+namespace
+{
+constexpr std::array<double, 8> kMipPhaseScale { 1.0, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125 };
+constexpr std::array<float, 5> kBlurKnots { 0.0f, 0.2f, 0.4f, 0.7f, 1.0f };
+
+void framePair (float q, int last, int& a, int& b, float& frac) noexcept
+{
+    q = std::clamp (q, 0.0f, (float) last);
+    a = (int) q;
+    b = std::min (a + 1, last);
+    frac = q - (float) a;
+}
+
+float axisPosition (float value, float base, float step, float shift, int last, int& a, int& b, float& frac) noexcept
+{
+    const float v = std::clamp (value + 0.5f * shift, 0.0f, 1.0f);
+    const float q = std::clamp ((v - base) / std::max (step, 1.0e-6f), 0.0f, (float) last);
+    framePair (q, last, a, b, frac);
+    return q;
+}
+
+/** One table at one BLUR level and mip. */
+float readLevel (const VeskTable& table, const ReadCtx& c, int level, int mip, double phase) noexcept
+{
+    if (level == 0 || table.blurBuilt == 0)
+    {
+        const float a = readCubic (table.frame (c.frameA), mip, phase);
+        if (c.frameB == c.frameA || c.frameFrac <= 0.0f)
+            return a;
+        return a + (readCubic (table.frame (c.frameB), mip, phase) - a) * c.frameFrac;
+    }
+
+    if (level > 2 && table.smearBuilt == 0)
+        level = 2;
+    const float u = ((float) c.frameA + c.frameFrac) * 0.5f;
+    const int lower = std::min (std::max ((int) u, 0), 31);
+    const int upper = std::min (std::max ((int) u, 0), 30) + 1;
+    const float w = std::clamp (u - (float) lower, 0.0f, 1.0f);
+    const float a = readCubic (table.levelRecord (level, lower), mip, phase);
+    if (w <= 0.0f)
+        return a;
+    return a + (readCubic (table.levelRecord (level, upper), mip, phase) - a) * w;
+}
+
+float readTables (const VeskTableSet& set, const ReadCtx& c, int level, int mip, double phase) noexcept
+{
+    const int n = (int) set.tables.size();
+    const int ta = std::clamp (c.tableA, 0, n - 1);
+    const int tb = std::clamp (c.tableB, 0, n - 1);
+    const float a = readLevel (set.tables[(size_t) ta], c, level, mip, phase);
+    if (ta == tb)
+        return a;
+    return a + (readLevel (set.tables[(size_t) tb], c, level, mip, phase) - a) * c.tableFrac;
+}
+
+float readBlurred (const VeskTableSet& set, const ReadCtx& c, float blur, int mip, double phase) noexcept
+{
+    if (blur <= 1.0e-4f)
+        return readTables (set, c, 0, mip, phase);
+
+    const int e = blur <= 0.2f ? 0 : (blur <= 0.4f ? 1 : (blur <= 0.7f ? 2 : 3));
+    const float span = kBlurKnots[(size_t) e + 1] - kBlurKnots[(size_t) e];
+    const float lambda = (float) e + (span > 1.0e-9f ? std::clamp ((blur - kBlurKnots[(size_t) e]) / span, 0.0f, 1.0f) : 0.0f);
+    const int j = (int) lambda;
+    const float v = readTables (set, c, j, mip, phase);
+    const float f = lambda - (float) j;
+    if (f <= 1.0e-4f)
+        return v;
+    return v + (readTables (set, c, std::min (j + 1, 4), mip, phase) - v) * f;
+}
+} // namespace
+
+float readCubic (const float* record, int mip, double phase) noexcept
+{
+    const int group = mip >> 2;
+    const int mask = (VeskTable::frameSize >> group) - 1;
+    const float* s = record + VeskTable::kMipOffset[(size_t) mip];
+    const double x = phase * kMipPhaseScale[(size_t) group];
+    const double fl = std::floor (x);
+    const int i = (int) fl;
+    const float t = (float) (x - fl);
+    const float sm1 = s[(i - 1) & mask], s0 = s[i & mask], s1 = s[(i + 1) & mask], s2 = s[(i + 2) & mask];
+    const float a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+    const float a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+    const float a1 = 0.5f * (s1 - sm1);
+    return ((a3 * t + a2) * t + a1) * t + s0;
+}
+
+ReadCtx contextForPosition (float position) noexcept
+{
+    ReadCtx c;
+    framePair (std::clamp (position, 0.0f, 1.0f) * 63.0f, 63, c.frameA, c.frameB, c.frameFrac);
+    return c;
+}
+
+ReadCtx contextForSet (const VeskTableSet& set, ReadCtx c, float axisShift, float axis2Shift) noexcept
+{
+    const int n = std::max (1, (int) set.tables.size());
+    switch (set.layout)
+    {
+        case 1:
+            axisPosition (set.axisValue, set.axisBase, set.axisStep, axisShift, 63, c.frameA, c.frameB, c.frameFrac);
+            break;
+        case 2:
+            axisPosition (set.axisValue, set.axisBase, set.axisStep, axisShift, n - 1, c.tableA, c.tableB, c.tableFrac);
+            break;
+        case 3:
+            axisPosition (set.axisValue, set.axisBase, set.axisStep, axisShift, 63, c.frameA, c.frameB, c.frameFrac);
+            axisPosition (set.axis2Value, set.axis2Base, set.axis2Step, axis2Shift, n - 1, c.tableA, c.tableB, c.tableFrac);
+            break;
+        default:
+            c.tableA = c.tableB = 0;
+            c.tableFrac = 0.0f;
+            break;
+    }
+    return c;
+}
+
+float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
+{
+    if (set.tables.empty())
+        return 0.0f;
+    const float v = readBlurred (set, *spec.ctx, spec.blur, spec.mipLower, phase);
+    if (spec.mipFrac <= 1.0e-4f || spec.mipUpper == spec.mipLower)
+        return v;
+    return v + (readBlurred (set, *spec.ctx, spec.blur, spec.mipUpper, phase) - v) * spec.mipFrac;
+}
+} // namespace veskvoice

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/wavetable/TableSet.h"
+
+namespace veskvoice
+{
+/** Which two frames and which two tables one oscillator read blends. */
+struct ReadCtx
+{
+    int frameA = 0, frameB = 0;
+    float frameFrac = 0.0f;
+    int tableA = 0, tableB = 0;
+    float tableFrac = 0.0f;
+};
+
+/** The frame pair of a morph position 0..1 (tables 0, 0). */
+ReadCtx contextForPosition (float position) noexcept;
+
+/** Fits a context to a set's layout: strip and grid layouts take their
+    frames from the swept axis, stacked and grid layouts their tables.
+    axisShift and axis2Shift are the modulation sums of the two axes. */
+ReadCtx contextForSet (const VeskTableSet& set, ReadCtx given, float axisShift = 0.0f, float axis2Shift = 0.0f) noexcept;
+
+/** Where one read lands: the context, the mip pair and BLUR. */
+struct ReadSpec
+{
+    const ReadCtx* ctx;
+    int mipLower, mipUpper;
+    float mipFrac;
+    float blur;
+};
+
+/** One band-limited oscillator sample at phase 0..4096 (level-0 units). */
+float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept;
+
+/** Catmull-Rom read of one record's mip level at a level-0 phase. */
+float readCubic (const float* record, int mip, double phase) noexcept;
+} // namespace veskvoice

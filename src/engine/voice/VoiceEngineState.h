@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/voice/AmpEnvelope.h"
+#include "engine/voice/MipChoice.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace veskvoice
+{
+using ParamValue = const std::atomic<float>*;
+
+/** Plain-value pointers of the parameters the voices read, resolved once on
+    the message thread so the audio thread never looks an id up. */
+struct VoiceParams
+{
+    ParamValue univoices = nullptr, uniphase = nullptr, unidetune = nullptr, uniwidth = nullptr, uniblend = nullptr;
+    ParamValue glidemode = nullptr, glidetime = nullptr, pitch = nullptr, position = nullptr, posspread = nullptr;
+    ParamValue morphblur = nullptr, playOn = nullptr;
+    ParamValue fmSource = nullptr, fmMode = nullptr, fmAmount = nullptr, fmRatio = nullptr, fmFine = nullptr,
+               fmFixed = nullptr, fmFeedback = nullptr, fmPhase = nullptr, fmClean = nullptr, fmFbSmooth = nullptr;
+
+    void resolve (juce::AudioProcessorValueTreeState& state);
+};
+
+/** The block's voice settings, read at the start of every block and at note start. */
+struct VoiceBlock
+{
+    int glideMode = 0;           // 0 OFF, 1 POLY, 2 MONO
+    double glideCoef = 1.0;
+    float detuneRaw = 0.0f, detune = 0.0f, width = 0.5f, blend = 1.0f;
+    int unisonVoices = 1, unisonPhase = 0;
+    float pitchTarget = 0.0f;    // semitones
+    bool playOn = false;
+    FmSpectrum fm;
+    bool fmSelf = false, fbSmooth = true;
+    float fmAmountTarget = 0.0f, fmClean = 0.5f;
+    float fmIndex() const noexcept { return 10.0f * fmAmountTarget * fmAmountTarget; }
+};
+
+/** Everything the voice engine keeps besides the voices: rate-dependent
+    constants, the smoothed global values, the start counter and the
+    random sources (with a seed tests can fix). Audio thread only, except
+    prepare and resolve. */
+struct VoiceEngineState
+{
+    VoiceParams params;
+    VoiceBlock block;
+
+    double sampleRate = 44100.0;
+    double preparedFor = -1.0;   // the rate prepare() last saw, as given
+    double coef8ms = 1.0, coef20ms = 1.0;
+    int stealFadeLength = 1;
+    AmpEnvelopeTimes ampTimes;
+
+    juce::SmoothedValue<float> pitch, position, posSpread, blur;
+    juce::SmoothedValue<float> fmAmount, fmFine, fmFixed, fmFeedback, fmPhase;
+
+    juce::uint32 voiceStartCounter = 0;
+    int voiceLimit = 64;
+
+    /** Shared unison-phase generator and the source of each voice's noise seed. */
+    juce::Random unisonRandom, seedSource;
+
+    /** Fixes every random source of the voices: renders become reproducible. */
+    void setRandomSeed (juce::int64 seed) noexcept;
+
+    /** Rate-dependent constants and smoother ramps; snaps every smoother to its parameter. */
+    void prepare (double rate) noexcept;
+
+    /** Reads the block's settings and sets the smoothers' targets. */
+    void readBlock (bool fmBypassed) noexcept;
+
+    bool fmActive() const noexcept { return block.fm.on; }
+};
+} // namespace veskvoice

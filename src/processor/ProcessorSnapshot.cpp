@@ -1,0 +1,288 @@
+#include "processor/PluginProcessor.h"
+#include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
+
+#include <cmath>
+
+// The table generator's view of the patch: every wavetable-shaping value as
+// the listener hears it. All of this runs on the generator thread and only
+// reads what the audio and message threads write; a snapshot that mixes
+// values from before and after a concurrent edit only costs one more build
+// pass, because the generator compares every snapshot with the last one.
+
+namespace
+{
+constexpr int numSlots = tarvol::VeskModEngine::numSlots;
+constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
+constexpr int xySource = (int) tarvol::SourceType::xy;
+constexpr int firstPadTarget = 404; // "mod1_padx"; slot s has X at 404 + 2s and Y at 405 + 2s
+
+bool isSweepableTarget (int t) noexcept { return t >= 32 && t <= 55; }
+
+float routingDepth (const tarvol::VeskModEngine& engine, int slot, int target) noexcept
+{
+    const auto i = (size_t) (slot * numTargetsHere + target);
+    return engine.bypass[i] ? 0.0f : engine.depth[i];
+}
+
+/** Whether an active slot has an unbypassed routing to the target above 1e-6. */
+bool anyRoutingTo (const tarvol::VeskModEngine& engine, int target) noexcept
+{
+    for (int s = 0; s < numSlots; ++s)
+        if (engine.slots[(size_t) s].active && std::abs (routingDepth (engine, s, target)) > 1.0e-6f)
+            return true;
+    return false;
+}
+} // namespace
+
+std::array<std::array<int, 4>, 12> VeskAudioProcessor::makeNoEdgeTargets() noexcept
+{
+    std::array<std::array<int, 4>, 12> t {};
+    for (auto& slot : t)
+        slot.fill (-1);
+    return t;
+}
+
+std::array<std::array<bool, 4>, 12> VeskAudioProcessor::makeAllPositiveEdges() noexcept
+{
+    std::array<std::array<bool, 4>, 12> t {};
+    for (auto& slot : t)
+        slot.fill (true);
+    return t;
+}
+
+float VeskAudioProcessor::curvedValue (const char* id, float fallback) const noexcept
+{
+    auto* value = parameterState.getRawParameterValue (id);
+    if (value == nullptr)
+        return fallback;
+    const float raw = value->load();
+    return curveBank.activeCount() > 0 ? curveBank.effSlow (value, raw) : raw;
+}
+
+float VeskAudioProcessor::slotDepthSetting (int slot) const noexcept
+{
+    auto* value = paramCache.slotPtrs[(size_t) slot].depth;
+    if (value == nullptr)
+        return 0.0f;
+    const float raw = value->load();
+    return curveBank.activeCount() > 0 ? curveBank.effSlow (value, raw) : raw;
+}
+
+//==============================================================================
+VeskEngineParams VeskAudioProcessor::readEndpoint (const juce::AudioProcessorValueTreeState& state,
+                                                   const juce::String& suffix, const veskcurve::Bank& bank)
+{
+    VeskEngineParams e;
+    const bool curved = bank.activeCount() > 0;
+    auto read = [&] (const char* id, float fallback)
+    {
+        auto* value = state.getRawParameterValue (juce::String (id) + suffix);
+        if (value == nullptr)
+            return fallback;
+        const float raw = value->load();
+        return curved ? bank.effSlow (value, raw) : raw;
+    };
+
+    e.bright = read ("bright", e.bright);
+    e.soft = read ("soft", e.soft);
+    e.full = read ("full", e.full);
+    e.jag = read ("jag", e.jag);
+    e.warp = read ("warp", e.warp);
+    e.stretch = read ("stretch", e.stretch);
+    e.drive = read ("drive", e.drive);
+    e.formant = read ("formant", e.formant);
+    e.shape = (int32_t) read ("shape", (float) e.shape);
+    e.shape2 = (int32_t) read ("shape2", (float) e.shape2);
+    e.shapeinf = read ("shapeinf", e.shapeinf);
+    e.pw = read ("pw", e.pw);
+    e.crush = read ("crush", e.crush);
+    e.cycle = read ("cycle", e.cycle);
+    e.cyclekey = read ("cyclekey", 0.0f) > 0.5f;
+    e.weight = read ("weight", e.weight);
+    return e;
+}
+
+float VeskAudioProcessor::xyPadContribution (int target) const noexcept
+{
+    if ((unsigned) target > (unsigned) (numTargetsHere - 1))
+        return 0.0f;
+
+    const float range = 2.0f * targetModSpan[(size_t) target];
+    float sum = 0.0f;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& slot = modEngine.slots[(size_t) s];
+        if (! slot.active || (int) slot.source != xySource)
+            continue;
+
+        const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s] + targetModSum[(size_t) (firstPadTarget + 2 * s)].load());
+        const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s] + targetModSum[(size_t) (firstPadTarget + 2 * s + 1)].load());
+        const float amounts[4] = { y < 0.5f ? 2.0f * (0.5f - y) : 0.0f,   // top
+                                   x > 0.5f ? 2.0f * (x - 0.5f) : 0.0f,   // right
+                                   y > 0.5f ? 2.0f * (y - 0.5f) : 0.0f,   // bottom
+                                   x < 0.5f ? 2.0f * (0.5f - x) : 0.0f }; // left
+
+        for (size_t e = 0; e < 4; ++e)
+        {
+            if (xyEdgeTarget[(size_t) s][e] != target)
+                continue;
+            const float v = amounts[e] * routingDepth (modEngine, s, target) * range;
+            sum += xyEdgePositive[(size_t) s][e] ? v : -v;
+        }
+    }
+    return sum;
+}
+
+float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
+{
+    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (kAllTargetsVec[(size_t) target].id));
+    if (param == nullptr)
+        return plainValue + offset;
+
+    const auto& range = param->getNormalisableRange();
+    const float span = range.end - range.start;
+    float offsetNorm = 0.0f;
+    if (range.skew != 1.0f)
+        offsetNorm = offset;
+    else if (span != 0.0f)
+        offsetNorm = offset / span;
+
+    float pos = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (plainValue) + offsetNorm);
+    if (const float* curve = param->curve.load())
+    {
+        const float x = pos * 511.0f;
+        const int i = juce::jmin (510, (int) x);
+        pos = curve[i] + (curve[i + 1] - curve[i]) * (x - (float) i);
+    }
+    return range.convertFrom0to1 (pos);
+}
+
+float VeskAudioProcessor::snapModValue (const juce::String& id, float value, float lo, float hi,
+                                        const HeldTargets& held) const
+{
+    const int t = vesktargets::modTargetIndex (id);
+    if (t < 0 || t == held[0] || t == held[1])
+        return value;
+
+    const float offset = targetModSum[(size_t) t].load() + xyPadContribution (t);
+    float r = value + offset;
+
+    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (id));
+    if (param != nullptr && param->curveFlag.load() != 0 && param->curve.load() != nullptr)
+        if (auto* plain = parameterState.getRawParameterValue (id))
+            r = throughValueFrom (t, plain->load(), offset);
+
+    return r < lo ? lo : (hi < r ? hi : r);
+}
+
+void VeskAudioProcessor::snapEngineTimbre (VeskEngineParams& e, const juce::String& suffix, const HeldTargets& held) const
+{
+    auto snap = [&] (float& field, const char* id, float lo, float hi)
+    { field = snapModValue (juce::String (id) + suffix, field, lo, hi, held); };
+
+    snap (e.bright, "bright", 0.0f, 1.0f);
+    snap (e.soft, "soft", 0.0f, 1.0f);
+    snap (e.full, "full", 0.0f, 1.0f);
+    snap (e.jag, "jag", 0.0f, 1.0f);
+    snap (e.warp, "warp", 0.0f, 1.0f);
+    snap (e.stretch, "stretch", 0.0f, 1.0f);
+    snap (e.drive, "drive", 0.0f, 1.0f);
+    snap (e.formant, "formant", 0.0f, 1.0f);
+    snap (e.shapeinf, "shapeinf", 0.0f, 1.0f);
+    snap (e.pw, "pw", 0.0f, 1.0f);
+    snap (e.crush, "crush", 0.0f, 1.0f);
+    snap (e.cycle, "cycle", 1.0f, 8.0f);
+    snap (e.weight, "weight", 0.0f, 1.0f);
+}
+
+float VeskAudioProcessor::snapModSwing (int target) const
+{
+    if ((unsigned) target > (unsigned) (numTargetsHere - 1))
+        return 0.0f;
+
+    float sum = 0.0f;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& slot = modEngine.slots[(size_t) s];
+        if (! slot.active)
+            continue;
+        const float k = slot.bipolar ? 1.0f : 2.0f;
+        sum += k * std::abs (routingDepth (modEngine, s, target)) * slotDepthSetting (s);
+    }
+    return 0.5f * sum;
+}
+
+//==============================================================================
+VeskTableParams VeskAudioProcessor::snapshotParams() const
+{
+    VeskTableParams p;
+    p.drawVersion = tableGenerator.drawnCycleVersion();
+
+    const int blurTarget = vesktargets::modTargetIndex ("morphblur");
+    const bool blurRouted = blurTarget >= 0 && anyRoutingTo (modEngine, blurTarget);
+    const float blur = curvedValue ("morphblur", 0.0f);
+    p.smearOn = blur > 0.3f || blurRouted;
+    p.blurOn = blur > 0.0f || blurRouted;
+
+    const int mode = juce::jlimit (0, 2, effectiveEngineMode());
+
+    // The layout sweeps its axis targets itself, so their knobs stay unmodulated.
+    const HeldTargets held { tableRequests.modAxis0.load(), tableRequests.modAxis1.load() };
+    const bool stacked = tableRequests.modAxisWithPosition.load();
+
+    auto a = readEndpoint (parameterState, {}, curveBank);
+    auto b = readEndpoint (parameterState, "_b", curveBank);
+    a.drawSlot = 0;
+    a.drawSlot2 = 1;
+    b.drawSlot = 2;
+    b.drawSlot2 = 3;
+    snapEngineTimbre (a, {}, held);
+    snapEngineTimbre (b, "_b", held);
+    p.engineA = mode == 2 ? b : a;
+    p.engineB = mode == 0 ? a : b;
+
+    auto snapGlobal = [&] (const char* id, float fallback)
+    { return snapModValue (id, curvedValue (id, fallback), 0.0f, 1.0f, held); };
+    p.curve = snapGlobal ("curve", p.curve);
+    p.detail = snapGlobal ("detail", p.detail);
+    p.random = snapGlobal ("random", p.random);
+    p.glide = snapGlobal ("glide", p.glide);
+    p.seed = (int32_t) curvedValue ("seed", 0.0f);
+
+    const float hbAmt = snapGlobal ("hb_amt", p.engineA.hb_amt);
+    const float hbWidth = snapGlobal ("hb_width", p.engineA.hb_width);
+    const float hbPos[3] = { snapGlobal ("hb_pos1", p.engineA.hb_pos1), snapGlobal ("hb_pos2", p.engineA.hb_pos2),
+                             snapGlobal ("hb_pos3", p.engineA.hb_pos3) };
+    const float hbGain[3] = { snapGlobal ("hb_gain1", 0.0f), snapGlobal ("hb_gain2", 0.0f), snapGlobal ("hb_gain3", 0.0f) };
+    for (auto* e : { &p.engineA, &p.engineB })
+    {
+        e->hb_amt = hbAmt;
+        e->hb_width = hbWidth;
+        e->hb_pos1 = hbPos[0];
+        e->hb_pos2 = hbPos[1];
+        e->hb_pos3 = hbPos[2];
+        e->hb_gain1 = hbGain[0];
+        e->hb_gain2 = hbGain[1];
+        e->hb_gain3 = hbGain[2];
+    }
+
+    if (p.literalOn == 0 && isSweepableTarget (held[0]))
+    {
+        const bool grid = isSweepableTarget (held[1]);
+        p.layout = grid ? 3 : (stacked ? 2 : 1);
+        p.axisParam = (held[0] - 32) / 2;
+        p.axisEngine = held[0] % 2;
+        p.axisMask = vesktable::axisMaskFor (mode, p.axisEngine);
+        p.axisRange = snapModSwing (held[0]);
+        p.position = p.layout == 2 ? 0.0f : curvedValue ("position", 0.5f);
+        if (grid)
+        {
+            p.axis2Param = (held[1] - 32) / 2;
+            p.axis2Engine = held[1] % 2;
+            p.axis2Mask = vesktable::axisMaskFor (mode, p.axis2Engine);
+            p.axis2Range = snapModSwing (held[1]);
+        }
+    }
+    return p;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+namespace veskblock
+{
+/** True, after clearing the whole buffer, when any sample is infinite or NaN. */
+bool silenceIfNonFinite (juce::AudioBuffer<float>& buffer) noexcept;
+
+/** The MONO CHECK listening switch: folds the two channels to their mean,
+    fading in and out over 10 ms. Mono buffers are left alone. */
+struct MonoCheck
+{
+    float level = 0.0f;
+
+    void process (juce::AudioBuffer<float>& buffer, bool on, double sampleRate) noexcept;
+};
+
+/** Delays the output by the part of the fixed 125-sample budget the
+    oversampled stages do not use, so the total latency never changes; a
+    change of pad crossfades from the old to the new delay over 15 ms. */
+struct LatencyAlign
+{
+    static constexpr int budget = 125;
+    static constexpr int ringSize = 256;
+
+    std::array<std::array<float, ringSize>, 2> rings {};
+    std::array<int, 2> index {};
+    int currentPad = budget, previousPad = budget;
+    float position = 1.0f;
+    bool crossfading = false;
+    std::vector<float> ramp;
+
+    static int padFor (int engagedStageLatency) noexcept { return juce::jmax (0, budget - engagedStageLatency); }
+
+    /** Sizes the ramp for the longest block and starts at the pad for the stages engaged now. */
+    void prepare (int maxBlock, int engagedStageLatency);
+
+    /** Empties the delay lines and ends a running crossfade. */
+    void clear() noexcept;
+
+    void process (juce::AudioBuffer<float>& buffer, int engagedStageLatency, double sampleRate) noexcept;
+};
+
+/** Mutes the output while the message thread replaces the state: out over
+    5 ms, silent until the new state's tables are in (at most 200 ms), back in
+    over 10 ms. A new gate at any time restarts the fade-out from where it is. */
+struct LoadFade
+{
+    enum State
+    {
+        idle,
+        fadingOut,
+        holding,
+        fadingIn
+    };
+
+    int gatesSeen = 0, gateFadedOut = 0;
+    State state = idle;
+    float gain = 1.0f, target = 1.0f, step = 0.0f;
+    bool atTarget = true;
+    juce::int64 holdSamples = 0;
+
+    /** gateRequests: the load counter now; ready: the loaded state is committed
+        and its tables are built and swapped in. */
+    void process (juce::AudioBuffer<float>& buffer, int gateRequests, bool ready, double sampleRate) noexcept;
+};
+} // namespace veskblock

@@ -1,0 +1,38 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+// Steps of the audio block whose subsystems plug in here. Each keeps its
+// place in the block's order; until its subsystem arrives it does only the
+// bookkeeping the rest of the block relies on.
+
+// The pattern player adds its notes here and lists them in patternNotes.
+void VeskAudioProcessor::runPlayStep (juce::MidiBuffer&, int) noexcept {}
+
+void VeskAudioProcessor::runModulationPass (int) noexcept {}
+
+void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
+{
+    counters.elapsedSamples += numSamples;
+}
+
+void VeskAudioProcessor::prepareEffectParameters (int) noexcept {}
+
+void VeskAudioProcessor::runListenVoice (int) noexcept {}
+
+void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>&) noexcept {}
+
+void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The voices' sum must be finite before any effect memory sees it.
+    if (veskblock::silenceIfNonFinite (buffer))
+    {
+        doPanic();
+        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+    }
+}
+
+void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>&) noexcept {}
+
+int VeskAudioProcessor::engagedStageLatency() const noexcept { return 0; }

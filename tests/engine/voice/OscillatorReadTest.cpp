@@ -1,0 +1,122 @@
+#include "engine/voice/MipChoice.h"
+#include "engine/voice/OscillatorRead.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace veskvoice;
+
+TEST (MipChoice, LowerMipKeepsOnlyHarmonicsBelowNyquist)
+{
+    // Level k keeps about 256 * 2^(-k/4) harmonics of the note.
+    auto noteHarmonics = [] (int level) { return 256.0 * std::exp2 (-level / 4.0); };
+    const double rate = 48000.0;
+    for (double hz = 20.0; hz < 20000.0; hz *= 1.07)
+    {
+        const auto c = chooseMips (hz, rate, {}, 0.0f, 0.0f);
+        SCOPED_TRACE (hz);
+        EXPECT_LE (noteHarmonics (c.carrier.lower) * hz, rate * 0.5 * 1.0001);
+        EXPECT_EQ (c.carrier.upper, std::min (c.carrier.lower + 1, 31));
+        EXPECT_GE (c.carrier.frac, 0.0f);
+        EXPECT_LT (c.carrier.frac, 1.0f);
+        // Not needlessly dull: the level above would alias or sits at the top.
+        if (c.carrier.lower > 0 && c.carrier.frac < 0.99f)
+            EXPECT_GT (noteHarmonics (c.carrier.lower - 1) * hz, rate * 0.5 * 0.99);
+    }
+}
+
+TEST (MipChoice, EdgesClampToTheTableRange)
+{
+    struct Case { double limit; int lower, upper; };
+    for (auto c : { Case { 1.0e6, 0, 1 }, Case { 512.0, 0, 1 }, Case { 256.0, 1, 2 }, Case { 1.0, 31, 31 }, Case { 0.0, 31, 31 } })
+    {
+        const auto m = MipPair::forHarmonicLimit (c.limit);
+        EXPECT_EQ (m.lower, c.lower) << c.limit;
+        EXPECT_EQ (m.upper, c.upper) << c.limit;
+    }
+}
+
+TEST (MipChoice, PhaseModulationMakesTheCarrierDuller)
+{
+    FmSpectrum fm;
+    fm.on = true;
+    fm.ratio = 2.0f;
+    const auto plain = chooseMips (440.0, 48000.0, {}, 0.0f, 0.0f);
+    const auto light = chooseMips (440.0, 48000.0, fm, 0.1f, 0.5f);
+    const auto heavy = chooseMips (440.0, 48000.0, fm, 10.0f, 1.0f);
+    EXPECT_GE (light.carrier.lower, plain.carrier.lower);
+    EXPECT_GT (heavy.carrier.lower, light.carrier.lower);
+
+    // A wavetable modulator gets its own, band-limited choice.
+    fm.selfSource = true;
+    const auto self = chooseMips (440.0, 48000.0, fm, 1.0f, 1.0f);
+    EXPECT_GE (self.modulator.lower, 0);
+    EXPECT_LE (self.modulator.lower, 31);
+}
+
+namespace
+{
+/** A one-table set whose frames hold two periods of a sine at every mip, frame f scaled by (f + 1). */
+std::unique_ptr<VeskTableSet> sineSet()
+{
+    auto set = std::make_unique<VeskTableSet> (1);
+    auto& t = set->tables[0];
+    for (int f = 0; f < VeskTable::numFrames; ++f)
+        for (int k = 0; k < VeskTable::numMips; ++k)
+        {
+            const int n = VeskTable::mipLength (k);
+            for (int i = 0; i < n; ++i)
+                t.mip (f, k)[i] = (float) (f + 1) * (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * i / n);
+        }
+    return set;
+}
+} // namespace
+
+TEST (OscillatorRead, CubicReadFollowsTheCycleAcrossMipsAndTheWrap)
+{
+    auto set = sineSet();
+    const auto ctx = contextForPosition (0.0f);
+    for (int mip : { 0, 5, 12, 20 })
+        for (double phase : { 0.0, 100.25, 1024.0, 3000.7, 4095.9 })
+        {
+            const ReadSpec spec { &ctx, mip, mip, 0.0f, 0.0f };
+            const float expected = (float) std::sin (2.0 * juce::MathConstants<double>::twoPi * phase / 4096.0);
+            EXPECT_NEAR (readOscillator (*set, spec, phase), expected, mip >= 20 ? 0.02 : 1.0e-3) << mip << " " << phase;
+        }
+}
+
+TEST (OscillatorRead, FramesBlendByPositionAndLayoutsPickTheirAxis)
+{
+    auto set = sineSet();
+    const double quarter = 512.0; // the peak of the first of two periods
+
+    struct Case { float position; float expected; };
+    for (auto c : { Case { 0.0f, 1.0f }, Case { 1.0f, 64.0f }, Case { 0.5f, 32.5f } })
+    {
+        const auto ctx = contextForSet (*set, contextForPosition (c.position));
+        const ReadSpec spec { &ctx, 0, 1, 0.0f, 0.0f };
+        EXPECT_NEAR (readOscillator (*set, spec, quarter), c.expected, 1.0e-3) << c.position;
+    }
+
+    const auto top = contextForPosition (1.0f);
+    EXPECT_EQ (top.frameA, 63);
+    EXPECT_EQ (top.frameB, 63);
+    EXPECT_EQ (top.frameFrac, 0.0f);
+
+    // A strip sweeps the frames by its axis, whatever the position says.
+    set->layout = 1;
+    set->axisValue = 0.5f;
+    set->axisBase = 0.0f;
+    set->axisStep = 1.0f / 63.0f;
+    const auto strip = contextForSet (*set, contextForPosition (0.0f));
+    EXPECT_NEAR ((float) strip.frameA + strip.frameFrac, 31.5f, 1.0e-3f);
+
+    // A stacked set with one table reads table 0 only.
+    set->layout = 2;
+    const auto stacked = contextForSet (*set, contextForPosition (0.25f));
+    EXPECT_EQ (stacked.tableA, 0);
+    EXPECT_EQ (stacked.tableB, 0);
+}

@@ -1,0 +1,44 @@
+#include "processor/PluginProcessor.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::TestHost;
+
+TEST (ProcessorEffectsPrepare, ModulesAndTapsFollowPrepare)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    host.prepare (96000.0, 128);
+
+    auto& rack = p.getFxRack();
+    EXPECT_DOUBLE_EQ (rack.saturateModule.coeffs[2].rate, 384000.0);
+    EXPECT_DOUBLE_EQ (rack.grindModule.rate, 96000.0);
+    EXPECT_EQ (rack.delayModule.lines[0].size(), 480000u) << "five seconds of delay";
+    EXPECT_TRUE (p.getPostChain().eq.firPending.load());
+
+    std::vector<float> mono (64, 0.25f);
+    const float* one[] = { mono.data() };
+    const float* two[] = { mono.data(), mono.data() };
+    p.getPostChain().eqTap (one, 64);
+    p.getPostChain().eqDryTap (one, 32);
+    p.getPostChain().imageTap (two, 16);
+    EXPECT_EQ (p.eqAnalyzerRing.available(), 64);
+    EXPECT_EQ (p.eqAnalyzerDryRing.available(), 32);
+    EXPECT_EQ (p.imageRing.available(), 16);
+}
+
+TEST (ProcessorEffectsPrepare, EcoModeChoiceAppliesAtOnceAndIsStored)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    if (p.runSwitches().ecoForced)
+        GTEST_SKIP() << "VESK_ECO fixes eco mode in this environment";
+
+    p.setEcoModeSetting (false);
+    EXPECT_FALSE (p.isEcoMode());
+    EXPECT_EQ (p.settings().getInt ("ecoMode", 1), 0);
+    p.setEcoModeSetting (true);
+    EXPECT_TRUE (p.isEcoMode());
+    EXPECT_EQ (p.settings().getInt ("ecoMode", 0), 1);
+}

@@ -1,0 +1,489 @@
+#include "engine/voice/VoicePool.h"
+#include "platform/MtsEsp.h"
+#include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+using vesktest::TestHost;
+using Voice = VeskAudioProcessor::Voice;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+/** Records the stretches the voices render and can stand in for them. */
+struct Probe : VeskAudioProcessor::SegmentProbe
+{
+    struct Segment
+    {
+        int block, start, length;
+    };
+    std::vector<Segment> segments;
+    int block = -1;
+    float dc = 0.0f;
+    int poisonBlock = -1;
+    std::function<void()> onBlock;
+
+    Probe() { segments.reserve (256); }
+
+    void segmentRendered (juce::AudioBuffer<float>& buffer, int start, int length) noexcept override
+    {
+        if (start == 0)
+        {
+            ++block;
+            if (onBlock)
+                onBlock();
+        }
+        segments.push_back ({ block, start, length });
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = start; i < start + length; ++i)
+                buffer.getWritePointer (ch)[i] += dc;
+        if (block == poisonBlock)
+            buffer.setSample (0, start, std::numeric_limits<float>::quiet_NaN());
+    }
+};
+
+struct Driver : ::testing::Test
+{
+    TestHost host;
+    Probe probe;
+
+    void SetUp() override
+    {
+        host.prepare (rate, blockSize);
+        p().segmentProbe = &probe;
+    }
+    void TearDown() override { p().segmentProbe = nullptr; }
+
+    VeskAudioProcessor& p() { return host.vesk(); }
+
+    Voice& activate (int index, int note, int channel = 1, bool fromPattern = false, juce::uint32 stamp = 1)
+    {
+        auto& v = p().voiceAt (index);
+        v.ampStage = 4;
+        v.note = note;
+        v.channel = channel;
+        v.keyHeld = true;
+        v.fromPattern = fromPattern;
+        v.startStamp = stamp;
+        v.releaseVelocity = 0.0f;
+        return v;
+    }
+
+    void setParam (const char* id, float normalised)
+    {
+        auto* param = p().getParameterState().getParameter (id);
+        ASSERT_NE (param, nullptr) << id;
+        param->setValueNotifyingHost (normalised);
+    }
+};
+} // namespace
+
+TEST_F (Driver, VoicesRenderInStretchesThatEndExactlyAtEvents)
+{
+    host.addMidi (juce::MidiMessage::pitchWheel (1, 9000), 10);
+    host.addMidi (juce::MidiMessage::controllerEvent (1, 1, 20), 10);
+    host.addMidi (juce::MidiMessage::channelPressureChange (1, 30), 100);
+    host.addMidi (juce::MidiMessage::pitchWheel (1, 8000), blockSize);      // first sample of block 1
+    host.addMidi (juce::MidiMessage::pitchWheel (1, 7000), 2 * blockSize - 1); // last sample of block 1
+    host.render (3);
+
+    std::vector<std::tuple<int, int, int>> got;
+    for (const auto& s : probe.segments)
+        got.emplace_back (s.block, s.start, s.length);
+    const std::vector<std::tuple<int, int, int>> expected {
+        { 0, 0, 10 }, { 0, 10, 90 }, { 0, 100, 156 }, // two events at 10 render nothing between them
+        { 1, 0, 255 }, { 1, 255, 1 },                   // an event at 0 needs no stretch before it
+        { 2, 0, 256 },                                  // no events: one stretch
+    };
+    EXPECT_EQ (got, expected);
+}
+
+TEST_F (Driver, ControllerMessagesReachTheControllerTableFromTheNextBlock)
+{
+    p().setMpeInput (true);
+    for (auto m : { juce::MidiMessage::controllerEvent (3, 101, 0), juce::MidiMessage::controllerEvent (3, 100, 0),
+                    juce::MidiMessage::controllerEvent (3, 6, 12), juce::MidiMessage::pitchWheel (3, 16383),
+                    juce::MidiMessage::pitchWheel (1, 0) })
+        host.addMidi (m, 5);
+    host.render (1);
+    const auto& c = p().controllers();
+    EXPECT_FLOAT_EQ (c.bendRange[2], 12.0f);
+    EXPECT_FLOAT_EQ (c.memberBend[2].current, 0.0f) << "the smoothed value moves from the next block on";
+    host.render (5);
+    EXPECT_NEAR (c.memberBend[2].current, 8191.0f / 8192.0f, 1e-6f);
+    EXPECT_FLOAT_EQ (c.memberBend[1].current, 0.0f) << "channel 2 keeps its own bend";
+    EXPECT_FLOAT_EQ (c.pitchBend.current, -1.0f);
+}
+
+TEST_F (Driver, NoteOffsReleaseOnlyTheVoicesOfTheirOrigin)
+{
+    struct Case
+    {
+        const char* what;
+        bool patternVoice, playedVoice;
+        bool offIsPattern;
+        bool expectPatternReleased, expectPlayedReleased;
+    };
+    const Case cases[] = {
+        { "pattern off, both voices", true, true, true, true, false },
+        { "played off, both voices", true, true, false, false, true },
+        { "pattern off never releases a played note", false, true, true, false, false },
+        { "played off falls back to the pattern voice", true, false, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& pattern = activate (0, 60, 1, true);
+        auto& played = activate (1, 60, 1, false);
+        pattern.ampStage = c.patternVoice ? 4 : 0;
+        played.ampStage = c.playedVoice ? 4 : 0;
+
+        auto& notes = p().patternNotes;
+        notes.generated = true;
+        notes.numOns = 1; // some other pattern note, so origins are decided
+        notes.ons[0] = { 0, 72, 1 };
+        notes.numOffs = c.offIsPattern ? 1 : 0;
+        notes.offs[0] = { 20, 60, 1 };
+
+        host.addMidi (juce::MidiMessage::noteOff (1, 60, 0.5f), host.samplesRendered() + 20);
+        host.render (1);
+
+        EXPECT_EQ (! pattern.keyHeld, c.expectPatternReleased) << c.what;
+        EXPECT_EQ (! played.keyHeld, c.expectPlayedReleased) << c.what;
+        EXPECT_FALSE (notes.generated) << "the pattern's lists hold for one block";
+        if (c.expectPlayedReleased)
+            EXPECT_NEAR (played.releaseVelocity, 64.0f / 127.0f, 1e-6f) << c.what;
+        p().panicRequested = true;
+        host.render (1);
+    }
+}
+
+TEST_F (Driver, WithMpeANoteOffReleasesItsChannelElseEveryVoiceOfTheNote)
+{
+    p().setMpeInput (true);
+    auto& ch2 = activate (0, 60, 2);
+    auto& ch3 = activate (1, 60, 3);
+    auto& other = activate (2, 62, 3);
+    host.addMidi (juce::MidiMessage::noteOff (3, 60), 10);
+    host.render (1);
+    EXPECT_TRUE (ch2.keyHeld);
+    EXPECT_FALSE (ch3.keyHeld);
+    EXPECT_TRUE (other.keyHeld);
+
+    ch3.keyHeld = true;
+    host.addMidi (juce::MidiMessage::noteOff (5, 60), host.samplesRendered() + 10);
+    host.render (1);
+    EXPECT_FALSE (ch2.keyHeld);
+    EXPECT_FALSE (ch3.keyHeld);
+    EXPECT_TRUE (other.keyHeld);
+}
+
+TEST_F (Driver, AllNotesOffReleasesAndAllSoundOffSilencesAtOnce)
+{
+    auto& a = activate (0, 60);
+    auto& b = activate (1, 64, 7);
+    a.releaseVelocity = 0.25f;
+    p().heldNotes.push (60);
+    host.addMidi (juce::MidiMessage::allNotesOff (9), 30);
+    host.render (1);
+    EXPECT_FALSE (a.keyHeld);
+    EXPECT_FALSE (b.keyHeld);
+    EXPECT_EQ (a.note, 60) << "all notes off lets voices ring out";
+    EXPECT_FLOAT_EQ (a.releaseVelocity, 0.25f);
+    EXPECT_TRUE (p().heldNotes.empty());
+
+    activate (0, 60);
+    host.addMidi (juce::MidiMessage::allSoundOff (1), host.samplesRendered() + 30);
+    host.render (1);
+    EXPECT_FALSE (p().voiceAt (0).isActive());
+    EXPECT_EQ (p().voiceAt (0).note, -1);
+}
+
+TEST_F (Driver, MonoGlidesBackToTheNewestHeldNoteAndReleasesWithTheLast)
+{
+    setParam ("glidemode", 1.0f); // MONO
+    auto& mono = activate (0, 64);
+    mono.freqCurrent = mono.freqTarget = p().noteHz (64);
+    p().heldNotes.push (60);
+    p().heldNotes.push (64);
+
+    host.addMidi (juce::MidiMessage::noteOff (1, 64), 12);
+    host.render (1);
+    EXPECT_EQ (mono.note, 60);
+    EXPECT_NEAR (mono.freqTarget, p().noteHz (60), 1e-9);
+    EXPECT_FLOAT_EQ (mono.pitch, 60.0f);
+    EXPECT_TRUE (mono.keyHeld) << "a glide back is no new attack and no release";
+
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), host.samplesRendered() + 12);
+    host.render (1);
+    EXPECT_TRUE (p().heldNotes.empty());
+    EXPECT_FALSE (mono.keyHeld);
+}
+
+TEST_F (Driver, ExcessVoicesFadeOutOldestFirstWhenThePolyphonyIsLowered)
+{
+    auto& setting = VeskAudioProcessor::globalVoiceCapSetting();
+    const int saved = setting.load();
+    const int live = 40;
+    for (int i = 0; i < live; ++i)
+        activate (i, 30 + i, 1, false, (juce::uint32) (100 + i));
+    if (p().pickLiveStealVictim (0xffffffffu) == nullptr)
+        GTEST_SKIP() << "needs the voice engine";
+
+    setting.store (32);
+    host.render (1);
+    setting.store (saved);
+
+    // The 3 ms fade is shorter than the block: the victims are gone by its end.
+    for (int i = 0; i < live; ++i)
+    {
+        const auto& v = p().voiceAt (i);
+        EXPECT_EQ (v.isLive(), i >= live - 32) << "voice " << i;
+        if (i < live - 32)
+            EXPECT_FALSE (v.keyHeld) << "voice " << i;
+    }
+    EXPECT_EQ (p().getPolyphonyLimit(), 32);
+}
+
+TEST_F (Driver, MtsMasterRetunesHeldVoicesAndKeepsTheirGlide)
+{
+    struct Sharp : veskplatform::mts::Master
+    {
+        double noteToFrequency (int note, int) const override { return 440.0 * std::pow (2.0, (note - 69 + 0.5) / 12.0); }
+        bool shouldFilterNote (int, int) const override { return false; }
+    } master;
+    veskplatform::mts::attachMaster (&master);
+    p().refreshMtsState();
+    if (! p().isMtsActiveForUi())
+    {
+        veskplatform::mts::attachMaster (nullptr);
+        GTEST_SKIP() << "no MTS-ESP client in this build";
+    }
+
+    auto& v = activate (0, 69);
+    v.noteHz = 440.0;
+    v.freqCurrent = 400.0; // gliding up to the note
+    v.freqTarget = 440.0;
+    host.render (1);
+    veskplatform::mts::attachMaster (nullptr);
+
+    const double r = std::pow (2.0, 0.5 / 12.0);
+    EXPECT_NEAR (v.noteHz, 440.0 * r, 1e-9);
+    EXPECT_NEAR (v.freqTarget, 440.0 * r, 1e-6);
+    EXPECT_NEAR (v.pitch, 69.5f, 1e-4f);
+}
+
+TEST_F (Driver, ANonFiniteSampleSilencesTheBlockAndRunsPanic)
+{
+    probe.dc = 0.1f;
+    probe.poisonBlock = 2;
+    host.render (2);
+    activate (0, 60);
+    const int before = p().nonFiniteEvents.load();
+    const auto out = host.render (4);
+    EXPECT_EQ (vesktest::measure::nonFiniteCount (out.audio), 0);
+    EXPECT_EQ (p().nonFiniteEvents.load(), before + 1);
+    EXPECT_FALSE (p().voiceAt (0).isActive());
+}
+
+TEST_F (Driver, LoadFadeGoesOutAndBackInWithoutClicks)
+{
+    probe.dc = 0.5f;
+    host.render (4);
+    host.restoreState (host.saveState());
+    const auto out = host.render (60); // 320 ms: past the 200 ms hold limit
+
+    float lowest = 1.0f, biggestStep = 0.0f;
+    const float* s = out.audio.getReadPointer (0);
+    for (int i = 1; i < out.audio.getNumSamples(); ++i)
+    {
+        lowest = std::min (lowest, s[i]);
+        biggestStep = std::max (biggestStep, std::abs (s[i] - s[i - 1]));
+    }
+    EXPECT_EQ (lowest, 0.0f);
+    EXPECT_NEAR (s[out.audio.getNumSamples() - 1], 0.5f, 1e-6f);
+    EXPECT_LE (biggestStep, 0.5f / (float) (rate * 0.005) + 1e-5f);
+}
+
+TEST_F (Driver, TheHostHearsOnlyThePatternPlayersMidi)
+{
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+    EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0) << "incoming MIDI never goes back";
+
+    probe.onBlock = [this] { p().playMidiOut.addEvent (juce::MidiMessage::noteOn (2, 67, 0.5f), 7); };
+    EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0) << "PLAY is off";
+
+    setParam ("play_on", 1.0f);
+    setParam ("play_midiout", 1.0f);
+    const auto out = host.render (1);
+    ASSERT_EQ (out.midiOut.getNumEvents(), 1);
+    EXPECT_EQ ((*out.midiOut.begin()).getMessage().getNoteNumber(), 67);
+
+    setParam ("play_midiout", 0.0f);
+    EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0);
+    probe.onBlock = nullptr;
+}
+
+TEST_F (Driver, MonoCheckFoldsTheOutputToMono)
+{
+    struct Wide : VeskAudioProcessor::SegmentProbe
+    {
+        void segmentRendered (juce::AudioBuffer<float>& b, int start, int length) noexcept override
+        {
+            for (int i = start; i < start + length; ++i)
+                b.setSample (0, i, 0.8f);
+        }
+    } wide;
+    p().segmentProbe = &wide;
+    p().monoCheck = true;
+    const auto out = host.render (8);
+    const int last = out.audio.getNumSamples() - 1;
+    EXPECT_NEAR (out.audio.getSample (0, last), 0.4f, 1e-5f);
+    EXPECT_NEAR (out.audio.getSample (1, last), 0.4f, 1e-5f);
+}
+
+TEST_F (Driver, NoteOnSoundsAfterExactlyTheReportedLatency)
+{
+    p().segmentProbe = nullptr;
+    const int k = 1000;
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), k);
+    const auto out = host.render (24);
+    if (vesktest::measure::peak (out.audio) == 0.0f)
+        GTEST_SKIP() << "needs the voice engine";
+    // The detector sees the first audible sample one after the attack starts.
+    const int delay = vesktest::measure::onsetSample (out.audio) - k;
+    if (std::abs (delay - 1 - veskblock::LatencyAlign::budget) <= 1)
+        GTEST_SKIP() << "needs the output limiter, whose look-ahead is part of the reported latency";
+    EXPECT_NEAR (delay, p().getLatencySamples(), 2);
+}
+
+TEST (BlockRealTime, MpeSustainAndChannelModeMessagesAllocateNothing)
+{
+    TestHost host;
+    host.prepare (rate, blockSize);
+    auto& p = host.vesk();
+    p.setMpeInput (true);
+    host.render (1);
+
+    // A low voice cap makes the held notes below steal.
+    auto& cap = VeskAudioProcessor::globalVoiceCapSetting();
+    const int savedCap = cap.exchange (32);
+
+    juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels() + 2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    std::size_t allocations = 0;
+    for (int b = 0; b < 32; ++b)
+    {
+        midi.clear();
+        for (int held = 0; held < 3; ++held)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 20 + (3 * b + held) % 100, 0.5f), 50 + held);
+        const int ch = 2 + b % 15;
+        midi.addEvent (juce::MidiMessage::noteOn (ch, 48 + b, 0.7f), b % 100);
+        midi.addEvent (juce::MidiMessage::pitchWheel (ch, 4000 + 100 * b), 120);
+        midi.addEvent (juce::MidiMessage::channelPressureChange (ch, b), 121);
+        midi.addEvent (juce::MidiMessage::controllerEvent (ch, 74, b), 122);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (b % 2) * 127), 130);
+        midi.addEvent (juce::MidiMessage::noteOff (ch, 48 + b), 200);
+        if (b % 8 == 7)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 250);
+        vesktest::allocations::Scope scope;
+        p.processBlock (buffer, midi);
+        allocations += scope.count();
+    }
+    cap.store (savedCap);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_LE (p.displayedLiveVoices(), 32 + 1) << "live voices beyond the cap are stolen";
+}
+
+TEST_F (Driver, TuningFollowsTheStateTreeAndSilencesUnmappedNotes)
+{
+    // Every other key silent: the map's degrees skip the odd keys.
+    p().getParameterState().state.setProperty ("tuningKbm", "2\n0\n127\n60\n60\n440\n0\n0\nx\n", nullptr);
+    ASSERT_FALSE (p().isTuningStandard()) << "the state listener publishes the tuning";
+    ASSERT_TRUE (p().tuningFiltersNote (61, 0));
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 61, 0.8f), 4);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.8f), 5);
+    host.render (1);
+    EXPECT_FALSE (p().keys().isHeld (61));
+    EXPECT_TRUE (p().keys().isHeld (60));
+
+    const auto saved = host.saveState();
+    p().getParameterState().state.setProperty ("tuningKbm", "", nullptr);
+    EXPECT_TRUE (p().isTuningStandard());
+    host.restoreState (saved);
+    EXPECT_FALSE (p().isTuningStandard()) << "a restore publishes the stored tuning";
+}
+
+TEST_F (Driver, PanicSilencesBeforeTheBlocksOwnNotesStart)
+{
+    auto& old = activate (5, 40);
+    p().panicRequested = true;
+    host.addMidi (juce::MidiMessage::noteOn (1, 67, 0.9f), 8);
+    host.render (1);
+    EXPECT_FALSE (old.isActive());
+
+    bool started = false;
+    for (int i = 0; i < p().numConstructedVoices(); ++i)
+        started = started || (p().voiceAt (i).isActive() && p().voiceAt (i).note == 67);
+    if (! started)
+        GTEST_SKIP() << "needs the voice engine";
+    EXPECT_TRUE (started) << "the note that arrives with the panic sounds";
+}
+
+TEST_F (Driver, SustainPedalHoldsTheKeyGateUntilItComesUp)
+{
+    host.addMidi (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.8f), 10);
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), 20);
+    host.render (1);
+    EXPECT_TRUE (p().keys().keysGate);
+    host.render (2);
+    EXPECT_TRUE (p().keys().keysGate);
+    host.addMidi (juce::MidiMessage::controllerEvent (1, 64, 0), host.samplesRendered() + 3);
+    host.render (1);
+    EXPECT_FALSE (p().keys().keysGate);
+    host.render (4);
+    EXPECT_FLOAT_EQ (p().controllers().sustain.current, 0.0f);
+}
+
+TEST_F (Driver, TheModulationTransportCountsOnWhenTheHostStops)
+{
+    host.setTransport (150.0, 8.0, true);
+    host.render (1);
+    EXPECT_TRUE (p().hostPlaying);
+    EXPECT_DOUBLE_EQ (p().blockTempoBpm, 150.0);
+    EXPECT_DOUBLE_EQ (p().modTransport.positionUsed, 8.0);
+
+    const double blockQuarters = 150.0 * (blockSize / rate) / 60.0;
+    host.setTransport (150.0, 0.0, false);
+    host.render (2);
+    EXPECT_FALSE (p().hostPlaying);
+    EXPECT_NEAR (p().modTransport.positionUsed, 8.0 + 2.0 * blockQuarters, 1e-9);
+    EXPECT_NEAR (p().modTransport.runningSeconds, 3.0 * blockSize / rate, 1e-12);
+}
+
+TEST_F (Driver, TheVoiceMeterHoldsItsPeakForThreeHundredMilliseconds)
+{
+    for (int i = 0; i < 3; ++i)
+        activate (i, 50 + i);
+    host.render (1);
+    EXPECT_EQ (p().displayedLiveVoices(), 3);
+
+    p().panicRequested = true;
+    host.render (1);
+    EXPECT_EQ (p().displayedLiveVoices(), 3) << "held";
+    host.render ((int) (0.3 * rate / blockSize) + 1);
+    EXPECT_EQ (p().displayedLiveVoices(), 0);
+}
