@@ -37,6 +37,7 @@
 #include "processor/block/KeyState.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
+#include "processor/block/SideChainFeed.h"
 #include "processor/block/SkinOnsets.h"
 #include "processor/block/VoiceCount.h"
 
@@ -341,6 +342,15 @@ public:
     /** The transport of this block as the modulation sources see it. */
     veskblock::ModTransport modTransport;
 
+    /** The side-chain input of the block: mid/side scratch, tracker feeds and holds. */
+    veskblock::SideChainFeed sideChain;
+    /** LISTEN on and its pitch range 0..3, set from the LISTEN panel. */
+    std::atomic<bool> listenOn { false };
+    std::atomic<int> listenPitchRange { 0 };
+    /** Some active MOD slot follows the side chain (source FOLLOW, TAP SIDECHAIN); set by the modulation pass. */
+    bool modFollowsSidechain = false;
+    VeskListen::Worker& getListenWorker() noexcept { return listenWorker; }
+
 private:
     struct VeskVST3Extensions : juce::VST3ClientExtensions
     {
@@ -411,6 +421,7 @@ private:
     // Steps of the audio block, in the order the block runs them.
     void retuneVoicesFromMts() noexcept;
     void readBlockSwitches() noexcept;
+    void feedSideChain (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
     void runGeneratorOfflineStep() noexcept;
     void readHostPosition (int numSamples) noexcept;
     void scanMidiBeforeAudition (const juce::MidiBuffer& midi, int numSamples) noexcept;
@@ -533,6 +544,8 @@ private:
     {
         const std::atomic<float>* playSource = nullptr;
         const std::atomic<float>* rezMode = nullptr;
+        const std::atomic<float>* rezScVoices = nullptr;
+        const std::atomic<float>* rezScRange = nullptr;
     };
     BlockParams blockParams;
     veskblock::ControllerTable controllerState;

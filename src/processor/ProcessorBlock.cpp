@@ -30,6 +30,8 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     // The side chain arrives in this buffer and is overwritten from here on.
+    feedSideChain (buffer, n);
+
     const juce::ScopedNoDenormals noDenormals;
     if (! buffer.hasBeenCleared())
         buffer.clear();

@@ -21,6 +21,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     listenTracker.prepare (sampleRate);
     rezTracker.prepare (sampleRate);
+    sideChain.prepare (sampleRate, block);
     rezLookaheadInUse = 0;
 
     playEngine.hardResetBookkeeping();
@@ -75,6 +76,8 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
 
     blockParams.playSource = parameterState.getRawParameterValue ("play_source");
     blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
+    blockParams.rezScVoices = parameterState.getRawParameterValue ("fxRez_scvoices");
+    blockParams.rezScRange = parameterState.getRawParameterValue ("fxRez_scrange");
 
     controllerState.prepare (rate);
     keyState.prepare();

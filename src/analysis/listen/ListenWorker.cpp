@@ -8,7 +8,7 @@ const char* descriptorParamId (int index) noexcept
     return index >= 0 && index < 8 ? ids[index] : "";
 }
 
-Worker::Worker() : juce::Thread ("VeskListen"), ring (16384, 0.0f) {}
+Worker::Worker() : juce::Thread ("VeskListen") {}
 
 Worker::~Worker()
 {
@@ -25,11 +25,9 @@ void Worker::start()
 
 void Worker::wake()
 {
-    {
-        std::lock_guard<std::mutex> lock (mutex);
-        woken = true;
-    }
-    condition.notify_one();
+    std::lock_guard<std::mutex> lock (mutex);
+    woken = true;
+    condition.notify_all();
 }
 
 void Worker::run()

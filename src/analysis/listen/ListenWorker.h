@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -23,7 +26,14 @@ public:
     /** Wakes the worker. Takes the mutex only briefly. */
     void wake();
 
-    std::vector<float> ring;
+    static constexpr int listenRingSize = 16384;
+
+    /** The side-chain input, written by the audio thread before each wake. */
+    std::array<float, listenRingSize> listenRing {};
+    /** Free-running count of samples written; the write position is this
+        modulo the ring size. Unsigned, so it wraps cleanly after hours of input. */
+    std::atomic<std::uint32_t> listenRingWrite { 0 };
+    std::atomic<bool> listenDataReady { false };
     std::vector<float> analysis;
     double analysisRate = 44100.0;
 

@@ -146,6 +146,11 @@ public:
     void prepare (double rate);
     void reset() noexcept;
 
+    /** Delays the block by the look-ahead, so the output matches the latency
+        the host is told. The gain stays at unity: no reduction is applied yet.
+        Allocation-free; channels beyond the second pass through untouched. */
+    void process (float* const* audio, int numChannels, int numSamples) noexcept;
+
     /** Samples of look-ahead at the prepared rate. */
     int lookaheadSamples() const noexcept { return lookahead; }
 
@@ -192,6 +197,27 @@ inline void LimitModule::prepare (double rate)
     releaseCoeff = rate > 0.0 ? 1.0f - std::exp (-1.0f / (float) (0.01 * rate)) : 1.0f;
     hold = juce::jmax (16, (int) std::lround (0.005 * rate));
     reset();
+}
+
+inline void LimitModule::process (float* const* audio, int numChannels, int numSamples) noexcept
+{
+    const int used = juce::jmin (numChannels, (int) channels.size());
+    // Nothing to delay with before prepare sized the pipes.
+    if (used <= 0 || pipeSize <= lookahead || channels[0].pipes[0].size() != (size_t) pipeSize)
+        return;
+
+    for (int ch = 0; ch < used; ++ch)
+    {
+        auto& pipe = channels[(size_t) ch].pipes[0];
+        auto* data = audio[ch];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = counter + i;
+            pipe[(size_t) (at & mask)] = data[i];
+            data[i] = pipe[(size_t) ((at - lookahead) & mask)];
+        }
+    }
+    counter += numSamples;
 }
 
 inline void LimitModule::reset() noexcept

@@ -33,6 +33,11 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     }
 }
 
-void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>&) noexcept {}
+void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The limiter's look-ahead is part of the reported latency, so it always runs.
+    const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    limiter.process (buffer.getArrayOfWritePointers(), outputs, buffer.getNumSamples());
+}
 
 int VeskAudioProcessor::engagedStageLatency() const noexcept { return 0; }

@@ -355,16 +355,19 @@ TEST_F (Driver, MonoCheckFoldsTheOutputToMono)
 TEST_F (Driver, NoteOnSoundsAfterExactlyTheReportedLatency)
 {
     p().segmentProbe = nullptr;
-    const int k = 1000;
-    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), k);
-    const auto out = host.render (24);
-    if (vesktest::measure::peak (out.audio) == 0.0f)
-        GTEST_SKIP() << "needs the voice engine";
-    // The detector sees the first audible sample one after the attack starts.
-    const int delay = vesktest::measure::onsetSample (out.audio) - k;
-    if (std::abs (delay - 1 - veskblock::LatencyAlign::budget) <= 1)
-        GTEST_SKIP() << "needs the output limiter, whose look-ahead is part of the reported latency";
-    EXPECT_NEAR (delay, p().getLatencySamples(), 2);
+    for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        TestHost fresh;
+        fresh.prepare (sampleRate, blockSize);
+        const int k = 1000;
+        fresh.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), k);
+        const auto out = fresh.render (24);
+        if (vesktest::measure::peak (out.audio) == 0.0f)
+            GTEST_SKIP() << "needs the voice engine";
+        // The detector sees the first audible sample one after the attack starts.
+        const int delay = vesktest::measure::onsetSample (out.audio) - k - 1;
+        EXPECT_EQ (delay, fresh.vesk().getLatencySamples()) << sampleRate;
+    }
 }
 
 TEST (BlockRealTime, MpeSustainAndChannelModeMessagesAllocateNothing)
