@@ -1,4 +1,5 @@
-// Renders the default patch playing a short phrase to a WAV file, for
+// Renders the default patch playing a short phrase to a 32-bit float WAV
+// file (so peaks above full scale survive), for
 // machines without a display. Prints the file's path, length and peak level.
 //
 // usage: vesk_render OUTPUT.wav
@@ -66,7 +67,7 @@ int main (int argc, char** argv)
     {
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (temp), rate, 2, 24, {}, 0));
+            wav.createWriterFor (new juce::FileOutputStream (temp), rate, 2, 32, {}, 0));
         if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (out, 0, total))
         {
             std::fprintf (stderr, "vesk_render: could not write %s\n", temp.getFullPathName().toRawUTF8());
