@@ -128,7 +128,7 @@ int VeskAudioProcessor::rezLookaheadWantedSamples() const
 int VeskAudioProcessor::reportedLatencyNow() const noexcept
 {
     return veskpost::LimitModule::lookaheadFor (preparedSampleRate) + rezLookaheadReported.load()
-         + veskrun::AlignDelay::budget;
+         + veskblock::LatencyAlign::budget;
 }
 
 void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
