@@ -73,5 +73,9 @@ juce::Font veskLettersFont (float height, int styleFlags)
 float veskTextWidth (const juce::Font& font, const juce::String& text)
 {
     veskfonts::installRouting();
-    return font.getStringWidthFloat (text);
+    if (text.isEmpty())
+        return 0.0f;
+    // The framework adds the extra kerning after every character, the last
+    // one included; nothing follows the last letter, so that share is dropped.
+    return font.getStringWidthFloat (text) - font.getExtraKerningFactor() * font.getHeight() * font.getHorizontalScale();
 }

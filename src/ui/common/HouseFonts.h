@@ -8,8 +8,10 @@
     every machine. */
 juce::Font veskLettersFont (float height, int styleFlags);
 
-/** Width of a string in a font. Layout code that places things after a text
-    and the tests that check those places both measure through here. */
+/** Width of a string in a font, from the first letter to the end of the last
+    (without the extra kerning the framework counts after the last letter).
+    Layout code that places things after a text and the tests that check
+    those places both measure through here. */
 float veskTextWidth (const juce::Font& font, const juce::String& text);
 
 namespace veskfonts

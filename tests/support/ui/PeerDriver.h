@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vesktest::ui
+{
+/** Drives a window on the desktop through its peer, the way the windowing
+    system does: window coordinates, explicit modifiers (also made the current
+    modifiers) and increasing timestamps, so the framework's own hit testing,
+    mouse listeners, double-click timing and drag thresholds all run. */
+class PeerDriver
+{
+public:
+    explicit PeerDriver (juce::Component& window);
+
+    void click (juce::Point<int> at, juce::ModifierKeys mods = {});
+    void rightClick (juce::Point<int> at);
+    /** A click with the command key (Ctrl on this platform). */
+    void commandClick (juce::Point<int> at);
+    void doubleClick (juce::Point<int> at, juce::ModifierKeys mods = {});
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, juce::ModifierKeys mods = {});
+    void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
+    void hover (juce::Point<int> at);
+    void keyPress (const juce::KeyPress& key);
+    /** Types each character into the focused component. */
+    void type (const juce::String& text);
+    /** Clicks the target to give it focus, then types. */
+    void typeInto (juce::Component& target, const juce::String& text);
+
+    /** Window coordinates of a component's centre. */
+    juce::Point<int> centreOf (const juce::Component& c) const;
+
+private:
+    void send (juce::Point<int> at, juce::ModifierKeys mods);
+    void press (juce::Point<int> at, juce::ModifierKeys mods, juce::ModifierKeys::Flags button);
+    juce::ComponentPeer& peer() const;
+
+    juce::Component& window;
+    juce::int64 time;
+};
+} // namespace vesktest::ui
