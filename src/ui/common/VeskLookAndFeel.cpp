@@ -60,6 +60,18 @@ void drawImageFace (juce::Graphics& g, const juce::Image& image, juce::Rectangle
                         .translated ((float) bounds.getX(), (float) bounds.getY());
     g.drawImageTransformed (image, transform);
 }
+bool offerColouredFace (juce::Graphics& g, juce::Component& c, juce::Colour colour, bool pressed, float strength)
+{
+    return colour.getAlpha() != 0
+           && veskcarapace::style::windowFace (g, c, c.getLocalBounds(), 3.0f, colour, pressed, strength);
+}
+
+void paintImageFace (juce::Graphics& g, juce::Component& c, const juce::Image& image, bool pressed, float strength)
+{
+    const auto tint = strength >= 1.0f ? noTint : noTint.withAlpha ((juce::uint8) std::lround (255.0f * strength));
+    if (! veskcarapace::style::windowFace (g, c, c.getLocalBounds(), 3.0f, tint, pressed, strength))
+        drawImageFace (g, image, c.getLocalBounds(), strength);
+}
 } // namespace vesklook
 
 VeskLookAndFeel::VeskLookAndFeel()

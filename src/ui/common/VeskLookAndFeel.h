@@ -111,6 +111,12 @@ bool isDisabled (const juce::Component&);
 float disabledFade (const juce::Component&);
 /** Draws a skin image stretched over the bounds at the given opacity. */
 void drawImageFace (juce::Graphics&, const juce::Image&, juce::Rectangle<int> bounds, float opacity);
+/** Offers a control's face in a colour to the skin; false (nothing drawn)
+    when the colour is transparent or the skin does not paint it. */
+bool offerColouredFace (juce::Graphics&, juce::Component&, juce::Colour colour, bool pressed, float strength);
+/** Offers a skin-image face to the skin and draws the image itself when the
+    skin does not paint it. */
+void paintImageFace (juce::Graphics&, juce::Component&, const juce::Image&, bool pressed, float strength);
 /** The tint that stands for "no tint" where a skin image is involved. */
 inline const juce::Colour noTint { 0xFF08090C };
 } // namespace vesklook

@@ -19,17 +19,12 @@ void VeskLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& but
 
     if (auto* skin = skinFor (button))
     {
-        const auto tint = f >= 1.0f ? vesklook::noTint
-                                    : vesklook::noTint.withAlpha ((juce::uint8) std::lround (255.0f * f));
-        if (! veskcarapace::style::windowFace (g, button, button.getLocalBounds(), 3.0f, tint, pressed, f))
-            vesklook::drawImageFace (g, *skin, button.getLocalBounds(), f);
+        vesklook::paintImageFace (g, button, *skin, pressed, f);
     }
     else
     {
         const auto base = veskScaleAlpha (button.findColour (juce::TextButton::buttonColourId), f);
-        const bool painted = base.getAlpha() != 0
-                             && veskcarapace::style::windowFace (g, button, button.getLocalBounds(), 3.0f, base, pressed, f);
-        if (! painted)
+        if (! vesklook::offerColouredFace (g, button, base, pressed, f))
         {
             g.setColour (base);
             g.fillRoundedRectangle (outer, 3.0f);

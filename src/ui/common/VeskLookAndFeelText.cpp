@@ -21,15 +21,12 @@ void VeskLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     if (slider != nullptr && (sliderSkin != nullptr || valueWindow.isValid()))
     {
-        if (! veskcarapace::style::windowFace (g, label, label.getLocalBounds(), 3.0f, vesklook::noTint, false, 1.0f))
-            vesklook::drawImageFace (g, sliderSkin != nullptr ? *sliderSkin : valueWindow, label.getLocalBounds(), 1.0f);
+        vesklook::paintImageFace (g, label, sliderSkin != nullptr ? *sliderSkin : valueWindow, false, 1.0f);
     }
     else
     {
         const auto bg = label.findColour (juce::Label::backgroundColourId);
-        const bool painted = bg.getAlpha() != 0
-                             && veskcarapace::style::windowFace (g, label, label.getLocalBounds(), 3.0f, bg, false, 1.0f);
-        if (! painted)
+        if (! vesklook::offerColouredFace (g, label, bg, false, 1.0f))
         {
             g.setColour (bg);
             g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 3.0f);
@@ -61,14 +58,11 @@ void VeskLookAndFeel::drawComboBox (juce::Graphics& g, int w, int h, bool, int, 
 {
     if (auto* skin = skinFor (box))
     {
-        if (! veskcarapace::style::windowFace (g, box, box.getLocalBounds(), 3.0f, vesklook::noTint, false, 1.0f))
-            vesklook::drawImageFace (g, *skin, box.getLocalBounds(), 1.0f);
+        vesklook::paintImageFace (g, box, *skin, false, 1.0f);
         return;
     }
     const auto bg = box.findColour (juce::ComboBox::backgroundColourId);
-    const bool painted = bg.getAlpha() != 0
-                         && veskcarapace::style::windowFace (g, box, box.getLocalBounds(), 3.0f, bg, false, 1.0f);
-    if (! painted)
+    if (! vesklook::offerColouredFace (g, box, bg, false, 1.0f))
     {
         g.setColour (bg);
         g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 3.0f);
