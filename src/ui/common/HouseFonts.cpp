@@ -56,6 +56,10 @@ juce::Typeface::Ptr routedTypeface (const juce::Font& font)
 
 void installRouting()
 {
+    // The desktop belongs to the message thread; text measured elsewhere
+    // resolves through whatever routing the message thread installed.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
     auto& desktop = juce::Desktop::getInstance();
     if (dynamic_cast<RoutingLookAndFeel*> (&desktop.getDefaultLookAndFeel()) != nullptr)
         return;

@@ -26,7 +26,8 @@ juce::Typeface::Ptr numbersTypeface();
 juce::Typeface::Ptr routedTypeface (const juce::Font& font);
 
 /** Makes the framework resolve fonts through the house routing: it installs
-    a small routing look-and-feel as the desktop default (once; message
-    thread) and clears the framework's typeface cache. */
+    a small routing look-and-feel as the desktop default (once, from the
+    message thread; elsewhere it does nothing) and clears the framework's
+    typeface cache. */
 void installRouting();
 } // namespace veskfonts

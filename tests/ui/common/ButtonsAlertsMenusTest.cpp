@@ -223,3 +223,25 @@ TEST (Dialogs, ScriptRecordsAlertsAndPressesButtons)
     EXPECT_TRUE (drainMessages());
     EXPECT_EQ (pressed, 1);
 }
+
+TEST (ButtonDrawing, ToggleBoxSizeFollowsHeight)
+{
+    VeskLookAndFeel lnf;
+    struct Case { int height, box; };
+    for (const auto& c : { Case { 12, 8 }, Case { 14, 10 }, Case { 30, 12 } })
+    {
+        juce::ToggleButton toggle;
+        toggle.setLookAndFeel (&lnf);
+        toggle.setColour (juce::ToggleButton::tickColourId, juce::Colours::white);
+        toggle.setSize (20, c.height);
+        juce::Image image (juce::Image::ARGB, 20, c.height, true);
+        {
+            juce::Graphics g (image);
+            lnf.drawToggleButton (g, toggle, false, false);
+        }
+        // the box outline spans x 3.5 .. 3.5 + box - 1
+        const auto ink = inkBounds (image, image.getBounds(), juce::Colours::transparentBlack, 10);
+        EXPECT_NEAR ((float) ink.getWidth(), (float) c.box, 1.0f) << c.height;
+        toggle.setLookAndFeel (nullptr);
+    }
+}
