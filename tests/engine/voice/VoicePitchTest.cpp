@@ -195,23 +195,30 @@ TEST (VoicePitch, PolyGlideFallsToOneOverEAfterTheGlideTime)
     juce::ignoreUnused (settled);
 }
 
-TEST (VoicePitch, HighNotesStayFreeOfAliasing)
+TEST (VoicePitch, ABrightSawStaysOnItsHarmonicGrid)
 {
-    // Engine A's square is rich in harmonics; any folded partial of a note
-    // lands below its fundamental, where a clean read has no energy.
+    // Engine A alone as a saw at full BRIGHT: every harmonic up to the
+    // table's limit at equal level, the hardest case for the mip choice.
+    // A partial read past Nyquist folds back between the note's harmonics.
     for (double rate : { 44100.0, 48000.0 })
-        for (int note = 84; note <= 127; note += 5)
+    {
+        VoiceRig rig (rate);
+        rig.set ("shape", 0.0f);
+        rig.set ("bright", 1.0f);
+        rig.set ("position", 0.0f);
+        rig.render (4096); // the block after the change picks the new table up
+        for (int note = 60; note <= 127; note += 5)
         {
-            VoiceRig rig (rate);
-            rig.set ("position", 0.0f);
-            rig.render (256);
             rig.p().noteOn (note, 1.0f, 1, -1);
-            const auto out = rig.render (8192);
+            const auto out = rig.render (4096 + 16384);
             const double f0 = 440.0 * std::exp2 ((note - 69) / 12.0);
-            const double below = 1.0 - measure::energyFractionAbove (out, 0, rate, f0 * 0.8, 4096, 4096);
-            EXPECT_LT (below, 1.0e-4) << "note " << note << " at " << rate;
+            EXPECT_LT (vesktest::offGridEnergyFraction (out, 0, rate, f0, 4096, 14), 1.0e-4)
+                << "note " << note << " at " << rate;
             EXPECT_EQ (measure::nonFiniteCount (out), 0);
+            rig.p().panicRequested = true;
+            rig.render (256);
         }
+    }
 }
 
 TEST (VoicePitch, ReleasedVoicesEndAndFreeTheirSlot)

@@ -2,9 +2,11 @@
 
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
+#include "engine/wavetable/Fft.h"
 #include "support/TestHost.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vesktest
 {
@@ -116,5 +118,39 @@ inline double toneMagnitude (const juce::AudioBuffer<float>& audio, int channel,
         windowSum += hann;
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+} // namespace vesktest
+
+namespace vesktest
+{
+/** Fraction (0..1) of the energy of a Blackman-Harris-windowed stretch of
+    2^order samples that lies off the harmonic grid of f0: farther than six
+    bins from every multiple of f0, DC included. Folded partials land there. */
+inline double offGridEnergyFraction (const juce::AudioBuffer<float>& audio, int channel, double rate, double f0,
+                                     int start, int order)
+{
+    const int n = 1 << order;
+    vesktable::Fft fft (order);
+    std::vector<vesktable::Complex> in ((size_t) n), out ((size_t) n);
+    const float* x = audio.getReadPointer (channel, start);
+    for (int i = 0; i < n; ++i)
+    {
+        const double a = juce::MathConstants<double>::twoPi * i / n;
+        const double w = 0.35875 - 0.48829 * std::cos (a) + 0.14128 * std::cos (2 * a) - 0.01168 * std::cos (3 * a);
+        in[(size_t) i] = { (float) (x[i] * w), 0.0f };
+    }
+    fft.forward (in.data(), out.data());
+
+    const double binHz = rate / n;
+    double total = 0.0, off = 0.0;
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        const double e = std::norm (out[(size_t) k]);
+        const double harmonic = std::round (k * binHz / f0);
+        total += e;
+        if (std::abs (k * binHz - harmonic * f0) > 6.0 * binHz)
+            off += e;
+    }
+    return total > 0.0 ? off / total : 0.0;
 }
 } // namespace vesktest
