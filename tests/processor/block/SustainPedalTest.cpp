@@ -41,6 +41,17 @@ struct Player
             audio.copyFrom (c, before, more, c, 0, more.getNumSamples());
     }
 
+    /** Pedal down, note 57 struck at 10 ms and let go at 100 ms, rendered to
+        untilMs; returns its level while the key was down. */
+    float sustainNote (int untilMs)
+    {
+        pedal (true, 0);
+        key (57, true, 10);
+        key (57, false, 100);
+        renderTo (untilMs);
+        return levelAt (100);
+    }
+
     /** RMS of the 20 ms ending at this time (the output latency is small against it). */
     float levelAt (int atMs) const { return measure::rms (audio, 0, (atMs - 20) * ms, 20 * ms); }
 
@@ -69,11 +80,7 @@ TEST (SustainPedal, AReleasedKeySoundsOnUntilThePedalComesUp)
         Player t;
         t.setParam ("glidemode", glideMode);
 
-        t.pedal (true, 0);
-        t.key (57, true, 10);
-        t.key (57, false, 100);
-        t.renderTo (600);
-        const float held = t.levelAt (100);
+        const float held = t.sustainNote (600);
         ASSERT_GT (held, 1.0e-3f);
         EXPECT_GT (t.levelAt (600), 0.5f * held) << "the pedal keeps the note after its key went up";
 
@@ -137,11 +144,7 @@ TEST (SustainPedal, ChannelModeMessagesAndPanicEndSustainedVoices)
         SCOPED_TRACE (c.what);
         Player t;
 
-        t.pedal (true, 0);
-        t.key (57, true, 10);
-        t.key (57, false, 100);
-        t.renderTo (300);
-        const float held = t.levelAt (300);
+        const float held = t.sustainNote (300);
         ASSERT_GT (held, 1.0e-3f);
 
         c.send (t, 310);
