@@ -449,6 +449,10 @@ private:
     bool isPatternEvent (const juce::MidiBuffer& midi, int bufferIndex, bool noteOn, int position, int note,
                          int channel) const noexcept;
     void noteOff (int note, float velocity, int channel, int origin) noexcept;
+    /** A note-off's release, or its sustain while the pedal is down (and PLAY off). */
+    void releaseOrSustain (Voice& voice, float velocity) noexcept;
+    /** Controller 64: pedal up releases the voices it sustained. */
+    void setSustainPedal (bool down) noexcept;
     void monoNoteOff (int note, float velocity, int channel) noexcept;
     void allNotesOff() noexcept;
     int countLiveVoices() noexcept;

@@ -88,6 +88,7 @@ void VeskAudioProcessor::doPanic() noexcept
         v.stealing = false;
         v.stealFadeTotal = v.stealFadeLeft = 0;
         v.keyHeld = false;
+        v.sustained = false;
         v.startStamp = 0;
         v.fromPattern = false;
         v.listenVoice = false;

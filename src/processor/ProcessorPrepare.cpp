@@ -81,6 +81,7 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
 
     controllerState.prepare (rate);
     keyState.prepare();
+    voiceEngine.sustainPedalDown = false;
     heldNotes.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/voice/MipChoice.h"
 
+#include "engine/wavetable/TableSet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,16 @@ MipPair MipPair::forHarmonicLimit (double limit) noexcept
     m.lower = k + 1;
     m.upper = std::min (k, 29) + 2;
     m.frac = (float) (l - k);
+
+    // The levels keep a rounded harmonic count, which can be one more than
+    // the limit allows; such a level would fold its top partial back below
+    // Nyquist, so the pair moves one level duller.
+    const double allowed = 2.0 * std::max (limit, 1.0); // harmonics of the two-period cycle
+    if (m.lower < VeskTable::numMips - 1 && VeskTable::mipHarmonics (m.lower) > allowed)
+    {
+        ++m.lower;
+        m.upper = std::min (m.upper + 1, VeskTable::numMips - 1);
+    }
     return m;
 }
 

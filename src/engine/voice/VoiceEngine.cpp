@@ -45,6 +45,15 @@ void startStealFade (Voice& v, int length) noexcept
     v.stealing = true;
     v.stealFadeTotal = v.stealFadeLeft = length;
     v.keyHeld = false;
+    v.sustained = false;
+}
+
+/** A key struck again holds the voices the pedal kept for it: they end with this key, not with the pedal. */
+void takeBackSustained (VeskAudioProcessor& p, int count, int note, int channel, bool mpe) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (auto& v = p.voiceAt (i); v.sustained && v.note == note && (! mpe || v.channel == channel))
+            v.sustained = false;
 }
 
 void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
@@ -103,8 +112,11 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);
-        if (v.isActive())
-            pickVoiceMips (v, headroom * juce::jmax (v.freqCurrent, v.freqTarget) * v.pitchBendRatio, b.fmIndex(), b.fmClean);
+        if (! v.isActive())
+            continue;
+        // Each MPE member channel bends its own notes; the block's value holds for the whole block.
+        v.pitchBendRatio = controllerState.memberBendRatio (v.channel, mpeInput);
+        pickVoiceMips (v, headroom * juce::jmax (v.freqCurrent, v.freqTarget) * v.pitchBendRatio, b.fmIndex(), b.fmClean);
     }
 }
 
@@ -156,6 +168,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     velocity = juce::jlimit (0.0f, 1.0f, velocity);
 
     const juce::uint32 counterBefore = voiceEngine.voiceStartCounter;
+    takeBackSustained (*this, voicePool->size(), note, channel, mpeInput);
     if (voiceEngine.block.glideMode == 2)
         startMonoNote (note, velocity, channel, hz, notePitch);
     else
@@ -191,6 +204,7 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
     v.detuneApplied = v.detuneTarget = v.detuneOffset = v.widthOffset = v.blendOffset = 0.0f;
     v.panGainTarget = { 1.0f, 1.0f };
     v.fromPattern = false;
+    v.sustained = false;
 
     if (! wasSounding)
     {
@@ -288,6 +302,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.stealFadeLeft = v.stealFadeTotal = 0;
         v.listenVoice = false;
         v.fromPattern = false;
+        v.sustained = false;
         v.noise.setSeed (voiceEngine.seedSource.nextInt64());
         v.polyTail = 0;
 
@@ -303,6 +318,7 @@ void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
 {
     ampOf (voice).release();
     voice.keyHeld = false;
+    voice.sustained = false;
     voice.releaseVelocity = juce::jlimit (0.0f, 1.0f, velocity);
 }
 

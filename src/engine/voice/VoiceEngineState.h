@@ -61,6 +61,9 @@ struct VoiceEngineState
     juce::uint32 voiceStartCounter = 0;
     int voiceLimit = 64;
 
+    /** The sustain pedal (controller 64 at 64 or more), as of the MIDI event being applied. */
+    bool sustainPedalDown = false;
+
     /** Shared unison-phase generator and the source of each voice's noise seed. */
     juce::Random unisonRandom, seedSource;
 

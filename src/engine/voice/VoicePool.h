@@ -15,6 +15,7 @@ struct VeskAudioProcessor::Voice
     bool stealing = false;        // fading out because it was stolen
     int stealFadeTotal = 0, stealFadeLeft = 0;
     bool keyHeld = false;         // its key (or gate) is still down
+    bool sustained = false;       // its key went up while the sustain pedal was down; the pedal holds it
     float releaseVelocity = 0.0f; // velocity of the note-off, 0..1
     bool fromPattern = false;     // started by the pattern player
     bool listenVoice = false;     // owned by side-chain listening

@@ -1,5 +1,7 @@
 #include "processor/block/ControllerTable.h"
 
+#include <cmath>
+
 namespace veskblock
 {
 namespace
@@ -44,6 +46,14 @@ void ControllerTable::resetNotePressure (int note) noexcept
 {
     if (note >= 0 && note < 128)
         notePressure[(size_t) note].jumpTo (0.0f);
+}
+
+double ControllerTable::memberBendRatio (int channel, bool mpeInput) const noexcept
+{
+    if (! mpeInput || channel == 1)
+        return 1.0;
+    const auto c = (size_t) (juce::jlimit (1, numChannels, channel) - 1);
+    return std::exp2 ((double) memberBend[c].current * (double) bendRange[c] / 12.0);
 }
 
 void ControllerTable::apply (juce::uint8 status, juce::uint8 data1, juce::uint8 data2, int channel, bool mpeInput,

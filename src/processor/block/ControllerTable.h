@@ -34,6 +34,11 @@ public:
     /** A note-on starts its note's pressure from 0. */
     void resetNotePressure (int note) noexcept;
 
+    /** The pitch factor of a voice on this channel (0..16): with MPE input on,
+        a member channel's smoothed bend times its bend range; 1 on channel 1,
+        which is the master whose wheel is a modulation source, and with MPE off. */
+    double memberBendRatio (int channel, bool mpeInput) const noexcept;
+
     LinearSmoother modWheel, channelPressure, pitchBend, sustain;
     std::array<LinearSmoother, 128> controllers;
     std::array<LinearSmoother, numChannels> memberBend, memberPressure, memberSlide;

@@ -37,6 +37,7 @@ void VeskAudioProcessor::fadeExcessVoices() noexcept
         victim->stealing = true;
         victim->stealFadeTotal = victim->stealFadeLeft = fade;
         victim->keyHeld = false;
+        victim->sustained = false;
     }
     voiceMeter.blockPeak = 0;
 }
@@ -111,6 +112,8 @@ void VeskAudioProcessor::handleVoiceEvent (const juce::MidiMessageMetadata& even
     }
     else if (m.kind() == 0xa0 || m.kind() == 0xb0 || m.kind() == 0xd0 || m.kind() == 0xe0)
     {
+        if (m.isController (64))
+            setSustainPedal (m.data2() >= 64);
         controllerState.apply ((juce::uint8) m.status(), (juce::uint8) m.data1(), (juce::uint8) m.data2(), channel, mpeInput,
                                juce::Time::getMillisecondCounter());
     }
@@ -163,7 +166,7 @@ void VeskAudioProcessor::noteOff (int note, float velocity, int channel, int ori
         for (int i = 0; i < numConstructedVoices(); ++i)
             if (auto& v = voiceAt (i); releases (v) && v.channel == channel)
             {
-                releaseVoice (v, velocity);
+                releaseOrSustain (v, velocity);
                 released = true;
             }
         if (released)
@@ -172,7 +175,31 @@ void VeskAudioProcessor::noteOff (int note, float velocity, int channel, int ori
 
     for (int i = 0; i < numConstructedVoices(); ++i)
         if (auto& v = voiceAt (i); releases (v))
-            releaseVoice (v, velocity);
+            releaseOrSustain (v, velocity);
+}
+
+void VeskAudioProcessor::releaseOrSustain (Voice& voice, float velocity) noexcept
+{
+    // While PLAY is on the pedal belongs to the pattern player, so keys release as usual.
+    if (voiceEngine.sustainPedalDown && ! voiceEngine.block.playOn)
+    {
+        voice.sustained = true;
+        voice.releaseVelocity = juce::jlimit (0.0f, 1.0f, velocity);
+        return;
+    }
+    releaseVoice (voice, velocity);
+}
+
+void VeskAudioProcessor::setSustainPedal (bool down) noexcept
+{
+    voiceEngine.sustainPedalDown = down;
+    if (down)
+        return;
+    // A sustained voice's key is up (striking it again takes the voice back),
+    // so pedal up releases every one, with the velocity of its note-off.
+    for (int i = 0; i < numConstructedVoices(); ++i)
+        if (auto& v = voiceAt (i); v.sustained && v.isLive())
+            releaseVoice (v, v.releaseVelocity);
 }
 
 void VeskAudioProcessor::monoNoteOff (int note, float velocity, int channel) noexcept
@@ -196,7 +223,7 @@ void VeskAudioProcessor::monoNoteOff (int note, float velocity, int channel) noe
         for (int i = 0; i < numConstructedVoices(); ++i)
             if (auto& v = voiceAt (i); v.note == note && v.keyHeld && v.isLive() && ! v.listenVoice)
             {
-                releaseVoice (v, juce::jmin (velocity, 1.0f));
+                releaseOrSustain (v, juce::jmin (velocity, 1.0f));
                 released = true;
             }
         if (released)
@@ -206,7 +233,7 @@ void VeskAudioProcessor::monoNoteOff (int note, float velocity, int channel) noe
     if (heldNotes.empty())
     {
         if (mono.isActive())
-            releaseVoice (mono, juce::jmin (velocity, 1.0f));
+            releaseOrSustain (mono, juce::jmin (velocity, 1.0f));
         return;
     }
 
@@ -229,7 +256,7 @@ void VeskAudioProcessor::allNotesOff() noexcept
         auto& v = voiceAt (i);
         if (v.isActive())
             releaseVoice (v, v.releaseVelocity);
-        v.keyHeld = false;
+        v.keyHeld = v.sustained = false;
     }
     heldNotes.clear();
 }

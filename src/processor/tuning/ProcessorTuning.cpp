@@ -56,11 +56,12 @@ double VeskAudioProcessor::noteHz (int note) const noexcept
 
 bool VeskAudioProcessor::tuningFiltersNote (int note, int mtsChannel) const noexcept
 {
+    // A connected master owns the whole tuning, the keys it maps included;
+    // the local keyboard map only decides without one.
     note = juce::jlimit (0, 127, note);
-    if (! tuningTables.current().mapped[(size_t) note])
-        return true;
-    return mtsActive.load (std::memory_order_relaxed) && mtsClient != nullptr
-        && mts::MTS_ShouldFilterNote (mtsClient, note, mtsChannel);
+    if (mtsActive.load (std::memory_order_relaxed) && mtsClient != nullptr)
+        return mts::MTS_ShouldFilterNote (mtsClient, note, mtsChannel);
+    return ! tuningTables.current().mapped[(size_t) note];
 }
 
 int VeskAudioProcessor::tuningNearestNoteForHz (double hz) const noexcept

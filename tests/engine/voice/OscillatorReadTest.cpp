@@ -1,5 +1,6 @@
 #include "engine/voice/MipChoice.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/wavetable/TableSet.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -11,20 +12,22 @@ using namespace veskvoice;
 
 TEST (MipChoice, LowerMipKeepsOnlyHarmonicsBelowNyquist)
 {
-    // Level k keeps about 256 * 2^(-k/4) harmonics of the note.
-    auto noteHarmonics = [] (int level) { return 256.0 * std::exp2 (-level / 4.0); };
-    const double rate = 48000.0;
-    for (double hz = 20.0; hz < 20000.0; hz *= 1.07)
+    // Level k keeps a rounded count of harmonics of the two-period cycle,
+    // half as many of the note; about 256 * 2^(-k/4).
+    auto kept = [] (int level) { return VeskTable::mipHarmonics (level) / 2.0; };
+    auto ideal = [] (int level) { return 256.0 * std::exp2 (-level / 4.0); };
+    const double rate = 48000.0, nyquist = 24000.0;
+    for (double hz = 20.0; hz < 20000.0; hz *= 1.01)
     {
         const auto c = chooseMips (hz, rate, {}, 0.0f, 0.0f);
         SCOPED_TRACE (hz);
-        EXPECT_LE (noteHarmonics (c.carrier.lower) * hz, rate * 0.5 * 1.0001);
+        EXPECT_LE (kept (c.carrier.lower) * hz, nyquist * 1.0001);
         EXPECT_EQ (c.carrier.upper, std::min (c.carrier.lower + 1, 31));
         EXPECT_GE (c.carrier.frac, 0.0f);
         EXPECT_LT (c.carrier.frac, 1.0f);
         // Not needlessly dull: the level above would alias or sits at the top.
         if (c.carrier.lower > 0 && c.carrier.frac < 0.99f)
-            EXPECT_GT (noteHarmonics (c.carrier.lower - 1) * hz, rate * 0.5 * 0.99);
+            EXPECT_TRUE (kept (c.carrier.lower - 1) * hz > nyquist || ideal (c.carrier.lower - 1) * hz > nyquist * 0.99);
     }
 }
 

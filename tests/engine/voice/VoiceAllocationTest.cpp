@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using vesktest::VoiceRig;
@@ -102,46 +103,77 @@ TEST (VoiceAllocation, VictimsGoOldestFirstAndPatternReleasedFirstUnderPlay)
     EXPECT_EQ (q.pickLiveStealVictim (0)->note, 50);
 }
 
-TEST (VoiceAllocation, UnisonSpreadsPitchPanAndPhase)
+namespace
 {
-    VoiceRig rig;
-    auto& p = rig.p();
-    rig.set ("univoices", 8.0f);
-    rig.set ("unidetune", 20.0f);
-    rig.set ("uniwidth", 1.0f);
-    rig.set ("uniblend", 0.0f);
-    p.noteOn (69, 1.0f, 1, -1);
-    ASSERT_EQ (rig.activeVoices(), 8);
+/** The frequency within +-span Hz of hz where a Hann-windowed stretch is strongest (0.05 Hz steps). */
+double strongestNear (const juce::AudioBuffer<float>& audio, double rate, double hz, double span, int start, int length)
+{
+    double best = hz, bestLevel = -1.0;
+    for (double f = hz - span; f <= hz + span; f += 0.05)
+        if (const double m = vesktest::toneMagnitude (audio, 0, rate, f, start, length) + vesktest::toneMagnitude (audio, 1, rate, f, start, length);
+            m > bestLevel)
+        {
+            bestLevel = m;
+            best = f;
+        }
+    return best;
+}
+} // namespace
 
-    for (int u = 0; u < 8; ++u)
+TEST (VoiceAllocation, UnisonVoicesSoundAsDetunedLinesAcrossTheStereoField)
+{
+    // Four sine voices (engine B alone) of note 93 spread 50 cents either
+    // way: four spectral lines 33 cents (about 34 Hz) apart, one per voice.
+    constexpr double rate = 48000.0, f0 = 1760.0;
+    const float spreads[] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
+    struct Case
     {
-        const auto& v = p.voiceAt (u);
-        const float spread = 2.0f * (float) u / 7.0f - 1.0f;
-        SCOPED_TRACE (u);
-        EXPECT_FLOAT_EQ (v.unisonSpread, spread);
-        EXPECT_NEAR (1200.0 * std::log2 (v.freqCurrent / 440.0), 20.0 * spread, 1.0e-3);
-        EXPECT_NEAR (v.oscPhase, 128.0 * u, 1.0e-9);
-        const float theta = (spread + 1.0f) * 0.5f * juce::MathConstants<float>::halfPi;
-        EXPECT_NEAR (v.panGain[0], std::sqrt (2.0f) * std::cos (theta), 1.0e-5);
-        EXPECT_NEAR (v.panGain[1], std::sqrt (2.0f) * std::sin (theta), 1.0e-5);
-        EXPECT_NEAR (v.gain, (1.0f - std::abs (spread) * 0.9f) / std::sqrt (8.0f), 1.0e-5);
+        float width, blend;
+    };
+    for (const auto c : { Case { 1.0f, 1.0f }, Case { 0.0f, 1.0f }, Case { 1.0f, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "width " << c.width << " blend " << c.blend);
+        VoiceRig rig;
+        rig.set ("position", 1.0f);
+        rig.set ("univoices", 4.0f);
+        rig.set ("unidetune", 50.0f);
+        rig.set ("uniwidth", c.width);
+        rig.set ("uniblend", c.blend);
+        rig.render (4096);
+        rig.p().noteOn (93, 1.0f, 1, -1);
+        const auto out = rig.render (4800 + 16384);
+        const int start = 4800, length = 16384;
+
+        std::array<double, 4> left {}, right {};
+        for (size_t u = 0; u < 4; ++u)
+        {
+            const double line = f0 * std::exp2 (50.0 * spreads[u] / 1200.0);
+            EXPECT_NEAR (strongestNear (out, rate, line, 4.0, start, length), line, 0.3) << "voice " << u;
+            left[u] = vesktest::toneMagnitude (out, 0, rate, line, start, length);
+            right[u] = vesktest::toneMagnitude (out, 1, rate, line, start, length);
+        }
+        // Nothing between the lines.
+        const double strongest = std::max (left[1] + right[1], left[2] + right[2]);
+        for (const double cents : { -33.3, 0.0, 33.3 })
+            EXPECT_LT (vesktest::toneMagnitude (out, 0, rate, f0 * std::exp2 (cents / 1200.0), start, length)
+                           + vesktest::toneMagnitude (out, 1, rate, f0 * std::exp2 (cents / 1200.0), start, length),
+                       0.01 * strongest) << cents;
+
+        for (size_t u = 0; u < 4; ++u)
+        {
+            // Equal-power pan: the left/right balance of each line follows
+            // its place times WIDTH; BLEND 0 lowers the outer voices.
+            const double pan = c.width * spreads[u];
+            const double theta = (pan + 1.0) * juce::MathConstants<double>::pi / 4.0;
+            const double power = left[u] * left[u] + right[u] * right[u];
+            const double innerPower = left[1] * left[1] + right[1] * right[1];
+            const double level = (1.0 - (1.0 - c.blend) * std::abs (spreads[u]) * 0.9) / (1.0 - (1.0 - c.blend) * 0.3);
+            EXPECT_NEAR (std::sqrt (power / innerPower), level, 0.03 * level) << "voice " << u;
+            EXPECT_NEAR (left[u] / std::sqrt (power), std::cos (theta), 0.02) << "voice " << u;
+            EXPECT_NEAR (right[u] / std::sqrt (power), std::sin (theta), 0.02) << "voice " << u;
+        }
+        EXPECT_EQ (measure::nonFiniteCount (out), 0);
     }
-
-    // Spread in pan makes the two channels differ; a single voice is centred.
-    const auto wide = rig.render (4800);
-    juce::AudioBuffer<float> diff (1, wide.getNumSamples());
-    diff.copyFrom (0, 0, wide, 0, 0, wide.getNumSamples());
-    diff.addFrom (0, 0, wide, 1, 0, wide.getNumSamples(), -1.0f);
-    EXPECT_GT (measure::rms (diff, 0), 0.01f);
-
-    VoiceRig single;
-    single.p().noteOn (69, 1.0f, 1, -1);
-    const auto centred = single.render (4800);
-    juce::AudioBuffer<float> same (1, centred.getNumSamples());
-    same.copyFrom (0, 0, centred, 0, 0, centred.getNumSamples());
-    same.addFrom (0, 0, centred, 1, 0, centred.getNumSamples(), -1.0f);
-    EXPECT_EQ (measure::peak (same), 0.0f);
-    EXPECT_FLOAT_EQ (single.p().voiceAt (0).panGain[0], 1.0f);
 }
 
 TEST (VoiceAllocation, RandomUnisonPhasesRepeatWithTheSameSeed)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using vesktest::VoiceRig;
 namespace measure = vesktest::measure;
@@ -71,11 +72,100 @@ TEST (VoicePitch, PitchControlMovesEveryVoiceWithinTenMilliseconds)
     const auto out = rig.render (9600);
     // The ramp is 10 ms (480 samples): a window from 15 ms on hears the octave.
     EXPECT_NEAR (measuredHz (out, 48000.0, 720, 4800), 440.0, 0.5);
+}
 
-    // A per-channel bend ratio multiplies the voice's frequency.
-    rig.p().voiceAt (0).pitchBendRatio = std::exp2 (2.0 / 12.0);
-    const auto bent = rig.render (9600);
-    EXPECT_NEAR (measuredHz (bent, 48000.0, 2400, 4800), 440.0 * std::exp2 (2.0 / 12.0), 0.6);
+namespace
+{
+/** Frequencies of successive periods, from one rising zero crossing to the next,
+    with the sample position where each period ends. */
+std::vector<std::pair<double, double>> periodFrequencies (const juce::AudioBuffer<float>& audio, double rate)
+{
+    std::vector<std::pair<double, double>> out;
+    const float* x = audio.getReadPointer (0);
+    double last = -1.0;
+    for (int i = 1; i < audio.getNumSamples(); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const double t = (i - 1) + (double) x[i - 1] / (double) (x[i - 1] - x[i]);
+            if (last >= 0.0)
+                out.emplace_back (t, rate / (t - last));
+            last = t;
+        }
+    return out;
+}
+
+void selectBendRange (vesktest::TestHost& host, int channel, int semitones)
+{
+    host.addMidi (juce::MidiMessage::controllerEvent (channel, 101, 0), 0);
+    host.addMidi (juce::MidiMessage::controllerEvent (channel, 100, 0), 0);
+    host.addMidi (juce::MidiMessage::controllerEvent (channel, 6, semitones), 0);
+}
+} // namespace
+
+TEST (VoicePitch, MpeMemberBendMovesOnlyTheNotesOfItsChannel)
+{
+    struct Case
+    {
+        const char* what;
+        bool mpe;
+        int noteChannel, bendChannel;
+        double expectedHz;
+    };
+    const Case cases[] = {
+        { "a member channel bends its note", true, 2, 2, 440.0 },
+        { "a note on another channel stays", true, 3, 2, 220.0 },
+        { "channel 1's wheel is a modulation source", true, 1, 1, 220.0 },
+        { "without MPE the wheel is a modulation source", false, 2, 2, 220.0 },
+    };
+    for (const auto& c : cases)
+    {
+        vesktest::TestHost host;
+        host.prepare (48000.0, 256);
+        host.vesk().setMpeInput (c.mpe);
+        selectBendRange (host, c.bendChannel, 12);
+        host.addMidi (juce::MidiMessage::noteOn (c.noteChannel, 57, 1.0f), 10);
+        host.addMidi (juce::MidiMessage::pitchWheel (c.bendChannel, 16383), 4800);
+        const auto out = host.render (60).audio;
+        EXPECT_NEAR (measuredHz (out, 48000.0, 1024, 3072), 220.0, 0.5) << c.what;
+        EXPECT_NEAR (measuredHz (out, 48000.0, 9600, 4800), c.expectedHz, 0.5) << c.what;
+        EXPECT_EQ (measure::nonFiniteCount (out), 0);
+    }
+}
+
+TEST (VoicePitch, MpeBendGlidesInOverTwentyMillisecondsFromTheNextBlock)
+{
+    vesktest::TestHost host;
+    host.prepare (48000.0, 256);
+    host.vesk().setMpeInput (true);
+    selectBendRange (host, 2, 12);
+    host.addMidi (juce::MidiMessage::noteOn (2, 57, 1.0f), 0);
+    const int bendAt = 40 * 256 + 100;
+    host.addMidi (juce::MidiMessage::pitchWheel (2, 16383), bendAt);
+    const auto out = host.render (80).audio;
+
+    // The voices hear the bend from the block after it, then step by block
+    // along the 20 ms ramp: no jump to the octave, and the octave after it.
+    const double firstMoved = 41 * 256 + host.vesk().getLatencySamples();
+    double lastLow = 0.0, firstHigh = 0.0, biggestStep = 0.0, previous = 0.0;
+    int between = 0;
+    for (const auto& [end, hz] : periodFrequencies (out, 48000.0))
+    {
+        if (end < 2400)
+            continue; // the attack
+        if (hz < 221.0)
+            lastLow = end;
+        if (hz > 439.0 && firstHigh == 0.0)
+            firstHigh = end;
+        between += (hz > 240.0 && hz < 420.0) ? 1 : 0;
+        if (previous > 0.0)
+            biggestStep = std::max (biggestStep, std::abs (hz - previous));
+        previous = hz;
+        EXPECT_LT (hz, 441.0);
+    }
+    EXPECT_GE (lastLow, firstMoved - 256.0);
+    EXPECT_NEAR ((firstHigh - firstMoved) / 48.0, 20.0, 6.0) << "milliseconds to the octave";
+    EXPECT_GE (between, 3);
+    EXPECT_LT (biggestStep, 110.0);
 }
 
 TEST (VoicePitch, PolyGlideFallsToOneOverEAfterTheGlideTime)
@@ -105,23 +195,30 @@ TEST (VoicePitch, PolyGlideFallsToOneOverEAfterTheGlideTime)
     juce::ignoreUnused (settled);
 }
 
-TEST (VoicePitch, HighNotesStayFreeOfAliasing)
+TEST (VoicePitch, ABrightSawStaysOnItsHarmonicGrid)
 {
-    // Engine A's square is rich in harmonics; any folded partial of a note
-    // lands below its fundamental, where a clean read has no energy.
+    // Engine A alone as a saw at full BRIGHT: every harmonic up to the
+    // table's limit at equal level, the hardest case for the mip choice.
+    // A partial read past Nyquist folds back between the note's harmonics.
     for (double rate : { 44100.0, 48000.0 })
-        for (int note = 84; note <= 127; note += 5)
+    {
+        VoiceRig rig (rate);
+        rig.set ("shape", 0.0f);
+        rig.set ("bright", 1.0f);
+        rig.set ("position", 0.0f);
+        rig.render (4096); // the block after the change picks the new table up
+        for (int note = 60; note <= 127; note += 5)
         {
-            VoiceRig rig (rate);
-            rig.set ("position", 0.0f);
-            rig.render (256);
             rig.p().noteOn (note, 1.0f, 1, -1);
-            const auto out = rig.render (8192);
+            const auto out = rig.render (4096 + 16384);
             const double f0 = 440.0 * std::exp2 ((note - 69) / 12.0);
-            const double below = 1.0 - measure::energyFractionAbove (out, 0, rate, f0 * 0.8, 4096, 4096);
-            EXPECT_LT (below, 1.0e-4) << "note " << note << " at " << rate;
+            EXPECT_LT (vesktest::offGridEnergyFraction (out, 0, rate, f0, 4096, 14), 1.0e-4)
+                << "note " << note << " at " << rate;
             EXPECT_EQ (measure::nonFiniteCount (out), 0);
+            rig.p().panicRequested = true;
+            rig.render (256);
         }
+    }
 }
 
 TEST (VoicePitch, ReleasedVoicesEndAndFreeTheirSlot)

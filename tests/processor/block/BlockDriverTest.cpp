@@ -237,8 +237,6 @@ TEST_F (Driver, ExcessVoicesFadeOutOldestFirstWhenThePolyphonyIsLowered)
     const int live = 40;
     for (int i = 0; i < live; ++i)
         activate (i, 30 + i, 1, false, (juce::uint32) (100 + i));
-    if (p().pickLiveStealVictim (0xffffffffu) == nullptr)
-        GTEST_SKIP() << "needs the voice engine";
 
     setting.store (32);
     host.render (1);
@@ -263,12 +261,12 @@ TEST_F (Driver, MtsMasterRetunesHeldVoicesAndKeepsTheirGlide)
         bool shouldFilterNote (int, int) const override { return false; }
     } master;
     veskplatform::mts::attachMaster (&master);
-    p().refreshMtsState();
-    if (! p().isMtsActiveForUi())
+    struct Detach
     {
-        veskplatform::mts::attachMaster (nullptr);
-        GTEST_SKIP() << "no MTS-ESP client in this build";
-    }
+        ~Detach() { veskplatform::mts::attachMaster (nullptr); }
+    } detach;
+    p().refreshMtsState();
+    ASSERT_TRUE (p().isMtsActiveForUi());
 
     auto& v = activate (0, 69);
     v.noteHz = 440.0;
@@ -362,8 +360,7 @@ TEST_F (Driver, NoteOnSoundsAfterExactlyTheReportedLatency)
         const int k = 1000;
         fresh.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), k);
         const auto out = fresh.render (24);
-        if (vesktest::measure::peak (out.audio) == 0.0f)
-            GTEST_SKIP() << "needs the voice engine";
+        ASSERT_GT (vesktest::measure::peak (out.audio), 0.0f) << sampleRate;
         // The detector sees the first audible sample one after the attack starts.
         const int delay = vesktest::measure::onsetSample (out.audio) - k - 1;
         EXPECT_EQ (delay, fresh.vesk().getLatencySamples()) << sampleRate;
@@ -440,8 +437,6 @@ TEST_F (Driver, PanicSilencesBeforeTheBlocksOwnNotesStart)
     bool started = false;
     for (int i = 0; i < p().numConstructedVoices(); ++i)
         started = started || (p().voiceAt (i).isActive() && p().voiceAt (i).note == 67);
-    if (! started)
-        GTEST_SKIP() << "needs the voice engine";
     EXPECT_TRUE (started) << "the note that arrives with the panic sounds";
 }
 

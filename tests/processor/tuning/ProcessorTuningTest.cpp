@@ -1,11 +1,13 @@
 #include "platform/MtsEsp.h"
 #include "processor/PluginProcessor.h"
+#include "support/Measure.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using vesktest::TestHost;
 
@@ -106,4 +108,36 @@ TEST (ProcessorTuning, MtsMasterRetunesFiltersAndCanBeIgnored)
     EXPECT_FALSE (p.isMtsActiveForUi());
     EXPECT_DOUBLE_EQ (p.noteHz (69), 440.0);
     EXPECT_FALSE (p.tuningFiltersNote (61, 0));
+}
+
+TEST (ProcessorTuning, AMasterDecidesAloneWhichKeysSound)
+{
+    // The local map leaves every key outside 60..72 unmapped; the master maps
+    // all keys but 61 and tunes channel 1 a quarter tone sharp.
+    struct Played
+    {
+        float level;
+        double hz;
+    };
+    auto play = [] (bool withMaster, int note) {
+        TestHost host;
+        host.prepare (48000.0, 256);
+        setTuning (host.vesk(), {}, "0\n60\n72\n60\n69\n440\n0\n");
+        FakeMaster master;
+        std::optional<MasterScope> scope;
+        if (withMaster)
+            scope.emplace (master);
+        host.addMidi (juce::MidiMessage::noteOn (1, note, 1.0f), 0);
+        const auto out = host.render (60).audio;
+        return Played { vesktest::measure::rms (out, 0, 4800, 9600),
+                        vesktest::measure::fundamentalHz (out, 0, 48000.0, 4800, 9600, 50.0, 2000.0) };
+    };
+
+    const auto unmappedWithMaster = play (true, 48);
+    EXPECT_GT (unmappedWithMaster.level, 1.0e-3f) << "the master maps the key the local map leaves out";
+    EXPECT_NEAR (unmappedWithMaster.hz, 440.0 * std::pow (2.0, (48 - 69 + 0.5) / 12.0), 0.3);
+
+    EXPECT_LT (play (true, 61).level, 1.0e-6f) << "the master filters a key the local map maps";
+    EXPECT_LT (play (false, 48).level, 1.0e-6f) << "without a master the local map decides";
+    EXPECT_GT (play (false, 61).level, 1.0e-3f);
 }
