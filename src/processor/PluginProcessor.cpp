@@ -50,8 +50,6 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     listenWorker.start();
 
-    tableGenerator.start();
-
     paramCache.cacheParamPointers (parameterState);
     voiceEngine.params.resolve (parameterState);
     curveBank.attach (*this, parameterState);
@@ -94,6 +92,11 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     computeTargetRanges();
     runStateLoaders();
+
+    // The first table set is rendered from the patch itself, now that the
+    // provider and everything it reads exist, so a note played before the
+    // generator thread has run already sounds the patch's own tables.
+    tableGenerator.start();
 
     playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
     tableGenerator.request (true);

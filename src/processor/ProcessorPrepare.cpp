@@ -39,12 +39,15 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     setLatencySamples (reportedLatencyNow());
     alignDelay.prepare (juce::jmax (8192, block), 0);
 
-    tablePickup.prepare (fxRate);
     tableRequests.prepare (fxRate);
     engModeModulated.store (false);
 
     snapNextBlock.store (true);
+
+    // An offline render waits for the tables asked for so far before the
+    // voices take a set, so its first notes never fade in from older tables.
     waitForPendingTablesOffline();
+    tablePickup.prepare (fxRate);
 }
 
 void VeskAudioProcessor::prepareVoicePool (double rate, int block)

@@ -175,3 +175,48 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
     EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));
 }
+
+namespace
+{
+/** Harmonic k of note 69 relative to its fundamental, over the first 10 ms of the note. */
+double firstTenMsHarmonic (TestHost& host, int k)
+{
+    host.addMidi (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+    const auto out = host.render (8);
+    const int onset = vesktest::measure::onsetSample (out.audio);
+    if (onset < 0)
+        return -1.0;
+    const int tenMs = (int) (0.01 * host.sampleRate());
+    const double h1 = vesktest::measure::toneAmplitude (out.audio, 0, host.sampleRate(), 440.0, onset, tenMs);
+    const double hk = vesktest::measure::toneAmplitude (out.audio, 0, host.sampleRate(), 440.0 * k, onset, tenMs);
+    return h1 > 1.0e-3 ? hk / h1 : -1.0;
+}
+} // namespace
+
+TEST (ProcessorPrepare, FirstNotesPlayThePatchTables)
+{
+    // The default patch is a square on engine A and a sine on engine B: no
+    // even harmonics, unlike the saw that default table parameters make.
+    for (const bool offline : { false, true })
+    {
+        TestHost host;
+        host.processor().setNonRealtime (offline);
+        host.prepare (48000.0, 256);
+        const double h2 = firstTenMsHarmonic (host, 2);
+        EXPECT_GE (h2, 0.0) << "the note sounds; offline " << offline;
+        EXPECT_LT (h2, 0.05) << "offline " << offline;
+    }
+}
+
+TEST (ProcessorPrepare, OfflineRenderTakesTheTablesOfAChangeMadeBeforePrepare)
+{
+    // A sine on both engines: the square's third harmonic must not fade out
+    // over the first notes of an offline render.
+    TestHost host;
+    setPlain (host.vesk(), "shape", (float) shapeSine);
+    host.processor().setNonRealtime (true);
+    host.prepare (48000.0, 256);
+    const double h3 = firstTenMsHarmonic (host, 3);
+    EXPECT_GE (h3, 0.0) << "the note sounds";
+    EXPECT_LT (h3, 0.02);
+}
