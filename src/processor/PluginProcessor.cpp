@@ -3,6 +3,7 @@
 #include "engine/voice/VoicePool.h"
 #include "platform/UserFolders.h"
 #include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
 #include "ui/editor/PluginEditor.h"
 
 namespace
@@ -44,9 +45,6 @@ VeskAudioProcessor::VeskAudioProcessor()
     veskplatform::folders::productDataFolder().createDirectory();
 
     voicePool = std::make_unique<VoicePool>();
-
-    for (auto& r : targetRanges)
-        r = juce::NormalisableRange<float> (0.0f, 1.0f);
 
     listenWorker.start();
 
@@ -180,14 +178,34 @@ void VeskAudioProcessor::setEcoModeSetting (bool on)
 
 void VeskAudioProcessor::computeTargetRanges()
 {
-    // The target table arrives with the parameter layout; until then every
-    // target keeps the neutral range.
+    // A linear target is modulated in its parameter's own units, so its span
+    // is half its plain range; a skewed one (and a target without a
+    // parameter) is modulated in normalised units.
     for (int t = 0; t < numTargets; ++t)
     {
-        targetSkewed[(size_t) t] = false;
-        targetModSpan[(size_t) t] = 0.5f;
-        targetModSum[(size_t) t].store (0.0f);
+        const auto i = (size_t) t;
+        targetRanges[i] = juce::NormalisableRange<float> (0.0f, 1.0f);
+        targetSkewed[i] = false;
+        targetModSpan[i] = 0.5f;
+        targetCurveParams[i] = nullptr;
+        targetValues[i] = nullptr;
+
+        const juce::String id (kAllTargetsVec[i].id);
+        if (auto* param = parameterState.getParameter (id))
+        {
+            const auto& range = param->getNormalisableRange();
+            targetRanges[i] = range;
+            targetSkewed[i] = range.skew != 1.0f;
+            targetModSpan[i] = range.skew == 1.0f ? (range.end - range.start) / 2.0f : 0.5f;
+            if (auto* curved = dynamic_cast<veskcurve::Param*> (param))
+            {
+                targetCurveParams[i] = curved;
+                targetValues[i] = parameterState.getRawParameterValue (id);
+            }
+        }
+        targetModSum[i].store (0.0f);
     }
+    // "voice_level" has no parameter; its offsets are in semitones.
     targetModSpan[numTargets - 1] = 36.0f;
 }
 

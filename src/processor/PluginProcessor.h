@@ -232,6 +232,21 @@ public:
     /** Half the distance the routed modulation can move a target. */
     float snapModSwing (int target) const;
 
+    //============================================================================== per-target ranges
+    // Built once by the constructor and never changed, so any thread reads them.
+
+    /** Half the plain range of a linear target's parameter; 0.5 for a skewed
+        target or one without a parameter (its offsets are normalised), 36 for
+        "voice_level". Index 0..numTargets-1. */
+    float targetSpan (int target) const noexcept { return targetModSpan[(size_t) target]; }
+    /** Whether the target's parameter has a skew other than 1. */
+    bool isTargetSkewed (int target) const noexcept { return targetSkewed[(size_t) target]; }
+    /** The range of the target's parameter; 0..1 when it has none. */
+    const juce::NormalisableRange<float>& targetRange (int target) const noexcept { return targetRanges[(size_t) target]; }
+    /** The target's curved parameter and its plain-value atomic, or null. */
+    veskcurve::Param* targetCurveParam (int target) const noexcept { return targetCurveParams[(size_t) target]; }
+    const std::atomic<float>* targetValue (int target) const noexcept { return targetValues[(size_t) target]; }
+
     /** The part of a target's modulation that the X/Y pads add, in the target's offset units. */
     float xyPadContribution (int target) const noexcept;
 
@@ -501,6 +516,8 @@ private:
     std::array<float, numTargets> targetModSpan {};
     std::array<bool, numTargets> targetSkewed {};
     std::array<juce::NormalisableRange<float>, numTargets> targetRanges;
+    std::array<veskcurve::Param*, numTargets> targetCurveParams {};
+    std::array<const std::atomic<float>*, numTargets> targetValues {};
     std::array<std::atomic<float>, numTargets> targetModSum {};
 
     VeskListen::Worker listenWorker;

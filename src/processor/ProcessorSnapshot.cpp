@@ -136,7 +136,7 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
 {
-    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (kAllTargetsVec[(size_t) target].id));
+    auto* param = (unsigned) target < (unsigned) numTargetsHere ? targetCurveParams[(size_t) target] : nullptr;
     if (param == nullptr)
         return plainValue + offset;
 
@@ -168,10 +168,9 @@ float VeskAudioProcessor::snapModValue (const juce::String& id, float value, flo
     const float offset = targetModSum[(size_t) t].load() + xyPadContribution (t);
     float r = value + offset;
 
-    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (id));
+    auto* param = targetCurveParams[(size_t) t];
     if (param != nullptr && param->curveFlag.load() != 0 && param->curve.load() != nullptr)
-        if (auto* plain = parameterState.getRawParameterValue (id))
-            r = throughValueFrom (t, plain->load(), offset);
+        r = throughValueFrom (t, targetValues[(size_t) t]->load(), offset);
 
     return r < lo ? lo : (hi < r ? hi : r);
 }

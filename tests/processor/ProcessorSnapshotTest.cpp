@@ -98,6 +98,23 @@ TEST_F (SnapshotFixture, PadEdgesFeedTheirTargets)
     EXPECT_NEAR (p.snapModValue ("warp", 0.2f, 0.0f, 1.0f, noneHeld), 0.7f, 1.0e-6f);
 }
 
+TEST_F (SnapshotFixture, PadMovesCycleInItsOwnUnits)
+{
+    // CYCLE spans 1..8, so a pad edge at full travel and depth 0.5 moves it
+    // by half its 7-step range, and the tables are built from the sum.
+    const int cycle = target ("cycle");
+    route (0, cycle, 0.5f, tarvol::SourceType::xy);
+    p.xyEdgeTarget[0] = { -1, cycle, -1, -1 }; // right edge
+    padAt (1.0f, 0.5f);
+    setPlain (p, "cycle", 1.0f);
+
+    EXPECT_NEAR (p.xyPadContribution (cycle), 3.5f, 1.0e-5f);
+    EXPECT_NEAR (p.snapshotParams().engineA.cycle, 4.5f, 1.0e-5f);
+
+    padAt (0.75f, 0.5f); // half way to the edge
+    EXPECT_NEAR (p.xyPadContribution (cycle), 1.75f, 1.0e-5f);
+}
+
 TEST_F (SnapshotFixture, ModSwingCountsUnipolarSlotsTwice)
 {
     const int jag = target ("jag");
