@@ -116,6 +116,11 @@ VeskAudioProcessor::VeskAudioProcessor()
     if (uiSettings.containsKey ("presetLockMask"))
         uiSettings.removeValue ("presetLockMask");
 
+    presetDirtyListener.owner = this;
+    for (auto* param : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+            parameterState.addParameterListener (withId->paramID, &presetDirtyListener);
+
     parameterState.state.addListener (this);
     factoryDefaultState = captureFullState();
     presetModified = false;
@@ -135,6 +140,10 @@ VeskAudioProcessor::~VeskAudioProcessor()
 
     for (auto& id : tableShapingParamIds())
         parameterState.removeParameterListener (id, this);
+    for (auto* param : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+            parameterState.removeParameterListener (withId->paramID, &presetDirtyListener);
+    presetDirtyListener.owner = nullptr;
 
     parameterState.state.removeListener (this);
     previewTransport.setSource (nullptr);

@@ -175,8 +175,8 @@ public:
     /** Rewrites the live tree's "PARAM" values from the parameters, without undo. */
     void syncParamTreeNoUndo();
 
-    bool isPresetModified() const noexcept { return presetModified; }
-    bool isLoadingState() const noexcept { return loadingState; }
+    bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
+    bool isLoadingState() const noexcept { return loadingState.load (std::memory_order_relaxed); }
     int getPresetLockMask() const noexcept { return presetLockMask; }
     void setPresetLockMask (int mask) noexcept { presetLockMask = mask; }
 
@@ -372,6 +372,15 @@ private:
         bool getPluginHasMainInput() const override { return false; }
     };
 
+    /** Marks the patch modified on any parameter change outside a whole-state
+        load. Called on the thread that changed the parameter, which may be the
+        host's audio thread for automation, so it only stores an atomic. */
+    struct PresetDirtyParamListener : juce::AudioProcessorValueTreeState::Listener
+    {
+        void parameterChanged (const juce::String&, float) override;
+        VeskAudioProcessor* owner = nullptr;
+    };
+
     struct RezLatencyUpdater : juce::AsyncUpdater
     {
         explicit RezLatencyUpdater (VeskAudioProcessor& p) : owner (p) {}
@@ -478,9 +487,11 @@ private:
     veskupdate::Service updateService;
 
     int presetLockMask = 0;
-    bool presetModified = false;
-    bool loadingState = false;
+    // Set from any thread that changes a parameter, read by the editor.
+    std::atomic<bool> presetModified { false };
+    std::atomic<bool> loadingState { false };
     juce::ValueTree factoryDefaultState;
+    PresetDirtyParamListener presetDirtyListener;
     std::optional<LoadIdentity> pendingLoadIdentity;
 
     std::unique_ptr<VoicePool> voicePool;

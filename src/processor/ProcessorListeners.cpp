@@ -17,6 +17,12 @@ void VeskAudioProcessor::parameterChanged (const juce::String& parameterID, floa
     tableGenerator.request (true);
 }
 
+void VeskAudioProcessor::PresetDirtyParamListener::parameterChanged (const juce::String&, float)
+{
+    if (owner != nullptr && ! owner->loadingState.load (std::memory_order_relaxed))
+        owner->presetModified.store (true, std::memory_order_relaxed);
+}
+
 void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     const bool isRoot = tree == parameterState.state;
