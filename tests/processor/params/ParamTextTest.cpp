@@ -125,7 +125,7 @@ TEST (ParamText, ValueToTextExamples)
 TEST (ParamText, ReadersBeforeSnapping)
 {
     EXPECT_NEAR (veskparams::cutoffFromText ("632"), 0.4999f, 1.0e-4f);
-    EXPECT_NEAR (veskparams::cutoffFromText ("2 kHz"), 0.0f, 1.0e-7f);
+    EXPECT_NEAR (veskparams::cutoffFromText ("2 kHz"), 2.0f / 3.0f, 1.0e-6f);
     EXPECT_NEAR (veskparams::decayFromText ("0.02"), 0.00002f, 1.0e-9f);
     EXPECT_NEAR (veskparams::fixedFreqFromText ("2k"), std::log10 (2000.0f) / 4.0f, 1.0e-6f);
     EXPECT_NEAR (veskparams::rootNoteFromText ("C3 -20c"), 47.8f, 1.0e-5f);
@@ -140,7 +140,7 @@ TEST (ParamText, TextToValueExamples)
         { "aattack", "250", 0.25f },             { "aattack", "2 s", 2.0f },             { "aattack", "2 sec", 2.0f },
         { "aattack", "0.5", 0.001f },            { "fxDelay_time", "500", 0.5f },        { "fxDelay_time", "9 s", 5.0f },
         { "cutoff", "632", 0.5f },           { "cutoff", "1000", 0.566f },         { "cutoff", "10", 0.0f },
-        { "cutoff", "20k", 0.0f },               { "cutoff", "1k", 0.0f },               { "keytrack", "150", 1.0f },
+        { "cutoff", "20k", 1.0f },               { "cutoff", "1k", 0.566f },               { "keytrack", "150", 1.0f },
         { "keytrack", "50", 0.5f },              { "hb_pos1", "33", 0.5079f },          { "hb_pos2", "64", 1.0f },
         { "gain", "20", 12.0f },                 { "postLim_ceiling", "-20", -12.0f },   { "filtreso_gain", "-30", -24.0f },
         { "fxSat_feedback", "1", 0.9f },         { "fm_fine", "150", 100.0f },           { "fm_fine", "+12 ct", 12.0f },
@@ -180,6 +180,28 @@ TEST (ParamText, TextToValueExamples)
     for (const auto& [typed, value] : std::initializer_list<std::pair<const char*, float>> {
              { "off", -1.0f }, { "OFF", -1.0f }, { "12", 10.0f }, { "-5", -1.0f }, { "4", 4.0f } })
         EXPECT_EQ (octave.convertFrom0to1 (octave.getValueForText (typed)), value) << typed;
+}
+
+// A "k" after the number means kilohertz on every frequency knob; without it the number is Hz.
+TEST (ParamText, TypedFrequenciesReadKilohertz)
+{
+    const ReadCase cases[] = {
+        { "cutoff", "1k", 0.566f },               { "cutoff", "1.5 kHz", 0.625f },         { "cutoff", "20k", 1.0f },
+        { "cutoff", "1000", 0.566f },             { "cutoff", " 2K ", 0.667f },            { "f2_cutoff", "1.5 kHz", 0.625f },
+        { "fxReverb_highcut", "12k", 12000.0f },  { "fxReverb_lowcut", "1.5 kHz", 1500.0f }, { "fxReverb_lowcut", "150", 150.0f },
+        { "body_f1", "2k", 2000.0f },             { "body_f2", "2.5 khz", 2500.0f },       { "postComp_xlo", "0.1k", 100.0f },
+        { "fxGrind_srate", "20k", 20000.0f },     { "fxGrind_srate", "1.5 kHz", 1500.0f }, { "postImg_bassmono", "0.2k", 200.0f },
+        { "fxChorus_rate", "0.01k", 10.0f },      { "fxChorus_rate", "2 Hz", 2.0f },       { "lfo1_ffreq", "2.5k", 2500.0f },
+        { "play_rate", "0.1k", 0.916f },          { "fm_fixed", "1.5 kHz", 0.794f },       { "fxSmear_density", "0.1k", 100.0f },
+    };
+
+    vesktest::LayoutProcessor processor;
+    for (const auto& c : cases)
+    {
+        auto& p = processor.param (c.id);
+        const float plain = p.convertFrom0to1 (p.getValueForText (c.typed));
+        EXPECT_NEAR (plain, c.plain, std::max (1.0e-3f, std::abs (c.plain) * 1.0e-3f)) << c.id << " typed " << c.typed;
+    }
 }
 
 TEST (ParamText, NoteNamesAndTimes)
