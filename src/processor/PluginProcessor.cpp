@@ -44,11 +44,23 @@ VeskAudioProcessor::VeskAudioProcessor()
 {
     veskplatform::folders::productDataFolder().createDirectory();
 
+    for (auto& slot : xyEdgeTarget)
+        for (auto& edge : slot)
+            edge.store (-1, std::memory_order_relaxed);
+    for (auto& slot : xyEdgePositive)
+        for (auto& edge : slot)
+            edge.store (true, std::memory_order_relaxed);
+
     voicePool = std::make_unique<VoicePool>();
 
     listenWorker.start();
 
     paramCache.cacheParamPointers (parameterState);
+    blockParams.playSource = parameterState.getRawParameterValue ("play_source");
+    blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
+    blockParams.rezScLook = parameterState.getRawParameterValue ("fxRez_sclook");
+    blockParams.rezScVoices = parameterState.getRawParameterValue ("fxRez_scvoices");
+    blockParams.rezScRange = parameterState.getRawParameterValue ("fxRez_scrange");
     voiceEngine.params.resolve (parameterState);
     curveBank.attach (*this, parameterState);
 
@@ -84,8 +96,8 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     {
         const float blur = currentPlainValue ("morphblur");
-        blurAbove03 = blur > 0.3f;
-        blurAbove0 = blur > 0.0f;
+        blurAbove03.store (blur > 0.3f, std::memory_order_relaxed);
+        blurAbove0.store (blur > 0.0f, std::memory_order_relaxed);
     }
 
     computeTargetRanges();
@@ -103,7 +115,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     copySettingsIntoState();
     parameterState.state.setProperty ("stateVersion", 1, nullptr);
 
-    mpeInput = uiSettings.getInt ("mpeInput", 0) != 0;
+    mpeInput.store (uiSettings.getInt ("mpeInput", 0) != 0, std::memory_order_relaxed);
     if (wrapperType == wrapperType_Standalone)
     {
         standaloneTempo = juce::jlimit (20.0, 300.0, uiSettings.getDouble ("standaloneTempo", 120.0));
@@ -128,7 +140,7 @@ VeskAudioProcessor::VeskAudioProcessor()
 
 VeskAudioProcessor::~VeskAudioProcessor()
 {
-    rezLatencyUpdater.cancelPendingUpdate();
+    latencyReport.stop();
 
     if (mtsClient != nullptr)
     {

@@ -35,6 +35,7 @@
 #include "processor/block/ControllerTable.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
+#include "processor/block/LatencyReport.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
 #include "processor/block/SideChainFeed.h"
@@ -191,10 +192,13 @@ public:
 
     GlobalUiSettings& settings() noexcept { return uiSettings; }
 
-    /** The look-ahead the RERE8R side-chain mode needs now, in samples. */
-    int rezLookaheadWantedSamples() const;
+    /** The look-ahead the RERE8R side-chain mode needs now, in samples. Lock-free. */
+    int rezLookaheadWantedSamples() const noexcept;
 
-    /** Latency of the prepared output: limiter look-ahead + RERE8R look-ahead + 125. */
+    /** The part of that look-ahead that the output really is delayed by now. */
+    int rezLookaheadAppliedSamples() const noexcept;
+
+    /** Latency of the prepared output: limiter look-ahead + the applied RERE8R look-ahead + 125. */
     int reportedLatencyNow() const noexcept;
 
     /** The parts the panic and prepare tests look into. */
@@ -307,13 +311,14 @@ public:
     juce::String armedId, lastLearnedId;
     std::atomic<int> midiLearnChangeCount { 0 };
 
-    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message thread. */
-    std::array<float, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    std::array<float, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none)
-        and their polarity (false = the edge's output is negated). */
-    std::array<std::array<int, 4>, 12> xyEdgeTarget { makeNoEdgeTargets() };
-    std::array<std::array<bool, 4>, 12> xyEdgePositive { makeAllPositiveEdges() };
+    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message
+        thread, read by the audio block and the table generator. */
+    std::array<std::atomic<float>, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    std::array<std::atomic<float>, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none,
+        set by the constructor) and their polarity (false = the edge's output is negated). */
+    std::array<std::array<std::atomic<int>, 4>, 12> xyEdgeTarget;
+    std::array<std::array<std::atomic<bool>, 4>, 12> xyEdgePositive;
 
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> snapNextBlock { true };
@@ -334,7 +339,7 @@ public:
     const veskblock::ControllerTable& controllers() const noexcept { return controllerState; }
     const veskblock::KeyState& keys() const noexcept { return keyState; }
     int displayedLiveVoices() const noexcept { return voiceMeter.displayed.load (std::memory_order_relaxed); }
-    void setMpeInput (bool on) noexcept { mpeInput = on; }
+    void setMpeInput (bool on) noexcept { mpeInput.store (on, std::memory_order_relaxed); }
 
     /** Held notes of MONO glide mode: noteOn pushes, note-offs remove. */
     veskblock::MonoNoteStack heldNotes;
@@ -381,13 +386,6 @@ private:
         VeskAudioProcessor* owner = nullptr;
     };
 
-    struct RezLatencyUpdater : juce::AsyncUpdater
-    {
-        explicit RezLatencyUpdater (VeskAudioProcessor& p) : owner (p) {}
-        void handleAsyncUpdate() override;
-        VeskAudioProcessor& owner;
-    };
-
     struct PlaySlotSyncPoller : private juce::Timer
     {
         explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p) { startTimer (50); }
@@ -408,8 +406,6 @@ private:
     static void eqAnalyzerTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
     static void eqAnalyzerTapDryThunk (void* context, const float* const* channels, int numSamples) noexcept;
     static void imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
-    static std::array<std::array<int, 4>, 12> makeNoEdgeTargets() noexcept;
-    static std::array<std::array<bool, 4>, 12> makeAllPositiveEdges() noexcept;
     float curvedValue (const char* id, float fallback) const noexcept;
     float slotDepthSetting (int slot) const noexcept;
     bool anyVoiceActive() const noexcept;
@@ -556,22 +552,28 @@ private:
     veskpost::PostChain postChain;
     veskpost::LimitModule limiter;
     veskpitch::Tracker rezTracker;
-    RezLatencyUpdater rezLatencyUpdater { *this };
+    /** Reports latency changes the audio block notices from a message-thread timer. */
+    veskblock::LatencyReport latencyReport { [this] (int samples) { setLatencySamples (samples); } };
+    /** The RERE8R look-ahead that the reported latency includes: the one whose delay is applied. */
     std::atomic<int> rezLookaheadReported { 0 };
     int rezLookaheadInUse = 0;
     veskmesh::Tables meshTables;
     veskmod::SlotRunStates modRunState;
     veskstate::RootMirrors mirrors;
-    bool blurAbove03 = false, blurAbove0 = false;
+    // parameterChanged runs on whichever thread moved "morphblur".
+    std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
 
-    bool mpeInput = false;
+    /** MPE input mode: set by the message thread, read by the audio block. */
+    std::atomic<bool> mpeInput { false };
+    bool mpeOn() const noexcept { return mpeInput.load (std::memory_order_relaxed); }
 
     // Block driver state.
     struct BlockParams
     {
         const std::atomic<float>* playSource = nullptr;
         const std::atomic<float>* rezMode = nullptr;
+        const std::atomic<float>* rezScLook = nullptr;
         const std::atomic<float>* rezScVoices = nullptr;
         const std::atomic<float>* rezScRange = nullptr;
     };

@@ -35,8 +35,8 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     prepareEffects (sampleRate, block);
 
-    rezLookaheadReported.store (rezLookaheadWantedSamples());
-    setLatencySamples (reportedLatencyNow());
+    rezLookaheadReported.store (rezLookaheadAppliedSamples());
+    latencyReport.reportNow (reportedLatencyNow());
     alignDelay.prepare (juce::jmax (8192, block), 0);
 
     tableRequests.prepare (fxRate);
@@ -77,11 +77,6 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     noteFilter.reserve (midiBytes);
     previewBuffer.setSize (2, block);
 
-    blockParams.playSource = parameterState.getRawParameterValue ("play_source");
-    blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
-    blockParams.rezScVoices = parameterState.getRawParameterValue ("fxRez_scvoices");
-    blockParams.rezScRange = parameterState.getRawParameterValue ("fxRez_scrange");
-
     controllerState.prepare (rate);
     keyState.prepare();
     heldNotes.clear();
@@ -111,11 +106,11 @@ void VeskAudioProcessor::imageTapThunk (void* context, const float* const* chann
     static_cast<VeskAudioProcessor*> (context)->imageRing.push (channels, numSamples);
 }
 
-int VeskAudioProcessor::rezLookaheadWantedSamples() const
+int VeskAudioProcessor::rezLookaheadWantedSamples() const noexcept
 {
-    auto* look = parameterState.getRawParameterValue ("fxRez_sclook");
-    auto* mode = parameterState.getRawParameterValue ("fxRez_mode");
-    auto* range = parameterState.getRawParameterValue ("fxRez_scrange");
+    auto* look = blockParams.rezScLook;
+    auto* mode = blockParams.rezMode;
+    auto* range = blockParams.rezScRange;
     if (look == nullptr || mode == nullptr || range == nullptr)
         return 0;
 
@@ -128,15 +123,18 @@ int VeskAudioProcessor::rezLookaheadWantedSamples() const
     return (int) std::ceil ((2.5 / lowest + 0.005) * preparedSampleRate);
 }
 
+int VeskAudioProcessor::rezLookaheadAppliedSamples() const noexcept
+{
+    // The host may only be told about a delay the output really has. No
+    // stage delays the signal for the side-chain look-ahead yet, so none of
+    // it is reported; the delay line that makes it true reports here.
+    return 0;
+}
+
 int VeskAudioProcessor::reportedLatencyNow() const noexcept
 {
     return veskpost::LimitModule::lookaheadFor (preparedSampleRate) + rezLookaheadReported.load()
          + veskblock::LatencyAlign::budget;
-}
-
-void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
-{
-    owner.setLatencySamples (owner.reportedLatencyNow());
 }
 
 bool VeskAudioProcessor::rendersOffline() const noexcept

@@ -37,6 +37,13 @@ struct SnapshotFixture : ::testing::Test
 
     void setModSum (int t, float v) { p.getTargetModSums()[(size_t) t].store (v); }
 
+    /** Slot 0's pad edges top, right, bottom, left. */
+    void edgeTargets (std::array<int, 4> targets)
+    {
+        for (size_t e = 0; e < 4; ++e)
+            p.xyEdgeTarget[0][e] = targets[e];
+    }
+
     /** Slot 0 as an X/Y pad with the dot at (x, y). */
     void padAt (float x, float y)
     {
@@ -68,7 +75,7 @@ TEST_F (SnapshotFixture, PadEdgesFeedTheirTargets)
 {
     const int warp = target ("warp");
     route (0, warp, 0.5f, tarvol::SourceType::xy);
-    p.xyEdgeTarget[0] = { warp, -1, -1, warp }; // top and left
+    edgeTargets ({ warp, -1, -1, warp }); // top and left
 
     struct Case { float x, y; bool bypassed, topPositive; float expected; const char* what; };
     const Case cases[] = {
@@ -104,7 +111,7 @@ TEST_F (SnapshotFixture, PadMovesCycleInItsOwnUnits)
     // by half its 7-step range, and the tables are built from the sum.
     const int cycle = target ("cycle");
     route (0, cycle, 0.5f, tarvol::SourceType::xy);
-    p.xyEdgeTarget[0] = { -1, cycle, -1, -1 }; // right edge
+    edgeTargets ({ -1, cycle, -1, -1 }); // right edge
     padAt (1.0f, 0.5f);
     setPlain (p, "cycle", 1.0f);
 

@@ -111,7 +111,7 @@ void VeskAudioProcessor::handleVoiceEvent (const juce::MidiMessageMetadata& even
     }
     else if (m.kind() == 0xa0 || m.kind() == 0xb0 || m.kind() == 0xd0 || m.kind() == 0xe0)
     {
-        controllerState.apply ((juce::uint8) m.status(), (juce::uint8) m.data1(), (juce::uint8) m.data2(), channel, mpeInput,
+        controllerState.apply ((juce::uint8) m.status(), (juce::uint8) m.data1(), (juce::uint8) m.data2(), channel, mpeOn(),
                                juce::Time::getMillisecondCounter());
     }
 }
@@ -157,7 +157,7 @@ void VeskAudioProcessor::noteOff (int note, float velocity, int channel, int ori
 
     auto releases = [&] (const Voice& v) { return candidate (v) && (anyOrigin || v.fromPattern == wantPattern); };
 
-    if (mpeInput)
+    if (mpeOn())
     {
         bool released = false;
         for (int i = 0; i < numConstructedVoices(); ++i)
@@ -182,7 +182,7 @@ void VeskAudioProcessor::monoNoteOff (int note, float velocity, int channel) noe
         return;
 
     auto& mono = voiceAt (0);
-    const int monoChannel = mpeInput ? -1 : (mono.channel == 0 ? 0 : juce::jlimit (0, 15, mono.channel - 1));
+    const int monoChannel = mpeOn() ? -1 : (mono.channel == 0 ? 0 : juce::jlimit (0, 15, mono.channel - 1));
     const bool mts = mtsActive.load (std::memory_order_relaxed) && mtsClient != nullptr;
 
     if (! heldNotes.remove (note))
