@@ -3,6 +3,7 @@
 #include "engine/voice/VoicePool.h"
 #include "platform/UserFolders.h"
 #include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
 #include "ui/editor/PluginEditor.h"
 
 namespace
@@ -43,16 +44,23 @@ VeskAudioProcessor::VeskAudioProcessor()
 {
     veskplatform::folders::productDataFolder().createDirectory();
 
-    voicePool = std::make_unique<VoicePool>();
+    for (auto& slot : xyEdgeTarget)
+        for (auto& edge : slot)
+            edge.store (-1, std::memory_order_relaxed);
+    for (auto& slot : xyEdgePositive)
+        for (auto& edge : slot)
+            edge.store (true, std::memory_order_relaxed);
 
-    for (auto& r : targetRanges)
-        r = juce::NormalisableRange<float> (0.0f, 1.0f);
+    voicePool = std::make_unique<VoicePool>();
 
     listenWorker.start();
 
-    tableGenerator.start();
-
     paramCache.cacheParamPointers (parameterState);
+    blockParams.playSource = parameterState.getRawParameterValue ("play_source");
+    blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
+    blockParams.rezScLook = parameterState.getRawParameterValue ("fxRez_sclook");
+    blockParams.rezScVoices = parameterState.getRawParameterValue ("fxRez_scvoices");
+    blockParams.rezScRange = parameterState.getRawParameterValue ("fxRez_scrange");
     voiceEngine.params.resolve (parameterState);
     curveBank.attach (*this, parameterState);
 
@@ -88,12 +96,17 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     {
         const float blur = currentPlainValue ("morphblur");
-        blurAbove03 = blur > 0.3f;
-        blurAbove0 = blur > 0.0f;
+        blurAbove03.store (blur > 0.3f, std::memory_order_relaxed);
+        blurAbove0.store (blur > 0.0f, std::memory_order_relaxed);
     }
 
     computeTargetRanges();
     runStateLoaders();
+
+    // The first table set is rendered from the patch itself, now that the
+    // provider and everything it reads exist, so a note played before the
+    // generator thread has run already sounds the patch's own tables.
+    tableGenerator.start();
 
     playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
     tableGenerator.request (true);
@@ -102,7 +115,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     copySettingsIntoState();
     parameterState.state.setProperty ("stateVersion", 1, nullptr);
 
-    mpeInput = uiSettings.getInt ("mpeInput", 0) != 0;
+    mpeInput.store (uiSettings.getInt ("mpeInput", 0) != 0, std::memory_order_relaxed);
     if (wrapperType == wrapperType_Standalone)
     {
         standaloneTempo = juce::jlimit (20.0, 300.0, uiSettings.getDouble ("standaloneTempo", 120.0));
@@ -115,6 +128,11 @@ VeskAudioProcessor::VeskAudioProcessor()
     if (uiSettings.containsKey ("presetLockMask"))
         uiSettings.removeValue ("presetLockMask");
 
+    presetDirtyListener.owner = this;
+    for (auto* param : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+            parameterState.addParameterListener (withId->paramID, &presetDirtyListener);
+
     parameterState.state.addListener (this);
     factoryDefaultState = captureFullState();
     presetModified = false;
@@ -122,7 +140,7 @@ VeskAudioProcessor::VeskAudioProcessor()
 
 VeskAudioProcessor::~VeskAudioProcessor()
 {
-    rezLatencyUpdater.cancelPendingUpdate();
+    latencyReport.stop();
 
     if (mtsClient != nullptr)
     {
@@ -134,6 +152,10 @@ VeskAudioProcessor::~VeskAudioProcessor()
 
     for (auto& id : tableShapingParamIds())
         parameterState.removeParameterListener (id, this);
+    for (auto* param : getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+            parameterState.removeParameterListener (withId->paramID, &presetDirtyListener);
+    presetDirtyListener.owner = nullptr;
 
     parameterState.state.removeListener (this);
     previewTransport.setSource (nullptr);
@@ -177,14 +199,34 @@ void VeskAudioProcessor::setEcoModeSetting (bool on)
 
 void VeskAudioProcessor::computeTargetRanges()
 {
-    // The target table arrives with the parameter layout; until then every
-    // target keeps the neutral range.
+    // A linear target is modulated in its parameter's own units, so its span
+    // is half its plain range; a skewed one (and a target without a
+    // parameter) is modulated in normalised units.
     for (int t = 0; t < numTargets; ++t)
     {
-        targetSkewed[(size_t) t] = false;
-        targetModSpan[(size_t) t] = 0.5f;
-        targetModSum[(size_t) t].store (0.0f);
+        const auto i = (size_t) t;
+        targetRanges[i] = juce::NormalisableRange<float> (0.0f, 1.0f);
+        targetSkewed[i] = false;
+        targetModSpan[i] = 0.5f;
+        targetCurveParams[i] = nullptr;
+        targetValues[i] = nullptr;
+
+        const juce::String id (kAllTargetsVec[i].id);
+        if (auto* param = parameterState.getParameter (id))
+        {
+            const auto& range = param->getNormalisableRange();
+            targetRanges[i] = range;
+            targetSkewed[i] = range.skew != 1.0f;
+            targetModSpan[i] = range.skew == 1.0f ? (range.end - range.start) / 2.0f : 0.5f;
+            if (auto* curved = dynamic_cast<veskcurve::Param*> (param))
+            {
+                targetCurveParams[i] = curved;
+                targetValues[i] = parameterState.getRawParameterValue (id);
+            }
+        }
+        targetModSum[i].store (0.0f);
     }
+    // "voice_level" has no parameter; its offsets are in semitones.
     targetModSpan[numTargets - 1] = 36.0f;
 }
 

@@ -35,6 +35,7 @@
 #include "processor/block/ControllerTable.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
+#include "processor/block/LatencyReport.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
 #include "processor/block/SideChainFeed.h"
@@ -175,8 +176,8 @@ public:
     /** Rewrites the live tree's "PARAM" values from the parameters, without undo. */
     void syncParamTreeNoUndo();
 
-    bool isPresetModified() const noexcept { return presetModified; }
-    bool isLoadingState() const noexcept { return loadingState; }
+    bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
+    bool isLoadingState() const noexcept { return loadingState.load (std::memory_order_relaxed); }
     int getPresetLockMask() const noexcept { return presetLockMask; }
     void setPresetLockMask (int mask) noexcept { presetLockMask = mask; }
 
@@ -191,10 +192,13 @@ public:
 
     GlobalUiSettings& settings() noexcept { return uiSettings; }
 
-    /** The look-ahead the RERE8R side-chain mode needs now, in samples. */
-    int rezLookaheadWantedSamples() const;
+    /** The look-ahead the RERE8R side-chain mode needs now, in samples. Lock-free. */
+    int rezLookaheadWantedSamples() const noexcept;
 
-    /** Latency of the prepared output: limiter look-ahead + RERE8R look-ahead + 125. */
+    /** The part of that look-ahead that the output really is delayed by now. */
+    int rezLookaheadAppliedSamples() const noexcept;
+
+    /** Latency of the prepared output: limiter look-ahead + the applied RERE8R look-ahead + 125. */
     int reportedLatencyNow() const noexcept;
 
     /** The parts the panic and prepare tests look into. */
@@ -231,6 +235,21 @@ public:
 
     /** Half the distance the routed modulation can move a target. */
     float snapModSwing (int target) const;
+
+    //============================================================================== per-target ranges
+    // Built once by the constructor and never changed, so any thread reads them.
+
+    /** Half the plain range of a linear target's parameter; 0.5 for a skewed
+        target or one without a parameter (its offsets are normalised), 36 for
+        "voice_level". Index 0..numTargets-1. */
+    float targetSpan (int target) const noexcept { return targetModSpan[(size_t) target]; }
+    /** Whether the target's parameter has a skew other than 1. */
+    bool isTargetSkewed (int target) const noexcept { return targetSkewed[(size_t) target]; }
+    /** The range of the target's parameter; 0..1 when it has none. */
+    const juce::NormalisableRange<float>& targetRange (int target) const noexcept { return targetRanges[(size_t) target]; }
+    /** The target's curved parameter and its plain-value atomic, or null. */
+    veskcurve::Param* targetCurveParam (int target) const noexcept { return targetCurveParams[(size_t) target]; }
+    const std::atomic<float>* targetValue (int target) const noexcept { return targetValues[(size_t) target]; }
 
     /** The part of a target's modulation that the X/Y pads add, in the target's offset units. */
     float xyPadContribution (int target) const noexcept;
@@ -292,13 +311,14 @@ public:
     juce::String armedId, lastLearnedId;
     std::atomic<int> midiLearnChangeCount { 0 };
 
-    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message thread. */
-    std::array<float, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    std::array<float, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
-    /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none)
-        and their polarity (false = the edge's output is negated). */
-    std::array<std::array<int, 4>, 12> xyEdgeTarget { makeNoEdgeTargets() };
-    std::array<std::array<bool, 4>, 12> xyEdgePositive { makeAllPositiveEdges() };
+    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message
+        thread, read by the audio block and the table generator. */
+    std::array<std::atomic<float>, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    std::array<std::atomic<float>, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
+    /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none,
+        set by the constructor) and their polarity (false = the edge's output is negated). */
+    std::array<std::array<std::atomic<int>, 4>, 12> xyEdgeTarget;
+    std::array<std::array<std::atomic<bool>, 4>, 12> xyEdgePositive;
 
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> snapNextBlock { true };
@@ -319,7 +339,7 @@ public:
     const veskblock::ControllerTable& controllers() const noexcept { return controllerState; }
     const veskblock::KeyState& keys() const noexcept { return keyState; }
     int displayedLiveVoices() const noexcept { return voiceMeter.displayed.load (std::memory_order_relaxed); }
-    void setMpeInput (bool on) noexcept { mpeInput = on; }
+    void setMpeInput (bool on) noexcept { mpeInput.store (on, std::memory_order_relaxed); }
 
     /** Held notes of MONO glide mode: noteOn pushes, note-offs remove. */
     veskblock::MonoNoteStack heldNotes;
@@ -357,11 +377,13 @@ private:
         bool getPluginHasMainInput() const override { return false; }
     };
 
-    struct RezLatencyUpdater : juce::AsyncUpdater
+    /** Marks the patch modified on any parameter change outside a whole-state
+        load. Called on the thread that changed the parameter, which may be the
+        host's audio thread for automation, so it only stores an atomic. */
+    struct PresetDirtyParamListener : juce::AudioProcessorValueTreeState::Listener
     {
-        explicit RezLatencyUpdater (VeskAudioProcessor& p) : owner (p) {}
-        void handleAsyncUpdate() override;
-        VeskAudioProcessor& owner;
+        void parameterChanged (const juce::String&, float) override;
+        VeskAudioProcessor* owner = nullptr;
     };
 
     struct PlaySlotSyncPoller : private juce::Timer
@@ -384,8 +406,6 @@ private:
     static void eqAnalyzerTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
     static void eqAnalyzerTapDryThunk (void* context, const float* const* channels, int numSamples) noexcept;
     static void imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
-    static std::array<std::array<int, 4>, 12> makeNoEdgeTargets() noexcept;
-    static std::array<std::array<bool, 4>, 12> makeAllPositiveEdges() noexcept;
     float curvedValue (const char* id, float fallback) const noexcept;
     float slotDepthSetting (int slot) const noexcept;
     bool anyVoiceActive() const noexcept;
@@ -467,9 +487,11 @@ private:
     veskupdate::Service updateService;
 
     int presetLockMask = 0;
-    bool presetModified = false;
-    bool loadingState = false;
+    // Set from any thread that changes a parameter, read by the editor.
+    std::atomic<bool> presetModified { false };
+    std::atomic<bool> loadingState { false };
     juce::ValueTree factoryDefaultState;
+    PresetDirtyParamListener presetDirtyListener;
     std::optional<LoadIdentity> pendingLoadIdentity;
 
     std::unique_ptr<VoicePool> voicePool;
@@ -505,6 +527,8 @@ private:
     std::array<float, numTargets> targetModSpan {};
     std::array<bool, numTargets> targetSkewed {};
     std::array<juce::NormalisableRange<float>, numTargets> targetRanges;
+    std::array<veskcurve::Param*, numTargets> targetCurveParams {};
+    std::array<const std::atomic<float>*, numTargets> targetValues {};
     std::array<std::atomic<float>, numTargets> targetModSum {};
 
     VeskListen::Worker listenWorker;
@@ -532,22 +556,28 @@ private:
     veskpost::PostChain postChain;
     veskpost::LimitModule limiter;
     veskpitch::Tracker rezTracker;
-    RezLatencyUpdater rezLatencyUpdater { *this };
+    /** Reports latency changes the audio block notices from a message-thread timer. */
+    veskblock::LatencyReport latencyReport { [this] (int samples) { setLatencySamples (samples); } };
+    /** The RERE8R look-ahead that the reported latency includes: the one whose delay is applied. */
     std::atomic<int> rezLookaheadReported { 0 };
     int rezLookaheadInUse = 0;
     veskmesh::Tables meshTables;
     veskmod::SlotRunStates modRunState;
     veskstate::RootMirrors mirrors;
-    bool blurAbove03 = false, blurAbove0 = false;
+    // parameterChanged runs on whichever thread moved "morphblur".
+    std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
 
-    bool mpeInput = false;
+    /** MPE input mode: set by the message thread, read by the audio block. */
+    std::atomic<bool> mpeInput { false };
+    bool mpeOn() const noexcept { return mpeInput.load (std::memory_order_relaxed); }
 
     // Block driver state.
     struct BlockParams
     {
         const std::atomic<float>* playSource = nullptr;
         const std::atomic<float>* rezMode = nullptr;
+        const std::atomic<float>* rezScLook = nullptr;
         const std::atomic<float>* rezScVoices = nullptr;
         const std::atomic<float>* rezScRange = nullptr;
     };

@@ -21,13 +21,11 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     readBlockSwitches();
 
-    // A RERE8R look-ahead change is reported from the message thread.
+    // The latency follows the look-ahead delay applied now; the message
+    // thread's poll reports a change to the host.
     rezLookaheadInUse = rezLookaheadWantedSamples();
-    if (rezLookaheadInUse != rezLookaheadReported.load())
-    {
-        rezLookaheadReported.store (rezLookaheadInUse);
-        rezLatencyUpdater.triggerAsyncUpdate();
-    }
+    rezLookaheadReported.store (rezLookaheadAppliedSamples(), std::memory_order_relaxed);
+    latencyReport.setWanted (reportedLatencyNow());
 
     // The side chain arrives in this buffer and is overwritten from here on.
     feedSideChain (buffer, n);
@@ -99,5 +97,5 @@ void VeskAudioProcessor::doPanic() noexcept
 
     playEngine.hardResetBookkeeping();
     alignDelay.clear();
-    fxRack.masterBypass = mirrors.fxMasterBypass.load();
+    fxRack.masterBypass.store (mirrors.fxMasterBypass.load(), std::memory_order_relaxed);
 }

@@ -9,12 +9,18 @@ void VeskAudioProcessor::parameterChanged (const juce::String& parameterID, floa
     if (parameterID == "morphblur")
     {
         const bool above03 = newValue > 0.3f, above0 = newValue > 0.0f;
-        if (above03 == blurAbove03 && above0 == blurAbove0)
+        const bool was03 = blurAbove03.exchange (above03, std::memory_order_relaxed);
+        const bool was0 = blurAbove0.exchange (above0, std::memory_order_relaxed);
+        if (above03 == was03 && above0 == was0)
             return;
-        blurAbove03 = above03;
-        blurAbove0 = above0;
     }
     tableGenerator.request (true);
+}
+
+void VeskAudioProcessor::PresetDirtyParamListener::parameterChanged (const juce::String&, float)
+{
+    if (owner != nullptr && ! owner->loadingState.load (std::memory_order_relaxed))
+        owner->presetModified.store (true, std::memory_order_relaxed);
 }
 
 void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -27,7 +33,7 @@ void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const 
         {
             flag->exchange ((bool) tree.getProperty (property, false));
             if (property == juce::Identifier ("fxMasterBypass"))
-                fxRack.masterBypass = flag->load();
+                fxRack.masterBypass.store (flag->load(), std::memory_order_relaxed);
         }
         else if (name.startsWith ("fxBypass") || name.startsWith ("fxOrderSlot") || name.startsWith ("fxSyncMult"))
             loadFxRackFromState (false);

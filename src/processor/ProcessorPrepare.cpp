@@ -35,16 +35,19 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     prepareEffects (sampleRate, block);
 
-    rezLookaheadReported.store (rezLookaheadWantedSamples());
-    setLatencySamples (reportedLatencyNow());
+    rezLookaheadReported.store (rezLookaheadAppliedSamples());
+    latencyReport.reportNow (reportedLatencyNow());
     alignDelay.prepare (juce::jmax (8192, block), 0);
 
-    tablePickup.prepare (fxRate);
     tableRequests.prepare (fxRate);
     engModeModulated.store (false);
 
     snapNextBlock.store (true);
+
+    // An offline render waits for the tables asked for so far before the
+    // voices take a set, so its first notes never fade in from older tables.
     waitForPendingTablesOffline();
+    tablePickup.prepare (fxRate);
 }
 
 void VeskAudioProcessor::prepareVoicePool (double rate, int block)
@@ -73,11 +76,6 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     playMidiOut.ensureSize (midiBytes);
     noteFilter.reserve (midiBytes);
     previewBuffer.setSize (2, block);
-
-    blockParams.playSource = parameterState.getRawParameterValue ("play_source");
-    blockParams.rezMode = parameterState.getRawParameterValue ("fxRez_mode");
-    blockParams.rezScVoices = parameterState.getRawParameterValue ("fxRez_scvoices");
-    blockParams.rezScRange = parameterState.getRawParameterValue ("fxRez_scrange");
 
     controllerState.prepare (rate);
     keyState.prepare();
@@ -109,11 +107,11 @@ void VeskAudioProcessor::imageTapThunk (void* context, const float* const* chann
     static_cast<VeskAudioProcessor*> (context)->imageRing.push (channels, numSamples);
 }
 
-int VeskAudioProcessor::rezLookaheadWantedSamples() const
+int VeskAudioProcessor::rezLookaheadWantedSamples() const noexcept
 {
-    auto* look = parameterState.getRawParameterValue ("fxRez_sclook");
-    auto* mode = parameterState.getRawParameterValue ("fxRez_mode");
-    auto* range = parameterState.getRawParameterValue ("fxRez_scrange");
+    auto* look = blockParams.rezScLook;
+    auto* mode = blockParams.rezMode;
+    auto* range = blockParams.rezScRange;
     if (look == nullptr || mode == nullptr || range == nullptr)
         return 0;
 
@@ -126,15 +124,18 @@ int VeskAudioProcessor::rezLookaheadWantedSamples() const
     return (int) std::ceil ((2.5 / lowest + 0.005) * preparedSampleRate);
 }
 
+int VeskAudioProcessor::rezLookaheadAppliedSamples() const noexcept
+{
+    // The host may only be told about a delay the output really has. No
+    // stage delays the signal for the side-chain look-ahead yet, so none of
+    // it is reported; the delay line that makes it true reports here.
+    return 0;
+}
+
 int VeskAudioProcessor::reportedLatencyNow() const noexcept
 {
     return veskpost::LimitModule::lookaheadFor (preparedSampleRate) + rezLookaheadReported.load()
          + veskblock::LatencyAlign::budget;
-}
-
-void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
-{
-    owner.setLatencySamples (owner.reportedLatencyNow());
 }
 
 bool VeskAudioProcessor::rendersOffline() const noexcept

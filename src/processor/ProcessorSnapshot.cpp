@@ -35,22 +35,6 @@ bool anyRoutingTo (const tarvol::VeskModEngine& engine, int target) noexcept
 }
 } // namespace
 
-std::array<std::array<int, 4>, 12> VeskAudioProcessor::makeNoEdgeTargets() noexcept
-{
-    std::array<std::array<int, 4>, 12> t {};
-    for (auto& slot : t)
-        slot.fill (-1);
-    return t;
-}
-
-std::array<std::array<bool, 4>, 12> VeskAudioProcessor::makeAllPositiveEdges() noexcept
-{
-    std::array<std::array<bool, 4>, 12> t {};
-    for (auto& slot : t)
-        slot.fill (true);
-    return t;
-}
-
 float VeskAudioProcessor::curvedValue (const char* id, float fallback) const noexcept
 {
     auto* value = parameterState.getRawParameterValue (id);
@@ -116,8 +100,8 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
         if (! slot.active || (int) slot.source != xySource)
             continue;
 
-        const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s] + targetModSum[(size_t) (firstPadTarget + 2 * s)].load());
-        const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s] + targetModSum[(size_t) (firstPadTarget + 2 * s + 1)].load());
+        const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s)].load());
+        const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s + 1)].load());
         const float amounts[4] = { y < 0.5f ? 2.0f * (0.5f - y) : 0.0f,   // top
                                    x > 0.5f ? 2.0f * (x - 0.5f) : 0.0f,   // right
                                    y > 0.5f ? 2.0f * (y - 0.5f) : 0.0f,   // bottom
@@ -125,10 +109,10 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
         for (size_t e = 0; e < 4; ++e)
         {
-            if (xyEdgeTarget[(size_t) s][e] != target)
+            if (xyEdgeTarget[(size_t) s][e].load (std::memory_order_relaxed) != target)
                 continue;
             const float v = amounts[e] * routingDepth (modEngine, s, target) * range;
-            sum += xyEdgePositive[(size_t) s][e] ? v : -v;
+            sum += xyEdgePositive[(size_t) s][e].load (std::memory_order_relaxed) ? v : -v;
         }
     }
     return sum;
@@ -136,7 +120,7 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
 {
-    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (kAllTargetsVec[(size_t) target].id));
+    auto* param = (unsigned) target < (unsigned) numTargetsHere ? targetCurveParams[(size_t) target] : nullptr;
     if (param == nullptr)
         return plainValue + offset;
 
@@ -168,10 +152,9 @@ float VeskAudioProcessor::snapModValue (const juce::String& id, float value, flo
     const float offset = targetModSum[(size_t) t].load() + xyPadContribution (t);
     float r = value + offset;
 
-    auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (id));
+    auto* param = targetCurveParams[(size_t) t];
     if (param != nullptr && param->curveFlag.load() != 0 && param->curve.load() != nullptr)
-        if (auto* plain = parameterState.getRawParameterValue (id))
-            r = throughValueFrom (t, plain->load(), offset);
+        r = throughValueFrom (t, targetValues[(size_t) t]->load(), offset);
 
     return r < lo ? lo : (hi < r ? hi : r);
 }

@@ -99,7 +99,7 @@ void VeskAudioProcessor::loadFxRackFromState (bool)
         fxRack.bypass[(size_t) m] = (bool) root.getProperty (key, true);
     }
     mirrors.refresh (root, "fxMasterBypass");
-    fxRack.masterBypass = mirrors.fxMasterBypass.load();
+    fxRack.masterBypass.store (mirrors.fxMasterBypass.load(), std::memory_order_relaxed);
     fxRack.publish();
 }
 

@@ -64,8 +64,8 @@ void VeskAudioProcessor::runWavetableRequestStep (int numSamples) noexcept
     {
         const auto& slot = modEngine.slots[(size_t) s];
         if (slot.active && slot.source == tarvol::SourceType::xy)
-            for (const int t : xyEdgeTarget[(size_t) s])
-                block.shapingMoved = block.shapingMoved || isShapingTarget (t);
+            for (const auto& edge : xyEdgeTarget[(size_t) s])
+                block.shapingMoved = block.shapingMoved || isShapingTarget (edge.load (std::memory_order_relaxed));
     }
 
     if (auto* position = paramCache.paramPtrs.position)

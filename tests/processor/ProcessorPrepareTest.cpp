@@ -22,6 +22,16 @@ void sideChainLookahead (VeskAudioProcessor& p, int range)
     setPlain (p, "fxRez_scrange", (float) range);
     p.getParameterState().state.setProperty ("fxBypass6", false, nullptr);
 }
+
+/** Samples from a note-on at sample 1000 to its first audible output sample. */
+int measuredNoteDelay (TestHost& host)
+{
+    const juce::int64 at = host.samplesRendered() + 1000;
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), at);
+    const auto out = host.renderSeconds (0.15);
+    // The detector sees the first audible sample one after the attack starts.
+    return vesktest::measure::onsetSample (out.audio) - 1000 - 1;
+}
 } // namespace
 
 TEST (ProcessorPrepare, ReportedLatencyFollowsTheRate)
@@ -36,42 +46,51 @@ TEST (ProcessorPrepare, ReportedLatencyFollowsTheRate)
     }
 }
 
-TEST (ProcessorPrepare, Rere8rSideChainLookaheadAddsToTheLatency)
+TEST (ProcessorPrepare, Rere8rLookaheadIsReportedOnlyWhileItsDelayIsApplied)
 {
-    const int expected[] = { 4240, 3240, 1740, 990 };
+    // The side-chain mode asks for its look-ahead, but no stage delays the
+    // output for it, so the host is told only the delay the output has.
+    const int wanted[] = { 4240, 3240, 1740, 990 };
     for (int r = 0; r < 4; ++r)
     {
         TestHost host;
         sideChainLookahead (host.vesk(), r);
         host.prepare (48000.0, 256);
-        EXPECT_EQ (host.processor().getLatencySamples(), 72 + expected[r] + 125) << "range " << r;
+        EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), wanted[r]) << "range " << r;
+        EXPECT_EQ (host.vesk().rezLookaheadAppliedSamples(), 0) << "range " << r;
+        EXPECT_EQ (host.processor().getLatencySamples(), 197) << "range " << r;
     }
+
+    TestHost host;
+    sideChainLookahead (host.vesk(), 0);
+    host.prepare (48000.0, 256);
+    EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 
     TestHost bypassed;
     sideChainLookahead (bypassed.vesk(), 0);
     bypassed.vesk().getParameterState().state.setProperty ("fxBypass6", true, nullptr);
     bypassed.prepare (48000.0, 256);
-    EXPECT_EQ (bypassed.processor().getLatencySamples(), 197);
+    EXPECT_EQ (bypassed.vesk().rezLookaheadWantedSamples(), 0);
 
     TestHost masterOff;
     sideChainLookahead (masterOff.vesk(), 0);
     masterOff.vesk().getParameterState().state.setProperty ("fxMasterBypass", true, nullptr);
     masterOff.prepare (48000.0, 256);
-    EXPECT_EQ (masterOff.processor().getLatencySamples(), 197);
+    EXPECT_EQ (masterOff.vesk().rezLookaheadWantedSamples(), 0);
 }
 
-TEST (ProcessorPrepare, LookaheadChangeWhilePlayingIsReportedFromTheMessageThread)
+TEST (ProcessorPrepare, LatencyStaysTrueWhileTheLookaheadChangesInPlay)
 {
     TestHost host;
     sideChainLookahead (host.vesk(), 0);
     host.prepare (48000.0, 256);
-    ASSERT_EQ (host.processor().getLatencySamples(), 4437);
 
     setPlain (host.vesk(), "fxRez_scrange", 3.0f);
     host.render (1);
-    EXPECT_EQ (host.processor().getLatencySamples(), 4437) << "the audio thread never reports";
-    TestHost::pumpMessages (50);
-    EXPECT_EQ (host.processor().getLatencySamples(), 72 + 990 + 125);
+    EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), 990);
+    TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
+    EXPECT_EQ (host.processor().getLatencySamples(), 197);
+    EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 }
 
 TEST (ProcessorPrepare, LimiterSizesFollowTheRate)
@@ -154,7 +173,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
         pool[i].note = 40 + i % 60;
         pool[i].ampStage = 2;
     }
-    p.getFxRack().bypass[4] = false;
+    p.getParameterState().state.setProperty ("fxBypass4", false, nullptr); // REVERB on
     p.getFxRack().crossfade[4] = 0.4f;
     p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
     p.getPostChain().crossfade[1] = 0.6f;
@@ -174,4 +193,49 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     EXPECT_EQ (p.getPostChain().crossfade[1], 0.0f);
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
     EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));
+}
+
+namespace
+{
+/** Harmonic k of note 69 relative to its fundamental, over the first 10 ms of the note. */
+double firstTenMsHarmonic (TestHost& host, int k)
+{
+    host.addMidi (juce::MidiMessage::noteOn (1, 69, 1.0f), 0);
+    const auto out = host.render (8);
+    const int onset = vesktest::measure::onsetSample (out.audio);
+    if (onset < 0)
+        return -1.0;
+    const int tenMs = (int) (0.01 * host.sampleRate());
+    const double h1 = vesktest::measure::toneAmplitude (out.audio, 0, host.sampleRate(), 440.0, onset, tenMs);
+    const double hk = vesktest::measure::toneAmplitude (out.audio, 0, host.sampleRate(), 440.0 * k, onset, tenMs);
+    return h1 > 1.0e-3 ? hk / h1 : -1.0;
+}
+} // namespace
+
+TEST (ProcessorPrepare, FirstNotesPlayThePatchTables)
+{
+    // The default patch is a square on engine A and a sine on engine B: no
+    // even harmonics, unlike the saw that default table parameters make.
+    for (const bool offline : { false, true })
+    {
+        TestHost host;
+        host.processor().setNonRealtime (offline);
+        host.prepare (48000.0, 256);
+        const double h2 = firstTenMsHarmonic (host, 2);
+        EXPECT_GE (h2, 0.0) << "the note sounds; offline " << offline;
+        EXPECT_LT (h2, 0.05) << "offline " << offline;
+    }
+}
+
+TEST (ProcessorPrepare, OfflineRenderTakesTheTablesOfAChangeMadeBeforePrepare)
+{
+    // A sine on both engines: the square's third harmonic must not fade out
+    // over the first notes of an offline render.
+    TestHost host;
+    setPlain (host.vesk(), "shape", (float) shapeSine);
+    host.processor().setNonRealtime (true);
+    host.prepare (48000.0, 256);
+    const double h3 = firstTenMsHarmonic (host, 3);
+    EXPECT_GE (h3, 0.0) << "the note sounds";
+    EXPECT_LT (h3, 0.02);
 }

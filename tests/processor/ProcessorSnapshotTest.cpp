@@ -37,6 +37,13 @@ struct SnapshotFixture : ::testing::Test
 
     void setModSum (int t, float v) { p.getTargetModSums()[(size_t) t].store (v); }
 
+    /** Slot 0's pad edges top, right, bottom, left. */
+    void edgeTargets (std::array<int, 4> targets)
+    {
+        for (size_t e = 0; e < 4; ++e)
+            p.xyEdgeTarget[0][e] = targets[e];
+    }
+
     /** Slot 0 as an X/Y pad with the dot at (x, y). */
     void padAt (float x, float y)
     {
@@ -68,7 +75,7 @@ TEST_F (SnapshotFixture, PadEdgesFeedTheirTargets)
 {
     const int warp = target ("warp");
     route (0, warp, 0.5f, tarvol::SourceType::xy);
-    p.xyEdgeTarget[0] = { warp, -1, -1, warp }; // top and left
+    edgeTargets ({ warp, -1, -1, warp }); // top and left
 
     struct Case { float x, y; bool bypassed, topPositive; float expected; const char* what; };
     const Case cases[] = {
@@ -96,6 +103,23 @@ TEST_F (SnapshotFixture, PadEdgesFeedTheirTargets)
     setModSum (405, -0.5f); // pad 1 Y
     EXPECT_NEAR (p.xyPadContribution (warp), 0.5f, 1.0e-6f);
     EXPECT_NEAR (p.snapModValue ("warp", 0.2f, 0.0f, 1.0f, noneHeld), 0.7f, 1.0e-6f);
+}
+
+TEST_F (SnapshotFixture, PadMovesCycleInItsOwnUnits)
+{
+    // CYCLE spans 1..8, so a pad edge at full travel and depth 0.5 moves it
+    // by half its 7-step range, and the tables are built from the sum.
+    const int cycle = target ("cycle");
+    route (0, cycle, 0.5f, tarvol::SourceType::xy);
+    edgeTargets ({ -1, cycle, -1, -1 }); // right edge
+    padAt (1.0f, 0.5f);
+    setPlain (p, "cycle", 1.0f);
+
+    EXPECT_NEAR (p.xyPadContribution (cycle), 3.5f, 1.0e-5f);
+    EXPECT_NEAR (p.snapshotParams().engineA.cycle, 4.5f, 1.0e-5f);
+
+    padAt (0.75f, 0.5f); // half way to the edge
+    EXPECT_NEAR (p.xyPadContribution (cycle), 1.75f, 1.0e-5f);
 }
 
 TEST_F (SnapshotFixture, ModSwingCountsUnipolarSlotsTwice)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using vesktest::TestHost;
 
 namespace
@@ -181,6 +183,36 @@ TEST (ProcessorListeners, PresetModifiedMarking)
     EXPECT_EQ (p.getFxRack().slotOrder[0], 6);
     EXPECT_EQ (p.getFxRack().packedOrder.load() & 7u, 6u);
     EXPECT_TRUE (p.isPresetModified());
+}
+
+TEST (ProcessorListeners, ParameterChangeMarksThePatchModifiedAtOnce)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    ASSERT_FALSE (p.isPresetModified());
+
+    // Host automation: the value is set and announced on the host's own
+    // (non-message) thread; no tree flush runs before the check.
+    auto* cutoff = p.getParameterState().getParameter ("cutoff");
+    std::thread automation ([cutoff]
+    {
+        cutoff->setValue (0.3f);
+        cutoff->sendValueChangedMessageToListeners (0.3f);
+    });
+    automation.join();
+    EXPECT_TRUE (p.isPresetModified()) << "automation";
+
+    host.restoreState (host.saveState());
+    ASSERT_FALSE (p.isPresetModified());
+    p.getParameterState().getParameter ("gain")->setValueNotifyingHost (0.1f);
+    EXPECT_TRUE (p.isPresetModified()) << "a knob";
+
+    // A restore that moves parameters is a load, not an edit.
+    TestHost other;
+    other.vesk().getParameterState().getParameter ("bright")->setValueNotifyingHost (0.9f);
+    host.restoreState (other.saveState());
+    EXPECT_FALSE (p.isPresetModified());
+    EXPECT_NEAR (p.getParameterState().getRawParameterValue ("bright")->load(), 0.9f, 1e-3f);
 }
 
 TEST (ProcessorListeners, CaptureLeavesOutInterfaceOnlyPropertiesAndKeepsLoadingFlag)

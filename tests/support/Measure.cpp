@@ -126,4 +126,23 @@ double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, 
     }
     return total > 0.0 ? above / total : 0.0;
 }
+
+double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz, int start,
+                      int length)
+{
+    const int n = resolveLength (audio, start, length);
+    if (n < 2)
+        return 0.0;
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    const double step = juce::MathConstants<double>::twoPi * hz / sampleRate;
+    for (int i = 0; i < n; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
+        const double x = w * audio.getSample (channel, start + i);
+        re += x * std::cos (step * i);
+        im -= x * std::sin (step * i);
+        windowSum += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
 } // namespace vesktest::measure

@@ -21,4 +21,9 @@ double fundamentalHz (const juce::AudioBuffer<float>& audio, int channel, double
 /** Fraction (0..1) of the spectral energy of a Hann-windowed stretch that lies above `hz`. */
 double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz,
                             int start = 0, int length = -1);
+
+/** Amplitude of the sinusoid at `hz` in a Hann-windowed stretch (a single-bin
+    DFT at that frequency), scaled so a full-scale sine reads about 1. */
+double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz,
+                      int start = 0, int length = -1);
 } // namespace vesktest::measure

@@ -47,7 +47,8 @@ public:
     std::array<float, numModules> crossfade {};
     std::array<bool, numModules> previousBypass {};
     std::array<std::vector<float>, numModules> gainVectors;
-    bool masterBypass = false;
+    /** The whole rack bypassed: written by the message thread, read by the audio thread. */
+    std::atomic<bool> masterBypass { false };
     double sampleRate = 44100.0;
     int maxBlock = 512;
 
@@ -97,8 +98,10 @@ inline void FxRack::snapCrossfades() noexcept
 {
     for (int m = 0; m < numModules; ++m)
     {
-        crossfade[(size_t) m] = bypass[(size_t) m] ? 0.0f : 1.0f;
-        previousBypass[(size_t) m] = bypass[(size_t) m];
+        // The published mask, not the message thread's flags: a panic snaps on the audio thread.
+        const bool off = (bypassMask.load (std::memory_order_relaxed) >> m) & 1u;
+        crossfade[(size_t) m] = off ? 0.0f : 1.0f;
+        previousBypass[(size_t) m] = off;
     }
 }
 

@@ -20,7 +20,7 @@ constexpr FloatText rate { veskparams::playRateText, veskparams::playRateFromTex
 constexpr FloatText twoDecimals { veskparams::twoDecimalText };
 constexpr FloatText time { veskparams::envTimeText, veskparams::timeFromText };
 constexpr FloatText multiplier { multiplierText };
-constexpr FloatText hertz { hertzText };
+constexpr FloatText hertz { hertzText, veskparams::frequencyFromText };
 constexpr FloatText milliseconds { veskparams::predelayText };
 } // namespace slottext
 

@@ -115,7 +115,7 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
         if (! v.isActive())
             continue;
         // Each MPE member channel bends its own notes; the block's value holds for the whole block.
-        v.pitchBendRatio = controllerState.memberBendRatio (v.channel, mpeInput);
+        v.pitchBendRatio = controllerState.memberBendRatio (v.channel, mpeOn());
         pickVoiceMips (v, headroom * juce::jmax (v.freqCurrent, v.freqTarget) * v.pitchBendRatio, b.fmIndex(), b.fmClean);
     }
 }
@@ -168,7 +168,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     velocity = juce::jlimit (0.0f, 1.0f, velocity);
 
     const juce::uint32 counterBefore = voiceEngine.voiceStartCounter;
-    takeBackSustained (*this, voicePool->size(), note, channel, mpeInput);
+    takeBackSustained (*this, voicePool->size(), note, channel, mpeOn());
     if (voiceEngine.block.glideMode == 2)
         startMonoNote (note, velocity, channel, hz, notePitch);
     else

@@ -46,13 +46,15 @@ void VeskTableGenerator::renderInitial (const VeskTableParams& params)
     lastBuiltLayout = set->layout;
     haveBuilt = true;
     lastBuildStartMs = nowMs() - 10000;
+    if (set->layout != 0)
+        publishDisplay (params, displayPositionA ? displayPositionA() : 0.0f, displayPositionB ? displayPositionB() : 0.0f);
     publish (std::move (set));
 }
 
 void VeskTableGenerator::start()
 {
     if (publishedSet.load() == nullptr)
-        renderInitial (VeskTableParams {});
+        renderInitial (parameterProvider ? parameterProvider() : VeskTableParams {});
     startThread (juce::Thread::Priority::normal);
 }
 

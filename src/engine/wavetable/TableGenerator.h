@@ -28,7 +28,9 @@ public:
     /** Renders and publishes a set synchronously; only before start(). */
     void renderInitial (const VeskTableParams& params);
 
-    /** Starts the generator thread; publishes a default set first if none is. */
+    /** Starts the generator thread. When no set is published yet, first
+        renders one synchronously from the parameter provider (default
+        table parameters when there is none). */
     void start();
 
     /** Asks for a generation. Lock-free: the audio thread may call it. The

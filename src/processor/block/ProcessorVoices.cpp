@@ -114,7 +114,7 @@ void VeskAudioProcessor::handleVoiceEvent (const juce::MidiMessageMetadata& even
     {
         if (m.isController (64))
             setSustainPedal (m.data2() >= 64);
-        controllerState.apply ((juce::uint8) m.status(), (juce::uint8) m.data1(), (juce::uint8) m.data2(), channel, mpeInput,
+        controllerState.apply ((juce::uint8) m.status(), (juce::uint8) m.data1(), (juce::uint8) m.data2(), channel, mpeOn(),
                                juce::Time::getMillisecondCounter());
     }
 }
@@ -160,7 +160,7 @@ void VeskAudioProcessor::noteOff (int note, float velocity, int channel, int ori
 
     auto releases = [&] (const Voice& v) { return candidate (v) && (anyOrigin || v.fromPattern == wantPattern); };
 
-    if (mpeInput)
+    if (mpeOn())
     {
         bool released = false;
         for (int i = 0; i < numConstructedVoices(); ++i)
@@ -209,7 +209,7 @@ void VeskAudioProcessor::monoNoteOff (int note, float velocity, int channel) noe
         return;
 
     auto& mono = voiceAt (0);
-    const int monoChannel = mpeInput ? -1 : (mono.channel == 0 ? 0 : juce::jlimit (0, 15, mono.channel - 1));
+    const int monoChannel = mpeOn() ? -1 : (mono.channel == 0 ? 0 : juce::jlimit (0, 15, mono.channel - 1));
     const bool mts = mtsActive.load (std::memory_order_relaxed) && mtsClient != nullptr;
 
     if (! heldNotes.remove (note))

@@ -145,7 +145,7 @@ void VeskAudioProcessor::midiLearnRebuildTable()
 
 void VeskAudioProcessor::midiLearnCapture (const juce::uint8* data, int size) noexcept
 {
-    const int cc = learnCapture.capture (data, size, mpeInput);
+    const int cc = learnCapture.capture (data, size, mpeOn());
     if (cc >= 0 && midiLearnDebugLog)
         mlLog.add (veskmidi::DebugLog::ccIn, cc, learnCapture.ccValue[(size_t) cc].load (std::memory_order_relaxed), 0.0f);
 }
@@ -178,11 +178,9 @@ void VeskAudioProcessor::midiLearnApply (int cc, float v, juce::uint32 now)
     if (midiLearnIsPadId (id, &pad, &y))
     {
         auto& axis = y ? xyPadY[(size_t) pad] : xyPadX[(size_t) pad];
-        if (std::abs (v - axis) > 1.0e-6f)
+        if (std::abs (v - axis.load (std::memory_order_relaxed)) > 1.0e-6f)
         {
-            axis = v;
-            xyPadX[(size_t) pad] = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) pad]);
-            xyPadY[(size_t) pad] = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) pad]);
+            axis.store (juce::jlimit (0.0f, 1.0f, v), std::memory_order_relaxed);
             tableGenerator.request (true);
         }
         return;

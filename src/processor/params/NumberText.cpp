@@ -28,11 +28,10 @@ int roundEven (float value) noexcept
 namespace
 {
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
-} // namespace
 
-float leadingNumber (const juce::String& text)
+/** Length of the number at the start of s (sign, digits, point, exponent), 0 when it has no digit. */
+int numberLength (const juce::String& s)
 {
-    const auto s = text.trimStart();
     const int n = s.length();
     int i = 0;
 
@@ -49,7 +48,7 @@ float leadingNumber (const juce::String& text)
     }
 
     if (! anyDigit)
-        return 0.0f;
+        return 0;
 
     int end = i;
 
@@ -65,9 +64,27 @@ float leadingNumber (const juce::String& text)
             end = j;
         }
     }
+    return end;
+}
+} // namespace
 
+float leadingNumber (const juce::String& text)
+{
+    const auto s = text.trimStart();
+    const int end = numberLength (s);
     // The text is now a plain number, which the framework reads without locale.
-    return (float) s.substring (0, end).getDoubleValue();
+    return end > 0 ? (float) s.substring (0, end).getDoubleValue() : 0.0f;
+}
+
+float leadingFrequency (const juce::String& text)
+{
+    const auto s = text.trimStart();
+    const int end = numberLength (s);
+    if (end == 0)
+        return 0.0f;
+    const float hz = (float) s.substring (0, end).getDoubleValue();
+    const auto unit = s.substring (end).trimStart();
+    return unit.startsWithChar ('k') || unit.startsWithChar ('K') ? hz * 1000.0f : hz;
 }
 
 int leadingInteger (const juce::String& text)

@@ -26,6 +26,11 @@ int roundEven (float value) noexcept;
     not numbers here, so no typed text can yield a non-finite value. */
 float leadingNumber (const juce::String& text);
 
+/** A typed frequency in Hz: the leading number, times 1000 when the first
+    character after it (blanks skipped) is "k" or "K", so "1k", "1.5 kHz"
+    and "20K" read as kilohertz. */
+float leadingFrequency (const juce::String& text);
+
 /** The integer at the start of a text: an optional minus sign and the digits
     after it; no digits read as 0. Saturates at the int range. */
 int leadingInteger (const juce::String& text);

@@ -186,9 +186,11 @@ float timeFromText (const juce::String& t)
     return v * 0.001f;
 }
 
+float frequencyFromText (const juce::String& t) { return leadingFrequency (t); }
+
 float cutoffFromText (const juce::String& t)
 {
-    return clamp01 (std::log (std::max (leadingNumber (t), 0.001f) / 20.0f) / std::log (1000.0f));
+    return clamp01 (std::log (std::max (leadingFrequency (t), 0.001f) / 20.0f) / std::log (1000.0f));
 }
 
 float keytrackFromText (const juce::String& t) { return clamp01 (leadingNumber (t) / 100.0f); }
@@ -253,14 +255,14 @@ float decayFromText (const juce::String& t)
 
 float playRateFromText (const juce::String& t)
 {
-    return clamp01 (std::log (std::max (leadingNumber (t), 0.001f) / 0.05f) / std::log (4000.0f));
+    return clamp01 (std::log (std::max (leadingFrequency (t), 0.001f) / 0.05f) / std::log (4000.0f));
 }
 
 float bassMonoFromText (const juce::String& t)
 {
     if (lowerTrimmed (t).startsWith ("off"))
         return 0.0f;
-    return leadingNumber (t);
+    return leadingFrequency (t);
 }
 
 float limitReleaseFromText (const juce::String& t)
@@ -293,11 +295,7 @@ float fixedFreqFromText (const juce::String& t)
 
 float percentFromText (const juce::String& t) { return leadingNumber (t) / 100.0f; }
 
-float sampleRateFromText (const juce::String& t)
-{
-    const float v = leadingNumber (t);
-    return t.containsAnyOf ("kK") ? v * 1000.0f : v;
-}
+float sampleRateFromText (const juce::String& t) { return leadingFrequency (t); }
 
 float gateFromText (const juce::String& t)
 {

@@ -58,6 +58,8 @@ juce::String triggerOctaveText (int v, int);
 
 // Text to value ---------------------------------------------------------------
 float numberFromText (const juce::String& t);
+/** A frequency in Hz; "1k", "1.5 kHz" and "20K" read as kilohertz. */
+float frequencyFromText (const juce::String& t);
 float timeFromText (const juce::String& t);
 float cutoffFromText (const juce::String& t);
 float keytrackFromText (const juce::String& t);
@@ -112,9 +114,9 @@ inline constexpr FloatText envTime { envTimeText, timeFromText };
 inline constexpr FloatText signedDb { signedDbText };
 inline constexpr FloatText pitch { pitchText };
 inline constexpr FloatText shift { shiftText };
-inline constexpr FloatText fineFreq { fineFreqText, numberFromText };
-inline constexpr FloatText wholeFreq { wholeFreqText, numberFromText };
-inline constexpr FloatText hz { hzText, numberFromText };
+inline constexpr FloatText fineFreq { fineFreqText, frequencyFromText };
+inline constexpr FloatText wholeFreq { wholeFreqText, frequencyFromText };
+inline constexpr FloatText hz { hzText, frequencyFromText };
 inline constexpr FloatText ratio { ratioText, ratioFromText };
 inline constexpr FloatText bits { bitsText };
 inline constexpr FloatText multiple { multipleText };

@@ -34,7 +34,7 @@ void VeskAudioProcessor::refreshMtsState() noexcept
 
 int VeskAudioProcessor::mtsChannelFor (int channel) const noexcept
 {
-    return mpeInput ? -1 : juce::jlimit (0, 15, channel - 1);
+    return mpeOn() ? -1 : juce::jlimit (0, 15, channel - 1);
 }
 
 double VeskAudioProcessor::noteHzOnChannel (int note, int mtsChannel) const noexcept
@@ -51,7 +51,7 @@ double VeskAudioProcessor::noteHzOnChannel (int note, int mtsChannel) const noex
 
 double VeskAudioProcessor::noteHz (int note) const noexcept
 {
-    return noteHzOnChannel (note, mpeInput ? -1 : 0);
+    return noteHzOnChannel (note, mpeOn() ? -1 : 0);
 }
 
 bool VeskAudioProcessor::tuningFiltersNote (int note, int mtsChannel) const noexcept

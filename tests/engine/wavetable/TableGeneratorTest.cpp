@@ -45,12 +45,12 @@ TEST_F (ProviderFixture, RequestsCoalesceIntoOneBuild)
     gen.request (true);
     EXPECT_TRUE (gen.wakePending.load());
     auto* initial = gen.publishedSet.load();
-    gen.start(); // renders the default set, then the thread answers both
+    gen.start(); // renders the first set from the provider, then the thread answers both
     EXPECT_NE (gen.publishedSet.load(), nullptr);
     ASSERT_TRUE (waitAnswered (gen));
     EXPECT_EQ (gen.doneCounter.load(), 2);
-    EXPECT_EQ (gen.buildCount.load(), 1);
-    EXPECT_EQ (calls.load(), 1);
+    EXPECT_EQ (calls.load(), 2) << "one render at start, one pass for both requests";
+    EXPECT_EQ (gen.buildCount.load(), 0) << "the pass finds the first set already current";
     EXPECT_EQ (initial, nullptr);
     EXPECT_FLOAT_EQ (gen.lastBuilt().engineA.bright, 0.8f);
 }

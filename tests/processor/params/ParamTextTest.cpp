@@ -125,7 +125,7 @@ TEST (ParamText, ValueToTextExamples)
 TEST (ParamText, ReadersBeforeSnapping)
 {
     EXPECT_NEAR (veskparams::cutoffFromText ("632"), 0.4999f, 1.0e-4f);
-    EXPECT_NEAR (veskparams::cutoffFromText ("2 kHz"), 0.0f, 1.0e-7f);
+    EXPECT_NEAR (veskparams::cutoffFromText ("2 kHz"), 2.0f / 3.0f, 1.0e-6f);
     EXPECT_NEAR (veskparams::decayFromText ("0.02"), 0.00002f, 1.0e-9f);
     EXPECT_NEAR (veskparams::fixedFreqFromText ("2k"), std::log10 (2000.0f) / 4.0f, 1.0e-6f);
     EXPECT_NEAR (veskparams::rootNoteFromText ("C3 -20c"), 47.8f, 1.0e-5f);
@@ -140,7 +140,7 @@ TEST (ParamText, TextToValueExamples)
         { "aattack", "250", 0.25f },             { "aattack", "2 s", 2.0f },             { "aattack", "2 sec", 2.0f },
         { "aattack", "0.5", 0.001f },            { "fxDelay_time", "500", 0.5f },        { "fxDelay_time", "9 s", 5.0f },
         { "cutoff", "632", 0.5f },           { "cutoff", "1000", 0.566f },         { "cutoff", "10", 0.0f },
-        { "cutoff", "20k", 0.0f },               { "cutoff", "1k", 0.0f },               { "keytrack", "150", 1.0f },
+        { "cutoff", "20k", 1.0f },               { "cutoff", "1k", 0.566f },               { "keytrack", "150", 1.0f },
         { "keytrack", "50", 0.5f },              { "hb_pos1", "33", 0.5079f },          { "hb_pos2", "64", 1.0f },
         { "gain", "20", 12.0f },                 { "postLim_ceiling", "-20", -12.0f },   { "filtreso_gain", "-30", -24.0f },
         { "fxSat_feedback", "1", 0.9f },         { "fm_fine", "150", 100.0f },           { "fm_fine", "+12 ct", 12.0f },
@@ -157,6 +157,13 @@ TEST (ParamText, TextToValueExamples)
         { "lfo1_atk", "2s", 2.0f },              { "lfo1_atk", "2 S", 2.0f },            { "lfo1_atk", "2 ms", 0.002f },
         { "postLim_release", "0.5 s", 500.0f },  { "postLim_release", "80 ms", 80.0f },  { "postImg_bassmono", "off", 0.0f },
         { "bright", "nan", 0.0f },               { "bright", "inf", 0.0f },              { "bright", "abc", 0.0f },
+        // A "k" after the number means kilohertz on every frequency knob; without it the number is Hz.
+        { "cutoff", "1.5 kHz", 0.625f },          { "cutoff", " 2K ", 0.667f },            { "f2_cutoff", "1.5 kHz", 0.625f },
+        { "fxReverb_highcut", "12k", 12000.0f },  { "fxReverb_lowcut", "1.5 kHz", 1500.0f }, { "fxReverb_lowcut", "150", 150.0f },
+        { "body_f1", "2k", 2000.0f },             { "body_f2", "2.5 khz", 2500.0f },       { "postComp_xlo", "0.1k", 100.0f },
+        { "fxGrind_srate", "20k", 20000.0f },     { "fxGrind_srate", "1.5 kHz", 1500.0f }, { "postImg_bassmono", "0.2k", 200.0f },
+        { "fxChorus_rate", "0.01k", 10.0f },      { "fxChorus_rate", "2 Hz", 2.0f },       { "lfo1_ffreq", "2.5k", 2500.0f },
+        { "play_rate", "0.1k", 0.916f },          { "fm_fixed", "1.5 kHz", 0.794f },       { "fxSmear_density", "0.1k", 100.0f },
         // Texts of their own that the parameters read back.
         { "postImg_width", "100%", 1.0f },       { "postImg_space", "50%", 0.5f },       { "play_gate", "50%", 0.5f },
         { "postLim_link", "100%", 1.0f },        { "fxGrind_srate", "20.0 kHz", 20000.0f }, { "fxGrind_srate", "500 Hz", 500.0f },
