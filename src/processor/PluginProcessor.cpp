@@ -122,8 +122,6 @@ VeskAudioProcessor::VeskAudioProcessor()
 
 VeskAudioProcessor::~VeskAudioProcessor()
 {
-    rezLatencyUpdater.cancelPendingUpdate();
-
     if (mtsClient != nullptr)
     {
         veskplatform::mts::MTS_DeregisterClient (mtsClient);

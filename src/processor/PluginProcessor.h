@@ -30,6 +30,7 @@
 #include "engine/voice/MeshTables.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
+#include "processor/RealtimeAnnotations.h"
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
@@ -81,7 +82,7 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VESK_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -116,7 +117,7 @@ public:
     // The block driver calls these between MIDI events; the voice engine owns them.
 
     /** Renders and adds every active voice into samples [start, start + length) of the buffer. */
-    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept VESK_NONBLOCKING;
 
     /** Starts a note. patternPosition is the event's sample position for a
         pattern-player note, else -1. Steals when the block's voice cap is reached. */
@@ -357,10 +358,14 @@ private:
         bool getPluginHasMainInput() const override { return false; }
     };
 
-    struct RezLatencyUpdater : juce::AsyncUpdater
+    // Posting a message takes the message queue's lock and writes to a pipe,
+    // so the audio thread only stores the new look-ahead; this timer on the
+    // message thread reports it to the host.
+    struct RezLatencyUpdater : private juce::Timer
     {
-        explicit RezLatencyUpdater (VeskAudioProcessor& p) : owner (p) {}
-        void handleAsyncUpdate() override;
+        explicit RezLatencyUpdater (VeskAudioProcessor& p) : owner (p) { startTimer (15); }
+        ~RezLatencyUpdater() override { stopTimer(); }
+        void timerCallback() override;
         VeskAudioProcessor& owner;
     };
 
@@ -530,6 +535,7 @@ private:
     veskpitch::Tracker rezTracker;
     RezLatencyUpdater rezLatencyUpdater { *this };
     std::atomic<int> rezLookaheadReported { 0 };
+    std::atomic<bool> rezLookaheadChanged { false };
     int rezLookaheadInUse = 0;
     veskmesh::Tables meshTables;
     veskmod::SlotRunStates modRunState;

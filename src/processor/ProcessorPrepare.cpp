@@ -131,9 +131,10 @@ int VeskAudioProcessor::reportedLatencyNow() const noexcept
          + veskblock::LatencyAlign::budget;
 }
 
-void VeskAudioProcessor::RezLatencyUpdater::handleAsyncUpdate()
+void VeskAudioProcessor::RezLatencyUpdater::timerCallback()
 {
-    owner.setLatencySamples (owner.reportedLatencyNow());
+    if (owner.rezLookaheadChanged.exchange (false))
+        owner.setLatencySamples (owner.reportedLatencyNow());
 }
 
 bool VeskAudioProcessor::rendersOffline() const noexcept
