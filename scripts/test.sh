@@ -1,29 +1,100 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the
-# release build (with the LV2 bundle loaded through a real LV2 host), then
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Anything that needs a display runs under Xvfb.
+# Installs what is missing, builds everything and runs every test, stage by
+# stage, and prints how long each stage took:
+#   release  the release build (with the LV2 bundle loaded through a real LV2 host)
+#   asan     the tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   rtsan    the tests under RealtimeSanitizer (clang): the audio entry points
+#            abort on any heap call, lock, wait or system call
+#   tsan     the threaded tests under ThreadSanitizer
+#   fuzz     every libFuzzer target for a bounded number of runs (clang)
+# usage: test.sh [stage...]   (default: all, in this order)
+# Sanitizer builds compile only the test binaries. Anything that needs a
+# display runs under Xvfb.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 bash scripts/setup.sh
 
+# The compiler cache stays in the user's real cache folder, so runs on the
+# same machine share it; it must be fixed before HOME moves below.
+CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || true)}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+
 # Tests never touch the real user folders.
 export HOME="$(mktemp -d)"
-trap 'rm -rf "$HOME"' EXIT
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+
+timings=()
+report() {
+  rm -rf "$HOME"
+  ((${#timings[@]})) || return 0
+  echo "== stage times"
+  printf '   %s\n' "${timings[@]}"
+}
+trap report EXIT
+
+stage() {
+  local name="$1"; shift
+  local start=$SECONDS
+  echo "== $name"
+  "$@"
+  local took=$((SECONDS - start))
+  timings+=("$(printf '%-8s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
+  echo "== $name took ${took}s"
+}
 
 run_ctest() {
   local folder="$1"; shift
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$folder" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
+  xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$folder" -j "$(nproc)" --output-on-failure --timeout 600 --no-tests=error "$@"
 }
 
-echo "== release build"
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-run_ctest build
+symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
+sanitizer_common="symbolize=1${symbolizer:+:external_symbolizer_path=$symbolizer}"
 
-echo "== sanitizer build (address, undefined behaviour)"
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -- vesk_tests
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  run_ctest build-asan -E "^Lv2\\."
+release() {
+  bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+  run_ctest build
+}
+
+asan() {
+  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -- vesk_tests vesk_fuzz_replays
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \
+    run_ctest build-asan -E "^Lv2\\."
+}
+
+rtsan() {
+  CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-rtsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_RTSAN=ON \
+    -- vesk_tests vesk_fuzz_replays
+  export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
+  # The proof that the check is on must have run, not been compiled out.
+  run_ctest build-rtsan -R "^RealtimeSanitizerDeathTest\\."
+  run_ctest build-rtsan -E "^(Lv2|RealtimeSanitizerDeathTest)\\."
+  unset RTSAN_OPTIONS
+}
+
+# Tests that run threads against each other: the table generator and its
+# pickup, settings shared by two instances, the MIDI-learn poller, and a
+# host-state restore while the audio thread plays.
+threaded_tests="^(ProviderFixture|WavetableGenerator|GlobalUiSettings|ProcessorMidiLearn|RealtimeRender)\\."
+
+tsan() {
+  bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:$sanitizer_common" \
+    run_ctest build-tsan -R "$threaded_tests"
+}
+
+fuzz() {
+  bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-4000}"
+}
+
+stages=("$@")
+((${#stages[@]})) || stages=(release asan rtsan tsan fuzz)
+for s in "${stages[@]}"; do
+  case "$s" in
+    release|asan|rtsan|tsan|fuzz) stage "$s" "$s" ;;
+    *) echo "test.sh: unknown stage $s" >&2; exit 2 ;;
+  esac
+done

@@ -30,6 +30,7 @@
 #include "engine/voice/MeshTables.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
+#include "processor/RealtimeAnnotations.h"
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
@@ -82,7 +83,7 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VESK_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
 
     juce::AudioProcessorEditor* createEditor() override;
@@ -117,7 +118,7 @@ public:
     // The block driver calls these between MIDI events; the voice engine owns them.
 
     /** Renders and adds every active voice into samples [start, start + length) of the buffer. */
-    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept VESK_NONBLOCKING;
 
     /** Starts a note. patternPosition is the event's sample position for a
         pattern-player note, else -1. Steals when the block's voice cap is reached. */

@@ -4,7 +4,7 @@
 // The audio block: every step of the instrument in its fixed order, and the
 // panic it runs first when asked.
 
-void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi)
+void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi) VESK_NONBLOCKING
 {
     const int n = buffer.getNumSamples();
     const double rate = getSampleRate();

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-/** Counts heap allocations made by the calling thread while armed. The test
-    binary replaces the global operator new to feed it. */
+/** Counts heap calls (operator new and delete, malloc, calloc, realloc and
+    free) made by the calling thread while armed. */
 namespace vesktest::allocations
 {
 class Scope
@@ -14,7 +14,7 @@ public:
     Scope (const Scope&) = delete;
     Scope& operator= (const Scope&) = delete;
 
-    /** Allocations made by this thread since the scope began. */
+    /** Heap calls made by this thread since the scope began. */
     std::size_t count() const noexcept;
 
 private:

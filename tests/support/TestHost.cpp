@@ -96,7 +96,9 @@ Render TestHost::render (int numBlocks)
     out.audio.clear();
 
     juce::AudioBuffer<float> buffer (channels, block);
+    // Room reserved up front, as a host does, so the block's MIDI never allocates.
     juce::MidiBuffer midi;
+    midi.ensureSize (65536);
 
     for (int b = 0; b < numBlocks; ++b)
     {

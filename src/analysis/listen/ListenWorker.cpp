@@ -23,20 +23,19 @@ void Worker::start()
     startThread (juce::Thread::Priority::normal);
 }
 
-void Worker::wake()
+void Worker::wake() noexcept
 {
-    std::lock_guard<std::mutex> lock (mutex);
-    woken = true;
-    condition.notify_all();
+    // Wakes between two passes coalesce into one signal.
+    if (! woken.exchange (true))
+        wakeSignal.signal();
 }
 
 void Worker::run()
 {
     while (! threadShouldExit())
     {
-        std::unique_lock<std::mutex> lock (mutex);
-        condition.wait (lock, [this] { return woken || threadShouldExit(); });
-        woken = false;
+        wakeSignal.wait (-1);
+        woken.store (false);
     }
 }
 } // namespace VeskListen

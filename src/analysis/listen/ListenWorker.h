@@ -2,11 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/DispatchSemaphore.h"
+
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace VeskListen
@@ -23,8 +23,8 @@ public:
 
     void start();
 
-    /** Wakes the worker. Takes the mutex only briefly. */
-    void wake();
+    /** Wakes the worker. Never blocks and takes no lock: the audio thread calls it. */
+    void wake() noexcept;
 
     static constexpr int listenRingSize = 16384;
 
@@ -40,8 +40,7 @@ public:
 private:
     void run() override;
 
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool woken = false;
+    veskplatform::DispatchSemaphore wakeSignal;
+    std::atomic<bool> woken { false };
 };
 } // namespace VeskListen

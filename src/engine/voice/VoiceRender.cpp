@@ -193,7 +193,7 @@ void renderVoiceSample (Voice& v, const SampleShared& s, const veskvoice::AmpEnv
 }
 } // namespace
 
-void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept VESK_NONBLOCKING
 {
     if (length <= 0 || buffer.getNumChannels() < 1)
         return;

@@ -189,8 +189,10 @@ void VeskAudioProcessor::sendBlockMidi (juce::MidiBuffer& hostMidi) noexcept
     const bool playOn = p.play_on != nullptr && p.play_on->load() > 0.5f;
     const bool midiOut = p.play_midiout != nullptr && curveBank.effSlow (p.play_midiout, p.play_midiout->load()) > 0.5f;
 
+    // Copied, not swapped: a swap would hand our reserved room to the host and
+    // leave the pattern player a buffer that allocates on its next event.
     hostMidi.clear();
     if (playOn && midiOut)
-        hostMidi.swapWith (playMidiOut);
+        hostMidi.addEvents (playMidiOut, 0, -1, 0);
     playMidiOut.clear();
 }

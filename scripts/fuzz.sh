@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang-22 with AddressSanitizer and UBSan) and
+# runs every one over its seed corpus, all at once, one process per target.
+#
+# usage: fuzz.sh [--runs N | --seconds S] [--build FOLDER] [Name...]
+#   --runs N      stop each target after N inputs (CI uses this)
+#   --seconds S   stop each target after S seconds (default 600: a long hunt)
+#   Name...       only these targets (tests/fuzz/<Name>Fuzz.cpp); default all
+#
+# Prints executions, coverage, corpus size and crashes per target and exits 1
+# when any target crashed. Inputs that reach new code go to
+# FOLDER/fuzz-work/<Name>/; crash inputs to FOLDER/fuzz-crashes/<Name>/. Once
+# the fault behind a crash is mended, copy its input into
+# tests/fuzz/corpus/<Name>/ so every build replays it from then on.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+
+limit=(-max_total_time=600)
+build="build-fuzz"
+names=()
+while (($#)); do
+  case "$1" in
+    --runs) limit=(-runs="$2"); shift 2 ;;
+    --seconds) limit=(-max_total_time="$2"); shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    *) names+=("$1"); shift ;;
+  esac
+done
+if ((${#names[@]} == 0)); then
+  for f in tests/fuzz/*Fuzz.cpp; do n="$(basename "$f" .cpp)"; names+=("${n%Fuzz}"); done
+fi
+
+CC=clang-22 CXX=clang++-22 bash scripts/build.sh "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON -- vesk_fuzzers
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export VESK_TESTING=1
+symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
+[[ -n "$symbolizer" ]] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
+
+pids=()
+for name in "${names[@]}"; do
+  lower="${name,,}"
+  binary="$build/tests/${lower}_fuzz"
+  [[ -x "$binary" ]] || { echo "fuzz: no target $name ($binary)" >&2; exit 2; }
+  work="$build/fuzz-work/$name" crashes="$build/fuzz-crashes/$name"
+  rm -rf "$crashes"; mkdir -p "$work" "$crashes"
+  # The first folder collects new inputs; the seed corpus is only read.
+  "$binary" "${limit[@]}" -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
+    -artifact_prefix="$crashes/" "$work" "tests/fuzz/corpus/$name" >"$build/fuzz-$name.log" 2>&1 &
+  pids+=("$!")
+done
+
+status=0
+printf '%-16s %12s %8s %8s %8s  %s\n' target executions cov corpus crashes result
+for i in "${!names[@]}"; do
+  name="${names[$i]}"
+  rc=0; wait "${pids[$i]}" || rc=$?
+  log="$build/fuzz-$name.log"
+  execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
+  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | cut -d' ' -f2)"
+  corpus="$(find "$build/fuzz-work/$name" "tests/fuzz/corpus/$name" -type f | wc -l)"
+  found="$(find "$build/fuzz-crashes/$name" -type f | wc -l)"
+  result=ok
+  if ((rc != 0 || found > 0)); then result="FAILED (see $log)"; status=1; fi
+  printf '%-16s %12s %8s %8s %8s  %s\n' "$name" "${execs:-?}" "${cov:-?}" "$corpus" "$found" "$result"
+done
+if ((status != 0)); then
+  for name in "${names[@]}"; do
+    log="$build/fuzz-$name.log"
+    grep -q -E "ERROR: |expectation failed|runtime error" "$log" && { echo "---- $name"; grep -m1 -A25 -E "ERROR: |expectation failed|runtime error" "$log"; }
+  done
+fi
+exit "$status"

@@ -1,0 +1,24 @@
+// Host state blocks of any shape: a refused block leaves the patch exactly as
+// it was; an accepted one leaves every parameter in range and the sound finite.
+
+#include "fuzz/support/FuzzProcessor.h"
+#include "processor/PluginProcessor.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = veskfuzz::freshProcessor();
+    const auto before = veskfuzz::savedState();
+    const int loadsBefore = processor.loadCounter.load();
+
+    processor.setStateInformation (data, (int) size);
+
+    if (processor.loadCounter.load() == loadsBefore)
+        veskfuzz::require (veskfuzz::savedState() == before, "a refused state leaves the patch unchanged");
+    veskfuzz::requireParametersInRange();
+
+    juce::MidiBuffer chord;
+    for (int note : { 48, 60, 67, 76 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
+    veskfuzz::renderAndRequireFinite (8, &chord);
+    return 0;
+}

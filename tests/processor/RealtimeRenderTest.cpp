@@ -1,0 +1,174 @@
+#include "processor/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+// The audio thread's whole path under load: the rates and block sizes hosts
+// use, the side chain fed, MIDI that steals voices and bends notes one by one
+// (MPE), parameter moves between blocks and a host-state restore from the
+// message thread while it plays. Every build counts the audio thread's heap
+// calls; the RealtimeSanitizer build also aborts on any heap call, lock, wait
+// or system call made under the block entry point.
+
+using vesktest::TestHost;
+
+namespace
+{
+struct TimedMessage
+{
+    juce::MidiMessage message;
+    int position;
+};
+
+/** Plays the part of the host's audio thread: buffers sized once, then
+    block after block with the heap calls and bad samples counted. */
+struct AudioThread
+{
+    AudioThread (juce::AudioProcessor& p, int blockSize)
+        : processor (p),
+          buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize)
+    {
+        midi.ensureSize (65536);
+    }
+
+    void block (const std::vector<TimedMessage>& events)
+    {
+        midi.clear();
+        for (const auto& e : events)
+            midi.addEvent (e.message, juce::jmin (e.position, buffer.getNumSamples() - 1));
+        for (int ch = 0; ch < processor.getTotalNumInputChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, 0.3f * std::sin (0.02f * (float) (sample + i) + (float) ch));
+        {
+            vesktest::allocations::Scope scope;
+            processor.processBlock (buffer, midi);
+            heapCalls += scope.count();
+        }
+        nonFinite += vesktest::measure::nonFiniteCount (buffer);
+        sample += buffer.getNumSamples();
+        ++blocks;
+    }
+
+    juce::AudioProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::size_t heapCalls = 0;
+    int nonFinite = 0;
+    juce::int64 sample = 0;
+    std::atomic<int> blocks { 0 };
+};
+
+/** The MIDI of block b: a burst of notes far past the voice limit (steals),
+    per-channel bend, pressure and slide on the MPE channels, the sustain pedal
+    and note-offs of earlier blocks' notes. */
+std::vector<TimedMessage> busyMidi (int b, int blockSize)
+{
+    std::vector<TimedMessage> events;
+    for (int n = 0; n < 24; ++n)
+    {
+        const int channel = 2 + (n + b) % 15;
+        const int note = 36 + (n * 5 + b * 7) % 60;
+        const int at = (n * 13 + b) % blockSize;
+        events.push_back ({ juce::MidiMessage::noteOn (channel, note, 0.4f + 0.02f * (float) n), at });
+        events.push_back ({ juce::MidiMessage::pitchWheel (channel, 8192 + ((n * 977 + b * 331) % 8000) - 4000), at });
+        events.push_back ({ juce::MidiMessage::channelPressureChange (channel, (n * 11) % 128), at });
+        events.push_back ({ juce::MidiMessage::controllerEvent (channel, 74, (n * 17 + b) % 128), at });
+        if (b > 0)
+            events.push_back ({ juce::MidiMessage::noteOff (2 + (n + b - 1) % 15, 36 + (n * 5 + (b - 1) * 7) % 60),
+                                (at + blockSize / 2) % blockSize });
+    }
+    events.push_back ({ juce::MidiMessage::controllerEvent (1, 64, b % 4 < 2 ? 127 : 0), 0 });
+    return events;
+}
+
+void setPlain (VeskAudioProcessor& p, const char* id, float plain)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+struct RenderCase
+{
+    double rate;
+    int blockSize;
+    bool mpe;
+};
+} // namespace
+
+TEST (RealtimeRender, TheWholePathAtEveryRateAndBlockSizeMakesNoHeapCall)
+{
+    for (const auto& c : { RenderCase { 44100.0, 32, false }, RenderCase { 48000.0, 256, true },
+                           RenderCase { 88200.0, 512, false }, RenderCase { 96000.0, 1024, true },
+                           RenderCase { 192000.0, 64, true } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.blockSize) + " samples");
+        TestHost host;
+        host.prepare (c.rate, c.blockSize, true);
+        host.vesk().setMpeInput (c.mpe);
+        setPlain (host.vesk(), "univoices", 3.0f);
+
+        AudioThread audio (host.processor(), c.blockSize);
+        std::vector<std::vector<TimedMessage>> midi;
+        for (int b = 0; b < 12; ++b)
+            midi.push_back (busyMidi (b, c.blockSize));
+        for (int b = 0; b < 12; ++b)
+        {
+            // A host automates between blocks, from its own thread.
+            setPlain (host.vesk(), "univoices", (float) (1 + b % 4));
+            audio.block (midi[(size_t) b]);
+        }
+        EXPECT_EQ (audio.heapCalls, 0u);
+        EXPECT_EQ (audio.nonFinite, 0);
+    }
+}
+
+TEST (RealtimeRender, HostStateRestoredFromTheMessageThreadWhilePlaying)
+{
+    TestHost host;
+    host.prepare (48000.0, 128, true);
+    auto& p = host.vesk();
+    p.setMpeInput (true);
+
+    setPlain (p, "univoices", 4.0f);
+    const auto stateA = host.saveState();
+    setPlain (p, "univoices", 1.0f);
+    const auto stateB = host.saveState();
+    ASSERT_NE (stateA, stateB);
+
+    std::vector<std::vector<TimedMessage>> midi;
+    for (int b = 0; b < 8; ++b)
+        midi.push_back (busyMidi (b, 128));
+
+    AudioThread audio (host.processor(), 128);
+    audio.block (midi[0]);
+
+    std::atomic<bool> stop { false };
+    std::thread audioThread ([&] {
+        for (int b = 0; ! stop.load() || b < 4; ++b)
+            audio.block (midi[(size_t) b % midi.size()]);
+    });
+
+    // Restore only once the audio thread is running, and stop only after it
+    // rendered on top of the last restore.
+    while (audio.blocks.load() < 2)
+        std::this_thread::yield();
+    for (int i = 0; i < 24; ++i)
+        host.restoreState (i % 2 == 0 ? stateA : stateB);
+    const int blocksAfterRestores = audio.blocks.load();
+    while (audio.blocks.load() < blocksAfterRestores + 2)
+        std::this_thread::yield();
+    stop = true;
+    audioThread.join();
+
+    EXPECT_EQ (audio.heapCalls, 0u);
+    EXPECT_EQ (audio.nonFinite, 0);
+    EXPECT_EQ (host.saveState(), stateB);
+}
