@@ -93,6 +93,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     }
 
     computeTargetRanges();
+    parameterState.state.setProperty ("lfo1Active", true, nullptr);
     runStateLoaders();
 
     playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
