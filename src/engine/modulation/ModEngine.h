@@ -100,6 +100,7 @@ struct SlotRun
     bool noSidechain = false;
     bool voiceDependent = false;
     CarryGlide carry, inputBCarry;
+    EnvConfig envConfig;  // ENV slots: this block's settings, for the voices
     EnvState displayEnv;
     // The follower's modulated parameters of the block, for the voices' own followers.
     float followAttack = 0.005f, followRelease = 0.15f, followGain = 1.0f, followFrequency = 1000.0f;
@@ -135,6 +136,64 @@ public:
 
     // Engine-wide PLAY SYNC MULT settings.
     veskmod::Relaxed<int> playSyncMultSet { 0 }, playSyncMultSwitch { 0 };
+
+    /** Eco flags of the block: the voices may evaluate their per-voice slots
+        (control rate) and update modulated filter coefficients (filter rate)
+        every 16 samples. */
+    bool ecoControlRate = false, ecoFilterRate = false;
+
+    /** Whether a slot moves slowly enough for the eco control rate. */
+    bool isSlow (int slot, double sampleRate) const noexcept
+    {
+        const auto& c = slots[(size_t) slot];
+        const auto& st = state[(size_t) slot];
+        switch (c.source.get())
+        {
+            case SourceType::env:
+            {
+                const auto& e = st.envConfig;
+                return ! (e.mode == envmode::loop && (e.attack + e.hold + e.decay) * e.timeScale < 0.02f);
+            }
+            case SourceType::follow: return c.domain != 1 || isAnalysisDetector (c.followerDetector);
+            case SourceType::context:
+            case SourceType::macro:
+            case SourceType::xy: return true;
+            default:
+            {
+                const int cells = clockCells ((int) c.source.get(), c.steps.count, c.steps.direction, c.pachinkoCount);
+                return st.clock.increment * sampleRate * cells <= 50.0;
+            }
+        }
+    }
+
+    /** The block's eco decision over the slots and their routings to the fast filter targets. */
+    void decideEco (bool ecoModeOn, double sampleRate, const int* filterTargets, int numFilterTargets) noexcept
+    {
+        ecoControlRate = ecoFilterRate = false;
+        if (! ecoModeOn)
+            return;
+
+        const auto perVoice = [this] (int k)
+        { return slots[(size_t) k].active && (slots[(size_t) k].domain == 1 || state[(size_t) k].voiceDependent); };
+
+        for (int k = 0; k < Slots; ++k)
+            if (perVoice (k) && ! isSlow (k, sampleRate))
+                return;
+        ecoControlRate = true;
+
+        for (int k = 0; k < Slots; ++k)
+        {
+            if (! slots[(size_t) k].active || perVoice (k) || state[(size_t) k].weight == 0.0f)
+                continue;
+            for (int i = 0; i < numFilterTargets; ++i)
+            {
+                const auto r = (size_t) (k * Targets + filterTargets[i]);
+                if (depth[r] != 0.0f && ! bypass[r] && ! isSlow (k, sampleRate))
+                    return;
+            }
+        }
+        ecoFilterRate = true;
+    }
 
     veskmod::SlotRunStates run;
     std::array<SlotRun, Slots> state {};

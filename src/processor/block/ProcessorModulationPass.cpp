@@ -350,7 +350,24 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         }
         tarvol::updateSlotRate (st.clock, st.syncMult, clocks[(size_t) k], in, transport, rateX, false, 0.0f);
         st.previousOutput = st.blockValue;
+
+        if (source == SourceType::env)
+        {
+            const auto& ptr = paramCache.slotPtrs[(size_t) k];
+            auto& e = st.envConfig;
+            e.attack = juce::jmax (curved (curveBank, ptr.atk, 0.003f), 0.001f);
+            e.hold = juce::jmax (curved (curveBank, ptr.hold, 0.0f), 0.0f);
+            e.decay = juce::jmax (curved (curveBank, ptr.dec, 0.08f), 0.001f);
+            e.sustain = juce::jlimit (0.0f, 1.0f, curved (curveBank, ptr.sus, 0.8f));
+            e.release = juce::jmax (curved (curveBank, ptr.rel, 0.12f), 0.001f);
+            e.mode = c.envMode;
+            e.timeScale = switchOn (ptr.timex) ? 10.0f : 1.0f;
+        }
     }
+
+    // cutoff, resonance, filtenv and their filter-2 forms.
+    static constexpr int fastFilterTargets[] = { 1, 2, 3, 484, 485, 486 };
+    engine.decideEco (isEcoMode(), rate, fastFilterTargets, (int) std::size (fastFilterTargets));
 
     modFollowsSidechain = followsSidechain;
 }
@@ -381,6 +398,16 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
                 && tarvol::lfoshape::isRandom (st.shape))
                 engine.advanceRandomOnWrap (k);
         }
+    }
+
+    // With no voice to show, an ENV slot's display envelope runs on, so a release keeps falling.
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        if (c.active && c.source.get() == SourceType::env && st.displayEnv.stage != 0)
+            for (int i = 0; i < n; ++i)
+                tarvol::envAdvance (st.displayEnv, st.envConfig, rate);
     }
 
     // The SELF tap: this block's instrument signal for next block's followers,

@@ -201,3 +201,39 @@ TEST (ModulationPass, EverySlotKindRunsWithoutAllocating)
     for (int k = 0; k < 6; ++k)
         EXPECT_TRUE (std::isfinite (slot (host, k).blockValue)) << k;
 }
+
+TEST (ModulationPass, EcoDecision)
+{
+    struct Case
+    {
+        const char* name;
+        juce::NamedValueSet state;
+        float rate;
+        bool ecoOn, control, filter;
+    };
+    const Case cases[] = {
+        { "per-voice ENV in SUSTAIN", { { "lfo1Source", 1 } }, 0.3f, true, true, true },
+        { "per-voice ENV looping 15 ms", { { "lfo1Source", 1 }, { "lfo1EnvMode", 2 } }, 0.3f, true, false, false },
+        { "global 60 Hz LFO on cutoff", {}, 0.855f, true, true, false },
+        { "global 0.6 Hz LFO on cutoff", {}, 0.3f, true, true, true },
+        { "per-voice PITCH follower", { { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", 6 } }, 0.3f, true, true, true },
+        { "per-voice PEAK follower", { { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 } }, 0.3f, true, false, false },
+        { "eco mode off", { { "lfo1Source", 1 } }, 0.3f, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        TestHost host;
+        auto& p = host.vesk();
+        setPlain (p, "lfo1_rate", c.rate);
+        setPlain (p, "lfo1_depth", 1.0f);
+        setPlain (p, "lfo1_atk", 0.005f);
+        setPlain (p, "lfo1_dec", 0.01f);
+        restoreWith (host, c.state);
+        p.getModEngine().depth[1] = 0.5f; // slot 1 to cutoff
+        p.setEcoModeSetting (c.ecoOn);
+        host.prepare (48000.0, 256);
+        host.render (1);
+        EXPECT_EQ (p.getModEngine().ecoControlRate, c.control) << c.name;
+        EXPECT_EQ (p.getModEngine().ecoFilterRate, c.filter) << c.name;
+    }
+}
