@@ -110,15 +110,19 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     std::array<tarvol::ClockInput, numSlots> clockInputs {};
     bool followsSidechain = false;
 
-    // Block-start readings.
-    for (int k = 0; k < numSlots; ++k)
+    // One slot's settings, run state and parameters.
+    const auto forActiveSlots = [this, &engine] (auto&& step)
     {
-        const auto& c = engine.slots[(size_t) k];
-        auto& st = engine.state[(size_t) k];
-        auto& run = engine.run[(size_t) k];
-        const auto& ptr = paramCache.slotPtrs[(size_t) k];
-        if (! c.active)
-            continue;
+        for (int k = 0; k < numSlots; ++k)
+            if (engine.slots[(size_t) k].active)
+                step (k, engine.slots[(size_t) k], engine.state[(size_t) k], engine.run[(size_t) k],
+                      paramCache.slotPtrs[(size_t) k]);
+    };
+
+    // Block-start readings.
+    forActiveSlots ([&] (int k, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
+                         const veskparams::SlotParamPtrs& ptr)
+    {
 
         const auto source = (SourceType) std::clamp ((int) c.source.get(), 0, 9);
         const bool global = c.domain != 1;
@@ -141,7 +145,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         if (source == SourceType::xy)
         {
             st.reading = st.globalValue = 0.0f;
-            continue;
+            return;
         }
 
         st.depthLevel = curved (curveBank, ptr.depth, 0.0f);
@@ -254,17 +258,12 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         }
 
         st.reading = std::isfinite (reading) ? reading : 0.0f;
-    }
+    });
 
     // Second inputs, functions, processors and the output mapping.
-    for (int k = 0; k < numSlots; ++k)
+    forActiveSlots ([&] (int, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
+                         const veskparams::SlotParamPtrs& ptr)
     {
-        const auto& c = engine.slots[(size_t) k];
-        auto& st = engine.state[(size_t) k];
-        auto& run = engine.run[(size_t) k];
-        const auto& ptr = paramCache.slotPtrs[(size_t) k];
-        if (! c.active)
-            continue;
 
         const bool hasFunction = c.func != 0 && c.inputBType != 0;
         st.inputB = 0.0f;
@@ -290,7 +289,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         if (st.voiceDependent)
         {
             st.blockValue = st.reading;
-            continue;
+            return;
         }
 
         float b = st.reading;
@@ -320,7 +319,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         }
 
         st.blockValue = st.globalValue = tarvol::mapOutput (b, c.naturallyBipolar(), c.flip, c.bipolar);
-    }
+    });
 
     // Depth, weight, rate and SYNC MULT.
     for (int k = 0; k < numSlots; ++k)

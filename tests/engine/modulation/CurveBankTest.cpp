@@ -1,6 +1,7 @@
 #include "engine/modulation/CurveBank.h"
 #include "engine/modulation/CurveText.h"
 #include "processor/params/CurveParam.h"
+#include "processor/params/LayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,71 +9,46 @@
 
 namespace
 {
-juce::AudioProcessorValueTreeState::ParameterLayout curvedLayout (int count)
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    for (int i = 0; i < count; ++i)
-        layout.add (std::make_unique<veskcurve::Param> (juce::ParameterID { "p" + juce::String (i), 1 }, "P",
-                                                        juce::NormalisableRange<float> { 0.0f, 10.0f }, 0.0f,
-                                                        juce::AudioParameterFloatAttributes {}));
-    return layout;
-}
-
-/** A processor shell for a parameter state of curved floats. */
-struct CurvedProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return "curves"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
-/** A bank attached to 300 curved parameters 0..10 (more than its 256 slots). */
+/** A bank attached to the instrument's parameter layout, which holds more
+    curved parameters than the bank has slots. */
 struct BankFixture : ::testing::Test
 {
-    CurvedProcessor processor;
-    juce::AudioProcessorValueTreeState state { processor, nullptr, "S", curvedLayout (300) };
+    vesktest::LayoutProcessor processor;
     veskcurve::Bank bank;
+    std::vector<juce::String> ids;
     std::array<float, 512> squared {};
 
     BankFixture()
     {
-        bank.attach (processor, state);
+        bank.attach (processor, processor.state);
+        for (auto* p : processor.getParameters())
+            if (auto* curved = dynamic_cast<veskcurve::Param*> (p))
+                if (curved->getParameterID() != "lfo1_macro")
+                    ids.push_back (curved->getParameterID());
+        ids.insert (ids.begin(), "lfo1_macro"); // linear 0..1
         for (int i = 0; i < 512; ++i)
             squared[(size_t) i] = (float) (i * i) / (511.0f * 511.0f);
     }
 
-    const std::atomic<float>* value (int i) { return state.getRawParameterValue ("p" + juce::String (i)); }
-    bool put (int i) { return bank.set ("p" + juce::String (i), squared.data(), "N 0,0 1,1 | 0.5", true, false); }
+    const std::atomic<float>* value (int i) { return processor.state.getRawParameterValue (id (i)); }
+    juce::String id (int i) const { return ids[(size_t) i]; }
+    bool put (int i) { return bank.set (id (i), squared.data(), "N 0,0 1,1 | 0.5", true, false); }
 };
-
-juce::String id (int i) { return "p" + juce::String (i); }
 } // namespace
 
 TEST_F (BankFixture, ReadsValuesThroughTheCurve)
 {
-    EXPECT_EQ (bank.effSlow (value (0), 5.0f), 5.0f);
+    ASSERT_GT (ids.size(), 257u);
+    EXPECT_EQ (bank.effSlow (value (0), 0.5f), 0.5f);
     ASSERT_TRUE (put (0));
     EXPECT_EQ (bank.activeCount(), 1);
-    EXPECT_NEAR (bank.effSlow (value (0), 5.0f), 10.0f * 0.25f, 0.01f);
-    EXPECT_FLOAT_EQ (bank.effSlow (value (0), 10.0f), 10.0f) << "the maximum reads point 511";
+    EXPECT_NEAR (bank.effSlow (value (0), 0.5f), 0.25f, 0.001f);
+    EXPECT_FLOAT_EQ (bank.effSlow (value (0), 1.0f), 1.0f) << "the maximum reads point 511";
     EXPECT_FLOAT_EQ (bank.effSlow (value (0), 0.0f), 0.0f);
-    EXPECT_EQ (bank.effSlow (value (1), 5.0f), 5.0f);
+    EXPECT_EQ (bank.effSlow (value (1), 0.5f), 0.5f);
 
     bank.clear (id (0));
-    EXPECT_EQ (bank.effSlow (value (0), 5.0f), 5.0f);
+    EXPECT_EQ (bank.effSlow (value (0), 0.5f), 0.5f);
     EXPECT_EQ (bank.activeCount(), 0);
 }
 

@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "state/StateBlock.h"
-#include "support/AllocationCounter.h"
+#include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,7 @@ namespace
 {
 void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.getParameterState().getParameter (id);
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    vesktest::setPlain (p.getParameterState(), id, plain);
 }
 
 /** Restores the processor's own state with some root properties changed, as a preset would. */
@@ -183,21 +181,9 @@ TEST (ModulationPass, EverySlotKindRunsWithoutAllocating)
     host.prepare (48000.0, 256, true);
     host.render (2);
 
-    auto& processor = host.processor();
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels() + 2, 256);
-    juce::MidiBuffer midi;
-    std::size_t allocations = 0;
-    for (int b = 0; b < 16; ++b)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.3f * std::sin ((float) (b * 256 + i) * 0.03f));
-        midi.clear();
-        vesktest::allocations::Scope scope;
-        processor.processBlock (buffer, midi);
-        allocations += scope.count();
-    }
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (vesktest::allocationsWhileProcessing (host.processor(), 256, 16,
+                                                     [] (int, juce::int64 n) { return 0.3f * std::sin ((float) n * 0.03f); }),
+               0u);
     for (int k = 0; k < 6; ++k)
         EXPECT_TRUE (std::isfinite (slot (host, k).blockValue)) << k;
 }

@@ -1,5 +1,5 @@
 #include "processor/PluginProcessor.h"
-#include "support/AllocationCounter.h"
+#include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -234,21 +234,9 @@ TEST (SideChainRealTime, FeedingEveryConsumerAllocatesNothing)
     host.setSideChain ([] (int, juce::int64 n) { return 0.2f * std::sin ((float) n * 0.02f); });
     host.render (1);
 
-    auto& processor = host.processor();
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels() + 2, 256);
-    juce::MidiBuffer midi;
-    std::size_t allocations = 0;
-    for (int b = 0; b < 16; ++b)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.2f * std::sin ((float) (b * 256 + i) * 0.02f));
-        midi.clear();
-        vesktest::allocations::Scope scope;
-        processor.processBlock (buffer, midi);
-        allocations += scope.count();
-    }
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (vesktest::allocationsWhileProcessing (host.processor(), 256, 16,
+                                                     [] (int, juce::int64 n) { return 0.2f * std::sin ((float) n * 0.02f); }),
+               0u);
     EXPECT_TRUE (p.sideChain.rezSidechainActive);
     EXPECT_EQ (p.sideChain.sidechainSamples, 256);
 }
