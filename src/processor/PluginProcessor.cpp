@@ -101,6 +101,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     }
 
     computeTargetRanges();
+    parameterState.state.setProperty ("lfo1Active", true, nullptr);
     runStateLoaders();
 
     // The first table set is rendered from the patch itself, now that the

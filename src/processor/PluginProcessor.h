@@ -81,7 +81,7 @@ public:
 
     //==============================================================================
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
+    void releaseResources() override { curveBank.audioStopped(); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VESK_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
@@ -208,7 +208,7 @@ public:
     veskpost::PostChain& getPostChain() noexcept { return postChain; }
     const veskpost::LimitModule& getLimiter() const noexcept { return limiter; }
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
-    const veskmod::SlotRunStates& getModRunState() const noexcept { return modRunState; }
+    const veskmod::SlotRunStates& getModRunState() const noexcept { return modEngine.run; }
 
     //============================================================================== wavetable inputs
     // (processor/ProcessorSnapshot.cpp, processor/ProcessorWavetableStep.cpp)
@@ -282,6 +282,14 @@ public:
 
     VeskTableGenerator& getTableGenerator() noexcept { return tableGenerator; }
     const veskcurve::Bank& getCurveBank() const noexcept { return curveBank; }
+
+    /** The response-curve edit: a node-curve text (empty removes the curve) for
+        one curved parameter. A text that does not parse, or a full curve bank,
+        fails with its reason and leaves the old curve; on success the state
+        child "paramCurves" is rewritten through `undo` (null: not undoable). */
+    juce::Result setParamCurve (const juce::String& id, const juce::String& text, bool throughCurve,
+                                juce::UndoManager* undo = nullptr);
+    void writeParamCurvesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
     const VeskTableRequester& getTableRequests() const noexcept { return tableRequests; }
     tarvol::VeskModEngine& getModEngine() noexcept { return modEngine; }
     std::array<std::atomic<float>, numTargets>& getTargetModSums() noexcept { return targetModSum; }
@@ -422,6 +430,8 @@ private:
     // Subsystem loaders run by construction and by a restore.
     void syncFilterFlagMirrorsFromState();
     void loadFxRackFromState (bool fullReload);
+    void loadModulationFromState();
+    void loadParamCurvesFromState();
     void runStateLoaders();
     float currentPlainValue (const char* id) const;
 
@@ -563,7 +573,6 @@ private:
     std::atomic<int> rezLookaheadReported { 0 };
     int rezLookaheadInUse = 0;
     veskmesh::Tables meshTables;
-    veskmod::SlotRunStates modRunState;
     veskstate::RootMirrors mirrors;
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
@@ -594,6 +603,7 @@ private:
     bool stateReplacedThisBlock = false;
     bool playSidechainSource = false, rezSidechainMode = false;
     bool blockHostPlaying = false;
+    bool modTransportWasPlaying = false;
     int glideModeOfBlock = 0;
     juce::AudioBuffer<float> previewBuffer;
     juce::MidiBuffer blockMidi;

@@ -31,7 +31,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     previewTransport.prepareToPlay (block, fxRate);
 
     prepareVoicePool (sampleRate, block);
-    veskmod::restartAll (modRunState);
+    modEngine.prepare (block);
 
     prepareEffects (sampleRate, block);
 

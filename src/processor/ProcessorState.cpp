@@ -12,6 +12,7 @@ void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // parameter state's lock and returns a deep copy; the live tree is untouched.
     auto copy = parameterState.copyState();
     copy.setProperty ("presetLockMask", presetLockMask, nullptr);
+    modEngine.writeNodeConfigToState (copy, nullptr);
 
     if (auto xml = copy.createXml())
         veskstate::writeStateBlock (*xml, destData);
@@ -55,6 +56,7 @@ void VeskAudioProcessor::runStateLoaders()
         mirrors.refresh (parameterState.state, name);
     loadFxRackFromState (true);
     tuningSyncFromState();
+    loadModulationFromState();
 }
 
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()

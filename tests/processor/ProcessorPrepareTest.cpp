@@ -157,7 +157,7 @@ TEST (ProcessorPrepare, MeshTablesAndModulationRestart)
         EXPECT_EQ (first[k].randomNext, again[k].randomNext);
         EXPECT_GE (again[k].randomNow, -1.0f);
         EXPECT_LT (again[k].randomNow, 1.0f);
-        EXPECT_NE (again[k].conditions[0].seed, 0u);
+        EXPECT_NE (again[k].conditions[0].randomState, 0u);
     }
     EXPECT_NE (first[0].randomNow, first[1].randomNow);
 }

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
+#include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,7 @@ namespace
 {
 void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.getParameterState().getParameter (id);
-    ASSERT_NE (param, nullptr) << id;
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+    vesktest::setPlain (p.getParameterState(), id, plain);
 }
 
 int target (const char* id)

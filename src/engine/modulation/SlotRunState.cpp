@@ -2,30 +2,33 @@
 
 namespace veskmod
 {
+float drawBipolar (juce::Random& random) noexcept
+{
+    const auto bits = (juce::uint32) random.nextInt();
+    const float u = juce::jmin ((float) ((double) bits * (1.0 / 4294967296.0)), 0.9999999f);
+    return 2.0f * u - 1.0f;
+}
+
 void SlotRunState::restart (int k) noexcept
 {
-    random.setSeed ((juce::int64) ((juce::uint64) (k + 1) * 0x2545F4914F6CDD1Dull));
-    const auto bipolar = [] (float u) { return 2.0f * juce::jmin (u, 0.9999999f) - 1.0f; };
-    randomNow = bipolar (random.nextFloat());
-    randomNext = bipolar (random.nextFloat());
-    randomThird = bipolar (random.nextFloat());
+    // (k + 1) x 0xF4914F6CDD1D modulo 2^48: the generator keeps 48 bits.
+    random.setSeed ((juce::int64) (((juce::uint64) (k + 1) * 0xF4914F6CDD1Dull) & 0xFFFFFFFFFFFFull));
+    randomNow = drawBipolar (random);
+    randomNext = drawBipolar (random);
+    randomThird = drawBipolar (random);
 
     chaosX = 0.1;
     chaosY = chaosZ = 0.0;
+    stepped = {};
+    steppedCache = {};
     indices = { -1, -1, -1 };
     counters.fill (0);
     flag = 0;
 
     for (auto& c : conditions)
-    {
-        c.counter = 0;
-        c.value = 0;
-        c.seed = 0x9E3779B9u + (juce::uint32) k * 0x2545F491u;
-        if (c.seed == 0)
-            c.seed = 0x9E3779B9u;
-    }
-    for (auto& p : processors)
-        p = {};
+        c.reset (k);
+    for (auto& set : processors)
+        set = {};
     for (auto& v : lastValues)
         v = { -1.0f, -1.0f };
     lastCounters.fill (0);

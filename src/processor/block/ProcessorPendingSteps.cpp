@@ -10,8 +10,6 @@
 // The pattern player adds its notes here and lists them in patternNotes.
 void VeskAudioProcessor::runPlayStep (juce::MidiBuffer&, int) noexcept {}
 
-void VeskAudioProcessor::runModulationPass (int) noexcept {}
-
 void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
 {
     counters.elapsedSamples += numSamples;
@@ -20,8 +18,6 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
 void VeskAudioProcessor::prepareEffectParameters (int) noexcept {}
 
 void VeskAudioProcessor::runListenVoice (int) noexcept {}
-
-void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>&) noexcept {}
 
 void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noexcept
 {

@@ -1,5 +1,5 @@
 #include "processor/PluginProcessor.h"
-#include "support/AllocationCounter.h"
+#include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +36,14 @@ struct SideChainFeed : ::testing::Test
         param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
 
+    /** MOD slot 1 becomes an envelope follower of the side chain, which the block then reads. */
+    void followSidechain()
+    {
+        auto& slot = p().getModEngine().slots[0];
+        slot.source = tarvol::SourceType::follow;
+        slot.followerTap = 1;
+    }
+
     const float* mid() { return p().sideChain.sidechainMid.getReadPointer (0); }
     const float* side() { return p().sideChain.sidechainSide.getReadPointer (0); }
 };
@@ -54,7 +62,7 @@ float right (juce::int64 n) { return 0.25f * std::cos ((float) n * 0.03f); }
 
 TEST_F (SideChainFeed, SplitsStereoAndMonoIntoMidAndSide)
 {
-    p().modFollowsSidechain = true;
+    followSidechain();
     host.setSideChain ([] (int ch, juce::int64 n) { return ch == 0 ? left (n) : right (n); });
 
     host.render (2);
@@ -82,7 +90,7 @@ TEST_F (SideChainFeed, NothingIsReadWhenNoConsumerNeedsItOrTheBusIsDisabled)
     host.render (1);
     EXPECT_EQ (p().sideChain.sidechainSamples, 0);
 
-    p().modFollowsSidechain = true;
+    followSidechain();
     setInputBus (juce::AudioChannelSet::disabled());
     host.render (1);
     EXPECT_EQ (p().sideChain.sidechainSamples, 0);
@@ -220,26 +228,15 @@ TEST (SideChainRealTime, FeedingEveryConsumerAllocatesNothing)
     host.prepare (48000.0, 256, true);
     auto& p = host.vesk();
     p.listenOn = true;
-    p.modFollowsSidechain = true;
+    p.getModEngine().slots[0].source = tarvol::SourceType::follow;
+    p.getModEngine().slots[0].followerTap = 1;
     engageRezSideChain (p);
     host.setSideChain ([] (int, juce::int64 n) { return 0.2f * std::sin ((float) n * 0.02f); });
     host.render (1);
 
-    auto& processor = host.processor();
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels() + 2, 256);
-    juce::MidiBuffer midi;
-    std::size_t allocations = 0;
-    for (int b = 0; b < 16; ++b)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.2f * std::sin ((float) (b * 256 + i) * 0.02f));
-        midi.clear();
-        vesktest::allocations::Scope scope;
-        processor.processBlock (buffer, midi);
-        allocations += scope.count();
-    }
-    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (vesktest::allocationsWhileProcessing (host.processor(), 256, 16,
+                                                     [] (int, juce::int64 n) { return 0.2f * std::sin ((float) n * 0.02f); }),
+               0u);
     EXPECT_TRUE (p.sideChain.rezSidechainActive);
     EXPECT_EQ (p.sideChain.sidechainSamples, 256);
 }

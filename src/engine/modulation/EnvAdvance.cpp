@@ -1,0 +1,159 @@
+#include "engine/modulation/EnvAdvance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvol
+{
+void EnvState::start (float fromLevel) noexcept
+{
+    stage = 1;
+    startLevel = fromLevel;
+    stageTime = progress = 0.0f;
+    stageTimePrecise = progressPrecise = 0.0;
+}
+
+void EnvState::release() noexcept
+{
+    stage = 5;
+    startLevel = level;
+    stageTime = progress = 0.0f;
+    stageTimePrecise = progressPrecise = 0.0;
+}
+
+float envCurve (float from, float to, float t, int type, float bend) noexcept
+{
+    switch (type)
+    {
+        case 1: return from + (to - from) * t;
+        case 2: return from;
+        case 3:
+        {
+            const float p = 1.0f + 4.0f * std::abs (bend);
+            const float w = bend >= 0.0f ? std::pow (t, p) : 1.0f - std::pow (1.0f - t, p);
+            return from + (to - from) * w;
+        }
+        case 4: return from + (to - from) * t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
+        default:
+        {
+            const float control = (from + to) * 0.5f + bend;
+            const float u = 1.0f - t;
+            return u * u * from + 2.0f * u * t * control + t * t * to;
+        }
+    }
+}
+
+namespace
+{
+/** The stage logic, written once for both clock precisions. */
+template <typename Time>
+float step (EnvState& s, const EnvConfig& c, Time& progress, Time& stageTime, Time& holdLeft, Time dt, float k) noexcept
+{
+    const Time scale = (Time) c.timeScale;
+    stageTime += dt;
+
+    const auto advance = [&] (float seconds)
+    {
+        const Time span = scale * (Time) seconds;
+        progress += span > 0 ? dt / span : (Time) 1;
+        return (float) std::clamp (progress, (Time) 0, (Time) 1);
+    };
+    const auto nextStage = [&] (int stage)
+    {
+        s.stage = stage;
+        stageTime = 0;
+        progress = 0;
+    };
+
+    switch (s.stage)
+    {
+        case 1:
+        {
+            s.heldSustain = c.sustain;
+            const float t = advance (c.attack);
+            s.level = envCurve (s.startLevel, 1.0f, t, c.attackCurve, c.attackBend);
+            if (t >= 1.0f)
+            {
+                s.level = s.startLevel = 1.0f;
+                const Time held = scale * (Time) c.hold;
+                if (held > 0)
+                    holdLeft = held;
+                nextStage (held > 0 ? 2 : 3);
+                return 1.0f;
+            }
+            break;
+        }
+        case 2:
+            s.heldSustain = c.sustain;
+            s.level = 1.0f;
+            holdLeft -= dt;
+            if (holdLeft <= 0)
+            {
+                nextStage (3);
+                s.startLevel = 1.0f;
+            }
+            return 1.0f;
+        case 3:
+        {
+            s.heldSustain += (c.sustain - s.heldSustain) * k;
+            const float target = c.mode == envmode::oneShot ? 0.0f : s.heldSustain;
+            const float t = advance (c.decay);
+            s.level = envCurve (s.startLevel, target, t, c.decayCurve, c.decayBend);
+            if (t >= 1.0f)
+            {
+                s.level = s.startLevel = target;
+                nextStage (c.mode == envmode::oneShot ? 0 : (c.mode == envmode::loop ? 1 : 4));
+            }
+            break;
+        }
+        case 4:
+            s.heldSustain += (c.sustain - s.heldSustain) * k;
+            s.level = s.startLevel = s.heldSustain;
+            break;
+        case 5:
+        {
+            const float t = advance (c.release);
+            s.level = envCurve (s.startLevel, 0.0f, t, c.releaseCurve, c.releaseBend);
+            if (t >= 1.0f)
+            {
+                s.level = 0.0f;
+                nextStage (0);
+            }
+            break;
+        }
+        default:
+            s.level = 0.0f;
+            return 0.0f;
+    }
+
+    return s.level;
+}
+} // namespace
+
+float envAdvance (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
+{
+    const double dt = 1.0 / std::max (sampleRate, 1.0);
+    const float k = (float) std::min (200.0 * dt, 1.0);
+
+    if (c.timeScale > 1.0f)
+    {
+        if (! s.precise)
+        {
+            s.progressPrecise = s.progress;
+            s.stageTimePrecise = s.stageTime;
+            s.holdLeftPrecise = s.holdLeft;
+            s.precise = true;
+        }
+        return step<double> (s, c, s.progressPrecise, s.stageTimePrecise, s.holdLeftPrecise, dt, k);
+    }
+
+    if (s.precise)
+    {
+        s.progress = (float) s.progressPrecise;
+        s.stageTime = (float) s.stageTimePrecise;
+        s.holdLeft = (float) s.holdLeftPrecise;
+        s.precise = false;
+    }
+    return step<float> (s, c, s.progress, s.stageTime, s.holdLeft, (float) dt, k);
+}
+} // namespace tarvol

@@ -1,0 +1,48 @@
+#pragma once
+
+namespace tarvol
+{
+/** The settings of one envelope; every stage time is multiplied by timeScale. */
+struct EnvConfig
+{
+    float attack = 0.003f, hold = 0.0f, decay = 0.08f, sustain = 0.8f, release = 0.12f;
+    int mode = 0; // SUSTAIN 0, ONE-SHOT 1, LOOP 2
+    int attackCurve = 1, decayCurve = 1, releaseCurve = 1;
+    float attackBend = 0.0f, decayBend = 0.0f, releaseBend = 0.0f;
+    float timeScale = 1.0f;
+};
+
+/** The running state of one envelope. Long envelopes (time scale above 1)
+    count their stage clock in double precision so a 300 s stage still
+    advances by single samples. */
+struct EnvState
+{
+    int stage = 0; // 0 idle, 1 attack, 2 hold, 3 decay, 4 sustain, 5 release
+    float level = 0.0f;
+    float holdLeft = 0.0f;
+    float stageTime = 0.0f;
+    float startLevel = 0.0f;
+    float progress = 0.0f;
+    float heldSustain = 0.0f;
+    bool precise = false;
+    double progressPrecise = 0.0;
+    double stageTimePrecise = 0.0;
+    double holdLeftPrecise = 0.0;
+
+    /** Starts the attack from the current level (0 for a fresh voice). */
+    void start (float fromLevel) noexcept;
+    /** Enters the release from wherever the envelope stands. */
+    void release() noexcept;
+};
+
+namespace envmode
+{
+constexpr int sustain = 0, oneShot = 1, loop = 2;
+}
+
+/** One stage's level from B to E at progress t (0..1) for a curve type and bend. */
+float envCurve (float from, float to, float t, int type, float bend) noexcept;
+
+/** Advances the envelope by one sample of 1 / max(sample rate, 1) seconds and returns its level. */
+float envAdvance (EnvState& state, const EnvConfig& config, double sampleRate) noexcept;
+} // namespace tarvol

@@ -1,0 +1,432 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The block-rate part of the modulation pass: every active MOD slot read
+// once at block start, its second input, function, processors and output
+// mapping, its rate and SYNC MULT; and at the block end the SELF follower tap
+// and the phase clocks of the global clocked slots.
+
+namespace
+{
+using tarvol::SourceType;
+
+constexpr int numSlots = tarvol::VeskModEngine::numSlots;
+
+bool isClocked (SourceType s) noexcept
+{
+    return s == SourceType::lfo || s == SourceType::step || s == SourceType::pachinko || s == SourceType::mseg;
+}
+
+/** A slot parameter's value through its response curve (no modulation offsets yet). */
+float curved (const veskcurve::Bank& bank, veskparams::ValuePtr value, float fallback) noexcept
+{
+    if (value == nullptr)
+        return fallback;
+    const float raw = value->load (std::memory_order_relaxed);
+    return bank.activeCount() > 0 ? bank.effSlow (value, raw) : raw;
+}
+
+bool switchOn (veskparams::ValuePtr value) noexcept { return value != nullptr && value->load() > 0.5f; }
+int integerOf (veskparams::ValuePtr value, int fallback) noexcept
+{
+    return value != nullptr ? (int) value->load (std::memory_order_relaxed) : fallback;
+}
+
+/** A global context reading; the per-voice ones read 0 in a global slot. */
+float globalContext (const veskblock::ControllerTable& c, int selection, int cc) noexcept
+{
+    switch (selection)
+    {
+        case 3: return c.modWheel.current;
+        case 4: return c.channelPressure.current;
+        case 5: return c.pitchBend.current;
+        case 17: return c.sustain.current;
+        case 20: return c.controllers[(size_t) std::clamp (cc, 0, 127)].current;
+        default: return 0.0f;
+    }
+}
+} // namespace
+
+void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
+{
+    auto& engine = modEngine;
+    const double rate = juce::jmax (1.0, getSampleRate());
+    const int n = juce::jmax (0, numSamples);
+    const float blockSeconds = (float) (n / rate);
+    curveBank.blockStarted();
+
+    tarvol::ClockTransport transport;
+    transport.positionWhilePlaying = modTransport.positionWhilePlaying;
+    transport.position = modTransport.ppq;
+    transport.tempo = modTransport.tempo;
+    transport.numerator = modTransport.numerator;
+    transport.denominator = modTransport.denominator;
+    transport.sampleRate = rate;
+
+    // Starting the transport lets off-grid slots lock to the song again.
+    if (blockHostPlaying && ! modTransportWasPlaying)
+        for (auto& s : engine.state)
+            s.syncMult.offGrid = false;
+    modTransportWasPlaying = blockHostPlaying;
+
+    // The newest live voice drives the shared reading of per-voice slots.
+    std::int64_t newestStamp = -1;
+    for (int i = 0; i < voicePool->size(); ++i)
+    {
+        const auto& v = (*voicePool)[i];
+        if (v.isLive() && (std::int64_t) v.startStamp > newestStamp)
+            newestStamp = v.startStamp;
+    }
+
+    // Voice-dependent slots: a function whose second input is a per-voice
+    // context, or (through any chain of SLOT inputs) a per-voice slot.
+    for (auto& s : engine.state)
+        s.voiceDependent = false;
+    for (int pass = 0; pass < numSlots; ++pass)
+    {
+        bool marked = false;
+        for (int k = 0; k < numSlots; ++k)
+        {
+            const auto& c = engine.slots[(size_t) k];
+            auto& st = engine.state[(size_t) k];
+            if (! c.active || st.voiceDependent || c.domain == 1 || c.func == 0)
+                continue;
+            const int input = std::clamp ((int) c.inputBSlot, 0, numSlots - 1);
+            const auto& in = engine.slots[(size_t) input];
+            const bool fromSlot = c.inputBType == 1 && in.active
+                                  && (in.domain == 1 || engine.state[(size_t) input].voiceDependent);
+            const bool fromVoiceContext = c.inputBType == 2 && tarvol::isPerVoiceContext (c.inputBCtx);
+            if (fromSlot || fromVoiceContext)
+                st.voiceDependent = marked = true;
+        }
+        if (! marked)
+            break;
+    }
+
+    std::array<tarvol::ClockBlock, numSlots> clocks {};
+    std::array<tarvol::ClockInput, numSlots> clockInputs {};
+    bool followsSidechain = false;
+
+    // One slot's settings, run state and parameters.
+    const auto forActiveSlots = [this, &engine] (auto&& step)
+    {
+        for (int k = 0; k < numSlots; ++k)
+            if (engine.slots[(size_t) k].active)
+                step (k, engine.slots[(size_t) k], engine.state[(size_t) k], engine.run[(size_t) k],
+                      paramCache.slotPtrs[(size_t) k]);
+    };
+
+    // Block-start readings.
+    forActiveSlots ([&] (int k, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
+                         const veskparams::SlotParamPtrs& ptr)
+    {
+
+        const auto source = (SourceType) std::clamp ((int) c.source.get(), 0, 9);
+        const bool global = c.domain != 1;
+        const float carry = juce::jmax (0.0f, curved (curveBank, ptr.carry, 0.025f));
+
+        auto& in = clockInputs[(size_t) k];
+        in.source = (int) source;
+        in.clocked = isClocked (source);
+        in.global = global;
+        in.synced = switchOn (ptr.syncon);
+        in.syncNum = integerOf (ptr.syncnum, 1);
+        in.syncDen = integerOf (ptr.syncden, 4);
+        in.retrigParam = switchOn (ptr.retrig);
+        in.anchor = c.msegAnchor;
+        in.envMode = c.envMode;
+        in.cells = tarvol::clockCells ((int) source, c.steps.count, c.steps.direction, c.pachinkoCount);
+        in.syncMultSet = c.syncMultSet;
+        in.syncMultSwitch = c.syncMultSwitch;
+
+        if (source == SourceType::xy)
+        {
+            st.reading = st.globalValue = 0.0f;
+            return;
+        }
+
+        st.depthLevel = curved (curveBank, ptr.depth, 0.0f);
+
+        if (source == SourceType::follow)
+        {
+            st.followAttack = juce::jmax (curved (curveBank, ptr.fatk, 0.005f), 0.001f);
+            st.followRelease = juce::jmax (curved (curveBank, ptr.frel, 0.15f), 0.001f);
+            st.followGain = juce::jlimit (0.0f, 4.0f, curved (curveBank, ptr.fgain, 1.0f));
+            st.followFrequency = juce::jlimit (20.0f, (float) (0.45 * rate), curved (curveBank, ptr.ffreq, 1000.0f));
+        }
+
+        float reading = 0.0f;
+        if (global)
+        {
+            if (source == SourceType::follow)
+            {
+                const int tap = c.followerTap == 1 ? 1 : 0;
+                const bool side = c.followerChannel == 1;
+                followsSidechain = followsSidechain || tap == 1;
+
+                const float* input = nullptr;
+                int length = 0;
+                if (tap == 0)
+                {
+                    input = side ? engine.selfSide.data() : engine.selfMid.data();
+                    length = engine.selfLength;
+                    st.noSidechain = false;
+                }
+                else if (sideChain.sidechainSamples > 0)
+                {
+                    input = side ? sideChain.sidechainSide.getReadPointer (0) : sideChain.sidechainMid.getReadPointer (0);
+                    length = sideChain.sidechainSamples;
+                    st.noSidechain = false;
+                }
+                else
+                {
+                    // No side chain this block: the follower hears silence of the block's length.
+                    length = juce::jmax (2, n);
+                    st.noSidechain = true;
+                }
+
+                const int detector = c.followerDetector > 6 ? 0 : (int) c.followerDetector;
+                auto& f = st.follower;
+                if (tarvol::isAnalysisDetector (detector))
+                {
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const float x = input != nullptr ? input[i] : 0.0f;
+                        tarvol::followerRecordSample (
+                            tarvol::followerBandFilterSample (x, f, c.followerBand, st.followFrequency, rate), f, rate);
+                    }
+                    reading = engine.followerBlockFinalize (f, detector, length, st.followAttack, st.followRelease,
+                                                            st.followGain, rate);
+                }
+                else if (length >= 1)
+                {
+                    float level = 0.0f;
+                    for (int i = 0; i < length; ++i)
+                    {
+                        const float x = input != nullptr ? input[i] : 0.0f;
+                        level = tarvol::followerLevelSample (
+                            tarvol::followerBandFilterSample (x, f, c.followerBand, st.followFrequency, rate), f,
+                            detector, st.followAttack, st.followRelease, rate);
+                    }
+                    const float scaled = level * st.followGain;
+                    reading = std::isfinite (scaled) ? juce::jlimit (0.0f, 1.0f, scaled) : 0.0f;
+                }
+            }
+            else if (source == SourceType::macro)
+            {
+                st.smoothedMacro += (curved (curveBank, ptr.macro, 0.0f) - st.smoothedMacro) * 0.25f;
+                reading = st.smoothedMacro;
+            }
+            else if (source == SourceType::context)
+            {
+                reading = globalContext (controllerState, c.ctxSel, c.ccNum);
+            }
+            else
+            {
+                st.shape = std::clamp (integerOf (ptr.shape, 0), 0, 9);
+                clocks[(size_t) k] = tarvol::startSlotClock (st.clock, st.syncMult, run, st.shape, in, transport);
+
+                if (source == SourceType::lfo)
+                {
+                    st.clock.retrig = in.retrigParam;
+                    reading = engine.evalShapeOrRandom (k, st.shape, st.clock.phase, blockSeconds, false, 0.0f);
+                }
+                else if (source == SourceType::mseg)
+                {
+                    st.clock.retrig = in.retrigParam;
+                }
+                else if (source == SourceType::play)
+                {
+                    const float tau = juce::jmax (0.0f, curved (curveBank, ptr.playsmooth, 0.0f)) * 0.001f;
+                    const float lane = 0.0f;
+                    st.smoothedPlay = tau > 0.0f
+                                          ? st.smoothedPlay + (float) (1.0 - std::exp (-blockSeconds / tau)) * (lane - st.smoothedPlay)
+                                          : lane;
+                    reading = st.smoothedPlay;
+                }
+            }
+        }
+        else
+        {
+            if (source == SourceType::pachinko || source == SourceType::mseg)
+                clocks[(size_t) k] = tarvol::startSlotClock (st.clock, st.syncMult, run, st.shape, in, transport);
+            // The voices carry no per-slot readings yet, so the newest voice reads 0.
+            reading = st.carry.next (0.0f, newestStamp, carry, blockSeconds);
+        }
+
+        st.reading = std::isfinite (reading) ? reading : 0.0f;
+    });
+
+    // Second inputs, functions, processors and the output mapping.
+    forActiveSlots ([&] (int, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
+                         const veskparams::SlotParamPtrs& ptr)
+    {
+
+        const bool hasFunction = c.func != 0 && c.inputBType != 0;
+        st.inputB = 0.0f;
+        if (hasFunction)
+        {
+            if (c.inputBType == 1)
+            {
+                const int input = std::clamp ((int) c.inputBSlot, 0, numSlots - 1);
+                const auto& other = engine.slots[(size_t) input];
+                st.inputB = other.active && ! other.bypass ? engine.state[(size_t) input].reading : 0.0f;
+            }
+            else if (tarvol::isPerVoiceContext (c.inputBCtx))
+            {
+                st.inputB = st.inputBCarry.next (0.0f, newestStamp,
+                                                 juce::jmax (0.0f, curved (curveBank, ptr.carry, 0.025f)), blockSeconds);
+            }
+            else
+            {
+                st.inputB = globalContext (controllerState, c.inputBCtx, c.ccNum);
+            }
+        }
+
+        if (st.voiceDependent)
+        {
+            st.blockValue = st.reading;
+            return;
+        }
+
+        float b = st.reading;
+        if (hasFunction)
+        {
+            float gate = 1.0f;
+            if (c.func >= 1 && c.func <= 4)
+                gate = tarvol::advanceCondition (c.func, st.inputB, curved (curveBank, ptr.thresh, 0.0f),
+                                                 curved (curveBank, ptr.width, 0.2f), c.condOutMode,
+                                                 0.5f * curved (curveBank, ptr.gslew, 0.05f),
+                                                 juce::jlimit (0.0f, 1.0f, curved (curveBank, ptr.prob, 1.0f)),
+                                                 integerOf (ptr.everyn, 1),
+                                                 run.conditions[veskmod::SlotRunState::blockSet], blockSeconds);
+            b = tarvol::applyFunction (c.func, b, st.inputB, gate);
+        }
+
+        if (c.proc1 != 0 || c.proc2 != 0)
+        {
+            const auto effective = [] (int type, veskparams::ValuePtr x10)
+            { return type == (int) tarvol::ProcType::scale && switchOn (x10) ? (int) tarvol::ProcType::scaleX10 : type; };
+            auto& procs = run.processors[veskmod::SlotRunState::blockSet];
+            b = tarvol::applyProcessor (effective (c.proc1, ptr.p1x10), b, curved (curveBank, ptr.p1amt, 0.0f), procs[0],
+                                        blockSeconds);
+            if (c.proc1 != 0 && c.proc2 != 0)
+                b = tarvol::applyProcessor (effective (c.proc2, ptr.p2x10), b, curved (curveBank, ptr.p2amt, 0.0f),
+                                            procs[1], blockSeconds);
+        }
+
+        st.blockValue = st.globalValue = tarvol::mapOutput (b, c.naturallyBipolar(), c.flip, c.bipolar);
+    });
+
+    // Depth, weight, rate and SYNC MULT.
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        if (! c.active)
+        {
+            st.weight = 0.0f;
+            st.clock.increment = 0.0f;
+            continue;
+        }
+
+        st.effectiveDepth = juce::jlimit (0.0f, 1.0f, st.depthLevel);
+        st.weight = c.bypass ? 0.0f : st.effectiveDepth;
+
+        auto& in = clockInputs[(size_t) k];
+        const auto source = (SourceType) in.source;
+        const bool readClock = (in.global && source != SourceType::context && source != SourceType::macro
+                                && source != SourceType::follow && source != SourceType::xy)
+                               || (! in.global && (source == SourceType::pachinko || source == SourceType::mseg));
+        float rateX = curved (curveBank, paramCache.slotPtrs[(size_t) k].rate, 0.3f);
+        if (! readClock)
+        {
+            in.synced = false;
+            rateX = 0.0f;
+        }
+        tarvol::updateSlotRate (st.clock, st.syncMult, clocks[(size_t) k], in, transport, rateX, false, 0.0f);
+        st.previousOutput = st.blockValue;
+
+        if (source == SourceType::env)
+        {
+            const auto& ptr = paramCache.slotPtrs[(size_t) k];
+            auto& e = st.envConfig;
+            e.attack = juce::jmax (curved (curveBank, ptr.atk, 0.003f), 0.001f);
+            e.hold = juce::jmax (curved (curveBank, ptr.hold, 0.0f), 0.0f);
+            e.decay = juce::jmax (curved (curveBank, ptr.dec, 0.08f), 0.001f);
+            e.sustain = juce::jlimit (0.0f, 1.0f, curved (curveBank, ptr.sus, 0.8f));
+            e.release = juce::jmax (curved (curveBank, ptr.rel, 0.12f), 0.001f);
+            e.mode = c.envMode;
+            e.timeScale = switchOn (ptr.timex) ? 10.0f : 1.0f;
+        }
+    }
+
+    // cutoff, resonance, filtenv and their filter-2 forms.
+    static constexpr int fastFilterTargets[] = { 1, 2, 3, 484, 485, 486 };
+    engine.decideEco (isEcoMode(), rate, fastFilterTargets, (int) std::size (fastFilterTargets));
+
+    modFollowsSidechain = followsSidechain;
+}
+
+void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    auto& engine = modEngine;
+    const int n = buffer.getNumSamples();
+    const double rate = juce::jmax (1.0, getSampleRate());
+
+    // The global clocked slots run on sample by sample; the voices' own
+    // per-sample slot step will take this over when it evaluates them.
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        const auto source = c.source.get();
+        if (! c.active || c.domain == 1 || ! (source == SourceType::lfo || source == SourceType::step
+                                                || source == SourceType::pachinko))
+            continue;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (source == SourceType::lfo)
+                engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
+                                          (float) (st.clock.increment * rate));
+            if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
+                && tarvol::lfoshape::isRandom (st.shape))
+                engine.advanceRandomOnWrap (k);
+        }
+    }
+
+    // With no voice to show, an ENV slot's display envelope runs on, so a release keeps falling.
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        if (c.active && c.source.get() == SourceType::env && st.displayEnv.stage != 0)
+            for (int i = 0; i < n; ++i)
+                tarvol::envAdvance (st.displayEnv, st.envConfig, rate);
+    }
+
+    // The SELF tap: this block's instrument signal for next block's followers,
+    // kept only while some global follower listens to it.
+    bool selfHeard = false;
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        selfHeard = selfHeard || (c.active && c.source.get() == SourceType::follow && c.domain != 1 && c.followerTap != 1);
+    }
+
+    const int channels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    const int length = selfHeard && channels > 0 ? juce::jmin (n, (int) engine.selfMid.size()) : 0;
+    for (int i = 0; i < length; ++i)
+    {
+        float sum = 0.0f;
+        for (int ch = 0; ch < channels; ++ch)
+            sum += buffer.getSample (ch, i);
+        engine.selfMid[(size_t) i] = sum / (float) channels;
+        engine.selfSide[(size_t) i] = channels >= 2 ? 0.5f * (buffer.getSample (0, i) - buffer.getSample (1, i)) : 0.0f;
+    }
+    engine.selfLength = length;
+}
