@@ -134,6 +134,11 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
     return sum;
 }
 
+bool VeskAudioProcessor::anyActiveRoutingTo (int target) const noexcept
+{
+    return (unsigned) target < (unsigned) numTargetsHere && anyRoutingTo (modEngine, target);
+}
+
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
 {
     auto* param = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (kAllTargetsVec[(size_t) target].id));
