@@ -82,9 +82,7 @@ TEST (ChorusModule, ModulationMovesThePitchAndSpreadWidensTheImage)
         p.rate = 2.0f;
         p.spread = spread;
         m.process (l.data(), r.data(), (int) l.size(), p, 120.0);
-        float diff = 0.0f;
-        for (size_t i = 0; i < l.size(); ++i)
-            diff = std::max (diff, std::abs (l[i] - r[i]));
+        const float diff = maxDiff (l, r, 0, (int) l.size());
         if (spread == 0.0f)
             EXPECT_EQ (diff, 0.0f);
         else

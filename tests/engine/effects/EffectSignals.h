@@ -40,6 +40,15 @@ inline float peakOf (const std::vector<float>& v, int start = 0, int end = -1)
     return m;
 }
 
+/** Largest difference between a[i] and b[i - lag] over start..end. */
+inline float maxDiff (const std::vector<float>& a, const std::vector<float>& b, int start, int end, int lag = 0)
+{
+    float m = 0.0f;
+    for (int i = start; i < end; ++i)
+        m = std::max (m, std::abs (a[(size_t) i] - b[(size_t) (i - lag)]));
+    return m;
+}
+
 inline bool allFinite (const std::vector<float>& v)
 {
     for (float x : v)

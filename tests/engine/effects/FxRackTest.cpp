@@ -83,10 +83,7 @@ TEST (FxRack, SlotOrderChangesTheResult)
         r.set (delay, true);
         results[k] = r.run (input);
     }
-    float diff = 0.0f;
-    for (size_t i = 4800; i < input.size(); ++i)
-        diff = std::max (diff, std::abs (results[0][i] - results[1][i]));
-    EXPECT_GT (diff, 0.05f) << "saturating the echoes is not echoing the saturation";
+    EXPECT_GT (maxDiff (results[0], results[1], 4800, (int) input.size()), 0.05f) << "saturating the echoes is not echoing the saturation";
 }
 
 TEST (FxRack, BypassCrossfadesOverFifteenMillisecondsWithoutClicks)
@@ -135,11 +132,7 @@ TEST (FxRack, ChorusRestartHoldsItsWetSignalBeforeFadingIn)
     const int hold = (int) (0.075f * 48000.0);
     for (int i = 0; i < hold; ++i)
         ASSERT_EQ (out[(size_t) i], input[(size_t) i]) << i;
-    EXPECT_GT (peakOf (std::vector<float> (out.begin() + hold + 800, out.end()), 0) , 0.0f);
-    float diff = 0.0f;
-    for (size_t i = (size_t) hold + 800; i < out.size(); ++i)
-        diff = std::max (diff, std::abs (out[i] - input[i]));
-    EXPECT_GT (diff, 0.05f);
+    EXPECT_GT (maxDiff (out, input, hold + 800, (int) out.size()), 0.05f);
 }
 
 TEST (FxRack, ClosedGateRunsSaturateAsItsLatencyAndReopensSmoothly)
@@ -156,10 +149,7 @@ TEST (FxRack, ClosedGateRunsSaturateAsItsLatencyAndReopensSmoothly)
     for (int i = 42 * 256; i < 100 * 256; ++i)
         ASSERT_FLOAT_EQ (out[(size_t) i], input[(size_t) (i - 31)]) << i;
     EXPECT_LT (maxStep (out, 100), maxStep (input) * 2.0f) << "the 10 ms gate ramps do not click";
-    float diff = 0.0f;
-    for (int i = 120 * 256; i < 48000; ++i)
-        diff = std::max (diff, std::abs (out[(size_t) i] - input[(size_t) (i - 31)]));
-    EXPECT_GT (diff, 0.01f) << "open again, it saturates";
+    EXPECT_GT (maxDiff (out, input, 120 * 256, 48000, 31), 0.01f) << "open again, it saturates";
 }
 
 TEST (FxRack, GatedDelayRingsOutThenGoesIdle)
@@ -177,10 +167,7 @@ TEST (FxRack, GatedDelayRingsOutThenGoesIdle)
     EXPECT_GT (peakOf (out, 2600, 3500), 0.05f) << "the echoes keep sounding with the gate closed";
     for (int i = 30000; i < 160 * 256; ++i)
         ASSERT_EQ (out[(size_t) i], input[(size_t) i]) << "idle: the module is no longer run";
-    float diff = 0.0f;
-    for (int i = 162 * 256; i < n; ++i)
-        diff = std::max (diff, std::abs (out[(size_t) i] - input[(size_t) i]));
-    EXPECT_GT (diff, 0.05f) << "it runs again once the gate opens";
+    EXPECT_GT (maxDiff (out, input, 162 * 256, n), 0.05f) << "it runs again once the gate opens";
 }
 
 TEST (FxRack, PolyModulesAndEmptySlotsAreSkipped)

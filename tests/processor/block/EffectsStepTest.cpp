@@ -10,20 +10,15 @@ namespace measure = vesktest::measure;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
 /** A short C4 through the instrument with one effect switched on (or none). */
-juce::AudioBuffer<float> renderNote (int module, std::function<void (VeskAudioProcessor&)> settings = {})
+juce::AudioBuffer<float> renderNote (int module, std::initializer_list<std::pair<const char*, float>> settings = {})
 {
     TestHost host;
     host.prepare (48000.0, 256);
     auto& p = host.vesk();
-    if (settings)
-        settings (p);
+    for (const auto& [id, plain] : settings)
+        if (auto* param = p.getParameterState().getParameter (id))
+            param->setValueNotifyingHost (param->convertTo0to1 (plain));
     if (module >= 0)
         p.getParameterState().state.setProperty ("fxBypass" + juce::String (module), false, nullptr);
     // The note starts once a switched-on module has faded in.
@@ -36,12 +31,7 @@ juce::AudioBuffer<float> renderNote (int module, std::function<void (VeskAudioPr
 TEST (EffectsStep, ANoteThroughDelayComesBackAtTheDelayTime)
 {
     const auto dry = renderNote (-1);
-    const auto wet = renderNote (veskfx::delay, [] (VeskAudioProcessor& p) {
-        setPlain (p, "fxDelay_time", 0.3f);
-        setPlain (p, "fxDelay_mix", 0.5f);
-        setPlain (p, "fxDelay_feedback", 0.0f);
-        setPlain (p, "fxDelay_width", 0.0f);
-    });
+    const auto wet = renderNote (veskfx::delay, { { "fxDelay_time", 0.3f }, { "fxDelay_mix", 0.5f }, { "fxDelay_feedback", 0.0f }, { "fxDelay_width", 0.0f } });
     ASSERT_GT (measure::peak (dry), 0.05f);
     EXPECT_EQ (measure::nonFiniteCount (wet), 0);
 
@@ -63,16 +53,10 @@ TEST (EffectsStep, OversampledSaturateKeepsTheReportedLatency)
     // a note starts at the same sample with SATURATE 4X (its dry path shows
     // the timing exactly at MIX 0) and without it; at full mix it distorts.
     const auto plain = renderNote (-1);
-    const auto aligned = renderNote (veskfx::saturate, [] (VeskAudioProcessor& p) {
-        setPlain (p, "fxSat_os", 2.0f);
-        setPlain (p, "fxSat_mix", 0.0f);
-    });
+    const auto aligned = renderNote (veskfx::saturate, { { "fxSat_os", 2.0f }, { "fxSat_mix", 0.0f } });
     EXPECT_EQ (measure::onsetSample (aligned), measure::onsetSample (plain));
 
-    const auto driven = renderNote (veskfx::saturate, [] (VeskAudioProcessor& p) {
-        setPlain (p, "fxSat_os", 2.0f);
-        setPlain (p, "fxSat_drive", 1.0f);
-    });
+    const auto driven = renderNote (veskfx::saturate, { { "fxSat_os", 2.0f }, { "fxSat_drive", 1.0f } });
     float change = 0.0f;
     for (int i = 0; i < plain.getNumSamples(); ++i)
         change = std::max (change, std::abs (driven.getSample (0, i) - plain.getSample (0, i)));
