@@ -74,6 +74,7 @@ void FxRack::snapCrossfades() noexcept
 {
     for (size_t m = 0; m < (size_t) numModules; ++m)
         fadeLevel[m] = bypassed[m] ? 0.0f : 1.0f;
+    gateLevel = gateTarget;
 }
 
 void FxRack::publish() noexcept

@@ -43,7 +43,7 @@ public:
     /** Clears one module's audio state (types 0..5). */
     void resetSlot (int type) noexcept;
 
-    /** Ends every bypass crossfade at its final state. */
+    /** Ends every bypass crossfade and on-switch ramp at its final state (panic). */
     void snapCrossfades() noexcept;
 
     /** Message thread: packs slotOrder and bypass into the two words the audio thread reads. */
