@@ -41,6 +41,7 @@
 #include "processor/block/OutputStage.h"
 #include "processor/block/SideChainFeed.h"
 #include "processor/block/SkinOnsets.h"
+#include "processor/block/SyncMultStep.h"
 #include "processor/block/VoiceCount.h"
 
 #include <array>
@@ -259,6 +260,9 @@ public:
         passed through its parameter's response curve. */
     float throughValueFrom (int target, float plainValue, float offset) const;
 
+    /** Whether an active MOD slot has an unbypassed routing to the target. */
+    bool anyActiveRoutingTo (int target) const noexcept;
+
     /** The audio block's wavetable step: chooses the layout axes, raises the
         generator requests that modulation and idle time call for. Audio thread. */
     void runWavetableRequestStep (int numSamples) noexcept;
@@ -472,6 +476,14 @@ private:
     /** Latency of the oversampled stages engaged now (filters, and the rack's when it runs). */
     int engagedStageLatency() const noexcept;
 
+    // The effect rack's settings of the block (processor/block/ProcessorEffectsStep.cpp).
+    void resolveEffectTargets();
+    void modulateEffectKnobs() noexcept;
+    void runSyncMultStep (int numSamples) noexcept;
+    void runEffectGates (int numSamples) noexcept;
+    void runDelayKeyStep() noexcept;
+    const Voice* newestHeldVoice() noexcept;
+
     // Voices between MIDI events (processor/block/ProcessorVoices.cpp).
     void fadeExcessVoices() noexcept;
     void renderSegmentAndProbe (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
@@ -564,6 +576,25 @@ private:
     VeskTableRequester tableRequests;
 
     veskfx::FxRack fxRack;
+
+    /** What the block driver keeps for the effects rack from block to block. */
+    struct EffectBlockState
+    {
+        static constexpr int numKnobs = 69;
+        veskfx::FxParamSource source;
+        veskfx::FxRackParams settings;
+        std::array<int, numKnobs> knobTargets {};
+        std::array<const std::atomic<float>*, numKnobs> knobValues {};
+        std::array<veskcurve::Param*, numKnobs> knobParams {};
+        std::array<int, veskfx::numModules> onTargets {};
+        std::array<int, 3> syncMultTargets {};
+        std::array<bool, veskfx::numModules> moduleOn {};
+        std::array<veskblock::SyncMult, 3> syncMult;
+        float delayKeyRatio = 1.0f;
+        float newestNoteHz = 110.0f;
+    };
+    EffectBlockState fxBlock;
+    veskblock::SyncMultSettings fxSyncMultSettings;
     veskpost::PostChain postChain;
     veskpost::LimitModule limiter;
     veskpitch::Tracker rezTracker;

@@ -87,6 +87,7 @@ void VeskAudioProcessor::prepareEffects (double rate, int block)
 {
     loadFxRackFromState (true);
     fxRack.prepare (rate, block);
+    resolveEffectTargets();
     postChain.prepare (rate, block);
     postChain.setAnalyserTaps (&eqAnalyzerTapThunk, &eqAnalyzerTapDryThunk, &imageTapThunk, this);
     limiter.prepare (rate);

@@ -118,6 +118,11 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
     return sum;
 }
 
+bool VeskAudioProcessor::anyActiveRoutingTo (int target) const noexcept
+{
+    return (unsigned) target < (unsigned) numTargetsHere && anyRoutingTo (modEngine, target);
+}
+
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
 {
     auto* param = (unsigned) target < (unsigned) numTargetsHere ? targetCurveParams[(size_t) target] : nullptr;

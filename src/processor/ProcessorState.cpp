@@ -100,6 +100,15 @@ void VeskAudioProcessor::loadFxRackFromState (bool)
         const auto key = "fxBypass" + juce::String (m);
         fxRack.bypass[(size_t) m] = (bool) root.getProperty (key, true);
     }
+    // SYNC MULT settings of CHORUS, DELAY and SMEAR, keyed by module number.
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto digit = juce::String (std::array<int, 3> { veskfx::chorus, veskfx::delay, veskfx::smear }[i]);
+        fxSyncMultSettings.set[i].store (juce::jlimit (0, 2, (int) root.getProperty ("fxSyncMultSet" + digit, 0)),
+                                         std::memory_order_relaxed);
+        fxSyncMultSettings.switchAt[i].store (juce::jlimit (0, 4, (int) root.getProperty ("fxSyncMultSwitch" + digit, 0)),
+                                              std::memory_order_relaxed);
+    }
     mirrors.refresh (root, "fxMasterBypass");
     fxRack.masterBypass.store (mirrors.fxMasterBypass.load(), std::memory_order_relaxed);
     fxRack.publish();

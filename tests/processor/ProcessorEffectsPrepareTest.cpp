@@ -12,9 +12,9 @@ TEST (ProcessorEffectsPrepare, ModulesAndTapsFollowPrepare)
     host.prepare (96000.0, 128);
 
     auto& rack = p.getFxRack();
-    EXPECT_DOUBLE_EQ (rack.saturateModule.coeffs[2].rate, 384000.0);
-    EXPECT_DOUBLE_EQ (rack.grindModule.rate, 96000.0);
-    EXPECT_EQ (rack.delayModule.lines[0].size(), 480000u) << "five seconds of delay";
+    EXPECT_DOUBLE_EQ (rack.saturateModule.sampleRate, 96000.0);
+    EXPECT_DOUBLE_EQ (rack.grindModule.sampleRate, 96000.0);
+    EXPECT_EQ (rack.delayModule.lineLength, 480000) << "five seconds of delay";
     EXPECT_TRUE (p.getPostChain().eq.firPending.load());
 
     std::vector<float> mono (64, 0.25f);

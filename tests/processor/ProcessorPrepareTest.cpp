@@ -174,7 +174,8 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
         pool[i].ampStage = 2;
     }
     p.getParameterState().state.setProperty ("fxBypass4", false, nullptr); // REVERB on
-    p.getFxRack().crossfade[4] = 0.4f;
+    p.getFxRack().bypassed[4] = false;
+    p.getFxRack().fadeLevel[4] = 0.4f;
     p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
     p.getPostChain().crossfade[1] = 0.6f;
     const auto before = p.getParameterState().copyState();
@@ -188,7 +189,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
         EXPECT_EQ (pool[i].note, -1);
         EXPECT_FALSE (pool[i].isActive());
     }
-    EXPECT_EQ (p.getFxRack().crossfade[4], 1.0f);
+    EXPECT_EQ (p.getFxRack().fadeLevel[4], 1.0f);
     EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);
     EXPECT_EQ (p.getPostChain().crossfade[1], 0.0f);
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);

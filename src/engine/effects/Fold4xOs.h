@@ -1,23 +1,46 @@
 #pragma once
 
-#include <array>
+#include "engine/effects/Halfband2x.h"
 
 namespace veskfx
 {
-/** History of one 4x oversampler: two half-band stages up and two down,
-    each with its own tap line. */
+/** A 4x up/down pair of half-band stages: up1 (1x to 2x), up2 (2x to 4x),
+    down2 (4x to 2x), down1 (2x to 1x). */
 struct Fold4xOs
 {
-    static constexpr int taps = 16;
-    std::array<std::array<float, taps>, 2> up {}, down {};
-    int upPos = 0, downPos = 0;
+    Halfband2x up1, up2, down2, down1;
 
     void reset() noexcept
     {
-        for (auto* stages : { &up, &down })
-            for (auto& line : *stages)
-                line.fill (0.0f);
-        upPos = downPos = 0;
+        up1.reset();
+        up2.reset();
+        down2.reset();
+        down1.reset();
+    }
+
+    /** One input sample to four fast samples. */
+    void upsample (float x, float (&fast)[4]) noexcept
+    {
+        float a0, a1;
+        up1.interpolate (x, a0, a1);
+        up2.interpolate (a0, fast[0], fast[1]);
+        up2.interpolate (a1, fast[2], fast[3]);
+    }
+
+    /** Four fast samples back to one; `carry` keeps the later 2x sample of
+        the previous input sample for the final stage. */
+    float downsample (const float (&fast)[4], float& carry) noexcept
+    {
+        down2.push (fast[0]);
+        down2.push (fast[1]);
+        const float c0 = down2.dot();
+        down2.push (fast[2]);
+        down2.push (fast[3]);
+        const float c1 = down2.dot();
+        down1.push (carry);
+        down1.push (c0);
+        carry = c1;
+        return down1.dot();
     }
 };
 } // namespace veskfx

@@ -2,11 +2,14 @@
 
 #include "engine/effects/ChorusModule.h"
 #include "engine/effects/DelayModule.h"
+#include "engine/effects/FxRackParams.h"
 #include "engine/effects/GrindModule.h"
 #include "engine/effects/ReverbModule.h"
-#include "engine/effects/SaturateModule.h"
 #include "engine/effects/RezModule.h"
+#include "engine/effects/SaturateModule.h"
 #include "engine/effects/SmearModule.h"
+
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
@@ -14,49 +17,83 @@
 
 namespace veskfx
 {
-/** Module numbers of the rack. */
+/** Module numbers of the rack; also the values of the slot order. */
 enum Module : int { saturate = 0, grind = 1, chorus = 2, delay = 3, reverb = 4, smear = 5, rere8r = 6, numModules = 7 };
 
-/** The effects rack: seven modules run in a user-chosen slot order. */
+/** The effects rack: seven modules run in a user-chosen slot order, each
+    switched on and off with a 15 ms raised-cosine crossfade, gated by its
+    modulated on switch, reset once faded out and skipped once idle. */
 class FxRack
 {
 public:
     static constexpr int gainVectorLength = 16384;
+    static constexpr int lineSize = 128;
+    /** Longest DELAY time the rack's lines hold. */
+    static constexpr double maxDelaySeconds = 5.0;
 
-    FxRack()
-    {
-        bypass.fill (true);
-        publish();
-    }
+    FxRack();
 
-    /** Builds every module's rate-dependent state, then the crossfades. */
+    /** Prepares every module for the rate, unpacks the published order and
+        bypass, and starts each module steadily on or off. Not real-time. */
     void prepare (double rate, int blockSize);
 
-    /** Clears every module's lines and tails; settings stay. */
+    /** Clears every module's audio state (panic, or the rack-wide bypass faded out). */
     void reset() noexcept;
 
-    /** Ends every bypass crossfade at its final state. */
+    /** Clears one module's audio state (types 0..5). */
+    void resetSlot (int type) noexcept;
+
+    /** Ends every bypass crossfade and on-switch ramp at its final state (panic). */
     void snapCrossfades() noexcept;
 
-    /** Hands the current order and bypass flags to the audio thread as one
-        packed order word (slot k in bits 3k..3k+2) and one bypass mask. */
+    /** Message thread: packs slotOrder and bypass into the two words the audio thread reads. */
     void publish() noexcept;
 
+    /** Audio thread, start of a block: takes the published order and bypass. */
+    void unpackPublished() noexcept;
+
+    /** Audio thread: the modulated on switches of this block (module order)
+        become each module's gate target, ramp (10 ms) and closed flag. */
+    void updateGates (const std::array<bool, numModules>& on, int numSamples, double rate) noexcept;
+
+    /** Runs the rack in place. bpm feeds the synced modules, noteHz GRIND. */
+    void process (float* left, float* right, int numSamples, const FxRackParams& params, double rate, double bpm,
+                  float noteHz) noexcept;
+
+    /** While the whole rack is bypassed: keeps SATURATE's and GRIND's latency lines fed. */
+    void feedLatencyLines (const float* left, const float* right, int numSamples) noexcept;
+
+    /** Samples a module's output lags its input under these settings. */
+    static int latencyOf (int type, const FxRackParams& params) noexcept;
+
+    /** Latency of the modules that run now (SATURATE, GRIND when not bypassed or POLY). */
+    int engagedLatency (const FxRackParams& params) const noexcept;
+
+    void ensureScratch (int numSamples);
+
+    // Message-thread copies the state loaders edit, and their published form.
     std::array<int, numModules> slotOrder { saturate, grind, rere8r, chorus, delay, reverb, smear };
     std::array<bool, numModules> bypass {};
-    std::array<float, numModules> crossfade {};
-    std::array<bool, numModules> previousBypass {};
-    std::array<std::vector<float>, numModules> gainVectors;
-    /** The whole rack bypassed: written by the message thread, read by the audio thread. */
-    std::atomic<bool> masterBypass { false };
-    double sampleRate = 44100.0;
-    int maxBlock = 512;
-
     std::atomic<juce::uint32> packedOrder { 0 };
     std::atomic<juce::uint32> bypassMask { 0 };
+    /** The whole rack bypassed: written by the message thread, read by the audio thread. */
+    std::atomic<bool> masterBypass { false };
 
-    /** Longest DELAY time the lines hold. */
-    static constexpr double maxDelaySeconds = 5.0;
+    // Audio-thread state.
+    std::array<int, numModules> order {};
+    std::array<bool, numModules> bypassed {};
+    std::array<bool, numModules> primeRequest {};
+    std::array<int, numModules> holdSamples {};
+    std::array<float, numModules> restartLevel {};
+    std::array<float, numModules> fadeLevel {};
+    std::array<float, numModules> gateTarget {}, gateLevel {};
+    std::array<std::vector<float>, numModules> gateRamp;
+    std::array<const float*, numModules> gate {};
+    std::array<bool, numModules> wasReset {};
+    std::array<bool, numModules> gateClosed {};
+    std::array<bool, numModules> gateReset {};
+    std::array<int, numModules> idleSamples {};
+    double sampleRate = 44100.0;
 
     SaturateModule saturateModule;
     GrindModule grindModule;
@@ -65,56 +102,22 @@ public:
     ReverbModule reverbModule;
     SmearModule smearModule;
     RezModule rezModule;
+
+private:
+    void runModule (int type, float* left, float* right, int numSamples, const FxRackParams& params, double bpm,
+                    float noteHz) noexcept;
+    void runSlot (int m, float* left, float* right, int numSamples, const FxRackParams& params, double bpm,
+                  float noteHz, float step, int quarter) noexcept;
+    void warmUp (int m, int latency, bool stereo, const FxRackParams& params, double bpm, float noteHz) noexcept;
+    float throughLine (int m, int ch, float x, int latency) noexcept;
+    float runMeasuringChange (int m, float* left, float* right, int numSamples, const FxRackParams& params,
+                              double bpm, float noteHz) noexcept;
+    static bool isPoly (int m, const FxRackParams& params) noexcept;
+
+    std::array<std::array<float, lineSize>, 2> primeIn {};
+    std::array<std::array<std::array<float, lineSize>, 2>, numModules> latencyLine {};
+    std::array<std::array<int, 2>, numModules> latencyPos {};
+    std::array<std::vector<float>, 2> dry, dryAligned;
+    std::vector<float> gain;
 };
-
-inline void FxRack::prepare (double rate, int blockSize)
-{
-    sampleRate = rate > 0.0 ? rate : 44100.0;
-    maxBlock = blockSize;
-    saturateModule.prepare (sampleRate);
-    grindModule.prepare (sampleRate);
-    chorusModule.prepare (sampleRate);
-    delayModule.prepare (sampleRate, maxDelaySeconds);
-    reverbModule.prepare (sampleRate);
-    smearModule.prepare (sampleRate);
-    rezModule.prepare (sampleRate);
-    for (auto& g : gainVectors)
-        g.assign ((size_t) gainVectorLength, 1.0f);
-    snapCrossfades();
-}
-
-inline void FxRack::reset() noexcept
-{
-    saturateModule.reset();
-    grindModule.reset();
-    chorusModule.reset();
-    delayModule.reset();
-    reverbModule.reset();
-    smearModule.reset();
-    rezModule.reset();
-}
-
-inline void FxRack::snapCrossfades() noexcept
-{
-    for (int m = 0; m < numModules; ++m)
-    {
-        // The published mask, not the message thread's flags: a panic snaps on the audio thread.
-        const bool off = (bypassMask.load (std::memory_order_relaxed) >> m) & 1u;
-        crossfade[(size_t) m] = off ? 0.0f : 1.0f;
-        previousBypass[(size_t) m] = off;
-    }
-}
-
-inline void FxRack::publish() noexcept
-{
-    juce::uint32 order = 0, mask = 0;
-    for (int k = 0; k < numModules; ++k)
-    {
-        order |= ((juce::uint32) slotOrder[(size_t) k] & 7u) << (3 * k);
-        if (bypass[(size_t) k])
-            mask |= 1u << k;
-    }
-    packedOrder.store (order);
-    bypassMask.store (mask);
-}
 } // namespace veskfx

@@ -15,19 +15,9 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     counters.elapsedSamples += numSamples;
 }
 
-void VeskAudioProcessor::prepareEffectParameters (int) noexcept {}
-
 void VeskAudioProcessor::runListenVoice (int) noexcept {}
 
-void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noexcept
-{
-    // The voices' sum must be finite before any effect memory sees it.
-    if (veskblock::silenceIfNonFinite (buffer))
-    {
-        doPanic();
-        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
-    }
-}
+void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>&) noexcept {}
 
 void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
 {
@@ -36,4 +26,7 @@ void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buff
     limiter.process (buffer.getArrayOfWritePointers(), outputs, buffer.getNumSamples());
 }
 
-int VeskAudioProcessor::engagedStageLatency() const noexcept { return 0; }
+int VeskAudioProcessor::engagedStageLatency() const noexcept
+{
+    return mirrors.fxMasterBypass.load (std::memory_order_relaxed) ? 0 : fxRack.engagedLatency (fxBlock.settings);
+}

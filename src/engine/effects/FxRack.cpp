@@ -1,0 +1,428 @@
+#include "engine/effects/FxRack.h"
+
+#include "engine/effects/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskfx
+{
+FxRack::FxRack()
+{
+    bypass.fill (true);
+    publish();
+    bypassed.fill (true);
+    order = slotOrder;
+    restartLevel.fill (1.0f);
+    gateTarget.fill (1.0f);
+    gateLevel.fill (1.0f);
+    wasReset.fill (true);
+}
+
+void FxRack::prepare (double rate, int blockSize)
+{
+    sampleRate = rate > 0.0 ? rate : 44100.0;
+    saturateModule.prepare (sampleRate);
+    grindModule.prepare (sampleRate);
+    chorusModule.prepare (sampleRate);
+    delayModule.prepare (sampleRate, maxDelaySeconds);
+    reverbModule.prepare (sampleRate);
+    smearModule.prepare (sampleRate);
+    rezModule.prepare (sampleRate);
+
+    unpackPublished();
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto k = (size_t) m;
+        fadeLevel[k] = bypassed[k] ? 0.0f : 1.0f;
+        wasReset[k] = bypassed[k];
+        gateRamp[k].assign ((size_t) gainVectorLength, 1.0f);
+        gateLevel[k] = gateTarget[k];
+    }
+    gate.fill (nullptr);
+    gateClosed.fill (false);
+    gateReset.fill (false);
+    idleSamples.fill (0);
+    ensureScratch (std::max (blockSize, 1));
+}
+
+void FxRack::resetSlot (int type) noexcept
+{
+    switch (type)
+    {
+        case saturate: saturateModule.reset(); break;
+        case grind: grindModule.reset(); break;
+        case chorus: chorusModule.reset(); break;
+        case delay: delayModule.reset(); break;
+        case reverb: reverbModule.reset(); break;
+        case smear: smearModule.reset(); break;
+        default: break;
+    }
+}
+
+void FxRack::reset() noexcept
+{
+    for (int m = 0; m < rere8r; ++m)
+        resetSlot (m);
+    rezModule.reset();
+    gateReset.fill (false);
+    idleSamples.fill (0);
+    wasReset[rere8r] = true;
+}
+
+void FxRack::snapCrossfades() noexcept
+{
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+        fadeLevel[m] = bypassed[m] ? 0.0f : 1.0f;
+    gateLevel = gateTarget;
+}
+
+void FxRack::publish() noexcept
+{
+    juce::uint32 word = 0, mask = 0;
+    for (int k = 0; k < numModules; ++k)
+    {
+        word |= ((juce::uint32) slotOrder[(size_t) k] & 7u) << (3 * k);
+        if (bypass[(size_t) k])
+            mask |= 1u << k;
+    }
+    packedOrder.store (word, std::memory_order_relaxed);
+    bypassMask.store (mask, std::memory_order_relaxed);
+}
+
+void FxRack::unpackPublished() noexcept
+{
+    const auto word = packedOrder.load (std::memory_order_relaxed);
+    const auto mask = bypassMask.load (std::memory_order_relaxed);
+    for (int k = 0; k < numModules; ++k)
+    {
+        order[(size_t) k] = (int) ((word >> (3 * k)) & 7u);
+        bypassed[(size_t) k] = (mask & (1u << k)) != 0;
+    }
+}
+
+void FxRack::updateGates (const std::array<bool, numModules>& on, int n, double rate) noexcept
+{
+    if (n < 1)
+    {
+        gate.fill (nullptr);
+        gateClosed.fill (false);
+        return;
+    }
+    const float step = (float) (1.0 / std::max (1.0, 0.01 * rate));
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+    {
+        gateTarget[m] = on[m] ? 1.0f : 0.0f;
+        gateClosed[m] = gateLevel[m] == 0.0f && gateTarget[m] == 0.0f;
+        if (gateLevel[m] == 1.0f && gateTarget[m] == 1.0f)
+        {
+            gate[m] = nullptr;
+            continue;
+        }
+        auto& ramp = gateRamp[m];
+        if ((int) ramp.size() < n)
+            ramp.resize ((size_t) n, 1.0f);
+        float level = gateLevel[m];
+        const float target = gateTarget[m];
+        for (int i = 0; i < n; ++i)
+        {
+            level = level < target ? std::min (target, level + step) : std::max (target, level - step);
+            ramp[(size_t) i] = level;
+        }
+        gateLevel[m] = level;
+        gate[m] = ramp.data();
+    }
+}
+
+int FxRack::latencyOf (int type, const FxRackParams& params) noexcept
+{
+    if (type == saturate)
+        return SaturateModule::latencyFor (params.saturate.os);
+    if (type == grind)
+        return GrindModule::latencyFor (params.grind.type);
+    return 0;
+}
+
+int FxRack::engagedLatency (const FxRackParams& params) const noexcept
+{
+    int total = 0;
+    for (int m : { (int) saturate, (int) grind })
+        if (! bypassed[(size_t) m] && ! isPoly (m, params))
+            total += latencyOf (m, params);
+    return total;
+}
+
+bool FxRack::isPoly (int m, const FxRackParams& p) noexcept
+{
+    switch (m)
+    {
+        case saturate: return p.saturate.poly;
+        case grind: return p.grind.poly;
+        case chorus: return p.chorus.poly;
+        case delay: return p.delay.poly;
+        default: return false;
+    }
+}
+
+void FxRack::ensureScratch (int numSamples)
+{
+    if (numSamples <= (int) dry[0].size())
+        return;
+    for (auto* v : { &dry[0], &dry[1], &dryAligned[0], &dryAligned[1], &gain })
+        v->resize ((size_t) numSamples);
+}
+
+void FxRack::runModule (int type, float* left, float* right, int n, const FxRackParams& p, double bpm,
+                        float noteHz) noexcept
+{
+    switch (type)
+    {
+        case saturate: saturateModule.process (left, right, n, p.saturate); break;
+        case grind: grindModule.process (left, right, n, p.grind, noteHz); break;
+        case chorus: chorusModule.process (left, right, n, p.chorus, bpm); break;
+        case delay:
+        {
+            auto copy = p.delay;
+            if (gate[delay] != nullptr)
+                copy.gate = gate[delay];
+            delayModule.process (left, right, n, copy, bpm);
+            break;
+        }
+        default: break; // REVERB and SMEAR pass the block until their processing is built
+    }
+}
+
+float FxRack::throughLine (int m, int ch, float x, int latency) noexcept
+{
+    auto& line = latencyLine[(size_t) m][(size_t) ch];
+    int& pos = latencyPos[(size_t) m][(size_t) ch];
+    line[(size_t) pos] = x;
+    const float out = line[(size_t) ((pos - latency + lineSize) % lineSize)];
+    pos = (pos + 1) % lineSize;
+    return out;
+}
+
+void FxRack::feedLatencyLines (const float* left, const float* right, int n) noexcept
+{
+    if (left == nullptr)
+        return;
+    for (int m : { (int) saturate, (int) grind })
+        for (int i = 0; i < n; ++i)
+        {
+            throughLine (m, 0, left[i], 0);
+            if (right != nullptr)
+                throughLine (m, 1, right[i], 0);
+        }
+}
+
+void FxRack::warmUp (int m, int latency, bool stereo, const FxRackParams& p, double bpm, float noteHz) noexcept
+{
+    // The samples that preceded this block bring the oversampling filters
+    // and shaper memories to where a running module would have them.
+    const int count = latency + 32;
+    for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
+    {
+        const auto& line = latencyLine[(size_t) m][(size_t) ch];
+        const int pos = latencyPos[(size_t) m][(size_t) ch];
+        for (int i = 0; i < count; ++i)
+            primeIn[(size_t) ch][(size_t) i] = line[(size_t) ((pos - count + i + 2 * lineSize) % lineSize)];
+    }
+    runModule (m, primeIn[0].data(), stereo ? primeIn[1].data() : nullptr, count, p, bpm, noteHz);
+}
+
+float FxRack::runMeasuringChange (int m, float* left, float* right, int n, const FxRackParams& p, double bpm,
+                                  float noteHz) noexcept
+{
+    ensureScratch (n);
+    std::copy (left, left + n, dry[0].begin());
+    if (right != nullptr)
+        std::copy (right, right + n, dry[1].begin());
+    runModule (m, left, right, n, p, bpm, noteHz);
+    float change = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        change = std::max (change, std::abs (left[i] - dry[0][(size_t) i]));
+        if (right != nullptr)
+            change = std::max (change, std::abs (right[i] - dry[1][(size_t) i]));
+    }
+    return change;
+}
+
+void FxRack::process (float* left, float* right, int n, const FxRackParams& params, double rate, double bpm,
+                      float noteHz) noexcept
+{
+    if (left == nullptr || n <= 0)
+        return;
+
+    bool allOut = wasReset[rere8r];
+    for (size_t m = 0; m < (size_t) numModules; ++m)
+        allOut = allOut && bypassed[m] && fadeLevel[m] <= 0.0f;
+    if (allOut)
+    {
+        feedLatencyLines (left, right, n);
+        return;
+    }
+
+    const float step = (float) (1.0 / std::max (1.0, 0.015 * rate));
+    const int quarter = (int) (0.25 * rate);
+    for (int s = 0; s < numModules; ++s)
+    {
+        const int m = order[(size_t) s];
+        if (m > 6 || m == rere8r || isPoly (m, params))
+            continue;
+        runSlot (m, left, right, n, params, bpm, noteHz, step, quarter);
+    }
+}
+
+void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParams& p, double bpm, float noteHz,
+                      float step, int quarter) noexcept
+{
+    const auto k = (size_t) m;
+    const float target = bypassed[k] ? 0.0f : 1.0f;
+    const float* g = m <= chorus ? gate[k] : nullptr;
+    const bool shaper = m == saturate || m == grind;
+    const bool tailModule = m >= delay;
+    const int L = latencyOf (m, p);
+    const int channels = right != nullptr ? 2 : 1;
+    float* io[2] = { left, right };
+
+    // Fully out: reset once, keep the latency lines fed, pass the block.
+    if (fadeLevel[k] == 0.0f && bypassed[k])
+    {
+        if (! wasReset[k])
+        {
+            resetSlot (m);
+            wasReset[k] = true;
+        }
+        idleSamples[k] = 0;
+        primeRequest[k] = false;
+        holdSamples[k] = 0;
+        restartLevel[k] = 1.0f;
+        if (shaper)
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < n; ++i)
+                    throughLine (m, c, io[c][i], 0);
+        return;
+    }
+
+    const bool requested = primeRequest[k];
+    primeRequest[k] = false;
+    const bool prime = wasReset[k] || gateReset[k] || requested;
+    const bool restart = wasReset[k] || gateReset[k];
+
+    const bool steady = fadeLevel[k] == 1.0f && target == 1.0f;
+    if (steady)
+    {
+        if (tailModule && gateClosed[k])
+        {
+            // Echoes ring on with the input gated off until a quarter second of no change.
+            gateReset[k] = false;
+            if (idleSamples[k] >= quarter)
+                return;
+            const float change = runMeasuringChange (m, left, right, n, p, bpm, noteHz);
+            idleSamples[k] = change < 1.0e-5f ? idleSamples[k] + n : 0;
+            return;
+        }
+        if (tailModule)
+        {
+            idleSamples[k] = 0;
+            gateReset[k] = false;
+        }
+        else if (gateClosed[k])
+        {
+            if (! gateReset[k])
+            {
+                resetSlot (m);
+                gateReset[k] = true;
+            }
+            holdSamples[k] = 0;
+            restartLevel[k] = 1.0f;
+            if (shaper)
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < n; ++i)
+                        io[c][i] = throughLine (m, c, io[c][i], L);
+            return;
+        }
+        else
+        {
+            gateReset[k] = false;
+        }
+    }
+    else
+    {
+        gateReset[k] = false;
+        idleSamples[k] = 0;
+    }
+
+    if (shaper && prime)
+        warmUp (m, L, right != nullptr, p, bpm, noteHz);
+
+    if (steady && g == nullptr && holdSamples[k] == 0 && restartLevel[k] >= 1.0f)
+    {
+        runModule (m, left, right, n, p, bpm, noteHz);
+        return;
+    }
+
+    // Crossfade run.
+    wasReset[k] = false;
+    if (m >= chorus && restart)
+    {
+        const float holdSeconds = m == chorus ? 0.075f : (m == reverb ? 0.12f : 0.0f);
+        holdSamples[k] = (int) ((double) holdSeconds * sampleRate);
+        restartLevel[k] = steady ? 0.0f : 1.0f;
+    }
+
+    ensureScratch (n);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = io[c][i];
+            dry[(size_t) c][(size_t) i] = x;
+            dryAligned[(size_t) c][(size_t) i] = shaper ? throughLine (m, c, x, L) : x;
+        }
+
+    runModule (m, left, right, n, p, bpm, noteHz);
+
+    const float d = fadeLevel[k] < target ? step : (fadeLevel[k] > target ? -step : 0.0f);
+    float level = fadeLevel[k], restartL = restartLevel[k];
+    int hold = holdSamples[k];
+    for (int i = 0; i < n; ++i)
+    {
+        if (hold > 0)
+        {
+            --hold;
+            gain[(size_t) i] = 0.0f;
+            continue;
+        }
+        level = juce::jlimit (0.0f, 1.0f, level + d);
+        restartL = std::min (1.0f, restartL + step);
+        gain[(size_t) i] = raisedCosine (level) * raisedCosine (restartL);
+    }
+    fadeLevel[k] = level;
+    restartLevel[k] = restartL;
+    holdSamples[k] = hold;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const auto ch = (size_t) c;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto ii = (size_t) i;
+            const float x = dry[ch][ii], w = io[c][i], kGain = gain[ii];
+            if (g == nullptr)
+                io[c][i] = x + kGain * (w - x);
+            else
+            {
+                const float a = dryAligned[ch][ii];
+                io[c][i] = x + kGain * ((a + raisedCosine (g[i]) * (w - a)) - x);
+            }
+        }
+    }
+
+    if (bypassed[k] && fadeLevel[k] <= 0.0f)
+    {
+        resetSlot (m);
+        wasReset[k] = true;
+    }
+}
+} // namespace veskfx

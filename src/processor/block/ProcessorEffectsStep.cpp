@@ -1,0 +1,220 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+#include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
+
+#include <cmath>
+
+// The effects rack's part of the block: its settings (parameters with their
+// modulation, the modulated on switches, SYNC MULT and DELAY KEY) before the
+// voices, and the rack itself after them.
+
+namespace
+{
+using Settings = veskfx::FxRackParams;
+
+/** One modulatable effect knob: its id (also its modulation target), its
+    range after modulation and the field it fills. */
+struct EffectKnob
+{
+    const char* id;
+    float lo, hi;
+    float& (*field) (Settings&);
+};
+
+#define VESK_KNOB(rec, fld, id, lo, hi) EffectKnob { id, lo, hi, [] (Settings& s) -> float& { return s.rec.fld; } }
+
+const EffectKnob effectKnobs[] = {
+    VESK_KNOB (saturate, drive, "fxSat_drive", 0, 1), VESK_KNOB (saturate, bias, "fxSat_bias", -1, 1),
+    VESK_KNOB (saturate, tone, "fxSat_tone", 0, 1), VESK_KNOB (saturate, feedback, "fxSat_feedback", 0, 0.9f),
+    VESK_KNOB (saturate, output, "fxSat_output", -24, 24), VESK_KNOB (saturate, mix, "fxSat_mix", 0, 1),
+    VESK_KNOB (grind, grind, "fxGrind_grind", 0, 1), VESK_KNOB (grind, symmetry, "fxGrind_symmetry", -1, 1),
+    VESK_KNOB (grind, ratio, "fxGrind_ratio", 0.25f, 8), VESK_KNOB (grind, index, "fxGrind_index", 0, 1),
+    VESK_KNOB (grind, feedback, "fxGrind_feedback", 0, 1), VESK_KNOB (grind, tone, "fxGrind_tone", 0, 1),
+    VESK_KNOB (grind, output, "fxGrind_output", -24, 24), VESK_KNOB (grind, mix, "fxGrind_mix", 0, 1),
+    VESK_KNOB (grind, folds, "fxGrind_folds", 0, 1), VESK_KNOB (grind, bits, "fxGrind_bits", 1, 24),
+    VESK_KNOB (grind, downsample, "fxGrind_downsample", 1, 40),
+    VESK_KNOB (smear, smear, "fxSmear_smear", 0, 1), VESK_KNOB (smear, density, "fxSmear_density", 2, 150),
+    VESK_KNOB (smear, feedback, "fxSmear_feedback", 0, 1), VESK_KNOB (smear, tone, "fxSmear_tone", 0, 1),
+    VESK_KNOB (smear, output, "fxSmear_output", -24, 24), VESK_KNOB (smear, mix, "fxSmear_mix", 0, 1),
+    VESK_KNOB (delay, time, "fxDelay_time", 0.001f, 5), VESK_KNOB (delay, spread, "fxDelay_spread", -1, 1),
+    VESK_KNOB (delay, taper, "fxDelay_taper", -1, 1), VESK_KNOB (delay, feedback, "fxDelay_feedback", 0, 1),
+    VESK_KNOB (delay, tone, "fxDelay_tone", 0, 1), VESK_KNOB (delay, width, "fxDelay_width", 0, 1),
+    VESK_KNOB (delay, mix, "fxDelay_mix", 0, 1), VESK_KNOB (delay, character, "fxDelay_character", 0, 1),
+    VESK_KNOB (reverb, size, "fxReverb_size", 0, 1), VESK_KNOB (reverb, predelay, "fxReverb_predelay", 0, 200),
+    VESK_KNOB (reverb, damp, "fxReverb_damp", 0, 1), VESK_KNOB (reverb, lowcut, "fxReverb_lowcut", 20, 2000),
+    VESK_KNOB (reverb, highcut, "fxReverb_highcut", 1000, 20000), VESK_KNOB (reverb, width, "fxReverb_width", 0, 1),
+    VESK_KNOB (reverb, mix, "fxReverb_mix", 0, 1), VESK_KNOB (reverb, shimmer, "fxReverb_shimmer", 0, 1),
+    VESK_KNOB (chorus, rate, "fxChorus_rate", 0.02f, 20), VESK_KNOB (chorus, depth, "fxChorus_depth", 0, 1),
+    VESK_KNOB (chorus, center, "fxChorus_center", 0, 1), VESK_KNOB (chorus, feedback, "fxChorus_feedback", 0, 1),
+    VESK_KNOB (chorus, spread, "fxChorus_spread", 0, 1), VESK_KNOB (chorus, mix, "fxChorus_mix", 0, 1),
+    VESK_KNOB (grind, srate, "fxGrind_srate", 200, 20000),
+    VESK_KNOB (rez, mix, "fxRez_mix", 0, 1), VESK_KNOB (rez, root, "fxRez_root", 12, 108),
+    VESK_KNOB (rez, decay, "fxRez_decay", 0.05f, 20.5f), VESK_KNOB (rez, stretch, "fxRez_stretch", -1, 1),
+    VESK_KNOB (rez, shift, "fxRez_shift", -24, 24), VESK_KNOB (rez, width, "fxRez_width", 0, 1),
+    VESK_KNOB (rez, tilt, "fxRez_tilt", -12, 12), VESK_KNOB (rez, oddeven, "fxRez_oddeven", -1, 1),
+    VESK_KNOB (rez, bloom, "fxRez_bloom", -1, 1), VESK_KNOB (rez, drift, "fxRez_drift", 0, 1),
+    VESK_KNOB (rez, driftrate, "fxRez_driftrate", 0.05f, 5), VESK_KNOB (rez, spread, "fxRez_spread", 0, 1),
+    VESK_KNOB (rez, strum, "fxRez_strum", 0, 0.5f), VESK_KNOB (rez, detune, "fxRez_detune", 0, 50),
+    VESK_KNOB (rez, gate, "fxRez_gate", -80, 0), VESK_KNOB (rez, gaterel, "fxRez_gaterel", 0.005f, 2),
+    VESK_KNOB (rez, duck, "fxRez_duck", 0, 1), VESK_KNOB (rez, duckrel, "fxRez_duckrel", 0.02f, 4),
+    VESK_KNOB (rez, input, "fxRez_input", -24, 24), VESK_KNOB (rez, output, "fxRez_output", -24, 24),
+    VESK_KNOB (rez, scsens, "fxRez_scsens", 0, 1), VESK_KNOB (rez, scglide, "fxRez_scglide", 0, 0.5f),
+    VESK_KNOB (rez, sccut, "fxRez_sccut", 0, 1),
+};
+#undef VESK_KNOB
+
+constexpr const char* onTargetIds[] = { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on",
+                                        "fxReverb_on", "fxSmear_on", "fxRez_on" };
+constexpr const char* syncMultTargetIds[] = { "fxChorus_syncmult", "fxDelay_syncmult", "fxSmear_syncmult" };
+} // namespace
+
+void VeskAudioProcessor::resolveEffectTargets()
+{
+    fxBlock.source.attach (parameterState);
+    for (size_t k = 0; k < std::size (effectKnobs); ++k)
+    {
+        fxBlock.knobTargets[k] = vesktargets::modTargetIndex (effectKnobs[k].id);
+        fxBlock.knobValues[k] = parameterState.getRawParameterValue (effectKnobs[k].id);
+        fxBlock.knobParams[k] = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (effectKnobs[k].id));
+    }
+    for (size_t m = 0; m < std::size (onTargetIds); ++m)
+        fxBlock.onTargets[m] = vesktargets::modTargetIndex (onTargetIds[m]);
+    for (size_t i = 0; i < std::size (syncMultTargetIds); ++i)
+        fxBlock.syncMultTargets[i] = vesktargets::modTargetIndex (syncMultTargetIds[i]);
+
+    fxBlock.moduleOn.fill (true);
+    fxBlock.delayKeyRatio = 1.0f;
+    for (auto& s : fxBlock.syncMult)
+        s.reset();
+}
+
+void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
+{
+    fxBlock.settings = veskfx::readFxRackParams (fxBlock.source, &curveBank);
+    modulateEffectKnobs();
+    runSyncMultStep (numSamples);
+    runEffectGates (numSamples);
+    runDelayKeyStep();
+}
+
+void VeskAudioProcessor::modulateEffectKnobs() noexcept
+{
+    for (size_t k = 0; k < std::size (effectKnobs); ++k)
+    {
+        const auto& knob = effectKnobs[k];
+        const int t = fxBlock.knobTargets[k];
+        if (t < 0)
+            continue;
+        float& field = knob.field (fxBlock.settings);
+        const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed) + xyPadContribution (t);
+
+        // A drawn response curve takes the offset before the curve; otherwise
+        // the offset lands on the already curved value.
+        float value = field + offset;
+        const auto* raw = fxBlock.knobValues[k];
+        const auto* param = fxBlock.knobParams[k];
+        if (raw != nullptr && param != nullptr && param->curveFlag.load() == 1 && param->curve.load() != nullptr)
+            value = throughValueFrom (t, raw->load (std::memory_order_relaxed), offset);
+        field = juce::jlimit (knob.lo, knob.hi, value);
+    }
+}
+
+void VeskAudioProcessor::runSyncMultStep (int numSamples) noexcept
+{
+    auto& s = fxBlock.settings;
+    const veskblock::SyncMult::Block block { veskblock::blockQuarterNotes (numSamples, getSampleRate(), blockTempoBpm),
+                                             modTransport.positionUsed, timeSigNumerator, timeSigDenominator };
+    const veskblock::SyncMult::Sync syncs[3] = { { s.chorus.syncon, s.chorus.syncnum, s.chorus.syncden },
+                                                 { s.delay.syncon, s.delay.syncnum, s.delay.syncden },
+                                                 { s.smear.syncon, s.smear.syncnum, s.smear.syncden } };
+    int* exponents[3] = { &s.chorus.syncmult, &s.delay.syncmult, &s.smear.syncmult };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const int t = fxBlock.syncMultTargets[i];
+        const bool routed = t >= 0 && anyActiveRoutingTo (t);
+        const float sum = t >= 0 ? targetModSum[(size_t) t].load (std::memory_order_relaxed) : 0.0f;
+        int set = fxSyncMultSettings.set[i].load (std::memory_order_relaxed);
+        if (set < 0 || set > 2)
+            set = 0;
+        const int switchAt = fxSyncMultSettings.switchAt[i].load (std::memory_order_relaxed);
+        *exponents[i] = fxBlock.syncMult[i].advance (routed, sum, set, switchAt, syncs[i], block);
+    }
+}
+
+void VeskAudioProcessor::runEffectGates (int numSamples) noexcept
+{
+    // A routed on switch turns on above 0.55 and off below 0.45; unrouted it stays on.
+    for (size_t m = 0; m < (size_t) veskfx::numModules; ++m)
+    {
+        const int t = fxBlock.onTargets[m];
+        if (t < 0 || ! anyActiveRoutingTo (t))
+        {
+            fxBlock.moduleOn[m] = true;
+            continue;
+        }
+        const float sum = targetModSum[(size_t) t].load (std::memory_order_relaxed);
+        if (sum > 0.55f)
+            fxBlock.moduleOn[m] = true;
+        else if (sum < 0.45f)
+            fxBlock.moduleOn[m] = false;
+    }
+    fxRack.updateGates (fxBlock.moduleOn, numSamples, getSampleRate());
+}
+
+const VeskAudioProcessor::Voice* VeskAudioProcessor::newestHeldVoice() noexcept
+{
+    constexpr int releaseStage = 5;
+    const Voice* newest = nullptr;
+    for (int i = 0; i < numConstructedVoices(); ++i)
+    {
+        const auto& v = voiceAt (i);
+        if (v.isLive() && ! v.listenVoice && v.ampStage != releaseStage
+            && (newest == nullptr || v.startStamp > newest->startStamp))
+            newest = &v;
+    }
+    return newest;
+}
+
+void VeskAudioProcessor::runDelayKeyStep() noexcept
+{
+    auto& d = fxBlock.settings.delay;
+    if (! d.key || d.poly)
+        return;
+    if (const auto* v = newestHeldVoice())
+    {
+        const double f = v->freqCurrent;
+        if (std::isfinite (f) && f > 1.0)
+            fxBlock.delayKeyRatio = (float) juce::jlimit (0.05, 20.0, 261.63 / juce::jmax (f, 20.0));
+    }
+    d.keyRatio = fxBlock.delayKeyRatio;
+}
+
+void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // The voices' sum must be finite before any effect memory sees it.
+    if (veskblock::silenceIfNonFinite (buffer))
+    {
+        doPanic();
+        nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    if (const auto* v = newestHeldVoice(); v != nullptr && std::isfinite (v->freqCurrent) && v->freqCurrent > 0.0)
+        fxBlock.newestNoteHz = (float) v->freqCurrent;
+
+    const int n = buffer.getNumSamples();
+    const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
+    if (n <= 0 || outputs < 1)
+        return;
+    float* left = buffer.getWritePointer (0);
+    float* right = outputs > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    fxRack.unpackPublished();
+    if (mirrors.fxMasterBypass.load (std::memory_order_relaxed))
+    {
+        fxRack.feedLatencyLines (left, right, n);
+        return;
+    }
+    fxRack.process (left, right, n, fxBlock.settings, getSampleRate(), blockTempoBpm, fxBlock.newestNoteHz);
+}
