@@ -17,8 +17,6 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
 
 void VeskAudioProcessor::runListenVoice (int) noexcept {}
 
-void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>&) noexcept {}
-
 void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
 {
     // The limiter's look-ahead is part of the reported latency, so it always runs.
