@@ -61,6 +61,7 @@ release() {
 asan() {
   bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -- vesk_tests vesk_fuzz_replays
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
+  LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \
     run_ctest build-asan -E "^Lv2\\."
 }

@@ -1,4 +1,5 @@
 #include "state/StateBlock.h"
+#include "state/Utf8Text.h"
 
 namespace veskstate
 {
@@ -109,6 +110,9 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
     if (length == 0 || ! nestingWithin (text, length, maxStateNesting))
         return nullptr;
 
-    return juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
+    const auto xmlText = textFromUtf8 (text, length);
+    if (! xmlText.has_value())
+        return nullptr;
+    return juce::XmlDocument::parse (*xmlText);
 }
 } // namespace veskstate

@@ -1,5 +1,6 @@
 #include "processor/settings/GlobalUiSettings.h"
 #include "platform/UserFolders.h"
+#include "state/Utf8Text.h"
 
 juce::File GlobalUiSettings::settingsFile()
 {
@@ -31,7 +32,13 @@ juce::StringPairArray GlobalUiSettings::readFile (const juce::File& file)
     if (! file.existsAsFile())
         return result;
 
-    auto xml = juce::XmlDocument::parse (file);
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return result;
+    const auto text = veskstate::textFromUtf8 (bytes.getData(), bytes.getSize());
+    if (! text.has_value())
+        return result;
+    auto xml = juce::XmlDocument::parse (*text);
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return result;
 

@@ -1,6 +1,7 @@
 #include "fuzz/support/FuzzProcessor.h"
 
 #include "processor/PluginProcessor.h"
+#include "state/Utf8Text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +101,8 @@ void renderAndRequireFinite (int numBlocks, const juce::MidiBuffer* midi)
 
 juce::String textOf (const uint8_t* data, size_t size)
 {
-    return juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // Text reaches these readers as well-formed strings (the state and
+    // settings readers refuse malformed bytes), so malformed input reads as empty.
+    return veskstate::textFromUtf8 (data, size).value_or (juce::String());
 }
 } // namespace veskfuzz
