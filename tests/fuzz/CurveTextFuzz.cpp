@@ -3,6 +3,7 @@
 // shape and table.
 
 #include "engine/modulation/CurveText.h"
+#include "state/Utf8Text.h"
 
 #include <array>
 #include <cmath>
@@ -23,7 +24,7 @@ bool inUnit (float v) { return std::isfinite (v) && v >= 0.0f && v <= 1.0f; }
 juce::String textOf (const uint8_t* data, size_t size)
 {
     const auto* chars = reinterpret_cast<const char*> (data);
-    if (juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    if (veskstate::isWellFormedUtf8 (chars, size))
         return juce::String::fromUTF8 (chars, (int) size);
 
     juce::String ascii;

@@ -1,4 +1,5 @@
 #include "engine/modulation/CurveText.h"
+#include "processor/params/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +8,6 @@ namespace veskcurvetext
 {
 namespace
 {
-/** The framework's number reader, with anything that is not a finite number read as 0. */
-float numberOf (const juce::String& token) noexcept
-{
-    const double v = token.getDoubleValue();
-    return std::isfinite (v) ? (float) juce::jlimit (-1.0e30, 1.0e30, v) : 0.0f;
-}
-
 juce::StringArray tokensOf (const juce::String& part)
 {
     juce::StringArray pieces;
@@ -50,8 +44,8 @@ bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce:
         const int comma = token.indexOfChar (',');
         if (comma < 0)
             continue;
-        read.nodes.push_back ({ std::clamp (numberOf (token.substring (0, comma)), 0.0f, 1.0f),
-                                std::clamp (numberOf (token.substring (comma + 1)), 0.0f, 1.0f) });
+        read.nodes.push_back ({ std::clamp (veskparams::finiteNumber (token.substring (0, comma)), 0.0f, 1.0f),
+                                std::clamp (veskparams::finiteNumber (token.substring (comma + 1)), 0.0f, 1.0f) });
     }
     if (read.nodes.size() < 2)
     {
@@ -60,7 +54,7 @@ bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce:
     }
 
     for (const auto& token : tokensOf (part (1)))
-        read.bends.push_back (std::clamp (numberOf (token), -1.0f, 1.0f));
+        read.bends.push_back (std::clamp (veskparams::finiteNumber (token), -1.0f, 1.0f));
     for (const auto& token : tokensOf (part (2)))
     {
         const int type = token.getIntValue();
@@ -84,8 +78,8 @@ bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce:
         const auto loopTokens = tokensOf (loop.substring (1));
         if (loop.startsWithChar ('L') && loopTokens.size() >= 2)
         {
-            const float a = std::clamp (numberOf (loopTokens[0]), 0.0f, 1.0f);
-            const float b = std::clamp (numberOf (loopTokens[1]), 0.0f, 1.0f);
+            const float a = std::clamp (veskparams::finiteNumber (loopTokens[0]), 0.0f, 1.0f);
+            const float b = std::clamp (veskparams::finiteNumber (loopTokens[1]), 0.0f, 1.0f);
             read.loopStart = std::min (a, b);
             read.loopEnd = std::max (a, b);
         }

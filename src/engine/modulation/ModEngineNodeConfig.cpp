@@ -1,4 +1,5 @@
 #include "engine/modulation/ModEngine.h"
+#include "processor/params/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,12 +54,6 @@ juce::String generalNumber (float v)
     char text[32];
     std::snprintf (text, sizeof (text), "%g", (double) v);
     return text;
-}
-
-float finiteNumber (const juce::String& token)
-{
-    const double v = token.getDoubleValue();
-    return std::isfinite (v) ? (float) juce::jlimit (-1.0e30, 1.0e30, v) : 0.0f;
 }
 
 void readPachinko (const juce::String& text, SlotConfig& slot)
@@ -140,7 +135,7 @@ StepPattern StepPattern::fromText (const juce::String& text)
         juce::StringArray items;
         items.addTokens (field, ",", "");
         for (int i = 0; i < std::min (items.size(), maxSteps); ++i)
-            into[(size_t) i] = std::clamp (finiteNumber (items[i]), lo, hi);
+            into[(size_t) i] = std::clamp (veskparams::finiteNumber (items[i]), lo, hi);
     };
     readList (fields[3], p.values, -1.0f, 1.0f);
     readList (fields[4], p.probabilities, 0.0f, 1.0f);

@@ -1,5 +1,7 @@
 #include "processor/params/NumberText.h"
 
+#include <string>
+
 #include <cmath>
 #include <limits>
 
@@ -68,12 +70,44 @@ int numberLength (const juce::String& s)
 }
 } // namespace
 
+double readDouble (const juce::String& text)
+{
+    const auto in = text.toStdString();
+    std::string out;
+    out.reserve (in.size());
+    for (size_t i = 0; i < in.size();)
+    {
+        const char c = in[i++];
+        out += c;
+        if (c != 'e' && c != 'E')
+            continue;
+        if (i < in.size() && (in[i] == '+' || in[i] == '-'))
+            out += in[i++];
+        while (i < in.size() && in[i] == '0')
+            ++i;
+        const size_t start = i;
+        while (i < in.size() && in[i] >= '0' && in[i] <= '9')
+            ++i;
+        if (i - start > 4)
+            out += "9999";
+        else
+            out.append (in, start, i - start);
+    }
+    return juce::String::fromUTF8 (out.data(), (int) out.size()).getDoubleValue();
+}
+
+float finiteNumber (const juce::String& token)
+{
+    const double v = readDouble (token);
+    return std::isfinite (v) ? (float) juce::jlimit (-1.0e30, 1.0e30, v) : 0.0f;
+}
+
 float leadingNumber (const juce::String& text)
 {
     const auto s = text.trimStart();
     const int end = numberLength (s);
     // The text is now a plain number, which the framework reads without locale.
-    return end > 0 ? (float) s.substring (0, end).getDoubleValue() : 0.0f;
+    return end > 0 ? (float) readDouble (s.substring (0, end)) : 0.0f;
 }
 
 float leadingFrequency (const juce::String& text)
@@ -82,7 +116,7 @@ float leadingFrequency (const juce::String& text)
     const int end = numberLength (s);
     if (end == 0)
         return 0.0f;
-    const float hz = (float) s.substring (0, end).getDoubleValue();
+    const float hz = (float) readDouble (s.substring (0, end));
     const auto unit = s.substring (end).trimStart();
     return unit.startsWithChar ('k') || unit.startsWithChar ('K') ? hz * 1000.0f : hz;
 }

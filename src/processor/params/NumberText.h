@@ -26,6 +26,16 @@ int roundEven (float value) noexcept;
     not numbers here, so no typed text can yield a non-finite value. */
 float leadingNumber (const juce::String& text);
 
+/** The framework's number reader made safe for any text: it keeps an
+    exponent in an int and overflows on a long run of exponent digits, so
+    exponents of more than four digits are read as 9999 (already infinity or
+    zero in a double). */
+double readDouble (const juce::String& text);
+
+/** A number token of a stored text: anything that is not a finite number
+    reads as 0, and magnitudes are held within 1e30. */
+float finiteNumber (const juce::String& token);
+
 /** A typed frequency in Hz: the leading number, times 1000 when the first
     character after it (blanks skipped) is "k" or "K", so "1k", "1.5 kHz"
     and "20K" read as kilohertz. */

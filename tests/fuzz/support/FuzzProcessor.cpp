@@ -36,8 +36,18 @@ struct Shared
 
 Shared& shared()
 {
-    // Kept for the whole run; the process ends without tearing JUCE down.
-    static auto* const instance = new Shared();
+    // Kept for the whole run. An exit handler registered after the program's
+    // own static tables were built runs before they are destroyed, so the
+    // processor and its worker threads are gone before those tables are.
+    static Shared* instance = nullptr;
+    if (instance == nullptr)
+    {
+        instance = new Shared();
+        std::atexit ([] {
+            delete instance;
+            instance = nullptr;
+        });
+    }
     return *instance;
 }
 } // namespace
