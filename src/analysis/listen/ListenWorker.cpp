@@ -14,7 +14,9 @@ Worker::~Worker()
 {
     signalThreadShouldExit();
     wake();
-    stopThread (1000);
+    // Wait for the pass in hand to finish however long it takes: a thread
+    // killed by force mid-pass leaves its locks and buffers to freed memory.
+    stopThread (-1);
 }
 
 void Worker::start()

@@ -27,7 +27,9 @@ VeskTableGenerator::~VeskTableGenerator()
 {
     signalThreadShouldExit();
     wakeThread();
-    stopThread (2000);
+    // Wait for the pass in hand to finish however long it takes: a thread
+    // killed by force mid-pass leaves its locks and buffers to freed memory.
+    stopThread (-1);
 
     delete publishedSet.exchange (nullptr);
     delete publishedDisplay.exchange (nullptr);
