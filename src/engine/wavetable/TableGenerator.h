@@ -145,6 +145,16 @@ private:
     static void applyDetail (VeskEngineParams& e, float detail, float n) noexcept;
     /** Renders an endpoint frame and keeps bins 1..512 of it for dissolves. */
     void storeDissolveEndpoint (int which, const VeskEngineParams& e, const VeskTableParams& p) noexcept;
+    /** How a table's frames are rendered: every frame alike (one rendered,
+        the rest copied: step = numFrames) or each its own (step = 1), and
+        whether BLEND dissolves between the endpoints. */
+    struct FramePlan
+    {
+        int step = 1;
+        bool blend = false;
+    };
+    /** Plans the frames of a table and, when BLEND dissolves, stores both endpoints. */
+    FramePlan startFrames (const VeskTableParams& p) noexcept;
     /** One frame at curved morph position t into frameBuf; sets subOctave. */
     void synthesiseFrame (const VeskTableParams& p, const VeskEngineParams& a, const VeskEngineParams& b,
                           float t, float detailN, bool blend) noexcept;

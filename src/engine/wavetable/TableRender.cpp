@@ -135,16 +135,21 @@ void VeskTableGenerator::synthesiseFrame (const VeskTableParams& p, const VeskEn
     subOctave = subOctave || a.weight > 1.0e-5f || b.weight > 1.0e-5f;
 }
 
-void VeskTableGenerator::renderTable (const VeskTableParams& p, VeskTable& table)
+VeskTableGenerator::FramePlan VeskTableGenerator::startFrames (const VeskTableParams& p) noexcept
 {
     const bool single = p.detail <= 0.001f && VeskEngineParams::equal (p.engineA, p.engineB);
-    const int step = single ? numFrames : 1;
-    const bool blend = blendWanted (p);
-    if (blend)
+    const FramePlan plan { single ? numFrames : 1, blendWanted (p) };
+    if (plan.blend)
     {
         storeDissolveEndpoint (0, p.engineA, p);
         storeDissolveEndpoint (1, p.engineB, p);
     }
+    return plan;
+}
+
+void VeskTableGenerator::renderTable (const VeskTableParams& p, VeskTable& table)
+{
+    const auto [step, blend] = startFrames (p);
 
     for (int f = 0; f < numFrames; f += step)
     {
@@ -274,14 +279,7 @@ void VeskTableGenerator::renderMasterDisplay (const VeskTableParams& params, Ves
     shift (p.axisParam, p.axisMask, offset1);
     shift (p.axis2Param, p.axis2Mask, offset2);
 
-    const bool single = p.detail <= 0.001f && VeskEngineParams::equal (p.engineA, p.engineB);
-    const int step = single ? numFrames : 1;
-    const bool blend = blendWanted (p);
-    if (blend)
-    {
-        storeDissolveEndpoint (0, p.engineA, p);
-        storeDissolveEndpoint (1, p.engineB, p);
-    }
+    const auto [step, blend] = startFrames (p);
     for (int i = 0; i < numFrames; i += step)
     {
         synthesiseFrame (p, p.engineA, p.engineB, curveAt (p.curve, (float) i / 63.0f), (float) i, blend);
