@@ -97,5 +97,4 @@ void VeskAudioProcessor::doPanic() noexcept
 
     playEngine.hardResetBookkeeping();
     alignDelay.clear();
-    fxRack.masterBypass.store (mirrors.fxMasterBypass.load(), std::memory_order_relaxed);
 }

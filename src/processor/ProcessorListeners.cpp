@@ -30,11 +30,7 @@ void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const 
     {
         const auto name = property.toString();
         if (auto* flag = mirrors.find (property))
-        {
             flag->exchange ((bool) tree.getProperty (property, false));
-            if (property == juce::Identifier ("fxMasterBypass"))
-                fxRack.masterBypass.store (flag->load(), std::memory_order_relaxed);
-        }
         else if (name.startsWith ("fxBypass") || name.startsWith ("fxOrderSlot") || name.startsWith ("fxSyncMult"))
             loadFxRackFromState (false);
         else if (name == "tuningScl" || name == "tuningKbm" || name == "tuningName" || name == "tuningIgnoreMts")

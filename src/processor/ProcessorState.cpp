@@ -110,7 +110,6 @@ void VeskAudioProcessor::loadFxRackFromState (bool)
                                               std::memory_order_relaxed);
     }
     mirrors.refresh (root, "fxMasterBypass");
-    fxRack.masterBypass.store (mirrors.fxMasterBypass.load(), std::memory_order_relaxed);
     fxRack.publish();
 }
 

@@ -76,8 +76,6 @@ public:
     std::array<bool, numModules> bypass {};
     std::atomic<juce::uint32> packedOrder { 0 };
     std::atomic<juce::uint32> bypassMask { 0 };
-    /** The whole rack bypassed: written by the message thread, read by the audio thread. */
-    std::atomic<bool> masterBypass { false };
 
     // Audio-thread state.
     std::array<int, numModules> order {};

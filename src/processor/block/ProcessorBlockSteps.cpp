@@ -47,7 +47,7 @@ void VeskAudioProcessor::readBlockSwitches() noexcept
     const bool playOn = p.play_on != nullptr && p.play_on->load() > 0.5f;
     playSidechainSource = playOn && blockParams.playSource != nullptr && blockParams.playSource->load() > 0.5f;
 
-    const bool rezRuns = (fxRack.bypassMask.load() & (1u << veskfx::rere8r)) == 0 && ! fxRack.masterBypass.load (std::memory_order_relaxed);
+    const bool rezRuns = (fxRack.bypassMask.load() & (1u << veskfx::rere8r)) == 0 && ! mirrors.fxMasterBypass.load (std::memory_order_relaxed);
     rezSidechainMode = rezRuns && blockParams.rezMode != nullptr && std::lround (blockParams.rezMode->load()) == 4;
 
     glideModeOfBlock = p.glidemode != nullptr ? juce::jlimit (0, 2, (int) std::lround (p.glidemode->load())) : 0;
