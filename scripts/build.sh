@@ -12,7 +12,7 @@ done
 export CCACHE_BASEDIR="$(dirname "$here")"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-jobs="$(nproc)"
+jobs="${VESK_BUILD_JOBS:-$(nproc)}"
 
 cmake -S "$here" -B "$folder" -G Ninja "${options[@]}" >/dev/null
 if ((${#targets[@]})); then
