@@ -33,6 +33,8 @@ float& vkAlertScale()
     return scale;
 }
 
+float vkClampedAlertScale() { return juce::jlimit (0.75f, 2.0f, vkAlertScale()); }
+
 namespace
 {
 /** Moves each channel toward white: c becomes trunc(255 - (255 - c) * keep). */

@@ -20,6 +20,8 @@ extern bool vkHighContrastOn;
 
 /** The editor's display scale (its width over 900), read by the house alerts. */
 float& vkAlertScale();
+/** `vkAlertScale` as the house alerts use it: within 0.75..2. */
+float vkClampedAlertScale();
 
 /** Switches the high-contrast mode: sets `vkHighContrastOn` and rewrites the
     four live colours (brightened forms when on, their bases when off). The

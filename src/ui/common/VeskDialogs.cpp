@@ -1,7 +1,10 @@
 #include "ui/common/VeskDialogs.h"
 
+#include "ui/common/AlwaysOnTop.h"
+#include "ui/common/VeskAlert.h"
+
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 namespace VeskDialogs
 {
@@ -13,11 +16,41 @@ Presenter*& current()
     return replacement;
 }
 
-std::vector<juce::WeakReference<juce::LookAndFeel>>& registry()
+/** Framework choosers that are open, owned here until they close; whatever
+    is still open when the framework shuts down goes with it. */
+class OpenChoosers : private juce::DeletedAtShutdown
 {
-    static std::vector<juce::WeakReference<juce::LookAndFeel>> entries;
-    return entries;
-}
+public:
+    ~OpenChoosers() override { clearSingletonInstance(); }
+
+    juce::FileChooser& add (std::unique_ptr<juce::FileChooser> chooser)
+    {
+        open.push_back (std::move (chooser));
+        return *open.back();
+    }
+
+    /** Deletes a chooser once its completion has returned. */
+    static void retire (const juce::FileChooser* chooser)
+    {
+        juce::MessageManager::callAsync ([chooser] {
+            if (auto* self = getInstanceWithoutCreating())
+                self->open.erase (std::remove_if (self->open.begin(), self->open.end(),
+                                                  [chooser] (const auto& c) { return c.get() == chooser; }),
+                                  self->open.end());
+        });
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (OpenChoosers)
+
+private:
+    std::vector<std::unique_ptr<juce::FileChooser>> open;
+};
+
+JUCE_IMPLEMENT_SINGLETON (OpenChoosers)
+
+/** Linux has no per-application privacy settings; the folder itself is what to check. */
+const char* const writeFailedAdvice =
+    "Check that the folder exists and is writable.";
 } // namespace
 
 void Presenter::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, MenuDone done)
@@ -33,25 +66,32 @@ void Presenter::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Op
 
 void Presenter::showAlert (const AlertRequest& request, AlertDone done)
 {
-    auto* alert = new juce::AlertWindow (request.title, request.message, request.icon, request.owner);
-    if (auto* house = houseLookAndFeel())
-        alert->setLookAndFeel (house);
+    auto* alert = new Alert (request.title, request.message, request.icon);
     for (int i = 0; i < request.buttons.size(); ++i)
     {
         const auto key1 = i == request.returnButton ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress();
         const auto key2 = i == request.escapeButton ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress();
         alert->addButton (request.buttons[i], i + 1, key1, key2);
     }
-    if (request.returnButton >= 0)
-        for (auto* child : alert->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                if (button->getButtonText() == request.buttons[request.returnButton])
-                    button->getProperties().set ("vkDefaultButton", true);
+    finishAlert (alert, request.owner);
     alert->enterModalState (true, juce::ModalCallbackFunction::create ([done = std::move (done)] (int result) {
                                 if (done)
                                     done (result - 1);
                             }),
                             true);
+    alert->toFront (true);
+}
+
+void Presenter::launchFileChooser (const ChooserRequest& request, ChooserDone done)
+{
+    auto& chooser = OpenChoosers::getInstance()->add (
+        std::make_unique<juce::FileChooser> (request.title, request.initial, request.patterns, request.nativeDialog));
+    chooser.launchAsync (request.flags, [done = std::move (done)] (const juce::FileChooser& closed) {
+        const auto chosen = closed.getResults();
+        OpenChoosers::retire (&closed);
+        if (done)
+            done (chosen);
+    });
 }
 
 Presenter& presenter()
@@ -62,26 +102,100 @@ Presenter& presenter()
 
 void setPresenter (Presenter* replacement) { current() = replacement; }
 
+std::function<juce::PopupMenu::Options (juce::PopupMenu::Options)>& menuOptionsHook()
+{
+    static std::function<juce::PopupMenu::Options (juce::PopupMenu::Options)> hook;
+    return hook;
+}
+
 void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, MenuDone done)
 {
-    presenter().showMenu (menu, options, std::move (done));
+    const auto& hook = menuOptionsHook();
+    presenter().showMenu (menu, hook ? hook (options) : options, std::move (done));
 }
 
 void showAlert (const AlertRequest& request, AlertDone done) { presenter().showAlert (request, std::move (done)); }
 
-void registerHouseLookAndFeel (juce::LookAndFeel& lookAndFeel) { registry().emplace_back (&lookAndFeel); }
-
-void unregisterHouseLookAndFeel (juce::LookAndFeel& lookAndFeel)
+void veskShowMessage (juce::Component* parent, juce::MessageBoxIconType icon, const juce::String& title,
+                      const juce::String& text, std::function<void()> dismissed)
 {
-    auto& entries = registry();
+    AlertRequest request;
+    request.title = title;
+    request.message = text;
+    request.icon = icon;
+    request.buttons = { "OK" };
+    request.returnButton = 0;
+    request.escapeButton = 0;
+    request.owner = parent;
+    showAlert (request, [dismissed = std::move (dismissed)] (int) {
+        if (dismissed)
+            dismissed();
+    });
+}
+
+void showWriteFailed (juce::Component* parent, const juce::String& title, const juce::File& file,
+                      const juce::String& action)
+{
+    veskShowMessage (parent, juce::MessageBoxIconType::WarningIcon, title,
+                     "Could not " + action + " " + file.getFullPathName() + "\n\n" + writeFailedAdvice);
+}
+
+void launchFileChooser (const ChooserRequest& request, ChooserDone done)
+{
+    auto drop = std::make_shared<ScopedAlwaysOnTopDrop>();
+    for (const auto& entry : alwaysOnTopRegistry())
+        if (auto* window = entry.getComponent(); window != nullptr && window->isAlwaysOnTop())
+            drop->lower (*window);
+
+    presenter().launchFileChooser (request, [drop = std::move (drop), done = std::move (done)] (
+                                                const juce::Array<juce::File>& chosen) mutable {
+        drop.reset(); // raises the lowered windows before the caller sees the result
+        if (done)
+            done (chosen);
+    });
+}
+
+std::vector<juce::WeakReference<juce::LookAndFeel>>& houseLookAndFeelRegistry()
+{
+    static std::vector<juce::WeakReference<juce::LookAndFeel>> entries;
+    return entries;
+}
+
+namespace
+{
+void eraseDeadAnd (const juce::LookAndFeel& lookAndFeel)
+{
+    auto& entries = houseLookAndFeelRegistry();
     entries.erase (std::remove_if (entries.begin(), entries.end(),
                                    [&] (const auto& e) { return e.get() == nullptr || e.get() == &lookAndFeel; }),
                    entries.end());
 }
+} // namespace
+
+void registerHouseLookAndFeel (juce::LookAndFeel& lookAndFeel)
+{
+    eraseDeadAnd (lookAndFeel);
+    houseLookAndFeelRegistry().emplace_back (&lookAndFeel);
+}
+
+void unregisterHouseLookAndFeel (juce::LookAndFeel& lookAndFeel)
+{
+    eraseDeadAnd (lookAndFeel);
+    const auto alerts = liveAlerts();
+    for (auto* alert : alerts)
+    {
+        if (! alert->usesHouseLookAndFeel || &alert->getLookAndFeel() != &lookAndFeel)
+            continue;
+        auto* next = houseLookAndFeel();
+        alert->setLookAndFeel (next == &lookAndFeel ? nullptr : next);
+        alert->usesHouseLookAndFeel = next != nullptr && next != &lookAndFeel;
+        alert->repaint();
+    }
+}
 
 juce::LookAndFeel* houseLookAndFeel()
 {
-    const auto& entries = registry();
+    const auto& entries = houseLookAndFeelRegistry();
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (auto* lnf = it->get())
             return lnf;

@@ -20,12 +20,6 @@ juce::Font lettering (float height)
 {
     return veskLettersFont (height, juce::Font::plain).withExtraKerningFactor (0.08f);
 }
-
-/** The alert scale as house alerts use it. */
-float alertScale()
-{
-    return juce::jlimit (0.75f, 2.0f, vkAlertScale());
-}
 } // namespace
 
 namespace vesklook
@@ -130,7 +124,7 @@ juce::Font VeskLookAndFeel::numbersFont (float height) const
     return juce::Font (numbersTypeface).withHeight (height).withExtraKerningFactor (0.08f);
 }
 
-juce::Font VeskLookAndFeel::alertButtonFont() const { return lettering (10.0f).withHeight (14.0f * alertScale()); }
+juce::Font VeskLookAndFeel::alertButtonFont() const { return lettering (10.0f).withHeight (14.0f * vkClampedAlertScale()); }
 
 juce::Image* VeskLookAndFeel::skinFor (const juce::Component& component)
 {
@@ -173,7 +167,7 @@ juce::Array<int> VeskLookAndFeel::getWidthsForTextButtons (juce::AlertWindow&, c
     juce::Array<int> widths;
     if (buttons.isEmpty())
         return widths;
-    const float s = alertScale();
+    const float s = vkClampedAlertScale();
     const auto font = alertButtonFont();
     int width = juce::roundToInt (72.0f * s);
     for (auto* b : buttons)
@@ -183,9 +177,9 @@ juce::Array<int> VeskLookAndFeel::getWidthsForTextButtons (juce::AlertWindow&, c
     return widths;
 }
 
-int VeskLookAndFeel::getAlertWindowButtonHeight() { return juce::roundToInt (36.0f * alertScale()); }
-juce::Font VeskLookAndFeel::getAlertWindowTitleFont() { return lettering (10.0f).withHeight (18.0f * alertScale()).boldened(); }
-juce::Font VeskLookAndFeel::getAlertWindowMessageFont() { return lettering (10.0f).withHeight (15.0f * alertScale()); }
+int VeskLookAndFeel::getAlertWindowButtonHeight() { return juce::roundToInt (36.0f * vkClampedAlertScale()); }
+juce::Font VeskLookAndFeel::getAlertWindowTitleFont() { return lettering (10.0f).withHeight (18.0f * vkClampedAlertScale()).boldened(); }
+juce::Font VeskLookAndFeel::getAlertWindowMessageFont() { return lettering (10.0f).withHeight (15.0f * vkClampedAlertScale()); }
 juce::Font VeskLookAndFeel::getAlertWindowFont() { return lettering (10.0f).withHeight (13.0f); }
 juce::Font VeskLookAndFeel::getPopupMenuFont() { return lettering (10.0f).withHeight (14.0f); }
 juce::Font VeskLookAndFeel::getComboBoxFont (juce::ComboBox&) { return lettering (10.0f); }

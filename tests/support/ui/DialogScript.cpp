@@ -42,8 +42,8 @@ bool pathMatches (const juce::String& path, const juce::String& wanted)
     return true;
 }
 
-template <typename Callback>
-bool answer (Callback& pending, int value)
+template <typename Callback, typename Value>
+bool answer (Callback& pending, Value value)
 {
     if (! pending)
         return false;
@@ -97,4 +97,12 @@ bool DialogScript::pressButton (const juce::String& text)
 }
 
 bool DialogScript::dismissAlert() { return answer (pendingAlert, -1); }
+
+void DialogScript::launchFileChooser (const VeskDialogs::ChooserRequest& request, VeskDialogs::ChooserDone done)
+{
+    choosers.push_back (request);
+    pendingChooser = done ? std::move (done) : [] (const juce::Array<juce::File>&) {};
+}
+
+bool DialogScript::chooseFiles (const juce::Array<juce::File>& files) { return answer (pendingChooser, files); }
 } // namespace vesktest::ui

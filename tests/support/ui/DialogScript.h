@@ -6,7 +6,7 @@
 
 namespace vesktest::ui
 {
-/** Takes the place of the real menus and alerts while it lives: records what
+/** Takes the place of the real menus, alerts and file choosers while it lives: records what
     would be shown and answers asynchronously, like the real windows, when the
     test says so. */
 class DialogScript : public VeskDialogs::Presenter
@@ -25,10 +25,12 @@ public:
 
     void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, VeskDialogs::MenuDone done) override;
     void showAlert (const VeskDialogs::AlertRequest& request, VeskDialogs::AlertDone done) override;
+    void launchFileChooser (const VeskDialogs::ChooserRequest& request, VeskDialogs::ChooserDone done) override;
 
     /** Every menu shown so far, items flattened in order. */
     std::vector<std::vector<MenuItem>> menus;
     std::vector<VeskDialogs::AlertRequest> alerts;
+    std::vector<VeskDialogs::ChooserRequest> choosers;
 
     /** Answers the open menu. A path compares each part with the item's text as
         written or as shown in house casing ("POST/EQ/BAND 2/GAIN"). False when
@@ -42,11 +44,18 @@ public:
     bool pressButton (const juce::String& text);
     bool dismissAlert();
 
+    /** Answers the open chooser with files, or cancels it. */
+    bool chooseFiles (const juce::Array<juce::File>& files);
+    bool chooseFile (const juce::File& file) { return chooseFiles ({ file }); }
+    bool cancelChooser() { return chooseFiles ({}); }
+
     bool menuOpen() const { return static_cast<bool> (pendingMenu); }
     bool alertOpen() const { return static_cast<bool> (pendingAlert); }
+    bool chooserOpen() const { return static_cast<bool> (pendingChooser); }
 
 private:
     VeskDialogs::MenuDone pendingMenu;
     VeskDialogs::AlertDone pendingAlert;
+    VeskDialogs::ChooserDone pendingChooser;
 };
 } // namespace vesktest::ui

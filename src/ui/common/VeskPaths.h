@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/UserFolders.h"
+
+/** Folders of the product that several parts of the editor share. */
+namespace VeskPaths
+{
+/** The product data folder (presets, the trace file, the folder memory):
+    computed on each call, not created here. */
+inline juce::File productDir() { return veskplatform::folders::productDataFolder(); }
+} // namespace VeskPaths
