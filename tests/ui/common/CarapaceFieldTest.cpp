@@ -1,0 +1,236 @@
+// The carapace field's frame hand-over between its render side and the
+// message thread, its demand rule and its stopping, driven pass by pass.
+#include "ui/common/CarapaceField.h"
+#include "ui/common/CarapaceFrameHandover.h"
+#include "ui/common/CarapaceNoise.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using veskcarapace::Field;
+
+constexpr juce::uint32 demandStamp = 100000;
+
+/** A field driven by the test: precomputed, with a fresh demand stamp. */
+std::unique_ptr<Field> drivenField()
+{
+    auto field = std::make_unique<Field> (Field::Driver::caller);
+    EXPECT_TRUE (field->precompute ({}));
+    field->demandMs = demandStamp;
+    return field;
+}
+
+juce::uint64 hashImages (const Field& field)
+{
+    juce::uint64 h = 1469598103934665603ull;
+    for (const auto* image : { &field.fullImage, &field.halfImage })
+    {
+        const juce::Image::BitmapData bitmap (*image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                h = (h ^ bitmap.getPixelColour (x, y).getARGB()) * 1099511628211ull;
+    }
+    return h;
+}
+
+/** Frame k of a field stepped 50 ms apart, as a hash of both pictures. */
+std::vector<juce::uint64> referenceFrames (int count)
+{
+    auto field = drivenField();
+    std::vector<juce::uint64> hashes;
+    for (int k = 1; k <= count; ++k)
+    {
+        EXPECT_TRUE (field->framePass (demandStamp, 50.0 * k));
+        field->poll();
+        hashes.push_back (hashImages (*field));
+    }
+    return hashes;
+}
+} // namespace
+
+TEST (CarapaceField, PollTakesOnlyTheNewestFrameOnce)
+{
+    const auto reference = referenceFrames (2);
+    EXPECT_NE (reference[0], reference[1]);
+
+    auto field = drivenField();
+    field->poll(); // nothing published yet
+    EXPECT_FALSE (field->hasFrame);
+    EXPECT_EQ (field->frameCount, 0u);
+
+    ASSERT_TRUE (field->framePass (demandStamp, 50.0));
+    ASSERT_TRUE (field->framePass (demandStamp, 100.0));
+    field->poll();
+    EXPECT_TRUE (field->hasFrame);
+    EXPECT_EQ (field->frameCount, 1u);
+    EXPECT_EQ (hashImages (*field), reference[1]); // the second frame replaced the first
+
+    field->poll(); // no new frame: nothing changes
+    EXPECT_EQ (field->frameCount, 1u);
+    EXPECT_EQ (hashImages (*field), reference[1]);
+}
+
+TEST (CarapaceField, ConcurrentWriterAndReaderNeverSeeATornFrame)
+{
+    constexpr int frames = 48;
+    const auto reference = referenceFrames (frames);
+    const std::set<juce::uint64> valid (reference.begin(), reference.end());
+
+    auto field = drivenField();
+    std::atomic<bool> writing { true };
+    std::thread writer ([&] {
+        for (int k = 1; k <= frames; ++k)
+            field->framePass (demandStamp, 50.0 * k);
+        writing = false;
+    });
+
+    int polls = 0, taken = 0;
+    bool torn = false, skippedCount = false;
+    auto readOnce = [&] {
+        const auto before = field->frameCount;
+        field->poll();
+        ++polls;
+        if (field->frameCount == before)
+            return;
+        ++taken;
+        skippedCount |= field->frameCount != before + 1;
+        torn |= valid.count (hashImages (*field)) == 0;
+    };
+    while (writing.load())
+        readOnce();
+    writer.join();
+    readOnce();
+
+    EXPECT_FALSE (torn);
+    EXPECT_FALSE (skippedCount);
+    EXPECT_GE (taken, 1);
+    EXPECT_EQ (hashImages (*field), reference.back()); // the last frame always arrives
+    EXPECT_LE ((int) field->frameCount, frames);
+}
+
+TEST (CarapaceField, HandoverSlotsUnderConcurrentUse)
+{
+    // The bare slot bookkeeping with stamped frames: every frame the reader
+    // takes is whole and newer than the one before.
+    constexpr int publishes = 20000;
+    constexpr size_t words = 64;
+    veskcarapace::FrameHandover slots;
+    std::array<std::vector<int>, 3> frames;
+    for (auto& f : frames)
+        f.assign (words, 0);
+
+    std::thread writer ([&] {
+        for (int serial = 1; serial <= publishes; ++serial)
+        {
+            std::fill (frames[(size_t) slots.writeSlot()].begin(), frames[(size_t) slots.writeSlot()].end(), serial);
+            slots.publish();
+        }
+    });
+    int last = 0;
+    bool torn = false, backwards = false;
+    while (last < publishes)
+    {
+        if (! slots.take())
+            continue;
+        const auto& f = frames[(size_t) slots.readSlot()];
+        torn |= std::any_of (f.begin(), f.end(), [&] (int v) { return v != f[0]; });
+        backwards |= f[0] <= last;
+        last = f[0];
+    }
+    writer.join();
+    EXPECT_FALSE (torn);
+    EXPECT_FALSE (backwards);
+}
+
+TEST (CarapaceField, RendersOnlyWhileDemandIsFresh)
+{
+    auto field = drivenField();
+    EXPECT_FALSE (field->framePass (demandStamp + 501, 0.0)); // stamp 501 ms old: idle
+    field->poll();
+    EXPECT_FALSE (field->hasFrame);
+    EXPECT_DOUBLE_EQ (field->phase(), 0.0);
+
+    struct Step { juce::uint32 nowMs; double hiResMs; bool renders; double phaseAfter; };
+    const double frameStep = 0.21 * 0.05, lateStep = 0.21 * 0.12;
+    const Step steps[] = {
+        { demandStamp + 500, 1000.0, true, frameStep },                         // first frame: 50 ms step
+        { demandStamp + 500, 1050.0, true, 2 * frameStep },                     // 50 ms later
+        { demandStamp + 500, 3050.0, true, 2 * frameStep + lateStep },          // 2 s late: capped
+        { demandStamp + 700, 3100.0, false, 2 * frameStep + lateStep },         // idle keeps the phase
+        { demandStamp + 100, 9000.0, true, 3 * frameStep + lateStep },          // resumes with one frame step
+    };
+    for (const auto& s : steps)
+    {
+        EXPECT_EQ (field->framePass (s.nowMs, s.hiResMs), s.renders) << s.hiResMs;
+        EXPECT_NEAR (field->phase(), s.phaseAfter, 1e-9) << s.hiResMs;
+    }
+    field->poll();
+    EXPECT_EQ (field->frameCount, 1u);
+}
+
+TEST (CarapaceField, StopsPrecomputingWithinOneRow)
+{
+    Field field (Field::Driver::caller);
+    int rowsAsked = 0;
+    EXPECT_FALSE (field.precompute ([&] { return ++rowsAsked > 3; }));
+    EXPECT_EQ (rowsAsked, 4); // three rows done, stopped before the fourth
+    field.demandMs = demandStamp;
+    EXPECT_FALSE (field.framePass (demandStamp, 0.0)); // an unfinished precomputation renders nothing
+
+    // The real thread is stopped mid-precomputation by the destructor.
+    auto threaded = std::make_unique<Field>();
+    threaded.reset();
+    SUCCEED();
+}
+
+TEST (CarapaceNoise, RangesAndShapes)
+{
+    using namespace veskcarapace::detail;
+    float minHash = 1.0f, maxHash = 0.0f, maxFbm = 0.0f;
+    bool ordered = true;
+    for (int i = -40; i < 40; ++i)
+        for (int j = -40; j < 40; ++j)
+        {
+            const V2 p { 0.37f * (float) i, 0.29f * (float) j };
+            const float h = cellHash ({ std::floor (p.x), std::floor (p.y) });
+            minHash = std::min (minHash, h);
+            maxHash = std::max (maxHash, h);
+            const float f = fbm (p);
+            maxFbm = std::max (maxFbm, f);
+            EXPECT_GE (f, 0.0f);
+            const auto v = voronoi (p);
+            ordered &= v.x <= v.y && v.x >= 0.0f;
+        }
+    EXPECT_GE (minHash, 0.0f);
+    EXPECT_LT (maxHash, 1.0f);
+    EXPECT_LE (maxFbm, 0.96875f);
+    EXPECT_TRUE (ordered);
+
+    EXPECT_NEAR (vignette (0, 0), 0.795f, 0.002f);
+    EXPECT_NEAR (vignette (112, 319), 0.795f, 0.002f);
+    EXPECT_FLOAT_EQ (vignette (56, 160), 1.0f);
+}
+
+TEST (CarapaceNoise, BoxBlurIsAClampedRunningMean)
+{
+    using veskcarapace::detail::boxBlurLine;
+    // One channel of interest (red) in interleaved RGB, five samples, radius 2.
+    const std::vector<float> red { 1, 0, 0, 0, 5 };
+    std::vector<float> in, out (15, -1.0f);
+    for (float v : red)
+        in.insert (in.end(), { v, 2.0f, 0.0f });
+    boxBlurLine (in.data(), out.data(), 5, 3, 2);
+    const float expected[] = { (3 * 1 + 0 + 0) / 5.0f, (2 * 1 + 0 + 0 + 0) / 5.0f, (1 + 0 + 0 + 0 + 5) / 5.0f,
+                               (0 + 0 + 0 + 5 * 2) / 5.0f, (0 + 0 + 5 * 3) / 5.0f };
+    for (int p = 0; p < 5; ++p)
+    {
+        EXPECT_NEAR (out[(size_t) (3 * p)], expected[p], 1e-6f) << p;
+        EXPECT_NEAR (out[(size_t) (3 * p + 1)], 2.0f, 1e-6f); // a constant channel stays constant
+    }
+}
