@@ -57,8 +57,10 @@ DialogScript::DialogScript() { VeskDialogs::setPresenter (this); }
 
 DialogScript::~DialogScript() { VeskDialogs::setPresenter (nullptr); }
 
-void DialogScript::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, VeskDialogs::MenuDone done)
+void DialogScript::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                             VeskDialogs::MenuDone done)
 {
+    menuOptions.push_back (options);
     menus.emplace_back();
     flatten (menu, {}, menus.back());
     pendingMenu = done ? std::move (done) : [] (int) {};

@@ -29,6 +29,7 @@ public:
 
     /** Every menu shown so far, items flattened in order. */
     std::vector<std::vector<MenuItem>> menus;
+    std::vector<juce::PopupMenu::Options> menuOptions; // as each menu was asked to show
     std::vector<VeskDialogs::AlertRequest> alerts;
     std::vector<VeskDialogs::ChooserRequest> choosers;
 

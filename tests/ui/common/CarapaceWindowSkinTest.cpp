@@ -129,6 +129,48 @@ TEST (CarapaceWindowSkin, FollowsTheModeAndPaintsTheFieldOnceAFrameArrived)
     EXPECT_FALSE (window.nativeFull.isValid());
 }
 
+TEST (CarapaceWindowSkin, TextureCoversTheReferenceAtTheWindowsOffset)
+{
+    // A texture whose red grows with the column and green with the row, so a
+    // drawn pixel tells which texel it shows.
+    juce::Image texture (juce::Image::ARGB, 113, 320, true);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 113; ++x)
+            texture.setPixelAt (x, y, juce::Colour ((juce::uint8) (2 * x), (juce::uint8) (y * 3 / 4), (juce::uint8) 0));
+
+    struct Case { int width, height; float scaleX, scaleY, excessY; };
+    const Case cases[] = { { 1800, 600, 1800.0f / 113.0f, 16.0f, 4520.0f },   // k = 2
+                           { 600, 400, 900.0f / 113.0f, 8.0f, 2160.0f } };    // never below the design size
+    for (const auto& c : cases)
+    {
+        SkinnedWindow window;
+        window.setSize (c.width, c.height);
+        const float excessX = c.scaleX * 113.0f - (float) c.width;
+        const juce::Point<int> probe (c.width / 3, c.height / 2);
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (image);
+            window.drawField (g, window, window.getLocalBounds(), texture);
+        }
+        const float texX = ((float) probe.x + 0.5f + excessX * window.texOffset.x) / c.scaleX;
+        const float texY = ((float) probe.y + 0.5f + c.excessY * window.texOffset.y) / c.scaleY;
+        const auto shown = image.getPixelAt (probe.x, probe.y);
+        EXPECT_NEAR (shown.getRed(), 2.0f * texX, 3.0f) << c.width;
+        EXPECT_NEAR (shown.getGreen(), 0.75f * texY, 3.0f) << c.width;
+
+        // A child face shows the texture of the place it lies on.
+        juce::Component face;
+        window.addAndMakeVisible (face);
+        face.setBounds (50, 30, 40, 20);
+        juce::Image faceImage (juce::Image::ARGB, 40, 20, true);
+        {
+            juce::Graphics g (faceImage);
+            window.drawField (g, face, face.getLocalBounds(), texture);
+        }
+        EXPECT_TRUE (coloursNear (faceImage.getPixelAt (10, 10), image.getPixelAt (60, 40), 2)) << c.width;
+    }
+}
+
 TEST (CarapaceWindowSkin, FacesAreTintedGlassWithEdgeLines)
 {
     GlassHost host;
