@@ -183,6 +183,22 @@ TEST (HouseAlert, MessageShowsAsARealModalAlertOverItsOwner)
     EXPECT_TRUE (VeskDialogs::liveAlerts().empty()); // deleted on dismissal
 }
 
+TEST (HouseAlert, FollowTimerStopsWhenTheOwnerGoes)
+{
+    auto owner = std::make_unique<juce::Component>();
+    owner->setSize (200, 100);
+    auto window = std::make_unique<DesktopWindow> (*owner);
+    Alert alert ("T", "m", juce::MessageBoxIconType::NoIcon);
+    alert.addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    VeskDialogs::finishAlert (&alert, owner.get());
+    EXPECT_TRUE (alert.followTimer.isTimerRunning());
+    EXPECT_EQ (alert.ownerRef.getComponent(), owner.get());
+    window.reset();
+    owner.reset();
+    alert.followTimer.timerCallback();
+    EXPECT_FALSE (alert.followTimer.isTimerRunning());
+}
+
 TEST (HouseAlert, WriteFailureNamesTheActionAndPath)
 {
     DialogScript script;
