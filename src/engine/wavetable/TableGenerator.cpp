@@ -44,13 +44,19 @@ void VeskTableGenerator::renderInitial (const VeskTableParams& params)
     takeDrawnCycles();
     auto set = obtainSet (params.layout);
     renderSet (params, *set);
-    lastBuiltParams = params;
+    rememberBuilt (params);
     lastBuiltLayout = set->layout;
     haveBuilt = true;
     lastBuildStartMs = nowMs() - 10000;
     if (set->layout != 0)
         publishDisplay (params, displayPositionA ? displayPositionA() : 0.0f, displayPositionB ? displayPositionB() : 0.0f);
     publish (std::move (set));
+}
+
+void VeskTableGenerator::rememberBuilt (const VeskTableParams& params)
+{
+    const std::lock_guard<std::mutex> hold (lastBuiltLock);
+    lastBuiltParams = params;
 }
 
 void VeskTableGenerator::start()
@@ -211,7 +217,7 @@ VeskTableGenerator::Pass VeskTableGenerator::buildPass()
 
     lastBuildStartMs = stamp;
     lastBuildOffline = isOffline;
-    lastBuiltParams = P;
+    rememberBuilt (P);
     haveBuilt = true;
     const auto wallStart = nowMs();
 

@@ -88,9 +88,13 @@ public:
     std::array<std::atomic<const VeskTableSet*>, numHazards> hazard {};
     std::atomic<VeskDisplayTable*> publishedDisplay { nullptr };
 
-    /** Copies the params the newest set was built from (generator thread or
-        a test after the generator has answered). */
-    VeskTableParams lastBuilt() const { return lastBuiltParams; }
+    /** Copies the params the newest set was built from. Safe from any thread:
+        the generator may already be in its next pass. */
+    VeskTableParams lastBuilt() const
+    {
+        const std::lock_guard<std::mutex> hold (lastBuiltLock);
+        return lastBuiltParams;
+    }
 
     //==============================================================================
     // Inputs from the message thread.
@@ -177,7 +181,9 @@ private:
     // thread state
     veskplatform::DispatchSemaphore wakeSemaphore { 0 };
     veskplatform::DispatchSemaphore doneSem { 0 };
-    VeskTableParams lastBuiltParams;
+    VeskTableParams lastBuiltParams; // written under lastBuiltLock, read freely by the generator
+    mutable std::mutex lastBuiltLock;
+    void rememberBuilt (const VeskTableParams& params);
     bool haveBuilt = false;
     int lastBuildStartMs = 0;
     bool lastBuildOffline = false;
