@@ -15,17 +15,23 @@
 
 namespace VeskPlay
 {
+/** The lane values a generated note carries to its voice. */
+struct NoteLaneValues
+{
+    float timbreA = 0.0f;
+    float timbreB = 0.0f;
+    float velocityFactor = 1.0f;
+    float accent = 0.0f; // 1 or 0
+    std::int32_t harmonic = 0;
+};
+
 /** A generated note-on of the block, with the lane values its voice takes. */
 struct NoteOnRecord
 {
     std::int32_t offset = -1;
     std::int32_t note = -1;
     std::int32_t channel = 1;
-    float timbreA = 0.0f;
-    float timbreB = 0.0f;
-    float velocityFactor = 1.0f;
-    float accent = 0.0f;
-    std::int32_t harmonic = 0;
+    NoteLaneValues lanes;
 };
 
 struct NoteOffRecord
@@ -51,15 +57,9 @@ struct EventLog
     }
 };
 
-/** The lane values of the last step, read for the PLAY modulation source. */
-struct StepOutputs
-{
-    float timbreA = 0.0f;
-    float timbreB = 0.0f;
-    float velocityFactor = 1.0f;
-    float accent = 0.0f;
-    std::int32_t harmonic = 0;
-};
+/** The lane values of the last step, read for the PLAY modulation source;
+    at rest between notes. */
+using StepOutputs = NoteLaneValues;
 
 /** What the editor shows of the player. */
 struct PlayDisplay
@@ -115,11 +115,7 @@ public:
         std::int64_t dueSample = 0;
         std::int64_t gateSamples = 0;
         bool active = false;
-        float timbreA = 0.0f;
-        float timbreB = 0.0f;
-        float velocityFactor = 1.0f;
-        float accent = 0.0f;
-        std::int32_t harmonic = 0;
+        NoteLaneValues lanes;
     };
 
     struct PendingOff

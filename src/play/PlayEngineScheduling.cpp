@@ -87,7 +87,7 @@ void PlayEngine::serviceOnePendingOn (juce::MidiBuffer& buffer, PendingOn& on, i
         return;
     const auto offset = static_cast<int> (std::clamp<std::int64_t> (due, 0, std::max (numSamples - 1, 0)));
     emitNoteOn (buffer, offset, on.note, on.channel, on.velocity, midiOutCopy);
-    noteOnLog.add ({ offset, on.note, on.channel, on.timbreA, on.timbreB, on.velocityFactor, on.accent, on.harmonic });
+    noteOnLog.add ({ offset, on.note, on.channel, on.lanes });
     on.active = false;
     schedulePendingOff (buffer, on.note, on.channel, samplePos + offset + on.gateSamples, numSamples, midiOutCopy);
 }

@@ -164,7 +164,9 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
     // 5.-7. Lanes.
     ++firedSteps;
     const auto lane = advanceLanes (p, pattern, drawnLanes, freshPicks);
-    stepOutputs = { lane.timbreA, lane.timbreB, lane.velocityFactor, lane.accent ? 1.0f : 0.0f, lane.harmonic };
+    const NoteLaneValues noteLanes { lane.timbreA, lane.timbreB, lane.velocityFactor, lane.accent ? 1.0f : 0.0f,
+                                     lane.harmonic };
+    stepOutputs = noteLanes;
 
     // 8.
     if (picks.count == 0 || failed)
@@ -209,7 +211,6 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
 
     // 12. Emission.
     const bool midiOutCopy = block.midiOutGiven && p.midiout;
-    const float accent = lane.accent ? 1.0f : 0.0f;
     const std::int64_t gateLength = std::max (std::llround (gateSamples), 1LL);
     for (int i = 0; i < picks.count; ++i)
     {
@@ -217,8 +218,7 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         if (ratchets == 1)
         {
             emitNoteOn (synthOut, offset, pick.note, pick.channel, pick.velocity, midiOutCopy);
-            noteOnLog.add ({ offset, pick.note, pick.channel, lane.timbreA, lane.timbreB, lane.velocityFactor, accent,
-                             lane.harmonic });
+            noteOnLog.add ({ offset, pick.note, pick.channel, noteLanes });
             // A slid note reaches one sample past the next step's start.
             const auto length = lane.slide ? std::max<std::int64_t> (std::llround (stepSamples) + 1, gateLength) : gateLength;
             schedulePendingOff (synthOut, pick.note, pick.channel, samplePos + offset + length, block.numSamples,
@@ -230,8 +230,7 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         for (int j = 0; j < ratchets; ++j)
         {
             auto& on = addPendingOn ({ pick.note, pick.channel, pick.velocity,
-                                       samplePos + offset + std::llround (subStep * j), subGate, true, lane.timbreA,
-                                       lane.timbreB, lane.velocityFactor, accent, lane.harmonic });
+                                       samplePos + offset + std::llround (subStep * j), subGate, true, noteLanes });
             serviceOnePendingOn (synthOut, on, block.numSamples, midiOutCopy);
         }
     }

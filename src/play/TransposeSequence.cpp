@@ -38,22 +38,20 @@ int buildTransposeSequence (int shape, int range, Rng& rng, TransposeMemory& mem
             break;
         case TransposeShape::thumbUp:
         case TransposeShape::thumbUpDown:
-            if (k == 1)
-                w.add (0);
-            else
-                w.addPairs (0, 1, m);
-            if (shape == static_cast<int> (TransposeShape::thumbUpDown))
-                w.addReversedCopy();
-            break;
         case TransposeShape::pinkyUp:
         case TransposeShape::pinkyUpDown:
+        {
+            const auto kind = static_cast<TransposeShape> (shape);
             if (k == 1)
                 w.add (0);
+            else if (kind == TransposeShape::thumbUp || kind == TransposeShape::thumbUpDown)
+                w.addPairs (0, 1, m);
             else
                 w.addPairs (m, 0, m - 1);
-            if (shape == static_cast<int> (TransposeShape::pinkyUpDown))
+            if (kind == TransposeShape::thumbUpDown || kind == TransposeShape::pinkyUpDown)
                 w.addReversedCopy();
             break;
+        }
         case TransposeShape::converge:
             w.addConverge (k);
             break;

@@ -1,5 +1,6 @@
 #include "play/PlayStepHarness.h"
 #include "play/ScaleDegrees.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,16 @@ TEST (PlayEngineStep, RatchetsSplitTheStep)
     PlayStepHarness h;
     h.params.gate = 1.0f;
     h.lanes.ratchet.v[0] = 4;
+    h.lanes.timbreA.v[0] = 0.3f;
     h.hold ({ C });
     h.start();
     h.step (100);
+    ASSERT_EQ (h.engine.noteOnLog.count, 4); // every ratchet note carries the step's lane values
+    for (int j = 0; j < 4; ++j)
+    {
+        EXPECT_EQ (h.engine.noteOnLog.records[(size_t) j].offset, 100 + 1200 * j);
+        EXPECT_EQ (h.engine.noteOnLog.records[(size_t) j].lanes.timbreA, 0.3f);
+    }
     h.idle (1);
     const auto ons = h.noteOns();
     ASSERT_EQ (ons.size(), 4u);
@@ -201,4 +209,32 @@ TEST (PlayEngineStep, SilenceEndsSoundingNotesAndRestsTheOutputs)
     EXPECT_EQ (h.offTime (C, 0), stepSamples + 300);
     EXPECT_EQ (h.engine.stepOutputs.timbreA, 0.0f);
     EXPECT_EQ (h.noteOns().size(), 1u);
+}
+
+TEST (PlayEngineStep, StepsDoNotAllocate)
+{
+    PlayStepHarness h;
+    h.params.order = (int) NoteOrder::randomWalk;
+    h.params.chance = 0.8f;
+    h.params.lock = 0.5f;
+    h.params.rangeshape = (int) TransposeShape::randomDrift;
+    h.params.range = 4;
+    h.lanes.ratchet.length = 3;
+    h.lanes.ratchet.v[1] = 4;
+    h.lanes.slide.length = 2;
+    h.lanes.slide.v[1] = true;
+    h.hold ({ C, E, G });
+    h.start();
+    h.step(); // warms the buffers
+
+    vesktest::allocations::Scope scope;
+    for (int i = 0; i < 64; ++i)
+    {
+        h.engine.synthOut.clear();
+        h.engine.processStep (i % 100, h.params, h.pattern, h.lanes, h.block());
+        h.engine.finishBlock (PlayStepHarness::blockSize);
+    }
+    h.engine.flushAllOffs (h.engine.synthOut, 0);
+    h.engine.hardResetBookkeeping();
+    EXPECT_EQ (scope.count(), 0u);
 }
