@@ -233,3 +233,18 @@ TEST (PlayEnginePicks, APatternPassPlaysAtOneTranspositionLevel)
     h.steps (7);
     EXPECT_EQ (h.notesPlayed(), (std::vector<int> { C, C, C, C + 7, C + 7, C + 7, C }));
 }
+
+TEST (PlayEnginePicks, NewOnlyStepsWaitForAKeyPress)
+{
+    PlayStepHarness h;
+    h.params.order = (int) NoteOrder::pattern;
+    h.pattern.stepMode = (int) StepMode::newOnly;
+    h.pattern.evolve = false;
+    h.hold ({ C });
+    h.start();
+    h.steps (2);
+    EXPECT_TRUE (h.notesPlayed().empty());
+    h.keyPressed = true;
+    h.step();
+    EXPECT_EQ (h.notesPlayed(), (std::vector<int> { C }));
+}

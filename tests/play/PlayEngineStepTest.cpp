@@ -238,3 +238,19 @@ TEST (PlayEngineStep, StepsDoNotAllocate)
     h.engine.hardResetBookkeeping();
     EXPECT_EQ (scope.count(), 0u);
 }
+
+TEST (PlayEngineStep, ATieMatchesTheNoteAsItSounds)
+{
+    PlayStepHarness h; // 61 is outside C major and sounds as 60; the tie still holds it
+    h.params.scale = (int) Scale::major;
+    h.params.gate = 1.5f;
+    h.lanes.gate.gen = false;
+    h.lanes.tie.length = 2;
+    h.lanes.tie.v[1] = true;
+    h.hold ({ 61 });
+    h.start();
+    h.steps (2);
+    h.idle (3);
+    EXPECT_EQ (h.notesPlayed(), (std::vector<int> { 60 }));
+    EXPECT_EQ (h.offTime (60, 0), stepSamples + std::llround (1.5 * stepSamples));
+}
