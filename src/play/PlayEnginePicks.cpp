@@ -174,7 +174,7 @@ bool PlayEngine::pickFromPattern (const Params& p, const Pattern& pattern, bool 
         copyNotes (ordered, pool);
     showPool (pool);
 
-    // 1. The pattern's playhead.
+    // The pattern's playhead; a finished pass moves transposition and octave.
     const int length = std::clamp (workPattern.length, 1, maxSteps);
     int position = 0;
     if (workPattern.mode == static_cast<int> (PatternMode::staticStep))
@@ -191,7 +191,7 @@ bool PlayEngine::pickFromPattern (const Params& p, const Pattern& pattern, bool 
             advancePatternPlayhead (p);
     }
 
-    // 2. Evolution of the step's index.
+    // The step's index evolves before it plays.
     auto& step = workPattern.steps[(size_t) position];
     if (workPattern.evolve && ! workPattern.locked && ! step.rest)
     {
@@ -203,14 +203,14 @@ bool PlayEngine::pickFromPattern (const Params& p, const Pattern& pattern, bool 
                                 { p.lock, p.drift, p.home }, evolveRng);
     }
 
-    // 3. Rests and the step modes that wait for a new key.
+    // Rests and the step modes that wait for a new key.
     display.stepIndex = position;
     const auto stepMode = static_cast<StepMode> (workPattern.stepMode);
     const bool onlyNew = stepMode == StepMode::newOnly || stepMode == StepMode::chordNew;
     if (step.rest || (onlyNew && ! keyPressed) || pool.count == 0)
         return true;
 
-    // 4./5. The step's notes, transposed.
+    // The step's notes, transposed.
     const bool chord = stepMode == StepMode::chord || stepMode == StepMode::chordNew;
     const auto total = (NoteValue) p.transpose + (NoteValue) savedPicksLevel * p.shift;
     const auto shifted = [&] (const HeldNote& n, NoteValue note) {

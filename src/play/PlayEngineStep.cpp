@@ -122,7 +122,7 @@ PlayEngine::LaneStep PlayEngine::advanceLanes (const Params& p, const Pattern& p
 void PlayEngine::processStep (int offset, const Params& p, const Pattern& pattern, const Lanes& drawnLanes,
                               const StepBlock& block) noexcept
 {
-    // 1. Silence keeps time and nothing else.
+    // Silence keeps time and nothing else.
     wasNotSilent = notSilent;
     notSilent = ! p.silent;
     if (! notSilent)
@@ -133,7 +133,8 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         return;
     }
 
-    // 2./3. Chance, with the chance lane evolved at the step it will play.
+    // Chance, with the chance lane evolved at the step it will play. A failed
+    // step with PRE freezes everything; with POST only its notes are lost.
     const int chanceLength = workLanes.chance.length;
     const int chancePosition = upcomingPosition (lanePlayheads[(size_t) LaneId::chance], chanceLength);
     if (repeatsLeft < 1)
@@ -145,7 +146,7 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
     if (failed && p.chancemode == chanceModePre)
         return;
 
-    // 4. Picks: the saved ones while repeating, else new ones.
+    // Picks: the saved ones while repeating, else new ones.
     PickList picks;
     const bool freshPicks = repeatsLeft < 1;
     if (freshPicks)
@@ -161,18 +162,17 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
     }
     const bool transposedWhilePicking = savedPicksTransposed;
 
-    // 5.-7. Lanes.
+    // Lanes move on every fired step; they evolve only with new picks.
     ++firedSteps;
     const auto lane = advanceLanes (p, pattern, drawnLanes, freshPicks);
     const NoteLaneValues noteLanes { lane.timbreA, lane.timbreB, lane.velocityFactor, lane.accent ? 1.0f : 0.0f,
                                      lane.harmonic };
     stepOutputs = noteLanes;
 
-    // 8.
     if (picks.count == 0 || failed)
         return;
 
-    // 9. Shaping.
+    // Shaping: transposition, the oct and transp lanes, velocity.
     const auto total = (NoteValue) p.transpose + (NoteValue) savedPicksLevel * p.shift;
     for (int i = 0; i < picks.count; ++i)
     {
@@ -192,14 +192,15 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         pick.channel = std::clamp (pick.channel, 1, 16);
     }
 
-    // 10. Timing.
+    // Timing.
     const double stepSamples = block.sampleRate / std::max (block.stepRate, 0.001);
     double gateShare = (double) lane.gateFactor * p.gate;
     gateShare = gateShare >= 0.01 ? std::min (gateShare, 2.0) : 0.01;
     const double gateSamples = gateShare * stepSamples;
     const int ratchets = std::clamp (lane.ratchet, 1, 8);
 
-    // 11. A tie holds the note still sounding instead of striking again.
+    // A tie holds the note still sounding instead of striking again; after
+    // an ended note it is silent.
     const auto& first = picks.notes[0];
     if (picks.count == 1 && lane.tie && tieNote.note == first.note)
     {
@@ -209,7 +210,7 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         return;
     }
 
-    // 12. Emission.
+    // Emission: one note, or ratchets spread over the step.
     const bool midiOutCopy = block.midiOutGiven && p.midiout;
     const std::int64_t gateLength = std::max (std::llround (gateSamples), 1LL);
     for (int i = 0; i < picks.count; ++i)
@@ -235,7 +236,7 @@ void PlayEngine::processStep (int offset, const Params& p, const Pattern& patter
         }
     }
 
-    // 13.
+    // What the next tie and the editor look at.
     if (picks.count == 1)
         tieNote = { first.note, first.channel };
     if (! transposedWhilePicking)
