@@ -1,32 +1,260 @@
 #pragma once
 
+#include "play/Pattern.h"
+#include "play/PlayParams.h"
+#include "play/PlayRecords.h"
+#include "play/Rng.h"
+#include "play/SlotBank.h"
+#include "play/TransposeSequence.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <array>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
 
 namespace VeskPlay
 {
-/** The pattern player: turns held keys and a step pattern into notes. */
+/** The lane values a generated note carries to its voice. */
+struct NoteLaneValues
+{
+    float timbreA = 0.0f;
+    float timbreB = 0.0f;
+    float velocityFactor = 1.0f;
+    float accent = 0.0f; // 1 or 0
+    std::int32_t harmonic = 0;
+};
+
+/** A generated note-on of the block, with the lane values its voice takes. */
+struct NoteOnRecord
+{
+    std::int32_t offset = -1;
+    std::int32_t note = -1;
+    std::int32_t channel = 1;
+    NoteLaneValues lanes;
+};
+
+struct NoteOffRecord
+{
+    std::int32_t offset = -1;
+    std::int32_t note = -1;
+    std::int32_t channel = 1;
+};
+
+/** The events of one block; records past the table are dropped, the events
+    themselves are not. */
+template <typename Record>
+struct EventLog
+{
+    static constexpr int capacity = 256;
+    std::array<Record, capacity> records {};
+    int count = 0;
+
+    void add (const Record& r) noexcept
+    {
+        if (count < capacity)
+            records[(std::size_t) count++] = r;
+    }
+};
+
+/** The lane values of the last step, read for the PLAY modulation source;
+    at rest between notes. */
+using StepOutputs = NoteLaneValues;
+
+/** What the editor shows of the player. */
+struct PlayDisplay
+{
+    int stepIndex = -1;
+    int lastNote = -1;
+    int heldCount = 0;
+    std::array<int, 32> held {};
+    std::array<int, numLanes> lanePositions {};
+    int poolSize = 0;
+    std::array<int, 128> pool {};
+};
+
+/** When a changed step-length exponent takes effect. */
+struct StepLengthSwitch
+{
+    int exponentInForce = 0;
+    bool ownClock = false;     // the engine keeps its own clock while the host plays
+    bool armed = false;
+    bool armedOnHostClock = false;
+    int armedExponent = 0;
+    double switchAtQuarters = 0.0;
+    float baseStepLenQuarters = 0.25f;
+    std::int64_t stepCounter = 0; // grid steps since the last restart
+    int stepLenExpShown = 0;
+};
+
+/** Timing of the block a step falls into. */
+struct StepBlock
+{
+    int numSamples = 0;
+    double sampleRate = 48000.0;
+    double stepRate = 8.0;       // steps per second
+    bool keyPressed = false;     // a key went down in this block
+    bool midiOutGiven = false;   // the caller wants the MIDI-out copy
+};
+
+/** The pattern player: turns held keys, a step pattern with its lanes and
+    the PLAY settings into note events on an absolute sample clock. Every
+    table has a fixed size, so a step never allocates beyond the MIDI
+    buffers' reserved storage. */
 class PlayEngine
 {
 public:
-    /** Forgets pending notes, held notes and playheads. */
-    void hardResetBookkeeping() noexcept { numNoteOns = 0; numNoteOffs = 0; }
+    static constexpr int numPending = 64;
 
-    int numNoteOns = 0;
-    int numNoteOffs = 0;
-};
+    /** A scheduled note-on of a ratchet. */
+    struct PendingOn
+    {
+        std::int32_t note = -1;
+        std::int32_t channel = 1;
+        std::int32_t velocity = 0;
+        std::int64_t dueSample = 0;
+        std::int64_t gateSamples = 0;
+        bool active = false;
+        NoteLaneValues lanes;
+    };
 
-/** One PLAY slot. */
-struct PlaySnapshot
-{
-};
+    struct PendingOff
+    {
+        std::int32_t note = -1;
+        std::int32_t channel = 1;
+        std::int64_t dueSample = 0;
+        bool active = false;
+    };
 
-/** The bank of 12 PLAY slots. */
-class SlotBank
-{
-public:
-    static constexpr int numSlots = 12;
-    std::array<PlaySnapshot, numSlots> slots {};
-    std::mutex retireMutex;
+    struct ThruNote
+    {
+        int note = -1;
+        int channel = 1;
+    };
+
+    PlayEngine();
+
+    // Steps -----------------------------------------------------------------
+
+    /** Plays one grid step at `offset` of the block: chance, note picking,
+        lanes and their evolution, note shaping and emission into synthOut. */
+    void processStep (int offset, const Params& p, const Pattern& pattern, const Lanes& drawnLanes,
+                      const StepBlock& block) noexcept;
+
+    /** Chooses the notes of one step from the effective held list. Returns
+        whether they came from the PATTERN/SEQ path, which transposes them
+        while picking. */
+    bool pickStepNotes (const Params& p, const Pattern& pattern, bool keyPressed, PickList& picks) noexcept;
+
+    void advanceOctaveLayer (const Params& p) noexcept;
+    void advanceTransposition (const Params& p) noexcept;
+    /** What a pass of the pattern moves on: transposition, then octave layer. */
+    void advancePatternPlayhead (const Params& p) noexcept;
+
+    // Held keys and playing copies -------------------------------------------
+
+    /** Adds a held key, or refreshes it when it is already held. */
+    void pressKey (int note, int channel, int velocity) noexcept;
+    /** The latched list while latching or sustaining, else the held keys. */
+    const HeldList& effectiveHeld() const noexcept;
+    /** Puts the pattern and lanes back to their start (a restart). */
+    void restart (const Params& p, const Lanes& lanes) noexcept;
+    /** Makes the drawn pattern and lanes the playing ones and reseeds evolution. */
+    void rebuildPlayingCopies (const Pattern& pattern, const Lanes& lanes) noexcept;
+
+    // Scheduling ------------------------------------------------------------
+
+    void schedulePendingOff (juce::MidiBuffer& buffer, int note, int channel, std::int64_t dueSample, int numSamples,
+                             bool midiOutCopy) noexcept;
+    void serviceOne (juce::MidiBuffer& buffer, PendingOff& off, int numSamples, bool midiOutCopy) noexcept;
+    void serviceOnePendingOn (juce::MidiBuffer& buffer, PendingOn& on, int numSamples, bool midiOutCopy) noexcept;
+    /** Ends every scheduled note at `offset` and drops every pending note-on. */
+    void flushAllOffs (juce::MidiBuffer& buffer, int offset) noexcept;
+    /** Fires what falls due in the block, then advances the sample clock. */
+    void finishBlock (int numSamples) noexcept;
+    /** Forgets every sounding and held note without emitting anything. */
+    void hardResetBookkeeping() noexcept;
+
+    // State -----------------------------------------------------------------
+
+    EventLog<NoteOnRecord> noteOnLog;
+    EventLog<NoteOffRecord> noteOffLog;
+    StepLengthSwitch stepLength;
+    bool thruVoiceActive = false;
+    StepOutputs stepOutputs;
+    Params params;
+    double tempo = 120.0;
+    bool active = false;
+    bool wasPlaying = false;
+
+    HeldList heldNotes;
+    HeldList latchedNotes;
+    std::array<bool, 128> keyDown {};
+    int sideNote = -1;
+    int sideNoteRequest = -1;
+    int sideVelocity = 100;
+    bool sustainDown = false;
+    bool latchTaken = false;
+    std::array<ThruNote, 32> thruNotes {};
+    int numThruNotes = 0;
+    std::int32_t pressCounter = 0;
+
+    std::int64_t arpCounter = 0;
+    int octaveLayer = 0;
+    int octaveDirection = 1;
+    int walkIndex = 0;
+    int lastRandomIndex = -1;
+    Rng stepRng;
+
+    Pattern workPattern;
+    Lanes workLanes;
+    Pattern homePattern;
+    Lanes homeLanes;
+
+    Rng evolveRng;
+    std::atomic<bool> reseedRequest { false };
+    PlayheadState patternPlayhead;
+    int repeatsLeft = 0;
+    PickList savedPicks;
+    bool savedPicksTransposed = false;
+    int savedPicksLevel = 0; // the transposition level the picks were made at
+
+    std::int64_t transposeCycle = 0;
+    int transposeLevel = 0;
+    TransposeMemory transposeMemory;
+
+    std::int64_t firedSteps = 0;
+    std::array<PlayheadState, numLanes> lanePlayheads {};
+    float velRamp = 0.0f;
+    bool velRampInitialised = false;
+    ThruNote tieNote;
+    std::int64_t lastStep = -1;
+    double ownStepPos = 0.0;
+    double ownBeatPos = 0.0;
+    std::int64_t lastBarIndex = -1;
+    std::int64_t samplePos = 0;
+
+    std::array<PendingOff, numPending> pendingOffs {};
+    int numActiveOffs = 0;
+    std::array<PendingOn, numPending> pendingOns {};
+
+    juce::MidiBuffer synthOut;
+    juce::MidiBuffer midiOutBuf;
+
+    bool wasNotSilent = true;
+    bool notSilent = true;
+
+    PlayDisplay display;
+
+private:
+    struct LaneStep;
+    void resetPlayPositions (int offset) noexcept;
+    LaneStep advanceLanes (const Params& p, const Pattern& pattern, const Lanes& drawnLanes, bool evolve) noexcept;
+    bool pickFromPattern (const Params& p, const Pattern& pattern, bool keyPressed, const HeldList& ordered,
+                          PickList& picks) noexcept;
+    void showPool (const PickList& pool) noexcept;
+    void emitNoteOn (juce::MidiBuffer& buffer, int offset, int note, int channel, int velocity, bool midiOutCopy) noexcept;
+    void emitNoteOff (juce::MidiBuffer& buffer, int offset, int note, int channel, bool midiOutCopy) noexcept;
+    PendingOn& addPendingOn (const PendingOn& on) noexcept;
 };
 } // namespace VeskPlay

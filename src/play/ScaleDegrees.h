@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace VeskPlay
 {
@@ -57,6 +58,6 @@ inline const DegreeList& scaleDegrees (Scale scale) noexcept
     } };
 
     const int row = static_cast<int> (scale) - static_cast<int> (Scale::major);
-    return (row >= 0 && row < 13) ? lists[(size_t) row] : chromatic;
+    return (row >= 0 && row < 13) ? lists[(std::size_t) row] : chromatic;
 }
 } // namespace VeskPlay
