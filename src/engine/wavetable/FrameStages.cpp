@@ -159,7 +159,8 @@ void HarmonicShaper::jitterAndWarp (int n, float random, int32_t seed, float& v,
 
 void applyCycle (const VeskEngineParams& e, float* mag, float* phase, SpectrumScratch s) noexcept
 {
-    const float c = std::clamp (e.cycle, 1.0f, 8.0f);
+    // Written so that a NaN count is 1: the counts below become integers.
+    const float c = e.cycle >= 1.0f ? std::min (e.cycle, 8.0f) : 1.0f;
     const int h1 = (int) std::floor (c);
     const int h2 = std::min (h1 + 1, 8);
     const float f = c - (float) h1;
@@ -206,7 +207,7 @@ void applyCycle (const VeskEngineParams& e, float* mag, float* phase, SpectrumSc
 
 void applyStretch (const VeskEngineParams& e, float* mag, float* phase, SpectrumScratch s) noexcept
 {
-    if (e.stretch <= 0.005f)
+    if (! (e.stretch > 0.005f)) // also skips a NaN amount
         return;
     std::fill (s.accRe, s.accRe + frameHarmonics + 1, 0.0);
     std::fill (s.accIm, s.accIm + frameHarmonics + 1, 0.0);

@@ -109,6 +109,17 @@ TEST_F (FrameRenderer, CycleTwoWithoutInKeyKeepsOnlyEvenHarmonics)
     EXPECT_NEAR (mags[4] / mags[2], 0.5f + 0.6f, 1.0e-3f);
 }
 
+TEST_F (FrameRenderer, NonNumberCycleAndStretchRenderAsOff)
+{
+    VeskEngineParams e;
+    e.bright = 0.6f;
+    const auto plain = render (e);
+    auto broken = e;
+    broken.cycle = std::nanf ("");
+    broken.stretch = std::nanf ("");
+    EXPECT_EQ (render (broken), plain);
+}
+
 TEST_F (FrameRenderer, FullCrushAndDriveStayBandLimited)
 {
     VeskEngineParams e;
