@@ -13,12 +13,7 @@ namespace
 using VeskSampleResynth::measureDrawFit;
 constexpr int N = resynthtest::frameLength;
 
-std::vector<float> rendered (const VeskEngineParams& e)
-{
-    std::vector<float> out ((size_t) N);
-    VeskFrameRenderer::create()->renderFrame (e, out.data(), 0.0f, 0);
-    return out;
-}
+using resynthtest::rendered;
 } // namespace
 
 TEST (DrawFit, HarmonicMagsReadBinTwoH)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/resynth/FrameRenderer.h"
 #include "engine/wavetable/Fft.h"
 
 #include <cmath>
@@ -9,6 +10,14 @@
 namespace resynthtest
 {
 constexpr int frameLength = 4096;
+
+/** The renderer's frame of e (no RANDOM, seed 0). */
+inline std::vector<float> rendered (const VeskEngineParams& e)
+{
+    std::vector<float> out (frameLength);
+    VeskFrameRenderer::create()->renderFrame (e, out.data(), 0.0f, 0);
+    return out;
+}
 
 /** |X[k]| of a 4096-sample frame, k = 0..2048 (harmonic h at k = 2h). */
 inline std::vector<float> binMagnitudes (const std::vector<float>& frame)
