@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/wavetable/Fft.h"
+#include "engine/wavetable/FrameStages.h"
 #include "engine/wavetable/TableParams.h"
 #include "engine/wavetable/TableSet.h"
 #include "platform/DispatchSemaphore.h"
@@ -164,12 +165,13 @@ private:
                           float t, float detailN, bool blend) noexcept;
     void renderStacked (const VeskTableParams& p, VeskTableSet& set);
     void renderGrid (const VeskTableParams& p, VeskTableSet& set);
-    void bandLimitAndCentre (float* x) noexcept;
+    /** The generator's transforms and buffers as the shared frame stages take them. */
+    vesktable::FrameScratch frameScratch() noexcept;
     /** Levels firstLevel..31 of a frame record from a 4096-point full-cycle
         spectrum or a 2048-point one-period spectrum, gain-matched to r0. */
     void spectrumToMips (const vesktable::Complex* spec, bool fullCycle, float* record, int firstLevel, float r0) noexcept;
     void boxPasses (const float* const* src, float* const* dst, int count, int length, int radius, bool halve) noexcept;
-    struct ShapeMods { float fullUp = 0.0f, fullDown = 0.0f, brightUp = 0.0f; };
+    using ShapeMods = vesktable::ShapeMods;
     void shapeValue (int shape, int drawSlot, int n, int32_t seed, ShapeMods mods, float& m, float& ph) const noexcept;
     static bool shape2TakesPart (const VeskEngineParams& e) noexcept;
     void shapeFrameSpectrum (const VeskEngineParams& e, float random, int32_t seed, bool fromLiteral) noexcept;

@@ -1,3 +1,4 @@
+#include "engine/wavetable/FrameStages.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "WavetableTestUtil.h"
 
@@ -173,17 +174,8 @@ double worstHarmonicError (const Harmonics& measured, const Harmonics& expected)
     return worst / biggest;
 }
 
-uint32_t mixBits (uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-
-double bipolar (uint32_t x) { return mixBits (x) * std::ldexp (1.0, -31) - 1.0; }
+// The hash itself is pinned by its own test vectors.
+double bipolar (uint32_t x) { return vesktable::frameHash (x) * std::ldexp (1.0, -31) - 1.0; }
 
 std::complex<double> polar (double m, double phase) { return std::polar (m, phase); }
 

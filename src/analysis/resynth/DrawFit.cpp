@@ -1,0 +1,83 @@
+#include "analysis/resynth/DrawFit.h"
+
+#include "analysis/resynth/FrameRenderer.h"
+#include "analysis/resynth/SharedFft.h"
+#include "engine/wavetable/FrameStages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace VeskSampleResynth
+{
+namespace
+{
+constexpr double minus45Db = 0.005623413251903491;
+constexpr double minus30Db = 0.03162277660168379;
+constexpr double outlierDb = 9.0;
+constexpr int mostHarmonics = 64;
+} // namespace
+
+void harmonicMags (const float* frame, std::array<double, 257>& mags)
+{
+    const int n = vesktable::frameLength;
+    std::vector<vesktable::Complex> in ((size_t) n), out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        in[(size_t) i] = { frame[i], 0.0f };
+    sharedFft (12).forward (in.data(), out.data());
+    for (int h = 1; h <= vesktable::frameHarmonics; ++h)
+    {
+        const auto bin = out[(size_t) (2 * h)];
+        mags[(size_t) h] = std::hypot (bin.real(), bin.imag());
+    }
+}
+
+DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics)
+{
+    DrawFit fit;
+    std::vector<float> rendered ((size_t) vesktable::frameLength, 0.0f);
+    VeskFrameRenderer::create()->renderFrame (params, rendered.data(), 0.0f, 0);
+
+    std::array<double, 257> t {}, r {};
+    harmonicMags (target, t);
+    harmonicMags (rendered.data(), r);
+
+    const int count = std::min (std::max (maxHarmonics, 1), mostHarmonics);
+    double peak = 1.0e-12;
+    for (int h = 1; h <= count; ++h)
+        peak = std::max (peak, t[(size_t) h]);
+
+    std::array<int, mostHarmonics> compared {};
+    std::array<double, mostHarmonics> diff {};
+    int used = 0;
+    for (int h = 1; h <= count; ++h)
+        if (t[(size_t) h] >= peak * minus45Db)
+        {
+            compared[(size_t) used] = h;
+            diff[(size_t) used] = 20.0 * std::log10 (t[(size_t) h] / std::max (r[(size_t) h], 1.0e-9));
+            ++used;
+        }
+    if (used < 3)
+        return fit;
+
+    double mean = 0.0;
+    for (int i = 0; i < used; ++i)
+        mean += diff[(size_t) i];
+    mean /= used;
+
+    double squares = 0.0, largest = 0.0;
+    for (int i = 0; i < used; ++i)
+    {
+        const double dev = diff[(size_t) i] - mean;
+        squares += dev * dev;
+        largest = std::max (largest, std::abs (dev));
+        if (std::abs (dev) > outlierDb && t[(size_t) compared[(size_t) i]] >= peak * minus30Db)
+            ++fit.outliers;
+    }
+    fit.rmsDb = (float) std::sqrt (squares / used);
+    fit.maxDevDb = (float) largest;
+    fit.harmonics = used;
+    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3;
+    return fit;
+}
+} // namespace VeskSampleResynth

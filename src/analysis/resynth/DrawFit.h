@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/wavetable/TableParams.h"
+
+#include <array>
+
+namespace VeskSampleResynth
+{
+/** How far an engine's rendered harmonic levels are from a target cycle's,
+    once the overall level difference is taken out. All zero (a good fit)
+    when fewer than three target harmonics lie within 45 dB of the strongest. */
+struct DrawFit
+{
+    float rmsDb = 0.0f;    ///< RMS of the per-harmonic dB differences about their mean
+    float maxDevDb = 0.0f; ///< largest absolute deviation about the mean, dB
+    int harmonics = 0;     ///< harmonics compared
+    int outliers = 0;      ///< harmonics within 30 dB of the strongest that deviate by more than 9 dB
+    bool poor = false;     ///< the engine cannot reproduce the target; play it drawn instead
+};
+
+/** |bin 2h| of a 4096-sample two-period frame into mags[h], h = 1..256;
+    mags[0] is left alone. */
+void harmonicMags (const float* frame, std::array<double, 257>& mags);
+
+/** Renders params (no RANDOM, seed 0, empty drawn cycles) and compares its
+    first maxHarmonics (1..64) harmonics with those of target. */
+DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics);
+} // namespace VeskSampleResynth

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "analysis/resynth/FrameRenderer.h"
+
+#include <array>
+#include <memory>
+
+/** Tunes the descriptors of one engine until its rendered frame matches a
+    stored target frame (4096 samples, two periods): coordinate descent over
+    stretch, drive, pw, crush, full, bright, soft, jag, warp and formant on
+    a spectral distance, in the full mode after a survey of the base shapes
+    and from several fixed starting timbres. cycle, cyclekey, weight and the
+    drawn-cycle settings are never searched.
+
+    Synchronous and deterministic on the caller's thread. About 170 KB:
+    instances live on the heap (create()), one per thread. */
+class VeskRefiner
+{
+public:
+    static std::unique_ptr<VeskRefiner> create();
+
+    /** Analyses target (copied, never modified) and returns start refined:
+        three passes in the quick mode; the full mode also surveys the
+        shapes SAW to SINE and tries the archetype starts. */
+    VeskEngineParams refine (const float* target, const VeskEngineParams& start, bool full);
+
+    /** passes (at least 1) rounds over the ten descriptors, in place. */
+    void coordinateDescent (VeskEngineParams& params, int passes);
+
+    /** Mean squared dB difference of harmonics 1..256 (floor -80 dB) of the
+        rendered frame of params against the last refined target, plus 200
+        times the squared difference of the log2 spectral centroids. */
+    float distance (const VeskEngineParams& params);
+
+private:
+    VeskRefiner();
+
+    /** Peak-normalised harmonic levels (dB, index h = harmonic h) of a
+        frame; returns the spectral centroid in harmonic numbers. */
+    double analyse (const float* frame, float* levels) noexcept;
+    /** Coarse, medium and fine grid search of one descriptor. */
+    void descend (VeskEngineParams& params, float VeskEngineParams::*field);
+
+    VeskFrameRenderer renderer;
+    const vesktable::Fft& frameFft;
+    std::array<vesktable::Complex, 4096> frameIn {}, frameOut {};
+    std::array<float, 257> targetDb {};
+    double targetCentroid = 1.0;
+};

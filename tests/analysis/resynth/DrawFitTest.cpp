@@ -1,0 +1,107 @@
+#include "analysis/resynth/DrawFit.h"
+#include "analysis/resynth/FrameRenderer.h"
+#include "ResynthTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace
+{
+using VeskSampleResynth::measureDrawFit;
+constexpr int N = resynthtest::frameLength;
+
+using resynthtest::rendered;
+} // namespace
+
+TEST (DrawFit, HarmonicMagsReadBinTwoH)
+{
+    std::vector<float> frame ((size_t) N);
+    for (int t = 0; t < N; ++t)
+        frame[(size_t) t] = 0.5f * (float) std::cos (2.0 * M_PI * 3.0 * t / 2048.0) + 0.25f;
+    std::array<double, 257> mags {};
+    mags[0] = -1.0;
+    VeskSampleResynth::harmonicMags (frame.data(), mags);
+    EXPECT_EQ (mags[0], -1.0);
+    EXPECT_NEAR (mags[3], 0.5 * N / 2, 1.0e-2);
+    EXPECT_NEAR (mags[1], 0.0, 1.0e-2);
+}
+
+TEST (DrawFit, TargetEqualToTheRenderUpToAGainFitsPerfectly)
+{
+    auto target = rendered (VeskEngineParams {});
+    for (auto& v : target)
+        v *= 0.3f;
+    for (int wanted : { 64, 200 }) // more than 64 are never compared
+    {
+        const auto fit = measureDrawFit (target.data(), VeskEngineParams {}, wanted);
+        EXPECT_NEAR (fit.rmsDb, 0.0f, 1.0e-3f);
+        EXPECT_NEAR (fit.maxDevDb, 0.0f, 1.0e-3f);
+        EXPECT_EQ (fit.harmonics, 64);
+        EXPECT_EQ (fit.outliers, 0);
+        EXPECT_FALSE (fit.poor);
+    }
+}
+
+TEST (DrawFit, OutliersAndVerdictFromDeviationsAboutTheMeanOffset)
+{
+    // A saw target with harmonics changed against a saw render: a harmonic
+    // x dB off deviates x(1 - 1/count) about the mean, and only harmonics
+    // within 30 dB of the strongest count as outliers.
+    struct Case { const char* name; int compared; std::map<int, double> change; int outliers; bool poor; double maxDev; };
+    const Case cases[] {
+        { "three strong 10 dB cuts among 40", 40, { { 5, -10.0 }, { 6, -10.0 }, { 7, -10.0 } }, 3, true, 10.0 * 37 / 40 },
+        { "one 9.1 dB cut among 64", 64, { { 5, -9.1 } }, 0, false, 9.1 * 63 / 64 },
+        { "one 9.3 dB cut among 64", 64, { { 5, -9.3 } }, 1, false, 9.3 * 63 / 64 },
+        { "one weak 10 dB cut among 64", 64, { { 40, -10.0 } }, 0, false, 10.0 * 63 / 64 },
+        { "broad 6 dB tilt", 64, { { 2, 6.0 }, { 3, -6.0 }, { 4, 6.0 }, { 5, -6.0 }, { 8, 6.0 }, { 9, -6.0 } }, 0, false, 6.0 },
+    };
+    const auto saw = rendered (VeskEngineParams {});
+    for (const auto& c : cases)
+    {
+        const auto target = resynthtest::withHarmonicsChanged (saw, c.change);
+        const auto fit = measureDrawFit (target.data(), VeskEngineParams {}, c.compared);
+        EXPECT_EQ (fit.harmonics, c.compared) << c.name;
+        EXPECT_EQ (fit.outliers, c.outliers) << c.name;
+        EXPECT_EQ (fit.poor, c.poor) << c.name;
+        if (c.maxDev > 0.0)
+            EXPECT_NEAR (fit.maxDevDb, c.maxDev, 0.02) << c.name;
+        if (c.outliers == 3)
+            EXPECT_LE (fit.rmsDb, 3.0f) << c.name << ": poor by outliers alone";
+    }
+}
+
+TEST (DrawFit, BroadMismatchIsPoorByRms)
+{
+    VeskEngineParams bright;
+    bright.bright = 1.0f;
+    const auto target = rendered (bright);
+    const auto fit = measureDrawFit (target.data(), VeskEngineParams {}, 32);
+    EXPECT_GT (fit.rmsDb, 3.0f);
+    EXPECT_TRUE (fit.poor);
+}
+
+TEST (DrawFit, FewerThanThreeQualifyingHarmonicsGiveTheZeroResult)
+{
+    // The import reads the zero result as a good fit: a near-sine target
+    // keeps its estimate even against a render that misses it badly.
+    VeskEngineParams sine;
+    sine.shape = shapeSine;
+    VeskEngineParams square;
+    square.shape = shapeSquare;
+    square.bright = 1.0f;
+    const auto saw = rendered (VeskEngineParams {});
+    struct Case { std::vector<float> target; int compared; };
+    const Case cases[] { { rendered (sine), 64 }, { saw, 0 }, { saw, -5 }, { std::vector<float> ((size_t) N, 0.0f), 64 } };
+    for (const auto& c : cases)
+    {
+        const auto fit = measureDrawFit (c.target.data(), square, c.compared);
+        EXPECT_EQ (fit.rmsDb, 0.0f);
+        EXPECT_EQ (fit.maxDevDb, 0.0f);
+        EXPECT_EQ (fit.harmonics, 0);
+        EXPECT_EQ (fit.outliers, 0);
+        EXPECT_FALSE (fit.poor);
+    }
+}
