@@ -1,4 +1,5 @@
 // Cost of the voices: held notes rendered block by block at 48 kHz, block 256.
+#include "BenchHome.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
@@ -13,19 +14,10 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-void keepOutOfRealHome()
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-bench-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-}
-
 /** Args: sounding voices, unison voices per note. */
 void BM_HeldVoices (benchmark::State& state)
 {
-    keepOutOfRealHome();
+    veskbench::keepOutOfRealHome();
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = std::make_unique<VeskAudioProcessor>();
     p->prepareToPlay (kRate, kBlock);
