@@ -1,6 +1,6 @@
 // Cost of the whole output path: 64 voices through all seven rack modules,
 // COMP, EQ and IMAGE and the limiter, block by block at 48 kHz, block 256.
-#include "BenchHome.h"
+#include "BenchSupport.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
@@ -51,29 +51,11 @@ void BM_OutputChain (benchmark::State& state)
     p->processBlock (buffer, midi);
     midi.clear();
 
-    using clock = std::chrono::steady_clock;
-    double worst = 0.0, total = 0.0;
-    long blocks = 0;
-    for (auto _ : state)
-    {
+    veskbench::timeBlocks (state, *p, kBlock, kRate, [&] {
         buffer.clear();
-        const auto t0 = clock::now();
         p->processBlock (buffer, midi);
-        const double s = std::chrono::duration<double> (clock::now() - t0).count();
-        worst = juce::jmax (worst, s);
-        total += s;
-        ++blocks;
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[kBlock - 1]);
-    }
-
-    int sounding = 0;
-    for (int i = 0; i < p->numConstructedVoices(); ++i)
-        sounding += p->voiceAt (i).isActive() ? 1 : 0;
-    const double budget = kBlock / kRate;
-    state.counters["voices"] = sounding;
-    state.counters["realtime_x"] = total > 0.0 ? (double) blocks * budget / total : 0.0;
-    state.counters["worst_block_us"] = worst * 1.0e6;
-    state.counters["budget_us"] = budget * 1.0e6;
+    });
 }
 } // namespace
 

@@ -1,5 +1,5 @@
 // Wavetable generation cost and the memory one processor holds.
-#include "BenchHome.h"
+#include "BenchSupport.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "processor/PluginProcessor.h"
 
