@@ -213,10 +213,6 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     if (n <= 0 || outputs < 1)
         return;
-    float* left = buffer.getWritePointer (0);
-    float* right = outputs > 1 ? buffer.getWritePointer (1) : nullptr;
-
-    juce::ignoreUnused (left, right);
     fxRack.unpackPublished();
     runPostGroup (true, buffer, outputs, true);
 

@@ -50,12 +50,12 @@ void RackStage::process (veskfx::FxRack& rack, juce::AudioBuffer<float>& buffer,
                 mixRamp[(size_t) i] = mixSmoother.current;
             }
         float* piece[2] = { io[0] + start, io[1] != nullptr ? io[1] + start : nullptr };
-        processPiece (rack, piece, channels, len, params, block, mixMoving, 0);
+        processPiece (rack, piece, channels, len, params, block, mixMoving);
     }
 }
 
 void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channels, int n,
-                              const veskfx::FxRackParams& params, const Block& block, bool mixMoving, int rampOffset) noexcept
+                              const veskfx::FxRackParams& params, const Block& block, bool mixMoving) noexcept
 {
     const float target = block.rackOff ? 0.0f : 1.0f;
 
@@ -90,7 +90,7 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     if (d > 0 && needDry)
         delayDry (channels, n, d);
     if (mixNeeded)
-        blendDryWet (io, channels, n, mixMoving, rampOffset);
+        blendDryWet (io, channels, n, mixMoving);
 
     if (! fading)
         return;
@@ -132,7 +132,7 @@ void RackStage::delayDry (int channels, int n, int d) noexcept
     }
 }
 
-void RackStage::blendDryWet (float* const* io, int channels, int n, bool mixMoving, int rampOffset) noexcept
+void RackStage::blendDryWet (float* const* io, int channels, int n, bool mixMoving) noexcept
 {
     const float halfPi = juce::MathConstants<float>::halfPi;
     const float m = mixSmoother.current;
@@ -143,7 +143,7 @@ void RackStage::blendDryWet (float* const* io, int channels, int n, bool mixMovi
             const float x = dry[(size_t) c][(size_t) i];
             if (mixMoving)
             {
-                const float r = mixRamp[(size_t) (i + rampOffset)];
+                const float r = mixRamp[(size_t) i];
                 io[c][i] = x * std::cos (r * halfPi) + io[c][i] * std::sin (r * halfPi);
             }
             else

@@ -46,9 +46,9 @@ public:
 
 private:
     void processPiece (veskfx::FxRack& rack, float* const* io, int channels, int n, const veskfx::FxRackParams& params,
-                       const Block& block, bool mixMoving, int rampOffset) noexcept;
+                       const Block& block, bool mixMoving) noexcept;
     void delayDry (int channels, int n, int d) noexcept;
-    void blendDryWet (float* const* io, int channels, int n, bool mixMoving, int rampOffset) noexcept;
+    void blendDryWet (float* const* io, int channels, int n, bool mixMoving) noexcept;
 
     std::array<std::vector<float>, 2> dry, masterDry;
     std::array<std::array<float, dryRingSize>, 2> dryRing {};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -101,6 +102,54 @@ TEST (PostStage, GainPositionCrossfadesOverFifteenMsWithoutAClick)
     EXPECT_LE (biggestSampleStep (out, 0, 1200), 1.05f * biggestSampleStep (steady, 4800, steady.getNumSamples()));
 }
 
+TEST (PostStage, RackAndPostMasterBypassesCrossfadeOverFifteenMs)
+{
+    // Each switch takes a stage at least 12 dB quieter out of the path.
+    struct Case
+    {
+        const char* property;
+        std::function<void (VeskAudioProcessor&)> setUp;
+    };
+    const Case cases[] = {
+        { "fxMasterBypass",
+          [] (VeskAudioProcessor& p) {
+              p.getParameterState().state.setProperty ("fxBypass0", false, nullptr);
+              vesktest::setPlain (p.getParameterState(), "fxSat_drive", 0.0f);
+              vesktest::setPlain (p.getParameterState(), "fxSat_mix", 1.0f);
+              vesktest::setPlain (p.getParameterState(), "fxSat_output", -12.0f);
+          } },
+        { "postMasterBypass",
+          [] (VeskAudioProcessor& p) {
+              p.getParameterState().state.setProperty ("postBypass1", false, nullptr);
+              p.loadPostFromState();
+              vesktest::setPlain (p.getParameterState(), "postEq_out", -12.0f);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        TestHost host;
+        auto& p = host.vesk();
+        host.prepare (kRate, 256);
+        c.setUp (p);
+        host.addMidi (juce::MidiMessage::noteOn (1, 57, 1.0f), 0);
+        host.render (40);
+        p.getParameterState().state.setProperty (c.property, true, nullptr);
+        const auto out = host.render (20).audio;
+
+        const int window = (int) std::lround (kRate / 220.0); // one period of the note
+        std::vector<float> levels;
+        for (int i = 0; i + window <= out.getNumSamples(); i += window)
+            levels.push_back (dbOf (measure::rms (out, 0, i, window) + 1.0e-9f));
+        const float before = levels.front(), after = levels.back();
+        EXPECT_GT (after - before, 10.0f) << c.property << ": the quieter stage left the path";
+        int moving = 0;
+        for (float level : levels)
+            moving += (level > before + 1.0f && level < after - 1.0f) ? 1 : 0;
+        EXPECT_GE (moving, 2) << c.property << ": no hard switch";
+        EXPECT_LE (moving, 5) << c.property << ": done within 15 ms";
+    }
+}
+
 TEST (PostStage, EverythingOnRendersWithoutAllocating)
 {
     TestHost host;
@@ -122,7 +171,12 @@ TEST (PostStage, EverythingOnRendersWithoutAllocating)
     auto signal = [] (int, juce::int64 i) { return 0.1f * (float) std::sin (0.01 * (double) i); };
     EXPECT_EQ (vesktest::allocationsWhileProcessing (host.processor(), 256, 30, signal), 0u);
 
-    // The editor hands a new EQ model over, the rack and post section switch off.
+    // The EQ switches to a drawn curve, then to new nodes; the rack and post section switch off.
+    juce::String pen = "E 1 | P";
+    for (int i = 0; i < 256; ++i)
+        pen << " " << juce::String (6.0 * std::sin (i * 0.05), 2);
+    p.setPostEqModelText (pen);
+    EXPECT_EQ (vesktest::allocationsWhileProcessing (host.processor(), 256, 30, signal), 0u);
     p.setPostEqModelText ("E 0 | N PEAK,800,9,2,1 HP,60,0,0.7,1");
     root.setProperty ("fxMasterBypass", true, nullptr);
     root.setProperty ("postMasterBypass", true, nullptr);
