@@ -1,4 +1,5 @@
 // Wavetable generation cost and the memory one processor holds.
+#include "BenchSupport.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "processor/PluginProcessor.h"
 
@@ -55,13 +56,7 @@ double residentMiB()
 
 void BM_ProcessorResidentMemory (benchmark::State& state)
 {
-    // Keep the processor's settings and data folders out of the real home.
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-bench-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("documents").getFullPathName().toRawUTF8(), 1);
+    veskbench::keepOutOfRealHome();
     juce::ScopedJuceInitialiser_GUI juce;
 
     for (auto _ : state)

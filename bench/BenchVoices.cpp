@@ -1,4 +1,5 @@
 // Cost of the voices: held notes rendered block by block at 48 kHz, block 256.
+#include "BenchSupport.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
@@ -13,19 +14,10 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-void keepOutOfRealHome()
-{
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesk-bench-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-}
-
 /** Args: sounding voices, unison voices per note. */
 void BM_HeldVoices (benchmark::State& state)
 {
-    keepOutOfRealHome();
+    veskbench::keepOutOfRealHome();
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = std::make_unique<VeskAudioProcessor>();
     p->prepareToPlay (kRate, kBlock);
@@ -38,29 +30,11 @@ void BM_HeldVoices (benchmark::State& state)
         p->noteOn (36 + (n * 7) % 60, 0.8f, 1, -1);
 
     juce::AudioBuffer<float> buffer (2, kBlock);
-    using clock = std::chrono::steady_clock;
-    double worst = 0.0, total = 0.0;
-    long blocks = 0;
-    for (auto _ : state)
-    {
+    veskbench::timeBlocks (state, *p, kBlock, kRate, [&] {
         buffer.clear();
-        const auto t0 = clock::now();
         p->renderSegment (buffer, 0, kBlock);
-        const double s = std::chrono::duration<double> (clock::now() - t0).count();
-        worst = juce::jmax (worst, s);
-        total += s;
-        ++blocks;
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[kBlock - 1]);
-    }
-
-    int sounding = 0;
-    for (int i = 0; i < p->numConstructedVoices(); ++i)
-        sounding += p->voiceAt (i).isActive() ? 1 : 0;
-    const double budget = kBlock / kRate;
-    state.counters["voices"] = sounding;
-    state.counters["realtime_x"] = total > 0.0 ? (double) blocks * budget / total : 0.0;
-    state.counters["worst_block_us"] = worst * 1.0e6;
-    state.counters["budget_us"] = budget * 1.0e6;
+    });
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 //
 // usage: vesk_render OUTPUT.wav
 #include "processor/PluginProcessor.h"
+#include "processor/audition/DefaultPhraseRender.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -22,43 +23,11 @@ int main (int argc, char** argv)
 
     juce::ScopedJuceInitialiser_GUI juce;
     const double rate = 48000.0;
-    const int block = 256;
     const double seconds = 4.0;
 
     std::unique_ptr<juce::AudioProcessor> synth (createPluginFilter());
-    synth->setRateAndBufferSizeDetails (rate, block);
-    synth->prepareToPlay (rate, block);
-    synth->setNonRealtime (true);
-
-    // A short phrase: a rising minor arpeggio, then a held chord.
-    juce::MidiBuffer phrase;
-    const int notes[] = { 57, 60, 64, 69, 72 };
-    for (int i = 0; i < 5; ++i)
-    {
-        phrase.addEvent (juce::MidiMessage::noteOn (1, notes[i], 0.8f), (int) (i * 0.25 * rate));
-        phrase.addEvent (juce::MidiMessage::noteOff (1, notes[i]), (int) ((i * 0.25 + 0.22) * rate));
-    }
-    for (int n : { 57, 64, 72 })
-    {
-        phrase.addEvent (juce::MidiMessage::noteOn (1, n, 0.7f), (int) (1.5 * rate));
-        phrase.addEvent (juce::MidiMessage::noteOff (1, n), (int) (3.0 * rate));
-    }
-
-    const int total = (int) (seconds * rate);
-    juce::AudioBuffer<float> out (2, total);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, synth->getTotalNumInputChannels()), block);
-    juce::MidiBuffer midi;
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = juce::jmin (block, total - pos);
-        buffer.clear();
-        midi.clear();
-        midi.addEvents (phrase, pos, n, -pos);
-        synth->processBlock (buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, pos, buffer, ch, 0, n);
-    }
-    synth->releaseResources();
+    const auto out = VeskAudition::renderDefaultPhrase (*synth, rate, 256, seconds);
+    const int total = out.getNumSamples();
     synth.reset();
 
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);

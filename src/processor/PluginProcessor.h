@@ -37,6 +37,9 @@
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
 #include "processor/block/LatencyReport.h"
+#include "processor/block/OutputGain.h"
+#include "processor/block/PostBlockState.h"
+#include "processor/block/RackStage.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
 #include "processor/block/SideChainFeed.h"
@@ -208,6 +211,18 @@ public:
     veskfx::FxRack& getFxRack() noexcept { return fxRack; }
     veskpost::PostChain& getPostChain() noexcept { return postChain; }
     const veskpost::LimitModule& getLimiter() const noexcept { return limiter; }
+    /** The post chain's and limiter's settings of the last block. */
+    const veskpost::PostRackParams& postSettings() const noexcept { return postBlock.settings; }
+
+    /** The limiter's bypass ("postBypass3") and the editor's DELTA switch (not saved). */
+    std::atomic<bool> limitBypassed { true }, limitDelta { false };
+    /** Set by the editor while it shows the EQ analyser or the image display. */
+    std::atomic<bool> eqTapEnabled { false }, imageTapEnabled { false };
+
+    /** Message thread: the post EQ model from its text form, handed to the audio thread whole. */
+    void setPostEqModelText (const juce::String& text);
+    /** Message thread: post placement, order, bypasses and the EQ model from the state tree. */
+    void loadPostFromState();
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
     const veskmod::SlotRunStates& getModRunState() const noexcept { return modEngine.run; }
 
@@ -476,6 +491,16 @@ private:
     /** Latency of the oversampled stages engaged now (filters, and the rack's when it runs). */
     int engagedStageLatency() const noexcept;
 
+    // The post chain's part of the block (processor/block/ProcessorPostStep.cpp).
+    void resolvePostTargets();
+    void preparePostParameters() noexcept;
+    void runPostGroup (bool beforeRack, juce::AudioBuffer<float>& buffer, int numChannels, bool advance) noexcept;
+    /** A parameter's value through its response curve (0 for none). */
+    float readCurved (const std::atomic<float>* value) const noexcept;
+    /** A setting with the block's modulation of its target laid on (through a drawn curve when it has one). */
+    float modulatedSetting (int target, float curvedValue, const std::atomic<float>* raw,
+                            const veskcurve::Param* param) const noexcept;
+
     // The effect rack's settings of the block (processor/block/ProcessorEffectsStep.cpp).
     void resolveEffectTargets();
     void modulateEffectKnobs() noexcept;
@@ -597,6 +622,9 @@ private:
     veskblock::SyncMultSettings fxSyncMultSettings;
     veskpost::PostChain postChain;
     veskpost::LimitModule limiter;
+    veskblock::PostBlockState postBlock;
+    veskblock::RackStage rackStage;
+    veskblock::OutputGain outputGain;
     veskpitch::Tracker rezTracker;
     /** Reports latency changes the audio block notices from a message-thread timer. */
     veskblock::LatencyReport latencyReport { [this] (int samples) { setLatencySamples (samples); } };

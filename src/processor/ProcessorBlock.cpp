@@ -72,9 +72,11 @@ void VeskAudioProcessor::doPanic() noexcept
 {
     fxRack.snapCrossfades();
     fxRack.reset();
-    postChain.snapCrossfades();
+    postChain.snapLevels();
     postChain.reset();
     limiter.reset();
+    postBlock.masterLevel = postBlock.masterStartLevel = postBlock.masterBypassed ? 0.0f : 1.0f;
+    postBlock.masterResetDone = postBlock.masterBypassed;
 
     auto& pool = *voicePool;
     for (int i = 0; i < pool.size(); ++i)

@@ -88,9 +88,18 @@ void VeskAudioProcessor::prepareEffects (double rate, int block)
     loadFxRackFromState (true);
     fxRack.prepare (rate, block);
     resolveEffectTargets();
+    resolvePostTargets();
     postChain.prepare (rate, block);
-    postChain.setAnalyserTaps (&eqAnalyzerTapThunk, &eqAnalyzerTapDryThunk, &imageTapThunk, this);
+    postChain.setAnalyserTaps ({ &eqAnalyzerTapThunk, this, 1, &eqTapEnabled }, { &eqAnalyzerTapDryThunk, this, 1, &eqTapEnabled },
+                               { &imageTapThunk, this, 2, &imageTapEnabled });
     limiter.prepare (rate);
+
+    postBlock.masterBypassed = mirrors.postMasterBypass.load();
+    postBlock.masterLevel = postBlock.masterStartLevel = postBlock.masterBypassed ? 0.0f : 1.0f;
+    postBlock.masterResetDone = postBlock.masterBypassed;
+    postBlock.dry.setSize (2, juce::jmax (8192, block));
+    rackStage.prepare (rate, block, mirrors.fxMasterBypass.load());
+    outputGain.prepare (rate, block);
 }
 
 void VeskAudioProcessor::eqAnalyzerTapThunk (void* context, const float* const* channels, int numSamples) noexcept
@@ -136,7 +145,7 @@ int VeskAudioProcessor::rezLookaheadAppliedSamples() const noexcept
 int VeskAudioProcessor::reportedLatencyNow() const noexcept
 {
     return veskpost::LimitModule::lookaheadFor (preparedSampleRate) + rezLookaheadReported.load()
-         + veskblock::LatencyAlign::budget;
+         + veskblock::LatencyAlign::coveredLatency (engagedStageLatency());
 }
 
 bool VeskAudioProcessor::rendersOffline() const noexcept

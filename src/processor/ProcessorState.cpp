@@ -55,6 +55,7 @@ void VeskAudioProcessor::runStateLoaders()
     for (auto* name : { "ampEnvBypass", "modMasterBypass", "postMasterBypass", "fxMasterBypass" })
         mirrors.refresh (parameterState.state, name);
     loadFxRackFromState (true);
+    loadPostFromState();
     tuningSyncFromState();
     loadModulationFromState();
 }

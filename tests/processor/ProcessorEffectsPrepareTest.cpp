@@ -15,14 +15,20 @@ TEST (ProcessorEffectsPrepare, ModulesAndTapsFollowPrepare)
     EXPECT_DOUBLE_EQ (rack.saturateModule.sampleRate, 96000.0);
     EXPECT_DOUBLE_EQ (rack.grindModule.sampleRate, 96000.0);
     EXPECT_EQ (rack.delayModule.lineLength, 480000) << "five seconds of delay";
-    EXPECT_TRUE (p.getPostChain().eq.firPending.load());
+    EXPECT_TRUE (p.getPostChain().eq.convolutionReady);
 
+    // The taps reach the rings only while the editor shows their displays.
+    auto& chain = p.getPostChain();
+    EXPECT_FALSE (chain.eqWetTap.wanted());
+    p.eqTapEnabled = true;
+    p.imageTapEnabled = true;
+    ASSERT_TRUE (chain.eqWetTap.wanted() && chain.eqDryTap.wanted() && chain.imageTap.wanted());
     std::vector<float> mono (64, 0.25f);
     const float* one[] = { mono.data() };
     const float* two[] = { mono.data(), mono.data() };
-    p.getPostChain().eqTap (one, 64);
-    p.getPostChain().eqDryTap (one, 32);
-    p.getPostChain().imageTap (two, 16);
+    chain.eqWetTap (one, 64);
+    chain.eqDryTap (one, 32);
+    chain.imageTap (two, 16);
     EXPECT_EQ (p.eqAnalyzerRing.available(), 64);
     EXPECT_EQ (p.eqAnalyzerDryRing.available(), 32);
     EXPECT_EQ (p.imageRing.available(), 16);

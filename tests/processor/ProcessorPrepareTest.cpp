@@ -102,10 +102,10 @@ TEST (ProcessorPrepare, LimiterSizesFollowTheRate)
         veskpost::LimitModule lim;
         lim.prepare (c.rate);
         EXPECT_EQ (lim.lookahead, c.lookahead) << c.rate;
-        EXPECT_EQ (lim.pipeSize, c.pipe) << c.rate;
-        EXPECT_EQ (lim.window, c.window) << c.rate;
-        EXPECT_EQ (lim.hold, c.hold) << c.rate;
-        EXPECT_EQ ((int) lim.channels[1].pipe4x.size(), 4 * c.pipe);
+        EXPECT_EQ (lim.mask + 1, c.pipe) << c.rate;
+        EXPECT_EQ (lim.dequeCap, c.window) << c.rate;
+        EXPECT_EQ (lim.histDecim, c.hold) << c.rate;
+        EXPECT_EQ ((int) lim.chans[1].osResidual.size(), 4 * c.pipe);
     }
 }
 
@@ -177,7 +177,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     p.getFxRack().bypassed[4] = false;
     p.getFxRack().fadeLevel[4] = 0.4f;
     p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
-    p.getPostChain().crossfade[1] = 0.6f;
+    p.getPostChain().level[1] = 0.6f;
     const auto before = p.getParameterState().copyState();
 
     p.panicRequested = true;
@@ -191,7 +191,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     }
     EXPECT_EQ (p.getFxRack().fadeLevel[4], 1.0f);
     EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);
-    EXPECT_EQ (p.getPostChain().crossfade[1], 0.0f);
+    EXPECT_EQ (p.getPostChain().level[1], 0.0f);
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
     EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));
 }

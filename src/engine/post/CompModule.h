@@ -1,45 +1,33 @@
 #pragma once
 
-#include "engine/effects/EffectSmoother.h"
+#include "engine/post/EqModule.h"
+#include "engine/post/SvfSection.h"
 
 #include <array>
+#include <atomic>
 
 namespace veskpost
 {
-// The post modules smooth their controls the way the rack's modules do.
-using veskfx::rampSamples;
-using veskfx::Smoother;
-
-/** COMP: the post compressor. */
+/** COMP: three bands split at two crossovers, each with its own envelope and
+    a fixed curve (down above -12 dB, up below -30 dB) scaled by depth, a
+    static band gain, then output gain and dry/wet mix. */
 class CompModule
 {
 public:
-    static constexpr float initialCrossover = 90.0f;
-    static constexpr float initialTone = 2500.0f;
+    void prepare (double sampleRate) noexcept;
+    /** Clears filter states, envelopes and meters (smoothers stay). */
+    void reset() noexcept;
+    void process (float* left, float* right, int numSamples, const PostRackParams& params) noexcept;
 
-    void prepare (double sampleRate) noexcept
-    {
-        rate = sampleRate;
-        reset();
-    }
+    /** Gain change in dB of the fixed curve at a band level, depth 1. */
+    static float curveDb (float levelDb) noexcept;
 
-    /** Clears the detector state; the frequency smoothers restart at their initial values. */
-    void reset() noexcept
-    {
-        frequencies[0].reset (rampSamples (0.01, rate));
-        frequencies[0].setCurrentAndTargetValue (initialCrossover);
-        frequencies[1].reset (rampSamples (0.01, rate));
-        frequencies[1].setCurrentAndTargetValue (initialTone);
-        for (auto& s : controls)
-            s.reset (rampSamples (0.02, rate));
-        state.fill (0.0f);
-        primed = false;
-    }
-
-    double rate = 44100.0;
-    std::array<Smoother, 2> frequencies;
-    std::array<Smoother, 7> controls;
-    std::array<float, 16> state {};
-    bool primed = false;
+    double sampleRate = 44100.0;
+    std::array<SvfSection, 4> lowSplitL, lowSplitR, highSplitL, highSplitR;
+    Smoother xloS, xhiS, inS, outS, lowS, midS, highS, depthS, mixS;
+    bool ready = false;
+    std::array<float, 3> env {};
+    /** Mean gain change of each band over the last block, dB; read by the editor. */
+    std::array<std::atomic<float>, 3> meters {};
 };
 } // namespace veskpost

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/post/CompModule.h"
+#include "engine/effects/EffectSmoother.h"
+#include "engine/post/EqModel.h"
+#include "engine/post/PostRackParams.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -10,42 +12,101 @@
 
 namespace veskpost
 {
-/** EQ: sixteen parametric bands and a pen-drawn curve played as a linear-phase FIR. */
+using veskfx::rampSamples;
+using veskfx::Smoother;
+
+/** A biquad in transposed direct form II, coefficients divided by a0. */
+struct EqBiquad
+{
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+
+    float process (float x) noexcept;
+};
+
+/** What the audio thread runs of an EQ model: the switch and the nodes, in fixed storage. */
+struct EqRunModel
+{
+    int mode = 0;
+    int numNodes = 0;
+    std::array<VeskEqNode, VeskEqModel::maxNodes> nodes {};
+};
+
+/** Hands a model from the message thread to the audio thread whole: two
+    slots and an atomic index. The reader marks the slot it copies; the writer
+    never fills a slot being copied. Nothing here allocates. */
+class EqModelHandover
+{
+public:
+    /** Message thread. */
+    void publish (const VeskEqModel& model) noexcept;
+    /** Audio thread: the newest complete model. */
+    void read (EqRunModel& out) noexcept;
+
+private:
+    std::array<EqRunModel, 2> slots;
+    std::atomic<int> front { 0 };
+    std::atomic<int> reading { -1 };
+};
+
+/** EQ: up to sixteen gliding biquad bands, or a minimum-phase FIR of the pen curve, then an output gain. */
 class EqModule
 {
 public:
     static constexpr int numBands = 16;
-    static constexpr int firLength = 2048;
+    static constexpr int firLength = 4096;
 
-    /** Band smoothers, the work vector and the convolution engine for a rate
-        and block size, then the FIR of the current pen curve. */
+    EqModule();
+
+    /** Smoothers, convolution engine and the FIR of the current pen curve. */
     void prepare (double sampleRate, int blockSize);
 
-    /** Clears the band state; the convolution keeps its filter. */
+    /** Clears the band filter states and the convolution (coefficients stay). */
     void reset() noexcept;
 
-    /** Designs the FIR of the current pen curve at the prepared rate and
-        queues it for the convolution engine, which swaps it in on its own
-        loader thread. Message thread; nothing happens before a prepare at a
-        positive rate. */
+    /** Message thread: the model the editor or a load sets. */
+    void setModel (const VeskEqModel& newModel);
+    const VeskEqModel& currentModel() const noexcept { return model; }
+
+    /** Audio thread, block start: takes the newest model. */
+    void pickUpModel() noexcept { handover.read (running); }
+    const EqRunModel& runningModel() const noexcept { return running; }
+
+    /** Runs the EQ in place; right may be null. */
+    void process (float* left, float* right, int numSamples, const PostRackParams& params) noexcept;
+
+    static void computeCoeffs (EqBiquad& out, int type, float freq, float gain, float q, double sampleRate) noexcept;
+
+    /** Designs the pen-curve FIR and hands it to the convolution engine (message thread). */
     void designPenFir();
 
-    /** The impulse response of a pen curve: gains in dB at points spaced
-        evenly in log frequency from 20 Hz to 20 kHz (empty = flat),
-        linear phase, centred in `length` samples. */
-    static juce::AudioBuffer<float> penFir (const std::vector<float>& curveDb, double sampleRate, int length);
+    /** The minimum-phase response of a pen curve, firLength samples. */
+    static std::vector<float> penResponse (const std::array<float, VeskEqModel::penPoints>& pen, double sampleRate);
 
     struct Band
     {
-        std::array<Smoother, 3> smoothers; ///< frequency, gain, Q
-        bool active = false;
+        Smoother freqS, gainS, qS;
+        int type = 0;
+        bool enabled = false;
+        EqBiquad left, right;
     };
 
-    double rate = 44100.0;
+    double sampleRate = 44100.0;
     std::array<Band, numBands> bands;
-    std::vector<float> work;
-    std::vector<float> penCurveDb;
-    std::atomic<bool> firPending { false };
+    Smoother outGain;
+    bool outGainReady = false;
+    bool convolutionReady = false;
+    std::vector<float> monoCopy;
     juce::dsp::Convolution convolution;
+
+private:
+    void setUpBands (const PostRackParams& params) noexcept;
+    void runBands (float* left, float* right, int numSamples) noexcept;
+    void runPen (float* left, float* right, int numSamples) noexcept;
+    void applyOutputGain (float* left, float* right, int numSamples, float eqOutDb) noexcept;
+
+    VeskEqModel model;
+    EqRunModel running;
+    EqModelHandover handover;
 };
 } // namespace veskpost

@@ -3,18 +3,27 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace veskpost
 {
 /** A signal tap of the post chain: a function the audio thread calls with
-    the samples passing a point of the chain, and the context it gets back. */
+    the samples passing a point of the chain, and the context it gets back.
+    While its switch (when it has one) is off, the chain skips the tap and
+    the work of preparing its samples. */
 struct AnalyserTap
 {
     using Function = void (*) (void* context, const float* const* channels, int numSamples) noexcept;
     Function function = nullptr;
     void* context = nullptr;
     int numChannels = 0;
+    const std::atomic<bool>* enabled = nullptr;
+
+    bool wanted() const noexcept
+    {
+        return function != nullptr && (enabled == nullptr || enabled->load (std::memory_order_relaxed));
+    }
 
     void operator() (const float* const* channels, int numSamples) const noexcept
     {

@@ -36,6 +36,10 @@ struct LatencyAlign
 
     static int padFor (int engagedStageLatency) noexcept { return juce::jmax (0, budget - engagedStageLatency); }
 
+    /** The latency of the stages before the limiter with their pad: the
+        budget, or more when the engaged stages alone exceed it. */
+    static int coveredLatency (int engagedStageLatency) noexcept { return juce::jmax (budget, engagedStageLatency); }
+
     /** Sizes the ramp for the longest block and starts at the pad for the stages engaged now. */
     void prepare (int maxBlock, int engagedStageLatency);
 

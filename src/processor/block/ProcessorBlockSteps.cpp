@@ -150,6 +150,8 @@ void VeskAudioProcessor::runOutputGuardAndAlignment (juce::AudioBuffer<float>& b
     if (veskblock::silenceIfNonFinite (buffer))
     {
         fxRack.reset();
+        outputGain.clearDcBlocker();
+        rackStage.clearDryRings();
         nonFiniteEvents.fetch_add (1, std::memory_order_relaxed);
     }
 

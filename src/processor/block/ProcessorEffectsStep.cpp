@@ -96,6 +96,7 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
     runSyncMultStep (numSamples);
     runEffectGates (numSamples);
     runDelayKeyStep();
+    preparePostParameters();
 }
 
 void VeskAudioProcessor::modulateEffectKnobs() noexcept
@@ -107,17 +108,22 @@ void VeskAudioProcessor::modulateEffectKnobs() noexcept
         if (t < 0)
             continue;
         float& field = knob.field (fxBlock.settings);
-        const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed) + xyPadContribution (t);
-
-        // A drawn response curve takes the offset before the curve; otherwise
-        // the offset lands on the already curved value.
-        float value = field + offset;
-        const auto* raw = fxBlock.knobValues[k];
-        const auto* param = fxBlock.knobParams[k];
-        if (raw != nullptr && param != nullptr && param->curveFlag.load() == 1 && param->curve.load() != nullptr)
-            value = throughValueFrom (t, raw->load (std::memory_order_relaxed), offset);
-        field = juce::jlimit (knob.lo, knob.hi, value);
+        field = juce::jlimit (knob.lo, knob.hi, modulatedSetting (t, field, fxBlock.knobValues[k], fxBlock.knobParams[k]));
     }
+}
+
+float VeskAudioProcessor::modulatedSetting (int t, float curved, const std::atomic<float>* raw,
+                                            const veskcurve::Param* param) const noexcept
+{
+    if (t < 0)
+        return curved;
+    const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed) + xyPadContribution (t);
+
+    // A drawn response curve takes the offset before the curve; otherwise
+    // the offset lands on the already curved value.
+    if (raw != nullptr && param != nullptr && param->curveFlag.load() == 1 && param->curve.load() != nullptr)
+        return throughValueFrom (t, raw->load (std::memory_order_relaxed), offset);
+    return curved + offset;
 }
 
 void VeskAudioProcessor::runSyncMultStep (int numSamples) noexcept
@@ -207,14 +213,17 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     if (n <= 0 || outputs < 1)
         return;
-    float* left = buffer.getWritePointer (0);
-    float* right = outputs > 1 ? buffer.getWritePointer (1) : nullptr;
-
     fxRack.unpackPublished();
-    if (mirrors.fxMasterBypass.load (std::memory_order_relaxed))
-    {
-        fxRack.feedLatencyLines (left, right, n);
-        return;
-    }
-    fxRack.process (left, right, n, fxBlock.settings, getSampleRate(), blockTempoBpm, fxBlock.newestNoteHz);
+    runPostGroup (true, buffer, outputs, true);
+
+    veskblock::RackStage::Block rackBlock;
+    rackBlock.rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
+    rackBlock.mix = juce::jlimit (0.0f, 1.0f, readCurved (paramCache.paramPtrs.fxmix));
+    rackBlock.snap = stateReplacedThisBlock;
+    rackBlock.sampleRate = getSampleRate();
+    rackBlock.bpm = blockTempoBpm;
+    rackBlock.noteHz = fxBlock.newestNoteHz;
+    rackStage.process (fxRack, buffer, outputs, fxBlock.settings, rackBlock);
+
+    runPostGroup (false, buffer, outputs, false);
 }

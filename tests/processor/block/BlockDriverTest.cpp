@@ -294,23 +294,42 @@ TEST_F (Driver, ANonFiniteSampleSilencesTheBlockAndRunsPanic)
     EXPECT_FALSE (p().voiceAt (0).isActive());
 }
 
+/** The output GAIN of a fresh patch, -6 dB. */
+const double defaultGain = std::pow (10.0, -6.0 / 20.0);
+
+/** Stands in for the voices with a 1 kHz tone on the left channel (the
+    output's DC blocker would take a constant away). */
+struct Tone : VeskAudioProcessor::SegmentProbe
+{
+    float amplitude = 0.5f;
+    juce::int64 at = 0;
+    void segmentRendered (juce::AudioBuffer<float>& b, int start, int length) noexcept override
+    {
+        for (int i = start; i < start + length; ++i)
+            b.setSample (0, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) at++ / rate));
+    }
+};
+
 TEST_F (Driver, LoadFadeGoesOutAndBackInWithoutClicks)
 {
-    probe.dc = 0.5f;
+    Tone tone;
+    p().segmentProbe = &tone;
     host.render (4);
     host.restoreState (host.saveState());
     const auto out = host.render (60); // 320 ms: past the 200 ms hold limit
 
-    float lowest = 1.0f, biggestStep = 0.0f;
+    float quietest = 1.0f, biggestStep = 0.0f;
     const float* s = out.audio.getReadPointer (0);
     for (int i = 1; i < out.audio.getNumSamples(); ++i)
-    {
-        lowest = std::min (lowest, s[i]);
         biggestStep = std::max (biggestStep, std::abs (s[i] - s[i - 1]));
-    }
-    EXPECT_EQ (lowest, 0.0f);
-    EXPECT_NEAR (s[out.audio.getNumSamples() - 1], 0.5f, 1e-6f);
-    EXPECT_LE (biggestStep, 0.5f / (float) (rate * 0.005) + 1e-5f);
+    for (int i = 0; i + 48 <= out.audio.getNumSamples(); i += 48)
+        quietest = std::min (quietest, vesktest::measure::rms (out.audio, 0, i, 48));
+    EXPECT_EQ (quietest, 0.0f);
+    const int n = out.audio.getNumSamples();
+    EXPECT_NEAR (vesktest::measure::toneAmplitude (out.audio, 0, rate, 1000.0, n - 4800, 4800), 0.5 * defaultGain, 2e-3);
+    // The tone's own largest step, plus what the 5 ms fade adds per sample.
+    const float toneStep = 0.5f * 2.0f * (float) std::sin (juce::MathConstants<double>::pi * 1000.0 / rate);
+    EXPECT_LE (biggestStep, toneStep + 0.5f / (float) (rate * 0.005) + 1e-3f);
 }
 
 TEST_F (Driver, TheHostHearsOnlyThePatternPlayersMidi)
@@ -334,20 +353,14 @@ TEST_F (Driver, TheHostHearsOnlyThePatternPlayersMidi)
 
 TEST_F (Driver, MonoCheckFoldsTheOutputToMono)
 {
-    struct Wide : VeskAudioProcessor::SegmentProbe
-    {
-        void segmentRendered (juce::AudioBuffer<float>& b, int start, int length) noexcept override
-        {
-            for (int i = start; i < start + length; ++i)
-                b.setSample (0, i, 0.8f);
-        }
-    } wide;
+    Tone wide;
+    wide.amplitude = 0.8f;
     p().segmentProbe = &wide;
     p().monoCheck = true;
     const auto out = host.render (8);
-    const int last = out.audio.getNumSamples() - 1;
-    EXPECT_NEAR (out.audio.getSample (0, last), 0.4f, 1e-5f);
-    EXPECT_NEAR (out.audio.getSample (1, last), 0.4f, 1e-5f);
+    const int n = out.audio.getNumSamples();
+    EXPECT_NEAR (out.audio.getSample (0, n - 1), out.audio.getSample (1, n - 1), 1e-6f);
+    EXPECT_NEAR (vesktest::measure::toneAmplitude (out.audio, 1, rate, 1000.0, n - 960, 960), 0.4 * defaultGain, 2e-3);
 }
 
 TEST_F (Driver, NoteOnSoundsAfterExactlyTheReportedLatency)

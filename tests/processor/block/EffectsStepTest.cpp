@@ -10,8 +10,9 @@ namespace measure = vesktest::measure;
 
 namespace
 {
-/** A short C4 through the instrument with one effect switched on (or none). */
-juce::AudioBuffer<float> renderNote (int module, std::initializer_list<std::pair<const char*, float>> settings = {})
+/** A short C4 through the instrument with these effects switched on (or none). */
+juce::AudioBuffer<float> renderNote (std::initializer_list<int> modules,
+                                     std::initializer_list<std::pair<const char*, float>> settings = {}, bool rackOff = false)
 {
     TestHost host;
     host.prepare (48000.0, 256);
@@ -19,8 +20,9 @@ juce::AudioBuffer<float> renderNote (int module, std::initializer_list<std::pair
     for (const auto& [id, plain] : settings)
         if (auto* param = p.getParameterState().getParameter (id))
             param->setValueNotifyingHost (param->convertTo0to1 (plain));
-    if (module >= 0)
+    for (int module : modules)
         p.getParameterState().state.setProperty ("fxBypass" + juce::String (module), false, nullptr);
+    p.getParameterState().state.setProperty ("fxMasterBypass", rackOff, nullptr);
     // The note starts once a switched-on module has faded in.
     host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 2400);
     host.addMidi (juce::MidiMessage::noteOff (1, 60), 4800);
@@ -30,8 +32,8 @@ juce::AudioBuffer<float> renderNote (int module, std::initializer_list<std::pair
 
 TEST (EffectsStep, ANoteThroughDelayComesBackAtTheDelayTime)
 {
-    const auto dry = renderNote (-1);
-    const auto wet = renderNote (veskfx::delay, { { "fxDelay_time", 0.3f }, { "fxDelay_mix", 0.5f }, { "fxDelay_feedback", 0.0f }, { "fxDelay_width", 0.0f } });
+    const auto dry = renderNote ({});
+    const auto wet = renderNote ({ veskfx::delay }, { { "fxDelay_time", 0.3f }, { "fxDelay_mix", 0.5f }, { "fxDelay_feedback", 0.0f }, { "fxDelay_width", 0.0f } });
     ASSERT_GT (measure::peak (dry), 0.05f);
     EXPECT_EQ (measure::nonFiniteCount (wet), 0);
 
@@ -39,7 +41,8 @@ TEST (EffectsStep, ANoteThroughDelayComesBackAtTheDelayTime)
     const int onset = measure::onsetSample (dry);
     const float now = measure::rms (wet, 0, onset, 2400);
     EXPECT_LT (now, 0.6f * measure::rms (dry, 0, onset, 2400));
-    EXPECT_EQ (measure::rms (dry, 0, onset + 14400, 2400), 0.0f) << "the note itself has ended";
+    EXPECT_LT (measure::rms (dry, 0, onset + 14400, 2400), 1.0e-3f * measure::rms (dry, 0, onset, 2400))
+        << "the note itself has ended";
     juce::AudioBuffer<float> late (wet.getNumChannels(), wet.getNumSamples() - 14400);
     for (int ch = 0; ch < wet.getNumChannels(); ++ch)
         late.copyFrom (ch, 0, wet, ch, 14400, late.getNumSamples());
@@ -52,14 +55,46 @@ TEST (EffectsStep, OversampledSaturateKeepsTheReportedLatency)
     // The block pads the output by what the engaged effects do not delay, so
     // a note starts at the same sample with SATURATE 4X (its dry path shows
     // the timing exactly at MIX 0) and without it; at full mix it distorts.
-    const auto plain = renderNote (-1);
-    const auto aligned = renderNote (veskfx::saturate, { { "fxSat_os", 2.0f }, { "fxSat_mix", 0.0f } });
+    const auto plain = renderNote ({});
+    const auto aligned = renderNote ({ veskfx::saturate }, { { "fxSat_os", 2.0f }, { "fxSat_mix", 0.0f } });
     EXPECT_EQ (measure::onsetSample (aligned), measure::onsetSample (plain));
 
-    const auto driven = renderNote (veskfx::saturate, { { "fxSat_os", 2.0f }, { "fxSat_drive", 1.0f } });
+    const auto driven = renderNote ({ veskfx::saturate }, { { "fxSat_os", 2.0f }, { "fxSat_drive", 1.0f } });
     float change = 0.0f;
     for (int i = 0; i < plain.getNumSamples(); ++i)
         change = std::max (change, std::abs (driven.getSample (0, i) - plain.getSample (0, i)));
     EXPECT_GT (change, 0.05f);
     EXPECT_EQ (measure::nonFiniteCount (driven), 0);
+}
+
+TEST (EffectsStep, EveryCombinationOfOversampledStagesSoundsAtTheReportedLatency)
+{
+    // The reported latency is that of the plain instrument; the note starts
+    // at the same sample whatever the oversampled stages add (their dry paths
+    // show the timing exactly at MIX 0), with FX MIX blending against a dry
+    // signal delayed to match, and with the rack bypassed.
+    const int expected = measure::onsetSample (renderNote ({}));
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<int> modules;
+        float satOs, grindType, fxMix;
+        bool rackOff;
+    };
+    const Case cases[] = {
+        { "SATURATE 2X", { veskfx::saturate }, 1, 3, 1, false },
+        { "SATURATE 4X", { veskfx::saturate }, 2, 3, 1, false },
+        { "GRIND FOLDBACK", { veskfx::grind }, 0, 0, 1, false },
+        { "SATURATE 2X and GRIND RECTIFY", { veskfx::saturate, veskfx::grind }, 1, 2, 1, false },
+        { "SATURATE 4X and GRIND HARD CLIP, FX MIX 50%", { veskfx::saturate, veskfx::grind }, 2, 1, 0.5f, false },
+        { "GRIND BITCRUSH, FX MIX 50%", { veskfx::grind }, 0, 3, 0.5f, false },
+        { "rack bypassed", { veskfx::saturate, veskfx::grind }, 2, 0, 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto out = renderNote (c.modules, { { "fxSat_os", c.satOs }, { "fxSat_mix", 0.0f }, { "fxGrind_type", c.grindType },
+                                                  { "fxGrind_mix", 0.0f }, { "fxmix", c.fxMix } }, c.rackOff);
+        EXPECT_EQ (measure::onsetSample (out), expected) << c.what;
+        EXPECT_EQ (measure::nonFiniteCount (out), 0) << c.what;
+    }
 }

@@ -105,6 +105,20 @@ TEST (LatencyAlign, ASecondChangeFadesOnFromTheDelayBeingLeft)
     EXPECT_EQ (align.currentPad, 0) << "beyond the budget nothing is compensated";
 }
 
+TEST (LatencyAlign, TheCoveredLatencyIsNeverBelowTheRealOne)
+{
+    // Two oversampled filters in series (31 each), SATURATE 4X (47) and
+    // GRIND FOLDBACK (47) engage 156 samples: no pad, and the latency the
+    // host is told grows with them instead of staying 31 samples short.
+    struct Case { int engaged, pad, covered; };
+    for (const auto& c : { Case { 0, 125, 125 }, Case { 94, 31, 125 }, Case { 125, 0, 125 }, Case { 156, 0, 156 } })
+    {
+        EXPECT_EQ (veskblock::LatencyAlign::padFor (c.engaged), c.pad) << c.engaged;
+        EXPECT_EQ (veskblock::LatencyAlign::coveredLatency (c.engaged), c.covered) << c.engaged;
+        EXPECT_EQ (veskblock::LatencyAlign::padFor (c.engaged) + c.engaged, c.covered) << c.engaged;
+    }
+}
+
 TEST (LoadFade, OutHoldAndBackInWithoutSteps)
 {
     veskblock::LoadFade fade;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using vesktest::TestHost;
@@ -52,8 +53,20 @@ struct Player
         return levelAt (100);
     }
 
-    /** RMS of the 20 ms ending at this time (the output latency is small against it). */
-    float levelAt (int atMs) const { return measure::rms (audio, 0, (atMs - 20) * ms, 20 * ms); }
+    /** RMS of the sample-to-sample change over the 20 ms ending at this time
+        (the output latency is small against it): the audible level, without
+        the slow tail the output's DC blocker leaves when a note stops. */
+    float levelAt (int atMs) const
+    {
+        const int from = (atMs - 20) * ms;
+        double sum = 0.0;
+        for (int i = from; i < from + 20 * ms; ++i)
+        {
+            const double d = audio.getSample (0, i) - audio.getSample (0, i - 1);
+            sum += d * d;
+        }
+        return (float) std::sqrt (sum / (20 * ms));
+    }
 
     int liveVoicesOf (int note)
     {
