@@ -76,6 +76,21 @@ void GlobalUiSettings::removeValue (const juce::String& key)
     startTimer (1000);
 }
 
+bool GlobalUiSettings::editText (const juce::String& key, const std::function<juce::String (const juce::String&)>& edit)
+{
+    // A change of our own not yet saved is newer than the file; otherwise the
+    // file holds the latest text, possibly written by another instance.
+    juce::String base;
+    if (changedKeys.count (key) != 0)
+        base = values.getValue (key);
+    else
+        base = readFile (location)[key];
+
+    values.setValue (key, edit (base));
+    changedKeys.insert (key);
+    return saveNow();
+}
+
 void GlobalUiSettings::timerCallback()
 {
     stopTimer();
