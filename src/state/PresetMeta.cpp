@@ -1,5 +1,5 @@
 #include "state/PresetMeta.h"
-#include "platform/RegularFile.h"
+#include "state/Utf8Text.h"
 #include "state/PresetVocabulary.h"
 
 namespace
@@ -99,7 +99,7 @@ void VeskPresetMeta::readFromVeskTagsElement (const juce::XmlElement& element)
 VeskPresetMeta VeskPresetMeta::fastReadFromFile (const juce::File& file)
 {
     // Only plain files are opened: a pipe or device named like a preset would block the scan.
-    const auto text = veskplatform::isRegularFile (file) ? file.loadFileAsString() : juce::String();
+    const auto text = veskstate::textOfFile (file).value_or (juce::String());
 
     VeskPresetMeta meta;
     juce::String elementText;

@@ -29,13 +29,7 @@ GlobalUiSettings::~GlobalUiSettings()
 juce::StringPairArray GlobalUiSettings::readFile (const juce::File& file)
 {
     juce::StringPairArray result (false);
-    if (! file.existsAsFile())
-        return result;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return result;
-    const auto text = veskstate::textFromUtf8 (bytes.getData(), bytes.getSize());
+    const auto text = veskstate::textOfFile (file);
     if (! text.has_value())
         return result;
     auto xml = juce::XmlDocument::parse (*text);

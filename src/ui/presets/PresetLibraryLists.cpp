@@ -92,8 +92,6 @@ void toggleFavorite (GlobalUiSettings& settings, const juce::String& key)
     });
 }
 
-namespace
-{
 std::map<juce::String, int> parseRatings (const juce::String& text)
 {
     std::map<juce::String, int> ratings;
@@ -109,7 +107,6 @@ std::map<juce::String, int> parseRatings (const juce::String& text)
     }
     return ratings;
 }
-} // namespace
 
 std::map<juce::String, int> readRatings (const GlobalUiSettings& settings) { return parseRatings (settings.getText (ratingsKey)); }
 

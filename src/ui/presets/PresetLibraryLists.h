@@ -35,8 +35,10 @@ void writeFavorites (GlobalUiSettings& settings, const juce::StringArray& keys);
     instance saved meanwhile is kept. An empty key does nothing. */
 void toggleFavorite (GlobalUiSettings& settings, const juce::String& key);
 
-/** "presetRatings": preset key to rating 1..5, exact keys. */
+/** "presetRatings": preset key to rating 1..5, exact keys. Malformed
+    entries (no key, no positive number) are skipped; ratings above 5 read as 5. */
 std::map<juce::String, int> readRatings (const GlobalUiSettings& settings);
+std::map<juce::String, int> parseRatings (const juce::String& text);
 juce::String ratingsText (const std::map<juce::String, int>& ratings);
 void writeRatings (GlobalUiSettings& settings, const std::map<juce::String, int>& ratings);
 

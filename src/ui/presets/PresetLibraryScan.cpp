@@ -1,5 +1,5 @@
 #include "ui/presets/PresetLibraryScan.h"
-#include "platform/RegularFile.h"
+#include "state/Utf8Text.h"
 
 #include <algorithm>
 
@@ -73,11 +73,9 @@ PresetPackInfo PresetPackInfo::fromJson (const juce::String& name, const juce::S
 
 juce::var PresetLibraryScan::readPackJson (const juce::File& packFolder)
 {
-    const auto file = packFolder.getChildFile ("pack.json");
-    if (! veskplatform::isRegularFile (file))
-        return {};
+    const auto text = veskstate::textOfFile (packFolder.getChildFile ("pack.json"));
     juce::var parsed;
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed())
+    if (! text.has_value() || juce::JSON::parse (*text, parsed).failed())
         return {};
     return parsed;
 }

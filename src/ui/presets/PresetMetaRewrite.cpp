@@ -1,5 +1,5 @@
 #include "ui/presets/PresetMetaRewrite.h"
-#include "platform/RegularFile.h"
+#include "state/Utf8Text.h"
 #include "state/PresetVocabulary.h"
 
 namespace VeskPresetLib
@@ -27,9 +27,8 @@ bool writePresetDocument (const juce::XmlElement& root, const juce::File& file)
 bool rewriteMetaOnDisk (const juce::File& file, const std::function<void (VeskPresetMeta&)>& edit)
 {
     jassert (edit != nullptr);
-    if (! veskplatform::isRegularFile (file))
-        return false;
-    auto root = juce::parseXML (file);
+    const auto text = veskstate::textOfFile (file);
+    auto root = text.has_value() ? juce::parseXML (*text) : nullptr;
     if (root == nullptr)
         return false;
 
