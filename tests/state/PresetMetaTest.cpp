@@ -5,13 +5,7 @@
 
 namespace
 {
-juce::StringArray list (std::initializer_list<const char*> items)
-{
-    juce::StringArray a;
-    for (auto* i : items)
-        a.add (i);
-    return a;
-}
+using list = juce::StringArray;
 
 VeskPresetMeta readElement (const juce::String& xml)
 {

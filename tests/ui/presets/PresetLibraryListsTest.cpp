@@ -10,13 +10,7 @@ using namespace VeskPresetLib;
 
 namespace
 {
-juce::StringArray list (std::initializer_list<const char*> items)
-{
-    juce::StringArray a;
-    for (auto* i : items)
-        a.add (i);
-    return a;
-}
+using list = juce::StringArray;
 
 juce::String stored (const char* key) { return GlobalUiSettings::readFile (GlobalUiSettings::settingsFile())[key]; }
 } // namespace

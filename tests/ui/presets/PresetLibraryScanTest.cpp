@@ -42,13 +42,7 @@ struct Library
     }
 };
 
-juce::StringArray list (std::initializer_list<const char*> items)
-{
-    juce::StringArray a;
-    for (auto* i : items)
-        a.add (i);
-    return a;
-}
+using list = juce::StringArray;
 } // namespace
 
 TEST (PresetLibraryScan, EmptyFolderGivesOnlyTheUserPack)
