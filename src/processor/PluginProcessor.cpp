@@ -4,6 +4,7 @@
 #include "platform/UserFolders.h"
 #include "processor/params/CurveParam.h"
 #include "processor/params/ModTargets.h"
+#include "processor/settings/SettingsKeys.h"
 #include "ui/editor/PluginEditor.h"
 
 namespace
@@ -72,7 +73,7 @@ VeskAudioProcessor::VeskAudioProcessor()
 
     tableGenerator.parameterProvider = [this] { return snapshotParams(); };
 
-    switches = veskrun::readRunSwitches (veskrun::processEnvironment(), uiSettings.getInt ("ecoMode", 1),
+    switches = veskrun::readRunSwitches (veskrun::processEnvironment(), vesksettings::readInt (uiSettings, "ecoMode"),
                                          veskrun::debugFlagFileExists (GlobalUiSettings::settingsFile().getParentDirectory()));
     ecoModeLive.store (switches.ecoMode);
 
@@ -116,10 +117,10 @@ VeskAudioProcessor::VeskAudioProcessor()
     copySettingsIntoState();
     parameterState.state.setProperty ("stateVersion", 1, nullptr);
 
-    mpeInput.store (uiSettings.getInt ("mpeInput", 0) != 0, std::memory_order_relaxed);
+    mpeInput.store (vesksettings::readInt (uiSettings, "mpeInput") != 0, std::memory_order_relaxed);
     if (wrapperType == wrapperType_Standalone)
     {
-        standaloneTempo = juce::jlimit (20.0, 300.0, uiSettings.getDouble ("standaloneTempo", 120.0));
+        standaloneTempo = vesksettings::readStandaloneTempo (uiSettings);
         standaloneSync.select (uiSettings.getText ("standaloneSyncId"), uiSettings.getText ("standaloneSyncName"));
     }
 
@@ -165,9 +166,7 @@ VeskAudioProcessor::~VeskAudioProcessor()
 //==============================================================================
 void VeskAudioProcessor::sizeVoicePool()
 {
-    int p = uiSettings.getInt ("polyphony", 64);
-    if (p != 32 && p != 64 && p != 128 && p != 256)
-        p = 64;
+    int p = vesksettings::readPolyphony (uiSettings);
 
     int expected = -1;
     globalVoiceCapSetting().compare_exchange_strong (expected, p);

@@ -1,4 +1,5 @@
 #include "state/Utf8Text.h"
+#include "platform/RegularFile.h"
 
 #include <limits>
 
@@ -54,5 +55,13 @@ std::optional<juce::String> textFromUtf8 (const void* data, std::size_t length)
     if (length > (std::size_t) std::numeric_limits<int>::max() || ! isWellFormedUtf8 (text, length))
         return std::nullopt;
     return juce::String::fromUTF8 (text, (int) length);
+}
+
+std::optional<juce::String> textOfFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! veskplatform::isRegularFile (file) || ! file.loadFileAsData (bytes))
+        return std::nullopt;
+    return textFromUtf8 (bytes.getData(), bytes.getSize());
 }
 } // namespace veskstate

@@ -17,4 +17,9 @@ bool isWellFormedUtf8 (const char* text, std::size_t length) noexcept;
 
 /** The bytes as text, or nothing when they are not well-formed UTF-8. */
 std::optional<juce::String> textFromUtf8 (const void* data, std::size_t length);
+
+/** The text of a plain file (never a pipe or device, whose reading could
+    block), or nothing when it is not one, cannot be read or is not
+    well-formed UTF-8. */
+std::optional<juce::String> textOfFile (const juce::File& file);
 } // namespace veskstate

@@ -11,8 +11,8 @@ static constexpr int ticksPerQuarter = 480;
 struct AuditionEvent
 {
     int32_t note = 60;     // only the low 7 bits are sent
-    int32_t start = 0;
-    int32_t length = 0;
+    int32_t startTick = 0;
+    int32_t lengthTicks = 0;
     int32_t velocity = 100; // clamped to 1..127 when sent
 };
 

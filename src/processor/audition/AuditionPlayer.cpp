@@ -21,10 +21,10 @@ void AuditionPlayer::start (AuditionPhrase phrase, double tempoBpm)
     box->phrase = std::move (phrase);
     box->tempoBpm = tempoBpm > 0.0 ? tempoBpm : 120.0;
     auto& events = box->phrase.events;
-    std::stable_sort (events.begin(), events.end(), [] (auto& a, auto& b) { return a.start < b.start; });
+    std::stable_sort (events.begin(), events.end(), [] (auto& a, auto& b) { return a.startTick < b.startTick; });
     int latestEnd = 0;
     for (auto& e : events)
-        latestEnd = std::max (latestEnd, (int) std::min<int64_t> ((int64_t) e.start + e.length, 1 << 30));
+        latestEnd = std::max (latestEnd, (int) std::min<int64_t> ((int64_t) e.startTick + e.lengthTicks, 1 << 30));
     box->lengthTicks = latestEnd + ticksPerQuarter;
 
     // A box still in the slot was never seen by the audio thread: ours to free.
@@ -71,8 +71,8 @@ void AuditionPlayer::render (juce::MidiBuffer& midi, double from, double to, dou
     auto place = [&] (double t) { return std::clamp ((int) (t - from + offset), 0, n - 1); };
     for (const auto& e : current->phrase.events)
     {
-        const double s = e.start * spt;
-        const double end = ((double) e.start + e.length) * spt;
+        const double s = e.startTick * spt;
+        const double end = ((double) e.startTick + e.lengthTicks) * spt;
         const int note = e.note & 0x7F;
         if (from <= s && s < to)
         {

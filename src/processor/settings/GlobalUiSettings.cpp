@@ -29,13 +29,7 @@ GlobalUiSettings::~GlobalUiSettings()
 juce::StringPairArray GlobalUiSettings::readFile (const juce::File& file)
 {
     juce::StringPairArray result (false);
-    if (! file.existsAsFile())
-        return result;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return result;
-    const auto text = veskstate::textFromUtf8 (bytes.getData(), bytes.getSize());
+    const auto text = veskstate::textOfFile (file);
     if (! text.has_value())
         return result;
     auto xml = juce::XmlDocument::parse (*text);
@@ -74,6 +68,21 @@ void GlobalUiSettings::removeValue (const juce::String& key)
     values.removeValue (key);
     changedKeys.insert (key);
     startTimer (1000);
+}
+
+bool GlobalUiSettings::editText (const juce::String& key, const std::function<juce::String (const juce::String&)>& edit)
+{
+    // A change of our own not yet saved is newer than the file; otherwise the
+    // file holds the latest text, possibly written by another instance.
+    juce::String base;
+    if (changedKeys.count (key) != 0)
+        base = values.getValue (key);
+    else
+        base = readFile (location)[key];
+
+    values.setValue (key, edit (base));
+    changedKeys.insert (key);
+    return saveNow();
 }
 
 void GlobalUiSettings::timerCallback()

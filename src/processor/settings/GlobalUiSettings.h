@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <set>
 
 /** The per-user settings store: one properties file, "Vesk.settings", shared
@@ -38,6 +39,13 @@ public:
     /** Sets a value; it is saved 1000 ms after the last change. */
     void setValue (const juce::String& key, const juce::var& value);
     void removeValue (const juce::String& key);
+
+    /** Changes one text value by reading it from the file again, applying
+        edit and saving at once. Lists that several instances edit (the
+        favourites, the ratings) change this way, so two instances that each
+        change one entry keep both changes. Returns false when the file
+        could not be written; the change then stays pending. */
+    bool editText (const juce::String& key, const std::function<juce::String (const juce::String&)>& edit);
 
     /** Writes pending changes now. Returns false (and logs) when the file
         could not be written; the changes stay pending for the next save. */

@@ -25,13 +25,13 @@ TEST (PreviewRecorder, LastPlayedNotesBecomeAPhraseInTicks)
     const auto p = rec->getLastPlayedPhrase (3840, t0 + 2 * second, rate, 120.0, window);
     ASSERT_EQ (p.events.size(), 3u); // at 120 BPM one second is 960 ticks
     EXPECT_EQ (p.events[0].note, 60);
-    EXPECT_EQ (p.events[0].start, 0);
-    EXPECT_EQ (p.events[0].length, 480);
-    EXPECT_EQ (p.events[1].start, 480);
+    EXPECT_EQ (p.events[0].startTick, 0);
+    EXPECT_EQ (p.events[0].lengthTicks, 480);
+    EXPECT_EQ (p.events[1].startTick, 480);
     EXPECT_EQ (p.events[1].velocity, 127);
     EXPECT_EQ (p.events[2].note, 67);
-    EXPECT_EQ (p.events[2].start, 960);
-    EXPECT_EQ (p.events[2].length, 960);
+    EXPECT_EQ (p.events[2].startTick, 960);
+    EXPECT_EQ (p.events[2].lengthTicks, 960);
 }
 
 TEST (PreviewRecorder, OldNotesAreOutsideTheWindowAndLongPhrasesAreCut)
@@ -49,10 +49,10 @@ TEST (PreviewRecorder, OldNotesAreOutsideTheWindowAndLongPhrasesAreCut)
     }
     const auto p = rec->getLastPlayedPhrase (3840, 7 * second, rate, 120.0, window);
     ASSERT_EQ (p.events.size(), 5u); // the note at tick 4800 is dropped
-    EXPECT_EQ (p.events[4].start, 3840);
-    EXPECT_EQ (p.events[4].length, 1); // its end is clipped to tick 3840
-    EXPECT_EQ (p.events[3].start, 2880);
-    EXPECT_EQ (p.events[3].length, 960);
+    EXPECT_EQ (p.events[4].startTick, 3840);
+    EXPECT_EQ (p.events[4].lengthTicks, 1); // its end is clipped to tick 3840
+    EXPECT_EQ (p.events[3].startTick, 2880);
+    EXPECT_EQ (p.events[3].lengthTicks, 960);
 }
 
 TEST (PreviewRecorder, RingKeepsTheLast256Records)

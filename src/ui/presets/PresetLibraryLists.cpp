@@ -1,0 +1,169 @@
+#include "ui/presets/PresetLibraryLists.h"
+#include "engine/wavetable/SourceFileHash.h"
+#include "platform/RegularFile.h"
+#include "state/LeadingInteger.h"
+
+namespace VeskPresetLib
+{
+namespace
+{
+const juce::String favoritesKey ("presetFavorites");
+const juce::String ratingsKey ("presetRatings");
+const juce::String recentKey ("presetRecent");
+
+juce::String escapeKey (const juce::String& key)
+{
+    if (! key.containsAnyOf ("%;="))
+        return key;
+    return key.replace ("%", "%25").replace (";", "%3B").replace ("=", "%3D");
+}
+
+juce::String unescapeKey (const juce::String& stored)
+{
+    if (! stored.containsChar ('%'))
+        return stored;
+    juce::String out;
+    for (int i = 0; i < stored.length(); ++i)
+    {
+        const auto code = stored.substring (i, i + 3).toUpperCase();
+        if (code == "%25" || code == "%3B" || code == "%3D")
+        {
+            out << (code == "%25" ? "%" : code == "%3B" ? ";" : "=");
+            i += 2;
+        }
+        else
+        {
+            out << juce::String::charToString (stored[i]);
+        }
+    }
+    return out;
+}
+
+juce::StringArray splitAtSemicolons (const juce::String& text)
+{
+    juce::StringArray pieces;
+    if (text.isNotEmpty())
+        pieces.addTokens (text, ";", {});
+    return pieces;
+}
+} // namespace
+
+juce::String presetKey (const juce::File& file, const juce::File& presetsRoot)
+{
+    return file.getRelativePathFrom (presetsRoot).replace ("\\", "/");
+}
+
+juce::String joinPresetKeys (const juce::StringArray& keys)
+{
+    juce::StringArray escaped;
+    for (const auto& k : keys)
+        escaped.add (escapeKey (k));
+    return escaped.joinIntoString (";");
+}
+
+juce::StringArray splitPresetKeys (const juce::String& text)
+{
+    juce::StringArray keys;
+    for (const auto& piece : splitAtSemicolons (text))
+        if (piece.trim().isNotEmpty())
+            keys.add (unescapeKey (piece));
+    return keys;
+}
+
+juce::StringArray readFavorites (const GlobalUiSettings& settings) { return splitPresetKeys (settings.getText (favoritesKey)); }
+
+void writeFavorites (GlobalUiSettings& settings, const juce::StringArray& keys)
+{
+    settings.setValue (favoritesKey, joinPresetKeys (keys));
+}
+
+void toggleFavorite (GlobalUiSettings& settings, const juce::String& key)
+{
+    if (key.isEmpty())
+        return;
+    settings.editText (favoritesKey, [&] (const juce::String& stored)
+    {
+        auto keys = splitPresetKeys (stored);
+        const int before = keys.size();
+        keys.removeString (key, true);
+        if (keys.size() == before)
+            keys.add (key);
+        return joinPresetKeys (keys);
+    });
+}
+
+std::map<juce::String, int> parseRatings (const juce::String& text)
+{
+    std::map<juce::String, int> ratings;
+    for (const auto& token : splitAtSemicolons (text))
+    {
+        const int eq = token.indexOfChar ('=');
+        if (eq <= 0)
+            continue;
+        const int value = veskstate::leadingInteger (token.substring (eq + 1));
+        if (value <= 0)
+            continue;
+        ratings[unescapeKey (token.substring (0, eq))] = juce::jmin (value, 5);
+    }
+    return ratings;
+}
+
+std::map<juce::String, int> readRatings (const GlobalUiSettings& settings) { return parseRatings (settings.getText (ratingsKey)); }
+
+juce::String ratingsText (const std::map<juce::String, int>& ratings)
+{
+    juce::String text;
+    for (const auto& [key, rating] : ratings)
+        if (rating > 0)
+            text << escapeKey (key) << "=" << rating << ";";
+    return text;
+}
+
+void writeRatings (GlobalUiSettings& settings, const std::map<juce::String, int>& ratings)
+{
+    settings.setValue (ratingsKey, ratingsText (ratings));
+}
+
+void setRating (GlobalUiSettings& settings, const juce::String& key, int rating)
+{
+    if (key.isEmpty())
+        return;
+    settings.editText (ratingsKey, [&] (const juce::String& stored)
+    {
+        auto ratings = parseRatings (stored);
+        if (rating > 0)
+            ratings[key] = juce::jmin (rating, 5);
+        else
+            ratings.erase (key);
+        return ratingsText (ratings);
+    });
+}
+
+juce::StringArray readRecent (const GlobalUiSettings& settings) { return splitPresetKeys (settings.getText (recentKey)); }
+
+std::map<juce::String, FileHashCacheEntry>& fileHashCache()
+{
+    static std::map<juce::String, FileHashCacheEntry> cache;
+    return cache;
+}
+
+juce::String cachedHashFile (const juce::File& file)
+{
+    // A source path comes from a preset's metadata, and presets arrive in
+    // shared packs: anything but a plain file counts as one that cannot be
+    // examined, so a pipe or device never blocks the message thread.
+    juce::int64 modifiedMs = 0, sizeBytes = 0;
+    if (veskplatform::isRegularFile (file))
+    {
+        modifiedMs = file.getLastModificationTime().toMilliseconds();
+        sizeBytes = file.getSize();
+    }
+
+    auto& entry = fileHashCache()[file.getFullPathName()];
+    if (entry.sizeBytes == sizeBytes && entry.modifiedMs == modifiedMs)
+        return entry.hash;
+
+    entry = { modifiedMs, sizeBytes, veskHashFileContents (file) };
+    return entry.hash;
+}
+} // namespace VeskPresetLib
