@@ -175,11 +175,7 @@ TEST (HouseCombo, DisabledBoxOpensNothing)
 TEST (HouseCombo, ModifierWheelGoesToTheWindowAndPlainWheelStampsThePickBox)
 {
     ManualClock clock (5000);
-    struct Window : juce::Component
-    {
-        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++heard; }
-        int heard = 0;
-    } window;
+    WheelRecorder window;
     VeskPickCombo pick;
     VeskZoomAwareCombo zoom;
     for (juce::ComboBox* box : { static_cast<juce::ComboBox*> (&pick), static_cast<juce::ComboBox*> (&zoom) })
@@ -196,7 +192,7 @@ TEST (HouseCombo, ModifierWheelGoesToTheWindowAndPlainWheelStampsThePickBox)
         pick.mouseWheelMove (mouseAt (pick, { 5.0f, 5.0f }, juce::ModifierKeys (mods)), wheelStep (1.0f));
         zoom.mouseWheelMove (mouseAt (zoom, { 5.0f, 5.0f }, juce::ModifierKeys (mods)), wheelStep (1.0f));
     }
-    EXPECT_EQ (window.heard, 4);
+    EXPECT_EQ (window.heard.size(), 4u);
     EXPECT_EQ (pick.getSelectedId(), 2);
     EXPECT_EQ (zoom.getSelectedId(), 2);
     EXPECT_EQ (pick.lastUserMs, 0u);

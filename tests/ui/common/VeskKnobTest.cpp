@@ -108,11 +108,7 @@ TEST (VeskKnob, WheelOutsideTheMainPanelTurnsOrPassesUp)
 {
     // In a pop-out window there is no page: a plain wheel turns the knob, a
     // Ctrl wheel goes to the window (here a page that fits, which passes it on).
-    struct Recorder : juce::Component
-    {
-        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override { heard.push_back (e.position); }
-        std::vector<juce::Point<float>> heard;
-    } window;
+    WheelRecorder window;
     VeskKnob knob;
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setRange (0.0, 1.0);
@@ -132,11 +128,7 @@ TEST (VeskKnob, WheelOutsideTheMainPanelTurnsOrPassesUp)
 
 TEST (VeskZoomAwareSlider, ModifierWheelGoesToTheWindowAndShiftWheelTurns)
 {
-    struct Window : juce::Component
-    {
-        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++zooms; }
-        int zooms = 0;
-    } window;
+    WheelRecorder window;
     VeskZoomAwareSlider slider;
     VeskWindowKnob knob;
     for (juce::Slider* s : { static_cast<juce::Slider*> (&slider), static_cast<juce::Slider*> (&knob) })
@@ -146,14 +138,14 @@ TEST (VeskZoomAwareSlider, ModifierWheelGoesToTheWindowAndShiftWheelTurns)
         s->setBounds (0, 0, 50, 50);
         window.addAndMakeVisible (*s);
 
-        window.zooms = 0;
+        window.heard.clear();
         s->mouseWheelMove (mouseAt (*s, { 25.0f, 25.0f }, ctrl), wheelStep());
         s->mouseWheelMove (mouseAt (*s, { 25.0f, 25.0f }, alt), wheelStep());
-        EXPECT_EQ (window.zooms, 2);
+        EXPECT_EQ (window.heard.size(), 2u);
         EXPECT_EQ (s->getValue(), 0.0);
         s->mouseWheelMove (mouseAt (*s, { 25.0f, 25.0f }, shift), wheelStep());
         EXPECT_GT (s->getValue(), 0.0);
-        EXPECT_EQ (window.zooms, 2);
+        EXPECT_EQ (window.heard.size(), 2u);
     }
 }
 

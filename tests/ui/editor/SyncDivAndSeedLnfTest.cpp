@@ -1,5 +1,9 @@
 // The tempo-division and SEED slider looks: their layouts and the popup
 // clicks that fall through the division slider's buttons and number box.
+#include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
+#include "support/ui/UiFixture.h"
+#include "ui/common/HouseColours.h"
 #include "ui/editor/SeedLnf.h"
 #include "ui/editor/SyncDivLnf.h"
 
@@ -113,4 +117,72 @@ TEST (SeedLnf, NumberBoxIsFixedAndButtonsTakeTheRest)
     const auto narrow = layoutOf (lnf, 90, 20, juce::Slider::TextBoxRight, 46, 20);
     EXPECT_EQ (narrow.textBoxBounds, juce::Rectangle<int> (0, 0, 92, 20));
     EXPECT_TRUE (narrow.sliderBounds.isEmpty());
+}
+
+TEST (SyncDivLnf, RightClickOnThePlusButtonReachesTheSliderThroughTheWindow)
+{
+    struct PressCounter : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent& e) override { popup += e.mods.isPopupMenu() ? 1 : 0; plain += e.mods.isPopupMenu() ? 0 : 1; }
+        int popup = 0, plain = 0;
+    } slidersOwnPresses;
+    juce::Component window;
+    window.setSize (200, 40);
+    VeskEditorContent::SyncDivSlider slider;
+    slider.setSliderStyle (juce::Slider::IncDecButtons);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 60, 20);
+    slider.setRange (0.0, 10.0, 1.0);
+    slider.setIncDecButtonsMode (juce::Slider::incDecButtonsNotDraggable);
+    slider.setBounds (10, 10, 120, 20);
+    window.addAndMakeVisible (slider);
+    slider.addMouseListener (&slidersOwnPresses, false); // presses aimed at the slider itself, not its children
+
+    juce::Component* plus = nullptr;
+    for (auto* child : slider.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "+")
+            plus = b;
+    ASSERT_NE (plus, nullptr);
+
+    vesktest::ui::DesktopWindow onDesktop (window);
+    vesktest::ui::PeerDriver driver (window);
+    const auto onPlus = driver.centreOf (*plus);
+    driver.rightClick (onPlus);
+    EXPECT_EQ (slidersOwnPresses.popup, 1);
+    EXPECT_EQ (slider.getValue(), 0.0);
+
+    driver.click (onPlus);
+    EXPECT_EQ (slidersOwnPresses.plain, 0) << "a left click presses the button";
+    EXPECT_EQ (slider.getValue(), 1.0);
+    slider.removeMouseListener (&slidersOwnPresses);
+}
+
+TEST (SeedLnf, PressVeilOnlyOnAnEnabledButton)
+{
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (vkBgDark); }
+    } backdrop;
+    VeskEditorContent::SeedLnf lnf;
+    juce::TextButton button;
+    button.setLookAndFeel (&lnf);
+    backdrop.setSize (40, 20);
+    button.setBounds (0, 0, 40, 20);
+    backdrop.addAndMakeVisible (button);
+
+    button.setState (juce::Button::buttonDown);
+    const auto pressed = vesktest::ui::renderComponent (backdrop);
+    button.setState (juce::Button::buttonOver);
+    const auto hovered = vesktest::ui::renderComponent (backdrop);
+    backdrop.setEnabled (false);
+    button.setState (juce::Button::buttonDown);
+    const auto disabled = vesktest::ui::renderComponent (backdrop);
+    vesktest::ui::writeSnapshot (pressed, "SeedLnf", "pressed");
+
+    // Without a skin or skin image only the veil shows: 50 % white pressed, 20 % on hover.
+    const auto veil = [] (float alpha) { return vkBgDark.interpolatedWith (juce::Colours::white, alpha); };
+    EXPECT_TRUE (vesktest::ui::coloursNear (pressed.getPixelAt (20, 10), veil (128.0f / 255.0f), 3));
+    EXPECT_TRUE (vesktest::ui::coloursNear (hovered.getPixelAt (20, 10), veil (51.0f / 255.0f), 3));
+    EXPECT_TRUE (vesktest::ui::coloursNear (disabled.getPixelAt (20, 10), vkBgDark, 3));
+    EXPECT_TRUE (vesktest::ui::coloursNear (pressed.getPixelAt (1, 1), vkBgDark, 3)) << "the veil is inset by 2";
+    button.setLookAndFeel (nullptr);
 }
