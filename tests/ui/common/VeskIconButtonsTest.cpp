@@ -1,5 +1,6 @@
 // The icon buttons: tint, status dots, the mirrored redo arrow.
 #include "support/ui/Snapshot.h"
+#include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskIconButtons.h"
 #include "ui/common/VeskLookAndFeel.h"
@@ -11,15 +12,23 @@ namespace
 using namespace vesktest::ui;
 const juce::Colour face { 0xFF404040 };
 
-/** An opaque dark window behind one button, which fills it. */
-struct Backdrop : juce::Component
+/** An opaque dark window behind one button, which fills it; a skin host
+    (with the skin off) whose ink alpha the test chooses. */
+struct Backdrop : juce::Component, veskcarapace::SkinHost
 {
-    explicit Backdrop (juce::Component& button)
+    Backdrop (juce::Component& button, float inkAlpha) : ink (inkAlpha)
     {
         setSize (button.getWidth(), button.getHeight());
         addAndMakeVisible (button);
     }
     void paint (juce::Graphics& g) override { g.fillAll (vkBgDark); }
+
+    bool carapaceActive() const override { return false; }
+    float carapaceInkAlpha() const override { return ink; }
+    float carapaceModAlpha() const override { return 1.0f; }
+    void carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int>) override {}
+
+    float ink;
 };
 
 template <typename Button>
@@ -31,9 +40,9 @@ void dress (Button& button, VeskLookAndFeel& lnf, int size = 40)
     button.setSize (size, size);
 }
 
-juce::Image renderOnBackdrop (juce::Component& button)
+juce::Image renderOnBackdrop (juce::Component& button, float inkAlpha = 1.0f)
 {
-    Backdrop backdrop (button);
+    Backdrop backdrop (button, inkAlpha);
     auto image = renderComponent (backdrop);
     backdrop.removeChildComponent (&button);
     return image;
@@ -86,16 +95,15 @@ TEST (VeskArrowButton, RedoIsTheUndoArrowMirrored)
     redo.setLookAndFeel (nullptr);
 }
 
-TEST (VeskIconButtons, IconTakesTheButtonsTextColourAndFadesWhenDisabled)
+TEST (VeskIconButtons, IconTakesTheButtonsTextColourAndFadesWhenDisabledAndWithTheInk)
 {
     VeskLookAndFeel lnf;
     VeskArrowButton undo (false);
     dress (undo, lnf);
     undo.setColour (juce::TextButton::textColourOffId, juce::Colours::red);
-    const auto red = renderOnBackdrop (undo);
-    EXPECT_EQ (undo.iconColour, juce::Colours::red);
     const auto inkArea = undo.getLocalBounds().reduced (5);
-    auto reddest = [&] (const juce::Image& image) {
+    // Red at opacity a over a grey face: red minus green is a x 255 where the icon covers a pixel.
+    auto iconOpacity = [&] (const juce::Image& image) {
         int best = 0;
         for (int y = inkArea.getY(); y < inkArea.getBottom(); ++y)
             for (int x = inkArea.getX(); x < inkArea.getRight(); ++x)
@@ -103,14 +111,22 @@ TEST (VeskIconButtons, IconTakesTheButtonsTextColourAndFadesWhenDisabled)
                 const auto c = image.getPixelAt (x, y);
                 best = juce::jmax (best, (int) c.getRed() - (int) c.getGreen());
             }
-        return best;
+        return (float) best / 255.0f;
     };
-    EXPECT_GT (reddest (red), 180);
 
-    undo.setEnabled (false);
-    const int faded = reddest (renderOnBackdrop (undo));
-    EXPECT_LT (faded, 130);
-    EXPECT_GT (faded, 40);
+    struct Case
+    {
+        bool enabled;
+        float inkAlpha, opacity;
+    };
+    for (const auto& c : { Case { true, 1.0f, 1.0f }, Case { false, 1.0f, 0.4f }, Case { true, 0.5f, 0.5f },
+                           Case { false, 0.5f, 0.2f } })
+    {
+        SCOPED_TRACE (juce::String (c.enabled ? "enabled" : "disabled") + " at ink " + juce::String (c.inkAlpha));
+        undo.setEnabled (c.enabled);
+        EXPECT_NEAR (iconOpacity (renderOnBackdrop (undo, c.inkAlpha)), c.opacity, 0.05f);
+        EXPECT_EQ (undo.iconColour, juce::Colours::red);
+    }
     undo.setLookAndFeel (nullptr);
 
     VeskPopOutButton popOut;
