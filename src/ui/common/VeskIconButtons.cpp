@@ -69,7 +69,8 @@ void drawBadge (juce::Graphics& g, juce::Point<float> centre, juce::Colour colou
 }
 } // namespace
 
-VeskArrowButton::VeskArrowButton (bool mirror) : juce::Button (juce::String()), mirrored (mirror), icon (loadIcon ("Undo_svg"))
+VeskArrowButton::VeskArrowButton (bool mirror)
+    : juce::Button (juce::String()), mirrored (mirror), icon (loadIcon ("Undo_svg"))
 {
 }
 

@@ -35,7 +35,8 @@ void VeskPickCombo::showPopup()
     if (! popup)
         return;
     popupOpen = true;
-    VeskDialogs::showMenu (popup->menu, popup->options, [self = juce::Component::SafePointer<VeskPickCombo> (this)] (int id) {
+    juce::Component::SafePointer<VeskPickCombo> self (this);
+    VeskDialogs::showMenu (popup->menu, popup->options, [self] (int id) {
         if (self != nullptr)
             self->applyPick (id);
     });

@@ -17,7 +17,8 @@ void VeskZoomAwareCombo::showPopup()
     auto popup = veskcombo::preparePopup (*this, {});
     if (! popup)
         return;
-    VeskDialogs::showMenu (popup->menu, popup->options, [self = juce::Component::SafePointer<VeskZoomAwareCombo> (this)] (int id) {
+    juce::Component::SafePointer<VeskZoomAwareCombo> self (this);
+    VeskDialogs::showMenu (popup->menu, popup->options, [self] (int id) {
         if (self == nullptr)
             return;
         self->hidePopup();

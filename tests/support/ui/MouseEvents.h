@@ -19,7 +19,10 @@ juce::MouseEvent rightPressAt (juce::Component& target, juce::Point<float> posit
     coordinates); stands for a pop-out window that zooms on them. */
 struct WheelRecorder : juce::Component
 {
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override { heard.push_back (e.position); }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        heard.push_back (e.position);
+    }
     std::vector<juce::Point<float>> heard;
 };
 

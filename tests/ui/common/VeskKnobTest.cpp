@@ -218,9 +218,10 @@ void checkPopupClicks()
     }
     {
         SCOPED_TRACE ("Ctrl with the left button is a command click, not a popup click");
-        knob.mouseDown (mouseAt (knob, centre, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
+        const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+        knob.mouseDown (mouseAt (knob, centre, ctrlLeft));
         EXPECT_FALSE (knob.menuClickActive);
-        knob.mouseDrag (mouseAt (knob, above, leftHeld.withFlags (juce::ModifierKeys::ctrlModifier)));
+        knob.mouseDrag (mouseAt (knob, above, ctrlLeft));
         knob.mouseUp (mouseAt (knob, above));
         EXPECT_EQ (calls, 1);
         EXPECT_NE (knob.getValue(), 0.5);

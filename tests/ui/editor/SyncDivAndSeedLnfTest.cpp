@@ -123,7 +123,7 @@ TEST (SyncDivLnf, RightClickOnThePlusButtonReachesTheSliderThroughTheWindow)
 {
     struct PressCounter : juce::MouseListener
     {
-        void mouseDown (const juce::MouseEvent& e) override { popup += e.mods.isPopupMenu() ? 1 : 0; plain += e.mods.isPopupMenu() ? 0 : 1; }
+        void mouseDown (const juce::MouseEvent& e) override { ++(e.mods.isPopupMenu() ? popup : plain); }
         int popup = 0, plain = 0;
     } slidersOwnPresses;
     juce::Component window;
