@@ -1,10 +1,13 @@
 // The house knobs: the main panel knob's wheel sharing with the page scroll,
 // and the popup-click and tooltip rules that the main panel and pop-out
 // window knobs share.
+#include "support/TempHome.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/ManualClock.h"
 #include "support/ui/MouseEvents.h"
+#include "ui/common/VeskDiagLog.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/common/VeskPaths.h"
 #include "ui/common/VeskKnob.h"
 #include "ui/common/VeskWindowKnob.h"
 #include "ui/common/VeskZoomAwareSlider.h"
@@ -124,6 +127,53 @@ TEST (VeskKnob, WheelOutsideTheMainPanelTurnsOrPassesUp)
     EXPECT_EQ (knob.getValue(), before);
     ASSERT_EQ (window.heard.size(), 1u);
     EXPECT_EQ (window.heard[0], juce::Point<float> (15.0f, 25.0f)); // in the window's coordinates
+}
+
+TEST (VeskKnob, WheelDecisionsAreTracedAtTheTraceRate)
+{
+    vesktest::ScopedTempHome home;
+    VeskDiagLog::detail::startNewSession();
+    auto traced = [] {
+        juce::StringArray lines;
+        lines.addLines (VeskPaths::productDir().getChildFile ("vesk_diag.txt").loadFileAsString());
+        lines.removeEmptyStrings();
+        juce::StringArray knobLines;
+        for (const auto& l : lines)
+            if (l.contains ("WHEEL-KNOB #"))
+                knobLines.add (l.fromFirstOccurrenceOf ("  ", false, false));
+        return knobLines;
+    };
+
+    PanelWithKnob p;
+    p.knob.setName ("CUTOFF");
+    VeskKnob loose;
+    loose.setName ("LOOSE");
+    loose.setSize (40, 40);
+    const auto centre = mouseAt (p.knob, { 50.0f, 50.0f });
+    const auto wheel = wheelStep (0.25f);
+
+    VeskDiagLog::wheelCounters.knob = 0;
+    p.knob.mouseWheelMove (centre, wheel);                                    // #1
+    p.knob.mouseWheelMove (mouseAt (p.knob, { 50.0f, 120.0f }), wheel);      // #2
+    loose.mouseWheelMove (mouseAt (loose, { 5.0f, 5.0f }, ctrl), wheel);      // #3
+    p.knob.mouseWheelMove (mouseAt (p.knob, { 50.0f, 50.0f }, alt), wheel);  // #4
+    VeskDiagLog::wheelCounters.knob = 20;
+    p.knob.mouseWheelMove (mouseAt (p.knob, { 1.0f, 1.0f }), wheel);         // #21: not traced
+    VeskDiagLog::wheelCounters.knob = 49;
+    loose.mouseWheelMove (mouseAt (loose, { 5.0f, 5.0f }), wheel);           // #50
+
+    const auto lines = traced();
+    ASSERT_EQ (lines.size(), 5) << lines.joinIntoString ("\n");
+    const juce::String panelPage = " body=main(maxScrollY=500 scrollY=";
+    EXPECT_TRUE (lines[0].startsWith ("WHEEL-KNOB #1 'CUTOFF' TO-SLIDER dX=")) << lines[0];
+    EXPECT_TRUE (lines[0].endsWith (panelPage + "100)")) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("WHEEL-KNOB #2 'CUTOFF' FORWARDED-TO-PAGE-SCROLL dX=")) << lines[1];
+    EXPECT_TRUE (lines[2].startsWith ("WHEEL-KNOB #3 'LOOSE' PASSED-UP(modifier) dX=")) << lines[2];
+    EXPECT_TRUE (lines[2].endsWith (" body=popout")) << lines[2];
+    EXPECT_TRUE (lines[3].startsWith ("WHEEL-KNOB #4 'CUTOFF' IGNORED-MODIFIER dX=")) << lines[3];
+    EXPECT_TRUE (lines[4].startsWith ("WHEEL-KNOB #50 'LOOSE' TO-SLIDER dX=")) << lines[4];
+    VeskDiagLog::wheelCounters.knob = 0;
+    VeskDiagLog::detail::startNewSession();
 }
 
 TEST (VeskZoomAwareSlider, ModifierWheelGoesToTheWindowAndShiftWheelTurns)
