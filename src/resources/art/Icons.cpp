@@ -51,14 +51,14 @@ bool drawIcons (const std::string& folder)
         { "tarvol_logo.svg", svg ("0 0 120 24", "  <path d=\"M2 4 H22 M12 4 V20\" stroke=\"#F7F7F7\" stroke-width=\"3\" fill=\"none\"/>\n"
                                                  "  <circle cx=\"38\" cy=\"12\" r=\"8\" fill=\"none\" stroke=\"#B4FF61\" stroke-width=\"3\"/>\n"
                                                  "  <path d=\"M54 4 L62 20 L70 4\" stroke=\"#F7F7F7\" stroke-width=\"3\" fill=\"none\"/>\n") },
-        { "Undo.svg", svg ("0 0 24 24", "  <path d=\"M9 5 L4 10 L9 15\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"2\"/>\n"
-                                         "  <path d=\"M4 10 H14 a6 6 0 0 1 0 12 H10\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"2\"/>\n") },
-        { "SettingsGear.svg", svg ("0 0 24 24", "  <circle cx=\"12\" cy=\"12\" r=\"7\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"3\" stroke-dasharray=\"3 2.5\"/>\n"
-                                                 "  <circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#F7F7F7\"/>\n") },
+        { "Undo.svg", svg ("0 0 24 24", "  <path d=\"M9 5 L4 10 L9 15\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2\"/>\n"
+                                         "  <path d=\"M4 10 H14 a6 6 0 0 1 0 12 H10\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"2\"/>\n") },
+        { "SettingsGear.svg", svg ("0 0 24 24", "  <circle cx=\"12\" cy=\"12\" r=\"7\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3\" stroke-dasharray=\"3 2.5\"/>\n"
+                                                 "  <circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#FFFFFF\"/>\n") },
         { "Lock.svg", padTo (lock (false), 935) },
         { "Lock-Open.svg", lock (true) },
-        { "PopOut.svg", svg ("0 0 24 24", "  <rect x=\"3\" y=\"7\" width=\"14\" height=\"14\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"2\"/>\n"
-                                           "  <path d=\"M12 12 L21 3 M14 3 H21 V10\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"2\"/>\n") },
+        { "PopOut.svg", svg ("0 0 24 24", "  <rect x=\"3\" y=\"7\" width=\"14\" height=\"14\" fill=\"none\" stroke=\"#231F20\" stroke-width=\"2\"/>\n"
+                                           "  <path d=\"M12 12 L21 3 M14 3 H21 V10\" fill=\"none\" stroke=\"#231F20\" stroke-width=\"2\"/>\n") },
         { "VeskTitle.svg", svg ("0 0 96 24", "  <path d=\"M2 3 L10 21 L18 3\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"3\"/>\n"
                                               "  <path d=\"M38 3 H24 V21 H38 M24 12 H34\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"3\"/>\n"
                                               "  <path d=\"M58 4 H46 V12 H58 V20 H44\" fill=\"none\" stroke=\"#F7F7F7\" stroke-width=\"3\"/>\n"

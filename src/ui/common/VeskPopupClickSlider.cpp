@@ -1,0 +1,19 @@
+#include "ui/common/VeskPopupClickSlider.h"
+
+namespace veskknob
+{
+juce::String midiParamOf (const juce::Component& control)
+{
+    return control.getProperties()["midiParam"].toString();
+}
+
+VeskMidiLearnHost* midiHostOf (const juce::Component& control)
+{
+    if (midiParamOf (control).isEmpty())
+        return nullptr;
+    for (auto* c = control.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (auto* host = dynamic_cast<VeskMidiLearnHost*> (c))
+            return host;
+    return nullptr;
+}
+} // namespace veskknob
