@@ -88,7 +88,7 @@ struct SlotRun
     int shape = 0;
     float depthLevel = 0.0f;
     float effectiveDepth = 0.0f;
-    float weight = 0.0f;
+    veskmod::Relaxed<float> weight { 0.0f }; // also read by the editor and the table generator
     float reading = 0.0f;
     float blockValue = 0.0f;  // for the block's per-target sums
     float globalValue = 0.0f; // for the voices and the display
@@ -104,6 +104,14 @@ struct SlotRun
     EnvState displayEnv;
     // The follower's modulated parameters of the block, for the voices' own followers.
     float followAttack = 0.005f, followRelease = 0.15f, followGain = 1.0f, followFrequency = 1000.0f;
+    // The modulation other slots apply to this slot's own knobs, per key of
+    // the slot's 24 key targets, in each target's units.
+    std::array<float, 24> keyOffset {};
+    float syncMultSum = 0.0f;
+    bool syncMultRouted = false;
+    float glide = 0.0f; // STEP and PACHINKO glide of the block, seconds
+    // PACHINKO knobs of the block.
+    float lock = 0.0f, scatter = 1.0f, tilt = 0.0f, grid = 0.0f;
 };
 
 /** The modulation engine: Slots MOD slots reaching Targets modulation targets.
@@ -131,8 +139,17 @@ public:
     using Slot = SlotConfig;
 
     std::array<Slot, Slots> slots {};
-    std::array<float, numRoutings> depth {};
-    std::array<bool, numRoutings> bypass {};
+    // Routing depth (-1..1) and bypass: written in place by the editor while
+    // the audio block reads them, so each is a relaxed atomic.
+    std::array<veskmod::Relaxed<float>, numRoutings> depth {};
+    std::array<veskmod::Relaxed<bool>, numRoutings> bypass {};
+
+    /** The routing's depth, 0 while it is bypassed. */
+    float routedDepth (int slot, int target) const noexcept
+    {
+        const auto i = (size_t) (slot * Targets + target);
+        return bypass[i] ? 0.0f : depth[i].get();
+    }
 
     // Engine-wide PLAY SYNC MULT settings.
     veskmod::Relaxed<int> playSyncMultSet { 0 }, playSyncMultSwitch { 0 };

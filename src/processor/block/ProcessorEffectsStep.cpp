@@ -107,7 +107,7 @@ void VeskAudioProcessor::modulateEffectKnobs() noexcept
         if (t < 0)
             continue;
         float& field = knob.field (fxBlock.settings);
-        const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed) + xyPadContribution (t);
+        const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed);
 
         // A drawn response curve takes the offset before the curve; otherwise
         // the offset lands on the already curved value.
