@@ -297,6 +297,9 @@ public:
     void setXyEdge (int slot, int edge, int target, bool positive) noexcept;
     /** What the routing stage left for the voices and block readers of the last block. */
     const veskblock::RoutingBlock& routingBlock() const noexcept { return routing; }
+    /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
+        read is filled, then made the one it reads. */
+    void setMsegModel (int slot, const juce::String& text);
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }
 
@@ -605,6 +608,9 @@ private:
     float modulatedSlotKey (int slot, int key, veskparams::ValuePtr value, float fallback) const noexcept;
     // The modulation pass (processor/block/ProcessorModulationPass.cpp).
     std::int64_t scanLiveVoices (int numSamples) noexcept;
+    void updateSlotGates() noexcept;
+    /** The pattern player's current lane (TIMBRE A, TIMBRE B, VELOCITY, ACCENT, HARMONIC) for PLAY slots. */
+    float playLaneValue (int output) const noexcept;
     float modulatedMacro (int slot, float smoothed) const noexcept;
     float slotOutputStage (int slot, float reading, float blockSeconds) noexcept;
     std::array<float, numTargets> targetModSpan {};

@@ -1,3 +1,4 @@
+#include "engine/modulation/CurveText.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -76,6 +77,20 @@ void VeskAudioProcessor::setXyEdge (int slot, int edge, int target, bool positiv
     xyEdgePositive[(size_t) slot][(size_t) edge].store (positive, std::memory_order_relaxed);
     if (veskblock::targets::isShaping (target))
         tableGenerator.request (true);
+}
+
+void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text)
+{
+    if (slot < 0 || slot >= numSlots)
+        return;
+    auto& mseg = modEngine.msegs[(size_t) slot];
+    const int inactive = mseg.activeIndex() == 0 ? 1 : 0;
+    float loopStart = 0.0f, loopEnd = 1.0f;
+    veskRasterizeMsegString (text, mseg.raster[(size_t) inactive].data(), tarvol::MsegRasters::points, loopStart, loopEnd);
+    mseg.loopStart[(size_t) inactive] = loopStart;
+    mseg.loopEnd[(size_t) inactive] = loopEnd;
+    mseg.text = text;
+    mseg.active.store (inactive, std::memory_order_release);
 }
 
 float VeskAudioProcessor::applyModOffsetOnTop (int target, float value, float offset) const noexcept

@@ -8,10 +8,13 @@
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/SlotRunState.h"
 #include "engine/modulation/SlotShapes.h"
+#include "engine/modulation/StepSources.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -111,7 +114,44 @@ struct SlotRun
     bool syncMultRouted = false;
     float glide = 0.0f; // STEP and PACHINKO glide of the block, seconds
     // PACHINKO knobs of the block.
-    float lock = 0.0f, scatter = 1.0f, tilt = 0.0f, grid = 0.0f;
+    PachinkoKnobs pachinkoKnobs;
+    StepRun step;
+    PachinkoRun pachinko;
+    bool gate = false; // MSEG sustain gate of the block
+};
+
+/** An MSEG slot's shape: two rasters, so the editor fills one while the audio
+    thread reads the other, and the loop points of each. */
+struct MsegRasters
+{
+    static constexpr int points = 2048;
+    std::array<std::array<float, points>, 2> raster {};
+    std::array<veskmod::Relaxed<float>, 2> loopStart {}, loopEnd { 1.0f, 1.0f };
+    std::atomic<int> active { 0 };
+    juce::String text; // message thread only
+
+    MsegRasters() = default;
+    MsegRasters (const MsegRasters& other) { *this = other; }
+    MsegRasters& operator= (const MsegRasters& other)
+    {
+        raster = other.raster;
+        loopStart = other.loopStart;
+        loopEnd = other.loopEnd;
+        text = other.text;
+        active.store (other.active.load());
+        return *this;
+    }
+
+    int activeIndex() const noexcept { return active.load (std::memory_order_acquire) > 0 ? 1 : 0; }
+
+    /** The shape at phase p (0..1), linearly between the raster's points. */
+    float valueAt (double phase) const noexcept
+    {
+        const auto& r = raster[(size_t) activeIndex()];
+        const double x = std::clamp (phase, 0.0, 1.0) * (points - 1);
+        const int k = (int) x;
+        return r[(size_t) k] + (r[(size_t) std::min (k, points - 2) + 1] - r[(size_t) k]) * (float) (x - k);
+    }
 };
 
 /** The modulation engine: Slots MOD slots reaching Targets modulation targets.
@@ -150,6 +190,8 @@ public:
         const auto i = (size_t) (slot * Targets + target);
         return bypass[i] ? 0.0f : depth[i].get();
     }
+
+    std::array<MsegRasters, Slots> msegs {};
 
     // Engine-wide PLAY SYNC MULT settings.
     veskmod::Relaxed<int> playSyncMultSet { 0 }, playSyncMultSwitch { 0 };

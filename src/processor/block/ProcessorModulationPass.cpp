@@ -74,6 +74,10 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     routing.total.fill (0.0f);
     const std::int64_t newestStamp = scanLiveVoices (n);
 
+    // The TIME curves' clocks: time since the first key after silence, and the newest voice's age.
+    timeCounters.noteTriggerTime = keyState.firstKeyRestart ? 0.0 : timeCounters.noteTriggerTime + blockSeconds;
+    timeCounters.newestVoiceAge += blockSeconds;
+
     // The TIME curves read every slot's previous output as a phase.
     if (remaps.timeRemapCount() > 0)
     {
@@ -121,6 +125,8 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
                       paramCache.slotPtrs[(size_t) k]);
     };
 
+    updateSlotGates();
+
     // Follower and carry knobs move with the other slots' previous outputs.
     const auto previousOutputs = rowOf (engine.state, &tarvol::SlotRun::previousOutput);
     forActiveSlots ([&] (int k, auto&&...)
@@ -148,6 +154,9 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         in.cells = tarvol::clockCells ((int) source, c.steps.count, c.steps.direction, c.pachinkoCount);
         in.syncMultSet = c.syncMultSet;
         in.syncMultSwitch = c.syncMultSwitch;
+        const auto& mseg = engine.msegs[(size_t) k];
+        in.loopStart = mseg.loopStart[(size_t) mseg.activeIndex()];
+        in.loopEnd = mseg.loopEnd[(size_t) mseg.activeIndex()];
 
         if (source == SourceType::xy)
         {
@@ -231,6 +240,15 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             {
                 reading = modContext.globalValue (c.ctxSel, c.ccNum, controllerState);
             }
+            else if (source == SourceType::play)
+            {
+                const float tau = juce::jmax (0.0f, curved (curveBank, ptr.playsmooth, 0.0f)) * 0.001f;
+                const float lane = playLaneValue (std::clamp ((int) c.playOutput, 0, 4));
+                st.smoothedPlay = tau > 0.0f
+                                      ? st.smoothedPlay + (float) (1.0 - std::exp (-blockSeconds / tau)) * (lane - st.smoothedPlay)
+                                      : lane;
+                reading = st.smoothedPlay;
+            }
             else
             {
                 st.shape = std::clamp (integerOf (ptr.shape, 0), 0, 9);
@@ -244,15 +262,16 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
                 else if (source == SourceType::mseg)
                 {
                     st.clock.retrig = in.retrigParam;
+                    reading = engine.msegs[(size_t) k].valueAt (st.clock.phase);
                 }
-                else if (source == SourceType::play)
+                // STEP and PACHINKO hold what their per-sample run left at the end of the last block.
+                else if (source == SourceType::step)
                 {
-                    const float tau = juce::jmax (0.0f, curved (curveBank, ptr.playsmooth, 0.0f)) * 0.001f;
-                    const float lane = 0.0f;
-                    st.smoothedPlay = tau > 0.0f
-                                          ? st.smoothedPlay + (float) (1.0 - std::exp (-blockSeconds / tau)) * (lane - st.smoothedPlay)
-                                          : lane;
-                    reading = st.smoothedPlay;
+                    reading = st.step.output;
+                }
+                else if (source == SourceType::pachinko)
+                {
+                    reading = st.pachinko.output;
                 }
             }
         }
@@ -274,6 +293,15 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         sumSlotKeys (k, { key::thresh, key::width, key::gslew, key::p1amt, key::p2amt, key::prob, key::lock,
                           key::scatter, key::tilt, key::grid },
                      readings);
+        if (engine.slots[(size_t) k].source.get() == SourceType::pachinko)
+        {
+            const auto& ptr = paramCache.slotPtrs[(size_t) k];
+            auto& knobs = engine.state[(size_t) k].pachinkoKnobs;
+            knobs.lock = modulatedSlotKey (k, key::lock, ptr.lock, 0.0f);
+            knobs.scatter = modulatedSlotKey (k, key::scatter, ptr.scatter, 1.0f);
+            knobs.tilt = modulatedSlotKey (k, key::tilt, ptr.tilt, 0.0f);
+            knobs.grid = modulatedSlotKey (k, key::grid, ptr.grid, 0.0f);
+        }
     });
 
     // Second inputs, functions, processors and the output mapping.
@@ -456,6 +484,43 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples) noexcept
     return newestStamp;
 }
 
+void VeskAudioProcessor::updateSlotGates() noexcept
+{
+    auto& engine = modEngine;
+    bool anyKeyHeld = false;
+    for (int i = 0; i < voicePool->size() && ! anyKeyHeld; ++i)
+        anyKeyHeld = (*voicePool)[i].isLive() && (*voicePool)[i].keyHeld;
+
+    constexpr int anchorSongPosition = 2, anchorFree = 3, loopMode = 2;
+    enum Trigger { voices = 0, keys = 1, firstKey = 2, never = 3 };
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        const auto source = c.source.get();
+        const bool global = c.domain != 1;
+        const bool songLocked = global && isClocked (source) && c.msegAnchor == anchorSongPosition
+                                && st.clock.syncedLastBlock;
+        st.gate = anyKeyHeld;
+        if (songLocked)
+            st.gate = true;
+        else if (source == SourceType::mseg && global && c.envMode != loopMode)
+            switch ((int) c.msegTrigger)
+            {
+                case keys: st.gate = keyState.keysGate || keyState.firstKeyRestart; break;
+                case firstKey: st.gate = keyState.firstKeySeenCopy || keyState.firstKeyRestart; break;
+                case never: st.gate = true; break;
+                default: break;
+            }
+
+        // A first key after silence restarts the MSEGs that wait for keys.
+        const bool keyed = c.msegTrigger == keys || c.msegTrigger == firstKey;
+        if (keyState.firstKeyRestart && c.active && source == SourceType::mseg && global && c.envMode != loopMode
+            && keyed && c.msegAnchor != anchorFree && ! songLocked)
+            st.clock.phase = 0.0;
+    }
+}
+
 void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& buffer) noexcept
 {
     auto& engine = modEngine;
@@ -468,18 +533,36 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
     {
         const auto& c = engine.slots[(size_t) k];
         auto& st = engine.state[(size_t) k];
+        auto& run = engine.run[(size_t) k];
         const auto source = c.source.get();
-        if (! c.active || c.domain == 1 || ! (source == SourceType::lfo || source == SourceType::step
-                                                || source == SourceType::pachinko))
+        const bool pachinkoHere = source == SourceType::pachinko && ! c.pachinkoPerVoice;
+        if (! c.active || c.domain == 1 || ! (isClocked (source) && (source != SourceType::pachinko || pachinkoHere)))
             continue;
 
+        const auto& mseg = engine.msegs[(size_t) k];
+        const int buffer = mseg.activeIndex();
         for (int i = 0; i < n; ++i)
         {
-            if (source == SourceType::lfo)
-                engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
-                                          (float) (st.clock.increment * rate));
-            if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
-                && tarvol::lfoshape::isRandom (st.shape))
+            switch (source)
+            {
+                case SourceType::lfo:
+                    engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
+                                              (float) (st.clock.increment * rate));
+                    break;
+                case SourceType::step:
+                    tarvol::stepSample (st.step, c.steps, run.random, st.clock.phase, st.glide, rate);
+                    break;
+                case SourceType::pachinko:
+                    tarvol::pachinkoSample (st.pachinko, c.pachinkoCount, st.pachinkoKnobs, run.random, st.clock.phase,
+                                            st.glide, rate);
+                    break;
+                default: break;
+            }
+            if (source == SourceType::mseg)
+                tarvol::advanceMsegPhase (st.clock, st.syncMult, c.envMode, st.gate, mseg.loopStart[(size_t) buffer],
+                                          mseg.loopEnd[(size_t) buffer]);
+            else if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
+                     && tarvol::lfoshape::isRandom (st.shape))
                 engine.advanceRandomOnWrap (k);
         }
     }
