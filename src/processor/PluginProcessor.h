@@ -592,6 +592,7 @@ private:
     veskblock::ModContext modContext;
     veskblock::TimeCounters timeCounters;
     float listenFade = 0.0f;
+    bool filter2WasActive = false;
     // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
     void runRoutingStage (int numSamples) noexcept;
     void updateRemapTimeGains (int sampleOffset) noexcept;

@@ -45,6 +45,14 @@ float rasterAt (const float* raster, float u) noexcept
     return raster[i] + (raster[i + 1] - raster[i]) * (p - (float) i);
 }
 
+/** A full pool refuses a new curve: the routing keeps the one it had. */
+void logRefusal (const char* kind, int slot, int target)
+{
+    juce::Logger::writeToLog (juce::String ("Remap curve refused: all ") + juce::String (remapPoolSize) + " " + kind
+                              + " curves are in use (slot " + juce::String (slot + 1) + ", target "
+                              + juce::String (target) + ")");
+}
+
 float fraction (double u) noexcept
 {
     u -= std::floor (u);
@@ -133,9 +141,7 @@ bool RoutingRemaps::assignValue (int slot, int target, const juce::String& text)
     const int taken = takeFree (valueCurves, nextValue);
     if (taken < 0)
     {
-        juce::Logger::writeToLog ("Remap curve refused: all " + juce::String (remapPoolSize)
-                                  + " VALUE curves are in use (slot " + juce::String (slot + 1) + ", target "
-                                  + juce::String (target) + ")");
+        logRefusal ("VALUE", slot, target);
         return false;
     }
 
@@ -178,9 +184,7 @@ bool RoutingRemaps::assignTime (int slot, int target, const veskremaptime::Cfg& 
     const int taken = takeFree (timeCurves, nextTime);
     if (taken < 0)
     {
-        juce::Logger::writeToLog ("Time remap refused: all " + juce::String (remapPoolSize)
-                                  + " TIME curves are in use (slot " + juce::String (slot + 1) + ", target "
-                                  + juce::String (target) + ")");
+        logRefusal ("TIME", slot, target);
         return false;
     }
 

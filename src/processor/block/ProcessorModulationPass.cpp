@@ -337,6 +337,13 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             st.globalValue = st.blockValue;
     });
 
+    // Filter 2 switched on: every voice starts it from rest.
+    const bool filter2On = mirrors.filter2Active.load (std::memory_order_relaxed);
+    if (filter2On && ! filter2WasActive)
+        for (int i = 0; i < voicePool->size(); ++i)
+            (*voicePool)[i].resetFilter2();
+    filter2WasActive = filter2On;
+
     // The MOD master gain ramps over 30 ms, so a bypass never clicks.
     {
         const float goal = mirrors.modMasterBypass.load (std::memory_order_relaxed) ? 0.0f : 1.0f;
@@ -535,9 +542,15 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
         auto& st = engine.state[(size_t) k];
         auto& run = engine.run[(size_t) k];
         const auto source = c.source.get();
-        const bool pachinkoHere = source == SourceType::pachinko && ! c.pachinkoPerVoice;
-        if (! c.active || c.domain == 1 || ! (isClocked (source) && (source != SourceType::pachinko || pachinkoHere)))
+        if (! c.active || ! isClocked (source))
             continue;
+        // A per-voice slot's own clock only runs on and wraps; its voices play it.
+        if (c.domain == 1 || (source == SourceType::pachinko && c.pachinkoPerVoice))
+        {
+            for (int i = 0; i < n; ++i)
+                tarvol::advanceSlotPhase (st.clock, st.syncMult);
+            continue;
+        }
 
         const auto& mseg = engine.msegs[(size_t) k];
         const int buffer = mseg.activeIndex();

@@ -7,14 +7,10 @@
 #include <cmath>
 
 using vesktest::TestHost;
+using vesktest::setPlain;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
-{
-    vesktest::setPlain (p.getParameterState(), id, plain);
-}
-
 void restoreWith (TestHost& host, const juce::NamedValueSet& properties) { host.restoreWith (properties); }
 
 const tarvol::SlotRun& slot (TestHost& host, int k) { return host.vesk().getModEngine().state[(size_t) k]; }

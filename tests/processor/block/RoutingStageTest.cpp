@@ -9,22 +9,12 @@
 #include <map>
 
 using vesktest::TestHost;
+using vesktest::setPlain;
+constexpr auto target = vesktest::targetIndex;
 namespace tg = veskblock::targets;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
-{
-    vesktest::setPlain (p.getParameterState(), id, plain);
-}
-
-int target (const char* id)
-{
-    const int t = vesktargets::modTargetIndex (id);
-    EXPECT_GE (t, 0) << id;
-    return t;
-}
-
 float sumOf (VeskAudioProcessor& p, int t) { return p.getTargetModSums()[(size_t) t].load(); }
 
 void setModMasterBypass (VeskAudioProcessor& p, bool on)

@@ -8,14 +8,10 @@
 #include <vector>
 
 using vesktest::TestHost;
+using vesktest::setPlain;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
-{
-    vesktest::setPlain (p.getParameterState(), id, plain);
-}
-
 /** Slot 1's block value after each of `blocks` blocks of 480 samples. */
 std::vector<float> blockValues (TestHost& host, int blocks)
 {
