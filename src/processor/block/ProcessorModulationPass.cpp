@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-// The block-rate part of the modulation pass: every active MOD slot read
-// once at block start, its second input, function, processors and output
-// mapping, its rate and SYNC MULT; and at the block end the SELF follower tap
-// and the phase clocks of the global clocked slots.
+// The block-rate part of the modulation pass: the live voices and the slot
+// gates, every active MOD slot read once at block start with the offsets the
+// other slots give its knobs, its second input, function, processors and
+// output mapping, its depth, weight, rate and SYNC MULT; then the routing
+// stage. At the block end the global clocked slots run on sample by sample,
+// and the SELF follower tap is kept.
 
 namespace
 {
