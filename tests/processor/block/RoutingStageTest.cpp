@@ -184,6 +184,45 @@ TEST (RoutingStage, GlobalAndPerVoiceSlotsReachTheFastTargets)
     EXPECT_NEAR (p.pitchModHeadroomSemitones(), 24.0, 1.0e-3);
 }
 
+TEST (RoutingStage, PerVoiceAmountsRaiseTheirGroupFlags)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 1 }, { "lfo1Polarity", 0 } }); // a unipolar ENV, per voice
+    p.setRouting (0, target ("fm_amount"), -0.5f);
+    p.setRouting (0, target ("f2_cutoff"), 0.5f);
+    p.setRouting (0, target ("fm_clean"), 0.25f);
+    host.prepare (48000.0, 480);
+    host.render (1);
+
+    const auto& r = p.routingBlock();
+    EXPECT_TRUE (r.voiceModFlags[veskblock::groupFm]);
+    EXPECT_TRUE (r.voiceModFlags[veskblock::groupFmAmount]);
+    EXPECT_EQ (r.fmUpAmount, 0.0f) << "a unipolar slot with a negative depth cannot raise FM";
+    EXPECT_NEAR (r.fmUpClean, 0.25f * 2.0f * p.targetSpan (target ("fm_clean")), 1.0e-5f);
+    EXPECT_NE (r.voiceAmount[(size_t) veskblock::perVoiceRow (target ("f2_cutoff"))][0], 0.0f);
+    EXPECT_FALSE (r.voiceModFlags[veskblock::groupFilter2]) << "filter 2 is off";
+}
+
+TEST (RoutingStage, ASlotMadePerVoiceByItsInputIsProcessedForTheSums)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    setPlain (p, "lfo1_p1amt", 0.4f); // OFFSET by 2 x 0.4 - 1
+    // A function whose second input is VELOCITY makes the slot per voice.
+    macroSlot (host, 0.8f, false, { { "lfo1Func", 5 }, { "lfo1InputBType", 2 }, { "lfo1InputBCtx", 0 }, { "lfo1Proc1", 10 } });
+    const int mix = target ("fxDelay_mix");
+    p.setRouting (0, mix, 1.0f);
+    settle (host);
+
+    const auto& st = p.getModEngine().state[0];
+    EXPECT_TRUE (st.voiceDependent);
+    EXPECT_NEAR (st.blockValue, 0.8f, 1.0e-4f) << "the slot keeps its reading";
+    EXPECT_NEAR (p.routingBlock().slotValues[0], 0.6f, 1.0e-3f);
+    EXPECT_NEAR (sumOf (p, mix), 0.6f, 1.0e-3f) << "the sums hear it after its function and processors";
+}
+
 TEST (RoutingStage, VoiceScanSetsChordRanksAndTheGlobalContexts)
 {
     TestHost host;
