@@ -9,6 +9,7 @@
 #include "engine/effects/FxRack.h"
 #include "engine/modulation/CurveBank.h"
 #include "engine/modulation/ModEngine.h"
+#include "engine/modulation/RoutingRemaps.h"
 #include "engine/post/PostChain.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "engine/wavetable/TablePickup.h"
@@ -40,8 +41,10 @@
 #include "processor/block/OutputGain.h"
 #include "processor/block/PostBlockState.h"
 #include "processor/block/RackStage.h"
+#include "processor/block/ModContext.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
+#include "processor/block/RoutingBlock.h"
 #include "processor/block/SideChainFeed.h"
 #include "processor/block/SkinOnsets.h"
 #include "processor/block/SyncMultStep.h"
@@ -277,6 +280,43 @@ public:
 
     /** Whether an active MOD slot has an unbypassed routing to the target. */
     bool anyActiveRoutingTo (int target) const noexcept;
+
+    //============================================================================== routings
+    // (processor/ProcessorRoutings.cpp) The editing operations run on the message
+    // thread; the audio block reads the same tables once per block.
+
+    /** Stores the routing's depth clamped to -1..1; a depth of exactly 0 clears its bypass. */
+    void setRouting (int slot, int target, float depth) noexcept;
+    /** Switches a routing off (or on) without losing its depth. */
+    void setRoutingBypass (int slot, int target, bool bypassed) noexcept;
+    /** Gives the routing a VALUE curve from node-curve text (empty or unreadable
+        text removes it). False, with the old curve kept, when the pool is full. */
+    bool assignRemapInternal (int slot, int target, const juce::String& text);
+    /** Stores the routing's time settings and gives it a TIME curve, or removes
+        it when TIME is off. False, with the old curve kept, when the pool is full. */
+    bool assignRemapTime (int slot, int target, const veskremaptime::Cfg& cfg);
+    /** Removes the routing's VALUE and TIME curves and resets its time settings. */
+    void freeRemapSlot (int slot, int target);
+    void clearRemapColumn (int target);
+    int recountRemapTime() noexcept { return remaps.recount(); }
+    const veskmod::RoutingRemaps& getRemaps() const noexcept { return remaps; }
+    /** A slot value as the target receives it through the routing's curves. Any thread. */
+    float remapSlot (int slot, int target, float value, bool bipolar) const noexcept
+    {
+        return remaps.remap (slot, target, value, bipolar);
+    }
+    /** A value with a modulation offset on top: plain addition for a linear
+        target, in the normalised range (clamped) for a skewed one. */
+    float applyModOffsetOnTop (int target, float value, float offset) const noexcept;
+    /** Assigns a pad edge (0 top, 1 right, 2 bottom, 3 left) of an X/Y slot. */
+    void setXyEdge (int slot, int edge, int target, bool positive) noexcept;
+    /** What the routing stage left for the voices and block readers of the last block. */
+    const veskblock::RoutingBlock& routingBlock() const noexcept { return routing; }
+    /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
+        read is filled, then made the one it reads. */
+    void setMsegModel (int slot, const juce::String& text);
+    /** The MOD master gain, 0..1. */
+    float modMasterGain() const noexcept { return routing.masterGain.get(); }
 
     /** The audio block's wavetable step: chooses the layout axes, raises the
         generator requests that modulation and idle time call for. Audio thread. */
@@ -572,6 +612,33 @@ private:
     std::unique_ptr<MidiLearnPoller> midiLearnPoller;
 
     tarvol::VeskModEngine modEngine;
+    veskmod::RoutingRemaps remaps;
+    veskblock::RoutingBlock routing;
+    veskblock::ModContext modContext;
+    veskblock::TimeCounters timeCounters;
+    float listenFade = 0.0f;
+    bool filter2WasActive = false;
+    // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
+    void runRoutingStage (int numSamples) noexcept;
+    void updateRemapTimeGains (int sampleOffset) noexcept;
+    void sumFastTargets() noexcept;
+    void sumPerVoiceAmounts() noexcept;
+    void runInheritedOutputStage (float blockSeconds) noexcept;
+    void sumTargets() noexcept;
+    void addPadEdges() noexcept;
+    void applyListenOffsets (std::array<float, numTargets>& shared, bool& shapingModulated, int numSamples) noexcept;
+    void closeRoutingStage() noexcept;
+    // Slot key modulation (processor/block/ProcessorSlotKeys.cpp).
+    void sumSlotKeys (int slot, std::initializer_list<int> keys, const veskblock::SlotRow& sources) noexcept;
+    void sumSyncMult (int slot, const veskblock::SlotRow& sources) noexcept;
+    float modulatedSlotKey (int slot, int key, veskparams::ValuePtr value, float fallback) const noexcept;
+    // The modulation pass (processor/block/ProcessorModulationPass.cpp).
+    std::int64_t scanLiveVoices (int numSamples) noexcept;
+    void updateSlotGates() noexcept;
+    /** The pattern player's current lane (TIMBRE A, TIMBRE B, VELOCITY, ACCENT, HARMONIC) for PLAY slots. */
+    float playLaneValue (int output) const noexcept;
+    float modulatedMacro (int slot, float smoothed) const noexcept;
+    float slotOutputStage (int slot, float reading, float blockSeconds) noexcept;
     std::array<float, numTargets> targetModSpan {};
     std::array<bool, numTargets> targetSkewed {};
     std::array<juce::NormalisableRange<float>, numTargets> targetRanges;

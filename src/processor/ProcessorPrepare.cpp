@@ -78,6 +78,9 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     previewBuffer.setSize (2, block);
 
     controllerState.prepare (rate);
+    modContext.prepare (rate);
+    timeCounters = {};
+    listenFade = 0.0f;
     keyState.prepare();
     voiceEngine.sustainPedalDown = false;
     heldNotes.clear();

@@ -19,17 +19,11 @@ constexpr int firstPadTarget = 404; // "mod1_padx"; slot s has X at 404 + 2s and
 
 bool isSweepableTarget (int t) noexcept { return t >= 32 && t <= 55; }
 
-float routingDepth (const tarvol::VeskModEngine& engine, int slot, int target) noexcept
-{
-    const auto i = (size_t) (slot * numTargetsHere + target);
-    return engine.bypass[i] ? 0.0f : engine.depth[i];
-}
-
 /** Whether an active slot has an unbypassed routing to the target above 1e-6. */
 bool anyRoutingTo (const tarvol::VeskModEngine& engine, int target) noexcept
 {
     for (int s = 0; s < numSlots; ++s)
-        if (engine.slots[(size_t) s].active && std::abs (routingDepth (engine, s, target)) > 1.0e-6f)
+        if (engine.slots[(size_t) s].active && std::abs (engine.routedDepth (s, target)) > 1.0e-6f)
             return true;
     return false;
 }
@@ -102,16 +96,15 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
         const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s)].load());
         const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s + 1)].load());
-        const float amounts[4] = { y < 0.5f ? 2.0f * (0.5f - y) : 0.0f,   // top
-                                   x > 0.5f ? 2.0f * (x - 0.5f) : 0.0f,   // right
-                                   y > 0.5f ? 2.0f * (y - 0.5f) : 0.0f,   // bottom
-                                   x < 0.5f ? 2.0f * (0.5f - x) : 0.0f }; // left
-
+        const auto amounts = veskblock::padEdgeAmounts (x, y);
         for (size_t e = 0; e < 4; ++e)
         {
             if (xyEdgeTarget[(size_t) s][e].load (std::memory_order_relaxed) != target)
                 continue;
-            const float v = amounts[e] * routingDepth (modEngine, s, target) * range;
+            // The same remap and MOD master gain as the audio block's pads, so a
+            // MOD master bypass also stops the pads reshaping the tables.
+            const float v = remapSlot (s, target, amounts[e], false) * modEngine.routedDepth (s, target) * range
+                            * routing.masterGain.get();
             sum += xyEdgePositive[(size_t) s][e].load (std::memory_order_relaxed) ? v : -v;
         }
     }
@@ -120,7 +113,13 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
 bool VeskAudioProcessor::anyActiveRoutingTo (int target) const noexcept
 {
-    return (unsigned) target < (unsigned) numTargetsHere && anyRoutingTo (modEngine, target);
+    if ((unsigned) target >= (unsigned) numTargetsHere)
+        return false;
+    for (int s = 0; s < numSlots; ++s)
+        if (modEngine.slots[(size_t) s].active && std::abs (modEngine.state[(size_t) s].weight.get()) > 1.0e-6f
+            && std::abs (modEngine.routedDepth (s, target)) > 1.0e-6f)
+            return true;
+    return false;
 }
 
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
@@ -196,7 +195,7 @@ float VeskAudioProcessor::snapModSwing (int target) const
         if (! slot.active)
             continue;
         const float k = slot.bipolar ? 1.0f : 2.0f;
-        sum += k * std::abs (routingDepth (modEngine, s, target)) * slotDepthSetting (s);
+        sum += k * std::abs (modEngine.routedDepth (s, target)) * slotDepthSetting (s);
     }
     return 0.5f * sum;
 }

@@ -10,18 +10,13 @@
 namespace
 {
 constexpr int numSlots = tarvol::VeskModEngine::numSlots;
-constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
 constexpr int positionTarget = 0;
 constexpr int engineModeTarget = 513;
-constexpr int lastShapingTarget = vesktable::firstShapingTarget + vesktable::numShapingTargets - 1;
 
 float routedDepth (const tarvol::VeskModEngine& engine, int slot, int target) noexcept
 {
-    const auto i = (size_t) (slot * numTargetsHere + target);
-    return engine.bypass[i] ? 0.0f : std::abs (engine.depth[i]);
+    return std::abs (engine.routedDepth (slot, target));
 }
-
-bool isShapingTarget (int t) noexcept { return t >= vesktable::firstShapingTarget && t <= lastShapingTarget; }
 } // namespace
 
 bool VeskAudioProcessor::anyVoiceActive() const noexcept
@@ -56,17 +51,8 @@ void VeskAudioProcessor::runWavetableRequestStep (int numSamples) noexcept
     block.offline = rendersOffline();
     block.editorOpen = editorOpen.load (std::memory_order_relaxed);
 
-    // A shaping target moved in this block when its modulation sum is not
-    // zero or an active pad edge feeds it.
-    for (int t = vesktable::firstShapingTarget; t <= lastShapingTarget && ! block.shapingMoved; ++t)
-        block.shapingMoved = std::abs (targetModSum[(size_t) t].load (std::memory_order_relaxed)) > 1.0e-9f;
-    for (int s = 0; s < numSlots && ! block.shapingMoved; ++s)
-    {
-        const auto& slot = modEngine.slots[(size_t) s];
-        if (slot.active && slot.source == tarvol::SourceType::xy)
-            for (const auto& edge : xyEdgeTarget[(size_t) s])
-                block.shapingMoved = block.shapingMoved || isShapingTarget (edge.load (std::memory_order_relaxed));
-    }
+    // A routing, pad edge or listen nudge moved a shaping target in this block.
+    block.shapingMoved = routing.shapingModulated;
 
     if (auto* position = paramCache.paramPtrs.position)
     {

@@ -6,21 +6,11 @@
 #include <gtest/gtest.h>
 
 using vesktest::TestHost;
+using vesktest::setPlain;
+constexpr auto target = vesktest::targetIndex;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
-{
-    vesktest::setPlain (p.getParameterState(), id, plain);
-}
-
-int target (const char* id)
-{
-    const int t = vesktargets::modTargetIndex (id);
-    EXPECT_GE (t, 0) << id;
-    return t;
-}
-
 /** A processor with direct access to its routing tables. */
 struct SnapshotFixture : ::testing::Test
 {

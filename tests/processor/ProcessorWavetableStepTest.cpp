@@ -78,7 +78,11 @@ TEST_F (WavetableStep, PadSlotsAndTinyDepthsAreNoLayoutAxis)
 
 TEST_F (WavetableStep, MovedShapingParksWhenIdleUntilTheNextNote)
 {
-    p.getTargetModSums()[(size_t) vesktargets::modTargetIndex ("detail")].store (0.1f);
+    // A routed slot moves a shaping target in every block it runs.
+    p.getParameterState().getParameter ("lfo1_depth")->setValueNotifyingHost (1.0f);
+    p.setRouting (0, vesktargets::modTargetIndex ("detail"), 0.5f);
+    host.render (1);
+    ASSERT_TRUE (p.routingBlock().shapingModulated);
     EXPECT_GE (requestsDuring (4), 4) << "moving modulation while recently active";
 
     requestsDuring (200); // more than 2 s without a voice

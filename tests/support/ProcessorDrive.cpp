@@ -1,6 +1,9 @@
 #include "support/ProcessorDrive.h"
 #include "support/AllocationCounter.h"
 
+#include "processor/PluginProcessor.h"
+#include "processor/params/ModTargets.h"
+
 #include <gtest/gtest.h>
 
 namespace vesktest
@@ -10,6 +13,18 @@ void setPlain (juce::AudioProcessorValueTreeState& state, const juce::String& id
     auto* param = state.getParameter (id);
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
+void setPlain (VeskAudioProcessor& processor, const juce::String& id, float plain)
+{
+    setPlain (processor.getParameterState(), id, plain);
+}
+
+int targetIndex (const char* id)
+{
+    const int t = vesktargets::modTargetIndex (id);
+    EXPECT_GE (t, 0) << id;
+    return t;
 }
 
 std::size_t allocationsWhileProcessing (juce::AudioProcessor& processor, int blockSize, int blocks,

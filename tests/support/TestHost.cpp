@@ -1,6 +1,7 @@
 #include "support/TestHost.h"
 
 #include "processor/PluginProcessor.h"
+#include "state/StateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,16 @@ juce::MemoryBlock TestHost::saveState()
 void TestHost::restoreState (const juce::MemoryBlock& state)
 {
     plugin->setStateInformation (state.getData(), (int) state.getSize());
+}
+
+void TestHost::restoreWith (const juce::NamedValueSet& rootProperties)
+{
+    auto state = vesk().getParameterState().copyState();
+    for (const auto& p : rootProperties)
+        state.setProperty (p.name, p.value, nullptr);
+    juce::MemoryBlock block;
+    veskstate::writeStateBlock (*state.createXml(), block);
+    restoreState (block);
 }
 
 void TestHost::pumpMessages (int milliseconds)

@@ -49,6 +49,8 @@ public:
 
     juce::MemoryBlock saveState();
     void restoreState (const juce::MemoryBlock& state);
+    /** Restores the processor's own state with some root properties changed, as a preset would. */
+    void restoreWith (const juce::NamedValueSet& rootProperties);
 
     /** Runs the message loop for about this long, so timers and async updates fire. */
     static void pumpMessages (int milliseconds);

@@ -8,10 +8,13 @@
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/SlotRunState.h"
 #include "engine/modulation/SlotShapes.h"
+#include "engine/modulation/StepSources.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -88,7 +91,7 @@ struct SlotRun
     int shape = 0;
     float depthLevel = 0.0f;
     float effectiveDepth = 0.0f;
-    float weight = 0.0f;
+    veskmod::Relaxed<float> weight { 0.0f }; // also read by the editor and the table generator
     float reading = 0.0f;
     float blockValue = 0.0f;  // for the block's per-target sums
     float globalValue = 0.0f; // for the voices and the display
@@ -104,6 +107,51 @@ struct SlotRun
     EnvState displayEnv;
     // The follower's modulated parameters of the block, for the voices' own followers.
     float followAttack = 0.005f, followRelease = 0.15f, followGain = 1.0f, followFrequency = 1000.0f;
+    // The modulation other slots apply to this slot's own knobs, per key of
+    // the slot's 24 key targets, in each target's units.
+    std::array<float, 24> keyOffset {};
+    float syncMultSum = 0.0f;
+    bool syncMultRouted = false;
+    float glide = 0.0f; // STEP and PACHINKO glide of the block, seconds
+    // PACHINKO knobs of the block.
+    PachinkoKnobs pachinkoKnobs;
+    StepRun step;
+    PachinkoRun pachinko;
+    bool gate = false; // MSEG sustain gate of the block
+};
+
+/** An MSEG slot's shape: two rasters, so the editor fills one while the audio
+    thread reads the other, and the loop points of each. */
+struct MsegRasters
+{
+    static constexpr int points = 2048;
+    std::array<std::array<float, points>, 2> raster {};
+    std::array<veskmod::Relaxed<float>, 2> loopStart {}, loopEnd { 1.0f, 1.0f };
+    std::atomic<int> active { 0 };
+    juce::String text; // message thread only
+
+    MsegRasters() = default;
+    MsegRasters (const MsegRasters& other) { *this = other; }
+    MsegRasters& operator= (const MsegRasters& other)
+    {
+        raster = other.raster;
+        loopStart = other.loopStart;
+        loopEnd = other.loopEnd;
+        text = other.text;
+        active.store (other.active.load());
+        return *this;
+    }
+
+    int activeIndex() const noexcept { return active.load (std::memory_order_acquire) > 0 ? 1 : 0; }
+
+    /** The shape at phase p (0..1), linearly between the raster's points. */
+    float valueAt (double phase) const noexcept
+    {
+        const auto& r = raster[(size_t) activeIndex()];
+        const double x = std::clamp (phase, 0.0, 1.0) * (points - 1);
+        const int k = (int) x;
+        return r[(size_t) k] + (r[(size_t) std::min (k, points - 2) + 1] - r[(size_t) k]) * (float) (x - k);
+    }
 };
 
 /** The modulation engine: Slots MOD slots reaching Targets modulation targets.
@@ -131,8 +179,19 @@ public:
     using Slot = SlotConfig;
 
     std::array<Slot, Slots> slots {};
-    std::array<float, numRoutings> depth {};
-    std::array<bool, numRoutings> bypass {};
+    // Routing depth (-1..1) and bypass: written in place by the editor while
+    // the audio block reads them, so each is a relaxed atomic.
+    std::array<veskmod::Relaxed<float>, numRoutings> depth {};
+    std::array<veskmod::Relaxed<bool>, numRoutings> bypass {};
+
+    /** The routing's depth, 0 while it is bypassed. */
+    float routedDepth (int slot, int target) const noexcept
+    {
+        const auto i = (size_t) (slot * Targets + target);
+        return bypass[i] ? 0.0f : depth[i].get();
+    }
+
+    std::array<MsegRasters, Slots> msegs {};
 
     // Engine-wide PLAY SYNC MULT settings.
     veskmod::Relaxed<int> playSyncMultSet { 0 }, playSyncMultSwitch { 0 };

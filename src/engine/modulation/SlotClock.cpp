@@ -297,19 +297,25 @@ void updateSlotRate (SlotClock& clock, SyncMultState& sync, ClockBlock& b, const
     clock.increment = (float) (hz / rate);
 }
 
+namespace
+{
+void landPendingSyncMult (SlotClock& clock, SyncMultState& sync) noexcept
+{
+    clock.increment = sync.pendingIncrement;
+    sync.applied = sync.pendingExponent;
+    sync.pending = false;
+    if (sync.pendingOffGrid)
+        sync.offGrid = true;
+    sync.pendingOffGrid = false;
+}
+} // namespace
+
 bool advanceSlotPhase (SlotClock& clock, SyncMultState& sync) noexcept
 {
     clock.phase += (double) clock.increment;
 
     if (sync.pending && (clock.phase >= sync.switchPhase || clock.phase >= 1.0))
-    {
-        clock.increment = sync.pendingIncrement;
-        sync.applied = sync.pendingExponent;
-        sync.pending = false;
-        if (sync.pendingOffGrid)
-            sync.offGrid = true;
-        sync.pendingOffGrid = false;
-    }
+        landPendingSyncMult (clock, sync);
 
     if (clock.phase >= 1.0)
     {
@@ -319,5 +325,28 @@ bool advanceSlotPhase (SlotClock& clock, SyncMultState& sync) noexcept
     if (! std::isfinite (clock.phase))
         clock.phase = 0.0;
     return false;
+}
+
+void advanceMsegPhase (SlotClock& clock, SyncMultState& sync, int envMode, bool gate, float loopStart,
+                       float loopEnd) noexcept
+{
+    const double before = clock.phase;
+    double p = before + (double) clock.increment;
+    constexpr int oneShot = 1, loop = 2;
+    if (envMode == oneShot || (envMode != loop && ! gate))
+    {
+        p = std::min (p, 1.0); // runs on to its end and holds
+    }
+    else
+    {
+        const double a = std::clamp ((double) loopStart, 0.0, 1.0), b = std::clamp ((double) loopEnd, 0.0, 1.0);
+        const double s = std::min (a, b), e = std::max (a, b);
+        if (p >= e)
+            p = e > s ? std::fmod (p - s, e - s) + s : s;
+    }
+    clock.phase = std::isfinite (p) ? p : 0.0;
+
+    if (sync.pending && (clock.phase >= sync.switchPhase || clock.phase < before))
+        landPendingSyncMult (clock, sync);
 }
 } // namespace tarvol

@@ -103,4 +103,11 @@ void updateSlotRate (SlotClock& clock, SyncMultState& sync, ClockBlock& block, c
 /** One sample of phase advance; lands a pending SYNC MULT change and wraps.
     Returns true when the phase wrapped. */
 bool advanceSlotPhase (SlotClock& clock, SyncMultState& sync) noexcept;
+
+/** One sample of a global MSEG's phase: a ONE-SHOT (or a SUSTAIN whose gate is
+    closed) runs to its end and holds; LOOP (or SUSTAIN while the gate is open)
+    folds the phase into the loop. A pending SYNC MULT lands at its switch phase
+    or at a loop wrap. */
+void advanceMsegPhase (SlotClock& clock, SyncMultState& sync, int envMode, bool gate, float loopStart,
+                       float loopEnd) noexcept;
 } // namespace tarvol

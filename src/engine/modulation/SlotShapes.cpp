@@ -9,26 +9,30 @@ namespace
 {
 float fade (float t) noexcept { return t * t * t * (t * (6.0f * t - 15.0f) + 10.0f); }
 
-/** One classic fourth-order Runge-Kutta step of the slot's attractor. */
+/** One step of the slot's attractor. */
 void integrateAttractor (veskmod::SlotRunState& run, bool lorenz, double h) noexcept
 {
-    const auto deriv = [lorenz] (double x, double y, double z) { return lorenz ? lorenzDeriv (x, y, z) : rosslerDeriv (x, y, z); };
-    const double x = run.chaosX, y = run.chaosY, z = run.chaosZ;
+    attractorStep (run.chaosX, run.chaosY, run.chaosZ, lorenz, h);
+}
+} // namespace
+
+void attractorStep (double& x, double& y, double& z, bool lorenz, double h) noexcept
+{
+    const auto deriv = [lorenz] (double a, double b, double c) { return lorenz ? lorenzDeriv (a, b, c) : rosslerDeriv (a, b, c); };
     const auto k1 = deriv (x, y, z);
     const auto k2 = deriv (x + 0.5 * h * k1.dx, y + 0.5 * h * k1.dy, z + 0.5 * h * k1.dz);
     const auto k3 = deriv (x + 0.5 * h * k2.dx, y + 0.5 * h * k2.dy, z + 0.5 * h * k2.dz);
     const auto k4 = deriv (x + h * k3.dx, y + h * k3.dy, z + h * k3.dz);
-    run.chaosX = x + h / 6.0 * (k1.dx + 2.0 * k2.dx + 2.0 * k3.dx + k4.dx);
-    run.chaosY = y + h / 6.0 * (k1.dy + 2.0 * k2.dy + 2.0 * k3.dy + k4.dy);
-    run.chaosZ = z + h / 6.0 * (k1.dz + 2.0 * k2.dz + 2.0 * k3.dz + k4.dz);
+    x += h / 6.0 * (k1.dx + 2.0 * k2.dx + 2.0 * k3.dx + k4.dx);
+    y += h / 6.0 * (k1.dy + 2.0 * k2.dy + 2.0 * k3.dy + k4.dy);
+    z += h / 6.0 * (k1.dz + 2.0 * k2.dz + 2.0 * k3.dz + k4.dz);
 
-    if (! std::isfinite (run.chaosX) || ! std::isfinite (run.chaosY) || ! std::isfinite (run.chaosZ))
+    if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (z))
     {
-        run.chaosX = 0.1;
-        run.chaosY = run.chaosZ = 0.0;
+        x = 0.1;
+        y = z = 0.0;
     }
 }
-} // namespace
 
 Derivative lorenzDeriv (double x, double y, double z) noexcept
 {

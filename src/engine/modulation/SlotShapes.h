@@ -18,6 +18,10 @@ struct Derivative
 };
 
 Derivative lorenzDeriv (double x, double y, double z) noexcept;
+
+/** One fourth-order Runge-Kutta step of size h of the Lorenz (or Rossler)
+    system; a state that stops being finite restarts from (0.1, 0, 0). */
+void attractorStep (double& x, double& y, double& z, bool lorenz, double h) noexcept;
 Derivative rosslerDeriv (double x, double y, double z) noexcept;
 
 /** A shape's value (-1..1) at a phase. `integrate` picks the per-sample state

@@ -93,12 +93,6 @@ VeskAudioProcessor::Voice& VeskAudioProcessor::voiceAt (int index) noexcept { re
 
 void VeskAudioProcessor::setVoiceRandomSeed (juce::int64 seed) noexcept { voiceEngine.setRandomSeed (seed); }
 
-double VeskAudioProcessor::pitchModHeadroomSemitones() const noexcept
-{
-    // No MOD slot reaches the pitch target until the modulation engine routes.
-    return 0.0;
-}
-
 void VeskAudioProcessor::voiceBlockStart() noexcept
 {
     followStreamRate (*this, voiceEngine, preparedSampleRate);
@@ -173,6 +167,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
         startMonoNote (note, velocity, channel, hz, notePitch);
     else
         startPolyNote (note, velocity, channel, hz, notePitch);
+    modContext.notes.noteStarted (n, engineSeconds);
 
     // The voices this call started carry the note's origin.
     const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;

@@ -58,6 +58,15 @@ struct VoiceEngineState
     juce::SmoothedValue<float> pitch, position, posSpread, blur;
     juce::SmoothedValue<float> fmAmount, fmFine, fmFixed, fmFeedback, fmPhase;
 
+    /** The global slots' pitch modulation in semitones at the start and the end
+        of the block; the renderer moves between them sample by sample. */
+    float pitchModStart = 0.0f, pitchModEnd = 0.0f;
+    int pitchModLength = 1;
+    float pitchModAt (int sample) const noexcept
+    {
+        return pitchModStart + (pitchModEnd - pitchModStart) * (float) (sample + 1) / (float) pitchModLength;
+    }
+
     juce::uint32 voiceStartCounter = 0;
     int voiceLimit = 64;
 

@@ -228,7 +228,8 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
 
     for (int i = start; i < end; ++i)
     {
-        s.pitchRatio = std::exp2 ((double) e.pitch.getNextValue() / 12.0);
+        const float pitch = juce::jlimit (-144.0f, 144.0f, e.pitch.getNextValue() + e.pitchModAt (i));
+        s.pitchRatio = std::exp2 ((double) pitch / 12.0);
         const float position = e.position.getNextValue();
         const float spread = e.posSpread.getNextValue();
         s.blur = e.blur.getNextValue();

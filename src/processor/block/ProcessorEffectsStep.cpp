@@ -117,7 +117,8 @@ float VeskAudioProcessor::modulatedSetting (int t, float curved, const std::atom
 {
     if (t < 0)
         return curved;
-    const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed) + xyPadContribution (t);
+    // The sums already hold the X/Y pads' share.
+    const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed);
 
     // A drawn response curve takes the offset before the curve; otherwise
     // the offset lands on the already curved value.

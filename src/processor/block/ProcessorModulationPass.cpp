@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-// The block-rate part of the modulation pass: every active MOD slot read
-// once at block start, its second input, function, processors and output
-// mapping, its rate and SYNC MULT; and at the block end the SELF follower tap
-// and the phase clocks of the global clocked slots.
+// The block-rate part of the modulation pass: the live voices and the slot
+// gates, every active MOD slot read once at block start with the offsets the
+// other slots give its knobs, its second input, function, processors and
+// output mapping, its depth, weight, rate and SYNC MULT; then the routing
+// stage. At the block end the global clocked slots run on sample by sample,
+// and the SELF follower tap is kept.
 
 namespace
 {
@@ -35,18 +37,17 @@ int integerOf (veskparams::ValuePtr value, int fallback) noexcept
     return value != nullptr ? (int) value->load (std::memory_order_relaxed) : fallback;
 }
 
-/** A global context reading; the per-voice ones read 0 in a global slot. */
-float globalContext (const veskblock::ControllerTable& c, int selection, int cc) noexcept
+using veskblock::SlotRow;
+namespace key = veskblock::targets;
+
+/** One value per slot, taken from each slot's run state. */
+template <typename Field>
+SlotRow rowOf (const std::array<tarvol::SlotRun, numSlots>& state, Field field) noexcept
 {
-    switch (selection)
-    {
-        case 3: return c.modWheel.current;
-        case 4: return c.channelPressure.current;
-        case 5: return c.pitchBend.current;
-        case 17: return c.sustain.current;
-        case 20: return c.controllers[(size_t) std::clamp (cc, 0, 127)].current;
-        default: return 0.0f;
-    }
+    SlotRow row {};
+    for (size_t k = 0; k < row.size(); ++k)
+        row[k] = state[k].*field;
+    return row;
 }
 } // namespace
 
@@ -72,13 +73,20 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             s.syncMult.offGrid = false;
     modTransportWasPlaying = blockHostPlaying;
 
-    // The newest live voice drives the shared reading of per-voice slots.
-    std::int64_t newestStamp = -1;
-    for (int i = 0; i < voicePool->size(); ++i)
+    routing.total.fill (0.0f);
+    const std::int64_t newestStamp = scanLiveVoices (n);
+
+    // The TIME curves' clocks: time since the first key after silence, and the newest voice's age.
+    timeCounters.noteTriggerTime = keyState.firstKeyRestart ? 0.0 : timeCounters.noteTriggerTime + blockSeconds;
+    timeCounters.newestVoiceAge += blockSeconds;
+
+    // The TIME curves read every slot's previous output as a phase.
+    if (remaps.timeRemapCount() > 0)
     {
-        const auto& v = (*voicePool)[i];
-        if (v.isLive() && (std::int64_t) v.startStamp > newestStamp)
-            newestStamp = v.startStamp;
+        for (int k = 0; k < numSlots; ++k)
+            remaps.setSlotPhase (k, engine.slots[(size_t) k].active, engine.state[(size_t) k].previousOutput,
+                                 engine.slots[(size_t) k].bipolar);
+        updateRemapTimeGains (0);
     }
 
     // Voice-dependent slots: a function whose second input is a per-voice
@@ -119,6 +127,13 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
                       paramCache.slotPtrs[(size_t) k]);
     };
 
+    updateSlotGates();
+
+    // Follower and carry knobs move with the other slots' previous outputs.
+    const auto previousOutputs = rowOf (engine.state, &tarvol::SlotRun::previousOutput);
+    forActiveSlots ([&] (int k, auto&&...)
+                    { sumSlotKeys (k, { key::fatk, key::frel, key::fgain, key::ffreq, key::carry }, previousOutputs); });
+
     // Block-start readings.
     forActiveSlots ([&] (int k, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
                          const veskparams::SlotParamPtrs& ptr)
@@ -126,7 +141,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
 
         const auto source = (SourceType) std::clamp ((int) c.source.get(), 0, 9);
         const bool global = c.domain != 1;
-        const float carry = juce::jmax (0.0f, curved (curveBank, ptr.carry, 0.025f));
+        const float carry = juce::jmax (0.0f, modulatedSlotKey (k, key::carry, ptr.carry, 0.025f));
 
         auto& in = clockInputs[(size_t) k];
         in.source = (int) source;
@@ -141,6 +156,9 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         in.cells = tarvol::clockCells ((int) source, c.steps.count, c.steps.direction, c.pachinkoCount);
         in.syncMultSet = c.syncMultSet;
         in.syncMultSwitch = c.syncMultSwitch;
+        const auto& mseg = engine.msegs[(size_t) k];
+        in.loopStart = mseg.loopStart[(size_t) mseg.activeIndex()];
+        in.loopEnd = mseg.loopEnd[(size_t) mseg.activeIndex()];
 
         if (source == SourceType::xy)
         {
@@ -152,10 +170,10 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
 
         if (source == SourceType::follow)
         {
-            st.followAttack = juce::jmax (curved (curveBank, ptr.fatk, 0.005f), 0.001f);
-            st.followRelease = juce::jmax (curved (curveBank, ptr.frel, 0.15f), 0.001f);
-            st.followGain = juce::jlimit (0.0f, 4.0f, curved (curveBank, ptr.fgain, 1.0f));
-            st.followFrequency = juce::jlimit (20.0f, (float) (0.45 * rate), curved (curveBank, ptr.ffreq, 1000.0f));
+            st.followAttack = juce::jmax (modulatedSlotKey (k, key::fatk, ptr.fatk, 0.005f), 0.001f);
+            st.followRelease = juce::jmax (modulatedSlotKey (k, key::frel, ptr.frel, 0.15f), 0.001f);
+            st.followGain = juce::jlimit (0.0f, 4.0f, modulatedSlotKey (k, key::fgain, ptr.fgain, 1.0f));
+            st.followFrequency = juce::jlimit (20.0f, (float) (0.45 * rate), modulatedSlotKey (k, key::ffreq, ptr.ffreq, 1000.0f));
         }
 
         float reading = 0.0f;
@@ -222,7 +240,16 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             }
             else if (source == SourceType::context)
             {
-                reading = globalContext (controllerState, c.ctxSel, c.ccNum);
+                reading = modContext.globalValue (c.ctxSel, c.ccNum, controllerState);
+            }
+            else if (source == SourceType::play)
+            {
+                const float tau = juce::jmax (0.0f, curved (curveBank, ptr.playsmooth, 0.0f)) * 0.001f;
+                const float lane = playLaneValue (std::clamp ((int) c.playOutput, 0, 4));
+                st.smoothedPlay = tau > 0.0f
+                                      ? st.smoothedPlay + (float) (1.0 - std::exp (-blockSeconds / tau)) * (lane - st.smoothedPlay)
+                                      : lane;
+                reading = st.smoothedPlay;
             }
             else
             {
@@ -237,15 +264,16 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
                 else if (source == SourceType::mseg)
                 {
                     st.clock.retrig = in.retrigParam;
+                    reading = engine.msegs[(size_t) k].valueAt (st.clock.phase);
                 }
-                else if (source == SourceType::play)
+                // STEP and PACHINKO hold what their per-sample run left at the end of the last block.
+                else if (source == SourceType::step)
                 {
-                    const float tau = juce::jmax (0.0f, curved (curveBank, ptr.playsmooth, 0.0f)) * 0.001f;
-                    const float lane = 0.0f;
-                    st.smoothedPlay = tau > 0.0f
-                                          ? st.smoothedPlay + (float) (1.0 - std::exp (-blockSeconds / tau)) * (lane - st.smoothedPlay)
-                                          : lane;
-                    reading = st.smoothedPlay;
+                    reading = st.step.output;
+                }
+                else if (source == SourceType::pachinko)
+                {
+                    reading = st.pachinko.output;
                 }
             }
         }
@@ -260,11 +288,28 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         st.reading = std::isfinite (reading) ? reading : 0.0f;
     });
 
+    // Function and PACHINKO knobs move with the other slots' readings.
+    const auto readings = rowOf (engine.state, &tarvol::SlotRun::reading);
+    forActiveSlots ([&] (int k, auto&&...)
+    {
+        sumSlotKeys (k, { key::thresh, key::width, key::gslew, key::p1amt, key::p2amt, key::prob, key::lock,
+                          key::scatter, key::tilt, key::grid },
+                     readings);
+        if (engine.slots[(size_t) k].source.get() == SourceType::pachinko)
+        {
+            const auto& ptr = paramCache.slotPtrs[(size_t) k];
+            auto& knobs = engine.state[(size_t) k].pachinkoKnobs;
+            knobs.lock = modulatedSlotKey (k, key::lock, ptr.lock, 0.0f);
+            knobs.scatter = modulatedSlotKey (k, key::scatter, ptr.scatter, 1.0f);
+            knobs.tilt = modulatedSlotKey (k, key::tilt, ptr.tilt, 0.0f);
+            knobs.grid = modulatedSlotKey (k, key::grid, ptr.grid, 0.0f);
+        }
+    });
+
     // Second inputs, functions, processors and the output mapping.
-    forActiveSlots ([&] (int, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState& run,
+    forActiveSlots ([&] (int k, const tarvol::SlotConfig& c, tarvol::SlotRun& st, veskmod::SlotRunState&,
                          const veskparams::SlotParamPtrs& ptr)
     {
-
         const bool hasFunction = c.func != 0 && c.inputBType != 0;
         st.inputB = 0.0f;
         if (hasFunction)
@@ -278,50 +323,40 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             else if (tarvol::isPerVoiceContext (c.inputBCtx))
             {
                 st.inputB = st.inputBCarry.next (0.0f, newestStamp,
-                                                 juce::jmax (0.0f, curved (curveBank, ptr.carry, 0.025f)), blockSeconds);
+                                                 juce::jmax (0.0f, modulatedSlotKey (k, key::carry, ptr.carry, 0.025f)),
+                                                 blockSeconds);
             }
             else
             {
-                st.inputB = globalContext (controllerState, c.inputBCtx, c.ccNum);
+                st.inputB = modContext.globalValue (c.inputBCtx, c.ccNum, controllerState);
             }
         }
 
-        if (st.voiceDependent)
-        {
-            st.blockValue = st.reading;
-            return;
-        }
-
-        float b = st.reading;
-        if (hasFunction)
-        {
-            float gate = 1.0f;
-            if (c.func >= 1 && c.func <= 4)
-                gate = tarvol::advanceCondition (c.func, st.inputB, curved (curveBank, ptr.thresh, 0.0f),
-                                                 curved (curveBank, ptr.width, 0.2f), c.condOutMode,
-                                                 0.5f * curved (curveBank, ptr.gslew, 0.05f),
-                                                 juce::jlimit (0.0f, 1.0f, curved (curveBank, ptr.prob, 1.0f)),
-                                                 integerOf (ptr.everyn, 1),
-                                                 run.conditions[veskmod::SlotRunState::blockSet], blockSeconds);
-            b = tarvol::applyFunction (c.func, b, st.inputB, gate);
-        }
-
-        if (c.proc1 != 0 || c.proc2 != 0)
-        {
-            const auto effective = [] (int type, veskparams::ValuePtr x10)
-            { return type == (int) tarvol::ProcType::scale && switchOn (x10) ? (int) tarvol::ProcType::scaleX10 : type; };
-            auto& procs = run.processors[veskmod::SlotRunState::blockSet];
-            b = tarvol::applyProcessor (effective (c.proc1, ptr.p1x10), b, curved (curveBank, ptr.p1amt, 0.0f), procs[0],
-                                        blockSeconds);
-            if (c.proc1 != 0 && c.proc2 != 0)
-                b = tarvol::applyProcessor (effective (c.proc2, ptr.p2x10), b, curved (curveBank, ptr.p2amt, 0.0f),
-                                            procs[1], blockSeconds);
-        }
-
-        st.blockValue = st.globalValue = tarvol::mapOutput (b, c.naturallyBipolar(), c.flip, c.bipolar);
+        // A voice-dependent slot keeps its reading here; the routing stage
+        // runs its function and processors once the per-voice amounts exist.
+        st.blockValue = st.voiceDependent ? st.reading : slotOutputStage (k, st.reading, blockSeconds);
+        if (! st.voiceDependent)
+            st.globalValue = st.blockValue;
     });
 
-    // Depth, weight, rate and SYNC MULT.
+    // Filter 2 switched on: every voice starts it from rest.
+    const bool filter2On = mirrors.filter2Active.load (std::memory_order_relaxed);
+    if (filter2On && ! filter2WasActive)
+        for (int i = 0; i < voicePool->size(); ++i)
+            (*voicePool)[i].resetFilter2();
+    filter2WasActive = filter2On;
+
+    // The MOD master gain ramps over 30 ms, so a bypass never clicks.
+    {
+        const float goal = mirrors.modMasterBypass.load (std::memory_order_relaxed) ? 0.0f : 1.0f;
+        const float step = (float) (n / (0.03 * rate));
+        const float g = routing.masterGain.get();
+        routing.masterGain = g < goal ? juce::jmin (goal, g + step) : juce::jmax (goal, g - step);
+    }
+
+    // Rate, depth, envelope, glide and macro knobs and SYNC MULT move with the
+    // other slots' block values; then depth, weight, rate and SYNC MULT.
+    const auto blockValues = rowOf (engine.state, &tarvol::SlotRun::blockValue);
     for (int k = 0; k < numSlots; ++k)
     {
         const auto& c = engine.slots[(size_t) k];
@@ -330,45 +365,169 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         {
             st.weight = 0.0f;
             st.clock.increment = 0.0f;
+            st.keyOffset.fill (0.0f);
+            st.syncMultSum = 0.0f;
+            st.syncMultRouted = false;
             continue;
         }
+        sumSlotKeys (k, { key::rate, key::depth, key::atk, key::hold, key::dec, key::sus, key::rel, key::glide, key::macro },
+                     blockValues);
+        sumSyncMult (k, blockValues);
+        const auto& ptr = paramCache.slotPtrs[(size_t) k];
 
-        st.effectiveDepth = juce::jlimit (0.0f, 1.0f, st.depthLevel);
-        st.weight = c.bypass ? 0.0f : st.effectiveDepth;
+        st.effectiveDepth = juce::jlimit (0.0f, 1.0f, st.depthLevel + st.keyOffset[(size_t) key::depth]);
+        st.weight = c.bypass ? 0.0f : st.effectiveDepth * routing.masterGain.get();
 
         auto& in = clockInputs[(size_t) k];
         const auto source = (SourceType) in.source;
         const bool readClock = (in.global && source != SourceType::context && source != SourceType::macro
                                 && source != SourceType::follow && source != SourceType::xy)
                                || (! in.global && (source == SourceType::pachinko || source == SourceType::mseg));
-        float rateX = curved (curveBank, paramCache.slotPtrs[(size_t) k].rate, 0.3f);
+        float rateX = modulatedSlotKey (k, key::rate, ptr.rate, 0.3f);
         if (! readClock)
         {
             in.synced = false;
             rateX = 0.0f;
         }
-        tarvol::updateSlotRate (st.clock, st.syncMult, clocks[(size_t) k], in, transport, rateX, false, 0.0f);
+        tarvol::updateSlotRate (st.clock, st.syncMult, clocks[(size_t) k], in, transport, rateX, st.syncMultRouted,
+                                st.syncMultSum);
         st.previousOutput = st.blockValue;
+        st.glide = juce::jmax (0.0f, applyModOffsetOnTop (key::slotKey (k, key::glide), curved (curveBank, ptr.glide, 0.0f),
+                                                          st.keyOffset[(size_t) key::glide]));
+
+        if (source == SourceType::macro)
+            st.globalValue = tarvol::mapOutput (modulatedMacro (k, st.smoothedMacro), c.naturallyBipolar(), c.flip, c.bipolar);
 
         if (source == SourceType::env)
         {
-            const auto& ptr = paramCache.slotPtrs[(size_t) k];
             auto& e = st.envConfig;
-            e.attack = juce::jmax (curved (curveBank, ptr.atk, 0.003f), 0.001f);
-            e.hold = juce::jmax (curved (curveBank, ptr.hold, 0.0f), 0.0f);
-            e.decay = juce::jmax (curved (curveBank, ptr.dec, 0.08f), 0.001f);
-            e.sustain = juce::jlimit (0.0f, 1.0f, curved (curveBank, ptr.sus, 0.8f));
-            e.release = juce::jmax (curved (curveBank, ptr.rel, 0.12f), 0.001f);
+            e.attack = juce::jmax (modulatedSlotKey (k, key::atk, ptr.atk, 0.003f), 0.001f);
+            e.hold = juce::jmax (modulatedSlotKey (k, key::hold, ptr.hold, 0.0f), 0.0f);
+            e.decay = juce::jmax (modulatedSlotKey (k, key::dec, ptr.dec, 0.08f), 0.001f);
+            e.sustain = juce::jlimit (0.0f, 1.0f, modulatedSlotKey (k, key::sus, ptr.sus, 0.8f));
+            e.release = juce::jmax (modulatedSlotKey (k, key::rel, ptr.rel, 0.12f), 0.001f);
             e.mode = c.envMode;
             e.timeScale = switchOn (ptr.timex) ? 10.0f : 1.0f;
         }
     }
 
-    // cutoff, resonance, filtenv and their filter-2 forms.
-    static constexpr int fastFilterTargets[] = { 1, 2, 3, 484, 485, 486 };
-    engine.decideEco (isEcoMode(), rate, fastFilterTargets, (int) std::size (fastFilterTargets));
-
     modFollowsSidechain = followsSidechain;
+    runRoutingStage (n);
+}
+
+float VeskAudioProcessor::modulatedMacro (int k, float smoothed) const noexcept
+{
+    return applyModOffsetOnTop (key::slotKey (k, key::macro), smoothed,
+                                modEngine.state[(size_t) k].keyOffset[(size_t) key::macro]);
+}
+
+float VeskAudioProcessor::slotOutputStage (int k, float reading, float blockSeconds) noexcept
+{
+    const auto& c = modEngine.slots[(size_t) k];
+    auto& st = modEngine.state[(size_t) k];
+    auto& run = modEngine.run[(size_t) k];
+    const auto& ptr = paramCache.slotPtrs[(size_t) k];
+
+    float b = reading;
+    if (c.func != 0 && c.inputBType != 0)
+    {
+        float gate = 1.0f;
+        if (c.func >= 1 && c.func <= 4)
+            gate = tarvol::advanceCondition (c.func, st.inputB, modulatedSlotKey (k, key::thresh, ptr.thresh, 0.0f),
+                                             modulatedSlotKey (k, key::width, ptr.width, 0.2f), c.condOutMode,
+                                             0.5f * modulatedSlotKey (k, key::gslew, ptr.gslew, 0.05f),
+                                             juce::jlimit (0.0f, 1.0f, modulatedSlotKey (k, key::prob, ptr.prob, 1.0f)),
+                                             integerOf (ptr.everyn, 1),
+                                             run.conditions[veskmod::SlotRunState::blockSet], blockSeconds);
+        b = tarvol::applyFunction (c.func, b, st.inputB, gate);
+    }
+
+    if (c.proc1 != 0 || c.proc2 != 0)
+    {
+        const auto effective = [] (int type, veskparams::ValuePtr x10)
+        { return type == (int) tarvol::ProcType::scale && switchOn (x10) ? (int) tarvol::ProcType::scaleX10 : type; };
+        auto& procs = run.processors[veskmod::SlotRunState::blockSet];
+        b = tarvol::applyProcessor (effective (c.proc1, ptr.p1x10), b, modulatedSlotKey (k, key::p1amt, ptr.p1amt, 0.0f),
+                                    procs[0], blockSeconds);
+        if (c.proc1 != 0 && c.proc2 != 0)
+            b = tarvol::applyProcessor (effective (c.proc2, ptr.p2x10), b,
+                                        modulatedSlotKey (k, key::p2amt, ptr.p2amt, 0.0f), procs[1], blockSeconds);
+    }
+
+    return tarvol::mapOutput (b, c.naturallyBipolar(), c.flip, c.bipolar);
+}
+
+std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples) noexcept
+{
+    // The newest live voice drives the shared reading of per-voice slots; the
+    // live voices set POLY and CHORD, the held ones their chord ranks.
+    std::int64_t newestStamp = -1;
+    int live = 0, highest = -1000, lowest = 1000, held = 0;
+    std::array<int, maxVoices> heldNotesNow {};
+    for (int i = 0; i < voicePool->size(); ++i)
+    {
+        const auto& v = (*voicePool)[i];
+        if (! v.isLive())
+            continue;
+        ++live;
+        highest = juce::jmax (highest, v.note);
+        lowest = juce::jmin (lowest, v.note);
+        if ((std::int64_t) v.startStamp > newestStamp)
+            newestStamp = v.startStamp;
+        if (v.keyHeld && held < maxVoices)
+            heldNotesNow[(size_t) held++] = v.note;
+    }
+
+    std::sort (heldNotesNow.begin(), heldNotesNow.begin() + held);
+    const int distinct = (int) (std::unique (heldNotesNow.begin(), heldNotesNow.begin() + held) - heldNotesNow.begin());
+    for (int i = 0; i < voicePool->size() && held > 0; ++i)
+    {
+        auto& v = (*voicePool)[i];
+        if (! v.isActive() || ! v.keyHeld)
+            continue;
+        const auto at = std::lower_bound (heldNotesNow.begin(), heldNotesNow.begin() + distinct, v.note);
+        v.chordRankTarget = distinct >= 2 ? (float) (at - heldNotesNow.begin()) / (float) (distinct - 1) : 0.0f;
+    }
+
+    modContext.update (live, highest, lowest, numSamples);
+    return newestStamp;
+}
+
+void VeskAudioProcessor::updateSlotGates() noexcept
+{
+    auto& engine = modEngine;
+    bool anyKeyHeld = false;
+    for (int i = 0; i < voicePool->size() && ! anyKeyHeld; ++i)
+        anyKeyHeld = (*voicePool)[i].isLive() && (*voicePool)[i].keyHeld;
+
+    constexpr int anchorSongPosition = 2, anchorFree = 3, loopMode = 2;
+    enum Trigger { voices = 0, keys = 1, firstKey = 2, never = 3 };
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& c = engine.slots[(size_t) k];
+        auto& st = engine.state[(size_t) k];
+        const auto source = c.source.get();
+        const bool global = c.domain != 1;
+        const bool songLocked = global && isClocked (source) && c.msegAnchor == anchorSongPosition
+                                && st.clock.syncedLastBlock;
+        st.gate = anyKeyHeld;
+        if (songLocked)
+            st.gate = true;
+        else if (source == SourceType::mseg && global && c.envMode != loopMode)
+            switch ((int) c.msegTrigger)
+            {
+                case keys: st.gate = keyState.keysGate || keyState.firstKeyRestart; break;
+                case firstKey: st.gate = keyState.firstKeySeenCopy || keyState.firstKeyRestart; break;
+                case never: st.gate = true; break;
+                default: break;
+            }
+
+        // A first key after silence restarts the MSEGs that wait for keys.
+        const bool keyed = c.msegTrigger == keys || c.msegTrigger == firstKey;
+        if (keyState.firstKeyRestart && c.active && source == SourceType::mseg && global && c.envMode != loopMode
+            && keyed && c.msegAnchor != anchorFree && ! songLocked)
+            st.clock.phase = 0.0;
+    }
 }
 
 void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& buffer) noexcept
@@ -383,18 +542,42 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
     {
         const auto& c = engine.slots[(size_t) k];
         auto& st = engine.state[(size_t) k];
+        auto& run = engine.run[(size_t) k];
         const auto source = c.source.get();
-        if (! c.active || c.domain == 1 || ! (source == SourceType::lfo || source == SourceType::step
-                                                || source == SourceType::pachinko))
+        if (! c.active || ! isClocked (source))
             continue;
+        // A per-voice slot's own clock only runs on and wraps; its voices play it.
+        if (c.domain == 1 || (source == SourceType::pachinko && c.pachinkoPerVoice))
+        {
+            for (int i = 0; i < n; ++i)
+                tarvol::advanceSlotPhase (st.clock, st.syncMult);
+            continue;
+        }
 
+        const auto& mseg = engine.msegs[(size_t) k];
+        const int buffer = mseg.activeIndex();
         for (int i = 0; i < n; ++i)
         {
-            if (source == SourceType::lfo)
-                engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
-                                          (float) (st.clock.increment * rate));
-            if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
-                && tarvol::lfoshape::isRandom (st.shape))
+            switch (source)
+            {
+                case SourceType::lfo:
+                    engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
+                                              (float) (st.clock.increment * rate));
+                    break;
+                case SourceType::step:
+                    tarvol::stepSample (st.step, c.steps, run.random, st.clock.phase, st.glide, rate);
+                    break;
+                case SourceType::pachinko:
+                    tarvol::pachinkoSample (st.pachinko, c.pachinkoCount, st.pachinkoKnobs, run.random, st.clock.phase,
+                                            st.glide, rate);
+                    break;
+                default: break;
+            }
+            if (source == SourceType::mseg)
+                tarvol::advanceMsegPhase (st.clock, st.syncMult, c.envMode, st.gate, mseg.loopStart[(size_t) buffer],
+                                          mseg.loopEnd[(size_t) buffer]);
+            else if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
+                     && tarvol::lfoshape::isRandom (st.shape))
                 engine.advanceRandomOnWrap (k);
         }
     }

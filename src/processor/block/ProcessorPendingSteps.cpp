@@ -49,3 +49,6 @@ int VeskAudioProcessor::engagedStageLatency() const noexcept
 {
     return mirrors.fxMasterBypass.load (std::memory_order_relaxed) ? 0 : fxRack.engagedLatency (fxBlock.settings);
 }
+
+// The pattern player publishes its lanes here; until it does, every lane reads 0.
+float VeskAudioProcessor::playLaneValue (int) const noexcept { return 0.0f; }

@@ -44,6 +44,9 @@ void VeskAudioProcessor::fadeExcessVoices() noexcept
 
 void VeskAudioProcessor::renderSegmentAndProbe (juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
+    // The TIME curves' gains follow the clock to every stretch between events.
+    if (start > 0 && remaps.timeRemapCount() > 0)
+        updateRemapTimeGains (start);
     renderSegment (buffer, start, length);
     if (segmentProbe != nullptr)
         segmentProbe->segmentRendered (buffer, start, length);

@@ -1,5 +1,4 @@
 #include "processor/PluginProcessor.h"
-#include "state/StateBlock.h"
 #include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
@@ -8,24 +7,11 @@
 #include <cmath>
 
 using vesktest::TestHost;
+using vesktest::setPlain;
 
 namespace
 {
-void setPlain (VeskAudioProcessor& p, const juce::String& id, float plain)
-{
-    vesktest::setPlain (p.getParameterState(), id, plain);
-}
-
-/** Restores the processor's own state with some root properties changed, as a preset would. */
-void restoreWith (TestHost& host, const juce::NamedValueSet& properties)
-{
-    auto state = host.vesk().getParameterState().copyState();
-    for (const auto& p : properties)
-        state.setProperty (p.name, p.value, nullptr);
-    juce::MemoryBlock block;
-    veskstate::writeStateBlock (*state.createXml(), block);
-    host.restoreState (block);
-}
+void restoreWith (TestHost& host, const juce::NamedValueSet& properties) { host.restoreWith (properties); }
 
 const tarvol::SlotRun& slot (TestHost& host, int k) { return host.vesk().getModEngine().state[(size_t) k]; }
 } // namespace
@@ -205,6 +191,12 @@ TEST (ModulationPass, EcoDecision)
         { "per-voice PITCH follower", { { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", 6 } }, 0.3f, true, true, true },
         { "per-voice PEAK follower", { { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 } }, 0.3f, true, false, false },
         { "eco mode off", { { "lfo1Source", 1 } }, 0.3f, false, false, false },
+        { "no active slot", { { "lfo1Active", false } }, 0.3f, true, true, true },
+        // The rate knob sets the step rate: 64 steps per second, 4 cycles of 16 steps.
+        { "global STEP of 16 steps at 4 Hz on cutoff", { { "lfo1Source", 3 }, { "lfo1Steps", "16;0;0;0;1" } },
+          (float) (std::log (1280.0) / std::log (4000.0)), true, true, false },
+        { "global STEP of 16 steps at 3 Hz on cutoff", { { "lfo1Source", 3 }, { "lfo1Steps", "16;0;0;0;1" } },
+          (float) (std::log (960.0) / std::log (4000.0)), true, true, true },
     };
     for (const auto& c : cases)
     {
@@ -215,7 +207,7 @@ TEST (ModulationPass, EcoDecision)
         setPlain (p, "lfo1_atk", 0.005f);
         setPlain (p, "lfo1_dec", 0.01f);
         restoreWith (host, c.state);
-        p.getModEngine().depth[1] = 0.5f; // slot 1 to cutoff
+        p.setRouting (0, 1, 0.5f); // slot 1 to cutoff
         p.setEcoModeSetting (c.ecoOn);
         host.prepare (48000.0, 256);
         host.render (1);

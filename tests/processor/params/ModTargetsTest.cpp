@@ -143,7 +143,7 @@ TEST (ModTargets, CountDormantRoutings)
     vesktest::LayoutProcessor processor;
     auto engine = std::make_unique<tarvol::VeskModEngine>();
     const int bits = modTargetIndex ("fxGrind_bits");
-    const auto depth = [&] (int slot, int target) -> float& { return engine->depth[(size_t) (slot * 569 + target)]; };
+    const auto depth = [&] (int slot, int target) -> auto& { return engine->depth[(size_t) (slot * 569 + target)]; };
 
     engine->slots[0].active = true;
     engine->slots[3].active = true;

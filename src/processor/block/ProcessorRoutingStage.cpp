@@ -1,0 +1,373 @@
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+// The routing stage of the block: after the slots have their values, every
+// routing turns into the weights the voices apply per sample and per voice,
+// and into one modulation sum per target for the block-level readers.
+
+namespace
+{
+using SourceType = tarvol::SourceType;
+using veskblock::kFastTargets;
+using veskblock::kPerVoiceTargets;
+namespace tg = veskblock::targets;
+
+constexpr int numSlots = veskblock::routingSlots;
+constexpr int numTargetsHere = veskblock::routingTargets;
+
+/** Where the readers of the pitch and gain group find each of its seven targets. */
+constexpr bool isFilter2Row (int row) noexcept { return row >= 8; }
+
+bool rowsDiffer (const float* a, const float* b, size_t count) noexcept
+{
+    for (size_t i = 0; i < count; ++i)
+        if (! (a[i] == b[i]))
+            return true;
+    return false;
+}
+} // namespace
+
+void VeskAudioProcessor::runRoutingStage (int numSamples) noexcept
+{
+    auto& r = routing;
+    r.shapingModulated = false;
+
+    sumFastTargets();
+    sumPerVoiceAmounts();
+
+    // cutoff, resonance, filtenv and their filter-2 forms.
+    static constexpr int fastFilterTargets[] = { 1, 2, 3, 484, 485, 486 };
+    modEngine.decideEco (isEcoMode(), juce::jmax (1.0, getSampleRate()), fastFilterTargets,
+                         (int) std::size (fastFilterTargets));
+
+    runInheritedOutputStage ((float) (numSamples / juce::jmax (1.0, getSampleRate())));
+    sumTargets();
+    addPadEdges();
+    applyListenOffsets (r.shared, r.shapingModulated, numSamples);
+    closeRoutingStage();
+
+    for (int t = 0; t < numTargetsHere; ++t)
+        targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
+
+    // The voices move from the last block's pitch modulation to this block's.
+    auto& e = voiceEngine;
+    e.pitchModStart = r.fastSumPrev[(size_t) veskblock::firstPgRow] + r.xyPrev[(size_t) tg::pitch];
+    e.pitchModEnd = r.fastSum[(size_t) veskblock::firstPgRow] + r.xy[(size_t) tg::pitch];
+    e.pitchModLength = juce::jmax (1, numSamples);
+}
+
+void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
+{
+    veskmod::TimeRemapClock clock;
+    clock.sampleRate = juce::jmax (1.0, getSampleRate());
+    clock.tempo = modTransport.tempo;
+    clock.playing = modTransport.positionWhilePlaying;
+    clock.songPosition = modTransport.ppq;
+    clock.barStart = modTransport.barStartReported ? modTransport.barStartPpq : -1.0;
+    clock.numerator = modTransport.numerator;
+    clock.denominator = modTransport.denominator;
+    clock.freeBeats = modTransport.positionUsed;
+    clock.freeSeconds = modTransport.blockStartSeconds;
+    clock.noteTriggerTime = timeCounters.noteTriggerTime;
+
+    // The newest sounding voice, searched once per pass.
+    const Voice* newest = nullptr;
+    for (int i = 0; i < voicePool->size(); ++i)
+        if (const auto& v = (*voicePool)[i]; v.isActive() && (newest == nullptr || v.startStamp > newest->startStamp))
+            newest = &v;
+    if (newest != nullptr)
+        timeCounters.newestVoiceAge = (double) newest->samplesSinceStart / clock.sampleRate;
+    clock.newestVoiceAge = timeCounters.newestVoiceAge;
+    clock.voiceSounding = newest != nullptr;
+
+    remaps.updateTimeGains (clock, sampleOffset);
+}
+
+void VeskAudioProcessor::sumFastTargets() noexcept
+{
+    // Global slots only: the voices apply these weights to the slots' own
+    // values sample by sample.
+    auto& r = routing;
+    r.fastCoeffPrev = r.fastCoeff;
+    r.fastSumPrev = r.fastSum;
+    for (size_t row = 0; row < kFastTargets.size(); ++row)
+    {
+        const int t = kFastTargets[row];
+        float sum = 0.0f;
+        for (int s = 0; s < numSlots; ++s)
+        {
+            const auto& c = modEngine.slots[(size_t) s];
+            const auto& st = modEngine.state[(size_t) s];
+            float w = 0.0f;
+            if (c.active && c.domain != 1 && ! st.voiceDependent)
+            {
+                const bool bipolar = c.bipolar;
+                w = modEngine.routedDepth (s, t) * st.weight * targetModSpan[(size_t) t] * (bipolar ? 1.0f : 2.0f);
+                if (w != 0.0f)
+                    sum += w * remapSlot (s, t, st.blockValue, bipolar);
+            }
+            r.fastCoeff[row][(size_t) s] = w;
+        }
+        r.fastSum[row] = sum;
+        r.total[(size_t) t] = sum;
+    }
+}
+
+void VeskAudioProcessor::sumPerVoiceAmounts() noexcept
+{
+    auto& r = routing;
+    const bool filter2On = mirrors.filter2Active.load (std::memory_order_relaxed);
+    r.voiceModFlags.fill (false);
+    r.voiceModPresent = false;
+    r.fmUpAmount = r.fmUpClean = 0.0f;
+    r.partialSums.fill (0.0f);
+    for (size_t i = 0; i < r.voiceAmountPrev.size(); ++i)
+        r.voiceAmountPrev[i] = r.voiceAmount[i];
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        const auto& st = modEngine.state[(size_t) s];
+        const bool perVoice = c.active && (c.domain == 1 || st.voiceDependent);
+        r.perVoiceSlot[(size_t) s] = perVoice;
+        if (! perVoice)
+        {
+            for (auto& row : r.voiceAmount)
+                row[(size_t) s] = 0.0f;
+            continue;
+        }
+
+        const bool bipolar = c.bipolar;
+        for (size_t row = 0; row < kPerVoiceTargets.size(); ++row)
+        {
+            const auto& pv = kPerVoiceTargets[row];
+            const float amount = modEngine.routedDepth (s, pv.target) * st.weight * targetModSpan[(size_t) pv.target]
+                                 * (bipolar ? 1.0f : 2.0f);
+            r.voiceAmount[row][(size_t) s] = amount;
+            if (amount == 0.0f)
+                continue;
+
+            if (std::abs (amount) > 1.0e-6f)
+            {
+                const bool filter2Group = pv.group == veskblock::groupFilter2 || pv.group == veskblock::groupFilter2Env;
+                if (! filter2Group || filter2On)
+                    r.voiceModFlags[(size_t) pv.group] = true;
+                if (pv.target == tg::fmAmount)
+                {
+                    r.voiceModFlags[veskblock::groupFmAmount] = true;
+                    r.fmUpAmount += bipolar ? std::abs (amount) : juce::jmax (amount, 0.0f);
+                }
+                if (pv.target == tg::fmClean)
+                    r.fmUpClean += bipolar ? std::abs (amount) : juce::jmax (amount, 0.0f);
+            }
+
+            const float contribution = remapSlot (s, pv.target, st.blockValue, bipolar) * amount;
+            if (pv.intoSum)
+                r.total[(size_t) pv.target] += contribution;
+            else
+                r.partialSums[row] += contribution;
+        }
+
+        if (! r.voiceModPresent)
+            for (int t = 0; t < numTargetsHere && ! r.voiceModPresent; ++t)
+                r.voiceModPresent = std::abs (modEngine.routedDepth (s, t)) > 1.0e-6f;
+        const auto source = c.source.get();
+        r.voiceModPresent = r.voiceModPresent || source == SourceType::env || (source == SourceType::mseg && c.domain == 1);
+    }
+}
+
+void VeskAudioProcessor::runInheritedOutputStage (float blockSeconds) noexcept
+{
+    // A slot whose second input is per voice gets its function, processors
+    // and output mapping here at block level, for the sums that follow.
+    auto& r = routing;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        const auto& st = modEngine.state[(size_t) s];
+        r.slotValues[(size_t) s] = c.active && st.voiceDependent ? slotOutputStage (s, st.blockValue, blockSeconds)
+                                                                  : st.blockValue;
+    }
+}
+
+void VeskAudioProcessor::sumTargets() noexcept
+{
+    auto& r = routing;
+    r.shared.fill (0.0f);
+    for (int t = tg::gain; t < numTargetsHere; ++t)
+    {
+        if (tg::isSlotParameter (t))
+            continue;
+        if (tg::isRowOnly (t))
+            continue;
+
+        const int pvRow = veskblock::perVoiceRow (t);
+        const bool perVoiceTarget = pvRow >= 0;
+        const bool onSwitch = tg::isSwitch (t);
+        const float span = targetModSpan[(size_t) t];
+        float sum = 0.0f, absSum = 0.0f;
+        for (int s = 0; s < numSlots; ++s)
+        {
+            const auto& c = modEngine.slots[(size_t) s];
+            if (! c.active)
+                continue;
+            const bool perVoiceSlot = r.perVoiceSlot[(size_t) s];
+            // Gain and pitch take only the per-voice slots here (the global
+            // ones are in the fast rows); per-voice targets only the others.
+            if ((t == tg::gain || t == tg::pitch) && ! perVoiceSlot)
+                continue;
+            if (perVoiceTarget && perVoiceSlot)
+                continue;
+
+            const float d = modEngine.routedDepth (s, t);
+            const float weight = modEngine.state[(size_t) s].weight;
+            const bool bipolar = c.bipolar;
+            const float amount = d * weight * span * (bipolar ? 1.0f : 2.0f);
+            if (amount == 0.0f)
+                continue;
+            float contribution = remapSlot (s, t, r.slotValues[(size_t) s], bipolar) * amount;
+            if (onSwitch)
+            {
+                // An on/off target never goes below 0: a negative depth runs the source backwards.
+                const float dw = d * weight;
+                if (bipolar)
+                    contribution += 0.5f * dw;
+                if (dw < 0.0f)
+                    contribution -= dw;
+            }
+            sum += contribution;
+            absSum += std::abs (amount);
+        }
+
+        r.shared[(size_t) t] = sum;
+        const float partial = perVoiceTarget ? r.partialSums[(size_t) pvRow] : 0.0f;
+        if (t == tg::gain || t == tg::pitch)
+            r.total[(size_t) t] += sum + partial;
+        else
+            r.total[(size_t) t] = sum + partial;
+
+        if (tg::isShaping (t) && absSum > 1.0e-9f)
+            r.shapingModulated = true;
+    }
+}
+
+void VeskAudioProcessor::addPadEdges() noexcept
+{
+    auto& r = routing;
+    r.xyPrev = r.xy;
+    r.xy.fill (0.0f);
+    const float gain = r.masterGain.get();
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active || c.source.get() != SourceType::xy)
+            continue;
+
+        const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed)
+                                                      + r.total[(size_t) (tg::firstPad + 2 * s)]);
+        const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s].load (std::memory_order_relaxed)
+                                                      + r.total[(size_t) (tg::firstPad + 2 * s + 1)]);
+        const auto edges = veskblock::padEdgeAmounts (x, y);
+        for (size_t e = 0; e < 4; ++e)
+        {
+            const int t = xyEdgeTarget[(size_t) s][e].load (std::memory_order_relaxed);
+            if (t < 0 || t >= numTargetsHere)
+                continue;
+            float v = remapSlot (s, t, edges[e], false) * modEngine.routedDepth (s, t);
+            if (! xyEdgePositive[(size_t) s][e].load (std::memory_order_relaxed))
+                v = -v;
+            r.xy[(size_t) t] += v * 2.0f * targetModSpan[(size_t) t] * gain;
+            if (tg::isShaping (t))
+                r.shapingModulated = true;
+        }
+    }
+
+    // The table generator adds the pads to the shaping targets itself.
+    for (int t = 0; t < numTargetsHere; ++t)
+    {
+        const float c = r.xy[(size_t) t];
+        if (std::abs (c) < 1.0e-12f || tg::isShaping (t))
+            continue;
+        r.total[(size_t) t] += c;
+        const bool pitchOrGain = t == tg::gain || t == tg::pitch || tg::isRowOnly (t);
+        if (! pitchOrGain)
+            r.shared[(size_t) t] += c;
+    }
+}
+
+void VeskAudioProcessor::applyListenOffsets (std::array<float, numTargets>&, bool&, int numSamples) noexcept
+{
+    // LISTEN fades in and out over 100 ms. Its timbre nudges come from the
+    // listen worker's descriptors, which it does not publish yet, so while
+    // the fade runs nothing is added.
+    const double rate = getSampleRate();
+    const float step = rate > 0.0 ? (float) (numSamples / (0.1 * rate)) : 1.0f;
+    const float goal = listenOn.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
+    listenFade = listenFade < goal ? juce::jmin (goal, listenFade + step) : juce::jmax (goal, listenFade - step);
+}
+
+void VeskAudioProcessor::closeRoutingStage() noexcept
+{
+    auto& r = routing;
+    const bool filter2On = mirrors.filter2Active.load (std::memory_order_relaxed);
+
+    // Block-modulated flags of pitch, gain, pan, pan_b and the filter-2 targets.
+    for (size_t i = 0; i < r.blockModulated.size(); ++i)
+    {
+        const size_t row = (size_t) veskblock::firstPgRow + i;
+        const int t = kFastTargets[row];
+        bool on = r.xy[(size_t) t] != 0.0f;
+        for (const float w : r.fastCoeff[row])
+            on = on || w != 0.0f;
+        r.blockModulated[i] = on && (filter2On || ! isFilter2Row ((int) row));
+    }
+
+    if (stateReplacedThisBlock)
+    {
+        r.fastCoeffPrev = r.fastCoeff;
+        r.fastSumPrev = r.fastSum;
+        for (size_t i = 0; i < r.voiceAmountPrev.size(); ++i)
+            r.voiceAmountPrev[i] = r.voiceAmount[i];
+        r.xyPrev = r.xy;
+    }
+    r.publishedPrev = stateReplacedThisBlock ? r.slotValues : r.published;
+    r.published = r.slotValues;
+
+    // Ramp flags: which groups changed since the last block.
+    const size_t slots = (size_t) numSlots;
+    r.rampFlags[0] = rowsDiffer (r.fastCoeff[0].data(), r.fastCoeffPrev[0].data(), 4 * slots);
+    r.rampFlags[1] = rowsDiffer (r.fastCoeff[(size_t) veskblock::firstPgRow].data(),
+                                 r.fastCoeffPrev[(size_t) veskblock::firstPgRow].data(), 7 * slots);
+    r.rampFlags[2] = rowsDiffer (r.voiceAmount[0].data(), r.voiceAmountPrev[0].data(), 4 * slots);
+    r.rampFlags[3] = rowsDiffer (r.xy.data(), r.xyPrev.data(), r.xy.size());
+
+    // A modulation that has just stopped still ramps down for one block.
+    if (r.rampFlags[1] || r.rampFlags[3])
+        for (size_t i = 0; i < r.blockModulated.size(); ++i)
+        {
+            const size_t row = (size_t) veskblock::firstPgRow + i;
+            if (isFilter2Row ((int) row) && ! filter2On)
+                continue;
+            bool widen = r.xyPrev[(size_t) kFastTargets[row]] != 0.0f;
+            for (const float w : r.fastCoeffPrev[row])
+                widen = widen || w != 0.0f;
+            r.blockModulated[i] = r.blockModulated[i] || widen;
+        }
+}
+
+double VeskAudioProcessor::pitchModHeadroomSemitones() const noexcept
+{
+    // How far the global slots can raise the pitch: every routing at its full swing.
+    double headroom = 0.0;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active || c.domain == 1 || modEngine.state[(size_t) s].voiceDependent)
+            continue;
+        headroom += std::abs (modEngine.state[(size_t) s].weight * modEngine.routedDepth (s, tg::pitch))
+                    * targetModSpan[(size_t) tg::pitch] * (c.bipolar ? 1.0 : 2.0);
+    }
+    return headroom;
+}
