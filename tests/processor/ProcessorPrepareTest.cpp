@@ -111,22 +111,30 @@ TEST (ProcessorPrepare, LimiterSizesFollowTheRate)
 
 TEST (ProcessorPrepare, EffectLinesFollowTheRate)
 {
+    // At the plate's own rate the tank lines hold three times their nominal
+    // length, the modulated all-passes 64 samples more for the excursion.
     veskfx::ReverbModule reverb;
     reverb.prepare (29761.0);
     const int diffusers[] = { 142, 107, 379, 277 };
-    const int tank[] = { 2016, 13359, 5400, 11160, 2724, 12651, 7968, 9489 };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (reverb.diffusers[(size_t) i].length, diffusers[i]);
+    {
+        EXPECT_EQ (reverb.diffuserDelay[(size_t) i], diffusers[i]);
+        EXPECT_EQ (reverb.diffuser[(size_t) i].lineSize, diffusers[i] + 8);
+    }
+    const veskfx::ReverbModule::Line* tank[] = { &reverb.apL1, &reverb.delayL1, &reverb.apL2, &reverb.delayL2,
+                                                 &reverb.apR1, &reverb.delayR1, &reverb.apR2, &reverb.delayR2 };
+    const int sizes[] = { 2016 + 64, 13359 + 8, 5400 + 8, 11160 + 8, 2724 + 64, 12651 + 8, 7968 + 8, 9489 + 8 };
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (reverb.tank[(size_t) i].length, tank[i]);
+        EXPECT_EQ (tank[i]->lineSize, sizes[i]) << i;
+    EXPECT_EQ (reverb.predelayLength, 5953 + 8);
 
-    struct Case { double rate; size_t shortLine, longLine; };
+    struct Case { double rate; int history, cloud; };
     for (const auto& c : { Case { 48000.0, 96000, 192000 }, Case { 16000.0, 65536, 65536 }, Case { 22050.0, 65536, 88200 } })
     {
         veskfx::SmearModule smear;
         smear.prepare (c.rate);
-        EXPECT_EQ (smear.shortLines[0].size(), c.shortLine) << c.rate;
-        EXPECT_EQ (smear.longLines[1].size(), c.longLine) << c.rate;
+        EXPECT_EQ (smear.historyLength, c.history) << c.rate;
+        EXPECT_EQ ((int) smear.cloudL.size(), c.cloud) << c.rate;
     }
 }
 
@@ -176,7 +184,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     p.getParameterState().state.setProperty ("fxBypass4", false, nullptr); // REVERB on
     p.getFxRack().bypassed[4] = false;
     p.getFxRack().fadeLevel[4] = 0.4f;
-    p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
+    p.getFxRack().reverbModule.apL2.samples[10] = 0.9f;
     p.getPostChain().crossfade[1] = 0.6f;
     const auto before = p.getParameterState().copyState();
 
@@ -190,7 +198,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
         EXPECT_FALSE (pool[i].isActive());
     }
     EXPECT_EQ (p.getFxRack().fadeLevel[4], 1.0f);
-    EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);
+    EXPECT_EQ (p.getFxRack().reverbModule.apL2.samples[10], 0.0f);
     EXPECT_EQ (p.getPostChain().crossfade[1], 0.0f);
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
     EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));
