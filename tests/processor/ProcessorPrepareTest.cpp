@@ -46,10 +46,10 @@ TEST (ProcessorPrepare, ReportedLatencyFollowsTheRate)
     }
 }
 
-TEST (ProcessorPrepare, Rere8rLookaheadIsReportedOnlyWhileItsDelayIsApplied)
+TEST (ProcessorPrepare, Rere8rLookaheadIsAppliedAndReported)
 {
-    // The side-chain mode asks for its look-ahead, but no stage delays the
-    // output for it, so the host is told only the delay the output has.
+    // The side-chain mode delays dry and wet by its look-ahead (2.5 periods
+    // of the range's lowest pitch plus 5 ms), and the host is told so.
     const int wanted[] = { 4240, 3240, 1740, 990 };
     for (int r = 0; r < 4; ++r)
     {
@@ -57,13 +57,14 @@ TEST (ProcessorPrepare, Rere8rLookaheadIsReportedOnlyWhileItsDelayIsApplied)
         sideChainLookahead (host.vesk(), r);
         host.prepare (48000.0, 256);
         EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), wanted[r]) << "range " << r;
-        EXPECT_EQ (host.vesk().rezLookaheadAppliedSamples(), 0) << "range " << r;
-        EXPECT_EQ (host.processor().getLatencySamples(), 197) << "range " << r;
+        EXPECT_EQ (host.vesk().rezLookaheadAppliedSamples(), wanted[r]) << "range " << r;
+        EXPECT_EQ (host.processor().getLatencySamples(), 197 + wanted[r]) << "range " << r;
     }
 
     TestHost host;
     sideChainLookahead (host.vesk(), 0);
     host.prepare (48000.0, 256);
+    EXPECT_EQ (host.processor().getLatencySamples(), 4437);
     EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 
     TestHost bypassed;
@@ -89,7 +90,7 @@ TEST (ProcessorPrepare, LatencyStaysTrueWhileTheLookaheadChangesInPlay)
     host.render (1);
     EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), 990);
     TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
-    EXPECT_EQ (host.processor().getLatencySamples(), 197);
+    EXPECT_EQ (host.processor().getLatencySamples(), 197 + 990);
     EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 }
 
