@@ -172,6 +172,18 @@ void FxRack::ensureScratch (int numSamples)
         v->resize ((size_t) numSamples);
 }
 
+namespace
+{
+/** A copy of a module's record whose input gate is the rack's ramp when there is one. */
+template <typename Record>
+Record withGate (Record record, const float* rackGate) noexcept
+{
+    if (rackGate != nullptr)
+        record.gate = rackGate;
+    return record;
+}
+} // namespace
+
 void FxRack::runModule (int type, float* left, float* right, int n, const FxRackParams& p, double bpm,
                         float noteHz) noexcept
 {
@@ -180,30 +192,9 @@ void FxRack::runModule (int type, float* left, float* right, int n, const FxRack
         case saturate: saturateModule.process (left, right, n, p.saturate); break;
         case grind: grindModule.process (left, right, n, p.grind, noteHz); break;
         case chorus: chorusModule.process (left, right, n, p.chorus, bpm); break;
-        case delay:
-        {
-            auto copy = p.delay;
-            if (gate[delay] != nullptr)
-                copy.gate = gate[delay];
-            delayModule.process (left, right, n, copy, bpm);
-            break;
-        }
-        case reverb:
-        {
-            auto copy = p.reverb;
-            if (gate[reverb] != nullptr)
-                copy.gate = gate[reverb];
-            reverbModule.process (left, right, n, copy);
-            break;
-        }
-        case smear:
-        {
-            auto copy = p.smear;
-            if (gate[smear] != nullptr)
-                copy.gate = gate[smear];
-            smearModule.process (left, right, n, copy, bpm);
-            break;
-        }
+        case delay: delayModule.process (left, right, n, withGate (p.delay, gate[delay]), bpm); break;
+        case reverb: reverbModule.process (left, right, n, withGate (p.reverb, gate[reverb])); break;
+        case smear: smearModule.process (left, right, n, withGate (p.smear, gate[smear]), bpm); break;
         default: break; // the RERE8R runs through its own slot
     }
 }

@@ -123,6 +123,27 @@ void ReverbModule::reset() noexcept
     snapPending = true;
 }
 
+float ReverbModule::runTankHalf (Line& ap1, Line& delay1, Line& ap2, Line& delay2, float& damp, float& phase,
+                                 float increment, const TankDelays& d, float u, float d2) noexcept
+{
+    phase += increment;
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+    const double modulated = clampDelay (d.ap1 + std::sin (twoPi * phase) * modExcursion, ap1);
+    float y = ap1.read (modulated) + 0.7f * u;
+    ap1.write (flush (u - 0.7f * y));
+    y = finiteOrZero (y);
+    const float r1 = delay1.read (d.delay1);
+    delay1.write (flush (y));
+    damp = flush (damp + (r1 - damp) * (1.0f - dampCoefS));
+    const float u2 = damp * decayS;
+    const float y2 = ap2.read (d.ap2) - d2 * u2;
+    ap2.write (flush (u2 + d2 * y2));
+    const float z = finiteFlush (delay2.read (d.delay2));
+    delay2.write (flush (y2));
+    return z;
+}
+
 void ReverbModule::process (float* left, float* right, int n, const ReverbParams& p) noexcept
 {
     if (left == nullptr || predelayLength < 9)
@@ -235,41 +256,11 @@ void ReverbModule::process (float* left, float* right, int n, const ReverbParams
             e = finiteOrZero (flush (e) + pIn);
         }
 
-        // Left tank half.
-        lfoPhaseL += lfoIncL;
-        if (lfoPhaseL >= 1.0f)
-            lfoPhaseL -= 1.0f;
-        const double modL = clampDelay (aL1 + std::sin (twoPi * lfoPhaseL) * modExcursion, apL1);
-        float uL = e + decayS * rightTankOut;
-        float yL = apL1.read (modL) + 0.7f * uL;
-        apL1.write (flush (uL - 0.7f * yL));
-        yL = finiteOrZero (yL);
-        const float rL1 = delayL1.read (dL1);
-        delayL1.write (flush (yL));
-        dampL = flush (dampL + (rL1 - dampL) * (1.0f - dampCoefS));
-        const float u2L = dampL * decayS;
-        const float y2L = apL2.read (aL2) - d2 * u2L;
-        apL2.write (flush (u2L + d2 * y2L));
-        const float zL = finiteFlush (delayL2.read (dL2));
-        delayL2.write (flush (y2L));
-
-        // Right tank half, fed by this sample's left output.
-        lfoPhaseR += lfoIncR;
-        if (lfoPhaseR >= 1.0f)
-            lfoPhaseR -= 1.0f;
-        const double modR = clampDelay (aR1 + std::sin (twoPi * lfoPhaseR) * modExcursion, apR1);
-        float uR = e + decayS * zL;
-        float yR = apR1.read (modR) + 0.7f * uR;
-        apR1.write (flush (uR - 0.7f * yR));
-        yR = finiteOrZero (yR);
-        const float rR1 = delayR1.read (dR1);
-        delayR1.write (flush (yR));
-        dampR = flush (dampR + (rR1 - dampR) * (1.0f - dampCoefS));
-        const float u2R = dampR * decayS;
-        const float y2R = apR2.read (aR2) - d2 * u2R;
-        apR2.write (flush (u2R + d2 * y2R));
-        const float zR = finiteFlush (delayR2.read (dR2));
-        delayR2.write (flush (y2R));
+        // The two tank halves; the right one is fed by this sample's left output.
+        const float zL = runTankHalf (apL1, delayL1, apL2, delayL2, dampL, lfoPhaseL, lfoIncL,
+                                      { aL1, dL1, aL2, dL2 }, e + decayS * rightTankOut, d2);
+        const float zR = runTankHalf (apR1, delayR1, apR2, delayR2, dampR, lfoPhaseR, lfoIncR,
+                                      { aR1, dR1, aR2, dR2 }, e + decayS * zL, d2);
         rightTankOut = zR;
 
         if (shimmerType)

@@ -43,6 +43,16 @@ public:
     /** In place; a null right runs mono (the left input alone, only left written). */
     void process (float* left, float* right, int numSamples, const ReverbParams& params) noexcept;
 
+    /** Delays (samples) of one tank half: base of the modulated all-pass, delay, all-pass, delay. */
+    struct TankDelays
+    {
+        double ap1, delay1, ap2, delay2;
+    };
+
+    /** One tank half for one sample: modulated all-pass, delay, damping, all-pass, delay. */
+    float runTankHalf (Line& ap1, Line& delay1, Line& ap2, Line& delay2, float& damp, float& phase, float increment,
+                       const TankDelays& delays, float input, float d2) noexcept;
+
     double sampleRate = 44100.0;
     std::array<int, 4> diffuserDelay {};
     std::array<Line, 4> diffuser;

@@ -708,7 +708,8 @@ void RezModule::publishEmpty() noexcept
     const auto s = publishedSeq.load (std::memory_order_relaxed) + 1;
     auto& snap = snapshots[s % 2];
     snap.seq.store (0, std::memory_order_relaxed);
-    snap.coarseCount = snap.fineCount = snap.pitchCount = snap.partialCount = 0;
+    auto& pic = snap.picture;
+    pic.coarseCount = pic.fineCount = pic.pitchCount = pic.partialCount = 0;
     snap.seq.store (s, std::memory_order_release);
     publishedSeq.store (s, std::memory_order_release);
 }
@@ -717,8 +718,9 @@ void RezModule::publishPicture (int requested, int partials, float stretchExp, f
                                 const float* weights) noexcept
 {
     const auto s = publishedSeq.load (std::memory_order_relaxed) + 1;
-    auto& snap = snapshots[s % 2];
-    snap.seq.store (0, std::memory_order_relaxed);
+    auto& buffer = snapshots[s % 2];
+    buffer.seq.store (0, std::memory_order_relaxed);
+    auto& snap = buffer.picture;
     snap.fineCount = 0;
     std::atomic_thread_fence (std::memory_order_release);
 
@@ -775,7 +777,7 @@ void RezModule::publishPicture (int requested, int partials, float stretchExp, f
     snap.shiftRatio = shiftRatio;
     for (int k = 0; k < maxPartials; ++k)
         snap.partialWeight[(size_t) k] = k < partials ? weights[k] : 0.0f;
-    snap.seq.store (s, std::memory_order_release);
+    buffer.seq.store (s, std::memory_order_release);
     publishedSeq.store (s, std::memory_order_release);
 }
 
@@ -787,19 +789,7 @@ bool RezModule::readPicture (Picture& out, std::uint32_t& lastSeen) const noexce
         if (s == 0 || s == lastSeen)
             return false;
         const auto& snap = snapshots[s % 2];
-        out.coarseCount = snap.coarseCount;
-        out.coarseIn = snap.coarseIn;
-        out.coarseOut = snap.coarseOut;
-        out.fineCount = snap.fineCount;
-        out.fineIn = snap.fineIn;
-        out.fineOut = snap.fineOut;
-        out.pitchCount = snap.pitchCount;
-        out.pitchHz = snap.pitchHz;
-        out.pitchAmp = snap.pitchAmp;
-        out.partialCount = snap.partialCount;
-        out.stretchExp = snap.stretchExp;
-        out.shiftRatio = snap.shiftRatio;
-        out.partialWeight = snap.partialWeight;
+        out = snap.picture;
         std::atomic_thread_fence (std::memory_order_acquire);
         if (publishedSeq.load (std::memory_order_relaxed) == s && snap.seq.load (std::memory_order_relaxed) == s)
         {

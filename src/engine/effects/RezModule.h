@@ -57,21 +57,6 @@ public:
     };
 
     /** The picture the editor polls: spectra in dB and the ringing pitches. */
-    struct UiSnapshot
-    {
-        std::atomic<std::uint32_t> seq { 0 };
-        int coarseCount = 0;
-        std::array<float, coarsePoints> coarseIn {}, coarseOut {};
-        int fineCount = 0;
-        std::array<float, finePoints> fineIn {}, fineOut {};
-        int pitchCount = 0;
-        std::array<float, maxPitches> pitchHz {}, pitchAmp {};
-        int partialCount = 0;
-        float stretchExp = 1.0f, shiftRatio = 1.0f;
-        std::array<float, maxPartials> partialWeight {};
-    };
-
-    /** The fields of a picture, copied out for the reader. */
     struct Picture
     {
         int coarseCount = 0;
@@ -83,6 +68,13 @@ public:
         int partialCount = 0;
         float stretchExp = 1.0f, shiftRatio = 1.0f;
         std::array<float, maxPartials> partialWeight {};
+    };
+
+    /** One of the two published pictures with the sequence number that wrote it (0 while writing). */
+    struct UiSnapshot
+    {
+        std::atomic<std::uint32_t> seq { 0 };
+        Picture picture;
     };
 
     RezModule();

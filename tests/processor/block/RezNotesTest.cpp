@@ -1,6 +1,7 @@
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ veskfx::RezParams resolved (VeskAudioProcessor& p, veskfx::RezParams params)
 }
 
 float et (float note) { return 440.0f * std::exp2 ((note - 69.0f) / 12.0f); }
-
-void setPlain (VeskAudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
 } // namespace
 
 TEST (RezNotes, NoteFrequenciesFollowTheTuningBetweenNeighbours)
@@ -129,8 +124,8 @@ TEST (RezNotes, ASideChainSineIsTrackedAndFollowed)
 {
     TestHost host;
     auto& p = host.vesk();
-    setPlain (p, "fxRez_mode", 4.0f);
-    setPlain (p, "fxRez_scglide", 0.0f);
+    vesktest::setPlain (p.getParameterState(), "fxRez_mode", 4.0f);
+    vesktest::setPlain (p.getParameterState(), "fxRez_scglide", 0.0f);
     p.getParameterState().state.setProperty ("fxBypass6", false, nullptr);
     host.prepare (48000.0, 256, true);
 
