@@ -455,7 +455,10 @@ void FxRack::runRezSlot (float* left, float* right, int n, const RezParams& p, f
     const float target = bypassed[k] ? 0.0f : 1.0f;
     const bool stopped = (fadeLevel[k] == 0.0f && bypassed[k]) || gateClosed[k];
 
-    if (wasReset[k] && stopped)
+    // While the side-chain look-ahead is asked for, the delay it puts on the
+    // output is part of the reported latency: the module keeps running.
+    const bool delays = p.lookahead > 0;
+    if (wasReset[k] && stopped && ! delays)
         return;
     if (wasReset[k])
         rezModule.requestFadeIn();
@@ -492,7 +495,7 @@ void FxRack::runRezSlot (float* left, float* right, int n, const RezParams& p, f
     rezModule.process (left, right, n, copy);
     const float change = changeFromDry (left, right, n);
     idleSamples[k] = change < 1.0e-5f ? idleSamples[k] + n : 0;
-    if (idleSamples[k] >= quarter)
+    if (idleSamples[k] >= quarter && ! delays)
     {
         rezModule.reset();
         wasReset[k] = true;

@@ -41,7 +41,6 @@ struct RezNoteState
     int scVoices = 1;
     int onsetSeen = 0;
     int sinceOnset = neverOnset;
-    int lookaheadWanted = 0;
 
     // TIMBRE.
     std::array<float, 64> timbre {};
@@ -68,7 +67,6 @@ struct RezNoteState
         onsetSeen = 0;
         sinceOnset = neverOnset;
         scVoices = 1;
-        lookaheadWanted = 0;
     }
 };
 } // namespace veskblock

@@ -273,3 +273,18 @@ TEST (FxRack, TailModulesRunWithoutAllocatingAndTheRere8rGoesIdleAfterItsRing)
     EXPECT_EQ (peakOf (tail, 72000), 0.0f);
     EXPECT_TRUE (r.rack.wasReset[rere8r]);
 }
+
+TEST (FxRack, AGatedOffRere8rKeepsItsLookaheadDelay)
+{
+    Rack r;
+    r.params.rez.lookahead = 100;
+    r.params.rez.mix = 0.5f;
+    r.params.rez.size = 1;
+    r.set (rere8r, true);
+    auto closed = allOn;
+    closed[rere8r] = false;
+    const auto in = sine (96000, 300.0, 48000.0);
+    const auto out = r.run (in, [&r, &closed] (int) { r.gates (closed, 256); });
+    EXPECT_FALSE (r.rack.wasReset[rere8r]);
+    EXPECT_LT (maxDiff (out, in, 90000, 96000, 100), 1.0e-5f) << "the dry signal still arrives 100 samples late";
+}
