@@ -152,3 +152,45 @@ TEST (RezNotes, ASideChainSineIsTrackedAndFollowed)
     host.renderSeconds (0.4);
     EXPECT_NEAR (1200.0f * std::log2 (status.glidedHz.load() / 440.0f), 0.0f, 5.0f);
 }
+
+TEST (RezNotes, TimbreWeighsThePartialsByTheTableAndRefreshesEvery1024Samples)
+{
+    for (int timbre : { 0, 1, 2, 3 })
+    {
+        TestHost host;
+        host.prepare (48000.0, 256);
+        host.render (2);
+        auto& p = host.vesk();
+
+        auto params = rez (1);
+        params.timbre = timbre;
+        params.partials = 12;
+        const auto first = resolved (p, params);
+        if (timbre == 0)
+        {
+            EXPECT_EQ (first.timbreTable, nullptr) << "FLAT weighs every partial alike";
+            continue;
+        }
+        ASSERT_NE (first.timbreTable, nullptr) << timbre;
+        float largest = 0.0f;
+        for (int k = 0; k < 64; ++k)
+        {
+            EXPECT_GE (first.timbreTable[k], 0.0f);
+            if (k >= 12)
+                EXPECT_EQ (first.timbreTable[k], 0.0f);
+            largest = std::max (largest, first.timbreTable[k]);
+        }
+        EXPECT_FLOAT_EQ (largest, 1.0f);
+        const float ninth = first.timbreTable[8];
+        ASSERT_GT (ninth, 0.0f);
+
+        // Kept for 1024 samples (four blocks of 256), then recomputed.
+        params.partials = 4;
+        for (int block = 1; block <= 4; ++block)
+        {
+            const auto again = resolved (p, params);
+            const bool recomputed = again.timbreTable[8] == 0.0f;
+            EXPECT_EQ (recomputed, block == 4) << timbre << " block " << block;
+        }
+    }
+}
