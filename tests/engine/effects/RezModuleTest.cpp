@@ -170,3 +170,58 @@ TEST (RezModule, ASwitchedOffInfiniteRingFadesOverTwoSeconds)
     EXPECT_GT (early, 1.0e-4);
     EXPECT_NEAR (late / early, 1.0 - 0.45 / 2.0, 0.08) << "a linear 2 s fade";
 }
+
+TEST (RezModule, AStrummedChordEntersFromTheLowestPitchUp)
+{
+    // 0.5 s at 48 kHz and a 512-sample hop: the middle note enters after 23
+    // hops, the top one after 47.
+    RezModule m;
+    m.prepare (rate);
+    auto p = ringing ({ 660.0f, 220.0f, 440.0f }, 0.3f);
+    p.strum = 0.5f;
+    const auto out = render (m, p, noiseBurst ((int) (1.0 * rate), (int) (1.0 * rate), 0.1f));
+    juce::AudioBuffer<float> b (1, (int) out.size());
+    b.copyFrom (0, 0, out.data(), (int) out.size());
+    auto level = [&b] (double hz, int hop) {
+        return vesktest::measure::toneAmplitude (b, 0, rate, hz, hop * 512 + 2048, 4096);
+    };
+    EXPECT_GT (level (220.0, 5), 10.0 * level (440.0, 5));
+    EXPECT_GT (level (440.0, 30), 10.0 * level (440.0, 10));
+    EXPECT_GT (level (660.0, 55), 10.0 * level (660.0, 35));
+}
+
+TEST (RezModule, FreezeHoldsTheRingAndTakesNoInput)
+{
+    RezModule m;
+    m.prepare (rate);
+    auto p = ringing ({ 440.0f }, 0.3f);
+    render (m, p, noiseBurst ((int) (0.2 * rate), (int) (0.2 * rate)));
+    p.freeze = true;
+    const auto held = render (m, p, std::vector<float> ((size_t) rate, 0.0f));
+    EXPECT_NEAR (rmsOf (held, 0.8, 0.9) / rmsOf (held, 0.1, 0.2), 1.0, 0.05) << "no decay while frozen";
+
+    // A loud new input neither adds to it nor is heard through the ring at 660 Hz.
+    const auto more = render (m, p, sine ((int) (0.5 * rate), 660.0, rate, 0.5f));
+    juce::AudioBuffer<float> b (1, (int) more.size());
+    b.copyFrom (0, 0, more.data(), (int) more.size());
+    EXPECT_LT (vesktest::measure::toneAmplitude (b, 0, rate, 660.0, 12000, 8192), 1.0e-3);
+}
+
+TEST (RezModule, DuckingSilencesTheRingUnderALoudInput)
+{
+    struct Case { float inputDb; double lowest, highest; };
+    for (const auto& c : { Case { -3.0f, 0.0, 0.05 }, Case { -46.0f, 0.9, 1.1 } })
+    {
+        auto level = [&c] (float duck) {
+            RezModule m;
+            m.prepare (rate);
+            auto p = ringing ({ 440.0f }, 2.0f);
+            p.duck = duck;
+            const auto out = render (m, p, sine ((int) (0.5 * rate), 440.0, rate, std::pow (10.0f, c.inputDb / 20.0f)));
+            return rmsOf (out, 0.3, 0.5);
+        };
+        const double ratio = level (1.0f) / level (0.0f);
+        EXPECT_GE (ratio, c.lowest) << c.inputDb;
+        EXPECT_LE (ratio, c.highest) << c.inputDb;
+    }
+}
