@@ -194,3 +194,23 @@ TEST (RezNotes, TimbreWeighsThePartialsByTheTableAndRefreshesEvery1024Samples)
         }
     }
 }
+
+TEST (RezNotes, ScaleSnapMovesTheFollowedPitchOntoTheShiftedScale)
+{
+    // Root 60.3 (C plus 30 cents), MAJOR: a detected C#4 (61) lies 0.7
+    // semitones above C and 1.3 below D, so it rings at 60.3.
+    TestHost host;
+    auto& p = host.vesk();
+    for (const auto& [id, plain] : { std::pair { "fxRez_mode", 4.0f }, { "fxRez_scglide", 0.0f }, { "fxRez_snap", 2.0f },
+                                     { "fxRez_scale", 1.0f }, { "fxRez_root", 60.3f } })
+        vesktest::setPlain (p.getParameterState(), id, plain);
+    p.getParameterState().state.setProperty ("fxBypass6", false, nullptr);
+    host.prepare (48000.0, 256, true);
+    const double hz = et (61.0f);
+    host.setSideChain ([hz] (int, juce::int64 n) {
+        return 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) n / 48000.0);
+    });
+    host.renderSeconds (0.4);
+    EXPECT_NEAR (p.rezSideChainStatus().heldHz.load(), hz, 0.5);
+    EXPECT_NEAR (p.rezSideChainStatus().glidedHz.load(), p.rezNoteHz (60.3f), 0.05f);
+}
