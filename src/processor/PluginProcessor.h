@@ -44,6 +44,7 @@
 #include "processor/block/ModContext.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
+#include "processor/block/RezNoteState.h"
 #include "processor/block/RoutingBlock.h"
 #include "processor/block/SideChainFeed.h"
 #include "processor/block/SkinOnsets.h"
@@ -208,6 +209,15 @@ public:
 
     /** Latency of the prepared output: limiter look-ahead + the applied RERE8R look-ahead + 125. */
     int reportedLatencyNow() const noexcept;
+
+    /** Fills the RERE8R's note list, release, look-ahead and timbre for the block (audio thread). */
+    void resolveRezParams (veskfx::RezParams& params, int numSamples) noexcept;
+
+    /** Frequency of a fractional note number (69 = A4) under the current tuning. */
+    float rezNoteHz (float note) const noexcept;
+
+    /** The side-chain follower status the resonator display polls. */
+    const veskblock::RezScStatus& rezSideChainStatus() const noexcept { return rezScStatus; }
 
     /** The parts the panic and prepare tests look into. */
     VoicePool& getVoicePool() noexcept { return *voicePool; }
@@ -547,6 +557,14 @@ private:
     void runSyncMultStep (int numSamples) noexcept;
     void runEffectGates (int numSamples) noexcept;
     void runDelayKeyStep() noexcept;
+
+    // The RERE8R's notes (processor/block/ProcessorRezNotes.cpp).
+    struct RezSnapContext;
+    void resolveRezKeys (veskfx::RezParams& params) noexcept;
+    void resolveRezScale (veskfx::RezParams& params) noexcept;
+    void resolveRezSideChain (veskfx::RezParams& params, int numSamples) noexcept;
+    void detectRezChord (int voices) noexcept;
+    void resolveRezTimbre (veskfx::RezParams& params, int numSamples) noexcept;
     const Voice* newestHeldVoice() noexcept;
 
     // Voices between MIDI events (processor/block/ProcessorVoices.cpp).
@@ -698,6 +716,8 @@ private:
     /** The RERE8R look-ahead that the reported latency includes: the one whose delay is applied. */
     std::atomic<int> rezLookaheadReported { 0 };
     int rezLookaheadInUse = 0;
+    veskblock::RezNoteState rezNotes;
+    veskblock::RezScStatus rezScStatus;
     veskmesh::Tables meshTables;
     veskstate::RootMirrors mirrors;
     // parameterChanged runs on whichever thread moved "morphblur".

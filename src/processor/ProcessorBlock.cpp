@@ -70,6 +70,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
 void VeskAudioProcessor::doPanic() noexcept
 {
+    rezNotes.keyCount = 0;
     fxRack.snapCrossfades();
     fxRack.reset();
     postChain.snapLevels();

@@ -22,7 +22,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     listenTracker.prepare (sampleRate);
     rezTracker.prepare (sampleRate);
     sideChain.prepare (sampleRate, block);
-    rezLookaheadInUse = 0;
+    rezNotes.prepare();
 
     playEngine.hardResetBookkeeping();
 
@@ -35,6 +35,8 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     prepareEffects (sampleRate, block);
 
+    // The first block applies the look-ahead at once, so the host learns it now.
+    rezLookaheadInUse = rezLookaheadWantedSamples();
     rezLookaheadReported.store (rezLookaheadAppliedSamples());
     latencyReport.reportNow (reportedLatencyNow());
     alignDelay.prepare (juce::jmax (8192, block), 0);
@@ -139,10 +141,9 @@ int VeskAudioProcessor::rezLookaheadWantedSamples() const noexcept
 
 int VeskAudioProcessor::rezLookaheadAppliedSamples() const noexcept
 {
-    // The host may only be told about a delay the output really has. No
-    // stage delays the signal for the side-chain look-ahead yet, so none of
-    // it is reported; the delay line that makes it true reports here.
-    return 0;
+    // The host is told only the delay the output really has: the RERE8R
+    // delays dry and wet by the look-ahead it is handed this block.
+    return rezLookaheadInUse;
 }
 
 int VeskAudioProcessor::reportedLatencyNow() const noexcept

@@ -46,10 +46,10 @@ TEST (ProcessorPrepare, ReportedLatencyFollowsTheRate)
     }
 }
 
-TEST (ProcessorPrepare, Rere8rLookaheadIsReportedOnlyWhileItsDelayIsApplied)
+TEST (ProcessorPrepare, Rere8rLookaheadIsAppliedAndReported)
 {
-    // The side-chain mode asks for its look-ahead, but no stage delays the
-    // output for it, so the host is told only the delay the output has.
+    // The side-chain mode delays dry and wet by its look-ahead (2.5 periods
+    // of the range's lowest pitch plus 5 ms), and the host is told so.
     const int wanted[] = { 4240, 3240, 1740, 990 };
     for (int r = 0; r < 4; ++r)
     {
@@ -57,13 +57,14 @@ TEST (ProcessorPrepare, Rere8rLookaheadIsReportedOnlyWhileItsDelayIsApplied)
         sideChainLookahead (host.vesk(), r);
         host.prepare (48000.0, 256);
         EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), wanted[r]) << "range " << r;
-        EXPECT_EQ (host.vesk().rezLookaheadAppliedSamples(), 0) << "range " << r;
-        EXPECT_EQ (host.processor().getLatencySamples(), 197) << "range " << r;
+        EXPECT_EQ (host.vesk().rezLookaheadAppliedSamples(), wanted[r]) << "range " << r;
+        EXPECT_EQ (host.processor().getLatencySamples(), 197 + wanted[r]) << "range " << r;
     }
 
     TestHost host;
     sideChainLookahead (host.vesk(), 0);
     host.prepare (48000.0, 256);
+    EXPECT_EQ (host.processor().getLatencySamples(), 4437);
     EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 
     TestHost bypassed;
@@ -89,7 +90,7 @@ TEST (ProcessorPrepare, LatencyStaysTrueWhileTheLookaheadChangesInPlay)
     host.render (1);
     EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), 990);
     TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
-    EXPECT_EQ (host.processor().getLatencySamples(), 197);
+    EXPECT_EQ (host.processor().getLatencySamples(), 197 + 990);
     EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 }
 
@@ -111,22 +112,30 @@ TEST (ProcessorPrepare, LimiterSizesFollowTheRate)
 
 TEST (ProcessorPrepare, EffectLinesFollowTheRate)
 {
+    // At the plate's own rate the tank lines hold three times their nominal
+    // length, the modulated all-passes 64 samples more for the excursion.
     veskfx::ReverbModule reverb;
     reverb.prepare (29761.0);
     const int diffusers[] = { 142, 107, 379, 277 };
-    const int tank[] = { 2016, 13359, 5400, 11160, 2724, 12651, 7968, 9489 };
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (reverb.diffusers[(size_t) i].length, diffusers[i]);
+    {
+        EXPECT_EQ (reverb.diffuserDelay[(size_t) i], diffusers[i]);
+        EXPECT_EQ (reverb.diffuser[(size_t) i].lineSize, diffusers[i] + 8);
+    }
+    const veskfx::ReverbModule::Line* tank[] = { &reverb.apL1, &reverb.delayL1, &reverb.apL2, &reverb.delayL2,
+                                                 &reverb.apR1, &reverb.delayR1, &reverb.apR2, &reverb.delayR2 };
+    const int sizes[] = { 2016 + 64, 13359 + 8, 5400 + 8, 11160 + 8, 2724 + 64, 12651 + 8, 7968 + 8, 9489 + 8 };
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (reverb.tank[(size_t) i].length, tank[i]);
+        EXPECT_EQ (tank[i]->lineSize, sizes[i]) << i;
+    EXPECT_EQ (reverb.predelayLength, 5953 + 8);
 
-    struct Case { double rate; size_t shortLine, longLine; };
+    struct Case { double rate; int history, cloud; };
     for (const auto& c : { Case { 48000.0, 96000, 192000 }, Case { 16000.0, 65536, 65536 }, Case { 22050.0, 65536, 88200 } })
     {
         veskfx::SmearModule smear;
         smear.prepare (c.rate);
-        EXPECT_EQ (smear.shortLines[0].size(), c.shortLine) << c.rate;
-        EXPECT_EQ (smear.longLines[1].size(), c.longLine) << c.rate;
+        EXPECT_EQ (smear.historyLength, c.history) << c.rate;
+        EXPECT_EQ ((int) smear.cloudL.size(), c.cloud) << c.rate;
     }
 }
 
@@ -176,7 +185,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     p.getParameterState().state.setProperty ("fxBypass4", false, nullptr); // REVERB on
     p.getFxRack().bypassed[4] = false;
     p.getFxRack().fadeLevel[4] = 0.4f;
-    p.getFxRack().reverbModule.tank[2].buffer[10] = 0.9f;
+    p.getFxRack().reverbModule.apL2.samples[10] = 0.9f;
     p.getPostChain().level[1] = 0.6f;
     const auto before = p.getParameterState().copyState();
 
@@ -190,7 +199,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
         EXPECT_FALSE (pool[i].isActive());
     }
     EXPECT_EQ (p.getFxRack().fadeLevel[4], 1.0f);
-    EXPECT_EQ (p.getFxRack().reverbModule.tank[2].buffer[10], 0.0f);
+    EXPECT_EQ (p.getFxRack().reverbModule.apL2.samples[10], 0.0f);
     EXPECT_EQ (p.getPostChain().level[1], 0.0f);
     EXPECT_EQ (vesktest::measure::peak (out.audio), 0.0f);
     EXPECT_TRUE (p.getParameterState().copyState().isEquivalentTo (before));

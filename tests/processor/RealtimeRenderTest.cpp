@@ -111,6 +111,14 @@ TEST (RealtimeRender, TheWholePathAtEveryRateAndBlockSizeMakesNoHeapCall)
     {
         SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.blockSize) + " samples");
         TestHost host;
+        // Every rack module on; the RERE8R follows four side-chain voices
+        // with its look-ahead and weighs its partials by the morph table.
+        for (int m = 0; m < veskfx::numModules; ++m)
+            host.vesk().getParameterState().state.setProperty ("fxBypass" + juce::String (m), false, nullptr);
+        for (const auto& [id, plain] : { std::pair { "fxRez_mode", 4.0f }, { "fxRez_scvoices", 3.0f }, { "fxRez_sclook", 1.0f },
+                                         { "fxRez_timbre", 3.0f }, { "fxRez_snap", 3.0f }, { "fxReverb_type", 2.0f },
+                                         { "fxReverb_shimmer", 0.5f } })
+            setPlain (host.vesk(), id, plain);
         host.prepare (c.rate, c.blockSize, true);
         host.vesk().setMpeInput (c.mpe);
         setPlain (host.vesk(), "univoices", 3.0f);

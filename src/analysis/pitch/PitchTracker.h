@@ -1,103 +1,129 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <complex>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace veskpitch
 {
-/** One pitch estimate of the side-chain tracker. */
-struct Estimate
-{
-    float hz = 0.0f;
-    float confidence = 0.0f;
-    float levelDb = -120.0f;
-    bool voiced = false;
-};
-
-/** The lowest trackable pitch of a range setting 0..3. */
+/** The lowest trackable pitch of a range setting 0..3 (FULL, LOW, MID, HIGH). */
 inline float rangeMinHz (int range) noexcept
 {
     constexpr float mins[] = { 30.0f, 40.0f, 80.0f, 160.0f };
     return mins[range < 0 ? 0 : (range > 3 ? 3 : range)];
 }
 
-/** The side-chain pitch tracker. The audio thread pushes samples hop by
-    hop and calls hopStep after each full hop; the estimate it publishes is
-    read back on the same thread.
+/** One voice of the multi-pitch output. */
+struct VoiceOutput
+{
+    bool active = false;
+    float hz = 0.0f;
+    float confidence = 0.0f;
+};
 
-    The analysis itself is not in yet: hopStep leaves the estimate empty. */
+/** What the tracker publishes after every hop. */
+struct Estimate
+{
+    float hz = 0.0f;            ///< published (held) frequency, 0 when none
+    float rawHz = 0.0f;         ///< this hop's detection
+    float rawConfidence = 0.0f; ///< its confidence 0..1
+    float levelDb = -120.0f;
+    bool hasRaw = false;        ///< this hop detected a pitch
+    int serial = 0;             ///< grows with every publication
+    std::array<VoiceOutput, 4> voices {};
+};
+
+/** Follows the pitch of the mono side-chain signal hop by hop on the audio
+    thread: a cumulative-normalised difference detector for one voice, a
+    harmonic-salience detector with harmonic cancellation for two to four
+    voices, onset detection restarting the analysis window, and a hysteresis
+    that holds the pitch while the input is unclear. */
 class Tracker
 {
 public:
-    /** Sizes the history for a rate and resets. The only call that allocates. */
-    void prepare (double rate)
-    {
-        sampleRate = rate > 0.0 ? rate : 44100.0;
-        hopSize = std::max (32, (int) std::lround (sampleRate * 0.0025));
+    static constexpr int maxFftOrder = 15;
 
-        // Room for twice the longest analysis window (0.12 s).
-        size_t size = 1024;
-        while (size < (size_t) (2.0 * 0.12 * sampleRate))
-            size *= 2;
-        history.assign (size, 0.0f);
-        reset();
-    }
+    /** Sizes everything for a rate (0 or below counts as 44100) and clears all state. Allocates. */
+    void prepare (double rate);
 
-    /** Forgets every sample and the estimate; called before feeding again after a pause. */
-    void reset() noexcept
-    {
-        std::fill (history.begin(), history.end(), 0.0f);
-        writeIndex = 0;
-        hopCounter = 0;
-        totalSamples = 0;
-        validSamples = 0;
-        valid = false;
-        frequency = latestFrequency = confidence = 0.0f;
-        levelDb = -120.0f;
-    }
+    /** Forgets the input, the detection state and the estimate; sizes, range and plans stay. */
+    void reset() noexcept;
 
-    void setRange (int newRange) noexcept { range = std::clamp (newRange, 0, 3); }
-    void setVoices (int newVoices) noexcept { voices = std::clamp (newVoices, 1, 4); }
+    /** Pitch range 0..3 (FULL, LOW, MID, HIGH): floor, lag range and windows follow. */
+    void setRange (int newRange) noexcept;
+    void setVoices (int newVoices) noexcept;
+    int getRange() const noexcept { return rangeIndex; }
+    int getVoices() const noexcept { return voiceCount; }
 
-    /** Appends samples to the history. The caller stops at the end of the current hop. */
-    void push (const float* samples, int count) noexcept
-    {
-        if (! hasBuffers() || count <= 0)
-            return;
-        const int mask = (int) history.size() - 1;
-        for (int i = 0; i < count; ++i)
-            history[(size_t) ((writeIndex + i) & mask)] = samples[i];
-        writeIndex = (writeIndex + count) & mask;
-        hopCounter += count;
-        totalSamples += count;
-        validSamples = std::min (validSamples + count, (int) history.size());
-    }
+    /** Appends samples; the caller stops at the end of the current hop (hopCounter reaching hopSize). */
+    void push (const float* samples, int count) noexcept;
 
-    /** Runs after every full hop. */
-    void hopStep() noexcept {}
+    /** One hop of analysis; runs after every full hop. */
+    void hopStep() noexcept;
 
-    bool hasBuffers() const noexcept { return ! history.empty() && hopSize > 0; }
-    int getRange() const noexcept { return range; }
-    int getVoices() const noexcept { return voices; }
+    /** The one-voice hysteresis: takes a detection and moves the held pitch when it is convincing. */
+    void publish (bool force, float hz, float confidence, float levelDb) noexcept;
+
+    bool hasBuffers() const noexcept { return ! ring.empty() && hopSize > 0; }
+    int onsetCount() const noexcept { return onsets; }
 
     double sampleRate = 44100.0;
-    int hopSize = 0;    // samples per hop, at least 32 once prepared
-    int hopCounter = 0; // samples pushed into the current hop
+    int hopSize = 0;    ///< samples per hop, at least 32 once prepared
+    int hopCounter = 0; ///< samples pushed into the current hop
+    Estimate estimate;
 
-    // The published estimate.
-    bool valid = false;
-    float frequency = 0.0f;       // published (held) frequency, Hz
-    float latestFrequency = 0.0f; // frequency of the latest hop, Hz
-    float confidence = 0.0f;
-    float levelDb = -120.0f;
+    int lagMin = 2, lagMax = 2, levelWindow = 256, minWindow = 96, minSpectralWindow = 256, onsetGapHops = 2,
+        history = 0;
+    float floorHz = 30.0f;
+    int rangeLag = 0, spectralWindow = 1024, peakHops = 4;
 
 private:
-    std::vector<float> history;
-    int writeIndex = 0;
-    long long totalSamples = 0;
-    int validSamples = 0;
-    int range = 0;
-    int voices = 1;
+    using Complex = std::complex<float>;
+
+    struct Voice
+    {
+        bool active = false;
+        float hz = 0.0f, confidence = 0.0f;
+        int misses = 0;
+    };
+    struct Pending
+    {
+        float hz = 0.0f, confidence = 0.0f;
+        int hits = 0;
+        bool seen = false;
+    };
+
+    float at (long long back) const noexcept; ///< sample `back` before the newest (0 = newest)
+    long long sinceOnset() const noexcept { return total - lastOnset; }
+    float levelOf (int count) const noexcept;
+    void detectOnset() noexcept;
+    void registerOnset (long long index) noexcept;
+    void periodicityCheck() noexcept;
+    void detectOneVoice() noexcept;
+    void noDetection (float level) noexcept;
+    void detectVoices() noexcept;
+    float bandPeak (double hz, double bw, int kmax) const noexcept;
+    float salience (double hz, double bw, int kmax) const noexcept;
+    const juce::dsp::FFT& plan (int size) const noexcept;
+
+    int rangeIndex = 0, voiceCount = 1;
+    std::vector<float> ring;
+    int ringMask = 0, writePos = 0, fill = 0;
+    long long total = 0, lastOnset = 0, candidateOnset = 0;
+    std::array<float, 16> hopPeaks {};
+    int peakIndex = 0, hopsSinceOnset = 1000, onsets = 0, holdHops = 0, hopCount = 0;
+    bool onsetHold = false, mismatch = false, newOnset = false;
+    float heldHz = 0.0f, candidateHz = 0.0f;
+    int candidateRun = 0, missedHops = 0;
+    std::array<Voice, 4> voices {};
+    std::array<Pending, 4> pending {};
+
+    std::array<std::unique_ptr<juce::dsp::FFT>, maxFftOrder + 1> plans;
+    std::vector<float> frame, energy, dPrime, mag, y, grid, grid2;
+    std::vector<Complex> work, spectrum;
 };
 } // namespace veskpitch

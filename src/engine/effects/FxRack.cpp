@@ -172,6 +172,18 @@ void FxRack::ensureScratch (int numSamples)
         v->resize ((size_t) numSamples);
 }
 
+namespace
+{
+/** A copy of a module's record whose input gate is the rack's ramp when there is one. */
+template <typename Record>
+Record withGate (Record record, const float* rackGate) noexcept
+{
+    if (rackGate != nullptr)
+        record.gate = rackGate;
+    return record;
+}
+} // namespace
+
 void FxRack::runModule (int type, float* left, float* right, int n, const FxRackParams& p, double bpm,
                         float noteHz) noexcept
 {
@@ -180,15 +192,10 @@ void FxRack::runModule (int type, float* left, float* right, int n, const FxRack
         case saturate: saturateModule.process (left, right, n, p.saturate); break;
         case grind: grindModule.process (left, right, n, p.grind, noteHz); break;
         case chorus: chorusModule.process (left, right, n, p.chorus, bpm); break;
-        case delay:
-        {
-            auto copy = p.delay;
-            if (gate[delay] != nullptr)
-                copy.gate = gate[delay];
-            delayModule.process (left, right, n, copy, bpm);
-            break;
-        }
-        default: break; // REVERB and SMEAR pass the block until their processing is built
+        case delay: delayModule.process (left, right, n, withGate (p.delay, gate[delay]), bpm); break;
+        case reverb: reverbModule.process (left, right, n, withGate (p.reverb, gate[reverb])); break;
+        case smear: smearModule.process (left, right, n, withGate (p.smear, gate[smear]), bpm); break;
+        default: break; // the RERE8R runs through its own slot
     }
 }
 
@@ -230,14 +237,16 @@ void FxRack::warmUp (int m, int latency, bool stereo, const FxRackParams& p, dou
     runModule (m, primeIn[0].data(), stereo ? primeIn[1].data() : nullptr, count, p, bpm, noteHz);
 }
 
-float FxRack::runMeasuringChange (int m, float* left, float* right, int n, const FxRackParams& p, double bpm,
-                                  float noteHz) noexcept
+void FxRack::copyToDry (const float* left, const float* right, int n) noexcept
 {
     ensureScratch (n);
     std::copy (left, left + n, dry[0].begin());
     if (right != nullptr)
         std::copy (right, right + n, dry[1].begin());
-    runModule (m, left, right, n, p, bpm, noteHz);
+}
+
+float FxRack::changeFromDry (const float* left, const float* right, int n) const noexcept
+{
     float change = 0.0f;
     for (int i = 0; i < n; ++i)
     {
@@ -246,6 +255,14 @@ float FxRack::runMeasuringChange (int m, float* left, float* right, int n, const
             change = std::max (change, std::abs (right[i] - dry[1][(size_t) i]));
     }
     return change;
+}
+
+float FxRack::runMeasuringChange (int m, float* left, float* right, int n, const FxRackParams& p, double bpm,
+                                  float noteHz) noexcept
+{
+    copyToDry (left, right, n);
+    runModule (m, left, right, n, p, bpm, noteHz);
+    return changeFromDry (left, right, n);
 }
 
 void FxRack::process (float* left, float* right, int n, const FxRackParams& params, double rate, double bpm,
@@ -268,9 +285,12 @@ void FxRack::process (float* left, float* right, int n, const FxRackParams& para
     for (int s = 0; s < numModules; ++s)
     {
         const int m = order[(size_t) s];
-        if (m > 6 || m == rere8r || isPoly (m, params))
+        if (m > 6 || isPoly (m, params))
             continue;
-        runSlot (m, left, right, n, params, bpm, noteHz, step, quarter);
+        if (m == rere8r)
+            runRezSlot (left, right, n, params.rez, step, quarter);
+        else
+            runSlot (m, left, right, n, params, bpm, noteHz, step, quarter);
     }
 }
 
@@ -422,6 +442,62 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
     if (bypassed[k] && fadeLevel[k] <= 0.0f)
     {
         resetSlot (m);
+        wasReset[k] = true;
+    }
+}
+
+void FxRack::runRezSlot (float* left, float* right, int n, const RezParams& p, float step, int quarter) noexcept
+{
+    // The RERE8R applies the rack's gain itself, so it rings on after being
+    // switched off; it is stopped only once its output has matched its input
+    // for a quarter second.
+    constexpr auto k = (size_t) rere8r;
+    const float target = bypassed[k] ? 0.0f : 1.0f;
+    const bool stopped = (fadeLevel[k] == 0.0f && bypassed[k]) || gateClosed[k];
+
+    // While the side-chain look-ahead is asked for, the delay it puts on the
+    // output is part of the reported latency: the module keeps running.
+    const bool delays = p.lookahead > 0;
+    if (wasReset[k] && stopped && ! delays)
+        return;
+    if (wasReset[k])
+        rezModule.requestFadeIn();
+
+    if (gate[k] == nullptr && fadeLevel[k] == 1.0f && target == 1.0f && ! rezModule.fadeInWaiting())
+    {
+        wasReset[k] = false;
+        idleSamples[k] = 0;
+        rezModule.process (left, right, n, p);
+        return;
+    }
+
+    ensureScratch (n);
+    const float d = fadeLevel[k] < target ? step : (fadeLevel[k] > target ? -step : 0.0f);
+    float level = fadeLevel[k];
+    for (int i = 0; i < n; ++i)
+    {
+        level = juce::jlimit (0.0f, 1.0f, level + d);
+        gain[(size_t) i] = raisedCosine (level) * (gate[k] != nullptr ? gate[k][i] : 1.0f);
+    }
+    fadeLevel[k] = level;
+    wasReset[k] = false;
+
+    auto copy = p;
+    copy.gain = gain.data();
+    if (! stopped)
+    {
+        rezModule.process (left, right, n, copy);
+        idleSamples[k] = 0;
+        return;
+    }
+
+    copyToDry (left, right, n);
+    rezModule.process (left, right, n, copy);
+    const float change = changeFromDry (left, right, n);
+    idleSamples[k] = change < 1.0e-5f ? idleSamples[k] + n : 0;
+    if (idleSamples[k] >= quarter && ! delays)
+    {
+        rezModule.reset();
         wasReset[k] = true;
     }
 }

@@ -108,6 +108,10 @@ private:
                   float noteHz, float step, int quarter) noexcept;
     void warmUp (int m, int latency, bool stereo, const FxRackParams& params, double bpm, float noteHz) noexcept;
     float throughLine (int m, int ch, float x, int latency) noexcept;
+    void runRezSlot (float* left, float* right, int numSamples, const RezParams& params, float step,
+                     int quarter) noexcept;
+    void copyToDry (const float* left, const float* right, int numSamples) noexcept;
+    float changeFromDry (const float* left, const float* right, int numSamples) const noexcept;
     float runMeasuringChange (int m, float* left, float* right, int numSamples, const FxRackParams& params,
                               double bpm, float noteHz) noexcept;
     static bool isPoly (int m, const FxRackParams& params) noexcept;

@@ -1,46 +1,157 @@
 #pragma once
 
+#include "engine/effects/EffectSmoother.h"
+#include "engine/effects/FxRackParams.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
+#include <complex>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace veskfx
 {
-/** RERE8R: 56 resonator banks of 256 lobes driven by a spectral analysis. */
+/** RERE8R: a bank of tuned resonances rung by the input. The input is
+    analysed with a Hann window (1024, 2048 or 4096 samples) at a quarter
+    window hop; every partial of every ringing pitch owns a small lobe of
+    bins that decays and rotates from hop to hop like a tuned resonator and
+    is fed by the input spectrum in those bins; the lobes are resynthesised
+    by overlap-add. Around it: gate, ducking, trims, freeze, mix, limiter,
+    the side-chain look-ahead delay and a picture for the editor. */
 class RezModule
 {
 public:
-    static constexpr int numBanks = 56;
-    static constexpr int lobesPerBank = 256;
+    static constexpr int numSlots = 56;
+    static constexpr int maxPartials = 64;
+    static constexpr int maxUnison = 4;
+    static constexpr int lobesPerSlot = maxPartials * maxUnison;
+    static constexpr int lobeBins = 25;
+    static constexpr int maxWindow = 4096;
+    static constexpr int coarsePoints = 256;
+    static constexpr int finePoints = 1024;
+    static constexpr int maxPitches = 40;
+
+    using Complex = std::complex<float>;
 
     struct Lobe
     {
-        float state[4] {};
-        int active = 1;
-        juce::int32 phase = 0;
-        juce::int64 age = 0;
-        juce::int32 gain = 1;
+        std::array<Complex, lobeBins> binsL {};
+        std::array<Complex, lobeBins> binsR {};
+        int firstBin = 0;
+        bool reset = true;
+        float drift = 0.0f;
+        double centre = 0.0;
+        std::uint32_t rng = 1;
     };
 
-    void prepare (double rate);
+    struct Slot
+    {
+        bool active = false, held = false;
+        int id = -1;
+        float hz = 0.0f, level = 0.0f, amp = 0.0f;
+        int strumHops = 0, age = 0;
+        Lobe* lobes = nullptr;
+    };
+
+    /** The picture the editor polls: spectra in dB and the ringing pitches. */
+    struct Picture
+    {
+        int coarseCount = 0;
+        std::array<float, coarsePoints> coarseIn {}, coarseOut {};
+        int fineCount = 0;
+        std::array<float, finePoints> fineIn {}, fineOut {};
+        int pitchCount = 0;
+        std::array<float, maxPitches> pitchHz {}, pitchAmp {};
+        int partialCount = 0;
+        float stretchExp = 1.0f, shiftRatio = 1.0f;
+        std::array<float, maxPartials> partialWeight {};
+    };
+
+    /** One of the two published pictures with the sequence number that wrote it (0 while writing). */
+    struct UiSnapshot
+    {
+        std::atomic<std::uint32_t> seq { 0 };
+        Picture picture;
+    };
+
+    RezModule();
+
+    /** Keeps the rate (44100 for 0 or below), builds transforms, windows,
+        look-ahead lines and lobes, then resets. Not real-time. */
+    void prepare (double sampleRate);
+
+    /** Frees every slot and clears rings, look-ahead, gate and duck; sizes stay. */
     void reset() noexcept;
 
-    double rate = 44100.0;
-    std::array<std::unique_ptr<juce::dsp::FFT>, 3> ffts;
-    std::array<std::vector<float>, 3> windows;   ///< periodic Hann, 1024/2048/4096
-    std::array<std::vector<float>, 2> lines;
-    std::vector<Lobe> lobes;
-    std::array<Lobe*, numBanks> banks {};
-    std::array<bool, numBanks> bankInUse {};
-    std::array<int, numBanks> bankCounters {};
-    std::array<int, numBanks> bankIndices {};
-    std::array<float, 256> decay {};
-    std::array<int, 4> analysisConfig { 1, 1, 2048, 512 };
-    std::array<int, 3> analysisCounters {};
-    std::vector<float> analysisBlock;
-    float gainA = 1.0f, gainB = 1.0f;
-    juce::uint32 randomState = 0x9E3779B9u;
+    /** In place; a null right runs mono. */
+    void process (float* left, float* right, int numSamples, const RezParams& params) noexcept;
+
+    /** The rack restarts an idle-reset module: silent for one window, then 15 ms up. */
+    void requestFadeIn() noexcept
+    {
+        fadeInPending = true;
+        fadeInCount = 0;
+    }
+
+    bool fadeInWaiting() const noexcept { return fadeInPending; }
+
+    /** Message thread: copies a picture newer than lastSeen; false keeps the caller's. */
+    bool readPicture (Picture& out, std::uint32_t& lastSeen) const noexcept;
+
+    int windowSizeInUse() const noexcept { return windowSize; }
+    int lookaheadInUse() const noexcept { return laCurrent; }
+
+    std::atomic<int> request { 0 };
+    std::atomic<std::uint32_t> publishedSeq { 0 };
+    std::array<UiSnapshot, 2> snapshots;
+
+    double sampleRate = 44100.0;
+    int sizeIndex = 1, wantedSize = 1;
+    int windowSize = 2048, hop = 512;
+    std::array<Slot, numSlots> slots {};
+
+private:
+    void applySize (int index) noexcept;
+    void matchNotes() noexcept;
+    void startNewNotes (int* order, int count) noexcept;
+    void hopProcess() noexcept;
+    void publishPicture (int requested, int partials, float stretchExp, float shiftRatio, const float* weights) noexcept;
+    void publishEmpty() noexcept;
+    void placeLobe (Lobe& lobe, double c, int first, int span, bool remap) noexcept;
+    float runLookahead (int channel, float x) noexcept;
+
+    int inWrite = 0, outRead = 0, hopCounter = 0;
+    std::array<std::unique_ptr<juce::dsp::FFT>, 3> fft;
+    std::array<std::vector<float>, 3> window;
+    std::vector<float> inRingL, inRingR, outRingL, outRingR;
+    std::vector<Complex> specInL, specInR, specOutL, specOutR, fftIn, fftOut;
+    std::array<float, 256> lobeShape {};
+    std::vector<Lobe> lobeStore;
+    RezParams cur;
+    int ageCounter = 0;
+    std::uint32_t seed = 2654435769u;
+    float gateEnv = 0.0f, gateGain = 1.0f, duckEnv = 0.0f;
+    bool initialised = false;
+    float sizeFade = 1.0f;
+    int sizeFadeState = 0, sizeFadeCount = 0;
+    Smoother mixSm, inGainSm, outGainSm;
+    std::vector<float> laLineL, laLineR;
+    int laLength = 0, laWrite = 0, laCurrent = 0, laPrevious = 0, laFade = 0;
+    bool laReady = false;
+    float lastShift = 1.0f;
+    bool fadeInPending = false;
+    int fadeInCount = 0;
+    float rampLevel = 1.0f;
+
+    // Per-block values.
+    float gateThreshold = -80.0f, gateRelease = 0.0f, gateAttack = 0.0f;
+    float duckDepth = 0.0f, duckRelease = 0.0f, duckAttack = 0.0f;
+
+    // Per-hop scratch.
+    std::array<float, maxPartials> ratioK {}, weightK {}, rK {}, feedK {};
+    std::array<bool, numSlots> matched {};
 };
 } // namespace veskfx

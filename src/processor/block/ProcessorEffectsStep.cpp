@@ -97,6 +97,12 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
     runEffectGates (numSamples);
     runDelayKeyStep();
     preparePostParameters();
+
+    // The RERE8R's notes are resolved only while it and the rack run.
+    const bool rezOn = (fxRack.bypassMask.load (std::memory_order_relaxed) & (1u << veskfx::rere8r)) == 0
+                    && ! mirrors.fxMasterBypass.load (std::memory_order_relaxed);
+    if (rezOn)
+        resolveRezParams (fxBlock.settings.rez, numSamples);
 }
 
 void VeskAudioProcessor::modulateEffectKnobs() noexcept

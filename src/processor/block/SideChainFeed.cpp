@@ -161,13 +161,13 @@ void SideChainFeed::feedListenTracker (const Block& block, veskpitch::Tracker& t
         pushByHops (tracker, mid + done, chunk);
         done += chunk;
 
-        const bool stable = tracker.valid && tracker.confidence >= 0.7f && tracker.frequency > 0.0f
-                         && tracker.latestFrequency > 0.0f
-                         && std::abs (1200.0f * std::log2 (tracker.latestFrequency / tracker.frequency)) <= 100.0f;
+        const auto& e = tracker.estimate;
+        const bool stable = e.hasRaw && e.rawConfidence >= 0.7f && e.hz > 0.0f && e.rawHz > 0.0f
+                         && std::abs (1200.0f * std::log2 (e.rawHz / e.hz)) <= 100.0f;
         if (stable)
         {
             pitchStableAge = 0;
-            pitchStableConfidence = tracker.confidence;
+            pitchStableConfidence = e.rawConfidence;
         }
         else
         {
@@ -175,9 +175,10 @@ void SideChainFeed::feedListenTracker (const Block& block, veskpitch::Tracker& t
         }
     }
 
-    sidechainPitchHz = tracker.frequency;
-    sidechainLevel = std::pow (10.0f, tracker.levelDb / 20.0f);
-    sidechainPitchValid = tracker.frequency > 0.0f && pitchStableAge <= pitchMaxAge && tracker.levelDb >= -60.0f;
+    const auto& e = tracker.estimate;
+    sidechainPitchHz = e.hz;
+    sidechainLevel = std::pow (10.0f, e.levelDb / 20.0f);
+    sidechainPitchValid = e.hz > 0.0f && pitchStableAge <= pitchMaxAge && e.levelDb >= -60.0f;
 }
 
 void SideChainFeed::feedListenRing (VeskListen::Worker& worker) noexcept

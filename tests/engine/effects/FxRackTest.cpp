@@ -217,3 +217,74 @@ TEST (FxRack, AllModulesRunFiniteAndAllocateNothing)
     EXPECT_TRUE (allFinite (right));
     EXPECT_GT (peakOf (out, 40000), 0.05f);
 }
+
+TEST (FxRack, TailModulesRunWithoutAllocatingAndTheRere8rGoesIdleAfterItsRing)
+{
+    Rack r;
+    r.params.reverb.size = 0.5f;
+    r.params.reverb.lowcut = 20.0f;
+    r.params.reverb.highcut = 20000.0f;
+    r.params.reverb.mix = 0.3f;
+    r.params.smear.smear = 0.5f;
+    r.params.smear.size = 0.25f;
+    r.params.smear.density = 30.0f;
+    r.params.smear.mix = 0.3f;
+    auto& z = r.params.rez;
+    z.noteCount = 2;
+    z.noteHz[0] = 220.0f;
+    z.noteHz[1] = 330.0f;
+    z.noteId[0] = 1;
+    z.noteId[1] = 2;
+    z.decay = 0.3f;
+    z.partials = 8;
+    z.unison = 2;
+    z.drift = 0.5f;
+    z.driftrate = 1.0f;
+    z.spread = 0.5f;
+    z.width = 0.35f;
+    z.gate = -80.0f;
+    z.mix = 1.0f;
+    z.size = 1;
+    for (int m : { (int) reverb, (int) smear, (int) rere8r })
+        r.set (m, true);
+
+    auto left = sine (48000, 440.0, 48000.0, 0.3f);
+    auto right = left;
+    {
+        const vesktest::allocations::Scope scope;
+        for (int b = 0; b * 256 < 48000; ++b)
+        {
+            r.gates (b % 40 < 30 ? allOn : std::array<bool, numModules> {}, 256);
+            r.rack.process (left.data() + b * 256, right.data() + b * 256, std::min (256, 48000 - b * 256), r.params,
+                            r.rate, 120.0, 220.0f);
+        }
+        EXPECT_EQ (scope.count(), 0u);
+    }
+    EXPECT_TRUE (allFinite (left));
+    EXPECT_TRUE (allFinite (right));
+
+    // Switched off, the resonance rings on over the silent input, then the
+    // rack finds it idle, resets it and stops running it.
+    r.gates (allOn, 256);
+    for (int m : { (int) reverb, (int) smear, (int) rere8r })
+        r.set (m, false);
+    const auto tail = r.run (std::vector<float> (96000, 0.0f));
+    EXPECT_GT (peakOf (tail, 0, 4800), 1.0e-3f);
+    EXPECT_EQ (peakOf (tail, 72000), 0.0f);
+    EXPECT_TRUE (r.rack.wasReset[rere8r]);
+}
+
+TEST (FxRack, AGatedOffRere8rKeepsItsLookaheadDelay)
+{
+    Rack r;
+    r.params.rez.lookahead = 100;
+    r.params.rez.mix = 0.5f;
+    r.params.rez.size = 1;
+    r.set (rere8r, true);
+    auto closed = allOn;
+    closed[rere8r] = false;
+    const auto in = sine (96000, 300.0, 48000.0);
+    const auto out = r.run (in, [&r, &closed] (int) { r.gates (closed, 256); });
+    EXPECT_FALSE (r.rack.wasReset[rere8r]);
+    EXPECT_LT (maxDiff (out, in, 90000, 96000, 100), 1.0e-5f) << "the dry signal still arrives 100 samples late";
+}

@@ -98,3 +98,36 @@ TEST (EffectsStep, EveryCombinationOfOversampledStagesSoundsAtTheReportedLatency
         EXPECT_EQ (measure::nonFiniteCount (out), 0) << c.what;
     }
 }
+
+TEST (EffectsStep, ReverbTailRingsOnAfterTheNoteUntilAPanic)
+{
+    const std::initializer_list<std::pair<const char*, float>> hall { { "fxReverb_size", 0.8f }, { "fxReverb_mix", 0.5f } };
+    const auto dry = renderNote ({});
+    const auto wet = renderNote ({ veskfx::reverb }, hall);
+    EXPECT_EQ (measure::nonFiniteCount (wet), 0);
+    const int onset = measure::onsetSample (dry);
+    const int end = onset + 14400;
+    ASSERT_LT (measure::rms (dry, 0, end, 4800), 1.0e-3f * measure::rms (dry, 0, onset, 2400)) << "the note itself has ended";
+    EXPECT_GT (measure::rms (wet, 0, end, 4800), 1.0e-3f) << "the tail outlives the note";
+
+    TestHost host;
+    auto& p = host.vesk();
+    p.getParameterState().state.setProperty ("fxBypass4", false, nullptr);
+    host.prepare (48000.0, 256);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 2400);
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), 4800);
+    host.renderSeconds (0.2);
+    EXPECT_GT (measure::rms (host.render (4).audio, 0), 1.0e-4f);
+    p.panicRequested = true;
+    EXPECT_EQ (measure::peak (host.render (8).audio), 0.0f);
+}
+
+TEST (EffectsStep, Rere8rRingsAtTheKeyThatWasPlayed)
+{
+    const auto out = renderNote ({ veskfx::rere8r }, { { "fxRez_mode", 0.0f }, { "fxRez_mix", 1.0f }, { "fxRez_decay", 3.0f },
+                                                   { "fxRez_partials", 1.0f }, { "fxRez_drift", 0.0f }, { "fxRez_sccut", 0.0f } });
+    EXPECT_EQ (measure::nonFiniteCount (out), 0);
+    const int from = (int) (0.3 * 48000.0);
+    EXPECT_GT (measure::rms (out, 0, from, 4096), 1.0e-4f);
+    EXPECT_NEAR (measure::fundamentalHz (out, 0, 48000.0, from, 8192, 100.0, 2000.0), 261.63, 1.5);
+}
