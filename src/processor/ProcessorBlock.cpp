@@ -73,6 +73,8 @@ void VeskAudioProcessor::doPanic() noexcept
     rezNotes.keyCount = 0;
     fxRack.snapCrossfades();
     fxRack.reset();
+    rackStage.clearDryRings();
+    outputGain.clearDcBlocker();
     postChain.snapLevels();
     postChain.reset();
     limiter.reset();

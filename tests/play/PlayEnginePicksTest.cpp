@@ -12,7 +12,7 @@ namespace
 {
 constexpr int C = 60, E = 64, G = 67;
 
-std::vector<int> playOrder (NoteOrder order, std::initializer_list<int> presses, int steps)
+std::vector<int> playOrder (NoteOrder order, const std::vector<int>& presses, int steps)
 {
     PlayStepHarness h;
     h.params.order = (int) order;
@@ -29,7 +29,7 @@ TEST (PlayEnginePicks, NoteOrdersOverAHeldTriad)
     struct Case
     {
         NoteOrder order;
-        std::initializer_list<int> presses;
+        std::vector<int> presses;
         std::vector<int> expected;
     };
     const std::vector<Case> cases {

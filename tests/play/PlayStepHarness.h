@@ -33,7 +33,7 @@ struct PlayStepHarness
 
     PlayStepHarness() { params.on = true; }
 
-    void hold (std::initializer_list<int> notes, int velocity = 100)
+    void hold (const std::vector<int>& notes, int velocity = 100)
     {
         for (int n : notes)
             engine.pressKey (n, 1, velocity);
