@@ -24,17 +24,10 @@ juce::File VeskEditorContent::sectionsRootDir() const
     return root;
 }
 
-void VeskEditorContent::migrateLegacyModPresetsIfNeeded()
+void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& newFolder)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-
-    const auto oldFolder = presetsDir().getChildFile ("Modulation");
     if (! oldFolder.isDirectory())
         return;
-    const auto newFolder = sectionsRootDir().getChildFile ("Modulation");
     newFolder.createDirectory();
     for (const auto& file : oldFolder.findChildFiles (juce::File::findFiles, false, "*.xml"))
     {
@@ -44,4 +37,15 @@ void VeskEditorContent::migrateLegacyModPresetsIfNeeded()
     }
     if (oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 0)
         oldFolder.deleteFile();
+}
+
+void VeskEditorContent::migrateLegacyModPresetsIfNeeded()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const auto oldFolder = presetsDir().getChildFile ("Modulation");
+    if (oldFolder.isDirectory())
+        veskMoveLegacyModPresets (oldFolder, sectionsRootDir().getChildFile ("Modulation"));
 }

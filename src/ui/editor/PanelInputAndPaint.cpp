@@ -37,7 +37,7 @@ void VeskEditorContent::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
 
 void VeskEditorContent::paintOverChildren (juce::Graphics&) {}
 
-void VeskEditorContent::timerCallback() {}
+void VeskEditorContent::timerCallback() { followSectionFlags(); }
 
 void VeskEditorContent::flushPageScroll() {}
 

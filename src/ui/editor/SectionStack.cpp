@@ -163,3 +163,34 @@ void VeskEditorContent::applySkinMode (int mode)
     skinModeShown = mode > 0 ? 1 : 0;
     repaint();
 }
+
+void VeskEditorContent::followSectionFlags()
+{
+    const auto before = sectionCollapsed;
+    const bool hbodyBefore = harmonicBodyShown, bodyBefore = bodyFilterShown;
+    readCollapseFlags();
+    readBodyRowFlags();
+    if (before == sectionCollapsed && hbodyBefore == harmonicBodyShown && bodyBefore == bodyFilterShown)
+        return;
+    applySectionVisibility();
+    setBounds (getX(), getY(), getWidth(), totalHeight());
+    repaint();
+}
+
+void VeskEditorContent::readBodyRowFlags()
+{
+    auto& parameters = processor.getParameterState();
+    const auto above = [&parameters] (const char* id) {
+        auto* value = parameters.getRawParameterValue (id);
+        return value != nullptr && value->load() > 0.0001f;
+    };
+    harmonicBodyShown = showBodyAlways || above ("hb_amt");
+    bodyFilterShown = showBodyAlways || above ("body_mix");
+}
+
+void VeskEditorContent::readCollapseFlags()
+{
+    const auto& state = processor.getParameterState().state;
+    for (int i = 0; i < 10; ++i)
+        sectionCollapsed[(size_t) i] = (bool) state.getProperty (collapseKey (i), collapsedByDefault (i));
+}

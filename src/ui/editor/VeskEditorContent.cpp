@@ -78,13 +78,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
     readCollapseFlags();
 
-    auto& parameters = processor.getParameterState();
-    const auto raw = [&parameters] (const char* id) {
-        auto* value = parameters.getRawParameterValue (id);
-        return value != nullptr ? value->load() : 0.0f;
-    };
-    harmonicBodyShown = raw ("hb_amt") > 0.0001f || showBodyAlways;
-    bodyFilterShown = raw ("body_mix") > 0.0001f || showBodyAlways;
+    readBodyRowFlags();
     resoRowShown = filterTypeValue (filter2Present ? shownFilter : 0) == 9;
 
     applySectionVisibility();
@@ -139,24 +133,6 @@ VeskEditorContent::~VeskEditorContent()
         veskskin::clearSlots();
 }
 
-void VeskEditorContent::styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& text,
-                                   juce::Colour accent)
-{
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
-    knob.setPaintingIsUnclipped (true);
-    knob.getProperties().set ("accentColour", (juce::int64) accent.getARGB());
-    knob.setColour (juce::Slider::textBoxTextColourId, accent);
-    knob.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    addAndMakeVisible (knob);
-
-    caption.setText (text, juce::dontSendNotification);
-    caption.setJustificationType (juce::Justification::centred);
-    caption.setColour (juce::Label::textColourId, vkDim);
-    addAndMakeVisible (caption);
-}
-
 void VeskEditorContent::setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel)
 {
     for (auto& knob : engineKnobs[1])
@@ -178,13 +154,6 @@ void VeskEditorContent::setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel)
     for (auto* combo : { &f2.typeCombo, &f2.materialCombo, &f2.slopeCombo, &f2.stagesCombo, &f2.shiftCombo })
         combo->setLookAndFeel (lookAndFeel);
     f2.autoGainButton.setLookAndFeel (lookAndFeel);
-}
-
-void VeskEditorContent::readCollapseFlags()
-{
-    const auto& state = processor.getParameterState().state;
-    for (int i = 0; i < 10; ++i)
-        sectionCollapsed[(size_t) i] = (bool) state.getProperty (collapseKey (i), collapsedByDefault (i));
 }
 
 void VeskEditorContent::resyncFxTypes()

@@ -41,6 +41,12 @@ enum PanelSection : int
     at height 10 with extra kerning 0.08. Header dots are placed after it. */
 int veskHeaderCaptionWidth (const juce::String& text);
 
+/** Moves the "*.xml" files directly inside the old modulation preset folder
+    into the new one, keeping any whose name the new folder already holds,
+    and deletes the old folder once nothing at all is left in it. Nothing
+    happens when the old folder does not exist; file errors are ignored. */
+void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& newFolder);
+
 /** Count of live main panels in this process. */
 extern int veskLiveEditorCount;
 /** The zebra mode the first panel of the process decided; -1 until then. */
@@ -365,6 +371,17 @@ public:
 
     /** The shared styling of a main-panel knob and its caption. */
     void styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& text, juce::Colour accent);
+    /** A SHAPE selector: its "SHAPE" caption, the eight shapes (ids 1 to 8) in
+        the accent colour; a pick relays out the panel. */
+    void styleShapeCombo (juce::ComboBox& combo, juce::Label& caption, juce::Colour accent);
+    /** The pencil beside a SHAPE selector (engine 0 A, 1 B; layer 0 SHAPE, 1 SHAPE 2), added hidden. */
+    void styleDrawButton (juce::TextButton& button, juce::Colour accent, int engine, int layer);
+    /** The linear slider that crossfades SHAPE into SHAPE 2. */
+    void styleBlendSlider (juce::Slider& slider, juce::Colour accent);
+    /** A stepper (STEPS, ROTATE, LENGTH) and its caption. */
+    void styleStepBox (juce::Slider& slider, juce::Label& caption, const juce::String& text);
+    /** An axis slider of the X/Y cluster, added hidden to the MOD drawer. */
+    void styleXyAxisSlider (juce::Slider& slider, bool vertical);
     /** Gives engine B's and filter 2's controls this look-and-feel (null: the panel's). */
     void setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel);
 
@@ -411,6 +428,9 @@ public:
     /** The slot the MOD drawer shows: the preview slot when set, else the focused one. */
     int shownSlot() const;
 
+    /** Rereads the collapse keys and the body-row parameters; when anything
+        differs from what the panel shows, applies it and resizes the panel. */
+    void followSectionFlags();
     /** Stores a section's collapse flag in the state tree and the settings,
         applies the visibility and resizes the panel. */
     void setSectionCollapsed (int section, bool collapsed);
@@ -798,6 +818,8 @@ private:
     void resyncFxTypes();
     /** Rereads the collapse flags from the state tree. */
     void readCollapseFlags();
+    /** The H-BODY and BODY rows show when their amount is above 0.0001 or "showBodyAlways" is set. */
+    void readBodyRowFlags();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEditorContent)
 };

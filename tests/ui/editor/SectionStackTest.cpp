@@ -202,3 +202,26 @@ TEST (SectionStack, VisibilityFollowsTheFlagsAndEngineDimmingFollowsTheMode)
         EXPECT_EQ (panel.keyButtons[1].isEnabled(), mode != 0) << mode;
     }
 }
+
+TEST (SectionStack, ThePollFollowsKeysAndBodyAmountsChangedElsewhere)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    ASSERT_EQ (panel.getHeight(), 975);
+
+    // Another window (or a loaded state) opens FM and raises H-BODY.
+    rig.processor().getParameterState().state.setProperty ("fmCollapsed", false, nullptr);
+    rig.setParam ("hb_amt", 0.5f);
+    panel.followSectionFlags();
+    EXPECT_FALSE (panel.sectionCollapsed[Fm]);
+    EXPECT_TRUE (panel.harmonicBodyShown);
+    EXPECT_EQ (panel.getHeight(), 975 + 108 + 102);
+    EXPECT_TRUE (panel.fmKnobs[2].isVisible());
+    EXPECT_TRUE (panel.hbodyKnobs[0].isVisible());
+
+    rig.processor().getParameterState().state.removeProperty ("fmCollapsed", nullptr);
+    rig.setParam ("hb_amt", 0.0f);
+    panel.followSectionFlags();
+    EXPECT_EQ (panel.getHeight(), 975);
+    EXPECT_FALSE (panel.fmKnobs[2].isVisible());
+}
