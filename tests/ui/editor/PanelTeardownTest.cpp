@@ -1,6 +1,7 @@
 // Building and closing main panels: the processor switches that live only
 // with a panel, the house look-and-feel registry and the shared face images
 // when several panels of one process open and close.
+#include "support/ui/UiFixture.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/editor/PanelRig.h"
 
@@ -60,4 +61,42 @@ TEST (PanelTeardown, TheLastPanelReleasesTheSharedImagesAndMenusFollowTheNewestP
         first.build();
         EXPECT_TRUE (VeskLookAndFeel::winButton.isValid());
     }
+}
+
+TEST (PanelTeardown, TypeWatcherResyncsSelectorsLaterAndStopsWhenDetached)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    auto& saturate = panel.fxModules[0];
+    saturate.hasType = true;
+    saturate.typeParamId = "fxSat_type";
+    saturate.typeCombo.addItemList ({ "TUBE", "TAPE", "TRANSFORMER", "HYSTERESIS" }, 1);
+    saturate.typeCombo.setSelectedId (1, juce::dontSendNotification);
+    panel.fxTypeWatcher.watch ({ "fxSat_type", "filttype" });
+
+    rig.setParam ("fxSat_type", 2.0f);
+    EXPECT_EQ (saturate.typeCombo.getSelectedId(), 1);  // not inside the parameter callback
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);
+
+    panel.fxTypeWatcher.detach();
+    EXPECT_TRUE (panel.fxTypeWatcher.watchedIds.isEmpty());
+    rig.setParam ("fxSat_type", 3.0f);
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);
+}
+
+TEST (PanelTeardown, SliderAttachmentNamesItsParameterUntilItGoes)
+{
+    PanelRig rig;
+    auto& state = rig.processor().getParameterState();
+    juce::Slider plain, retagged;
+    {
+        VeskEditorContent::SliderAtt first (state, "cutoff", plain);
+        VeskEditorContent::SliderAtt second (state, "resonance", retagged);
+        EXPECT_EQ (plain.getProperties()["midiParam"].toString(), "cutoff");
+        retagged.getProperties().set ("midiParam", "f2_resonance");  // re-attached elsewhere meanwhile
+    }
+    EXPECT_FALSE (plain.getProperties().contains ("midiParam"));
+    EXPECT_EQ (retagged.getProperties()["midiParam"].toString(), "f2_resonance");
 }
