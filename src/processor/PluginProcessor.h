@@ -431,6 +431,11 @@ public:
     std::atomic<bool> previewPlaying { false };
     /** Set by the editor while it shows the audio-reactive background. */
     std::atomic<bool> reactiveSkin { false };
+    /** Set while a main panel of the editor exists. */
+    std::atomic<bool> editorPresent { false };
+    /** Set while an imported wavetable is held as a literal table; the shape
+        selectors offer WAVE only then. */
+    std::atomic<bool> literalWavetable { false };
     veskblock::SkinOnsets skinOnsets;
     std::atomic<int> nonFiniteEvents { 0 };
     int timeSigNumerator = 4, timeSigDenominator = 4;

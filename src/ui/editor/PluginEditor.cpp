@@ -3,17 +3,25 @@
 #include "ui/common/HouseColours.h"
 
 VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), processor (p), content (p)
 {
-    setSize (1200, 800);
+    addAndMakeVisible (content);
+    content.onLayoutChanged = [this] { fitScroll(); };
+    setSize (VeskEditorContent::designWidth, 800);
 }
 
 VeskAudioProcessorEditor::~VeskAudioProcessorEditor() = default;
 
-void VeskAudioProcessorEditor::paint (juce::Graphics& g)
+void VeskAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
+
+void VeskAudioProcessorEditor::resized()
 {
-    g.fillAll (vkBgDark);
-    g.setColour (vkText);
-    g.setFont (24.0f);
-    g.drawText ("VESK", getLocalBounds(), juce::Justification::centred);
+    content.setTopLeftPosition (0, 0);
+    fitScroll();
+}
+
+void VeskAudioProcessorEditor::fitScroll()
+{
+    content.maxScrollY = juce::jmax (0, content.getHeight() - getHeight());
+    content.scrollY = juce::jlimit (0, content.maxScrollY, content.scrollY);
 }

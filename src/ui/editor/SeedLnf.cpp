@@ -1,4 +1,4 @@
-#include "ui/editor/SeedLnf.h"
+#include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/CarapaceSkin.h"
 

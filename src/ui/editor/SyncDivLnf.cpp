@@ -1,4 +1,4 @@
-#include "ui/editor/SyncDivLnf.h"
+#include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/VeskClicks.h"
 

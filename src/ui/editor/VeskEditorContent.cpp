@@ -1,29 +1,180 @@
 #include "ui/editor/VeskEditorContent.h"
 
-#include "ui/common/UiClock.h"
-#include "ui/common/VeskClicks.h"
+#include "processor/PluginProcessor.h"
+#include "ui/common/HouseColours.h"
+#include "ui/common/SkinImages.h"
+#include "ui/common/VeskDialogs.h"
 
-#include <cmath>
+#include <BinaryData.h>
 
-VeskEditorContent::VeskEditorContent() = default;
-VeskEditorContent::~VeskEditorContent() = default;
+int veskLiveEditorCount = 0;
+std::atomic<int> globalZebraMode { -1 };
 
-void VeskEditorContent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+namespace
 {
-    if (veskclick::isZoomWheel (e.mods))
-        return;
-    if (maxScrollY <= 0)
+/** An embedded SVG as a drawable with colours replaced in order; null when it does not parse. */
+std::unique_ptr<juce::Drawable> embeddedDrawable (const char* resourceName,
+                                                  std::initializer_list<std::pair<juce::Colour, juce::Colour>> swaps)
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource (resourceName, size);
+    if (data == nullptr)
+        return nullptr;
+    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+    if (drawable != nullptr)
+        for (const auto& [from, to] : swaps)
+            drawable->replaceColour (from, to);
+    return drawable;
+}
+} // namespace
+
+VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
+    : modDisplay (p),
+      inputBMeter (p),
+      processor (p),
+      fxTypeWatcher (p.getParameterState()),
+      playSlotBinder (p)
+{
+    // Panel registration.
+    ++veskLiveEditorCount;
+    setOpaque (true);
+    setLookAndFeel (&mainLookAndFeel);
+    VeskDialogs::registerHouseLookAndFeel (mainLookAndFeel);
+    setWantsKeyboardFocus (true);
+
+    migrateLegacyModPresetsIfNeeded();
+
+    logoDrawable = embeddedDrawable ("tarvol_logo_svg", { { juce::Colours::white, juce::Colour (0xFFA6A6A6) } });
+    titleDrawable = embeddedDrawable ("VeskTitle_svg", { { juce::Colour (0xFF53FF40), juce::Colour (0xFF7BA54C) },
+                                                         { juce::Colours::white, juce::Colour (0xFFC4C4C4) } });
+    lockIcon = embeddedDrawable ("Lock_svg", { { juce::Colours::white, vkAcid } });
+    lockOpenIcon = embeddedDrawable ("LockOpen_svg", { { juce::Colours::white, vkAcid } });
+
+    buildEngineSections();
+    buildHeaderControls();
+
+    slotColour = { vkViolet,
+                   juce::Colour (0xFF2AD7FF), juce::Colour (0xFFFFB855), juce::Colour (0xFFFF69D1),
+                   juce::Colour (0xFF55FFCA), juce::Colour (0xFFFF905F), juce::Colour (0xFFB6F13A),
+                   juce::Colour (0xFF4F9BFF), juce::Colour (0xFFFF5C82), juce::Colour (0xFFFFD23A),
+                   juce::Colour (0xFF52E06B), juce::Colour (0xFF8C9BFF) };
+    addAndMakeVisible (modDrawer);
+
+    buildModSlotModules();
+    buildModSharedControls();
+    buildFilterAmpBodySections();
+    setupFxModules();
+
+    fxTypeWatcher.onTypeChanged = [this] { resyncFxTypes(); };
+    juce::StringArray watched;
+    for (const auto& module : fxModules)
+        if (module.hasType && module.typeParamId.isNotEmpty())
+            watched.add (module.typeParamId);
+    watched.addArray ({ "filttype", "f2_filttype", "fxRez_snap" });
+    fxTypeWatcher.watch (watched);
+
+    setupPostModules();
+    setupPlayControls();
+
+    readCollapseFlags();
+
+    readBodyRowFlags();
+    resoRowShown = filterTypeValue (filter2Present ? shownFilter : 0) == 9;
+
+    applySectionVisibility();
+    processor.editorPresent = true;
+    setupHelpText();
+    syncPlayOrderSeqDim (playSlotBinder.valueOf ("play_mode") >= 0.5f);
+    startTimer (33);
+    scrollFlushTimer.callback = [this] { flushPageScroll(); };
+    setSize (designWidth, totalHeight());
+    loadSkinImages();
+}
+
+VeskEditorContent::~VeskEditorContent()
+{
+    fxTypeWatcher.detach();
+    midiDisarm();
+    scrollFlushTimer.stopTimer();
+
+    processor.reactiveSkin = false;
+    processor.monoCheck = false;
+    processor.limitDelta = false;
+    processor.imageTapEnabled = false;
+
+    const int panelsLeft = --veskLiveEditorCount;
+
+    removeMouseListener (&helpMouseListener);
+    removeMouseListener (&undoGestureListener);
+    removeMouseListener (&sliderDragListener);
+    for (auto& module : lfoModules)
+        module.title.removeMouseListener (&lfoTitleListener);
+    juce::Component* hovered[] = { &modRandButton, &fxRandButton, &fxModules[0].polyButton,
+                                   &fxModules[1].polyButton, &fxModules[2].polyButton, &fxModules[3].polyButton };
+    for (size_t i = 0; i < randHoverListeners.size(); ++i)
+        hovered[i]->removeMouseListener (&randHoverListeners[i]);
+
+    postEqDisplay.analyserLive = false;
+    processor.eqTapEnabled = false;
+    postEqDisplay.spectrumValid = false;
+    postEqDisplay.liveCurve = false;
+
+    processor.editorPresent = false;
+
+    seedKnob.setLookAndFeel (nullptr);
+    setEngineBLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+
+    // Alerts drawn with this panel's look move to the newest panel left.
+    VeskDialogs::unregisterHouseLookAndFeel (mainLookAndFeel);
+
+    // The face images are shared by every panel of the process: only the last one releases them.
+    if (panelsLeft == 0)
+        veskskin::clearSlots();
+}
+
+void VeskEditorContent::setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel)
+{
+    for (auto& knob : engineKnobs[1])
+        knob.setLookAndFeel (lookAndFeel);
+    shapeCombos[1].setLookAndFeel (lookAndFeel);
+    shapeCombos[3].setLookAndFeel (lookAndFeel);
+    for (auto* knob : { &pulseKnobs[1], &crushKnobs[1], &cycleKnobs[1], &weightKnobs[1], &airKnobs[1], &meshKnobs[1],
+                        &panKnobs[1], &shapeAmountKnobs[1] })
+        knob->setLookAndFeel (lookAndFeel);
+    blendSliders[1].setLookAndFeel (lookAndFeel);
+
+    auto& f2 = filterPanels[1];
+    for (auto* knob : f2.mainKnobs())
+        knob->setLookAndFeel (lookAndFeel);
+    for (auto& knob : f2.resoBankKnobs)
+        knob.setLookAndFeel (lookAndFeel);
+    f2.resoGainKnob.setLookAndFeel (lookAndFeel);
+    f2.anchorKnob.setLookAndFeel (lookAndFeel);
+    for (auto* combo : { &f2.typeCombo, &f2.materialCombo, &f2.slopeCombo, &f2.stagesCombo, &f2.shiftCombo })
+        combo->setLookAndFeel (lookAndFeel);
+    f2.autoGainButton.setLookAndFeel (lookAndFeel);
+}
+
+void VeskEditorContent::resyncFxTypes()
+{
+    auto& parameters = processor.getParameterState();
+    for (auto& module : fxModules)
     {
-        juce::Component::mouseWheelMove (e, wheel);
-        return;
+        if (! module.hasType)
+            continue;
+        juce::Array<int> ids;
+        for (int i = 0; i < module.typeCombo.getNumItems(); ++i)
+            if (module.typeCombo.getItemId (i) != 0)
+                ids.add (module.typeCombo.getItemId (i));
+        auto* value = parameters.getRawParameterValue (module.typeParamId);
+        const int index = juce::jlimit (0, juce::jmax (0, ids.size() - 1),
+                                        value != nullptr ? juce::roundToInt (value->load()) : 0);
+        if (module.typeCombo.getSelectedItemIndex() != index)
+            module.typeCombo.setSelectedId (ids.isEmpty() ? 0 : ids[index], juce::dontSendNotification);
     }
-    lastWheelTime = veskclock::nowMs();
-    const float step = wheel.deltaY * -300.0f;
-    const int target = juce::jlimit (0, maxScrollY, scrollY + (int) std::lround (step));
-    if (target != scrollY)
-    {
-        scrollY = target;
-        resized();
-        repaint();
-    }
+    layoutFxDetail();
+    repaint (fxDetailRect);
+    refreshFxTypeDormantMarkers();
+    onFilterTypeChanged();
 }

@@ -1,31 +1,825 @@
 #pragma once
 
+#include "ui/common/CarapaceField.h"
+#include "ui/common/CarapaceSkin.h"
+#include "ui/common/TempoHeader.h"
+#include "ui/common/VeskIconButtons.h"
+#include "ui/common/VeskKnob.h"
+#include "ui/common/VeskLookAndFeel.h"
+#include "ui/common/VeskMidiArmOverlay.h"
+#include "ui/common/VeskPickCombo.h"
+#include "ui/editor/PanelWidgets.h"
+#include "ui/editor/VeskAirColorPopup.h"
+#include "ui/editor/VeskMidiLearnHost.h"
+#include "ui/effects/PostDisplays.h"
+#include "ui/effects/ResonatorDisplay.h"
+#include "ui/modulation/ModDrawerWidgets.h"
+#include "ui/modulation/VeskModOverlay.h"
+#include "ui/pattern/PlayPanelParts.h"
+#include "ui/settings/HelpTooltipOverlay.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The main panel: the scrollable page of sections inside the editor.
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
-    So far it holds what the house widgets rely on: the page scroll that the
-    knobs hand wheel events to, and the look-and-feels of the panel's special
-    sliders. Message thread only. */
-class VeskEditorContent : public juce::Component
+/** Index of a collapsible section of the main panel. It indexes the collapse
+    flags, the header rectangles, the persistence keys and the digit keys. */
+enum PanelSection : int
+{
+    Modulation = 0, Filter = 1, AmpEnv = 2, Wavetable = 3, Controls = 4,
+    Engines = 5, Effects = 6, Post = 7, Play = 8, Fm = 9
+};
+
+/** Width of a header caption, truncated to whole pixels: the lettering font
+    at height 10 with extra kerning 0.08. Header dots are placed after it. */
+int veskHeaderCaptionWidth (const juce::String& text);
+
+/** Moves the "*.xml" files directly inside the old modulation preset folder
+    into the new one, keeping any whose name the new folder already holds,
+    and deletes the old folder once nothing at all is left in it. Nothing
+    happens when the old folder does not exist; file errors are ignored. */
+void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& newFolder);
+
+/** Count of live main panels in this process. */
+extern int veskLiveEditorCount;
+/** The zebra mode the first panel of the process decided; -1 until then. */
+extern std::atomic<int> globalZebraMode;
+
+/** The main panel: one tall column of ten collapsible sections with every
+    control, display and overlay of the instrument's main window, designed
+    900 px wide. The editor window holds one and scales it. Message thread only. */
+class VeskEditorContent : public juce::Component,
+                          public veskcarapace::SkinHost,
+                          public VeskMidiLearnHost,
+                          private juce::Timer
 {
 public:
-    class SyncDivLnf;
-    class SyncDivSlider;
-    class SeedLnf;
+    // Component classes of the panel ------------------------------------------
+    /** The look of the tempo-division sliders: the house look, with buttons and a
+        number box that let a popup click fall through to the slider (which opens
+        its division menu) and the number box laid out beside the slider area. */
+    class SyncDivLnf : public VeskLookAndFeel
+    {
+    public:
+        /** A slider button that a popup click passes through. */
+        class RightClickPassButton : public juce::TextButton
+        {
+        public:
+            bool hitTest (int x, int y) override;
+        };
 
-    VeskEditorContent();
+        /** The number box: a popup click passes through unless it is being edited;
+            the wheel does nothing over it; hidden from accessibility clients. */
+        class RightClickPassLabel : public juce::Label
+        {
+        public:
+            void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+            bool hitTest (int x, int y) override;
+            std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+        };
+
+        juce::Button* createSliderButton (juce::Slider&, bool isIncrement) override;
+        juce::Label* createSliderTextBox (juce::Slider&) override;
+        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    };
+
+    /** A tempo-division slider: it wears its own SyncDivLnf. */
+    class SyncDivSlider : public juce::Slider
+    {
+    public:
+        SyncDivSlider();
+        ~SyncDivSlider() override;
+
+    private:
+        SyncDivLnf lnf;
+    };
+
+    /** The look of the SEED slider: its +/- buttons on the skinned window face
+        (or the square skin image when there is no skin) and a number box of a
+        fixed 92 px on the left. */
+    class SeedLnf : public VeskLookAndFeel
+    {
+    public:
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background, bool highlighted,
+                                   bool down) override;
+        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    };
+
+    /** A slider attachment that also names the slider's parameter ("midiParam"). */
+    class SliderAtt
+    {
+    public:
+        SliderAtt (juce::AudioProcessorValueTreeState& state, const juce::String& paramId, juce::Slider& slider);
+        ~SliderAtt();
+
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+        juce::Slider* slider;
+        juce::String paramId;
+    };
+
+    using ComboAtt = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAtt = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    /** A SHAPE selector of an engine. */
+    class ShapeComboBox : public juce::ComboBox
+    {
+    };
+
+    /** The header's preset name box; its own timer scrolls a long name. */
+    class PresetComboBox : public juce::ComboBox, private juce::Timer
+    {
+    public:
+        std::function<void (const juce::MouseEvent&)> onPopupClick;
+        std::function<void()> onPlainClick;
+        bool marquee = false;
+
+    private:
+        void timerCallback() override {}
+    };
+
+    /** A row of the preset box. */
+    struct PresetEntry
+    {
+        juce::File file;
+        juce::String name;
+    };
+
+    /** Starts a fresh undo step at every mouse-down on the panel. */
+    class UndoGestureListener : public juce::MouseListener
+    {
+    };
+
+    /** Focuses a MOD slot when its module's title is clicked. */
+    class LfoTitleListener : public juce::MouseListener
+    {
+    public:
+        explicit LfoTitleListener (VeskEditorContent& p) : panel (p) {}
+        void mouseDown (const juce::MouseEvent&) override;
+
+        VeskEditorContent& panel;
+    };
+
+    /** The widgets of one MOD slot's module in the MOD drawer. */
+    class LfoModuleUI
+    {
+    public:
+        juce::Label title;
+    };
+
+    /** Hover listener of the RAND and POLY/MONO buttons. */
+    class RandHoverListener : public juce::MouseListener
+    {
+    };
+
+    /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks. */
+    class XyEdgeButton : public juce::TextButton
+    {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+
+        std::function<void()> onLeftClick, onRightClick;
+    };
+
+    /** A text button whose popup click goes to `onRightClick` when set. */
+    class AssignButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        std::function<void()> onRightClick;
+    };
+
+    /** The controls of one filter page; filter 2's ids carry the prefix "f2_". */
+    class FilterPanelUI
+    {
+    public:
+        FilterPanelUI();
+
+        VeskKnob cutoffKnob, resoKnob, envAmountKnob, attackKnob, decayKnob, sustainKnob, releaseKnob, keyTrackKnob;
+        // CUTOFF, RESO, ENV AMT, ATK, DEC, SUS, REL, TYPE, KEY TRACK
+        std::array<juce::Label, 9> captions;
+        juce::ComboBox typeCombo;
+        std::array<std::unique_ptr<SliderAtt>, 8> knobAtts;
+        std::unique_ptr<ComboAtt> typeAtt;
+        juce::ComboBox materialCombo;
+        std::unique_ptr<ComboAtt> materialAtt;
+        // MODES, INHARM, DAMP, POSITION, EXCITE, SPREAD, MIX
+        std::array<VeskKnob, 7> resoBankKnobs;
+        std::array<juce::Label, 7> resoBankCaptions;
+        std::array<std::unique_ptr<SliderAtt>, 7> resoBankAtts;
+        VeskKnob resoGainKnob;
+        juce::Label resoGainCaption;
+        std::unique_ptr<SliderAtt> resoGainAtt;
+        juce::TextButton autoGainButton { "AUTO GAIN" };
+        std::unique_ptr<ButtonAtt> autoGainAtt;
+        juce::ComboBox slopeCombo, stagesCombo, shiftCombo;
+        juce::Label slopeCaption, stagesCaption, shiftCaption, materialCaption;
+        std::unique_ptr<ComboAtt> slopeAtt, stagesAtt, shiftAtt;
+        int lastSeenType = -1;
+        VeskEnvDisplay envDisplay;
+        VeskKnob anchorKnob;
+        juce::Label anchorCaption;
+        std::unique_ptr<SliderAtt> anchorAtt;
+
+        /** The eight knobs of the main row in layout order (CUTOFF .. KEY TRACK). */
+        std::array<VeskKnob*, 8> mainKnobs();
+        /** Their captions in the same order. */
+        std::array<juce::Label*, 8> mainCaptions();
+    };
+
+    /** The controls of one effect module; the FX setup fills what it uses. */
+    class FxModuleUI
+    {
+    public:
+        static constexpr int maxKnobs = 24;
+
+        FxModuleUI();
+
+        juce::String displayName;
+        VeskKnob mainKnob;
+        juce::Label mainCaption;
+        std::unique_ptr<SliderAtt> mainAtt;
+        juce::String mainParamId;
+        bool hasType = false;
+        juce::ComboBox typeCombo;
+        juce::Label typeCaption;
+        std::unique_ptr<ComboAtt> typeAtt;
+        juce::String typeParamId;
+        juce::StringArray typeNames;
+        juce::String typeHelpBase, typeDormantSignature;
+        juce::String typeCaptionText { "TYPE" };
+        std::array<juce::Slider, maxKnobs> knobs;
+        std::array<juce::Label, maxKnobs> knobCaptions;
+        std::array<std::unique_ptr<SliderAtt>, maxKnobs> knobAtts;
+        std::array<int, maxKnobs> knobTypeFilter;
+        std::array<juce::String, maxKnobs> knobParamIds;
+        std::array<int, maxKnobs> knobPage;
+        std::array<int, maxKnobs> knobColumn {};
+        std::array<int, maxKnobs> knobModeMask {};
+        veskrez::PageButton pageButton;
+        juce::Label pageCaption;
+        bool hasRezSelectors = false;
+        juce::ComboBox chordCombo, timbreCombo, scaleCombo, snapCombo;
+        juce::Label chordCaption, timbreCaption;
+        std::unique_ptr<ComboAtt> chordAtt, timbreAtt, scaleAtt, snapAtt;
+        int knobCount = 0;
+        bool hasSync = false;
+        int syncFollowsKnob = -1;
+        juce::TextButton syncButton { "S" };
+        SyncDivSlider syncNumerator, syncDenominator;
+        juce::Label syncSlash;
+        std::unique_ptr<ButtonAtt> syncAtt;
+        std::unique_ptr<SliderAtt> syncNumeratorAtt, syncDenominatorAtt;
+        std::array<bool, 2> hasToggle {};
+        juce::TextButton firstToggle { "WIDEN" };
+        juce::TextButton limitToggle { "LIMIT" };
+        std::array<std::unique_ptr<ButtonAtt>, 2> toggleAtts;
+        bool hasExtraCombo = false;
+        juce::ComboBox extraCombo;
+        juce::Label extraCaption;
+        std::unique_ptr<ComboAtt> extraAtt;
+        int extraComboType = -1;
+        bool hasPoly = false;
+        juce::TextButton polyButton;
+        std::unique_ptr<ButtonAtt> polyAtt;
+        bool hasOversampling = false;
+        juce::TextButton oversamplingButton;
+        juce::Label oversamplingCaption;
+    };
+
+    /** Mode clicks on the resonator display's texts. */
+    class RezModeMouse : public juce::MouseListener
+    {
+    };
+
+    /** Listens to the effect, filter and snap type parameters and resyncs the
+        type selectors later on the message thread. */
+    class FxTypeWatcher : private juce::AudioProcessorValueTreeState::Listener, private juce::AsyncUpdater
+    {
+    public:
+        explicit FxTypeWatcher (juce::AudioProcessorValueTreeState& state) : parameters (state) {}
+        ~FxTypeWatcher() override { detach(); }
+
+        /** Stops listening to the previous ids and listens to these. */
+        void watch (const juce::StringArray& ids);
+        /** Stops listening, forgets the ids and drops a pending update. */
+        void detach();
+
+        std::function<void()> onTypeChanged;
+        juce::StringArray watchedIds;
+
+    private:
+        void parameterChanged (const juce::String&, float) override { triggerAsyncUpdate(); }
+        void handleAsyncUpdate() override
+        {
+            if (onTypeChanged)
+                onTypeChanged();
+        }
+
+        juce::AudioProcessorValueTreeState& parameters;
+    };
+
+    /** Hover help: tracks the control under the mouse. */
+    class HelpMouseListener : public juce::MouseListener
+    {
+    };
+
+    /** Global mouse listener while MIDI learn is armed. */
+    class MidiArmMouse : public juce::MouseListener
+    {
+    };
+
+    /** Notes knob drags (the animation may pause while one runs). */
+    class SliderDragListener : public juce::MouseListener
+    {
+    };
+
+    /** One-shot timer that applies the page scroll gathered from the wheel. */
+    class ScrollFlushTimer : public juce::Timer
+    {
+    public:
+        void timerCallback() override
+        {
+            stopTimer();
+            if (callback)
+                callback();
+        }
+
+        std::function<void()> callback;
+    };
+
+    /** A pop-out window attached to the panel. */
+    struct WinSurface
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        VeskMidiLearnHost* knobHost = nullptr;
+        VeskModOverlay* overlay = nullptr;
+        std::unique_ptr<VeskMidiArmOverlay> armOverlay;
+    };
+
+    // Life ---------------------------------------------------------------------
+    explicit VeskEditorContent (VeskAudioProcessor& processor);
     ~VeskEditorContent() override;
 
+    /** The shared styling of a main-panel knob and its caption. */
+    void styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& text, juce::Colour accent);
+    /** A SHAPE selector: its "SHAPE" caption, the eight shapes (ids 1 to 8) in
+        the accent colour; a pick relays out the panel. */
+    void styleShapeCombo (juce::ComboBox& combo, juce::Label& caption, juce::Colour accent);
+    /** The pencil beside a SHAPE selector (engine 0 A, 1 B; layer 0 SHAPE, 1 SHAPE 2), added hidden. */
+    void styleDrawButton (juce::TextButton& button, juce::Colour accent, int engine, int layer);
+    /** The linear slider that crossfades SHAPE into SHAPE 2. */
+    void styleBlendSlider (juce::Slider& slider, juce::Colour accent);
+    /** A stepper (STEPS, ROTATE, LENGTH) and its caption. */
+    void styleStepBox (juce::Slider& slider, juce::Label& caption, const juce::String& text);
+    /** An axis slider of the X/Y cluster, added hidden to the MOD drawer. */
+    void styleXyAxisSlider (juce::Slider& slider, bool vertical);
+    /** Gives engine B's and filter 2's controls this look-and-feel (null: the panel's). */
+    void setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel);
+
+    // Component, skin host, MIDI-learn host --------------------------------------
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     /** The page scroll: Ctrl, Alt or Cmd with the wheel does nothing; a page
         that fits passes the event up; otherwise the wheel stamps
         `lastWheelTime` and moves the page by the vertical delta times -300 px. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    /** The layout pass: stacks the sections and places every control. */
+    void resized() override;
 
+    bool carapaceActive() const override;
+    float carapaceInkAlpha() const override;
+    float carapaceModAlpha() const override;
+    void carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int> area) override;
+
+    void showKnobMidiMenu (juce::Component& knob, const juce::String& paramId) override;
+
+    // Section stack ----------------------------------------------------------------
+    static constexpr int designWidth = 900;
+    static constexpr int topStripHeight = 52;
+    static constexpr int headerHeight = 22;
+
+    /** Persistence key of a section ("lfoCollapsed" ...). */
+    static const char* collapseKey (int section);
+    /** Whether a section starts collapsed when its key is missing. */
+    static bool collapsedByDefault (int section);
+    /** Sections in stack order, top to bottom. */
+    static const std::array<int, 10>& stackOrder();
+
+    /** Height of the whole column: the top strip, every section and 10 px. */
+    int totalHeight() const;
+    /** Height of a section from its header's top to the next header's top. */
+    int sectionHeight (int section) const;
+    /** Height of the MOD drawer for the shown slot: 191, 302 or 346. */
+    int modDrawerHeight() const;
+    /** The slot the MOD drawer shows: the preview slot when set, else the focused one. */
+    int shownSlot() const;
+
+    /** Rereads the collapse keys and the body-row parameters; when anything
+        differs from what the panel shows, applies it and resizes the panel. */
+    void followSectionFlags();
+    /** Stores a section's collapse flag in the state tree and the settings,
+        applies the visibility and resizes the panel. */
+    void setSectionCollapsed (int section, bool collapsed);
+    /** Shows and hides the section controls for the collapse and row flags. */
+    void applySectionVisibility();
+    /** Enables engine A's controls unless the mode is 2, engine B's unless it is 0. */
+    void applyEngineDimming (int engineMode);
+    /** Switches between the plain (0) and the animated (above 0) skin. */
+    void applySkinMode (int mode);
+
+    // MOD dot row and slot focus ---------------------------------------------------
+    void layoutLfoDotRow();
+    void setFocusedLfo (int slot);
+    int nearestActiveLfo (int slot) const;
+
+    // Section steps of the construction (filled by their sections) -------------------
+    void buildEngineSections();
+    void buildHeaderControls();
+    void buildModSlotModules();
+    void buildModSharedControls();
+    void buildFilterAmpBodySections();
+    void loadSkinImages();
+    void migrateLegacyModPresetsIfNeeded();
+
+    // Services of the neighbouring subsystems ------------------------------------------
+    juce::File presetsDir() const;
+    juce::File sectionsRootDir() const;
+
+    // layout and section wiring
+    void addNextLfo (int sourceType, const juce::ValueTree& savedSettings = {});
+    bool anyDesktopEditorWindowOpen() const;
+    void applyFilterPanelVisibility();
+    void applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity);
+    void attachWindowSurface (juce::Component& window, VeskMidiLearnHost* knobHost, VeskModOverlay* overlay);
+    int filterTypeValue (int filterIndex) const;
+    juce::Component* findMidiKnob (const juce::String& paramId);
+    juce::Slider* findTaggedSlider (juce::Component& window, const juce::String& paramId, VeskModOverlay* overlay,
+                                    VeskMidiArmOverlay* armOverlay, bool flag);
+    void knobMenuPick (const juce::String& paramId, int itemIndex, juce::Component* knob);
+    void layoutAirColorPopup();
+    void layoutFilterDotRow();
+    void layoutFxDetail();
+    void layoutFxDotBar();
+    void layoutLfoDrawer();
+    void layoutPlayDetail();
+    void layoutPostDetail();
+    void layoutPostDotBar();
+    void layoutXyCluster();
+    juce::String lfoDisplayName (int slot) const;
+    static juce::String lfoNameProp (int slot);
+    void midiArm (const juce::String& paramId, juce::Component* knob, bool flag);
+    void midiDisarm();
+    void onFilterTypeChanged();
+    void refreshAfterLoadUndoRedo();
+    void refreshEditorAfterStateReload();
+    void refreshEnvTimeModeText();
+    void refreshFilterTypeDormantMarkers();
+    void refreshFxSatOsButton();
+    void refreshFxTypeDormantMarkers();
+    void refreshListenUi();
+    void refreshModUiAfterLoad();
+    void refreshPatternModOutlines();
+    void refreshPresetFavStar();
+    void refreshSectionModMasks();
+    void refreshStandaloneHeader();
+    void refreshSyncButtons();
+    void refreshWindowSurface (WinSurface& surface);
+    void registerAirColorPopupTarget();
+    void registerFilterModTargets();
+    void registerFxModTargets();
+    void registerModLineTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
+    void registerModTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
+    void registerPlayKnobModTargets();
+    void registerPlayBoxModTargets();
+    void registerPostModTargets();
+    void resetToDefaults();
+    bool rezPageHasRouting (int page) const;
+    void syncFilterUi();
+    void syncPlayOrderSeqDim (bool sequencerMode);
+    void tickRezDisplay (bool paused, bool flag);
+    void toggleAssignMode (int slot);
+    void updateFilterTypeVisibility();
+    bool updateKnownNewer() const;
+    void updateModChainLit();
+    void wireModOverlayCommon (VeskModOverlay& overlay);
+    void wrapKnobTextForCurve (juce::Slider& knob, bool mapTypedText);
+    void layoutShapeRow1 (int engine, float offsetX, bool literalWavetable);
+    void layoutShapeRow2 (int engine, float offsetX, bool literalWavetable);
+    // modulation panel UI
+    void openXyPopout();
+    // effects and post UI
+    void setupFxModules();
+    void setupPostModules();
+    // modulation matrix window
+    void openModMatrix();
+    void reconcileXyRouting (int slot, int oldTarget);
+    void removeLfo (int slot);
+    void showSyncDivMenu (int slot);
+    // curve draw editor
+    void openMsegEditor (int slot);
+    void openRemapEditor (int slot, int target, int view);
+    void openDrawEditor (int engine, int shapeIndex);
+    // pattern and sequence windows
+    void openPatternWindow();
+    void openSequenceEditor();
+    void setupPlayControls();
+    // preset browser window
+    void openPresetBrowser();
+    // preset files, packs and save dialog
+    void loadPreset (const PresetEntry& entry, bool firstOption, bool secondOption);
+    void refreshPresetBox();
+    void savePreset (bool overwrite);
+    void showPresetCurrent();
+    void stepPreset (int direction);
+    // settings, listen and sample UI
+    void ensureSampleBrowser();
+    void randomizeModulation();
+    juce::File lastBrowseDir (const juce::String& purposeKey) const;
+    void randomizePatch();
+    void refreshContrastMode();
+    void refreshUiBorder();
+    void showSettingsMenu();
+    // help text
+    void setupHelpText();
+    void updateAssignHoverPreview();
+    // update check
+    void showUpdateDialog();
+    juce::String updateLatestKnown() const;
+
+    // Members, in declaration order ---------------------------------------------------
+    // 1 window callbacks
+    std::function<void()> onLayoutChanged;
+    std::function<void (bool)> onEditorWindowOpenChanged;
+
+    // 2 plain state of the layout and paint passes
     int scrollY = 0;                 // current scroll offset, 0..maxScrollY
     int maxScrollY = 0;              // 0 or less when the page fits
     juce::uint32 lastWheelTime = 0;  // clock of the last wheel event the page scroll took; 0 = never
+    bool resoRowShown = false;       // the shown filter page has type RESO
+    bool filter2Present = false;     // filter 2 is active
+    int shownFilter = 0;             // filter page shown in the FILTER section
+    bool editorWindowOpen = false;
+    int focusedSlot = 0;             // MOD slot shown in the drawer
+    int previewSlot = -1;            // slot previewed instead of the focused one, -1 none
+    int engineModeShown = -1;
+    int skinModeShown = 0;
+    std::unique_ptr<juce::SharedResourcePointer<veskcarapace::Field>> carapaceField;  // held while the skin is animated
+    juce::Rectangle<int> wavetableBodyRect;
+    std::array<juce::Rectangle<int>, 2> engineBodyRect;
+    juce::Rectangle<int> playBodyRect, playSlotStripRect;
+    std::array<juce::Rectangle<int>, 12> playSlotRect;
+    juce::Rectangle<int> fxBarRect, fxDetailRect, postBarRect, postDetailRect;
+    std::array<juce::Rectangle<int>, 10> sectionDotRect;   // by section; empty where a header has no dot
+    int unisonCaptionX = 0;
+    juce::Rectangle<int> unisonDotRect;
+    std::array<juce::Rectangle<int>, 12> lockIconRect;     // by lock group
+    std::array<juce::Rectangle<int>, 12> modDotRect;       // by MOD slot; empty when inactive
+    juce::Rectangle<int> addDotRect;
+
+    // 3 the processor
+    VeskAudioProcessor& processor;
+
+    // 4, 5 look-and-feels
+    VeskLookAndFeel mainLookAndFeel;
+    VeskLookAndFeel engineBLookAndFeel;
+
+    // 6 engine timbre knobs (BRIGHT .. FORMANT), engine A then engine B
+    std::array<std::array<VeskKnob, 8>, 2> engineKnobs;
+    std::array<std::array<juce::Label, 8>, 2> engineCaptions;
+
+    // 7 shape selectors: "shape", "shape_b", "shape2", "shape2_b"
+    std::array<ShapeComboBox, 4> shapeCombos;
+
+    // 8 the rest of the engine blocks, by engine
+    std::array<juce::TextButton, 4> drawButtons;          // SHAPE and SHAPE 2 of A, then of B
+    std::array<juce::Label, 2> blendCaptions;
+    std::array<juce::Slider, 2> blendSliders;             // "shapeinf", "shapeinf_b"
+    std::array<juce::Label, 4> shapeCaptions;             // same order as the selectors
+    std::array<juce::Label, 2> pulseCaptions, crushCaptions, cycleCaptions, weightCaptions, shapeAmountCaptions;
+    std::array<VeskKnob, 2> pulseKnobs, crushKnobs, cycleKnobs, weightKnobs, shapeAmountKnobs;
+    std::array<juce::TextButton, 2> keyButtons;           // "cyclekey", "cyclekey_b"
+
+    // 9 AIR and MESH
+    std::array<juce::Label, 2> airCaptions, meshCaptions;
+    std::array<VeskKnob, 2> airKnobs, meshKnobs;
+
+    // 10 the AIR COLOR popup
+    VeskAirColorPopup airColorPopup;
+
+    // 11, 12 PAN and the CONTROLS row in layout order:
+    // POSITION, CURVE, BLUR, SPREAD, BLEND, DETAIL, RANDOM, ENGINE, GLIDE, GL TIME, PITCH, GAIN
+    std::array<juce::Label, 2> panCaptions;
+    std::array<VeskKnob, 2> panKnobs;
+    std::array<VeskKnob, 12> controlKnobs;
+    std::array<juce::Label, 12> controlCaptions;
+
+    // 13 FM row: MODE .. CLEAN
+    std::array<VeskKnob, 9> fmKnobs;
+    std::array<juce::Label, 9> fmCaptions;
+
+    // 14 H-BODY row: H-BODY, WIDTH, H1, G1, H2, G2, H3, G3
+    std::array<VeskKnob, 8> hbodyKnobs;
+    std::array<juce::Label, 8> hbodyCaptions;
+
+    // 15 SEED
+    SeedLnf seedLookAndFeel;
+    VeskKnob seedKnob;
+    juce::Label seedCaption;
+
+    // 16
+    juce::TextButton randomizeButton { "RANDOMIZE" };
+
+    // 17, 18 header row
+    PresetComboBox presetBox;
+    juce::TextButton prevPresetButton { "<" }, nextPresetButton { ">" };
+    VeskStarButton starButton;
+    juce::TextButton saveButton { "SAVE" }, deleteButton { "DEL" }, resetButton { "RESET" };
+    VeskArrowButton undoButton { false }, redoButton { true };
+    UndoGestureListener undoGestureListener;
+    VeskPanicButton panicButton;
+    juce::TextButton exportButton { "EXPORT" }, importButton { "IMPORT" }, sampleButton { "SAMPLE" },
+        refineButton { "REFINE" };
+
+    // 19 rows behind the preset box
+    std::vector<PresetEntry> presetEntries;
+
+    // 20 state snapshots of the browser's audition and compare
+    juce::ValueTree auditionRestoreState { "VESK" }, auditionState { "VESK" }, compareStateA { "VESK" },
+        compareStateB { "VESK" };
+
+    // 21 MOD modules
+    LfoTitleListener lfoTitleListener { *this };
+    std::array<LfoModuleUI, 12> lfoModules;
+
+    // 22 slot colours, by MOD slot
+    std::array<juce::Colour, 12> slotColour;
+
+    // 23 MOD header buttons; the hover listeners of the RAND and POLY/MONO buttons
+    juce::TextButton showAllButton { "SHOW ALL" }, matrixButton { "MATRIX" }, modRandButton { "RAND" },
+        fxRandButton { "RAND" };
+    std::array<RandHoverListener, 6> randHoverListeners;
+
+    // 24 MOD drawer
+    VeskLfoDrawerContent modDrawer;
+    VeskModDisplayUI modDisplay;
+    VeskXyPad xyPad { 0.5f, 0.5f };
+    VeskPopOutButton xyPopOutButton, macrosPopOutButton;
+    juce::Image xyWindowSkin;
+    std::array<juce::Label, 4> xyEdgeCaptions;
+    std::array<XyEdgeButton, 4> xyEdgeButtons;
+    std::array<juce::TextButton, 4> xyButtons;
+    VeskKnob xAxisSlider, yAxisSlider;
+    VeskInputBMeterUI inputBMeter;
+
+    // 25 lock icons and the MOD chain view
+    std::unique_ptr<juce::Drawable> lockIcon, lockOpenIcon;
+    bool modChainOpen = false;
+
+    // 26 modulation overlays: over the sections, inside the MOD drawer, for the PLAY pattern window
+    VeskModOverlay mainOverlay, drawerOverlay, patternOverlay;
+
+    // 27 filter 1 and filter 2
+    std::array<FilterPanelUI, 2> filterPanels;
+
+    // 28 BODY row: BODY, Q, F1 Hz, G1, F2 Hz, G2, F3 Hz, G3
+    std::array<VeskKnob, 8> bodyKnobs;
+    std::array<juce::Label, 8> bodyCaptions;
+
+    // 29 AMP ENV
+    std::array<VeskKnob, 4> ampKnobs;
+    std::array<juce::Label, 4> ampCaptions;
+    VeskEnvDisplay ampEnvDisplay;
+
+    // 30 UNISON: VOICES, DETUNE, WIDTH, BLEND, PHASE
+    std::array<VeskKnob, 5> unisonKnobs;
+    std::array<juce::Label, 5> unisonCaptions;
+
+    // 31 effect modules in rack order: SATURATE, GRIND, CHORUS, DELAY, REVERB, SMEAR, RERE8R
+    std::array<FxModuleUI, 7> fxModules;
+
+    // 32 resonator display
+    veskrez::Display rezDisplay;
+    std::array<veskrez::TextItem, 7> rezTextItems;
+    veskrez::PopoutTriangle rezPopoutTriangle;
+
+    // 33
+    RezModeMouse rezModeMouse;
+    VeskKnob fxMixKnob;
+    juce::Label fxMixCaption;
+
+    // 34
+    FxTypeWatcher fxTypeWatcher;
+
+    // 35 post placement toggles and reset
+    std::array<juce::TextButton, 3> postPreButtons;
+    juce::TextButton postResetButton { "RESET" };
+
+    // 36 PLAY panel
+    std::array<VeskKnob, 5> playKnobs;            // RATE, SWING, GATE, OCTAVES, VELOCITY
+    std::array<juce::Label, 5> playCaptions;
+    juce::TextButton playSyncButton { "S" };
+    SyncDivSlider playSyncNumerator, playSyncDenominator;
+    juce::Label playSyncSlash;
+    VeskSyncCaption playSyncCaption;
+    std::array<juce::ComboBox, 6> playCombos;
+    std::array<juce::Label, 6> playComboCaptions;
+    juce::TextButton latchButton { "LATCH" };
+    AssignButton thruButton { "THRU" };
+    std::array<VeskKnob, 5> playGenKnobs;         // CHANCE, SHIFT, RANGE, OFFSET, REPEATS
+    std::array<juce::Label, 5> playGenCaptions;
+    VeskKnob transposeKnob, lockKnob;
+    juce::Label transposeCaption, lockCaption;
+    std::array<juce::ComboBox, 3> playOrderCombos;
+    std::array<juce::Label, 3> playOrderCaptions;
+    juce::ComboBox playExtraCombo;
+    juce::Label playExtraCaption;
+    VeskPlaySlotBinder playSlotBinder;
+    juce::TextButton playEditButton { "EDIT" };
+    juce::Label playEditCaption;
+
+    // 37 post COMP: DEPTH, TIME, IN, OUT, LOW, MID, HIGH, MIX, LO X, HI X
+    std::array<VeskKnob, 10> compKnobs;
+    std::array<juce::Label, 10> compCaptions;
+    VeskPostCompMeters compMeters;
+
+    // 38 post EQ
+    VeskPostEqDisplay postEqDisplay;
+    juce::TextButton eqNodesButton { "NODES" };
+    juce::Label eqNodesCaption;
+    VeskPickCombo eqBandCombo;
+    std::array<VeskKnob, 4> eqKnobs;              // FREQ, GAIN, Q, OUTPUT
+    std::array<juce::Label, 4> eqCaptions;
+    juce::TextButton eqEditButton { "EDIT" }, eqDecadeButton { "DECADE" };
+
+    // 39 post IMAGE
+    std::array<VeskKnob, 3> imageKnobs;           // WIDTH, BASS MONO, SPACE
+    std::array<juce::Label, 3> imageCaptions;
+    juce::TextButton monoCheckButton { "MONO CHECK" };
+    VeskPostImageDisplay imageDisplay;
+
+    // 40 post LIMIT
+    std::array<VeskKnob, 4> limitKnobs;           // DRIVE, CEILING, RELEASE, LINK
+    std::array<juce::Label, 4> limitCaptions;
+    std::array<juce::TextButton, 6> limitButtons; // CLEAN, PUNCH, CLIP, AUTO, TRUE PEAK, DELTA
+    VeskPostLimitDisplay limitDisplay;
+
+    // 41 the WAVETABLE display
+    double displayRenderScale = 1.0;
+    int displayRenderScaleStep = 1;
+    std::array<bool, 10> sectionCollapsed {};
+    std::array<juce::Rectangle<int>, 10> sectionHeaderRect;
+    juce::TextButton displayScaleButton { "FULL" };
+    std::unique_ptr<juce::Drawable> logoDrawable, titleDrawable;
+    static constexpr int displayFftOrder = 12;
+    std::vector<float> displayAnalyserBuffer;
+
+    // 42 hover help and MIDI-learn arming
+    juce::TextButton helpButton { "?" };
+    HelpMouseListener helpMouseListener;
+    HelpTooltipOverlay helpOverlay;
+    VeskMidiArmOverlay midiArmOverlay;
+    MidiArmMouse midiArmMouse;
+
+    // 43 settings button and the stand-alone tempo header
+    VeskGearButton gearButton;
+    VeskBpmField bpmField;
+    VeskTapButton tapButton;
+
+    // 44 view flags and the body rows
+    bool pauseAnimOnDrag = false, highContrast = false, zebra = false, keyShortcuts = false,
+         syncMultShowLive = false, hidePlayheadTrails = false, scrollPresetNames = false;
+    SliderDragListener sliderDragListener;
+    ScrollFlushTimer scrollFlushTimer;
+    bool showBodyAlways = false, harmonicBodyShown = false, bodyFilterShown = false;
+
+    std::vector<WinSurface> windowSurfaces;
 
 private:
+    void timerCallback() override;
+    /** Empties the main overlay's targets and registers every section's targets again. */
+    void registerPanelModTargets();
+    /** Applies the page scroll gathered since the last wheel event. */
+    void flushPageScroll();
+    /** Runs the FX type watcher's resync of the type selectors. */
+    void resyncFxTypes();
+    /** Rereads the collapse flags from the state tree. */
+    void readCollapseFlags();
+    /** The H-BODY and BODY rows show when their amount is above 0.0001 or "showBodyAlways" is set. */
+    void readBodyRowFlags();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskEditorContent)
 };

@@ -2,6 +2,7 @@
 // and the popup-click and tooltip rules that the main panel and pop-out
 // window knobs share.
 #include "support/TempHome.h"
+#include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/ManualClock.h"
 #include "support/ui/MouseEvents.h"
@@ -29,6 +30,13 @@ constexpr auto shift = juce::ModifierKeys::shiftModifier;
     radius exactly 34. */
 struct PanelWithKnob
 {
+    /** One processor for every panel of this file. */
+    static VeskAudioProcessor& processor()
+    {
+        static vesktest::TestHost host;
+        return host.vesk();
+    }
+
     PanelWithKnob()
     {
         panel.setSize (400, 1000);
@@ -42,7 +50,7 @@ struct PanelWithKnob
         panel.addAndMakeVisible (knob);
     }
 
-    VeskEditorContent panel;
+    VeskEditorContent panel { processor() };
     VeskKnob knob;
 };
 

@@ -4,8 +4,7 @@
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
-#include "ui/editor/SeedLnf.h"
-#include "ui/editor/SyncDivLnf.h"
+#include "ui/editor/VeskEditorContent.h"
 
 #include <gtest/gtest.h>
 

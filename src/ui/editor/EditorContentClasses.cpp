@@ -1,0 +1,95 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "ui/common/VeskClicks.h"
+
+VeskEditorContent::SliderAtt::SliderAtt (juce::AudioProcessorValueTreeState& state, const juce::String& id,
+                                         juce::Slider& s)
+    : attachment (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, s)),
+      slider (&s),
+      paramId (id)
+{
+    s.getProperties().set ("midiParam", id);
+}
+
+VeskEditorContent::SliderAtt::~SliderAtt()
+{
+    // A slider re-attached to another parameter keeps that one's name.
+    if (slider->getProperties()["midiParam"].toString() == paramId)
+        slider->getProperties().remove ("midiParam");
+    attachment.reset();
+}
+
+VeskEditorContent::FilterPanelUI::FilterPanelUI()
+{
+    typeCombo.addItemList ({ "LP", "BP", "HP", "CMB", "LADDER", "DIODE", "FORMANT", "NOTCH", "PHASER", "RESO" }, 1);
+}
+
+std::array<VeskKnob*, 8> VeskEditorContent::FilterPanelUI::mainKnobs()
+{
+    return { &cutoffKnob, &resoKnob, &envAmountKnob, &attackKnob, &decayKnob, &sustainKnob, &releaseKnob, &keyTrackKnob };
+}
+
+std::array<juce::Label*, 8> VeskEditorContent::FilterPanelUI::mainCaptions()
+{
+    // The TYPE caption sits between REL and KEY TRACK in the caption list.
+    return { &captions[0], &captions[1], &captions[2], &captions[3],
+             &captions[4], &captions[5], &captions[6], &captions[8] };
+}
+
+VeskEditorContent::FxModuleUI::FxModuleUI()
+{
+    knobTypeFilter.fill (-1);
+    knobPage.fill (-1);
+    for (auto* c : std::initializer_list<juce::Component*> { &mainKnob, &mainCaption, &typeCombo, &typeCaption,
+                                                              &pageButton, &pageCaption, &syncButton, &syncSlash,
+                                                              &firstToggle, &limitToggle, &extraCombo, &extraCaption,
+                                                              &polyButton, &oversamplingButton, &oversamplingCaption })
+        c->setVisible (false);
+    for (auto& knob : knobs)
+        knob.setVisible (false);
+    for (auto& caption : knobCaptions)
+        caption.setVisible (false);
+}
+
+void VeskEditorContent::LfoTitleListener::mouseDown (const juce::MouseEvent& e)
+{
+    for (int k = 0; k < (int) panel.lfoModules.size(); ++k)
+        if (e.eventComponent == &panel.lfoModules[(size_t) k].title)
+            panel.setFocusedLfo (k);
+}
+
+void VeskEditorContent::XyEdgeButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (veskclick::isPopupClick (e.mods))
+    {
+        if (onRightClick)
+            onRightClick();
+    }
+    else if (onLeftClick)
+        onLeftClick();
+}
+
+void VeskEditorContent::AssignButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (veskclick::isPopupClick (e.mods) && onRightClick)
+        onRightClick();
+    else
+        juce::TextButton::mouseDown (e);
+}
+
+void VeskEditorContent::FxTypeWatcher::watch (const juce::StringArray& ids)
+{
+    for (const auto& id : watchedIds)
+        parameters.removeParameterListener (id, this);
+    watchedIds = ids;
+    for (const auto& id : watchedIds)
+        parameters.addParameterListener (id, this);
+}
+
+void VeskEditorContent::FxTypeWatcher::detach()
+{
+    for (const auto& id : watchedIds)
+        parameters.removeParameterListener (id, this);
+    watchedIds.clear();
+    cancelPendingUpdate();
+}

@@ -1,0 +1,56 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "ui/common/HouseColours.h"
+#include "ui/common/UiClock.h"
+#include "ui/common/VeskClicks.h"
+
+#include <cmath>
+
+void VeskEditorContent::mouseDown (const juce::MouseEvent&) {}
+void VeskEditorContent::mouseDrag (const juce::MouseEvent&) {}
+void VeskEditorContent::mouseUp (const juce::MouseEvent&) {}
+void VeskEditorContent::mouseDoubleClick (const juce::MouseEvent&) {}
+
+void VeskEditorContent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (veskclick::isZoomWheel (e.mods))
+        return;
+    if (maxScrollY <= 0)
+    {
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+    lastWheelTime = veskclock::nowMs();
+    const float step = wheel.deltaY * -300.0f;
+    const int target = juce::jlimit (0, maxScrollY, scrollY + (int) std::lround (step));
+    if (target != scrollY)
+    {
+        scrollY = target;
+        resized();
+        repaint();
+    }
+}
+
+bool VeskEditorContent::keyPressed (const juce::KeyPress&) { return false; }
+
+void VeskEditorContent::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
+
+void VeskEditorContent::paintOverChildren (juce::Graphics&) {}
+
+void VeskEditorContent::timerCallback() { followSectionFlags(); }
+
+void VeskEditorContent::flushPageScroll() {}
+
+bool VeskEditorContent::carapaceActive() const { return skinModeShown > 0; }
+
+float VeskEditorContent::carapaceInkAlpha() const { return carapaceActive() && ! highContrast ? 0.8f : 1.0f; }
+
+float VeskEditorContent::carapaceModAlpha() const { return 1.0f; }
+
+void VeskEditorContent::carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int>) {}
+
+void VeskEditorContent::showKnobMidiMenu (juce::Component&, const juce::String&) {}
+
+void VeskEditorContent::midiArm (const juce::String&, juce::Component*, bool) {}
+
+void VeskEditorContent::midiDisarm() {}

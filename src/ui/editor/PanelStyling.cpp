@@ -1,0 +1,92 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "ui/common/HouseColours.h"
+
+namespace
+{
+/** A caption: text without notification, centred, dim. */
+void styleCaption (juce::Label& caption, const juce::String& text)
+{
+    caption.setText (text, juce::dontSendNotification);
+    caption.setJustificationType (juce::Justification::centred);
+    caption.setColour (juce::Label::textColourId, vkDim);
+}
+} // namespace
+
+void VeskEditorContent::styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& text,
+                                   juce::Colour accent)
+{
+    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
+    knob.setPaintingIsUnclipped (true);
+    knob.getProperties().set ("accentColour", (juce::int64) accent.getARGB());
+    knob.setColour (juce::Slider::textBoxTextColourId, accent);
+    knob.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    addAndMakeVisible (knob);
+
+    styleCaption (caption, text);
+    addAndMakeVisible (caption);
+}
+
+void VeskEditorContent::styleShapeCombo (juce::ComboBox& combo, juce::Label& caption, juce::Colour accent)
+{
+    styleCaption (caption, "SHAPE");
+    addAndMakeVisible (caption);
+    combo.addItemList ({ "SAW", "SQUARE", "TRIANGLE", "RECT", "NOISE", "SINE", "WAVE", "DRAW" }, 1);
+    combo.setColour (juce::ComboBox::textColourId, accent);
+    combo.onChange = [this] { resized(); };
+    addAndMakeVisible (combo);
+}
+
+void VeskEditorContent::styleDrawButton (juce::TextButton& button, juce::Colour accent, int engine, int layer)
+{
+    const auto pencil = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x8e"));
+    if (button.getButtonText() != pencil)
+    {
+        button.setButtonText (pencil);
+        button.repaint();
+    }
+    button.setColour (juce::TextButton::buttonColourId, vkBgPanel);
+    button.setColour (juce::TextButton::textColourOffId, accent);
+    button.setTooltip ("Edit the drawn wave");
+    button.onClick = [this, engine, layer] { openDrawEditor (engine, layer); };
+    addChildComponent (button);
+}
+
+void VeskEditorContent::styleBlendSlider (juce::Slider& slider, juce::Colour accent)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
+    slider.setColour (juce::Slider::textBoxTextColourId, accent);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    slider.setRange (0.0, 1.0, 0.001);
+    slider.getProperties().set ("winSkin", "engineslot");
+    slider.getProperties().set ("accentColour", (juce::int64) accent.getARGB());
+    addAndMakeVisible (slider);
+}
+
+void VeskEditorContent::styleStepBox (juce::Slider& slider, juce::Label& caption, const juce::String& text)
+{
+    styleCaption (caption, text);
+    addAndMakeVisible (caption);
+    slider.setSliderStyle (juce::Slider::IncDecButtons);
+    slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 30, 22);
+    slider.setColour (juce::Slider::textBoxTextColourId, vkText);
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
+    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    slider.getProperties().set ("winSkin", "square");
+    addAndMakeVisible (slider);
+}
+
+void VeskEditorContent::styleXyAxisSlider (juce::Slider& slider, bool vertical)
+{
+    slider.setSliderStyle (vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+    slider.setRange (0.0, 1.0);
+    slider.setDoubleClickReturnValue (true, 0.5);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setColour (juce::Slider::trackColourId, vkDim.withAlpha ((juce::uint8) 0x80));
+    slider.getProperties().set ("winSkin", vertical ? "engineslotv" : "engineslot");
+    modDrawer.addChildComponent (slider);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VeskAudioProcessor;
+
+/** The MOD drawer under the MODULATION header: the container of the shown
+    slot's module, which the panel sizes and the drawer layout fills. */
+class VeskLfoDrawerContent : public juce::Component
+{
+};
+
+/** The graph of the slot shown in the MOD drawer. */
+class VeskModDisplayUI : public juce::Component
+{
+public:
+    explicit VeskModDisplayUI (VeskAudioProcessor& p) : processor (p) {}
+
+    VeskAudioProcessor& processor;
+};
+
+/** The INPUT B level meter of the MOD drawer. */
+class VeskInputBMeterUI : public juce::Component
+{
+public:
+    explicit VeskInputBMeterUI (VeskAudioProcessor& p) : processor (p) {}
+
+    VeskAudioProcessor& processor;
+};
+
+/** The two-axis pad of X/Y slots; reports x and y in 0..1. */
+class VeskXyPad : public juce::Component
+{
+public:
+    VeskXyPad (float x, float y) : padX (x), padY (y) {}
+
+    std::function<void (float, float)> onChange;
+    float padX, padY;
+    juce::Image face;
+};
+
+/** The envelope graph of a filter page or of the AMP ENV section. */
+class VeskEnvDisplay : public juce::Component
+{
+public:
+    VeskAudioProcessor* processor = nullptr;
+    juce::Image frame;
+    juce::Colour colour;
+    juce::String attackId, decayId, sustainId, releaseId, timeModeId;
+    bool amp = false;
+    int filterIndex = 0;
+};

@@ -1,0 +1,18 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+
+// The panel's settings menu, randomize actions, help texts and update dialog.
+
+void VeskEditorContent::ensureSampleBrowser() {}
+void VeskEditorContent::randomizeModulation() {}
+juce::File VeskEditorContent::lastBrowseDir (const juce::String&) const { return {}; }
+void VeskEditorContent::randomizePatch() {}
+void VeskEditorContent::refreshContrastMode() {}
+void VeskEditorContent::refreshUiBorder() {}
+void VeskEditorContent::showSettingsMenu() {}
+void VeskEditorContent::setupHelpText() {}
+void VeskEditorContent::updateAssignHoverPreview() {}
+void VeskEditorContent::showUpdateDialog() {}
+bool VeskEditorContent::updateKnownNewer() const { return false; }
+juce::String VeskEditorContent::updateLatestKnown() const { return processor.settings().getText ("updateLatestKnown"); }
