@@ -2,6 +2,7 @@
 #include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "support/Measure.h"
+#include "support/ModulationTables.h"
 #include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
@@ -86,42 +87,6 @@ juce::ValueTree roundTrip (TestHost& host, const juce::ValueTree& child, const j
 float depthOf (VeskAudioProcessor& p, int slot, int t) { return p.getModEngine().depth[(size_t) (slot * numTargets + t)]; }
 bool bypassOf (VeskAudioProcessor& p, int slot, int t) { return p.getModEngine().bypass[(size_t) (slot * numTargets + t)]; }
 
-/** Every run-time table the modulation children fill holds finite, in-range values. */
-void expectTablesSound (VeskAudioProcessor& p)
-{
-    const auto& engine = p.getModEngine();
-    for (const auto& d : engine.depth)
-        ASSERT_TRUE (std::isfinite (d.get()) && std::abs (d.get()) <= 1.0f);
-    const auto& remaps = p.getRemaps();
-    for (int s = 0; s < numSlots; ++s)
-        for (int t = 0; t < numTargets; ++t)
-        {
-            const auto& cfg = remaps.timeCfg (s, t);
-            ASSERT_TRUE (std::isfinite (cfg.rate) && cfg.rate >= 0.05f && cfg.rate <= 60.0f);
-            ASSERT_TRUE (cfg.num >= 1 && cfg.num <= 99 && cfg.den >= 1 && cfg.den <= 99);
-            ASSERT_TRUE (std::isfinite (remaps.timeGain (s, t)));
-        }
-    for (int s = 0; s < numSlots; ++s)
-    {
-        for (auto* axis : { &p.xyPadX[(size_t) s], &p.xyPadY[(size_t) s] })
-            ASSERT_TRUE (std::isfinite (axis->load()) && axis->load() >= 0.0f && axis->load() <= 1.0f);
-        for (const auto& edge : p.xyEdgeTarget[(size_t) s])
-            ASSERT_TRUE (edge.load() >= -1 && edge.load() < numTargets);
-        const auto& mseg = engine.msegs[(size_t) s];
-        for (int b = 0; b < 2; ++b)
-            for (float v : mseg.raster[(size_t) b])
-                ASSERT_TRUE (std::isfinite (v) && v >= 0.0f && v <= 1.0f);
-    }
-    std::vector<const tarvol::EnvShape*> shapes { &p.ampShape, &p.filterShape, &p.filter2Shape };
-    for (const auto& s : p.modShapes)
-        shapes.push_back (&s);
-    for (const auto* shape : shapes)
-        for (int k = 0; k < 3; ++k)
-        {
-            ASSERT_TRUE (shape->segmentType (k) >= 0 && shape->segmentType (k) <= 4);
-            ASSERT_TRUE (std::isfinite (shape->bends[(size_t) k].get()) && std::abs (shape->bends[(size_t) k].get()) <= 1.0f);
-        }
-}
 } // namespace
 
 TEST (ModulationTrees, RoutingsRoundTripClampedAndOrdered)
@@ -375,7 +340,7 @@ TEST (ModulationTrees, HostileRowsAreSkippedClampedOrDefaulted)
     const auto curves = rows ("paramCurves", { { { "id", "lfo1_depth" }, { "m", huge } } });
 
     restoreWithChildren (host, { routings, remapRows, pads, shapes, msegs, curves });
-    expectTablesSound (p);
+    EXPECT_EQ (vesktest::modulationTablesFault (p), nullptr) << vesktest::modulationTablesFault (p);
     EXPECT_EQ (depthOf (p, 1, cutoff), 0.0f) << "non-finite depths are skipped";
     EXPECT_EQ (p.getRemaps().timeCfg (0, cutoff).rate, 2.0f);
     EXPECT_EQ (p.getRemaps().timeCfg (0, cutoff).den, 1);
