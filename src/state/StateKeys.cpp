@@ -13,7 +13,7 @@ int digitsEnd (const juce::String& text, int from)
 {
     const int length = text.length();
     int i = from;
-    while (i < length && juce::CharacterFunctions::isDigit (text[i]) && text[i] < 128)
+    while (i < length && text[i] >= '0' && text[i] <= '9')
         ++i;
     return i;
 }
