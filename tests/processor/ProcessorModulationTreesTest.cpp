@@ -170,6 +170,12 @@ TEST (ModulationTrees, RemapsRoundTripWithTheirTimeSettings)
     EXPECT_FALSE (written.getChild (1).hasProperty ("tmode")) << "a VALUE curve alone writes no time keys";
     EXPECT_EQ ((int) written.getChild (2)["tmode"], 0) << "a TIME text without a mode stays off";
     EXPECT_EQ (written.getChild (2)["m"].toString(), "");
+
+    restoreWithChildren (host, {}, {}, { "modRemaps" });
+    EXPECT_LT (remaps.valueIndex (0, cutoff), 0);
+    EXPECT_LT (remaps.timeIndex (0, cutoff), 0);
+    EXPECT_EQ (remaps.timeRemapCount(), 0);
+    EXPECT_TRUE (remaps.timeCfg (2, gain) == veskremaptime::Cfg {});
 }
 
 TEST (ModulationTrees, TheNinetySeventhCurveFindsNoRoom)
