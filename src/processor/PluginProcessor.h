@@ -8,6 +8,7 @@
 #include "analysis/pitch/PitchTracker.h"
 #include "engine/effects/FxRack.h"
 #include "engine/modulation/CurveBank.h"
+#include "engine/modulation/EnvShape.h"
 #include "engine/modulation/ModEngine.h"
 #include "engine/modulation/RoutingRemaps.h"
 #include "engine/post/PostChain.h"
@@ -328,6 +329,42 @@ public:
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }
 
+    //============================================================================== modulation state trees
+    // (processor/ProcessorRoutingState.cpp, processor/ProcessorModulationState.cpp,
+    // processor/ProcessorPadShapeState.cpp) Message thread. A loader rebuilds its
+    // run-time table from the live state tree, repairing what does not fit and
+    // never reporting; a writer rewrites one child of `tree` from the tables
+    // through `undo` (null: not recorded) and never opens a transaction.
+
+    /** Depths and bypasses from "modRoutings"; asks for new wavetables. */
+    void loadRoutingsFromState();
+    void writeRoutingsToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** Every routing's VALUE and TIME remaps from "modRemaps"; asks for new wavetables. */
+    void loadRemapsFromState();
+    void writeRemapsToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** One detached "modRemaps" row of a routing; slot and target must be in range. */
+    juce::ValueTree makeRemapRow (int slot, int target, juce::UndoManager* undo) const;
+    /** Brings the curve bank into line with "paramCurves", rendering only what changed. */
+    void loadParamCurvesFromState();
+    /** Every slot's MSEG from "modMsegs" (empty for a slot without a row). */
+    void loadMsegsFromState();
+    void writeMsegsToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** The X/Y pads from "modXyPads"; asks for new wavetables when the child exists. */
+    void loadXyFromState();
+    /** Writes the pads of the slots whose source is X/Y. */
+    void writeXyToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** The 15 envelope shapes from "modEnvShapes". */
+    void loadEnvShapesFromState();
+    void writeEnvShapesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** The node configuration and every modulation child above, into a copy of
+        the state (host-state save, full-state capture); nothing is recorded. */
+    void writeModulationTrees (juce::ValueTree tree) const;
+
+    /** Envelope shapes of the amplifier, filter-1 and filter-2 envelopes and of
+        the 12 MOD slots' envelopes, written in place and read once per block. */
+    tarvol::EnvShape ampShape, filterShape, filter2Shape;
+    std::array<tarvol::EnvShape, 12> modShapes;
+
     /** The audio block's wavetable step: chooses the layout axes, raises the
         generator requests that modulation and idle time call for. Audio thread. */
     void runWavetableRequestStep (int numSamples) noexcept;
@@ -504,8 +541,7 @@ private:
     // Subsystem loaders run by construction and by a restore.
     void syncFilterFlagMirrorsFromState();
     void loadFxRackFromState (bool fullReload);
-    void loadModulationFromState();
-    void loadParamCurvesFromState();
+    void loadSlotSwitchesFromState();
     void runStateLoaders();
     float currentPlainValue (const char* id) const;
 

@@ -12,7 +12,7 @@ void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // parameter state's lock and returns a deep copy; the live tree is untouched.
     auto copy = parameterState.copyState();
     copy.setProperty ("presetLockMask", presetLockMask, nullptr);
-    modEngine.writeNodeConfigToState (copy, nullptr);
+    writeModulationTrees (copy);
 
     if (auto xml = copy.createXml())
         veskstate::writeStateBlock (*xml, destData);
@@ -51,13 +51,32 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void VeskAudioProcessor::runStateLoaders()
 {
+    // Routings and remaps come first, the node configuration last.
+    loadRoutingsFromState();
+    loadRemapsFromState();
+    loadParamCurvesFromState();
+    loadMsegsFromState();
+    loadSlotSwitchesFromState();
     syncFilterFlagMirrorsFromState();
     for (auto* name : { "ampEnvBypass", "modMasterBypass", "postMasterBypass", "fxMasterBypass" })
         mirrors.refresh (parameterState.state, name);
     loadFxRackFromState (true);
     loadPostFromState();
+    loadXyFromState();
     tuningSyncFromState();
-    loadModulationFromState();
+    loadEnvShapesFromState();
+    modEngine.loadNodeConfigFromState (parameterState.state);
+}
+
+void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
+{
+    modEngine.writeNodeConfigToState (tree, nullptr);
+    writeRoutingsToTree (tree, nullptr);
+    writeRemapsToTree (tree, nullptr);
+    writeParamCurvesToTree (tree, nullptr);
+    writeMsegsToTree (tree, nullptr);
+    writeXyToTree (tree, nullptr);
+    writeEnvShapesToTree (tree, nullptr);
 }
 
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()
@@ -122,6 +141,7 @@ juce::ValueTree VeskAudioProcessor::captureFullState()
     loadingState = wasLoading;
 
     auto copy = parameterState.state.createCopy();
+    writeModulationTrees (copy);
     juce::StringArray uiOnly;
     for (int i = 0; i < copy.getNumProperties(); ++i)
         if (kUiOnlyPresetProps.contains (copy.getPropertyName (i).toString()))

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "state/StateMigration.h"
 #include "support/TempHome.h"
@@ -42,9 +43,10 @@ TEST (ProcessorState, SaveThenRestoreReproducesTheWholePatch)
 {
     TestHost a;
     scrambleParameters (a.processor());
+    // A routing the editor made: the saved tree carries it in its own format.
     juce::ValueTree routing ("modRoutings");
-    routing.appendChild (juce::ValueTree ("route", { { "slot", 3 }, { "target", "cutoff" }, { "depth", 0.25 } }), nullptr);
-    a.vesk().getParameterState().state.appendChild (routing, nullptr);
+    routing.appendChild (juce::ValueTree ("r", { { "lfo", 3 }, { "tgt", "cutoff" }, { "depth", 0.25 } }), nullptr);
+    a.vesk().setRouting (3, vesktargets::modTargetIndex ("cutoff"), 0.25f);
     a.vesk().setPresetLockMask (5);
     const auto saved = a.saveState();
 
@@ -66,6 +68,7 @@ TEST (ProcessorState, SaveThenRestoreReproducesTheWholePatch)
     }
 
     EXPECT_TRUE (b.vesk().getParameterState().state.getChildWithName ("modRoutings").isEquivalentTo (routing));
+    EXPECT_EQ (b.vesk().getModEngine().routedDepth (3, vesktargets::modTargetIndex ("cutoff")), 0.25f);
     EXPECT_EQ (b.vesk().getPresetLockMask(), 5);
     EXPECT_FALSE (b.vesk().isPresetModified());
     EXPECT_FALSE (b.vesk().isLoadingState());

@@ -408,6 +408,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             e.release = juce::jmax (modulatedSlotKey (k, key::rel, ptr.rel, 0.12f), 0.001f);
             e.mode = c.envMode;
             e.timeScale = switchOn (ptr.timex) ? 10.0f : 1.0f;
+            modShapes[(size_t) k].applyTo (e);
         }
     }
 
