@@ -6,6 +6,7 @@
 
 void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi) VESK_NONBLOCKING
 {
+    const veskmod::RoutingRemaps::BlockScope remapReaders (remaps);
     const int n = buffer.getNumSamples();
     const double rate = getSampleRate();
 

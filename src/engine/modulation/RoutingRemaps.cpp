@@ -89,12 +89,12 @@ size_t RoutingRemaps::route (int slot, int target) noexcept
 
 int RoutingRemaps::valueIndex (int slot, int target) const noexcept
 {
-    return valueIndices[route (slot, target)].load (std::memory_order_acquire);
+    return valueIndices[route (slot, target)].load();
 }
 
 int RoutingRemaps::timeIndex (int slot, int target) const noexcept
 {
-    return timeIndices[route (slot, target)].load (std::memory_order_acquire);
+    return timeIndices[route (slot, target)].load();
 }
 
 const juce::String& RoutingRemaps::valueModel (int slot, int target) const noexcept
@@ -104,17 +104,43 @@ const juce::String& RoutingRemaps::valueModel (int slot, int target) const noexc
     return i >= 0 ? valueCurves[(size_t) i].model : none;
 }
 
-template <typename Pool>
-int RoutingRemaps::takeFree (Pool& pool, int& next) noexcept
+template <typename Entry>
+void RoutingRemaps::release (Entry& entry) const noexcept
 {
-    for (int k = 0; k < remapPoolSize; ++k)
+    entry.used = false;
+    entry.releasedAt = epoch.load();
+}
+
+template <typename Entry>
+bool RoutingRemaps::reusable (const Entry& entry) const noexcept
+{
+    // Released between blocks: no block can still hold it. Released while a
+    // block ran: free once that block has ended.
+    return ! entry.used && (entry.releasedAt % 2 == 0 || epoch.load() > entry.releasedAt);
+}
+
+template <typename Pool>
+int RoutingRemaps::takeFree (Pool& pool, int& next) const
+{
+    // An entry released during the running block frees when that block ends,
+    // a few milliseconds at most; only then is the pool really full.
+    for (int attempt = 0; attempt < 250; ++attempt)
     {
-        const int i = (next + k) % remapPoolSize;
-        if (! pool[(size_t) i].used)
+        bool waiting = false;
+        for (int k = 0; k < remapPoolSize; ++k)
         {
-            next = (i + 1) % remapPoolSize;
-            return i;
+            const int i = (next + k) % remapPoolSize;
+            const auto& entry = pool[(size_t) i];
+            if (reusable (entry))
+            {
+                next = (i + 1) % remapPoolSize;
+                return i;
+            }
+            waiting = waiting || ! entry.used;
         }
+        if (! waiting)
+            return -1;
+        juce::Thread::sleep (1);
     }
     return -1;
 }
@@ -131,8 +157,8 @@ bool RoutingRemaps::assignValue (int slot, int target, const juce::String& text)
     {
         if (old >= 0)
         {
-            index.store (-1, std::memory_order_release);
-            valueCurves[(size_t) old].used = false;
+            index.store (-1);
+            release (valueCurves[(size_t) old]);
             valueCurves[(size_t) old].model.clear();
         }
         return true;
@@ -149,9 +175,9 @@ bool RoutingRemaps::assignValue (int slot, int target, const juce::String& text)
     entry.raster = raster;
     entry.model = text;
     entry.used = true;
-    index.store ((std::int16_t) taken, std::memory_order_release);
+    index.store ((std::int16_t) taken);
     if (old >= 0)
-        valueCurves[(size_t) old].used = false;
+        release (valueCurves[(size_t) old]);
     return true;
 }
 
@@ -170,8 +196,8 @@ bool RoutingRemaps::assignTime (int slot, int target, const veskremaptime::Cfg& 
         phases[r] = 0.0f;
         if (old >= 0)
         {
-            index.store (-1, std::memory_order_release);
-            timeCurves[(size_t) old].used = false;
+            index.store (-1);
+            release (timeCurves[(size_t) old]);
             recount();
         }
         return true;
@@ -200,11 +226,11 @@ bool RoutingRemaps::assignTime (int slot, int target, const veskremaptime::Cfg& 
     e.ownSlot = e.sourceSlot == slot;
     e.used = true;
 
-    if (old >= 0)
-        timeCurves[(size_t) old].used = false;
-    else
+    if (old < 0)
         gains[r] = std::clamp (raster[0], 0.0f, 1.0f);
-    index.store ((std::int16_t) taken, std::memory_order_release);
+    index.store ((std::int16_t) taken);
+    if (old >= 0)
+        release (timeCurves[(size_t) old]);
     recount();
     return true;
 }
@@ -216,16 +242,16 @@ void RoutingRemaps::free (int slot, int target)
     const auto r = route (slot, target);
     if (const int v = valueIndices[r].load (std::memory_order_relaxed); v >= 0)
     {
-        valueIndices[r].store (-1, std::memory_order_release);
-        valueCurves[(size_t) v].used = false;
+        valueIndices[r].store (-1);
+        release (valueCurves[(size_t) v]);
         valueCurves[(size_t) v].model.clear();
     }
     timeCfgs[r] = {};
     phases[r] = 0.0f;
     if (const int t = timeIndices[r].load (std::memory_order_relaxed); t >= 0)
     {
-        timeIndices[r].store (-1, std::memory_order_release);
-        timeCurves[(size_t) t].used = false;
+        timeIndices[r].store (-1);
+        release (timeCurves[(size_t) t]);
         recount();
     }
 }
@@ -242,8 +268,8 @@ int RoutingRemaps::recount() noexcept
 float RoutingRemaps::remap (int slot, int target, float x, bool bipolar) const noexcept
 {
     const auto r = route (slot, target);
-    const int v = valueIndices[r].load (std::memory_order_acquire);
-    const int t = timeIndices[r].load (std::memory_order_acquire);
+    const int v = valueIndices[r].load();
+    const int t = timeIndices[r].load();
     if (t < 0)
         return v < 0 ? x : readRemapRaster (valueCurves[(size_t) v].raster.data(), x, bipolar);
 

@@ -64,8 +64,8 @@ struct TimeRemapClock
     a per-routing index into each, the time settings and the block's time gains.
     The assign operations run on the message thread; remap() and the gain pass
     on the audio thread. A routing's index switches only after its new entry is
-    complete, and a released entry is reused only once the search has gone round
-    the ring, so the audio thread never reads a half-written curve. */
+    complete, and an entry released while a block runs is reused only after that
+    block has ended, so the audio thread never reads a curve being rewritten. */
 class RoutingRemaps
 {
 public:
@@ -83,6 +83,19 @@ public:
         the settings stored but the old curve kept and a log line, when all 96 TIME
         entries are in use. */
     bool assignTime (int slot, int target, const veskremaptime::Cfg& cfg);
+
+    /** Audio thread: brackets every block that may read a curve. */
+    void blockBegins() noexcept { epoch.fetch_add (1); }
+    void blockEnds() noexcept { epoch.fetch_add (1); }
+
+    struct BlockScope
+    {
+        explicit BlockScope (RoutingRemaps& r) noexcept : remaps (r) { remaps.blockBegins(); }
+        ~BlockScope() { remaps.blockEnds(); }
+        BlockScope (const BlockScope&) = delete;
+        BlockScope& operator= (const BlockScope&) = delete;
+        RoutingRemaps& remaps;
+    };
 
     /** Removes both curves and resets the time settings of the routing. */
     void free (int slot, int target);
@@ -114,6 +127,7 @@ private:
         std::array<float, remapPoints> raster {};
         juce::String model;
         bool used = false;
+        std::uint64_t releasedAt = 0;
     };
 
     struct TimeCurve
@@ -124,11 +138,16 @@ private:
         int sourceSlot = -1;
         bool ownSlot = false;
         bool used = false;
+        std::uint64_t releasedAt = 0;
     };
 
     static size_t route (int slot, int target) noexcept;
     template <typename Pool>
-    static int takeFree (Pool& pool, int& next) noexcept;
+    int takeFree (Pool& pool, int& next) const;
+    template <typename Entry>
+    void release (Entry& entry) const noexcept;
+    template <typename Entry>
+    bool reusable (const Entry& entry) const noexcept;
     float timePhaseFor (const TimeCurve& e, const TimeRemapClock& clock, double dt) const noexcept;
 
     std::vector<ValueCurve> valueCurves;
@@ -139,6 +158,8 @@ private:
     std::vector<veskremaptime::Cfg> timeCfgs;
     std::vector<Relaxed<float>> gains, phases;
     std::atomic<int> timeCount { 0 };
+    // Odd while a block runs: blockBegins and blockEnds each add one.
+    std::atomic<std::uint64_t> epoch { 0 };
 
     std::array<float, numSlots> slotPhase {};
     std::array<bool, numSlots> slotPhaseValid {};

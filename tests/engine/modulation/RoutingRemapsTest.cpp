@@ -75,6 +75,27 @@ TEST (RoutingRemaps, AFullPoolRefusesAndKeepsEveryLiveCurve)
     EXPECT_EQ (remaps->timeRemapCount(), veskmod::remapPoolSize);
 }
 
+TEST (RoutingRemaps, AnEntryReleasedDuringABlockWaitsForTheBlockToEnd)
+{
+    auto remaps = std::make_unique<RoutingRemaps>();
+    for (int i = 0; i < veskmod::remapPoolSize; ++i)
+        ASSERT_TRUE (remaps->assignValue (0, i, inverse)) << i;
+    ASSERT_EQ (remaps->valueIndex (0, 1), 1);
+    ASSERT_EQ (remaps->valueIndex (0, 2), 2);
+
+    remaps->free (0, 2); // between blocks: free at once
+    remaps->blockBegins();
+    remaps->free (0, 1); // a running block may still read it
+
+    ASSERT_TRUE (remaps->assignValue (5, 100, identity));
+    EXPECT_EQ (remaps->valueIndex (5, 100), 2) << "the search passes over the entry the block may hold";
+
+    remaps->blockEnds();
+    ASSERT_TRUE (remaps->assignValue (5, 101, half));
+    EXPECT_EQ (remaps->valueIndex (5, 101), 1) << "free again once the block has ended";
+    EXPECT_NEAR (remaps->remap (5, 101, 0.9f, false), 0.5f, 1.0e-5f);
+}
+
 TEST (RoutingRemaps, TimeSettingsAreNormalised)
 {
     Cfg both;
