@@ -475,6 +475,7 @@ public:
         auto* editor = getParentComponent();
         window.openWindow (&processor, editor != nullptr ? editor->getScreenBounds() : getScreenBounds(), editor);
         window.content.setVisible (true);
+        followEditorWindowOpen();
     }
     void applyFilterPanelVisibility();
     void applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity);

@@ -1,12 +1,8 @@
 // The pop-out window template on the Xvfb desktop: geometry kept in a
 // temporary settings file, wheel zoom, following the editor, closing.
-#include "processor/PluginProcessor.h"
-#include "support/TempHome.h"
-#include "support/TestHost.h"
 #include "support/ui/PeerDriver.h"
-#include "support/ui/UiFixture.h"
 #include "ui/common/AlwaysOnTop.h"
-#include "ui/common/VeskDesktopContentWindow.h"
+#include "ui/common/PopoutRig.h"
 
 #include <gtest/gtest.h>
 
@@ -24,38 +20,17 @@ struct StripContent : VeskPlainPopoutContent
 
 using Window = VeskDesktopContentWindow<StripContent>;
 
-/** A processor whose settings file lives in a fresh home, and an editor
-    stand-in on the desktop at (300, 200), 900 × 700. */
-struct WindowRig
+/** The rig with windows of the strip content, opened as an opener does:
+    the window, then its content shown. */
+struct WindowRig : PopoutRig
 {
-    WindowRig()
-    {
-        host.prepare (48000.0, 256);
-        anchor.setSize (900, 700);
-        anchorWindow = std::make_unique<DesktopWindow> (anchor, juce::Point<int> (300, 200));
-    }
+    static std::unique_ptr<Window> make (const char* name) { return PopoutRig::make<StripContent> (name); }
 
-    VeskAudioProcessor& processor() { return host.vesk(); }
-    GlobalUiSettings& settings() { return processor().settings(); }
-
-    std::unique_ptr<Window> make (const char* name)
-    {
-        const auto& spec = veskPopoutWindow (name);
-        return std::make_unique<Window> (spec.name, spec.defaultWidth, spec.defaultHeight, spec.minWidth,
-                                         spec.minHeight);
-    }
-
-    /** Opens the window as an opener does: the window, then its content shown. */
     void open (Window& w)
     {
         w.openWindow (&processor(), anchor.getScreenBounds(), &anchor);
         w.content.setVisible (true);
     }
-
-    vesktest::ScopedTempHome home;
-    vesktest::TestHost host;
-    juce::Component anchor;
-    std::unique_ptr<DesktopWindow> anchorWindow;
 };
 
 /** A one-step drag of a desktop window through its peer. A dragged window
@@ -232,9 +207,8 @@ TEST (PopoutWindow, ListenWindowKeepsItsProportionAndNeverGoesBelowZoom03)
         const juce::Rectangle<int> area (0, 0, c.areaW, c.areaH);
         veskdisplays::setSource ([area] { return veskdisplays::List { { area, area, 1.0, 96.0, true } }; });
         rig.settings().setValue ("listenPanelZoom", c.storedZoom);
-        const auto& spec = veskPopoutWindow ("listenPanel");
-        VeskDesktopContentWindow<VeskPlainPopoutContent> w (spec.name, spec.defaultWidth, spec.defaultHeight,
-                                                            spec.minWidth, spec.minHeight);
+        auto listen = PopoutRig::make<VeskPlainPopoutContent> ("listenPanel");
+        auto& w = *listen;
         w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
         veskdisplays::setSource ({});
         const int width = (int) std::lround (460 * c.expectedZoom);
@@ -247,9 +221,8 @@ TEST (PopoutWindow, ListenWindowKeepsItsProportionAndNeverGoesBelowZoom03)
 
     // A border drag keeps 460 : 605 and stores the zoom it gives.
     WindowRig rig;
-    const auto& spec = veskPopoutWindow ("listenPanel");
-    VeskDesktopContentWindow<VeskPlainPopoutContent> w (spec.name, spec.defaultWidth, spec.defaultHeight,
-                                                        spec.minWidth, spec.minHeight);
+    auto listen = PopoutRig::make<VeskPlainPopoutContent> ("listenPanel");
+    auto& w = *listen;
     w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
     PeerDriver (w).drag ({ 457, 602 }, { 549, 602 }, 1);
     EXPECT_EQ (w.getWidth(), 552);

@@ -1,10 +1,6 @@
 // The pop-out content base: pane fitting, the re-sync that refits the window,
 // Escape with a pending MIDI-learn arm, and the MIDI-learn link.
-#include "processor/PluginProcessor.h"
-#include "support/TempHome.h"
-#include "support/TestHost.h"
-#include "support/ui/UiFixture.h"
-#include "ui/common/VeskDesktopContentWindow.h"
+#include "ui/common/PopoutRig.h"
 #include "ui/modulation/SlotPopouts.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +11,9 @@ using namespace vesktest::ui;
 
 constexpr int noWidth = veskdesktop::noRequestedWidth;
 
-struct PopoutRig
+/** The rig with the slots of the processor set up as a test needs them. */
+struct SlotRig : PopoutRig
 {
-    PopoutRig()
-    {
-        host.prepare (48000.0, 256);
-        anchor.setSize (900, 700);
-        anchorWindow = std::make_unique<DesktopWindow> (anchor, juce::Point<int> (300, 100));
-    }
-
-    VeskAudioProcessor& processor() { return host.vesk(); }
-
     /** Makes exactly these MOD slots active, all of one source kind. */
     void setSlots (std::initializer_list<int> slots, tarvol::SourceType kind)
     {
@@ -49,20 +37,7 @@ struct PopoutRig
         w.content.sync (true);
         w.content.startSync();
     }
-
-    vesktest::ScopedTempHome home;
-    vesktest::TestHost host;
-    juce::Component anchor;
-    std::unique_ptr<DesktopWindow> anchorWindow;
 };
-
-template <typename T>
-std::unique_ptr<VeskDesktopContentWindow<T>> makeWindow (const char* name)
-{
-    const auto& s = veskPopoutWindow (name);
-    return std::make_unique<VeskDesktopContentWindow<T>> (s.name, s.defaultWidth, s.defaultHeight, s.minWidth,
-                                                          s.minHeight);
-}
 } // namespace
 
 TEST (PaneFit, XyPadsAndMacrosFillWholeRowsAndColumns)
@@ -91,9 +66,9 @@ TEST (PaneFit, XyPadsAndMacrosFillWholeRowsAndColumns)
 
 TEST (PaneFit, TheWindowRefitsWhenTheSlotsChange)
 {
-    PopoutRig rig;
+    SlotRig rig;
     rig.setSlots ({ 2 }, tarvol::SourceType::xy);
-    auto w = makeWindow<VeskXyPopout> ("xyPopout");
+    auto w = PopoutRig::make<VeskXyPopout> ("xyPopout");
     rig.open (*w);
     EXPECT_EQ (w->content.paneSlots, std::vector<int> { 2 });
     EXPECT_EQ (w->getWidth(), 460);
@@ -116,9 +91,9 @@ TEST (PaneFit, TheWindowRefitsWhenTheSlotsChange)
 
 TEST (PopoutBase, EscapeCancelsAPendingArmBeforeItClosesTheWindow)
 {
-    PopoutRig rig;
+    SlotRig rig;
     rig.setSlots ({ 0 }, tarvol::SourceType::macro);
-    auto w = makeWindow<VeskMacroPopout> ("macroPopout");
+    auto w = PopoutRig::make<VeskMacroPopout> ("macroPopout");
     int closed = 0;
     w->onClosed = [&] { ++closed; };
     rig.open (*w);
@@ -142,7 +117,7 @@ TEST (PopoutBase, EscapeCancelsAPendingArmBeforeItClosesTheWindow)
 
 TEST (PopoutBase, TheMidiLinkReadsAndForgetsLearnedControllers)
 {
-    PopoutRig rig;
+    SlotRig rig;
     VeskMacroPopout content;
     veskLinkPopoutMidiLearn (content, rig.processor());
     auto& link = content.midiLink;

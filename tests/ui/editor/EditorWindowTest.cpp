@@ -4,6 +4,8 @@
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/VeskPaths.h"
+#include "ui/common/VeskBorder.h"
 #include "ui/editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,22 @@ struct EditorRig : PanelRig
 veskdisplays::Display display (juce::Rectangle<int> total, int userHeight)
 {
     return { total, total.withHeight (userHeight), 1.0, 96.0, false };
+}
+
+/** How often the text occurs in the trace file. */
+int countInTrace (const juce::String& text)
+{
+    const auto all = VeskPaths::productDir().getChildFile ("vesk_diag.txt").loadFileAsString();
+    int n = 0;
+    for (int i = all.indexOf (text); i >= 0; i = all.indexOf (i + 1, text))
+        ++n;
+    return n;
+}
+
+/** The window's colour at a point of a fresh render. */
+juce::Colour pixel (juce::Component& c, juce::Point<int> at)
+{
+    return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (at.x, at.y);
 }
 
 int xvfbCap() { return (int) std::lround (veskdisplays::current().front().userArea.getHeight() * 0.95); }
@@ -208,4 +226,52 @@ TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsThe
     // Showing the editor again reopens nothing.
     editor.setVisible (true);
     EXPECT_FALSE (draw.isOnDesktop());
+}
+
+TEST (EditorWindow, ScrollingWritesNoNewScaleTrace)
+{
+    EditorRig rig;
+    rig.setAllCollapsed (false);
+    auto& editor = rig.open();
+    auto& panel = editor.panel();
+    ASSERT_GT (panel.maxScrollY, 100);
+    const int before = countInTrace ("SCALE: applyScale");
+    ASSERT_GE (before, 1);
+
+    for (int offset : { 40, 80, 100 })
+    {
+        panel.scrollY = offset;
+        editor.applyScale();
+    }
+    EXPECT_EQ (countInTrace ("SCALE: applyScale"), before);
+
+    editor.setSize (1000, editor.getHeight()); // a new fit is traced
+    EXPECT_EQ (countInTrace ("SCALE: applyScale"), before + 1);
+}
+
+TEST (EditorWindow, TheRingFollowsTheBorderIndex)
+{
+    EditorRig rig;
+    rig.processor().getParameterState().state.setProperty ("uiScale", 2.0, nullptr);
+    auto& editor = rig.open();
+    ASSERT_EQ (editor.getWidth(), 1800);
+    auto& state = rig.processor().getParameterState().state;
+    const int y = editor.getHeight() / 2;
+
+    state.setProperty ("uiBorderColor", -1, nullptr);
+    const auto plainEdge = pixel (editor, { 1, y }), plainInside = pixel (editor, { 6, y });
+    state.setProperty ("uiBorderColor", 6, nullptr);
+    EXPECT_EQ (pixel (editor, { 1, y }), plainEdge);
+
+    state.setProperty ("uiBorderColor", 2, nullptr);
+    const auto ring = veskborder::colour (2);
+    for (int x : { 0, 3 })
+    {
+        const auto edge = pixel (editor, { x, y });
+        EXPECT_NE (edge, plainEdge) << x;
+        EXPECT_GT (edge.getBlue(), plainEdge.getBlue()) << x; // #2AD7FF over the dark panel
+        EXPECT_LT (std::abs (edge.getRed() - (int) std::lround (plainEdge.getRed() * 0.6 + ring.getRed() * 0.4)), 4)
+            << x;
+    }
+    EXPECT_EQ (pixel (editor, { 6, y }), plainInside); // 4 px wide at 1800
 }
