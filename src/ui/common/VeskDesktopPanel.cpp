@@ -71,12 +71,6 @@ void VeskDesktopPanel::dragMove (const juce::MouseEvent& e)
     }
 }
 
-bool VeskDesktopPanel::dragRelease()
-{
-    dragging = false;
-    return true;
-}
-
 juce::MouseCursor VeskDesktopPanel::dragCursorAt (juce::Point<int> windowPos) const
 {
     return getDragHandleBounds().contains (windowPos) ? juce::MouseCursor (juce::MouseCursor::DraggingHandCursor)

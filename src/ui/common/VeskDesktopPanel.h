@@ -41,8 +41,8 @@ public:
     /** The drag routines; the event may come from any component of the window. */
     void dragPress (const juce::MouseEvent& e);
     void dragMove (const juce::MouseEvent& e);
-    /** Ends a drag; true when one was in progress. */
-    bool dragRelease();
+    /** Ends a drag. */
+    void dragRelease() { dragging = false; }
     /** The dragging hand inside the handle, else the parent's cursor. */
     juce::MouseCursor dragCursorAt (juce::Point<int> windowPos) const;
 

@@ -1,6 +1,8 @@
 // The pop-out content base: pane fitting, the re-sync that refits the window,
 // Escape with a pending MIDI-learn arm, and the MIDI-learn link.
+#include "support/ui/MouseEvents.h"
 #include "ui/common/PopoutRig.h"
+#include "ui/editor/PanelRig.h"
 #include "ui/modulation/SlotPopouts.h"
 
 #include <gtest/gtest.h>
@@ -139,4 +141,36 @@ TEST (PopoutBase, TheMidiLinkReadsAndForgetsLearnedControllers)
     link.cancelArm(); // nothing armed: nothing counted
     link.forgetParam ("gain"); // nothing learned: nothing published
     EXPECT_EQ (rig.processor().midiLearnChangeCount.load(), settled);
+}
+
+TEST (PopoutBase, OnlyTheTitleStripLeftOfTheCloseButtonDragsTheWindow)
+{
+    PanelRig rig;
+    rig.setActiveSlots ({ 0, 3 });
+    rig.processor().getModEngine().slots[3].source = tarvol::SourceType::xy;
+    auto& panel = rig.build();
+    panel.openXyPopout();
+    auto& window = *panel.popouts.xyPopout;
+    auto& content = window.content;
+    ASSERT_TRUE (window.isOnDesktop());
+    EXPECT_EQ (content.paneSlots, std::vector<int> { 3 });
+    EXPECT_EQ (content.getWidth(), 460);
+    EXPECT_TRUE (content.isSyncRunning());
+
+    const struct
+    {
+        juce::Point<float> at;
+        bool drags;
+    } presses[] = { { { 20.0f, 10.0f }, true },
+                    { { (float) content.closeButton.getX() - 1.0f, 29.0f }, true },
+                    { { (float) content.closeButton.getX(), 10.0f }, false },
+                    { { 20.0f, 31.0f }, false } };
+    for (const auto& p : presses)
+    {
+        content.mouseDown (mouseAt (content, p.at));
+        EXPECT_EQ (content.titleDragging, p.drags) << p.at.toString();
+        EXPECT_EQ (window.dragging, p.drags) << p.at.toString();
+        content.mouseUp (mouseAt (content, p.at));
+        EXPECT_FALSE (window.dragging);
+    }
 }
