@@ -1,6 +1,5 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
 #include "ui/common/AlwaysOnTop.h"
 #include "ui/common/CarapaceWindowSkin.h"
 #include "ui/common/HouseColours.h"
@@ -150,16 +149,15 @@ public:
     {
         if (processor == nullptr)
             return;
-        auto& settings = processor->settings();
-        settings.setValue (name + "W", getWidth());
-        settings.setValue (name + "H", getHeight());
+        veskdesktop::storeSetting (*processor, name + "W", getWidth());
+        veskdesktop::storeSetting (*processor, name + "H", getHeight());
         if (fixedAspect)
-            settings.setValue (name + "Zoom", zoom);
+            veskdesktop::storeSetting (*processor, name + "Zoom", zoom);
         if (anchor != nullptr)
         {
             const auto offset = getPosition() - anchor->getScreenPosition();
-            settings.setValue (name + "X", offset.x);
-            settings.setValue (name + "Y", offset.y);
+            veskdesktop::storeSetting (*processor, name + "X", offset.x);
+            veskdesktop::storeSetting (*processor, name + "Y", offset.y);
         }
     }
 
@@ -222,7 +220,7 @@ public:
         }
         setBounds (getX(), getY(), size.x, size.y);
         if (processor != nullptr)
-            processor->settings().setValue (name + "Zoom", zoom);
+            veskdesktop::storeSetting (*processor, name + "Zoom", zoom);
         persistGeometry();
     }
 

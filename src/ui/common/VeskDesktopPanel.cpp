@@ -102,6 +102,11 @@ StoredGeometry readGeometry (VeskAudioProcessor& processor, const juce::String& 
     return g;
 }
 
+void storeSetting (VeskAudioProcessor& processor, const juce::String& key, const juce::var& value)
+{
+    processor.settings().setValue (key, value);
+}
+
 juce::Rectangle<int> userAreaFor (juce::Rectangle<int> r, juce::Rectangle<int> fallback,
                                   const veskdisplays::List& displays)
 {

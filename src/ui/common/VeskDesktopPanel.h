@@ -70,6 +70,8 @@ struct StoredGeometry
     int w = 0, h = 0, x = noPosition, y = noPosition;
 };
 StoredGeometry readGeometry (VeskAudioProcessor& processor, const juce::String& name);
+/** Writes one of the window's settings. */
+void storeSetting (VeskAudioProcessor& processor, const juce::String& key, const juce::var& value);
 
 /** The user area of the display that holds most of the rectangle, or
     `fallback` without displays. */
