@@ -37,7 +37,11 @@ void VeskEditorContent::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
 
 void VeskEditorContent::paintOverChildren (juce::Graphics&) {}
 
-void VeskEditorContent::timerCallback() { followSectionFlags(); }
+void VeskEditorContent::timerCallback()
+{
+    followSectionFlags();
+    followEditorWindowOpen();
+}
 
 void VeskEditorContent::flushPageScroll() {}
 

@@ -5,7 +5,41 @@
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
 void VeskEditorContent::addNextLfo (int, const juce::ValueTree&) {}
-bool VeskEditorContent::anyDesktopEditorWindowOpen() const { return false; }
+bool VeskEditorContent::anyDesktopEditorWindowOpen() const
+{
+    for (auto* window : popouts.curveEditors())
+        if (window != nullptr && window->isOnDesktop() && window->isVisible())
+            return true;
+    return veskPopoutShowing (popouts.listenPanel) || veskPopoutShowing (popouts.sampleBrowser);
+}
+
+void VeskEditorContent::followEditorWindowOpen()
+{
+    const bool open = anyDesktopEditorWindowOpen();
+    if (open == editorWindowOpen)
+        return;
+    editorWindowOpen = open;
+    if (onEditorWindowOpenChanged)
+        onEditorWindowOpenChanged (open);
+}
+
+void VeskEditorContent::forceClosePopoutsOnHide()
+{
+    for (auto* window : popouts.curveEditors())
+        if (window != nullptr)
+            window->forceClose();
+    const auto closeIfShown = [] (auto& window) {
+        if (window != nullptr && window->isVisible())
+            window->forceClose();
+    };
+    closeIfShown (popouts.listenPanel);
+    closeIfShown (popouts.sampleBrowser);
+    closeIfShown (popouts.patternWindow);
+    closeIfShown (popouts.xyPopout);
+    closeIfShown (popouts.rezPopout);
+    closeIfShown (popouts.macroPopout);
+    closeIfShown (popouts.sequenceEditor);
+}
 void VeskEditorContent::applyFilterPanelVisibility() {}
 void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentity&) {}
 void VeskEditorContent::attachWindowSurface (juce::Component&, VeskMidiLearnHost*, VeskModOverlay*) {}

@@ -1,27 +1,258 @@
 #include "ui/editor/PluginEditor.h"
+
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/UiBorderIndex.h"
+#include "ui/common/UiClock.h"
+#include "ui/common/VeskBorder.h"
+
+#include <cmath>
+
+namespace
+{
+int roundHalfAway (double v) { return (int) std::lround (v); }
+
+juce::String rectText (juce::Rectangle<int> r) { return r.toString(); }
+} // namespace
+
+// Window constrainer ---------------------------------------------------------------
+
+int VeskWindowConstrainer::displayCapPx (juce::Rectangle<int> screenBounds, double peerScale)
+{
+    return displayCapPx (screenBounds, peerScale, veskdisplays::current());
+}
+
+int VeskWindowConstrainer::displayCapPx (juce::Rectangle<int> screenBounds, double peerScale,
+                                         const veskdisplays::List& displays)
+{
+    const auto* display = veskdisplays::holdingMost (displays, screenBounds);
+    if (display == nullptr)
+    {
+        VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds)
+                                               + " getDisplayForRect=NULL -> cap=100000 (UNCAPPED)");
+        return 100000;
+    }
+    const int cap = roundHalfAway (display->userArea.getHeight() * 0.95);
+    VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds) + " display userArea="
+                                           + rectText (display->userArea) + " totalArea=" + rectText (display->totalArea)
+                                           + " scale=" + juce::String (display->scale) + " peerScale="
+                                           + juce::String (peerScale) + " -> cap=" + juce::String (cap));
+    return cap;
+}
+
+void VeskInputBlocker::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x33)); }
+
+VeskWindowFit veskFitEditorWindow (int natH, int width, int capPx)
+{
+    const double s = juce::jmax (0.0001, width / 900.0);
+    const int wantH = roundHalfAway (natH * s);
+    VeskWindowFit fit;
+    fit.height = juce::jmax (juce::jmin (wantH, capPx), roundHalfAway (92.0 * s));
+    const double z = width / 900.0;
+    fit.viewportDesignH = z > 0.0 ? roundHalfAway (fit.height / z) : natH;
+    fit.maxScrollY = juce::jmax (0, natH - fit.viewportDesignH);
+    return fit;
+}
+
+// Editor -----------------------------------------------------------------------------
 
 VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), content (p)
+    : juce::AudioProcessorEditor (p), processor (p), content (p), topBar (content), resizer (this, &constrainer)
 {
+    topBar.setOpaque (true);
+    topBar.setLookAndFeel (&content.mainLookAndFeel);
+
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+
     addAndMakeVisible (content);
-    content.onLayoutChanged = [this] { fitScroll(); };
-    setSize (VeskEditorContent::designWidth, 800);
+    addAndMakeVisible (topBar);
+
+    juce::Component* header[] = { &content.presetBox,   &content.prevPresetButton, &content.nextPresetButton,
+                                  &content.starButton,  &content.saveButton,       &content.deleteButton,
+                                  &content.resetButton, &content.undoButton,       &content.redoButton,
+                                  &content.panicButton, &content.exportButton,     &content.importButton,
+                                  &content.sampleButton, &content.refineButton,    &content.helpButton,
+                                  &content.gearButton };
+    for (auto* control : header)
+        topBar.addAndMakeVisible (control);
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        topBar.addAndMakeVisible (content.bpmField);
+        topBar.addAndMakeVisible (content.tapButton);
+    }
+    topBar.addMouseListener (&content.helpMouseListener, true);
+
+    content.refreshContrastMode();
+    content.refreshUiBorder();
+
+    addChildComponent (inputBlocker);
+    content.onEditorWindowOpenChanged = [this] (bool open) { setInputBlocked (open); };
+
+    addAndMakeVisible (resizer);
+    resizer.setAlwaysOnTop (true);
+
+    content.onLayoutChanged = [this] { applyScale(); };
+
+    constrainer.setSizeLimits (450, 100, 1800, 6000);
+    setResizable (true, false);
+    setConstrainer (&constrainer);
+
+    const float s = juce::jlimit (0.5f, 2.0f, (float) processor.getParameterState().state.getProperty ("uiScale", 1.0));
+    setSize (roundHalfAway (900.0 * s), roundHalfAway (content.getHeight() * (double) s));
+
+    startTimer (60);
+
+    VeskDiagLog::wheelCounters.content.exchange (0);
+    VeskDiagLog::wheelCounters.knob.exchange (0);
+    VeskDiagLog::wheelCounters.any.exchange (0);
+    VeskDiagLog::line ("EDITOR OPEN (wheel counters reset)");
+
+    addMouseListener (&wheelSpy, true);
 }
 
-VeskAudioProcessorEditor::~VeskAudioProcessorEditor() = default;
-
-void VeskAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
-
-void VeskAudioProcessorEditor::resized()
+VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
 {
-    content.setTopLeftPosition (0, 0);
-    fitScroll();
+    removeMouseListener (&wheelSpy);
+    stopTimer();
+    inputBlocker.setVisible (false);
+    setLookAndFeel (nullptr);
+    content.onLayoutChanged = nullptr;
+    content.onEditorWindowOpenChanged = nullptr;
 }
 
-void VeskAudioProcessorEditor::fitScroll()
+void VeskAudioProcessorEditor::setInputBlocked (bool blocked)
 {
-    content.maxScrollY = juce::jmax (0, content.getHeight() - getHeight());
-    content.scrollY = juce::jlimit (0, content.maxScrollY, content.scrollY);
+    if (blocked)
+    {
+        inputBlocker.setVisible (true);
+        inputBlocker.toFront (false);
+    }
+    else
+    {
+        inputBlocker.setVisible (false);
+    }
+}
+
+void VeskAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (vkBgPanel); }
+
+void VeskAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    const int idx = veskborder::indexFor (processor);
+    if (idx >= 0 && idx <= 5)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setColour (veskborder::colour (idx).withAlpha ((juce::uint8) 0x66));
+        g.drawRect (getLocalBounds().toFloat(), juce::jmax (2.0f * (float) getWidth() / 900.0f, 2.0f));
+    }
+    if (fileDragHover)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.fillAll (vkAcid.withAlpha ((juce::uint8) 0x12));
+        g.setColour (vkAcid.withAlpha ((juce::uint8) 0x99));
+        g.drawRect (juce::Rectangle<float> (2.0f, 2.0f, (float) juce::jmax (getWidth() - 4, 0),
+                                            (float) juce::jmax (getHeight() - 4, 0)),
+                    2.0f);
+    }
+}
+
+bool VeskAudioProcessorEditor::keyPressed (const juce::KeyPress& key) { return content.keyPressed (key); }
+
+void VeskAudioProcessorEditor::resized() { applyScale(); }
+
+void VeskAudioProcessorEditor::applyScale()
+{
+    const int natH = content.totalHeight();
+    auto* peer = getPeer();
+    const double peerScale = peer != nullptr ? peer->getPlatformScaleFactor() : 1.0;
+    const auto screenBounds = getScreenBounds();
+    const int cap = VeskWindowConstrainer::displayCapPx (screenBounds, peerScale);
+    const auto fit = veskFitEditorWindow (natH, getWidth(), cap);
+    const int h = fit.height;
+
+    constrainer.setSizeLimits (450, h, 1800, h);
+
+    if (getHeight() != h)
+    {
+        setSize (getWidth(), h);
+        return;
+    }
+
+    const float z = (float) getWidth() / 900.0f;
+    const auto scale = juce::AffineTransform::scale (z);
+    content.setTransform (scale);
+    content.setBounds (0, 0, 900, natH);
+    topBar.setTransform (scale);
+    topBar.setBounds (0, 0, 900, VeskEditorContent::topStripHeight);
+
+    content.maxScrollY = fit.maxScrollY;
+    if (content.maxScrollY > 0 && ! content.scrollRangeSeen)
+    {
+        content.scrollRangeSeen = true;
+        content.lastScrollMs = veskclock::nowMs();
+    }
+    const int clamped = juce::jlimit (0, content.maxScrollY, content.scrollY);
+    if (clamped != content.scrollY)
+    {
+        content.scrollY = clamped;
+        content.resized();
+    }
+
+    VeskDiagLog::lineIfChanged ("SCALE", scaleTrace (screenBounds, peerScale, natH, h, cap, fit.viewportDesignH));
+
+    resizer.setBounds (getWidth() - 18, getHeight() - 18, 18, 18);
+    inputBlocker.setBounds (getLocalBounds());
+
+    processor.getParameterState().state.setProperty ("uiScale", (double) z, nullptr);
+    processor.settings().setValue ("uiScale", (double) z);
+    vkAlertScale() = z;
+}
+
+juce::String VeskAudioProcessorEditor::scaleTrace (juce::Rectangle<int> screenBounds, double peerScale, int natH,
+                                                    int h, int cap, int viewportDesignH) const
+{
+    // The scroll offset stays out: this text is compared with the last one written
+    // under its key, and every wheel step would otherwise make a new entry.
+    const auto displays = veskdisplays::current();
+    juce::String t = "applyScale | displays=" + juce::String ((int) displays.size());
+    for (size_t i = 0; i < displays.size(); ++i)
+    {
+        const auto& d = displays[i];
+        t << "\n    display[" << (int) i << "] main=" << (d.isMain ? 1 : 0) << " total=" << rectText (d.totalArea)
+          << " user=" << rectText (d.userArea) << " scale=" << d.scale << " dpi=" << d.dpi;
+    }
+    t << "\n    growToFitHeight(onScreen=" << rectText (screenBounds) << " natH=" << natH << ") -> wantH=" << h
+      << " currentH=" << getHeight() << " displayCapPx=" << cap;
+    t << "\n    capDisplay=";
+    if (const auto* d = veskdisplays::holdingMost (displays, screenBounds))
+        t << "user=" << rectText (d->userArea) << " scale=" << d->scale
+          << " cap95=" << roundHalfAway (d->userArea.getHeight() * 0.95);
+    else
+        t << "NONE(cap=100000)";
+    t << "\n    screenBounds=" << rectText (screenBounds);
+    if (auto* peer = getPeer())
+        t << " peerBounds=" << rectText (peer->getBounds()) << " peerScale=" << peerScale;
+    else
+        t << " peer=none";
+    t << "\n    editorSize=" << getWidth() << "x" << getHeight() << " scale=" << (getWidth() / 900.0)
+      << " contentDesignH=" << natH << " wantH=" << h << " viewportDesignH=" << viewportDesignH
+      << " maxScrollY=" << content.maxScrollY << " ctxScale=" << getApproximateScaleFactorForComponent (this);
+    return t;
+}
+
+void VeskAudioProcessorEditor::timerCallback()
+{
+    stopTimer();
+    const int w = getWidth();
+    setSize (w + 1, getHeight());
+    setSize (w, getHeight());
+    if (! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
+void VeskAudioProcessorEditor::visibilityChanged()
+{
+    if (isShowing())
+        return;
+    content.forceClosePopoutsOnHide();
 }

@@ -1,27 +1,84 @@
 #pragma once
 
+#include "ui/common/VeskDiagLog.h"
+#include "ui/common/VeskDisplays.h"
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/editor/VeskTopBar.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VeskAudioProcessor;
 
-/** The plug-in window: shows the main panel, which scrolls inside it. */
-class VeskAudioProcessorEditor : public juce::AudioProcessorEditor
+/** The window's size constrainer; its display cap keeps the window on the
+    display that shows it. */
+class VeskWindowConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    /** The largest window height allowed on the display that shows most of
+        the bounds: 95 % of its user area, or 100000 without displays. The
+        peer scale only goes into the trace. */
+    static int displayCapPx (juce::Rectangle<int> screenBounds, double peerScale);
+    static int displayCapPx (juce::Rectangle<int> screenBounds, double peerScale, const veskdisplays::List& displays);
+};
+
+/** The dimming layer over the whole window while an editor window is open. */
+class VeskInputBlocker : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override;
+};
+
+/** How the window fits a panel of a given design height at a given width. */
+struct VeskWindowFit
+{
+    int height = 0;          // window height in pixels
+    int viewportDesignH = 0; // design pixels of the panel the window shows
+    int maxScrollY = 0;      // design pixels the panel can scroll
+};
+
+/** The height follows the width (panel design height × width / 900), capped
+    by the display and never below 92 design pixels. */
+VeskWindowFit veskFitEditorWindow (int panelDesignHeight, int width, int capPx);
+
+/** The plug-in window: shows the main panel and the top bar at one zoom of
+    width / 900, no taller than its display allows (the panel scrolls inside
+    instead), and dims itself while one of the panel's editor windows is open. */
+class VeskAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit VeskAudioProcessorEditor (VeskAudioProcessor& processor);
     ~VeskAudioProcessorEditor() override;
 
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
 
-    VeskEditorContent& panel() noexcept { return content; }
+    /** Fits the window, the panel and the top bar to the width and display. */
+    void applyScale();
 
-private:
-    /** The part of the panel below the window can be scrolled into view. */
-    void fitScroll();
+    VeskEditorContent& panel() noexcept { return content; }
+    VeskTopBar& bar() noexcept { return topBar; }
+    VeskInputBlocker& blocker() noexcept { return inputBlocker; }
 
     VeskAudioProcessor& processor;
+    bool fileDragHover = false;
+
+private:
+    void timerCallback() override;
+    /** Shows the blocker in front (without focus) or hides it. */
+    void setInputBlocked (bool blocked);
+    /** The "SCALE" trace text of one fit. */
+    juce::String scaleTrace (juce::Rectangle<int> screenBounds, double peerScale, int natH, int h, int cap,
+                             int viewportDesignH) const;
+
     VeskEditorContent content;
+    VeskTopBar topBar;
+    VeskInputBlocker inputBlocker;
+    VeskDiagLog::WheelSpy wheelSpy;
+    VeskWindowConstrainer constrainer;
+    juce::ResizableCornerComponent resizer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskAudioProcessorEditor)
 };

@@ -8,6 +8,7 @@
 #include "ui/common/VeskLookAndFeel.h"
 #include "ui/common/VeskMidiArmOverlay.h"
 #include "ui/common/VeskPickCombo.h"
+#include "ui/editor/PanelPopouts.h"
 #include "ui/editor/PanelWidgets.h"
 #include "ui/editor/VeskAirColorPopup.h"
 #include "ui/editor/VeskMidiLearnHost.h"
@@ -462,6 +463,20 @@ public:
     // layout and section wiring
     void addNextLfo (int sourceType, const juce::ValueTree& savedSettings = {});
     bool anyDesktopEditorWindowOpen() const;
+    /** Stores and reports a change of `anyDesktopEditorWindowOpen`. */
+    void followEditorWindowOpen();
+    /** Closes the pop-outs when the editor is hidden: the curve editors hand
+        back their results; the MOD MATRIX stays open. */
+    void forceClosePopoutsOnHide();
+    /** Opens a pop-out window beside the editor (beside the panel when it has no parent). */
+    template <typename T>
+    void openPopout (VeskDesktopContentWindow<T>& window)
+    {
+        auto* editor = getParentComponent();
+        window.openWindow (&processor, editor != nullptr ? editor->getScreenBounds() : getScreenBounds(), editor);
+        window.content.setVisible (true);
+        followEditorWindowOpen();
+    }
     void applyFilterPanelVisibility();
     void applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity);
     void attachWindowSurface (juce::Component& window, VeskMidiLearnHost* knobHost, VeskModOverlay* overlay);
@@ -569,6 +584,8 @@ public:
     int scrollY = 0;                 // current scroll offset, 0..maxScrollY
     int maxScrollY = 0;              // 0 or less when the page fits
     juce::uint32 lastWheelTime = 0;  // clock of the last wheel event the page scroll took; 0 = never
+    juce::uint32 lastScrollMs = 0;   // clock of the last scroll activity
+    bool scrollRangeSeen = false;    // the page could scroll at least once
     bool resoRowShown = false;       // the shown filter page has type RESO
     bool filter2Present = false;     // filter 2 is active
     int shownFilter = 0;             // filter page shown in the FILTER section
@@ -807,6 +824,9 @@ public:
     bool showBodyAlways = false, harmonicBodyShown = false, bodyFilterShown = false;
 
     std::vector<WinSurface> windowSurfaces;
+
+    // pop-out windows, last so that they go first
+    VeskPanelPopouts popouts;
 
 private:
     void timerCallback() override;

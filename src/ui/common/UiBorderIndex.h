@@ -1,0 +1,10 @@
+#pragma once
+
+class VeskAudioProcessor;
+
+namespace veskborder
+{
+/** The border colour index the user chose for this instance (the root
+    property "uiBorderColor"); -1 when none is set. */
+int indexFor (VeskAudioProcessor& processor);
+} // namespace veskborder

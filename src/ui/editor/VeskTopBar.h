@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/common/CarapaceSkin.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VeskEditorContent;
+
+/** The 52 px strip above the scrolling main panel. It owns no controls: the
+    header controls the panel owns are its children. It answers the skin
+    queries as the panel does. */
+class VeskTopBar : public juce::Component, public veskcarapace::SkinHost
+{
+public:
+    explicit VeskTopBar (VeskEditorContent& panel);
+    ~VeskTopBar() override;
+
+    void paint (juce::Graphics&) override;
+
+    bool carapaceActive() const override;
+    float carapaceInkAlpha() const override;
+    float carapaceModAlpha() const override;
+    void carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int> area) override;
+
+    VeskEditorContent& panel;
+};

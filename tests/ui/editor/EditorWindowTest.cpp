@@ -1,0 +1,277 @@
+// The editor window: its scale, its display cap and scrolling range, the
+// input blocker and what hiding the editor closes.
+#include "support/ui/ManualClock.h"
+#include "support/ui/UiFixture.h"
+#include "ui/editor/PanelRig.h"
+#include "ui/common/HouseColours.h"
+#include "ui/common/VeskPaths.h"
+#include "ui/common/VeskBorder.h"
+#include "ui/editor/PluginEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesktest::ui;
+
+/** A panel rig whose editor window is built on demand. */
+struct EditorRig : PanelRig
+{
+    ~EditorRig()
+    {
+        window.reset();
+        editor.reset();
+        vkAlertScale() = 1.0f;
+    }
+
+    VeskAudioProcessorEditor& open()
+    {
+        editor = std::make_unique<VeskAudioProcessorEditor> (processor());
+        return *editor;
+    }
+
+    void showOnDesktop() { window = std::make_unique<DesktopWindow> (*editor, juce::Point<int> (0, 0)); }
+
+    std::unique_ptr<VeskAudioProcessorEditor> editor;
+    std::unique_ptr<DesktopWindow> window;
+};
+
+veskdisplays::Display display (juce::Rectangle<int> total, int userHeight)
+{
+    return { total, total.withHeight (userHeight), 1.0, 96.0, false };
+}
+
+/** How often the text occurs in the trace file. */
+int countInTrace (const juce::String& text)
+{
+    const auto all = VeskPaths::productDir().getChildFile ("vesk_diag.txt").loadFileAsString();
+    int n = 0;
+    for (int i = all.indexOf (text); i >= 0; i = all.indexOf (i + 1, text))
+        ++n;
+    return n;
+}
+
+/** The window's colour at a point of a fresh render. */
+juce::Colour pixel (juce::Component& c, juce::Point<int> at)
+{
+    return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (at.x, at.y);
+}
+
+int xvfbCap() { return (int) std::lround (veskdisplays::current().front().userArea.getHeight() * 0.95); }
+} // namespace
+
+TEST (EditorWindow, OpensAtTheStoredScaleClampedToHalfAndDouble)
+{
+    struct Case
+    {
+        juce::var stored;
+        int width;
+    };
+    const Case cases[] = { { 3.0, 1800 }, { 0.25, 450 }, { juce::var(), 900 }, { 1.5, 1350 } };
+    for (const auto& c : cases)
+    {
+        EditorRig rig;
+        auto& state = rig.processor().getParameterState().state;
+        if (! c.stored.isVoid())
+            state.setProperty ("uiScale", c.stored, nullptr);
+        auto& editor = rig.open();
+        EXPECT_EQ (editor.getWidth(), c.width);
+        const double z = c.width / 900.0;
+        EXPECT_DOUBLE_EQ ((double) state.getProperty ("uiScale"), (double) (float) z);
+        EXPECT_NEAR (rig.processor().settings().getDouble ("uiScale", 0.0), z, 1.0e-6);
+        EXPECT_FLOAT_EQ (vkAlertScale(), (float) z);
+        EXPECT_EQ (editor.panel().getTransform(), juce::AffineTransform::scale ((float) z));
+        EXPECT_EQ (editor.bar().getBounds(), juce::Rectangle<int> (0, 0, 900, 52));
+    }
+}
+
+TEST (EditorWindow, HeightFollowsTheWidthUnderTheDisplayCap)
+{
+    const veskdisplays::List one { display ({ 0, 0, 1920, 1080 }, 1000) };
+    const int cap = VeskWindowConstrainer::displayCapPx ({ 100, 100, 1350, 1800 }, 1.0, one);
+    EXPECT_EQ (cap, 950);
+    const auto fit = veskFitEditorWindow (1200, 1350, cap);
+    EXPECT_EQ (fit.height, 950);
+    EXPECT_EQ (fit.viewportDesignH, 633);
+    EXPECT_EQ (fit.maxScrollY, 567);
+
+    // No display: uncapped. A short panel never makes the window lower than 92 design pixels.
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 0, 0, 900, 900 }, 1.0, {}), 100000);
+    EXPECT_EQ (veskFitEditorWindow (1200, 1350, 100000).height, 1800);
+    EXPECT_EQ (veskFitEditorWindow (1200, 1350, 100000).maxScrollY, 0);
+    EXPECT_EQ (veskFitEditorWindow (40, 1800, 950).height, 184);
+
+    // The display that shows most of the window caps it; equal overlaps go to the later one.
+    const veskdisplays::List two { display ({ 0, 0, 1920, 1080 }, 1040), display ({ 1920, 0, 1280, 800 }, 760) };
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 1900, 0, 900, 600 }, 1.0, two), 722);
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 1820, 0, 200, 600 }, 1.0, two), 722);
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 100, 0, 900, 600 }, 1.0, two), 988);
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ -5000, 0, 900, 600 }, 1.0, two), 988);
+}
+
+TEST (EditorWindow, ATallPanelScrollsInsideTheCappedWindow)
+{
+    ManualClock clock;
+    EditorRig rig;
+    rig.setAllCollapsed (false);
+    auto& editor = rig.open();
+    rig.showOnDesktop();
+    auto& panel = editor.panel();
+    const int natH = panel.totalHeight();
+    ASSERT_GT (natH, xvfbCap());
+
+    EXPECT_EQ (editor.getHeight(), xvfbCap());
+    EXPECT_EQ (panel.maxScrollY, natH - xvfbCap());
+    EXPECT_TRUE (panel.scrollRangeSeen);
+    EXPECT_EQ (panel.lastScrollMs, clock.nowMs());
+
+    // A wider window keeps the capped height; the range is stamped only the first time.
+    clock.advance (5000);
+    editor.setSize (1350, editor.getHeight());
+    EXPECT_EQ (editor.getHeight(), xvfbCap());
+    EXPECT_EQ (panel.maxScrollY, natH - (int) std::lround (xvfbCap() / 1.5));
+    EXPECT_EQ (panel.lastScrollMs, clock.nowMs() - 5000);
+
+    // Collapsing sections pulls a scroll offset beyond the new range back.
+    panel.scrollY = panel.maxScrollY;
+    for (int section = 0; section < 10; ++section)
+        panel.setSectionCollapsed (section, true);
+    EXPECT_EQ (editor.getHeight(), (int) std::lround (panel.totalHeight() * 1.5));
+    EXPECT_EQ (panel.maxScrollY, 0);
+    EXPECT_EQ (panel.scrollY, 0);
+}
+
+TEST (EditorWindow, EditorWindowsDimTheWholeEditorUntilTheNextTickAfterTheLastCloses)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto& panel = editor.panel();
+    auto& popouts = panel.popouts;
+    auto& draw = VeskPanelPopouts::ensure (popouts.drawEditor, "drawEditor");
+    auto& listen = VeskPanelPopouts::ensure (popouts.listenPanel, "listenPanel");
+    auto& browser = VeskPanelPopouts::ensure (popouts.sampleBrowser, "sampleBrowser");
+    auto& matrix = VeskPanelPopouts::ensure (popouts.modMatrix, "modMatrix");
+
+    panel.openPopout (matrix);
+    panel.followEditorWindowOpen();
+    EXPECT_FALSE (editor.blocker().isVisible()); // the MOD MATRIX is no editor window
+
+    const std::vector<std::pair<const char*, std::function<void()>>> opens = {
+        { "curve editor", [&] { panel.openPopout (draw); } },
+        { "LISTEN", [&] { panel.openPopout (listen); } },
+        { "sample browser", [&] { panel.openPopout (browser); } },
+    };
+    for (const auto& [what, openIt] : opens)
+    {
+        openIt();
+        panel.followEditorWindowOpen();
+        EXPECT_TRUE (editor.blocker().isVisible()) << what;
+        EXPECT_EQ (editor.blocker().getBounds(), editor.getLocalBounds()) << what;
+        EXPECT_GT (editor.getIndexOfChildComponent (&editor.blocker()),
+                   editor.getIndexOfChildComponent (&editor.bar()))
+            << what;
+    }
+    draw.content.closeContent();
+    listen.content.closeContent();
+    panel.followEditorWindowOpen();
+    EXPECT_TRUE (editor.blocker().isVisible()); // the browser is still open
+    browser.content.closeContent();
+    EXPECT_TRUE (editor.blocker().isVisible()); // until the next tick
+    panel.followEditorWindowOpen();
+    EXPECT_FALSE (editor.blocker().isVisible());
+}
+
+TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsTheMatrix)
+{
+    EditorRig rig;
+    auto& editor = rig.open();
+    auto& panel = editor.panel();
+    auto& popouts = panel.popouts;
+
+    auto& draw = VeskPanelPopouts::ensure (popouts.drawEditor, "drawEditor");
+    std::vector<float> handedTable;
+    draw.content.cycle.assign (VeskDrawEditor::cycleLength, 0.25f);
+    draw.content.onLiveTable = [&] (const float* t) { handedTable.assign (t, t + VeskDrawEditor::cycleLength); };
+
+    auto& response = VeskPanelPopouts::ensure (popouts.responseEditor, "responseEditor");
+    juce::String handedText;
+    response.content.responseKind = true;
+    response.content.liveDirty = true;
+    response.content.curveText = "N 0.0000,0.0000 1.0000,1.0000";
+    response.content.onLiveText = [&] (const juce::String& t) { handedText = t; };
+
+    auto& listen = VeskPanelPopouts::ensure (popouts.listenPanel, "listenPanel");
+    auto& xy = VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout");
+    auto& matrix = VeskPanelPopouts::ensure (popouts.modMatrix, "modMatrix");
+    int closes = 0;
+    draw.onClosed = response.onClosed = listen.onClosed = xy.onClosed = [&] { ++closes; };
+    for (auto open : std::initializer_list<std::function<void()>> {
+             [&] { panel.openPopout (draw); }, [&] { panel.openPopout (response); },
+             [&] { panel.openPopout (listen); }, [&] { panel.openPopout (xy); }, [&] { panel.openPopout (matrix); } })
+        open();
+
+    rig.showOnDesktop();
+    editor.setVisible (false);
+
+    EXPECT_EQ (closes, 4);
+    EXPECT_EQ (handedTable, std::vector<float> (VeskDrawEditor::cycleLength, 0.25f));
+    EXPECT_EQ (handedText, "N 0.0000,0.0000 1.0000,1.0000");
+    EXPECT_FALSE (draw.isOnDesktop());
+    EXPECT_FALSE (listen.isOnDesktop());
+    EXPECT_FALSE (xy.isOnDesktop());
+    EXPECT_TRUE (matrix.isOnDesktop());
+    EXPECT_TRUE (matrix.isVisible());
+    ASSERT_NE (popouts.drawEditor, nullptr); // kept for the next opening
+
+    // Showing the editor again reopens nothing.
+    editor.setVisible (true);
+    EXPECT_FALSE (draw.isOnDesktop());
+}
+
+TEST (EditorWindow, ScrollingWritesNoNewScaleTrace)
+{
+    EditorRig rig;
+    rig.setAllCollapsed (false);
+    auto& editor = rig.open();
+    auto& panel = editor.panel();
+    ASSERT_GT (panel.maxScrollY, 100);
+    const int before = countInTrace ("SCALE: applyScale");
+    ASSERT_GE (before, 1);
+
+    for (int offset : { 40, 80, 100 })
+    {
+        panel.scrollY = offset;
+        editor.applyScale();
+    }
+    EXPECT_EQ (countInTrace ("SCALE: applyScale"), before);
+
+    editor.setSize (1000, editor.getHeight()); // a new fit is traced
+    EXPECT_EQ (countInTrace ("SCALE: applyScale"), before + 1);
+}
+
+TEST (EditorWindow, TheRingFollowsTheBorderIndex)
+{
+    EditorRig rig;
+    rig.processor().getParameterState().state.setProperty ("uiScale", 2.0, nullptr);
+    auto& editor = rig.open();
+    ASSERT_EQ (editor.getWidth(), 1800);
+    auto& state = rig.processor().getParameterState().state;
+    const int y = editor.getHeight() / 2;
+
+    state.setProperty ("uiBorderColor", -1, nullptr);
+    const auto plainEdge = pixel (editor, { 1, y }), plainInside = pixel (editor, { 6, y });
+    state.setProperty ("uiBorderColor", 6, nullptr);
+    EXPECT_EQ (pixel (editor, { 1, y }), plainEdge);
+
+    state.setProperty ("uiBorderColor", 2, nullptr);
+    const auto ring = veskborder::colour (2);
+    for (int x : { 0, 3 })
+    {
+        const auto edge = pixel (editor, { x, y });
+        EXPECT_NE (edge, plainEdge) << x;
+        EXPECT_GT (edge.getBlue(), plainEdge.getBlue()) << x; // #2AD7FF over the dark panel
+        EXPECT_LT (std::abs (edge.getRed() - (int) std::lround (plainEdge.getRed() * 0.6 + ring.getRed() * 0.4)), 4)
+            << x;
+    }
+    EXPECT_EQ (pixel (editor, { 6, y }), plainInside); // 4 px wide at 1800
+}
