@@ -53,7 +53,7 @@ void VoiceEngineState::prepare (double rate) noexcept
     coef8ms = onePole (0.008, sampleRate);
     coef20ms = onePole (0.02, sampleRate);
     stealFadeLength = std::max (1, (int) std::lround (sampleRate * 0.003));
-    ampTimes = AmpEnvelopeTimes::forRate (sampleRate);
+    coef3ms = onePole (0.003, sampleRate);
 
     pitch.reset (sampleRate, 0.01);
     for (auto* s : { &position, &posSpread, &blur, &fmAmount, &fmFine, &fmFixed, &fmFeedback, &fmPhase })
@@ -70,10 +70,12 @@ void VoiceEngineState::readBlock (bool fmBypassed) noexcept
     b.glideMode = juce::jlimit (0, 2, (int) read (params.glidemode, 0.0f));
     const double glideSeconds = juce::jlimit (0.001, 2.0, (double) read (params.glidetime, 0.08f));
     b.glideCoef = onePole (std::max (glideSeconds, 0.0005), sampleRate);
-    b.detuneRaw = read (params.unidetune, 15.0f);
+    b.detuneRaw = read (params.unidetune, 15.0f) + detuneOffset;
     b.detune = juce::jlimit (0.0f, 50.0f, b.detuneRaw);
-    b.width = juce::jlimit (0.0f, 1.0f, read (params.uniwidth, 0.5f));
-    b.blend = juce::jlimit (0.0f, 1.0f, read (params.uniblend, 1.0f));
+    b.widthRaw = read (params.uniwidth, 0.5f) + widthOffset;
+    b.blendRaw = read (params.uniblend, 1.0f) + blendOffset;
+    b.width = juce::jlimit (0.0f, 1.0f, b.widthRaw);
+    b.blend = juce::jlimit (0.0f, 1.0f, b.blendRaw);
     b.unisonVoices = juce::jlimit (1, 16, (int) read (params.univoices, 1.0f));
     b.unisonPhase = (int) read (params.uniphase, 0.0f);
     b.pitchTarget = juce::jlimit (-144.0f, 144.0f, read (params.pitch, 0.0f));
