@@ -68,12 +68,14 @@ void VoiceEngineState::readBlock (bool fmBypassed) noexcept
 {
     auto& b = block;
     b.glideMode = juce::jlimit (0, 2, (int) read (params.glidemode, 0.0f));
-    const double glideSeconds = juce::jlimit (0.001, 2.0, (double) read (params.glidetime, 0.08f));
+    const auto& m = modulation;
+    const double glideSeconds = juce::jlimit (0.001, 2.0, (double) (m.glideSeconds >= 0.0f ? m.glideSeconds
+                                                                                          : read (params.glidetime, 0.08f)));
     b.glideCoef = onePole (std::max (glideSeconds, 0.0005), sampleRate);
-    b.detuneRaw = read (params.unidetune, 15.0f) + detuneOffset;
+    b.detuneRaw = read (params.unidetune, 15.0f) + m.detune;
     b.detune = juce::jlimit (0.0f, 50.0f, b.detuneRaw);
-    b.widthRaw = read (params.uniwidth, 0.5f) + widthOffset;
-    b.blendRaw = read (params.uniblend, 1.0f) + blendOffset;
+    b.widthRaw = read (params.uniwidth, 0.5f) + m.width;
+    b.blendRaw = read (params.uniblend, 1.0f) + m.blend;
     b.width = juce::jlimit (0.0f, 1.0f, b.widthRaw);
     b.blend = juce::jlimit (0.0f, 1.0f, b.blendRaw);
     b.unisonVoices = juce::jlimit (1, 16, (int) read (params.univoices, 1.0f));
@@ -81,15 +83,15 @@ void VoiceEngineState::readBlock (bool fmBypassed) noexcept
     b.pitchTarget = juce::jlimit (-144.0f, 144.0f, read (params.pitch, 0.0f));
     b.playOn = read (params.playOn, 0.0f) > 0.5f;
 
-    b.fmAmountTarget = fmBypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, read (params.fmAmount, 0.0f));
-    b.fmClean = juce::jlimit (0.0f, 1.0f, read (params.fmClean, 0.5f));
+    b.fmAmountTarget = fmBypassed ? 0.0f : juce::jlimit (0.0f, 1.0f, read (params.fmAmount, 0.0f) + m.fmAmount);
+    b.fmClean = juce::jlimit (0.0f, 1.0f, read (params.fmClean, 0.5f) + m.fmClean);
     b.fmSelf = (int) read (params.fmSource, 0.0f) == 1;
     b.fbSmooth = read (params.fmFbSmooth, 1.0f) > 0.5f;
 
-    const float fine = juce::jlimit (-100.0f, 100.0f, read (params.fmFine, 0.0f));
-    const float fixed = juce::jlimit (0.0f, 1.0f, read (params.fmFixed, 0.0f));
+    const float fine = juce::jlimit (-100.0f, 100.0f, read (params.fmFine, 0.0f) + m.fmFine);
+    const float fixed = juce::jlimit (0.0f, 1.0f, read (params.fmFixed, 0.0f) + m.fmFixed);
     const int ratioIndex = juce::jlimit (0, (int) veskparams::kFmRatios.size() - 1, (int) read (params.fmRatio, 2.0f));
-    b.fm.on = b.fmAmountTarget > 0.0f || fmAmount.getCurrentValue() > 0.0f;
+    b.fm.on = b.fmAmountTarget > 0.0f || fmAmount.getCurrentValue() > 0.0f || (m.fmPerVoice && ! fmBypassed);
     b.fm.selfSource = b.fmSelf;
     b.fm.mode = juce::jlimit (0, 2, (int) read (params.fmMode, 0.0f));
     b.fm.ratio = veskparams::kFmRatios[(size_t) ratioIndex];
@@ -98,23 +100,23 @@ void VoiceEngineState::readBlock (bool fmBypassed) noexcept
 
     pitch.setTargetValue (b.pitchTarget);
     position.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.position, 0.5f)));
-    posSpread.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.posspread, 0.0f)));
-    blur.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.morphblur, 0.0f)));
+    posSpread.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.posspread, 0.0f) + m.posSpread));
+    blur.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.morphblur, 0.0f) + m.blur));
     if (b.fm.on)
     {
         fmAmount.setTargetValue (b.fmAmountTarget);
         fmFine.setTargetValue (fine);
         fmFixed.setTargetValue (fixed);
-        fmFeedback.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmFeedback, 0.0f)));
-        fmPhase.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmPhase, 0.0f)));
+        fmFeedback.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmFeedback, 0.0f) + m.fmFeedback));
+        fmPhase.setTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmPhase, 0.0f) + m.fmPhase));
     }
     else
     {
         fmAmount.setCurrentAndTargetValue (0.0f);
         fmFine.setCurrentAndTargetValue (fine);
         fmFixed.setCurrentAndTargetValue (fixed);
-        fmFeedback.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmFeedback, 0.0f)));
-        fmPhase.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmPhase, 0.0f)));
+        fmFeedback.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmFeedback, 0.0f) + m.fmFeedback));
+        fmPhase.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, read (params.fmPhase, 0.0f) + m.fmPhase));
     }
 }
 

@@ -66,8 +66,17 @@ struct VoiceEngineState
     /** The block's modulation of "voice_level", in dB. */
     float voiceLevelOffset = 0.0f;
 
-    /** Block offsets of the unison targets, for readBlock (set by the block driver). */
-    float detuneOffset = 0.0f, widthOffset = 0.0f, blendOffset = 0.0f;
+    /** The block's modulation of the voice settings readBlock reads, in each
+        target's units (set by the block driver before the voices render);
+        a negative glide time means the unmodulated knob. */
+    struct BlockModulation
+    {
+        float glideSeconds = -1.0f;
+        float detune = 0.0f, width = 0.0f, blend = 0.0f, posSpread = 0.0f, blur = 0.0f;
+        float fmAmount = 0.0f, fmFine = 0.0f, fmFixed = 0.0f, fmFeedback = 0.0f, fmPhase = 0.0f, fmClean = 0.0f;
+        bool fmPerVoice = false; // some per-voice slot reaches the FM amount
+    };
+    BlockModulation modulation;
 
     juce::SmoothedValue<float> pitch, position, posSpread, blur;
     juce::SmoothedValue<float> fmAmount, fmFine, fmFixed, fmFeedback, fmPhase;

@@ -262,6 +262,9 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
     constexpr int pitchRow = veskblock::perVoiceRow (veskblock::targets::pitch);
     constexpr int levelRow = veskblock::perVoiceRow (veskblock::targets::voiceLevel);
     const bool level = perVoiceWork && flags[veskblock::groupLevel];
+    const bool ownFm = perVoiceWork && flags[veskblock::groupFm] && s.fmOn;
+    constexpr int fmRows[] = { veskblock::perVoiceRow (492), veskblock::perVoiceRow (493), veskblock::perVoiceRow (495),
+                               veskblock::perVoiceRow (496) };
 
     // The global slots' weights move from the last block's to this block's where they changed.
     const auto fastSum = [&r, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values, bool& routed)
@@ -346,7 +349,20 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
             const float levelDb = e.voiceLevelOffset + (level ? v.offsetOf (levelRow) : 0.0f);
             if (levelDb != 0.0f)
                 amp *= levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
-            renderVoiceSample (v, s, *read, ratio, amp, l, rr);
+            if (ownFm)
+            {
+                // The voice's own FM offsets on the shared values.
+                SampleShared fm = s;
+                fm.fmAmount = juce::jlimit (0.0f, 1.0f, s.fmAmount + v.offsetOf (fmRows[0]));
+                fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
+                fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
+                fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
+                renderVoiceSample (v, fm, *read, ratio, amp, l, rr);
+            }
+            else
+            {
+                renderVoiceSample (v, s, *read, ratio, amp, l, rr);
+            }
             ++v.samplesSinceStart;
         }
         l *= sectionGain;

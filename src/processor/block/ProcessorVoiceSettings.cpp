@@ -13,7 +13,7 @@ namespace
 namespace tg = veskblock::targets;
 using veskblock::VoiceModGroup;
 
-constexpr int fattack = 7, aattack = 11, f2attack = 488;
+constexpr int fattack = 7, aattack = 11, f2attack = 488, glideTime = 5;
 
 /** The time multiplier of an envelope's X10 switch (1 without the parameter). */
 float timeMultiplier (veskparams::ValuePtr x10) noexcept
@@ -81,10 +81,22 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     }
     e.voiceLevelOffset = routing.shared[(size_t) tg::voiceLevel];
 
-    // Unison: the modulated WIDTH, BLEND and DETUNE the renderer reads at its block start.
-    e.detuneOffset = routing.shared[23];
-    e.widthOffset = routing.shared[24];
-    e.blendOffset = routing.shared[25];
+    // Glide, unison, spread, blur and FM: the modulation the renderer's block start adds.
+    const auto& shared = routing.shared;
+    auto& m = e.modulation;
+    m.glideSeconds = shared[glideTime] != 0.0f ? blockModulatedRead (glideTime, p.glidetime, shared[glideTime], true) : -1.0f;
+    m.detune = shared[23];
+    m.width = shared[24];
+    m.blend = shared[25];
+    m.posSpread = shared[26];
+    m.blur = shared[428];
+    m.fmAmount = shared[(size_t) tg::fmAmount];
+    m.fmFine = shared[493];
+    m.fmFixed = shared[494];
+    m.fmFeedback = shared[495];
+    m.fmPhase = shared[496];
+    m.fmClean = shared[(size_t) tg::fmClean];
+    m.fmPerVoice = flags[veskblock::groupFmAmount];
 
     // The filter section: its enables and the fade around a configuration change.
     auto& f = filterSwitch;

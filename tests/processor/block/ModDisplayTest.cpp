@@ -80,3 +80,48 @@ TEST (ModDisplay, SnapshotMatchesTheSlotsAndTheTapFeedsFollowers)
     EXPECT_GT (engine.state[2].blockValue, 0.01f) << "the follower hears the last block's output";
     EXPECT_EQ (d.output[2].get(), engine.state[2].blockValue);
 }
+
+TEST (ModDisplay, PerVoiceMsegLoopsWhileHeldAndRunsOutAfterTheKey)
+{
+    // SUSTAIN (0) loops between the loop points while the key is held; ONE-SHOT (1) ignores them.
+    for (const int mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode == 0 ? "SUSTAIN" : "ONE-SHOT");
+        TestHost host;
+        auto& p = host.vesk();
+        setPlain (p, "lfo1_rate", 0.3f); // 0.6 Hz
+        setPlain (p, "arelease", 5.0f);  // the voice outlives the shape
+        host.restoreWith ({ { "lfo1Source", 8 }, { "lfo1MsegPerVoice", true }, { "lfo1EnvMode", mode } });
+        p.setMsegModel (0, "N 0.0000,0.0000 1.0000,1.0000 | 0.0000 | 1 | L 0.2500 0.7500");
+        host.prepare (48000.0, 480);
+        host.render (50);
+        const auto& d = p.modDisplay();
+
+        host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.9f), host.samplesRendered());
+        float lowest = 1.0f, highest = 0.0f;
+        for (int b = 0; b < 300; ++b) // 3 s held
+        {
+            host.render (1);
+            if (b >= 50)
+            {
+                lowest = std::min (lowest, d.voiceMsegPhase[0].get());
+                highest = std::max (highest, d.voiceMsegPhase[0].get());
+            }
+        }
+        if (mode == 0)
+        {
+            EXPECT_GE (lowest, 0.25f);
+            EXPECT_LT (highest, 0.75f);
+            EXPECT_GT (highest - lowest, 0.4f) << "it keeps cycling";
+            EXPECT_NEAR (d.sourceValue[0].get(), d.voiceMsegPhase[0].get(), 0.01f) << "a rising ramp reads its position";
+        }
+        else
+        {
+            EXPECT_EQ (d.voiceMsegPhase[0].get(), 1.0f) << "held at its end, loop points or not";
+        }
+
+        host.addMidi (juce::MidiMessage::noteOff (1, 60), host.samplesRendered());
+        host.renderSeconds (2.0);
+        EXPECT_EQ (d.voiceMsegPhase[0].get(), 1.0f) << "after the key it runs to its end";
+    }
+}
