@@ -93,6 +93,13 @@ void VeskAudioProcessor::sumVoiceOffsets (Voice& v, float blockPosition, bool co
     {
         std::array<float, kPerVoiceTargets.size()> sums {};
         const bool rampFirstRows = r.rampFlags[2];
+        std::array<bool, numSlots> bipolarSlots {};
+        for (int s = 0; s < numSlots; ++s)
+            bipolarSlots[(size_t) s] = modEngine.slots[(size_t) s].bipolar;
+        const veskmod::RoutingRemaps::VoiceSlots view { v.slotValue, r.perVoiceSlot, bipolarSlots,
+                                                        (double) v.samplesSinceStart / voiceEngine.sampleRate,
+                                                        modTransport.tempo };
+        const bool timed = remaps.timeRemapCount() > 0;
         for (int s = 0; s < numSlots; ++s)
         {
             if (! r.perVoiceSlot[(size_t) s])
@@ -110,7 +117,10 @@ void VeskAudioProcessor::sumVoiceOffsets (Voice& v, float blockPosition, bool co
                     k = before + (k - before) * blockPosition;
                 }
                 if (k != 0.0f)
-                    sums[row] += k * remapSlot (s, kPerVoiceTargets[row].target, w, bipolar);
+                {
+                    const int t = kPerVoiceTargets[row].target;
+                    sums[row] += k * (timed ? remaps.remapVoice (s, t, w, bipolar, view) : remapSlot (s, t, w, bipolar));
+                }
             }
         }
 

@@ -78,6 +78,37 @@ TEST (VoiceModulation, PerVoiceEnvelopeSweepsEveryNoteOnItsOwn)
     EXPECT_GT (rmsBetween (audio, 1.05, 1.18), 1.2f * firstSettled) << "then the second note swells in too";
 }
 
+TEST (VoiceModulation, VoiceRetriggeredTimeCurveRestartsInEveryVoiceOnItsOwn)
+{
+    // VELOCITY per voice pulls VOICE LEVEL down; the routing's TIME curve
+    // falls from 1 to 0 over 0.6 s and starts again, counted from each voice's start.
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 0 }, { "lfo1Polarity", 0 } });
+    p.setRouting (0, veskblock::targets::voiceLevel, -0.5f);
+    veskremaptime::Cfg time;
+    time.timeOn = true;
+    time.timeModel = "N 0.0000,1.0000 1.0000,0.0000 | 0.0000 | 1";
+    time.sync = false;
+    time.rate = 0.6f;
+    time.retrig = true;
+    ASSERT_TRUE (p.assignRemapTime (0, veskblock::targets::voiceLevel, time));
+    host.prepare (rate, 240);
+    host.render (100);
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, 45, 1.0f), start);           // 110 Hz
+    host.addMidi (juce::MidiMessage::noteOn (1, 75, 1.0f), start + at (0.3)); // 622 Hz
+    const auto audio = aligned (host, host.renderSeconds (1.0).audio);
+
+    const auto tone = [&audio] (double hz, double from)
+    { return measure::toneAmplitude (audio, 0, rate, hz, at (from), at (0.04)); };
+    const double low = 110.0, high = 622.25;
+    EXPECT_GT (tone (low, 0.54), 8.0 * tone (low, 0.605)) << "the first note's curve starts again at 0.6 s";
+    EXPECT_GT (tone (high, 0.605), tone (high, 0.54)) << "while the second note's keeps rising";
+    EXPECT_GT (tone (high, 0.85), 8.0 * tone (high, 0.905)) << "the second note's starts again at 0.9 s";
+}
+
 TEST (VoiceModulation, HeldUnisonNoteFollowsWidthAndBlendBlockByBlock)
 {
     TestHost host;
