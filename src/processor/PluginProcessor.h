@@ -36,6 +36,7 @@
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
+#include "processor/block/FilterBlockValues.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
 #include "processor/block/HostTransport.h"
@@ -626,6 +627,10 @@ private:
     void rebuildVoiceEnvelope (Voice& voice, tarvol::EnvConfig& config, const tarvol::EnvConfig& global, int firstRow, int firstTarget, float* cache, int& cacheEpoch, const float* blockOffsets) noexcept;
     void unisonBlockStep() noexcept;
     veskblock::FilterSwitch filterSwitch;
+    veskblock::FilterBlockValues filterValues;
+    void readFilterValues (bool filter2Active, bool reload) noexcept;
+    /** A parameter read raw when its drawn curve is applied after modulation (the voices apply it), else through its curve. */
+    float rawIfCurved (int target, veskparams::ValuePtr raw) const noexcept;
     veskblock::ModDisplaySnapshot modSnapshot;
     /** One envelope's four parameters (attack, decay, sustain, release), its X10 switch and its curve store. */
     struct EnvelopeParams

@@ -82,6 +82,7 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     controllerState.prepare (rate);
     modContext.prepare (rate);
     filterSwitch.prepare (rate);
+    filterValues.prepare (rate);
     timeCounters = {};
     listenFade = 0.0f;
     keyState.prepare();

@@ -288,6 +288,7 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         return sum + x;
     };
 
+    filterValues.advance (end - start);
     std::array<float, 12> slotValues {};
     TableReads shared, own;
     const double runningStart = engineSeconds;

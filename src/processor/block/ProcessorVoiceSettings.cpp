@@ -22,6 +22,49 @@ float timeMultiplier (veskparams::ValuePtr x10) noexcept
 }
 } // namespace
 
+float VeskAudioProcessor::rawIfCurved (int t, veskparams::ValuePtr raw) const noexcept
+{
+    const auto* param = targetCurveParam (t);
+    if (raw != nullptr && param != nullptr && param->curveFlag.load() == 1 && param->curve.load() != nullptr)
+        return raw->load (std::memory_order_relaxed);
+    return readCurved (raw);
+}
+
+void VeskAudioProcessor::readFilterValues (bool filter2Active, bool reload) noexcept
+{
+    const auto& p = paramCache.paramPtrs;
+    const auto& shared = routing.shared;
+    const auto keytrack = [&] (int t, veskparams::ValuePtr v)
+    { return juce::jlimit (0.0f, 1.0f, blockModulatedRead (t, v, shared[(size_t) t], false)); };
+
+    filterValues.filters[0].set (rawIfCurved (1, p.cutoff), rawIfCurved (2, p.resonance), rawIfCurved (3, p.filtenv),
+                                 keytrack (27, p.keytrack), readCurved (p.keytrack_anchor), reload);
+    auto& f2 = filterValues.filters[1];
+    const float values[] = { rawIfCurved (484, p.f2_cutoff), rawIfCurved (485, p.f2_resonance), rawIfCurved (486, p.f2_filtenv),
+                             keytrack (487, p.f2_keytrack), readCurved (p.f2_keytrack_anchor) };
+    if (filter2Active)
+        f2.set (values[0], values[1], values[2], values[3], values[4], reload);
+    else
+        f2.snapTo (values[0], values[1], values[2], values[3], values[4]);
+
+    for (int f = 0; f < 2; ++f)
+    {
+        const auto& reso = paramCache.filtReso[(size_t) f];
+        auto& r = filterValues.resonator[(size_t) f];
+        const auto read = [&] (int t, veskparams::ValuePtr v, float lo, float hi)
+        { return juce::jlimit (lo, hi, blockModulatedRead (t, v, shared[(size_t) t], false)); };
+        r.modes = juce::jlimit (1, 32, (int) readCurved (reso.modes));
+        r.inharm = read (549 + 6 * f, reso.inharm, -1.0f, 1.0f);
+        r.damp = read (550 + 6 * f, reso.damp, -1.0f, 1.0f);
+        r.pos = read (551 + 6 * f, reso.pos, 0.0f, 1.0f);
+        r.excite = read (552 + 6 * f, reso.excite, 0.0f, 1.0f);
+        r.spread = read (553 + 6 * f, reso.spread, 0.0f, 1.0f);
+        r.mix = read (554 + 6 * f, reso.mix, 0.0f, 1.0f);
+        r.autoGain = readCurved (paramCache.filtResoAutoGain[(size_t) f]) > 0.5f;
+        r.gainDb = read (566 + f, paramCache.filtResoGain[(size_t) f], -24.0f, 24.0f);
+    }
+}
+
 float VeskAudioProcessor::blockModulatedRead (int t, veskparams::ValuePtr raw, float offset, bool onTop) const noexcept
 {
     const float curved = readCurved (raw);
@@ -147,4 +190,5 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
         wanted[8] = integer (p.filt2route);
     }
     f.request (wanted, filter1Active, filter2Running, reload);
+    readFilterValues (filter2Active, reload);
 }
