@@ -92,6 +92,9 @@ void VoiceEngineState::readBlock (bool fmBypassed) noexcept
     const float fixed = juce::jlimit (0.0f, 1.0f, read (params.fmFixed, 0.0f) + m.fmFixed);
     const int ratioIndex = juce::jlimit (0, (int) veskparams::kFmRatios.size() - 1, (int) read (params.fmRatio, 2.0f));
     b.fm.on = b.fmAmountTarget > 0.0f || fmAmount.getCurrentValue() > 0.0f || (m.fmPerVoice && ! fmBypassed);
+    const float reach = std::max (fmAmount.getCurrentValue(), b.fmAmountTarget);
+    const float voiceReach = m.fmPerVoice && ! fmBypassed ? juce::jlimit (0.0f, 1.0f, m.fmUpAmount + reach) : 0.0f;
+    b.fmIndexHeadroom = 10.0f * std::max (reach, voiceReach) * std::max (reach, voiceReach);
     b.fm.selfSource = b.fmSelf;
     b.fm.mode = juce::jlimit (0, 2, (int) read (params.fmMode, 0.0f));
     b.fm.ratio = veskparams::kFmRatios[(size_t) ratioIndex];

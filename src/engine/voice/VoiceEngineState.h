@@ -38,7 +38,9 @@ struct VoiceBlock
     FmSpectrum fm;
     bool fmSelf = false, fbSmooth = true;
     float fmAmountTarget = 0.0f, fmClean = 0.5f;
-    float fmIndex() const noexcept { return 10.0f * fmAmountTarget * fmAmountTarget; }
+    /** The highest FM index the block can reach, per-voice FM amounts included: the mips are chosen for it. */
+    float fmIndexHeadroom = 0.0f;
+    float fmIndex() const noexcept { return fmIndexHeadroom; }
 };
 
 /** Everything the voice engine keeps besides the voices: rate-dependent
@@ -75,6 +77,7 @@ struct VoiceEngineState
         float detune = 0.0f, width = 0.0f, blend = 0.0f, posSpread = 0.0f, blur = 0.0f;
         float fmAmount = 0.0f, fmFine = 0.0f, fmFixed = 0.0f, fmFeedback = 0.0f, fmPhase = 0.0f, fmClean = 0.0f;
         bool fmPerVoice = false; // some per-voice slot reaches the FM amount
+        float fmUpAmount = 0.0f; // how far the per-voice slots can raise it
     };
     BlockModulation modulation;
 

@@ -140,6 +140,7 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     m.fmPhase = shared[496];
     m.fmClean = shared[(size_t) tg::fmClean];
     m.fmPerVoice = flags[veskblock::groupFmAmount];
+    m.fmUpAmount = routing.fmUpAmount;
 
     // The filter section: its enables and the fade around a configuration change.
     auto& f = filterSwitch;
