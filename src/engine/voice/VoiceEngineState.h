@@ -65,8 +65,8 @@ struct VoiceEngineState
     std::array<float, 4> env2Base {}, env2Offsets {};
     int envGeneration = 0;
     bool ampEnvBypassed = false;
-    /** The block's modulation of "voice_level", in dB. */
-    float voiceLevelOffset = 0.0f;
+    /** The block's modulation of "voice_level" in dB, and the last block's: the voices move between them. */
+    float voiceLevelOffset = 0.0f, voiceLevelOffsetBefore = 0.0f;
 
     /** The block's modulation of the voice settings readBlock reads, in each
         target's units (set by the block driver before the voices render);

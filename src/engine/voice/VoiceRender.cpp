@@ -324,6 +324,7 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         shared.at (s, s.position, s.spread);
 
         const double runningTime = runningStart + (double) i / e.sampleRate;
+        const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
         float l = 0.0f, rr = 0.0f;
         for (int k = 0; k < count; ++k)
         {
@@ -347,7 +348,7 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
                 read = &own;
             }
             float amp = amplitude (v, envelope);
-            const float levelDb = e.voiceLevelOffset + (level ? v.offsetOf (levelRow) : 0.0f);
+            const float levelDb = blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f);
             if (levelDb != 0.0f)
                 amp *= levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
             if (ownFm)

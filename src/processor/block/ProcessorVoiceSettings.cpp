@@ -122,6 +122,7 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
         a.release = 0.003f;
         a.timeScale = 1.0f;
     }
+    e.voiceLevelOffsetBefore = reload ? routing.shared[(size_t) tg::voiceLevel] : e.voiceLevelOffset;
     e.voiceLevelOffset = routing.shared[(size_t) tg::voiceLevel];
 
     // Glide, unison, spread, blur and FM: the modulation the renderer's block start adds.
