@@ -3,11 +3,13 @@
 
 #include <cmath>
 
-// The segment renderer: sample by sample, the global values of the sample
-// first, then every sounding voice's smoothing, detune, glide, FM, table
-// read, amplitude and phase advance. Filters, air, mesh and per-voice
+// The segment renderer: sample by sample, the MOD slots' values of the
+// sample and the global values first (pitch and position with their
+// per-sample modulation, the filter section's fade), then every sounding
+// voice's smoothing, detune, glide, envelopes, per-voice modulation, FM,
+// table read, amplitude and phase advance. Filters, air, mesh and per-voice
 // effects join this path later; until then the oscillator goes straight to
-// the amplitude stage.
+// the amplitude stage, and the filter fade acts on that.
 
 namespace
 {
@@ -314,7 +316,8 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         s.fmFixedHz = fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0;
         s.fmFeedback = e.fmFeedback.getNextValue();
         s.fmPhaseOffset = e.fmPhase.getNextValue();
-        const float sectionGain = filterSwitch.sectionActive ? filterSwitch.advance() : 1.0f;
+        const float fade = filterSwitch.advance();
+        const float sectionGain = filterSwitch.sectionActive ? fade : 1.0f;
 
         if (s.current == nullptr)
             continue;
