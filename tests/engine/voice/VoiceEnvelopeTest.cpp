@@ -80,3 +80,29 @@ TEST (VoiceEnvelopes, AmpEnvBypassIsAFixedGate)
     EXPECT_NEAR (peakAt (audio, 300.0) / peak, 1.0f, 0.05f) << "full sustain";
     EXPECT_LT (peakAt (audio, 500.0 + 5.0, 20.0), 0.01f * peak) << "closed 3 ms after the key";
 }
+
+TEST (VoiceEnvelopes, PerVoiceRoutingSetsEachVoicesOwnAttack)
+{
+    // VELOCITY per voice lengthens A ATTACK; the fixed gate of AMP ENV BYPASS ignores it.
+    const auto halfRise = [] (float velocity, bool bypass)
+    {
+        TestHost host;
+        auto& p = host.vesk();
+        vesktest::setPlain (p, "lfo1_depth", 1.0f);
+        host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 0 }, { "lfo1Polarity", 0 }, { "ampEnvBypass", bypass } });
+        p.setRouting (0, vesktest::targetIndex ("aattack"), 0.5f);
+        host.prepare (rate, 240);
+        host.render (100);
+        host.addMidi (juce::MidiMessage::noteOn (1, 69, velocity), host.samplesRendered());
+        const auto audio = host.renderSeconds (6.0).audio;
+        const float top = peakAt (audio, 5900.0, 50.0);
+        for (double ms = 0.0; ms < 6000.0; ms += 2.5)
+            if (peakAt (audio, ms, 2.5) >= 0.5f * top)
+                return ms;
+        return 6000.0;
+    };
+    const double soft = halfRise (0.1f, false), hard = halfRise (1.0f, false);
+    EXPECT_LT (soft, 60.0);
+    EXPECT_GT (hard, 10.0 * soft) << "the hard note's own attack is longer";
+    EXPECT_LT (halfRise (1.0f, true), 15.0) << "bypassed: the 2 ms gate";
+}
