@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/modulation/EnvAdvance.h"
+#include "engine/modulation/Follower.h"
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/StepSources.h"
 #include "processor/PluginProcessor.h"
@@ -70,6 +71,9 @@ struct VeskAudioProcessor::Voice
     std::array<tarvol::PachinkoRun, numSlots> pachinko {};
     std::array<juce::Random, numSlots> pachinkoRandom;
     std::array<double, numSlots> pachinkoPhase {}, msegPhase {};
+    std::array<tarvol::FollowerLevel, numSlots> slotFollower {};
+    std::array<float, numSlots> slotFollow {};
+    float followInput = 0.0f;     // the mean of this voice's output channels, last sample
     bool gate = false;            // set at note start, cleared by the release
     double noteOnTime = 0.0;      // the engine's running time at note start, seconds
 

@@ -208,8 +208,10 @@ void renderVoiceSample (Voice& v, const SampleShared& s, const TableReads& read,
     float right = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase)
                                   : left;
     amp *= fmGain;
-    outL += left * amp * v.panGain[0];
-    outR += right * amp * v.panGain[1];
+    const float l = left * amp * v.panGain[0], r = right * amp * v.panGain[1];
+    outL += l;
+    outR += r;
+    v.followInput = 0.5f * (l + r); // what a follower of this voice hears next sample
 
     v.oscPhase = wrapPhase (v.oscPhase + pitchRatio * v.phaseInc * v.pitchBendRatio);
 }

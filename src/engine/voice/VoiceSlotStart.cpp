@@ -47,6 +47,8 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
 
     v.gate = true;
     v.noteOnTime = engineSeconds;
+    if (! wasSounding)
+        v.followInput = 0.0f;
     v.offsets.fill (0.0f);
     v.offsetStep.fill (0.0f);
     v.ecoRampsReady = false;
@@ -71,6 +73,11 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
         }
         if (c.domain == 1 && source == SourceType::mseg)
             v.msegPhase[(size_t) s] = 0.0;
+        if (c.domain == 1 && source == SourceType::follow && ! wasSounding)
+        {
+            v.slotFollower[(size_t) s] = {};
+            v.slotFollow[(size_t) s] = 0.0f;
+        }
         v.slotCond[(size_t) s].reset (s);
         v.slotProc[(size_t) s] = {};
     }

@@ -174,8 +174,18 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
         }
         else if (perVoice && source == SourceType::follow)
         {
-            // The voices keep no follower of their own output: the slot reads silence.
-            x = 0.0f;
+            // Follows this voice's own output. The block-rate analysers (centroid,
+            // tonality, zero crossings, pitch) keep no history per voice: they hold their last value.
+            const int detector = c.followerDetector > 6 ? 0 : (int) c.followerDetector;
+            if (! tarvol::isAnalysisDetector (detector))
+            {
+                auto& f = v.slotFollower[index];
+                const float y = tarvol::followerBandFilterSample (v.followInput, f, c.followerBand, st.followFrequency, rate);
+                const float level = tarvol::followerLevelSample (y, f, detector, st.followAttack, st.followRelease, rate)
+                                    * st.followGain;
+                v.slotFollow[index] = std::isfinite (level) ? juce::jlimit (0.0f, 1.0f, level) : 0.0f;
+            }
+            x = v.slotFollow[index];
         }
 
         float b = st.inputB;

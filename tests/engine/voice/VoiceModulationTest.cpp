@@ -109,6 +109,26 @@ TEST (VoiceModulation, VoiceRetriggeredTimeCurveRestartsInEveryVoiceOnItsOwn)
     EXPECT_GT (tone (high, 0.85), 8.0 * tone (high, 0.905)) << "the second note's starts again at 0.9 s";
 }
 
+TEST (VoiceModulation, VoiceFollowerHearsItsOwnVoice)
+{
+    // A PEAK follower of each voice raises that voice's pitch by up to 24 semitones.
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", 0 }, { "lfo1Polarity", 0 } });
+    p.setRouting (0, veskblock::targets::pitch, 0.25f);
+    host.prepare (rate, 240);
+    host.render (100);
+    EXPECT_EQ (p.modDisplay().output[0].get(), 0.0f) << "no voice, nothing heard";
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, 1.0f), host.samplesRendered());
+    const auto audio = host.renderSeconds (0.5).audio;
+    const float heard = p.modDisplay().output[0].get();
+    EXPECT_GT (heard, 0.05f) << "the newest voice's follower";
+    const double hz = measure::fundamentalHz (audio, 0, rate, at (0.3), at (0.15), 150.0, 2000.0);
+    EXPECT_NEAR (12.0 * std::log2 (hz / 220.0), 24.0 * heard, 1.0) << "the voice plays as high as its follower reads";
+}
+
 TEST (VoiceModulation, HeldUnisonNoteFollowsWidthAndBlendBlockByBlock)
 {
     TestHost host;
