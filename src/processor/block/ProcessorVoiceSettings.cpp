@@ -78,14 +78,15 @@ void VeskAudioProcessor::readEnvelopeSettings (tarvol::EnvConfig& config, const 
                                                float* base, float* offsets) noexcept
 {
     const auto& shared = routing.shared;
+    float* fields[] = { &config.attack, &config.decay, &config.sustain, &config.release };
     for (int i = 0; i < 4; ++i)
     {
         const int t = firstTarget + i;
         base[i] = readCurved (params.values[(size_t) i]);
         offsets[i] = shared[(size_t) t];
         const float v = blockModulatedRead (t, params.values[(size_t) i], offsets[i], true);
-        (i == 2 ? config.sustain : i == 0 ? config.attack : i == 1 ? config.decay : config.release)
-            = i == 2 ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.001f, 30.0f, v);
+        // Times stay within 1 ms .. 30 s, the sustain within 0..1.
+        *fields[i] = i == 2 ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.001f, 30.0f, v);
     }
     config.timeScale = timeMultiplier (params.x10);
     params.shape->copyInto (config);
