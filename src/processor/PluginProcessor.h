@@ -622,6 +622,8 @@ private:
     void runSampleSlotStep (std::array<float, 12>& values) noexcept;
     bool runVoiceSlotStep (Voice& voice, const std::array<float, 12>& sampleValues, double runningTime) noexcept;
     float liveVoiceContext (const Voice& voice, int selection, double runningTime, float fallback) const noexcept;
+    /** A per-voice slot's raw source value in one voice, before its output chain. */
+    float voiceSourceReading (const Voice& voice, int slot) const noexcept;
     float advanceVoiceEnvelopes (Voice& voice) noexcept;
     void sumVoiceOffsets (Voice& voice, float blockPosition, bool computing) noexcept;
     void rebuildVoiceEnvelope (Voice& voice, tarvol::EnvConfig& config, const tarvol::EnvConfig& global, int firstRow, int firstTarget, float* cache, int& cacheEpoch, const float* blockOffsets) noexcept;

@@ -115,6 +115,21 @@ float VeskAudioProcessor::liveVoiceContext (const Voice& v, int selection, doubl
     }
 }
 
+float VeskAudioProcessor::voiceSourceReading (const Voice& v, int slot) const noexcept
+{
+    const auto i = (size_t) slot;
+    const auto& c = modEngine.slots[i];
+    switch (c.source.get())
+    {
+        case SourceType::env: return v.slotEnv[i].level;
+        case SourceType::mseg: return modEngine.msegs[i].valueAt (v.msegPhase[i]);
+        case SourceType::pachinko: return v.pachinko[i].output;
+        case SourceType::follow: return v.slotFollow[i];
+        case SourceType::play: return v.slotLatched[i];
+        default: return liveVoiceContext (v, c.ctxSel, engineSeconds, v.slotLatched[i]);
+    }
+}
+
 bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>& sampleValues, double runningTime) noexcept
 {
     auto& engine = modEngine;

@@ -283,7 +283,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             if (source == SourceType::pachinko || source == SourceType::mseg)
                 clocks[(size_t) k] = tarvol::startSlotClock (st.clock, st.syncMult, run, st.shape, in, transport);
             // The block reads the newest voice's value, glided when the newest voice changes.
-            const float newestValue = newest != nullptr ? newest->slotValue[(size_t) k] : 0.0f;
+            const float newestValue = newest != nullptr ? voiceSourceReading (*newest, k) : 0.0f;
             reading = st.carry.next (newestValue, newestStamp, carry, blockSeconds);
         }
 

@@ -125,3 +125,20 @@ TEST (ModDisplay, PerVoiceMsegLoopsWhileHeldAndRunsOutAfterTheKey)
         EXPECT_EQ (d.voiceMsegPhase[0].get(), 1.0f) << "after the key it runs to its end";
     }
 }
+
+TEST (ModDisplay, PerVoiceSlotBlockValueIsTheNewestVoicesReadingThroughTheOutputStage)
+{
+    // A bipolar per-voice VELOCITY slot: the block reads the newest voice's
+    // velocity and maps it once to -1..1.
+    TestHost host;
+    auto& p = host.vesk();
+    host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 0 }, { "lfo1Polarity", 1 } });
+    host.prepare (48000.0, 240);
+    host.render (100);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 95), host.samplesRendered());
+    host.renderSeconds (0.3);
+    EXPECT_NEAR (p.modDisplay().output[0].get(), 2.0f * 95.0f / 127.0f - 1.0f, 1.0e-3f);
+    host.addMidi (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 32), host.samplesRendered());
+    host.renderSeconds (0.3);
+    EXPECT_NEAR (p.modDisplay().output[0].get(), 2.0f * 32.0f / 127.0f - 1.0f, 1.0e-3f) << "carried over to the newest voice";
+}
