@@ -29,7 +29,6 @@
 #include "processor/settings/GlobalUiSettings.h"
 #include "processor/tuning/TuningTable.h"
 #include "engine/modulation/SlotRunState.h"
-#include "engine/voice/EnvShapeStore.h"
 #include "engine/voice/MeshTables.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
@@ -159,9 +158,6 @@ public:
 
     /** How many semitones global modulation can raise the pitch this block. */
     double pitchModHeadroomSemitones() const noexcept;
-
-    /** The stage curves of the amplifier, filter and filter-2 envelopes, in that order. */
-    std::array<veskvoice::EnvShapeStore, 3> envShapes;
 
     /** The editor's modulation display snapshot, written once per block. */
     const veskblock::ModDisplaySnapshot& modDisplay() const noexcept { return modSnapshot; }
@@ -680,7 +676,7 @@ private:
     {
         std::array<veskparams::ValuePtr, 4> values;
         veskparams::ValuePtr x10;
-        const veskvoice::EnvShapeStore* shape;
+        const tarvol::EnvShape* shape;
     };
     void readEnvelopeSettings (tarvol::EnvConfig& config, const EnvelopeParams& params, int firstTarget, float* base,
                                float* offsets) noexcept;

@@ -89,7 +89,7 @@ void VeskAudioProcessor::readEnvelopeSettings (tarvol::EnvConfig& config, const 
         *fields[i] = i == 2 ? juce::jlimit (0.0f, 1.0f, v) : juce::jlimit (0.001f, 30.0f, v);
     }
     config.timeScale = timeMultiplier (params.x10);
-    params.shape->copyInto (config);
+    params.shape->applyTo (config);
 }
 
 void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
@@ -101,14 +101,14 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     const bool reload = stateReplacedThisBlock;
 
     // Envelopes.
-    readEnvelopeSettings (e.filterEnv, { { p.fattack, p.fdecay, p.fsustain, p.frelease }, p.fenvtimex, &envShapes[1] },
+    readEnvelopeSettings (e.filterEnv, { { p.fattack, p.fdecay, p.fsustain, p.frelease }, p.fenvtimex, &filterShape },
                           fattack, e.envBase.data(), e.envOffsets.data());
-    readEnvelopeSettings (e.ampEnv, { { p.aattack, p.adecay, p.asustain, p.arelease }, p.aenvtimex, &envShapes[0] },
+    readEnvelopeSettings (e.ampEnv, { { p.aattack, p.adecay, p.asustain, p.arelease }, p.aenvtimex, &ampShape },
                           aattack, e.envBase.data() + 4, e.envOffsets.data() + 4);
     const bool filter2Active = mirrors.filter2Active.load (std::memory_order_relaxed);
     if (filter2Active)
         readEnvelopeSettings (e.filter2Env,
-                              { { p.f2_fattack, p.f2_fdecay, p.f2_fsustain, p.f2_frelease }, p.f2_fenvtimex, &envShapes[2] },
+                              { { p.f2_fattack, p.f2_fdecay, p.f2_fsustain, p.f2_frelease }, p.f2_fenvtimex, &filter2Shape },
                               f2attack, e.env2Base.data(), e.env2Offsets.data());
     if (flags[veskblock::groupFilterEnv] || flags[veskblock::groupAmpEnv] || flags[veskblock::groupFilter2Env])
         ++e.envGeneration;
