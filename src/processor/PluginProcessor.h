@@ -36,6 +36,9 @@
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
+#include "processor/block/FilterBlockValues.h"
+#include "processor/block/FilterSwitch.h"
+#include "processor/block/ModDisplaySnapshot.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
 #include "processor/block/LatencyReport.h"
@@ -155,6 +158,9 @@ public:
 
     /** How many semitones global modulation can raise the pitch this block. */
     double pitchModHeadroomSemitones() const noexcept;
+
+    /** The editor's modulation display snapshot, written once per block. */
+    const veskblock::ModDisplaySnapshot& modDisplay() const noexcept { return modSnapshot; }
 
     /** Fixes the voices' random sources (unison phases, noise seeds), so renders repeat. */
     void setVoiceRandomSeed (juce::int64 seed) noexcept;
@@ -646,6 +652,39 @@ private:
     void voiceBlockStart() noexcept;
     void startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     void startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
+    // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
+    void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
+    void releaseVoiceModulation (Voice& voice) noexcept;
+    void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore) noexcept;
+    void runSampleSlotStep (std::array<float, 12>& values) noexcept;
+    bool runVoiceSlotStep (Voice& voice, const std::array<float, 12>& sampleValues, double runningTime) noexcept;
+    float liveVoiceContext (const Voice& voice, int selection, double runningTime, float fallback) const noexcept;
+    /** A per-voice slot's raw source value in one voice, before its output chain. */
+    float voiceSourceReading (const Voice& voice, int slot) const noexcept;
+    float advanceVoiceEnvelopes (Voice& voice) noexcept;
+    void sumVoiceOffsets (Voice& voice, float blockPosition, bool computing) noexcept;
+    void rebuildVoiceEnvelope (Voice& voice, tarvol::EnvConfig& config, const tarvol::EnvConfig& global, int firstRow, int firstTarget, float* cache, int& cacheEpoch, const float* blockOffsets) noexcept;
+    void unisonBlockStep() noexcept;
+    veskblock::FilterSwitch filterSwitch;
+    veskblock::FilterBlockValues filterValues;
+    void readFilterValues (bool filter2Active, bool reload) noexcept;
+    /** A parameter read raw when its drawn curve is applied after modulation (the voices apply it), else through its curve. */
+    float rawIfCurved (int target, veskparams::ValuePtr raw) const noexcept;
+    veskblock::ModDisplaySnapshot modSnapshot;
+    /** One envelope's four parameters (attack, decay, sustain, release), its X10 switch and its curve store. */
+    struct EnvelopeParams
+    {
+        std::array<veskparams::ValuePtr, 4> values;
+        veskparams::ValuePtr x10;
+        const tarvol::EnvShape* shape;
+    };
+    void readEnvelopeSettings (tarvol::EnvConfig& config, const EnvelopeParams& params, int firstTarget, float* base,
+                               float* offsets) noexcept;
+    /** A parameter read for the block with an offset: through its drawn curve when it has one, else on top of its curved value. */
+    float blockModulatedRead (int target, veskparams::ValuePtr raw, float offset, bool onTop) const noexcept;
+    void writeModDisplay (int numSamples, const Voice* newest) noexcept;
+    /** The live voice started last, or null. */
+    const Voice* newestLiveVoice() noexcept;
     int polyphonyLimit = 64;
     int preparedBlockSize = 512;
     double preparedSampleRate = 44100.0;
@@ -698,6 +737,7 @@ private:
     float playLaneValue (int output) const noexcept;
     float modulatedMacro (int slot, float smoothed) const noexcept;
     float slotOutputStage (int slot, float reading, float blockSeconds) noexcept;
+    void fillSlotChain (int slot) noexcept;
     std::array<float, numTargets> targetModSpan {};
     std::array<bool, numTargets> targetSkewed {};
     std::array<juce::NormalisableRange<float>, numTargets> targetRanges;

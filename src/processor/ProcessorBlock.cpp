@@ -88,7 +88,10 @@ void VeskAudioProcessor::doPanic() noexcept
         auto& v = pool[i];
         v.resetFilter2();
         v.note = -1;
-        v.ampStage = 0;
+        v.ampEnv = {};
+        v.filterEnv = {};
+        v.filter2Env = {};
+        v.gate = false;
         v.stealing = false;
         v.stealFadeTotal = v.stealFadeLeft = 0;
         v.keyHeld = false;
@@ -97,6 +100,8 @@ void VeskAudioProcessor::doPanic() noexcept
         v.fromPattern = false;
         v.listenVoice = false;
     }
+    for (auto& st : modEngine.state)
+        st.displayEnv = {};
     heldNotes.clear();
     keyState.panic();
     auditionPlayer.reset();

@@ -81,6 +81,8 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
 
     controllerState.prepare (rate);
     modContext.prepare (rate);
+    filterSwitch.prepare (rate);
+    filterValues.prepare (rate);
     timeCounters = {};
     listenFade = 0.0f;
     keyState.prepare();
@@ -94,6 +96,11 @@ void VeskAudioProcessor::prepareEffects (double rate, int block)
     fxRack.prepare (rate, block);
     resolveEffectTargets();
     resolvePostTargets();
+    // The EQ band knobs' ranges are built on first use; build them here, so
+    // the audio block never registers their destruction itself.
+    veskpost::veskEqFreqKnobRange();
+    veskpost::veskEqGainKnobRange();
+    veskpost::veskEqQKnobRange();
     postChain.prepare (rate, block);
     postChain.setAnalyserTaps ({ &eqAnalyzerTapThunk, this, 1, &eqTapEnabled }, { &eqAnalyzerTapDryThunk, this, 1, &eqTapEnabled },
                                { &imageTapThunk, this, 2, &imageTapEnabled });

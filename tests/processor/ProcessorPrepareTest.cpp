@@ -180,7 +180,7 @@ TEST (ProcessorPanic, SilencesEveryPathAtTheNextBlockAndLeavesTheSettings)
     for (int i = 0; i < pool.size(); i += 3)
     {
         pool[i].note = 40 + i % 60;
-        pool[i].ampStage = 2;
+        pool[i].ampEnv.stage = 2;
     }
     p.getParameterState().state.setProperty ("fxBypass4", false, nullptr); // REVERB on
     p.getFxRack().bypassed[4] = false;

@@ -180,3 +180,46 @@ TEST (RealtimeRender, HostStateRestoredFromTheMessageThreadWhilePlaying)
     EXPECT_EQ (audio.nonFinite, 0);
     EXPECT_EQ (host.saveState(), stateB);
 }
+
+TEST (RealtimeRender, PerVoiceModulationMakesNoHeapCall)
+{
+    // Per-voice ENV, MSEG, follower and VELOCITY slots reaching pitch,
+    // position, level, FM and the envelope times, a per-voice TIME curve, a
+    // global LFO at audio rate and a filter type change mid-play.
+    for (const bool eco : { false, true })
+    {
+        SCOPED_TRACE (eco ? "eco" : "full rate");
+        TestHost host;
+        auto& p = host.vesk();
+        host.restoreWith ({ { "lfo1Source", 1 }, { "lfo2Active", true }, { "lfo2Source", 8 }, { "lfo2MsegPerVoice", true },
+                            { "lfo3Active", true }, { "lfo3Source", 5 }, { "lfo3FollowerTap", 2 },
+                            { "lfo4Active", true }, { "lfo4Source", 2 }, { "lfo4CtxSel", 0 }, { "lfo5Active", true } });
+        for (int slot = 0; slot < 5; ++slot)
+            setPlain (p, ("lfo" + juce::String (slot + 1) + "_depth").toRawUTF8(), 1.0f);
+        p.setRouting (0, 6, 0.1f);
+        p.setRouting (1, 0, 0.3f);
+        p.setRouting (2, 568, -0.2f);
+        p.setRouting (3, 11, 0.2f);
+        p.setRouting (3, 492, 0.3f);
+        p.setRouting (4, 6, 0.05f);
+        veskremaptime::Cfg time;
+        time.timeOn = true;
+        time.timeModel = "N 0.0000,1.0000 1.0000,0.0000 | 0.0000 | 1";
+        time.retrig = true;
+        time.sync = false;
+        ASSERT_TRUE (p.assignRemapTime (3, 11, time));
+        p.setEcoModeSetting (eco);
+        host.prepare (48000.0, 256, true);
+        setPlain (p, "univoices", 3.0f);
+
+        AudioThread audio (host.processor(), 256);
+        for (int b = 0; b < 16; ++b)
+        {
+            if (b == 8)
+                setPlain (p, "filttype", 4.0f);
+            audio.block (busyMidi (b, 256));
+        }
+        EXPECT_EQ (audio.heapCalls, 0u);
+        EXPECT_EQ (audio.nonFinite, 0);
+    }
+}

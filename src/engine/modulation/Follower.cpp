@@ -29,7 +29,7 @@ int followerAnalysisStride (double sampleRate) noexcept
 
 bool isAnalysisDetector (int detector) noexcept { return detector >= 3 && detector <= 6; }
 
-float followerBandFilterSample (float x, FollowerState& s, int band, float frequency, double sampleRate) noexcept
+float followerBandFilterSample (float x, FollowerLevel& s, int band, float frequency, double sampleRate) noexcept
 {
     const double rate = std::max (sampleRate, 1.0);
     const double dt = 1.0 / rate;
@@ -76,7 +76,7 @@ float followerBandFilterSample (float x, FollowerState& s, int band, float frequ
     return out;
 }
 
-float followerLevelSample (float y, FollowerState& s, int detector, float attack, float release,
+float followerLevelSample (float y, FollowerLevel& s, int detector, float attack, float release,
                            double sampleRate) noexcept
 {
     const double dt = 1.0 / std::max (sampleRate, 1.0);

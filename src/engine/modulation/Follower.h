@@ -11,16 +11,22 @@ namespace tarvol
 enum class FollowerDetector : int { peak = 0, rms = 1, transient = 2, centroid = 3, tonality = 4, zcr = 5, pitch = 6 };
 enum class FollowerBand : int { full = 0, low = 1, mid = 2, high = 3, tuned = 4 };
 
-/** The running state of one envelope follower or signal analyser. */
-struct FollowerState
+/** The band filter and level detector state of a follower: all that PEAK,
+    RMS and TRANSIENT need (each voice keeps one per slot). */
+struct FollowerLevel
 {
-    static constexpr int historySize = 2048;
-
     float lowState = 0.0f, highState = 0.0f;
     float band1 = 0.0f, band2 = 0.0f;
     float envelope = 0.0f;
     float fast = 0.0f, slow = 0.0f;
     float transient = 0.0f;
+};
+
+/** The running state of one envelope follower or signal analyser. */
+struct FollowerState : FollowerLevel
+{
+    static constexpr int historySize = 2048;
+
     std::array<float, historySize> history {};
     int writePosition = 0;
     bool historyFull = false;
@@ -45,10 +51,10 @@ int followerAnalysisStride (double sampleRate) noexcept;
 bool isAnalysisDetector (int detector) noexcept;
 
 /** One sample through the follower's band filter. */
-float followerBandFilterSample (float x, FollowerState& state, int band, float frequency, double sampleRate) noexcept;
+float followerBandFilterSample (float x, FollowerLevel& state, int band, float frequency, double sampleRate) noexcept;
 
 /** One filtered sample into PEAK, RMS or TRANSIENT; returns the detector's output before gain. */
-float followerLevelSample (float y, FollowerState& state, int detector, float attack, float release,
+float followerLevelSample (float y, FollowerLevel& state, int detector, float attack, float release,
                            double sampleRate) noexcept;
 
 /** One filtered sample into the zero-crossing count and the analysis history. */

@@ -4,6 +4,7 @@
 #include "engine/modulation/EnvAdvance.h"
 #include "engine/modulation/Follower.h"
 #include "engine/modulation/Relaxed.h"
+#include "engine/modulation/SlotChain.h"
 #include "engine/modulation/SlotClock.h"
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/SlotRunState.h"
@@ -118,6 +119,7 @@ struct SlotRun
     StepRun step;
     PachinkoRun pachinko;
     bool gate = false; // MSEG sustain gate of the block
+    SlotChain chain;   // the output chain of the block
 };
 
 /** An MSEG slot's shape: two rasters, so the editor fills one while the audio

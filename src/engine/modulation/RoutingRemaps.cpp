@@ -280,6 +280,40 @@ float RoutingRemaps::remap (int slot, int target, float x, bool bipolar) const n
     return y * g;
 }
 
+float RoutingRemaps::remapVoice (int slot, int target, float w, bool bipolar, const VoiceSlots& voice) const noexcept
+{
+    const auto r = route (slot, target);
+    const int t = timeIndices[r].load (std::memory_order_acquire);
+    if (t < 0)
+        return remap (slot, target, w, bipolar);
+
+    const auto& e = timeCurves[(size_t) t];
+    const int source = e.sourceSlot;
+    const bool sourceValid = source >= 0 && slotPhaseValid[(size_t) source];
+    float g = 0.0f;
+    if (! e.ownSlot && sourceValid && voice.perVoice[(size_t) source])
+    {
+        // Driven by another per-voice slot: that slot's value in this voice is the TIME phase.
+        g = std::clamp (rasterAt (e.raster.data(), unitOf (voice.values[(size_t) source], voice.bipolar[(size_t) source])),
+                        0.0f, 1.0f);
+    }
+    else if (e.retrig && ! e.firstKey && (source < 0 || (source != slot && ! sourceValid)))
+    {
+        // Retriggered by every voice: the TIME curve runs from the voice's own start.
+        const double cycle = e.sync ? e.beats * 60.0 / std::max (1.0, voice.tempo) : e.seconds;
+        g = std::clamp (rasterAt (e.raster.data(), fraction (std::max (voice.ageSeconds, 0.0) / std::max (cycle, 0.001))),
+                        0.0f, 1.0f);
+    }
+    else
+    {
+        return remap (slot, target, w, bipolar);
+    }
+
+    const int v = valueIndices[r].load (std::memory_order_acquire);
+    const float y = (v >= 0 && e.both) ? readRemapRaster (valueCurves[(size_t) v].raster.data(), w, bipolar) : w;
+    return g * y;
+}
+
 void RoutingRemaps::setSlotPhase (int slot, bool active, float previousOutput, bool bipolar) noexcept
 {
     if (slot < 0 || slot >= numSlots)

@@ -104,6 +104,20 @@ public:
         Slot and target are clamped into range. Any thread. */
     float remap (int slot, int target, float x, bool bipolar) const noexcept;
 
+    /** One voice's view of the slots for a routing's TIME curve. */
+    struct VoiceSlots
+    {
+        const std::array<float, numSlots>& values; // the voice's slot values
+        const std::array<bool, numSlots>& perVoice;
+        const std::array<bool, numSlots>& bipolar;
+        double ageSeconds = 0.0;
+        double tempo = 120.0;
+    };
+    /** remap() for a per-voice routing in one voice: a TIME curve driven by
+        another per-voice slot reads that slot's value in this voice, and one
+        retriggered by voices (not by the first key) runs from the voice's start. */
+    float remapVoice (int slot, int target, float w, bool bipolar, const VoiceSlots& voice) const noexcept;
+
     /** The slot phases of a block start: each slot's activity and previous output. */
     void setSlotPhase (int slot, bool active, float previousOutput, bool bipolar) noexcept;
 

@@ -327,11 +327,9 @@ bool advanceSlotPhase (SlotClock& clock, SyncMultState& sync) noexcept
     return false;
 }
 
-void advanceMsegPhase (SlotClock& clock, SyncMultState& sync, int envMode, bool gate, float loopStart,
-                       float loopEnd) noexcept
+double nextMsegPhase (double phase, double step, int envMode, bool gate, float loopStart, float loopEnd) noexcept
 {
-    const double before = clock.phase;
-    double p = before + (double) clock.increment;
+    double p = phase + step;
     constexpr int oneShot = 1, loop = 2;
     if (envMode == oneShot || (envMode != loop && ! gate))
     {
@@ -344,7 +342,14 @@ void advanceMsegPhase (SlotClock& clock, SyncMultState& sync, int envMode, bool 
         if (p >= e)
             p = e > s ? std::fmod (p - s, e - s) + s : s;
     }
-    clock.phase = std::isfinite (p) ? p : 0.0;
+    return std::isfinite (p) ? p : 0.0;
+}
+
+void advanceMsegPhase (SlotClock& clock, SyncMultState& sync, int envMode, bool gate, float loopStart,
+                       float loopEnd) noexcept
+{
+    const double before = clock.phase;
+    clock.phase = nextMsegPhase (before, (double) clock.increment, envMode, gate, loopStart, loopEnd);
 
     if (sync.pending && (clock.phase >= sync.switchPhase || clock.phase < before))
         landPendingSyncMult (clock, sync);

@@ -104,6 +104,10 @@ void updateSlotRate (SlotClock& clock, SyncMultState& sync, ClockBlock& block, c
     Returns true when the phase wrapped. */
 bool advanceSlotPhase (SlotClock& clock, SyncMultState& sync) noexcept;
 
+/** An MSEG position moved on by step: held at 1 for ONE-SHOT and for SUSTAIN
+    without the gate, else folded into the loop once it passes the loop end. */
+double nextMsegPhase (double phase, double step, int envMode, bool gate, float loopStart, float loopEnd) noexcept;
+
 /** One sample of a global MSEG's phase: a ONE-SHOT (or a SUSTAIN whose gate is
     closed) runs to its end and holds; LOOP (or SUSTAIN while the gate is open)
     folds the phase into the loop. A pending SYNC MULT lands at its switch phase

@@ -10,7 +10,12 @@ namespace
 {
 using Voice = VeskAudioProcessor::Voice;
 
-veskvoice::AmpEnvelopeState ampOf (Voice& v) noexcept { return { v.ampStage, v.ampLevel, v.ampStartLevel, v.ampStageSamples }; }
+void clearEnvelopes (Voice& v) noexcept
+{
+    v.ampEnv = {};
+    v.filterEnv = {};
+    v.filter2Env = {};
+}
 
 /** The slot a new voice takes: the first free one, else the oldest ringing
     tail, else the oldest steal fade, else the oldest of all. */
@@ -24,7 +29,7 @@ Voice& pickSlot (VeskAudioProcessor& p, int count) noexcept
         auto& v = p.voiceAt (i);
         if (v.isFree())
             return v;
-        if (v.ampStage == 0)
+        if (v.ampEnv.stage == 0)
         {
             if (tail == nullptr || v.startStamp < tail->startStamp)
                 tail = &v;
@@ -81,8 +86,8 @@ void followStreamRate (VeskAudioProcessor& p, veskvoice::VoiceEngineState& engin
     for (int i = 0; i < p.numConstructedVoices(); ++i)
     {
         auto& v = p.voiceAt (i);
-        ampOf (v).clear();
-        v.stealing = v.keyHeld = v.gliding = false;
+        clearEnvelopes (v);
+        v.stealing = v.keyHeld = v.gliding = v.gate = false;
         v.stealFadeLeft = v.stealFadeTotal = 0;
         v.polyTail = 0;
     }
@@ -97,6 +102,7 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
 {
     followStreamRate (*this, voiceEngine, preparedSampleRate);
     voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
+    unisonBlockStep();
 
     // The mips hold for the whole block, so choose them for the highest
     // frequency a voice can reach in it.
@@ -163,11 +169,12 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
 
     const juce::uint32 counterBefore = voiceEngine.voiceStartCounter;
     takeBackSustained (*this, voicePool->size(), note, channel, mpeOn());
+    // The latch of the new voices reads this note's place in the history.
+    modContext.notes.noteStarted (n, engineSeconds);
     if (voiceEngine.block.glideMode == 2)
         startMonoNote (note, velocity, channel, hz, notePitch);
     else
         startPolyNote (note, velocity, channel, hz, notePitch);
-    modContext.notes.noteStarted (n, engineSeconds);
 
     // The voices this call started carry the note's origin.
     const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;
@@ -211,7 +218,7 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         setVoicePitchState (v, hz, hz, false);
         v.noise.setSeed (voiceEngine.seedSource.nextInt64());
         v.startStamp = ++voiceEngine.voiceStartCounter;
-        ampOf (v).clear();
+        clearEnvelopes (v);
     }
     else
     {
@@ -221,10 +228,11 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         v.startStamp = ++voiceEngine.voiceStartCounter;
     }
 
-    ampOf (v).start();
+    startVoiceModulation (v, wasSounding, false);
     v.keyHeld = true;
     v.releaseVelocity = 0.0f;
     v.samplesSinceStart = 0;
+    latchVoiceContext (v, note, velocity, 0);
 }
 
 void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
@@ -252,6 +260,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     }
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
+    const int voicesBefore = countLiveVoices();
     const float velocityShare = velocity / std::sqrt ((float) unison);
 
     for (int u = 0; u < unison; ++u)
@@ -266,8 +275,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         auto& v = pickSlot (*this, count);
         // A slot that is not sounding starts from silence, whatever level a
         // panic or a finished fade left in it.
-        if (! v.isActive())
-            ampOf (v).clear();
+        const bool wasSounding = v.isActive();
+        if (! wasSounding)
+            clearEnvelopes (v);
         const float spread = unison > 1 ? 2.0f * (float) u / (float) (unison - 1) - 1.0f : 0.0f;
         const float cents = spread * b.detune;
         const double ratio = std::exp2 (cents / 1200.0);
@@ -301,17 +311,18 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.noise.setSeed (voiceEngine.seedSource.nextInt64());
         v.polyTail = 0;
 
-        ampOf (v).start();
+        startVoiceModulation (v, wasSounding, true);
         v.keyHeld = true;
         v.releaseVelocity = 0.0f;
         v.samplesSinceStart = 0;
         v.chordRank = v.chordRankTarget = 0.0f;
+        latchVoiceContext (v, note, velocity, voicesBefore);
     }
 }
 
 void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
 {
-    ampOf (voice).release();
+    releaseVoiceModulation (voice);
     voice.keyHeld = false;
     voice.sustained = false;
     voice.releaseVelocity = juce::jlimit (0.0f, 1.0f, velocity);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/voice/AmpEnvelope.h"
+#include "engine/modulation/EnvAdvance.h"
 #include "engine/voice/MipChoice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,13 +31,16 @@ struct VoiceBlock
     int glideMode = 0;           // 0 OFF, 1 POLY, 2 MONO
     double glideCoef = 1.0;
     float detuneRaw = 0.0f, detune = 0.0f, width = 0.5f, blend = 1.0f;
+    float widthRaw = 0.5f, blendRaw = 1.0f; // with their modulation, before the clamp
     int unisonVoices = 1, unisonPhase = 0;
     float pitchTarget = 0.0f;    // semitones
     bool playOn = false;
     FmSpectrum fm;
     bool fmSelf = false, fbSmooth = true;
     float fmAmountTarget = 0.0f, fmClean = 0.5f;
-    float fmIndex() const noexcept { return 10.0f * fmAmountTarget * fmAmountTarget; }
+    /** The highest FM index the block can reach, per-voice FM amounts included: the mips are chosen for it. */
+    float fmIndexHeadroom = 0.0f;
+    float fmIndex() const noexcept { return fmIndexHeadroom; }
 };
 
 /** Everything the voice engine keeps besides the voices: rate-dependent
@@ -53,19 +56,36 @@ struct VoiceEngineState
     double preparedFor = -1.0;   // the rate prepare() last saw, as given
     double coef8ms = 1.0, coef20ms = 1.0;
     int stealFadeLength = 1;
-    AmpEnvelopeTimes ampTimes;
+
+    /** The block's envelope settings (amplifier, filter, filter 2), what they
+        were built from, and the generation that tells voices with per-voice
+        envelope routings to rebuild their own copies. */
+    tarvol::EnvConfig ampEnv, filterEnv, filter2Env;
+    std::array<float, 8> envBase {}, envOffsets {}; // fattack..frelease, aattack..arelease
+    std::array<float, 4> env2Base {}, env2Offsets {};
+    int envGeneration = 0;
+    bool ampEnvBypassed = false;
+    /** The block's modulation of "voice_level" in dB, and the last block's: the voices move between them. */
+    float voiceLevelOffset = 0.0f, voiceLevelOffsetBefore = 0.0f;
+
+    /** The block's modulation of the voice settings readBlock reads, in each
+        target's units (set by the block driver before the voices render);
+        a negative glide time means the unmodulated knob. */
+    struct BlockModulation
+    {
+        float glideSeconds = -1.0f;
+        float detune = 0.0f, width = 0.0f, blend = 0.0f, posSpread = 0.0f, blur = 0.0f;
+        float fmAmount = 0.0f, fmFine = 0.0f, fmFixed = 0.0f, fmFeedback = 0.0f, fmPhase = 0.0f, fmClean = 0.0f;
+        bool fmPerVoice = false; // some per-voice slot reaches the FM amount
+        float fmUpAmount = 0.0f; // how far the per-voice slots can raise it
+    };
+    BlockModulation modulation;
 
     juce::SmoothedValue<float> pitch, position, posSpread, blur;
     juce::SmoothedValue<float> fmAmount, fmFine, fmFixed, fmFeedback, fmPhase;
 
-    /** The global slots' pitch modulation in semitones at the start and the end
-        of the block; the renderer moves between them sample by sample. */
-    float pitchModStart = 0.0f, pitchModEnd = 0.0f;
-    int pitchModLength = 1;
-    float pitchModAt (int sample) const noexcept
-    {
-        return pitchModStart + (pitchModEnd - pitchModStart) * (float) (sample + 1) / (float) pitchModLength;
-    }
+    /** The 3 ms one-pole coefficient of the audio-rate gain and level modulation. */
+    double coef3ms = 1.0;
 
     juce::uint32 voiceStartCounter = 0;
     int voiceLimit = 64;

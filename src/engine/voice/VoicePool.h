@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/modulation/EnvAdvance.h"
+#include "engine/modulation/Follower.h"
+#include "engine/modulation/SlotOutput.h"
+#include "engine/modulation/StepSources.h"
 #include "processor/PluginProcessor.h"
+#include "processor/block/RoutingBlock.h"
 
 #include <array>
 #include <atomic>
@@ -11,7 +16,6 @@ struct VeskAudioProcessor::Voice
 {
     int note = -1;
     int channel = 1;              // MIDI channel 1..16 of its note-on, 0 when the message had none
-    int ampStage = 0;             // amplitude envelope stage; 0 = idle, the voice is active otherwise
     bool stealing = false;        // fading out because it was stolen
     int stealFadeTotal = 0, stealFadeLeft = 0;
     bool keyHeld = false;         // its key (or gate) is still down
@@ -50,17 +54,43 @@ struct VeskAudioProcessor::Voice
     float panTarget = 0.0f, pan = 0.0f;
     float chordRank = 0.0f, chordRankTarget = 0.0f;
 
-    // Amplitude envelope (stage in ampStage: 1 attack, 3 decay, 4 sustain, 5 release)
-    float ampLevel = 0.0f, ampStartLevel = 0.0f;
-    int ampStageSamples = 0;
+    // Envelopes: the amplifier's stage decides whether the voice sounds.
+    tarvol::EnvState ampEnv, filterEnv, filter2Env;
+    tarvol::EnvConfig ampEnvConfig, filterEnvConfig, filter2EnvConfig;
+    /** The offsets and settings generation the per-voice envelope copies were built from. */
+    std::array<float, 8> envCache {};
+    std::array<float, 4> env2Cache {};
+    std::array<int, 3> envEpoch { -1, -1, -1 }; // amplifier, filter, filter 2
+
+    // Per-voice MOD slots
+    static constexpr int numSlots = 12;
+    std::array<tarvol::EnvState, numSlots> slotEnv {};
+    std::array<float, numSlots> slotLatched {}, slotInputBLatched {}, slotValue {};
+    std::array<tarvol::CondState, numSlots> slotCond {};
+    std::array<std::array<tarvol::ProcState, 2>, numSlots> slotProc {};
+    std::array<tarvol::PachinkoRun, numSlots> pachinko {};
+    std::array<juce::Random, numSlots> pachinkoRandom;
+    std::array<double, numSlots> pachinkoPhase {}, msegPhase {};
+    std::array<tarvol::FollowerLevel, numSlots> slotFollower {};
+    std::array<float, numSlots> slotFollow {};
+    float followInput = 0.0f;     // the mean of this voice's output channels, last sample
+    bool gate = false;            // set at note start, cleared by the release
+    double noteOnTime = 0.0;      // the engine's running time at note start, seconds
+
+    // Per-voice routing sums, one per per-voice target, and their eco ramps.
+    std::array<float, veskblock::kPerVoiceTargets.size()> offsets {}, offsetStep {};
+    bool ecoRampsReady = false;
 
     juce::int64 samplesSinceStart = 0;
     juce::Random noise;           // seeded from the engine's seed source at every note start
     int polyTail = 0;             // samples of effect tail left after the amp envelope ended
 
-    bool isActive() const noexcept { return ampStage != 0; }
-    bool isLive() const noexcept { return ampStage != 0 && ! stealing; }
-    bool isFree() const noexcept { return ampStage == 0 && polyTail == 0; }
+    bool isActive() const noexcept { return ampEnv.stage != 0; }
+    bool isLive() const noexcept { return ampEnv.stage != 0 && ! stealing; }
+    bool isFree() const noexcept { return ampEnv.stage == 0 && polyTail == 0; }
+
+    /** The offset of a per-voice target row (see veskblock::kPerVoiceTargets). */
+    float offsetOf (int row) const noexcept { return offsets[(size_t) row]; }
 
     void resetFilter2() noexcept {}
 };

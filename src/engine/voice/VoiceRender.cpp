@@ -3,11 +3,13 @@
 
 #include <cmath>
 
-// The segment renderer: sample by sample, the global values of the sample
-// first, then every sounding voice's smoothing, detune, glide, FM, table
-// read, amplitude and phase advance. Filters, air, mesh and per-voice
+// The segment renderer: sample by sample, the MOD slots' values of the
+// sample and the global values first (pitch and position with their
+// per-sample modulation, the filter section's fade), then every sounding
+// voice's smoothing, detune, glide, envelopes, per-voice modulation, FM,
+// table read, amplitude and phase advance. Filters, air, mesh and per-voice
 // effects join this path later; until then the oscillator goes straight to
-// the amplitude stage.
+// the amplitude stage, and the filter fade acts on that.
 
 namespace
 {
@@ -21,10 +23,10 @@ struct SampleShared
     const VeskTableSet* current = nullptr;
     const VeskTableSet* previous = nullptr; // null when no crossfade runs
     float fade = 1.0f;                      // weight of the current set
-    veskvoice::ReadCtx left, right, prevLeft, prevRight;
-    bool stereoRead = false;
     float blur = 0.0f;
+    float pitch = 0.0f;                     // semitones, global modulation included
     double pitchRatio = 1.0;
+    float position = 0.5f, spread = 0.0f;
 
     bool fmOn = false;
     int fmMode = 0;
@@ -35,7 +37,30 @@ struct SampleShared
     double sampleRate = 44100.0;
     float coef8ms = 1.0f, coef20ms = 1.0f;
     double glideCoef = 1.0;
-    float detune = 0.0f;
+    float detune = 0.0f, detuneRaw = 0.0f;
+    bool ownDetune = false;
+};
+
+/** The read contexts of one table position: left and right, in the current set and the fading one. */
+struct TableReads
+{
+    veskvoice::ReadCtx left, right, prevLeft, prevRight;
+    bool stereoRead = false;
+
+    void at (const SampleShared& s, float position, float spread) noexcept
+    {
+        stereoRead = spread > 1.0e-6f;
+        const auto mono = veskvoice::contextForPosition (position);
+        const auto leftPos = stereoRead ? veskvoice::contextForPosition (position - 0.5f * spread) : mono;
+        const auto rightPos = stereoRead ? veskvoice::contextForPosition (position + 0.5f * spread) : mono;
+        left = veskvoice::contextForSet (*s.current, leftPos);
+        right = veskvoice::contextForSet (*s.current, rightPos);
+        if (s.previous != nullptr)
+        {
+            prevLeft = veskvoice::contextForSet (*s.previous, leftPos);
+            prevRight = veskvoice::contextForSet (*s.previous, rightPos);
+        }
+    }
 };
 
 double wrapPhase (double p) noexcept
@@ -70,7 +95,7 @@ void followDetune (Voice& v, const SampleShared& s) noexcept
 {
     if (v.unisonSpread == 0.0f)
         return;
-    const float target = v.unisonSpread * s.detune;
+    const float target = v.unisonSpread * (s.ownDetune ? juce::jlimit (0.0f, 50.0f, s.detuneRaw + v.detuneOffset) : s.detune);
     v.detuneTarget += (target - v.detuneTarget) * s.coef8ms;
     if (std::abs (target - v.detuneTarget) < 1.0e-4f)
         v.detuneTarget = target;
@@ -104,7 +129,7 @@ void followGlide (Voice& v, const SampleShared& s) noexcept
 }
 
 /** Runs the FM modulator one sample; returns the carrier's read phase and sets its gain. */
-double runFm (Voice& v, const SampleShared& s, float& fmGain) noexcept
+double runFm (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float& fmGain) noexcept
 {
     fmGain = 1.0f;
     if (! s.fmOn)
@@ -112,14 +137,14 @@ double runFm (Voice& v, const SampleShared& s, float& fmGain) noexcept
 
     const float a = s.fmAmount;
     const double increment = s.fmFixedHz > 0.0 ? s.fmFineRatio * s.fmFixedHz / s.sampleRate
-                                               : s.fmFineRatio * s.fmRatio * v.phaseInc * s.pitchRatio * v.pitchBendRatio / 2048.0;
+                                               : s.fmFineRatio * s.fmRatio * v.phaseInc * pitchRatio * v.pitchBendRatio / 2048.0;
     const float feedback = s.fbSmooth ? (v.fmOut1 + v.fmOut2) * s.fmFeedback * 0.25f : v.fmOut1 * s.fmFeedback * 0.5f;
     const double theta = v.fmPhase + s.fmPhaseOffset + feedback;
 
     float m;
     if (s.fmSelf)
     {
-        const veskvoice::ReadSpec spec { &s.left, v.fmMipLower, v.fmMipUpper, v.fmMipFrac, s.blur };
+        const veskvoice::ReadSpec spec { &read.left, v.fmMipLower, v.fmMipUpper, v.fmMipFrac, s.blur };
         m = juce::jlimit (-1.0f, 1.0f, veskvoice::readOscillator (*s.current, spec, wrapPhase (fractional (theta) * 2048.0)));
     }
     else
@@ -150,11 +175,10 @@ float readWithFade (const VeskTableSet& cur, const VeskTableSet* prev, float fad
     return before + (now - before) * fade;
 }
 
-/** Amplitude of this sample: envelope times unison gain, times the steal fade while one runs. */
-float advanceAmplitude (Voice& v, const veskvoice::AmpEnvelopeTimes& times) noexcept
+/** Amplitude of this sample: envelope level times unison gain, times the steal fade while one runs. */
+float amplitude (Voice& v, float envelope) noexcept
 {
-    veskvoice::AmpEnvelopeState env { v.ampStage, v.ampLevel, v.ampStartLevel, v.ampStageSamples };
-    float amp = env.advance (times) * v.gain;
+    float amp = envelope * v.gain;
     if (v.stealing)
     {
         const int n = v.stealFadeLeft;
@@ -165,31 +189,31 @@ float advanceAmplitude (Voice& v, const veskvoice::AmpEnvelopeTimes& times) noex
         {
             v.stealing = false;
             v.stealFadeLeft = 0;
-            env.clear();
+            v.ampEnv = {};
+            v.filterEnv = {};
+            v.filter2Env = {};
         }
     }
     return amp;
 }
 
-void renderVoiceSample (Voice& v, const SampleShared& s, const veskvoice::AmpEnvelopeTimes& times, float& outL,
-                        float& outR) noexcept
+/** The oscillator part of one voice sample: FM, table read, amplitude and phase advance. */
+void renderVoiceSample (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float amp,
+                        float& outL, float& outR) noexcept
 {
-    smoothVoice (v, s);
-    followDetune (v, s);
-    followGlide (v, s);
-
     float fmGain = 1.0f;
-    const double readPhase = runFm (v, s, fmGain);
+    const double readPhase = runFm (v, s, read, pitchRatio, fmGain);
 
-    float left = readWithFade (*s.current, s.previous, s.fade, s.left, s.prevLeft, v, s.blur, readPhase);
-    float right = s.stereoRead ? readWithFade (*s.current, s.previous, s.fade, s.right, s.prevRight, v, s.blur, readPhase)
-                               : left;
-    const float amp = advanceAmplitude (v, times) * fmGain;
-    outL += left * amp * v.panGain[0];
-    outR += right * amp * v.panGain[1];
+    float left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase);
+    float right = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase)
+                                  : left;
+    amp *= fmGain;
+    const float l = left * amp * v.panGain[0], r = right * amp * v.panGain[1];
+    outL += l;
+    outR += r;
+    v.followInput = 0.5f * (l + r); // what a follower of this voice hears next sample
 
-    v.oscPhase = wrapPhase (v.oscPhase + s.pitchRatio * v.phaseInc * v.pitchBendRatio);
-    ++v.samplesSinceStart;
+    v.oscPhase = wrapPhase (v.oscPhase + pitchRatio * v.phaseInc * v.pitchBendRatio);
 }
 } // namespace
 
@@ -204,6 +228,8 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
 
     auto& e = voiceEngine;
     const auto& b = e.block;
+    const auto& r = routing;
+    const auto& flags = r.voiceModFlags;
     SampleShared s;
     s.current = tablePickup.current();
     s.sampleRate = e.sampleRate;
@@ -211,6 +237,8 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
     s.coef20ms = (float) e.coef20ms;
     s.glideCoef = b.glideCoef;
     s.detune = b.detune;
+    s.detuneRaw = b.detuneRaw;
+    s.ownDetune = flags[veskblock::groupDetune];
     s.fmOn = b.fm.on;
     s.fmMode = b.fm.mode;
     s.fmSelf = b.fmSelf;
@@ -226,12 +254,63 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const int count = voicePool->size();
 
+    // Per-voice modulation runs only where some per-voice slot reaches a voice.
+    const bool perVoiceWork = r.voiceModPresent || flags[veskblock::groupPosition] || flags[veskblock::groupFilter]
+                              || flags[veskblock::groupPan] || flags[veskblock::groupFilter2]
+                              || flags[veskblock::groupFilter2Env] || flags[veskblock::groupFm];
+    if (! modEngine.ecoControlRate || ! perVoiceWork)
+        for (int k = 0; k < count; ++k)
+            voiceAt (k).ecoRampsReady = false;
+    const bool ownPitch = perVoiceWork && flags[veskblock::groupPitch];
+    const bool ownPosition = perVoiceWork && flags[veskblock::groupPosition];
+    constexpr int pitchRow = veskblock::perVoiceRow (veskblock::targets::pitch);
+    constexpr int levelRow = veskblock::perVoiceRow (veskblock::targets::voiceLevel);
+    const bool level = perVoiceWork && flags[veskblock::groupLevel];
+    const bool ownFm = perVoiceWork && flags[veskblock::groupFm] && s.fmOn;
+    constexpr int fmRows[] = { veskblock::perVoiceRow (492), veskblock::perVoiceRow (493), veskblock::perVoiceRow (495),
+                               veskblock::perVoiceRow (496) };
+
+    // The global slots' weights move from the last block's to this block's where they changed.
+    const auto fastSum = [&r, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values, bool& routed)
+    {
+        const int t = veskblock::kFastTargets[row];
+        float sum = 0.0f;
+        for (int k = 0; k < veskblock::routingSlots; ++k)
+        {
+            float w = r.fastCoeff[row][(size_t) k];
+            if (ramp)
+                w = r.fastCoeffPrev[row][(size_t) k] + (w - r.fastCoeffPrev[row][(size_t) k]) * at;
+            if (w == 0.0f)
+                continue;
+            routed = true;
+            sum += w * remapSlot (k, t, values[(size_t) k], modEngine.slots[(size_t) k].bipolar);
+        }
+        float x = r.xy[(size_t) t];
+        if (r.rampFlags[3])
+            x = r.xyPrev[(size_t) t] + (x - r.xyPrev[(size_t) t]) * at;
+        routed = routed || x != 0.0f;
+        return sum + x;
+    };
+
+    filterValues.advance (end - start);
+    std::array<float, 12> slotValues {};
+    TableReads shared, own;
+    const double runningStart = engineSeconds;
+    const float blockLength = (float) juce::jmax (1, blockSamples);
     for (int i = start; i < end; ++i)
     {
-        const float pitch = juce::jlimit (-144.0f, 144.0f, e.pitch.getNextValue() + e.pitchModAt (i));
-        s.pitchRatio = std::exp2 ((double) pitch / 12.0);
-        const float position = e.position.getNextValue();
-        const float spread = e.posSpread.getNextValue();
+        runSampleSlotStep (slotValues);
+        const float at = (float) (i + 1) / blockLength;
+
+        bool pitchRouted = false, positionRouted = false;
+        const float pitchMod = fastSum ((size_t) veskblock::firstPgRow, r.rampFlags[1], at, slotValues, pitchRouted);
+        const float positionMod = fastSum (0, r.rampFlags[0], at, slotValues, positionRouted);
+        s.pitch = e.pitch.getNextValue();
+        if (pitchRouted)
+            s.pitch = juce::jlimit (-144.0f, 144.0f, s.pitch + pitchMod);
+        s.pitchRatio = std::exp2 ((double) s.pitch / 12.0);
+        s.position = juce::jlimit (0.0f, 1.0f, e.position.getNextValue() + (positionRouted ? positionMod : 0.0f));
+        s.spread = e.posSpread.getNextValue();
         s.blur = e.blur.getNextValue();
         s.fmAmount = e.fmAmount.getNextValue();
         s.fmFineRatio = (float) std::exp2 ((double) e.fmFine.getNextValue() / 1200.0);
@@ -239,37 +318,71 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         s.fmFixedHz = fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0;
         s.fmFeedback = e.fmFeedback.getNextValue();
         s.fmPhaseOffset = e.fmPhase.getNextValue();
+        const float fade = filterSwitch.advance();
+        const float sectionGain = filterSwitch.sectionActive ? fade : 1.0f;
 
         if (s.current == nullptr)
             continue;
 
         s.fade = juce::jmin (1.0f, fadeAtBlockStart + (float) i * fadeStep);
         s.previous = (previousSet != nullptr && s.fade < 1.0f) ? previousSet : nullptr;
-        s.stereoRead = spread > 1.0e-6f;
-        const auto mono = veskvoice::contextForPosition (position);
-        const auto leftPos = s.stereoRead ? veskvoice::contextForPosition (position - 0.5f * spread) : mono;
-        const auto rightPos = s.stereoRead ? veskvoice::contextForPosition (position + 0.5f * spread) : mono;
-        s.left = veskvoice::contextForSet (*s.current, leftPos);
-        s.right = veskvoice::contextForSet (*s.current, rightPos);
-        if (s.previous != nullptr)
-        {
-            s.prevLeft = veskvoice::contextForSet (*s.previous, leftPos);
-            s.prevRight = veskvoice::contextForSet (*s.previous, rightPos);
-        }
+        shared.at (s, s.position, s.spread);
 
-        float l = 0.0f, r = 0.0f;
+        const double runningTime = runningStart + (double) i / e.sampleRate;
+        const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
+        float l = 0.0f, rr = 0.0f;
         for (int k = 0; k < count; ++k)
-            if (auto& v = voiceAt (k); v.isActive())
-                renderVoiceSample (v, s, e.ampTimes, l, r);
+        {
+            auto& v = voiceAt (k);
+            if (! v.isActive())
+                continue;
+            smoothVoice (v, s);
+            followDetune (v, s);
+            followGlide (v, s);
+            const float envelope = advanceVoiceEnvelopes (v);
+            if (perVoiceWork)
+                sumVoiceOffsets (v, at, runVoiceSlotStep (v, slotValues, runningTime));
+
+            double ratio = s.pitchRatio;
+            if (ownPitch)
+                ratio = std::exp2 ((double) juce::jlimit (-144.0f, 144.0f, s.pitch + v.offsetOf (pitchRow)) / 12.0);
+            const TableReads* read = &shared;
+            if (ownPosition && v.offsetOf (0) != 0.0f)
+            {
+                own.at (s, juce::jlimit (0.0f, 1.0f, s.position + v.offsetOf (0)), s.spread);
+                read = &own;
+            }
+            float amp = amplitude (v, envelope);
+            const float levelDb = blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f);
+            if (levelDb != 0.0f)
+                amp *= levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
+            if (ownFm)
+            {
+                // The voice's own FM offsets on the shared values.
+                SampleShared fm = s;
+                fm.fmAmount = juce::jlimit (0.0f, 1.0f, s.fmAmount + v.offsetOf (fmRows[0]));
+                fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
+                fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
+                fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
+                renderVoiceSample (v, fm, *read, ratio, amp, l, rr);
+            }
+            else
+            {
+                renderVoiceSample (v, s, *read, ratio, amp, l, rr);
+            }
+            ++v.samplesSinceStart;
+        }
+        l *= sectionGain;
+        rr *= sectionGain;
 
         if (outR != nullptr)
         {
             outL[i] += l;
-            outR[i] += r;
+            outR[i] += rr;
         }
         else
         {
-            outL[i] += 0.5f * (l + r);
+            outL[i] += 0.5f * (l + rr);
         }
     }
 }

@@ -183,7 +183,7 @@ const VeskAudioProcessor::Voice* VeskAudioProcessor::newestHeldVoice() noexcept
     for (int i = 0; i < numConstructedVoices(); ++i)
     {
         const auto& v = voiceAt (i);
-        if (v.isLive() && ! v.listenVoice && v.ampStage != releaseStage
+        if (v.isLive() && ! v.listenVoice && v.ampEnv.stage != releaseStage
             && (newest == nullptr || v.startStamp > newest->startStamp))
             newest = &v;
     }

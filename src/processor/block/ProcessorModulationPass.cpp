@@ -8,8 +8,8 @@
 // gates, every active MOD slot read once at block start with the offsets the
 // other slots give its knobs, its second input, function, processors and
 // output mapping, its depth, weight, rate and SYNC MULT; then the routing
-// stage. At the block end the global clocked slots run on sample by sample,
-// and the SELF follower tap is kept.
+// stage. At the block end the editor's display snapshot is written and the
+// SELF follower tap is kept.
 
 namespace
 {
@@ -75,6 +75,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
 
     routing.total.fill (0.0f);
     const std::int64_t newestStamp = scanLiveVoices (n);
+    const Voice* newest = newestLiveVoice();
 
     // The TIME curves' clocks: time since the first key after silence, and the newest voice's age.
     timeCounters.noteTriggerTime = keyState.firstKeyRestart ? 0.0 : timeCounters.noteTriggerTime + blockSeconds;
@@ -281,8 +282,9 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         {
             if (source == SourceType::pachinko || source == SourceType::mseg)
                 clocks[(size_t) k] = tarvol::startSlotClock (st.clock, st.syncMult, run, st.shape, in, transport);
-            // The voices carry no per-slot readings yet, so the newest voice reads 0.
-            reading = st.carry.next (0.0f, newestStamp, carry, blockSeconds);
+            // The block reads the newest voice's value, glided when the newest voice changes.
+            const float newestValue = newest != nullptr ? voiceSourceReading (*newest, k) : 0.0f;
+            reading = st.carry.next (newestValue, newestStamp, carry, blockSeconds);
         }
 
         st.reading = std::isfinite (reading) ? reading : 0.0f;
@@ -332,6 +334,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             }
         }
 
+        fillSlotChain (k);
         // A voice-dependent slot keeps its reading here; the routing stage
         // runs its function and processors once the per-voice amounts exist.
         st.blockValue = st.voiceDependent ? st.reading : slotOutputStage (k, st.reading, blockSeconds);
@@ -422,40 +425,39 @@ float VeskAudioProcessor::modulatedMacro (int k, float smoothed) const noexcept
                                 modEngine.state[(size_t) k].keyOffset[(size_t) key::macro]);
 }
 
-float VeskAudioProcessor::slotOutputStage (int k, float reading, float blockSeconds) noexcept
+void VeskAudioProcessor::fillSlotChain (int k) noexcept
 {
     const auto& c = modEngine.slots[(size_t) k];
+    const auto& ptr = paramCache.slotPtrs[(size_t) k];
+    auto& chain = modEngine.state[(size_t) k].chain;
+    chain.func = c.func;
+    chain.inputBType = c.inputBType;
+    chain.condOutMode = c.condOutMode;
+    if (chain.hasFunction() && c.func >= 1 && c.func <= 4)
+    {
+        chain.threshold = modulatedSlotKey (k, key::thresh, ptr.thresh, 0.0f);
+        chain.width = modulatedSlotKey (k, key::width, ptr.width, 0.2f);
+        chain.slew = 0.5f * modulatedSlotKey (k, key::gslew, ptr.gslew, 0.05f);
+        chain.probability = juce::jlimit (0.0f, 1.0f, modulatedSlotKey (k, key::prob, ptr.prob, 1.0f));
+        chain.everyN = integerOf (ptr.everyn, 1);
+    }
+    const auto effective = [] (int type, veskparams::ValuePtr x10)
+    { return type == (int) tarvol::ProcType::scale && switchOn (x10) ? (int) tarvol::ProcType::scaleX10 : type; };
+    chain.proc1 = c.proc1 != 0 ? effective (c.proc1, ptr.p1x10) : 0;
+    chain.proc2 = c.proc2 != 0 ? effective (c.proc2, ptr.p2x10) : 0;
+    chain.amount1 = chain.proc1 != 0 ? modulatedSlotKey (k, key::p1amt, ptr.p1amt, 0.0f) : 0.0f;
+    chain.amount2 = chain.proc2 != 0 ? modulatedSlotKey (k, key::p2amt, ptr.p2amt, 0.0f) : 0.0f;
+    chain.naturallyBipolar = c.naturallyBipolar();
+    chain.flip = c.flip;
+    chain.bipolar = c.bipolar;
+}
+
+float VeskAudioProcessor::slotOutputStage (int k, float reading, float blockSeconds) noexcept
+{
     auto& st = modEngine.state[(size_t) k];
     auto& run = modEngine.run[(size_t) k];
-    const auto& ptr = paramCache.slotPtrs[(size_t) k];
-
-    float b = reading;
-    if (c.func != 0 && c.inputBType != 0)
-    {
-        float gate = 1.0f;
-        if (c.func >= 1 && c.func <= 4)
-            gate = tarvol::advanceCondition (c.func, st.inputB, modulatedSlotKey (k, key::thresh, ptr.thresh, 0.0f),
-                                             modulatedSlotKey (k, key::width, ptr.width, 0.2f), c.condOutMode,
-                                             0.5f * modulatedSlotKey (k, key::gslew, ptr.gslew, 0.05f),
-                                             juce::jlimit (0.0f, 1.0f, modulatedSlotKey (k, key::prob, ptr.prob, 1.0f)),
-                                             integerOf (ptr.everyn, 1),
-                                             run.conditions[veskmod::SlotRunState::blockSet], blockSeconds);
-        b = tarvol::applyFunction (c.func, b, st.inputB, gate);
-    }
-
-    if (c.proc1 != 0 || c.proc2 != 0)
-    {
-        const auto effective = [] (int type, veskparams::ValuePtr x10)
-        { return type == (int) tarvol::ProcType::scale && switchOn (x10) ? (int) tarvol::ProcType::scaleX10 : type; };
-        auto& procs = run.processors[veskmod::SlotRunState::blockSet];
-        b = tarvol::applyProcessor (effective (c.proc1, ptr.p1x10), b, modulatedSlotKey (k, key::p1amt, ptr.p1amt, 0.0f),
-                                    procs[0], blockSeconds);
-        if (c.proc1 != 0 && c.proc2 != 0)
-            b = tarvol::applyProcessor (effective (c.proc2, ptr.p2x10), b,
-                                        modulatedSlotKey (k, key::p2amt, ptr.p2amt, 0.0f), procs[1], blockSeconds);
-    }
-
-    return tarvol::mapOutput (b, c.naturallyBipolar(), c.flip, c.bipolar);
+    return tarvol::runSlotChain (st.chain, reading, st.inputB, run.conditions[veskmod::SlotRunState::blockSet],
+                                 run.processors[veskmod::SlotRunState::blockSet], blockSeconds);
 }
 
 std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples) noexcept
@@ -531,67 +533,21 @@ void VeskAudioProcessor::updateSlotGates() noexcept
     }
 }
 
+const VeskAudioProcessor::Voice* VeskAudioProcessor::newestLiveVoice() noexcept
+{
+    const Voice* newest = nullptr;
+    for (int i = 0; i < voicePool->size(); ++i)
+        if (const auto& v = (*voicePool)[i]; v.isLive() && (newest == nullptr || v.startStamp > newest->startStamp))
+            newest = &v;
+    return newest;
+}
+
 void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& buffer) noexcept
 {
     auto& engine = modEngine;
     const int n = buffer.getNumSamples();
-    const double rate = juce::jmax (1.0, getSampleRate());
 
-    // The global clocked slots run on sample by sample; the voices' own
-    // per-sample slot step will take this over when it evaluates them.
-    for (int k = 0; k < numSlots; ++k)
-    {
-        const auto& c = engine.slots[(size_t) k];
-        auto& st = engine.state[(size_t) k];
-        auto& run = engine.run[(size_t) k];
-        const auto source = c.source.get();
-        if (! c.active || ! isClocked (source))
-            continue;
-        // A per-voice slot's own clock only runs on and wraps; its voices play it.
-        if (c.domain == 1 || (source == SourceType::pachinko && c.pachinkoPerVoice))
-        {
-            for (int i = 0; i < n; ++i)
-                tarvol::advanceSlotPhase (st.clock, st.syncMult);
-            continue;
-        }
-
-        const auto& mseg = engine.msegs[(size_t) k];
-        const int buffer = mseg.activeIndex();
-        for (int i = 0; i < n; ++i)
-        {
-            switch (source)
-            {
-                case SourceType::lfo:
-                    engine.evalShapeOrRandom (k, st.shape, st.clock.phase, (float) (1.0 / rate), true,
-                                              (float) (st.clock.increment * rate));
-                    break;
-                case SourceType::step:
-                    tarvol::stepSample (st.step, c.steps, run.random, st.clock.phase, st.glide, rate);
-                    break;
-                case SourceType::pachinko:
-                    tarvol::pachinkoSample (st.pachinko, c.pachinkoCount, st.pachinkoKnobs, run.random, st.clock.phase,
-                                            st.glide, rate);
-                    break;
-                default: break;
-            }
-            if (source == SourceType::mseg)
-                tarvol::advanceMsegPhase (st.clock, st.syncMult, c.envMode, st.gate, mseg.loopStart[(size_t) buffer],
-                                          mseg.loopEnd[(size_t) buffer]);
-            else if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
-                     && tarvol::lfoshape::isRandom (st.shape))
-                engine.advanceRandomOnWrap (k);
-        }
-    }
-
-    // With no voice to show, an ENV slot's display envelope runs on, so a release keeps falling.
-    for (int k = 0; k < numSlots; ++k)
-    {
-        const auto& c = engine.slots[(size_t) k];
-        auto& st = engine.state[(size_t) k];
-        if (c.active && c.source.get() == SourceType::env && st.displayEnv.stage != 0)
-            for (int i = 0; i < n; ++i)
-                tarvol::envAdvance (st.displayEnv, st.envConfig, rate);
-    }
+    writeModDisplay (n, newestLiveVoice());
 
     // The SELF tap: this block's instrument signal for next block's followers,
     // kept only while some global follower listens to it.

@@ -50,12 +50,6 @@ void VeskAudioProcessor::runRoutingStage (int numSamples) noexcept
 
     for (int t = 0; t < numTargetsHere; ++t)
         targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
-
-    // The voices move from the last block's pitch modulation to this block's.
-    auto& e = voiceEngine;
-    e.pitchModStart = r.fastSumPrev[(size_t) veskblock::firstPgRow] + r.xyPrev[(size_t) tg::pitch];
-    e.pitchModEnd = r.fastSum[(size_t) veskblock::firstPgRow] + r.xy[(size_t) tg::pitch];
-    e.pitchModLength = juce::jmax (1, numSamples);
 }
 
 void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept

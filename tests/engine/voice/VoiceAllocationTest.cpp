@@ -222,5 +222,5 @@ TEST (VoiceAllocation, MonoRepeatedKeyIsStackedOnceAndLegatoGlides)
     p.heldNotes.clear();
     p.noteOn (67, 1.0f, 1, -1);
     EXPECT_GT (v.startStamp, stamp);
-    EXPECT_EQ (v.ampStage, 1);
+    EXPECT_EQ (v.ampEnv.stage, 1);
 }

@@ -69,7 +69,7 @@ struct Driver : ::testing::Test
     Voice& activate (int index, int note, int channel = 1, bool fromPattern = false, juce::uint32 stamp = 1)
     {
         auto& v = p().voiceAt (index);
-        v.ampStage = 4;
+        v.ampEnv.stage = 4;
         v.note = note;
         v.channel = channel;
         v.keyHeld = true;
@@ -145,8 +145,8 @@ TEST_F (Driver, NoteOffsReleaseOnlyTheVoicesOfTheirOrigin)
     {
         auto& pattern = activate (0, 60, 1, true);
         auto& played = activate (1, 60, 1, false);
-        pattern.ampStage = c.patternVoice ? 4 : 0;
-        played.ampStage = c.playedVoice ? 4 : 0;
+        pattern.ampEnv.stage = c.patternVoice ? 4 : 0;
+        played.ampEnv.stage = c.playedVoice ? 4 : 0;
 
         auto& notes = p().patternNotes;
         notes.generated = true;

@@ -1,0 +1,118 @@
+#include "engine/voice/VoicePool.h"
+
+#include <cmath>
+
+// What a note start and a release do to a voice's envelopes and per-voice
+// modulation state, and the note's context values latched for its slots.
+
+namespace
+{
+using tarvol::SourceType;
+constexpr int numSlots = VeskAudioProcessor::Voice::numSlots;
+
+/** A latched CONTEXT selection's value at note start; `known` is false for selections read live. */
+float latchedContext (int selection, int note, float velocity, int voicesBefore, const VeskAudioProcessor::Voice& v,
+                      const veskblock::NoteHistory& notes, juce::Random& random, bool& known) noexcept
+{
+    known = true;
+    switch (selection)
+    {
+        case 0: return juce::jlimit (0.0f, 1.0f, velocity);
+        case 1: return juce::jlimit (-1.0f, 1.0f, (float) (note - 60) / 36.0f);
+        case 2: return veskmod::drawBipolar (random);
+        case 9: return notes.altValue;
+        case 13: return juce::jlimit (0.0f, 1.0f, (float) voicesBefore * 0.0625f);
+        case 14: return juce::jlimit (-1.0f, 1.0f, v.unisonSpread);
+        case 15: return juce::jlimit (-1.0f, 1.0f, (float) (note - notes.previousNote) / 24.0f);
+        default: known = false; return 0.0f;
+    }
+}
+} // namespace
+
+void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool takeAllSettings) noexcept
+{
+    const auto& e = voiceEngine;
+    if (takeAllSettings)
+    {
+        v.ampEnvConfig = e.ampEnv;
+        v.filterEnvConfig = e.filterEnv;
+    }
+    v.filter2EnvConfig = e.filter2Env;
+    v.envEpoch = { -1, -1, -1 };
+
+    // A voice that sounded restarts its envelopes from where they stand.
+    v.ampEnv.start (wasSounding ? v.ampEnv.level : 0.0f);
+    v.filterEnv.start (wasSounding ? v.filterEnv.level : 0.0f);
+    v.filter2Env.start (wasSounding ? v.filter2Env.level : 0.0f);
+
+    v.gate = true;
+    v.noteOnTime = engineSeconds;
+    if (! wasSounding)
+        v.followInput = 0.0f;
+    v.offsets.fill (0.0f);
+    v.offsetStep.fill (0.0f);
+    v.ecoRampsReady = false;
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active)
+            continue;
+        const auto source = c.source.get();
+        if (source == SourceType::env)
+        {
+            if (! wasSounding)
+                v.slotEnv[(size_t) s] = {};
+            v.slotEnv[(size_t) s].start (v.slotEnv[(size_t) s].level);
+        }
+        if (c.domain == 1 && source == SourceType::pachinko)
+        {
+            v.pachinko[(size_t) s] = {};
+            v.pachinkoPhase[(size_t) s] = 0.0;
+            v.pachinkoRandom[(size_t) s].setSeed (voiceEngine.seedSource.nextInt64());
+        }
+        if (c.domain == 1 && source == SourceType::mseg)
+            v.msegPhase[(size_t) s] = 0.0;
+        if (c.domain == 1 && source == SourceType::follow && ! wasSounding)
+        {
+            v.slotFollower[(size_t) s] = {};
+            v.slotFollow[(size_t) s] = 0.0f;
+        }
+        v.slotCond[(size_t) s].reset (s);
+        v.slotProc[(size_t) s] = {};
+    }
+}
+
+void VeskAudioProcessor::releaseVoiceModulation (Voice& v) noexcept
+{
+    for (auto* env : { &v.ampEnv, &v.filterEnv, &v.filter2Env })
+        if (env->stage != 0)
+            env->release();
+    for (auto& env : v.slotEnv)
+        if (env.stage != 0)
+            env.release();
+    v.gate = false;
+}
+
+void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, int voicesBefore) noexcept
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active)
+            continue;
+        auto& random = modEngine.run[(size_t) s].random;
+        bool known = false;
+        if (c.domain == 1 && c.source.get() == SourceType::play)
+            v.slotLatched[(size_t) s] = playLaneValue (std::clamp ((int) c.playOutput, 0, 4));
+        else if (c.domain == 1 && c.source.get() == SourceType::context)
+            v.slotLatched[(size_t) s] = latchedContext (c.ctxSel, note, velocity, voicesBefore, v, modContext.notes, random, known);
+
+        if (c.inputBType == 2)
+        {
+            const float b = latchedContext (c.inputBCtx, note, velocity, voicesBefore, v, modContext.notes, random, known);
+            if (known)
+                v.slotInputBLatched[(size_t) s] = b;
+        }
+    }
+}

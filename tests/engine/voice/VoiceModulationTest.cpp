@@ -1,0 +1,191 @@
+#include "processor/PluginProcessor.h"
+#include "processor/block/RoutingBlock.h"
+#include "support/Measure.h"
+#include "support/ProcessorDrive.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using vesktest::TestHost;
+namespace measure = vesktest::measure;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+/** The host's output with its latency taken off the front. */
+juce::AudioBuffer<float> aligned (TestHost& host, const juce::AudioBuffer<float>& audio)
+{
+    const int late = host.processor().getLatencySamples();
+    juce::AudioBuffer<float> out (audio.getNumChannels(), audio.getNumSamples() - late);
+    for (int c = 0; c < out.getNumChannels(); ++c)
+        out.copyFrom (c, 0, audio, c, late, out.getNumSamples());
+    return out;
+}
+
+int at (double seconds) { return (int) (seconds * rate); }
+
+float rmsBetween (const juce::AudioBuffer<float>& audio, double from, double to)
+{
+    return measure::rms (audio, 0, at (from), at (to) - at (from));
+}
+
+/** RMS of (left - right) / 2 over a stretch: the side signal. */
+float sideRms (const juce::AudioBuffer<float>& audio, double from, double to)
+{
+    double sum = 0.0;
+    for (int i = at (from); i < at (to); ++i)
+    {
+        const double s = 0.5 * (audio.getSample (0, i) - audio.getSample (1, i));
+        sum += s * s;
+    }
+    return (float) std::sqrt (sum / (at (to) - at (from)));
+}
+
+/** Slot 1 as a per-voice ENV (1 ms attack, 300 ms decay to 0) that pulls
+    VOICE LEVEL down by 36 dB at its peak, so every note swells in from its
+    own start. Set up before preparing; renders from well after the restore. */
+void perVoiceLevelSwell (TestHost& host)
+{
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_atk", 0.001f);
+    vesktest::setPlain (p, "lfo1_dec", 0.3f);
+    vesktest::setPlain (p, "lfo1_sus", 0.0f);
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 1 }, { "lfo1Polarity", 0 } });
+    p.setRouting (0, veskblock::targets::voiceLevel, -0.5f);
+}
+} // namespace
+
+TEST (VoiceModulation, PerVoiceEnvelopeSweepsEveryNoteOnItsOwn)
+{
+    TestHost host;
+    perVoiceLevelSwell (host);
+    host.prepare (rate, 240);
+    host.render (100);
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, 45, 0.9f), start);
+    host.addMidi (juce::MidiMessage::noteOn (1, 64, 0.9f), start + at (0.6));
+    const auto audio = aligned (host, host.renderSeconds (1.2).audio);
+
+    const float firstSettled = rmsBetween (audio, 0.45, 0.58);
+    ASSERT_GT (firstSettled, 1.0e-3f);
+    EXPECT_LT (rmsBetween (audio, 0.005, 0.03), 0.2f * firstSettled) << "the first note swells in";
+    EXPECT_NEAR (rmsBetween (audio, 0.605, 0.63) / firstSettled, 1.0f, 0.15f)
+        << "the second note starts quiet and leaves the first note's level alone";
+    EXPECT_GT (rmsBetween (audio, 1.05, 1.18), 1.2f * firstSettled) << "then the second note swells in too";
+}
+
+TEST (VoiceModulation, VoiceRetriggeredTimeCurveRestartsInEveryVoiceOnItsOwn)
+{
+    // VELOCITY per voice pulls VOICE LEVEL down; the routing's TIME curve
+    // falls from 1 to 0 over 0.6 s and starts again, counted from each voice's start.
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 0 }, { "lfo1Polarity", 0 } });
+    p.setRouting (0, veskblock::targets::voiceLevel, -0.5f);
+    veskremaptime::Cfg time;
+    time.timeOn = true;
+    time.timeModel = "N 0.0000,1.0000 1.0000,0.0000 | 0.0000 | 1";
+    time.sync = false;
+    time.rate = 0.6f;
+    time.retrig = true;
+    ASSERT_TRUE (p.assignRemapTime (0, veskblock::targets::voiceLevel, time));
+    host.prepare (rate, 240);
+    host.render (100);
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, 45, 1.0f), start);           // 110 Hz
+    host.addMidi (juce::MidiMessage::noteOn (1, 75, 1.0f), start + at (0.3)); // 622 Hz
+    const auto audio = aligned (host, host.renderSeconds (1.0).audio);
+
+    const auto tone = [&audio] (double hz, double from)
+    { return measure::toneAmplitude (audio, 0, rate, hz, at (from), at (0.04)); };
+    const double low = 110.0, high = 622.25;
+    EXPECT_GT (tone (low, 0.54), 8.0 * tone (low, 0.605)) << "the first note's curve starts again at 0.6 s";
+    EXPECT_GT (tone (high, 0.605), tone (high, 0.54)) << "while the second note's keeps rising";
+    EXPECT_GT (tone (high, 0.85), 8.0 * tone (high, 0.905)) << "the second note's starts again at 0.9 s";
+}
+
+TEST (VoiceModulation, VoiceFollowerHearsItsOwnVoice)
+{
+    // A PEAK follower of each voice raises that voice's pitch by up to 24 semitones.
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", 0 }, { "lfo1Polarity", 0 } });
+    p.setRouting (0, veskblock::targets::pitch, 0.25f);
+    host.prepare (rate, 240);
+    host.render (100);
+    EXPECT_EQ (p.modDisplay().output[0].get(), 0.0f) << "no voice, nothing heard";
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, 1.0f), host.samplesRendered());
+    const auto audio = host.renderSeconds (0.5).audio;
+    const float heard = p.modDisplay().output[0].get();
+    EXPECT_GT (heard, 0.05f) << "the newest voice's follower";
+    const double hz = measure::fundamentalHz (audio, 0, rate, at (0.3), at (0.15), 150.0, 2000.0);
+    EXPECT_NEAR (12.0 * std::log2 (hz / 220.0), 24.0 * heard, 1.0) << "the voice plays as high as its follower reads";
+}
+
+TEST (VoiceModulation, HeldUnisonNoteFollowsWidthAndBlendBlockByBlock)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "univoices", 3.0f);
+    vesktest::setPlain (p, "uniwidth", 0.0f);
+    vesktest::setPlain (p, "uniblend", 1.0f);
+    host.prepare (rate, 240);
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), 0);
+    const auto before = aligned (host, host.renderSeconds (0.5).audio);
+    vesktest::setPlain (p, "uniwidth", 1.0f);
+    const auto wide = host.renderSeconds (0.5).audio;
+    vesktest::setPlain (p, "uniblend", 0.0f);
+    const auto unblended = host.renderSeconds (0.5).audio;
+
+    const float level = rmsBetween (before, 0.3, 0.45);
+    ASSERT_GT (level, 1.0e-3f);
+    EXPECT_LT (sideRms (before, 0.3, 0.45), 1.0e-3f * level) << "WIDTH 0: every unison voice in the centre";
+    EXPECT_GT (sideRms (wide, 0.2, 0.45), 0.2f * level) << "WIDTH 1 spreads the held note";
+    EXPECT_LT (rmsBetween (unblended, 0.2, 0.45), 0.8f * rmsBetween (wide, 0.2, 0.45))
+        << "BLEND 0 turns the outer voices down";
+}
+
+TEST (VoiceModulation, EcoModeUpdatesPerVoiceModulationEverySixteenSamplesOfTheVoice)
+{
+    // Slot 1 reads the voice's GATE and pulls VOICE LEVEL down 36 dB while the
+    // key is held; the key goes up 7 samples after a multiple of 16 of the
+    // voice's life, which starts at sample 5 of its block.
+    const int noteOn = 5, noteOff = noteOn + 16 * 200 + 7;
+    const auto render = [&] (bool eco)
+    {
+        TestHost host;
+        auto& p = host.vesk();
+        vesktest::setPlain (p, "lfo1_depth", 1.0f);
+        host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 18 }, { "lfo1Polarity", 0 } });
+        p.setRouting (0, veskblock::targets::voiceLevel, -0.5f);
+        p.setEcoModeSetting (eco);
+        host.prepare (rate, 256);
+        host.render (100);
+        const auto start = host.samplesRendered();
+        host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), start + noteOn);
+        host.addMidi (juce::MidiMessage::noteOff (1, 57), start + noteOff);
+        return aligned (host, host.render (20).audio);
+    };
+    const auto eco = render (true), exact = render (false);
+    const float quiet = std::pow (10.0f, -36.0f / 20.0f);
+
+    // Up to the key both renders agree; without eco the level jumps at the
+    // key, with eco it holds until the voice's next 16th sample, then ramps over 16.
+    const int nextUpdate = noteOn + 16 * 201;
+    float worstHold = 0.0f, worstAfter = 0.0f;
+    for (int i = noteOff + 1; i < nextUpdate; ++i)
+        worstHold = std::max (worstHold, std::abs (eco.getSample (0, i) - quiet * exact.getSample (0, i)));
+    for (int i = nextUpdate + 16; i < nextUpdate + 200; ++i)
+        worstAfter = std::max (worstAfter, std::abs (eco.getSample (0, i) - exact.getSample (0, i)));
+    const float peak = measure::peak (exact);
+    ASSERT_GT (peak, 1.0e-3f);
+    EXPECT_LT (worstHold, 0.01f * peak) << "eco holds the old value until the voice's next update";
+    EXPECT_LT (worstAfter, 0.01f * peak) << "and has reached the new one 16 samples later";
+}

@@ -1,0 +1,67 @@
+#include "processor/PluginProcessor.h"
+#include "support/ProcessorDrive.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using vesktest::TestHost;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int block = 240;
+
+float peakIn (const juce::AudioBuffer<float>& audio, int from, int length)
+{
+    float peak = 0.0f;
+    for (int i = std::max (0, from); i < from + length && i < audio.getNumSamples(); ++i)
+        peak = std::max (peak, std::abs (audio.getSample (0, i)));
+    return peak;
+}
+
+float largestStep (const juce::AudioBuffer<float>& audio, int from, int to)
+{
+    float step = 0.0f;
+    for (int i = std::max (1, from); i < to && i < audio.getNumSamples(); ++i)
+        step = std::max (step, std::abs (audio.getSample (0, i) - audio.getSample (0, i - 1)));
+    return step;
+}
+} // namespace
+
+TEST (FilterSwitch, TypeChangeFadesTheSectionOutAndBackIn)
+{
+    // Filter 1 bypassed takes the new type at once; otherwise the section
+    // fades out over 5 ms, switches, and fades back in over 5 ms.
+    for (const bool filter1Bypassed : { false, true })
+    {
+        SCOPED_TRACE (filter1Bypassed ? "filter 1 bypassed" : "filter 1 on");
+        TestHost host;
+        host.restoreWith ({ { "filter1Bypass", filter1Bypassed } });
+        host.prepare (rate, block);
+        host.render (100);
+        host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), host.samplesRendered());
+        const auto held = host.render (60).audio;
+        vesktest::setPlain (host.vesk(), "filttype", 4.0f); // LP to LADDER
+        const auto after = host.render (20).audio;
+
+        juce::AudioBuffer<float> audio (1, held.getNumSamples() + after.getNumSamples());
+        audio.copyFrom (0, 0, held, 0, 0, held.getNumSamples());
+        audio.copyFrom (0, held.getNumSamples(), after, 0, 0, after.getNumSamples());
+        const int change = held.getNumSamples() + host.processor().getLatencySamples();
+        const int ms = (int) (0.001 * rate);
+
+        const float steady = peakIn (audio, change - 20 * ms, 10 * ms);
+        ASSERT_GT (steady, 1.0e-3f);
+        const float dip = peakIn (audio, change + 4 * ms, 2 * ms);
+        if (filter1Bypassed)
+            EXPECT_GT (dip, 0.8f * steady) << "no fade";
+        else
+            EXPECT_LT (dip, 0.25f * steady) << "silent at the bottom of the fade";
+        EXPECT_NEAR (peakIn (audio, change + 12 * ms, 10 * ms) / steady, 1.0f, 0.1f) << "back after 10 ms";
+        EXPECT_LT (largestStep (audio, change - ms, change + 15 * ms), 1.5f * largestStep (audio, change - 40 * ms, change - ms))
+            << "no click";
+    }
+}
