@@ -46,7 +46,7 @@ stage() {
 
 run_ctest() {
   local folder="$1"; shift
-  xvfb-run -a -s "-screen 0 1920x1080x24" \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$folder" -j "$(nproc)" --output-on-failure --timeout 600 --no-tests=error "$@"
 }
 

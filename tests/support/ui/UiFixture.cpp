@@ -17,6 +17,15 @@ void prepareDisplay()
         using Open = void* (*) (const char*);
         using Intern = unsigned long (*) (void*, const char*, int);
         using Sync = int (*) (void*);
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        // A plug-in's framework leaves X error handling to its host; the
+        // default handler ends the process on the first error. Here the tests
+        // are the host: with many test processes on one server, a window of
+        // another process can vanish between a lookup and a request, so an
+        // error is ignored as a host would.
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
         auto open = reinterpret_cast<Open> (dlsym (x11, "XOpenDisplay"));
         auto intern = reinterpret_cast<Intern> (dlsym (x11, "XInternAtom"));
         auto sync = reinterpret_cast<Sync> (dlsym (x11, "XFlush"));
