@@ -1,0 +1,109 @@
+#include "engine/voice/DiodeLadder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskvoice
+{
+namespace
+{
+/** Feedback amount for a resonance: off when negative, resonance capped at 1. */
+float ladderFeedback (float resonance, float scale) noexcept
+{
+    if (resonance < 0.0f)
+        return 0.0f;
+    return std::pow (std::min (resonance, 1.0f), 1.5f) * scale;
+}
+
+float nextMemory (float y, float s) noexcept { return std::clamp (2.0f * y - s, -4.0f, 4.0f); }
+
+/** Solves a 4x4 system in place (Gauss-Jordan, partial pivoting); near-zero
+    pivots are skipped and their unknowns come out as zero. */
+void solve4 (float a[4][4], float b[4], float z[4]) noexcept
+{
+    constexpr float tiny = 1.0e-12f;
+    for (int col = 0; col < 4; ++col)
+    {
+        int pivot = col;
+        for (int r = col + 1; r < 4; ++r)
+            if (std::abs (a[r][col]) > std::abs (a[pivot][col]))
+                pivot = r;
+        if (pivot != col)
+        {
+            for (int c = 0; c < 4; ++c)
+                std::swap (a[col][c], a[pivot][c]);
+            std::swap (b[col], b[pivot]);
+        }
+        if (std::abs (a[col][col]) < tiny)
+            continue;
+        for (int r = 0; r < 4; ++r)
+        {
+            if (r == col)
+                continue;
+            const float f = a[r][col] / a[col][col];
+            if (f == 0.0f)
+                continue;
+            for (int c = 0; c < 4; ++c)
+                a[r][c] -= f * a[col][c];
+            b[r] -= f * b[col];
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        z[i] = std::abs (a[i][i]) > tiny ? b[i] / a[i][i] : 0.0f;
+}
+} // namespace
+
+float VeskDiode::process (float x, float g, float resonance) noexcept
+{
+    const float G = g / (1.0f + g);
+    const float inv = 1.0f / (1.0f + g);
+    const float K = ladderFeedback (resonance, 16.8f);
+    const float h = 0.5f * G;
+
+    float a[4][4] = { { 1.0f, -G, 0.0f, K * G },
+                      { -h, 1.0f, -h, 0.0f },
+                      { 0.0f, -h, 1.0f, -h },
+                      { 0.0f, 0.0f, -h, 1.0f } };
+    float b[4] = { G * x + s[0] * inv, s[1] * inv, s[2] * inv, s[3] * inv };
+    float z[4] {};
+    solve4 (a, b, z);
+
+    const float t0 = std::tanh (x - K * z[3] + z[1] - s[0]);
+    // The inner stages integrate half their neighbours' sum, so their own memory
+    // counts twice here; this keeps the stages in step with the linear estimate
+    // (and the ladder at unity gain for slow signals).
+    const float t1 = std::tanh (z[0] + z[2] - 2.0f * s[1]);
+    const float t2 = std::tanh (z[1] + z[3] - 2.0f * s[2]);
+    const float t3 = std::tanh (z[2] - 2.0f * s[3]);
+    const float y[4] = { G * t0 + s[0], h * t1 + s[1], h * t2 + s[2], h * t3 + s[3] };
+    for (int i = 0; i < 4; ++i)
+        s[(size_t) i] = nextMemory (y[i], s[(size_t) i]);
+    return y[3];
+}
+
+float transistorLadderStep (float* s, float x, float g, float resonance, bool slope24) noexcept
+{
+    const float G = g / (1.0f + g);
+    const float M = 1.0f / (1.0f + g);
+    const float K = ladderFeedback (resonance, 3.98f);
+    const float G2 = G * G;
+
+    // Predict the last stage from the memories, then run the stages with that feedback.
+    const float S = M * (s[3] + G * s[2] + G2 * s[1] + G2 * G * s[0]);
+    const float u = std::tanh ((x - K * S) / (1.0f + K * G2 * G2) - s[0]);
+    const float p1 = u * G + s[0];
+    const float p2 = std::tanh (p1 - s[1]) * G + s[1];
+    const float p3 = std::tanh (p2 - s[2]) * G + s[2];
+    const float p4 = std::tanh (p3 - s[3]) * G + s[3];
+
+    const float y1 = std::tanh (x - K * p4 - s[0]) * G + s[0];
+    const float y2 = std::tanh (y1 - s[1]) * G + s[1];
+    const float y3 = std::tanh (y2 - s[2]) * G + s[2];
+    const float y4 = std::tanh (y3 - s[3]) * G + s[3];
+    s[0] = nextMemory (y1, s[0]);
+    s[1] = nextMemory (y2, s[1]);
+    s[2] = nextMemory (y3, s[2]);
+    s[3] = nextMemory (y4, s[3]);
+    return slope24 ? y4 : y2;
+}
+} // namespace veskvoice

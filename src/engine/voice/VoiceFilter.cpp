@@ -1,0 +1,245 @@
+#include "engine/voice/VoiceFilter.h"
+
+#include "engine/effects/EffectMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskvoice
+{
+namespace
+{
+constexpr float pi = 3.14159265358979323846f;
+constexpr float sqrt2 = 1.4142135f;
+constexpr int minCombLength = 2400;
+
+struct SvfOut
+{
+    float lp, bp, hp, notch;
+};
+
+/** One trapezoidal state-variable step; m holds the two integrator memories. */
+SvfOut svfStep (float* m, float x, float g, float k) noexcept
+{
+    const float a1 = 1.0f / (1.0f + g * (g + k));
+    const float a2 = g * a1;
+    const float a3 = g * a2;
+    const float d = x - m[1];
+    const float bp = a1 * m[0] + a2 * d;
+    const float lp = m[1] + a2 * m[0] + a3 * d;
+    m[0] = 2.0f * bp - m[0];
+    m[1] = 2.0f * lp - m[1];
+    return { lp, bp, x - k * bp - lp, x - k * bp };
+}
+
+float pick (const SvfOut& o, int type) noexcept
+{
+    switch (type)
+    {
+        case filterBp: return o.bp;
+        case filterHp: return o.hp;
+        case filterNotch: return o.notch;
+        default: return o.lp;
+    }
+}
+
+float stateVariable (const FilterCoreRefs& r, float x, int type, bool slope24, float g, float damping) noexcept
+{
+    if (! slope24)
+        return pick (svfStep (r.svfStage1, x, g, damping), type);
+    const float first = pick (svfStep (r.svfStage1, x, g, sqrt2), type);
+    return pick (svfStep (r.svfStage2, first, g, damping), type);
+}
+
+float smoothStep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
+
+/** Near the top of the range a lightly resonant low-pass fades to the dry
+    input, so a fully open filter really is transparent. */
+float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexcept
+{
+    if (cutoffHz <= 16000.0f)
+        return y;
+    const float t = std::min ((cutoffHz - 16000.0f) / 4000.0f, 1.0f);
+    const float r = std::clamp ((resonance - 0.1f) * 5.0f, 0.0f, 1.0f);
+    const float d = smoothStep (t) * (1.0f - smoothStep (r));
+    return d > 0.0f ? y + (x - y) * d : y;
+}
+
+float comb (const FilterCoreRefs& r, float x, float cutoffHz, float resonance, double sampleRate) noexcept
+{
+    const int len = r.combLength;
+    if (len < 4)
+        return x;
+    const float D = std::clamp ((float) (sampleRate / std::max (cutoffHz, 1.0e-3f)), 1.0f, (float) (len - 2));
+    // Feedback stays below one whatever resonance arrives, so the line cannot run away.
+    const float f = 0.9f * std::clamp (resonance, 0.0f, 1.0f);
+    int& w = *r.combWrite;
+    float pos = (float) w - D;
+    if (pos < 0.0f)
+        pos += (float) len;
+    int i = (int) pos;
+    const float t = pos - (float) i;
+    if (i >= len)
+        i -= len;
+    const auto at = [&] (int k) { return r.combLine[(k % len + len) % len]; };
+    const float delayed = D >= 3.0f ? veskfx::catmullRom (at (i - 1), at (i), at (i + 1), at (i + 2), t)
+                                    : at (i) + (at (i + 1) - at (i)) * t;
+    const float e = delayed * f + x;
+    r.combLine[w] = e;
+    w = (w + 1) % len;
+    return (1.0f - 0.4f * f) * e;
+}
+
+float formant (const FilterCoreRefs& r, float x, int shift, float cutoffNorm, float resonance,
+               double sampleRate) noexcept
+{
+    const float p = std::clamp (cutoffNorm, 0.0f, 1.0f) * 4.0f;
+    const int i = std::clamp ((int) p, 0, 3);
+    const float t = p - (float) i;
+    const float scale = shift <= 0 ? 0.85f : (shift == 1 ? 1.0f : 1.2f);
+    const float k = 1.0f / (6.0f * resonance * resonance + 0.3f);
+    const float weights[3] = { 1.0f, 0.7f, 0.45f };
+    float sum = 0.0f;
+    for (int n = 0; n < 3; ++n)
+    {
+        const float a = VeskFormant::kTable[i][n];
+        const float b = VeskFormant::kTable[i + 1][n];
+        float hz = scale * (a + (b - a) * t);
+        hz = hz < 20.0f ? 20.0f : std::min (hz, (float) (0.49 * sampleRate));
+        const float g = std::tan (pi * hz / (float) sampleRate);
+        sum += weights[n] * svfStep (r.formantState + 2 * n, x, g, k).bp;
+    }
+    return sum * 0.6f;
+}
+
+float phaser (const FilterCoreRefs& r, float x, int stages, float g, float resonance) noexcept
+{
+    float* m = r.phaserState;
+    float& last = m[8];
+    float v = x + 0.9f * std::clamp (resonance, 0.0f, 1.0f) * last;
+    const int allPasses = 2 * (std::clamp (stages, 0, 3) + 1);
+    for (int s = 0; s < allPasses; ++s)
+    {
+        const float lp = (g * v + m[s]) / (1.0f + g);
+        m[s] = 2.0f * lp - m[s];
+        v = 2.0f * lp - v;
+    }
+    last = v;
+    return 0.5f * (x + last);
+}
+
+/** Runs a ladder at twice the rate between the shared half-band filters. */
+template <typename Step>
+float oversampled (const FilterCoreRefs& r, float x, Step&& step) noexcept
+{
+    float a = 0.0f, b = 0.0f;
+    r.upsampler->interpolate (x, a, b);
+    r.downsampler->push (veskfx::flush (step (a)));
+    r.downsampler->push (veskfx::flush (step (b)));
+    return r.downsampler->dot();
+}
+} // namespace
+
+void FilterInstanceState::prepare (double sampleRate)
+{
+    const double needed = std::ceil (std::max (sampleRate, 0.0) / 20.0);
+    combLine.assign ((size_t) std::max ((double) minCombLength, needed), 0.0f);
+    clear();
+}
+
+void FilterInstanceState::clear() noexcept
+{
+    svfStage1.fill (0.0f);
+    svfStage2.fill (0.0f);
+    std::fill (combLine.begin(), combLine.end(), 0.0f);
+    combWrite = 0;
+    ladderState.fill (0.0f);
+    diode.reset();
+    formantState.fill (0.0f);
+    phaserState.fill (0.0f);
+    upsampler.reset();
+    downsampler.reset();
+}
+
+FilterCoreRefs refsOf (FilterInstanceState& s) noexcept
+{
+    return { s.svfStage1.data(), s.svfStage2.data(), s.combLine.data(), (int) s.combLine.size(), &s.combWrite,
+             s.ladderState.data(), &s.diode, s.formantState.data(), s.phaserState.data(), &s.upsampler,
+             &s.downsampler };
+}
+
+float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, int stages, int shift, float cutoffHz,
+                     float cutoffNorm, float resonance, float damping, double sampleRate, const float* warped) noexcept
+{
+    const auto coefficient = [&] (double rateFactor) {
+        return warped != nullptr ? *warped : std::tan (pi * cutoffHz / (float) (rateFactor * sampleRate));
+    };
+    switch (type)
+    {
+        case filterLp:
+        {
+            const float y = stateVariable (r, x, type, slope24 == 1, coefficient (1.0), damping);
+            return openAtHighCutoff (y, x, cutoffHz, resonance);
+        }
+        case filterBp:
+        case filterHp:
+        case filterNotch:
+            return stateVariable (r, x, type, slope24 == 1, coefficient (1.0), damping);
+        case filterComb:
+            return comb (r, x, cutoffHz, resonance, sampleRate);
+        case filterLadder:
+        {
+            const float g = coefficient (2.0);
+            const float y = oversampled (r, x, [&] (float v) {
+                return transistorLadderStep (r.ladderState, v, g, resonance, slope24 == 1);
+            });
+            return openAtHighCutoff (y, x, cutoffHz, resonance);
+        }
+        case filterDiode:
+        {
+            const float g = coefficient (2.0);
+            const float y = oversampled (r, x, [&] (float v) { return r.diode->process (v, g, resonance); });
+            return openAtHighCutoff (y, x, cutoffHz, resonance);
+        }
+        case filterFormant:
+            return formant (r, x, shift, cutoffNorm, resonance, sampleRate);
+        case filterPhaser:
+            return phaser (r, x, stages, coefficient (1.0), resonance);
+        default:
+            return x;
+    }
+}
+
+float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept
+{
+    const float ceiling = (float) (0.49 * sampleRate);
+    const float hz = 20.0f * std::pow (1000.0f, cutoffNorm);
+    return std::min (ceiling, std::min (ceiling, hz) * keyFactor);
+}
+
+float filterDamping (float resonance) noexcept { return 1.0f / (0.5f + 24.0f * resonance * resonance); }
+
+float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept
+{
+    switch (type)
+    {
+        case filterLp:
+        case filterBp:
+        case filterHp:
+        case filterNotch:
+        case filterPhaser:
+            return std::tan (pi * cutoffHz / (float) sampleRate);
+        case filterLadder:
+        case filterDiode:
+            return std::tan (pi * cutoffHz / (float) (2.0 * sampleRate));
+        default:
+            return -1.0f;
+    }
+}
+
+int filterLatencySamples (int type) noexcept
+{
+    // The interpolator and the decimator each delay by their centre tap at the doubled rate.
+    return (type == filterLadder || type == filterDiode) ? veskfx::Halfband2x::centre : 0;
+}
+} // namespace veskvoice

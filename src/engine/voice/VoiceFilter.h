@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/effects/Halfband2x.h"
+#include "engine/voice/DiodeLadder.h"
+
+#include <array>
+#include <vector>
+
+namespace veskvoice
+{
+/** Filter type index as stored by the filter-type choice parameters. */
+enum FilterType : int
+{
+    filterLp = 0,
+    filterBp,
+    filterHp,
+    filterComb,
+    filterLadder,
+    filterDiode,
+    filterFormant,
+    filterNotch,
+    filterPhaser,
+    filterReso
+};
+
+/** Formant frequencies in Hz of the vowels A, E, I, O, U (three formants each). */
+struct VeskFormant
+{
+    static constexpr float kTable[5][3] = { { 730.0f, 1090.0f, 2440.0f },
+                                            { 530.0f, 1840.0f, 2480.0f },
+                                            { 270.0f, 2290.0f, 3010.0f },
+                                            { 570.0f, 840.0f, 2410.0f },
+                                            { 300.0f, 870.0f, 2240.0f } };
+};
+
+/** Every memory one filter instance (one filter on one channel) keeps. The
+    voice owns one per filter and channel; the comb line is sized in prepare. */
+struct FilterInstanceState
+{
+    std::array<float, 2> svfStage1 {};
+    std::array<float, 2> svfStage2 {};
+    std::vector<float> combLine;
+    int combWrite = 0;
+    std::array<float, 4> ladderState {};
+    VeskDiode diode;
+    std::array<float, 6> formantState {};
+    std::array<float, 9> phaserState {}; ///< four all-pass pairs, then the last output
+    veskfx::Halfband2x upsampler, downsampler;
+
+    /** Sizes the comb line for the rate (never below 2400 samples, so 20 Hz
+        fits at any rate) and clears everything. Not for the audio thread. */
+    void prepare (double sampleRate);
+
+    /** Clears every memory without allocating. */
+    void clear() noexcept;
+};
+
+/** Views of one instance's memories, as the per-sample core reads them. */
+struct FilterCoreRefs
+{
+    float* svfStage1 = nullptr;
+    float* svfStage2 = nullptr;
+    float* combLine = nullptr;
+    int combLength = 0;
+    int* combWrite = nullptr;
+    float* ladderState = nullptr;
+    VeskDiode* diode = nullptr;
+    float* formantState = nullptr;
+    float* phaserState = nullptr;
+    veskfx::Halfband2x* upsampler = nullptr;
+    veskfx::Halfband2x* downsampler = nullptr;
+};
+
+FilterCoreRefs refsOf (FilterInstanceState& state) noexcept;
+
+/** Filters one sample. `shift` is the formant shift (0..2); `warped`, when
+    given, is the voice's pre-warped coefficient, otherwise the core computes
+    it. The RESO type is not handled here and passes the input through. */
+float runFilterCore (const FilterCoreRefs& refs, float x, int type, int slope24, int stages, int shift,
+                     float cutoffHz, float cutoffNorm, float resonance, float damping, double sampleRate,
+                     const float* warped) noexcept;
+
+/** Cutoff in Hz for a normalised cutoff (20 Hz..20 kHz, exponential) and a
+    key-tracking factor, never above 0.49 of the sample rate. */
+float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept;
+
+/** The state-variable damping for a resonance 0..1. */
+float filterDamping (float resonance) noexcept;
+
+/** The pre-warped coefficient the voice hands over for a type, or a
+    negative value for types that compute their own (comb, formant, RESO). */
+float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept;
+
+/** Samples of delay a type adds at the base rate (the 2x-oversampled ladders). */
+int filterLatencySamples (int type) noexcept;
+} // namespace veskvoice
