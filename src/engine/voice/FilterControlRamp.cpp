@@ -1,0 +1,33 @@
+#include "engine/voice/FilterControlRamp.h"
+
+namespace veskvoice
+{
+void FilterControlRamp::retarget (const FilterControls& target, bool firstSample) noexcept
+{
+    goal = target;
+    if (firstSample)
+    {
+        value = target;
+        step = {};
+        remaining = 0;
+        return;
+    }
+    constexpr float share = 1.0f / (float) interval;
+    step = { (target.cutoffNorm - value.cutoffNorm) * share, (target.cutoffHz - value.cutoffHz) * share,
+             (target.warped - value.warped) * share };
+    remaining = interval;
+}
+
+FilterControls FilterControlRamp::next() noexcept
+{
+    if (remaining > 0)
+    {
+        // The last step lands exactly on the target so rounding never accumulates.
+        if (--remaining == 0)
+            value = goal;
+        else
+            value = { value.cutoffNorm + step.cutoffNorm, value.cutoffHz + step.cutoffHz, value.warped + step.warped };
+    }
+    return value;
+}
+} // namespace veskvoice

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace veskvoice
+{
+/** The control values a voice hands the filter core each sample. */
+struct FilterControls
+{
+    float cutoffNorm = 0.0f;
+    float cutoffHz = 0.0f;
+    float warped = -1.0f; ///< negative for types that compute their own coefficient
+};
+
+/** Eco filter rate: the voice recomputes the controls only every 16th sample
+    of its life and glides linearly to them over the next 16 samples, so the
+    tangent is not evaluated per sample. */
+class FilterControlRamp
+{
+public:
+    static constexpr int interval = 16;
+
+    static bool isUpdateSample (std::int64_t voiceSampleCount) noexcept { return voiceSampleCount % interval == 0; }
+
+    /** New targets on an update sample; the voice's first sample jumps to them. */
+    void retarget (const FilterControls& target, bool firstSample) noexcept;
+
+    /** The values for this sample; call once per sample. */
+    FilterControls next() noexcept;
+
+private:
+    FilterControls value, step, goal;
+    int remaining = 0;
+};
+} // namespace veskvoice
