@@ -1,0 +1,417 @@
+#include "engine/voice/ResoFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskreso
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+constexpr float clangFirst[4] = { 2.7565f, 5.4039f, 8.933f, 13.3443f };
+constexpr float tollRatios[23] = { 1.0f,  1.183f, 1.506f, 2.0f,   2.514f, 2.662f, 3.011f, 4.166f,
+                                   4.253f, 4.452f, 4.801f, 5.433f, 5.806f, 6.255f, 6.575f, 6.905f,
+                                   7.33f,  7.78f,  8.2f,   8.67f,  9.11f,  9.58f,  10.07f };
+constexpr float thudRatios[31] = { 1.5933f, 2.1355f, 2.2954f, 2.6531f, 2.9173f, 3.1555f, 3.5002f, 3.5984f,
+                                   3.6475f, 4.0593f, 4.1319f, 4.2304f, 4.6011f, 4.6104f, 4.8321f, 4.9034f,
+                                   5.0841f, 5.1306f, 5.4123f, 5.5402f, 5.553f,  5.6511f, 5.9773f, 6.0191f,
+                                   6.153f,  6.1633f, 6.2094f, 6.4834f, 6.5291f, 6.6693f, 6.7463f };
+constexpr float primes[31] = { 2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43,  47,  53,
+                               59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127 };
+
+bool differs (float a, float b, bool relative) noexcept
+{
+    const float scale = relative ? std::max (std::abs (a), 1.0f) : 1.0f;
+    return std::abs (a - b) > 1.0e-4f * scale;
+}
+
+float rollOff (int material) noexcept
+{
+    switch (material)
+    {
+        case materialBuzz: return 0.4f;
+        case materialCluster: return 0.7f;
+        case materialShard: return 0.3f;
+        default: return 0.8f;
+    }
+}
+
+/** Loudness of the bank for the played note, used to level it when auto gain is on. */
+double autoGainDb (const ResoCoefficients& b, const std::array<double, maxModes>& k,
+                   const std::array<double, maxModes>& amp, double f0, double voiceHz, double sampleRate) noexcept
+{
+    const double nyq = 0.45 * sampleRate;
+    const double played = voiceHz > 0.0 ? std::clamp (voiceHz, 12.0, nyq) : f0;
+    const double hPlayed = std::floor (nyq / played);
+    const double h0 = std::max (std::floor (nyq / f0), 1.0);
+    const double zPlayed = 1.644934 - 1.0 / (std::max (hPlayed, 1.0) + 0.5);
+    const double z0 = 1.644934 - 1.0 / (h0 + 0.5);
+    double harmonicEnergy = 0.0, smoothEnergy = 0.0;
+    for (int i = 0; i < b.modes; ++i)
+    {
+        const double f = b.frequencies[(size_t) i];
+        const double ki = k[(size_t) i];
+        double e = 0.0;
+        if (2.5 * f0 < f * ki)
+            e = ki * (pi / 2.0) / (std::max (f / f0, 1.0) * z0);
+        else
+        {
+            const double h = std::floor (f / f0 + 0.5);
+            const double w = std::min (std::max (std::floor (2.0 * f * ki / f0), 0.0), 4.0);
+            const int jFirst = (int) std::max (h - w - 1.0, 1.0);
+            const int jLast = (int) std::min (h + w + 1.0, h0);
+            for (int j = jFirst; j <= jLast; ++j)
+            {
+                const double detune = (f0 * j / f - f / (f0 * j)) / ki;
+                e += 1.0 / ((double) j * j * (1.0 + detune * detune));
+            }
+            const double settle = 1.0 - std::exp (-6.9078 * f * ki * 0.45475218);
+            e = e / z0 * settle * settle;
+        }
+        const double a2 = amp[(size_t) i] * amp[(size_t) i];
+        harmonicEnergy += e * a2;
+        smoothEnergy += ki * a2 * (pi / 2.0) * played / (f * zPlayed);
+    }
+    const double cents = 1200.0 * std::log2 (f0 / played);
+    const double w = 1.0 / ((cents / 40.0) * (cents / 40.0) + 1.0);
+    const double energy = w * harmonicEnergy + (1.0 - w) * smoothEnergy;
+    return std::min (std::max (-10.0 * std::log10 (std::max (energy, 1.0e-9)), -12.0), 30.0);
+}
+
+void startStrike (ResoBankState* banks, int numBanks, const ResoSetupInput& in, double sampleRate) noexcept
+{
+    const float e = std::clamp (in.excite, 0.0f, 1.0f);
+    if (e <= 5.0e-4f)
+        return;
+    const double attack = std::clamp ((double) in.attackSeconds, 0.0, 0.2);
+    int length = (int) std::lround ((attack * 0.35 + 1.0e-4) * sampleRate);
+    if (length < 3)
+        length = 2;
+    const float coefficient = std::clamp (6.0f / (float) length, 0.01f, 1.0f);
+    const std::uint32_t seed = ((std::uint32_t) in.filterIndex + in.seed) * 747796405u - 1403630843u;
+    for (int c = 0; c < numBanks; ++c)
+    {
+        auto& bank = banks[c];
+        bank.burstGain = e * e;
+        bank.burstLength = length;
+        bank.burstCoefficient = coefficient;
+        bank.burstSeed = seed;
+        bank.burstPosition = 0;
+        bank.burstNoise = 0.0f;
+        bank.silent = false;
+    }
+}
+} // namespace
+
+void baseRatios (int material, std::uint32_t seed, float* r) noexcept
+{
+    material = std::clamp (material, 0, (int) materialCount - 1);
+    r[0] = 1.0f;
+    std::uint32_t state = 0x01234567u + seed * 0x9E3779B1u;
+    for (int m = 1; m < maxModes; ++m)
+    {
+        const float n = (float) (m + 1);
+        float v = n;
+        switch (material)
+        {
+            case materialOdd: v = (float) (2 * m + 1); break;
+            case materialStiff: v = n * std::sqrt (1.0f + 0.0012f * n * n); break;
+            case materialClang:
+                v = m <= 4 ? clangFirst[m - 1] : (float) std::pow ((m + 1.5) * pi / 4.7300406, 2.0);
+                break;
+            case materialToll: v = m <= 23 ? tollRatios[m - 1] : (float) (m - 23) * 0.47f + 10.07f; break;
+            case materialThud: v = thudRatios[m - 1]; break;
+            case materialShard:
+            {
+                const double a = m + 2.0;
+                v = (float) ((a * a - 1.0) * a / std::sqrt (a * a + 1.0) / 2.68328);
+                break;
+            }
+            case materialPrime: v = primes[m - 1]; break;
+            case materialGolden: v = (float) std::pow (1.618034, (double) m); break;
+            case materialFifths: v = (float) std::pow (1.5, (double) m); break;
+            case materialOctaves: v = (float) std::pow (2.0, (double) m); break;
+            case materialUndertone: v = 32.0f / (float) (32 - m); break;
+            case materialCluster:
+            {
+                const int group = m / 3;
+                v = (1.0f + 0.007f * (float) (m - 1 - 3 * group)) * (float) (group + 1);
+                break;
+            }
+            case materialScatter:
+            {
+                state += 0x9E3779B9u;
+                std::uint32_t a = state;
+                a = (a ^ (a >> 16)) * 0x85EBCA6Bu;
+                a ^= a >> 13;
+                a = a * 0xC2B2AE35u;
+                const float u = (float) ((a >> 8) ^ (a >> 24)) * (1.0f / 16777216.0f);
+                v = r[m - 1] + 0.35f + 1.3f * u;
+                break;
+            }
+            default: break; // HARMONIC and BUZZ
+        }
+        r[m] = v;
+    }
+    if (material == materialStiff)
+        r[0] = 1.0005997f;
+    else if (material == materialToll)
+        r[0] = 0.5f;
+    else if (material == materialShard)
+        r[0] = 1.0000005f;
+    else if (material == materialCluster)
+        r[0] = 0.993f;
+}
+
+double decaySeconds (float resonance) noexcept
+{
+    const double rho = std::clamp ((double) resonance, 0.0, 1.0);
+    if (rho >= 0.995)
+        return 1.0e9;
+    if (rho < 0.96)
+        return 0.02 * std::pow (1000.0, rho / 0.96);
+    return 20.0 / std::max (1.0 - (rho - 0.96) / 0.035, 0.02);
+}
+
+void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const ResoSetupInput& in, bool& strike,
+                double sampleRate) noexcept
+{
+    const double nyq = 0.45 * sampleRate;
+    const int material = std::clamp (in.material, 0, (int) materialCount - 1);
+    const int modes = std::clamp ((int) in.modes, 1, maxModes);
+    const float inharm = std::clamp (in.inharm, -1.0f, 1.0f);
+    const float damp = std::clamp (in.damp, -1.0f, 1.0f);
+    const float position = std::clamp (in.position, 0.0f, 1.0f);
+    const float spread = std::clamp (in.spread, 0.0f, 1.0f);
+    const float mix = std::clamp (in.mix, 0.0f, 1.0f);
+    const float gainDb = std::clamp (in.gainDb, -24.0f, 24.0f);
+
+    const double anchorHz = 440.0 * std::pow (2.0, (in.anchorNote - 69.0) / 12.0);
+    const double keyed = anchorHz * std::pow (2.0, in.keyTrack * std::log2 (std::max (in.voiceHz / anchorHz, 0.001)));
+    const double f0 = std::clamp (keyed, 12.0, nyq);
+    double bright = in.cutoffNorm < 0.0f ? 20.0
+                                         : std::min (0.49 * sampleRate, 20.0 * std::pow (1000.0, std::min (in.cutoffNorm, 1.0f)));
+    bright = std::max (bright, 20.0);
+
+    const bool same = b.cached && b.cacheRate == sampleRate && b.cacheMaterial == material && b.cacheModes == modes
+                      && b.cacheSeed == in.seed && ! differs (b.cacheKeyed, (float) keyed, true)
+                      && ! differs (b.cacheInharm, inharm, false) && ! differs (b.cacheDamp, damp, false)
+                      && ! differs (b.cachePosition, position, false) && ! differs (b.cacheSpread, spread, false)
+                      && ! differs (b.cacheMix, mix, false) && ! differs (b.cacheBright, (float) bright, true)
+                      && ! differs (b.cacheResonance, in.resonance, false) && ! differs (b.cacheGain, gainDb, false)
+                      && b.cacheAutoGain == in.autoGain && b.cacheStereo == in.stereo;
+    b.mix = mix;
+    if (! same)
+    {
+        const bool glide = b.cached && b.cacheRate == sampleRate;
+        const int oldModes4 = b.modes4;
+        b.cached = true;
+        b.cacheRate = sampleRate;
+        b.cacheMaterial = material;
+        b.cacheModes = modes;
+        b.cacheSeed = in.seed;
+        b.cacheKeyed = (float) keyed;
+        b.cacheInharm = inharm;
+        b.cacheDamp = damp;
+        b.cachePosition = position;
+        b.cacheSpread = spread;
+        b.cacheMix = mix;
+        b.cacheBright = (float) bright;
+        b.cacheResonance = in.resonance;
+        b.cacheGain = gainDb;
+        b.cacheAutoGain = in.autoGain;
+        b.cacheStereo = in.stereo;
+
+        if (! b.ratiosValid || b.ratioMaterial != material || b.ratioSeed != in.seed)
+        {
+            std::array<float, maxModes> ratios {};
+            baseRatios (material, in.seed, ratios.data());
+            for (int i = 0; i < maxModes; ++i)
+                b.ratioLogs[(size_t) i] = std::log2 (std::max (ratios[(size_t) i], 0.001f));
+            b.ratiosValid = true;
+            b.ratioMaterial = material;
+            b.ratioSeed = in.seed;
+        }
+
+        const double c = rollOff (material);
+        const double stretch = 1.0 + 0.35 * inharm;
+        const double q = -1.25 * damp;
+        const double p = std::clamp ((double) position, 0.03, 0.97);
+        const double decay = decaySeconds (in.resonance);
+
+        std::array<double, maxModes> k {}, amp {};
+        int count = 0;
+        for (int i = 0; i < modes; ++i)
+        {
+            const double l = b.ratioLogs[(size_t) i] * stretch;
+            const double f = f0 * std::pow (2.0, l);
+            if (f >= nyq)
+                break;
+            const double t = std::max (std::min (std::pow (2.0, q * l) * decay, 1.0e9), 0.003);
+            k[(size_t) i] = std::clamp (2.199 / (t * f), 3.0e-5, 2.0);
+            const double fb = f / bright;
+            amp[(size_t) i] = std::abs (std::sin ((i + 1) * pi * p)) * std::pow (2.0, -c * std::max (l, 0.0))
+                              / (fb * fb + 1.0) * 1.13;
+            b.frequencies[(size_t) i] = (float) f;
+            ++count;
+        }
+        b.modes = count;
+        b.modes4 = (count + 3) & ~3;
+        b.material = material;
+        b.rattle = material == materialBuzz;
+
+        double g0 = 1.0;
+        b.autoGainDb = 0.0f;
+        if (in.autoGain && count > 0)
+        {
+            const double db = autoGainDb (b, k, amp, f0, in.voiceHz, sampleRate);
+            b.autoGainDb = (float) db;
+            g0 = std::pow (10.0, db / 20.0);
+        }
+        const double total = g0 * std::pow (10.0, gainDb / 20.0);
+        const bool spreading = in.stereo && spread > 0.03f;
+
+        for (int i = 0; i < maxModes; ++i)
+        {
+            const auto s = (size_t) i;
+            float na1 = 0, na2 = 0, na3 = 0, nl = 0, nr = 0, ninj = 0;
+            if (i < count)
+            {
+                const double g = std::tan (pi * b.frequencies[s] / sampleRate);
+                const double a1 = 1.0 / ((k[s] + g) * g + 1.0);
+                na1 = (float) a1;
+                na2 = (float) (g * a1);
+                na3 = (float) (g * g * a1);
+                const double o = amp[s] * k[s] * total;
+                nl = nr = (float) o;
+                if (spreading)
+                    ((i % 2 == 0) ? nr : nl) = (float) (o * (1.0 - spread));
+                ninj = (float) (std::min (1.0 / (k[s] * g), 1.0e7) / g0);
+            }
+            else
+                b.frequencies[s] = 0.0f;
+            const bool existed = glide && i < oldModes4;
+            b.da1[s] = existed ? na1 - b.a1[s] : 0.0f;
+            b.da2[s] = existed ? na2 - b.a2[s] : 0.0f;
+            b.da3[s] = existed ? na3 - b.a3[s] : 0.0f;
+            b.dLeft[s] = existed ? nl - b.leftGain[s] : 0.0f;
+            b.dRight[s] = existed ? nr - b.rightGain[s] : 0.0f;
+            b.a1[s] = na1;
+            b.a2[s] = na2;
+            b.a3[s] = na3;
+            b.leftGain[s] = nl;
+            b.rightGain[s] = nr;
+            b.inject[s] = ninj;
+        }
+        b.glideLength = glide ? (in.eco ? 32 : 8) : 0;
+        b.glideReciprocal = glide ? 1.0f / (float) b.glideLength : 0.0f;
+        b.glideModes = glide ? std::max (oldModes4, b.modes4) : b.modes4;
+        ++b.generation;
+    }
+
+    if (strike)
+    {
+        strike = false;
+        startStrike (banks, numBanks, in, sampleRate);
+    }
+}
+
+float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+{
+    if (! s.mixInitialised)
+    {
+        s.smoothedMix = b.mix;
+        s.mixInitialised = true;
+    }
+    if (! s.generationSeen || s.lastGeneration != b.generation)
+    {
+        s.glideLeft = s.generationSeen ? b.glideLength : 0;
+        s.generationSeen = true;
+        s.lastGeneration = b.generation;
+    }
+
+    const bool bursting = s.burstPosition < s.burstLength && s.burstGain > 0.0f;
+    const bool inputSilent = std::abs (x) < 1.0e-9f;
+    if (inputSilent && s.silent && ! bursting)
+    {
+        s.glideLeft = 0;
+        s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
+        return x * (1.0f - s.smoothedMix);
+    }
+    s.silent = false;
+
+    float t = 0.0f;
+    if (s.glideLeft >= 1)
+    {
+        --s.glideLeft;
+        t = (float) s.glideLeft * b.glideReciprocal;
+    }
+    const int count = (t > 0.0f) ? b.glideModes : b.modes4;
+    if (count < s.lastModes)
+        for (int i = count; i < s.lastModes; ++i)
+            s.m1[(size_t) i] = s.m2[(size_t) i] = 0.0f;
+    s.lastModes = count;
+
+    float e = 0.0f;
+    if (bursting)
+    {
+        s.burstSeed = s.burstSeed * 1664525u + 1013904223u;
+        const float c = s.burstCoefficient;
+        s.burstNoise += ((float) (std::int32_t) s.burstSeed * (1.0f / 2147483648.0f) - s.burstNoise) * c;
+        const float len = (float) s.burstLength;
+        const float env = (1.0f - std::cos (((float) s.burstPosition + 0.5f) * 6.2831853f / len)) * s.burstGain / len;
+        ++s.burstPosition;
+        e = (std::sqrt ((2.0f - c) / c) * s.burstNoise * 1.7320508f * 0.4f + 1.0f) * env;
+    }
+
+    const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
+    const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto m = (size_t) i;
+        const float a1 = b.a1[m] - b.da1[m] * t;
+        const float a2 = b.a2[m] - b.da2[m] * t;
+        const float a3 = b.a3[m] - b.da3[m] * t;
+        const float d = x + b.inject[m] * e - s.m2[m];
+        const float bp = a2 * d + a1 * s.m1[m];
+        const float lp = a3 * d + a2 * s.m1[m] + s.m2[m];
+        s.m1[m] = 2.0f * bp - s.m1[m];
+        s.m2[m] = 2.0f * lp - s.m2[m];
+        sum += (gain[m] - dGain[m] * t) * bp;
+    }
+
+    if (++s.silenceCounter >= 64)
+    {
+        s.silenceCounter = 0;
+        const bool stillBursting = s.burstPosition < s.burstLength && s.burstGain > 0.0f;
+        if (inputSilent && ! stillBursting)
+        {
+            float energy = 0.0f;
+            for (int i = 0; i < count; ++i)
+                energy += (std::abs (s.m1[(size_t) i]) + std::abs (s.m2[(size_t) i])) * std::abs (gain[(size_t) i]);
+            if (energy < 1.0e-7f)
+            {
+                s.m1.fill (0.0f);
+                s.m2.fill (0.0f);
+                s.silent = true;
+            }
+        }
+    }
+
+    float v = std::clamp (sum, -9.0f, 9.0f) / 3.0f;
+    v = v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
+    float wet = 3.0f * std::clamp (v, -1.0f, 1.0f);
+    if (b.rattle)
+    {
+        const float o = std::max (wet - 0.2f, 0.0f);
+        const float y = o / (3.0f * o + 1.0f) + (wet - o);
+        s.rattleOut = 0.995f * s.rattleOut + y - s.rattleIn;
+        s.rattleIn = y;
+        wet = s.rattleOut;
+    }
+    s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
+    return x + (wet - x) * s.smoothedMix;
+}
+} // namespace veskreso

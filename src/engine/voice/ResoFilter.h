@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+/** The modal resonator filter: a bank of up to 32 tuned two-pole resonators
+    whose frequency ratios come from a material. A per-voice set-up computes
+    the coefficients every few samples; the per-sample bank runs per channel
+    and glides between set-ups so it never steps. Everything is fixed-size:
+    nothing here allocates. */
+namespace veskreso
+{
+constexpr int maxModes = 32;
+
+enum Material : int
+{
+    materialHarmonic = 0,
+    materialOdd,
+    materialStiff,
+    materialBuzz,
+    materialClang,
+    materialToll,
+    materialThud,
+    materialShard,
+    materialPrime,
+    materialGolden,
+    materialFifths,
+    materialOctaves,
+    materialUndertone,
+    materialCluster,
+    materialScatter,
+    materialCount
+};
+
+/** Fills 32 frequency ratios of a material (clamped to 0..14); `seed` only
+    matters for SCATTER, which draws a new set per seed. */
+void baseRatios (int material, std::uint32_t seed, float* ratios) noexcept;
+
+/** Decay time in seconds (to -60 dB) of the resonance control 0..1. */
+double decaySeconds (float resonance) noexcept;
+
+/** Everything the set-up reads for one filter of one voice (block values
+    plus the voice's modulation offsets, already added and clamped or not). */
+struct ResoSetupInput
+{
+    int filterIndex = 0;
+    int material = materialHarmonic;
+    float resonance = 0.5f;      ///< decay control 0..1
+    float cutoffNorm = 1.0f;     ///< brightness, normalised cutoff
+    float keyTrack = 1.0f;       ///< 0 stays at the anchor, 1 follows the note
+    float anchorNote = 60.0f;    ///< MIDI note of the anchor
+    float attackSeconds = 0.0f;  ///< filter envelope attack, shapes the strike
+    float voiceHz = 440.0f;
+    bool eco = false;
+    bool stereo = true;
+    float modes = 32.0f;
+    float inharm = 0.0f;
+    float damp = 0.0f;
+    float position = 0.5f;
+    float excite = 0.0f;
+    float spread = 0.0f;
+    float mix = 1.0f;
+    bool autoGain = false;
+    float gainDb = 0.0f;
+    std::uint32_t seed = 0;      ///< the voice's note seed (SCATTER and the strike noise)
+};
+
+/** The coefficient block one set-up writes and both channels' banks read. */
+struct ResoCoefficients
+{
+    std::array<float, maxModes> a1 {}, a2 {}, a3 {}, leftGain {}, rightGain {}, inject {};
+    std::array<float, maxModes> da1 {}, da2 {}, da3 {}, dLeft {}, dRight {};
+    std::array<float, maxModes> frequencies {};
+    std::uint32_t generation = 0;
+    int glideLength = 0;
+    float glideReciprocal = 0.0f;
+    int glideModes = 0;   ///< count to run while gliding, a multiple of 4
+    int modes4 = 0;       ///< mode count raised to a multiple of 4
+    int modes = 0;
+    float mix = 1.0f;
+    int material = materialHarmonic;
+    bool rattle = false;
+    float autoGainDb = 0.0f;
+
+    // Set-up cache: the inputs of the last recompute.
+    bool cached = false;
+    double cacheRate = 0.0;
+    int cacheMaterial = -1, cacheModes = -1;
+    std::uint32_t cacheSeed = 0;
+    float cacheKeyed = 0, cacheInharm = 0, cacheDamp = 0, cachePosition = 0, cacheSpread = 0, cacheMix = 0,
+          cacheBright = 0, cacheResonance = 0, cacheGain = 0;
+    bool cacheAutoGain = false, cacheStereo = false;
+    bool ratiosValid = false;
+    int ratioMaterial = -1;
+    std::uint32_t ratioSeed = 0;
+    std::array<float, maxModes> ratioLogs {};
+
+    void reset() noexcept { *this = ResoCoefficients {}; }
+};
+
+/** One channel's bank memories. */
+struct ResoBankState
+{
+    std::array<float, maxModes> m1 {}, m2 {};
+    bool silent = true;
+    int silenceCounter = 0;
+    int lastModes = 0;
+    float smoothedMix = 1.0f;
+    bool mixInitialised = false;
+    float rattleIn = 0.0f, rattleOut = 0.0f;
+    int burstPosition = 0, burstLength = 0;
+    float burstGain = 0.0f, burstNoise = 0.0f, burstCoefficient = 0.0f;
+    std::uint32_t burstSeed = 0;
+    std::uint32_t lastGeneration = 0;
+    bool generationSeen = false;
+    int glideLeft = 0;
+
+    /** Back to the note-start state: silent, no burst, no glide. */
+    void reset() noexcept { *this = ResoBankState {}; }
+};
+
+/** Recomputes the coefficients of one filter when an input moved, and starts
+    the strike on the given banks when `strike` is set (it is then cleared). */
+void setupReso (ResoCoefficients& block, ResoBankState* banks, int numBanks, const ResoSetupInput& in,
+                bool& strike, double sampleRate) noexcept;
+
+/** One sample of one channel's bank (channel 0 left, 1 right). */
+float processResoBank (const ResoCoefficients& block, ResoBankState& bank, int channel, float x) noexcept;
+} // namespace veskreso
