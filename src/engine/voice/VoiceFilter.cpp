@@ -159,13 +159,14 @@ void FilterInstanceState::clear() noexcept
     phaserState.fill (0.0f);
     upsampler.reset();
     downsampler.reset();
+    resoBank.reset();
 }
 
 FilterCoreRefs refsOf (FilterInstanceState& s) noexcept
 {
     return { s.svfStage1.data(), s.svfStage2.data(), s.combLine.data(), (int) s.combLine.size(), &s.combWrite,
              s.ladderState.data(), &s.diode, s.formantState.data(), s.phaserState.data(), &s.upsampler,
-             &s.downsampler };
+             &s.downsampler, &s.resoBank };
 }
 
 float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, int stages, int shift, float cutoffHz,
@@ -205,6 +206,10 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
             return formant (r, x, shift, cutoffNorm, resonance, sampleRate);
         case filterPhaser:
             return phaser (r, x, stages, coefficient (1.0), resonance);
+        case filterReso:
+            if (r.resoBlock == nullptr || r.resoBank == nullptr)
+                return x;
+            return veskreso::processResoBank (*r.resoBlock, *r.resoBank, r.resoChannel, x);
         default:
             return x;
     }

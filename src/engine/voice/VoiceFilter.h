@@ -2,6 +2,7 @@
 
 #include "engine/effects/Halfband2x.h"
 #include "engine/voice/DiodeLadder.h"
+#include "engine/voice/ResoFilter.h"
 
 #include <array>
 #include <vector>
@@ -46,6 +47,7 @@ struct FilterInstanceState
     std::array<float, 6> formantState {};
     std::array<float, 9> phaserState {}; ///< four all-pass pairs, then the last output
     veskfx::Halfband2x upsampler, downsampler;
+    veskreso::ResoBankState resoBank;
 
     /** Sizes the comb line for the rate (never below 2400 samples, so 20 Hz
         fits at any rate) and clears everything. Not for the audio thread. */
@@ -69,13 +71,19 @@ struct FilterCoreRefs
     float* phaserState = nullptr;
     veskfx::Halfband2x* upsampler = nullptr;
     veskfx::Halfband2x* downsampler = nullptr;
+    veskreso::ResoBankState* resoBank = nullptr;
+    /** The RESO coefficient block of this voice's filter; the voice sets it
+        (and the channel) because the block is shared by both channels. */
+    const veskreso::ResoCoefficients* resoBlock = nullptr;
+    int resoChannel = 0;
 };
 
 FilterCoreRefs refsOf (FilterInstanceState& state) noexcept;
 
 /** Filters one sample. `shift` is the formant shift (0..2); `warped`, when
     given, is the voice's pre-warped coefficient, otherwise the core computes
-    it. The RESO type is not handled here and passes the input through. */
+    it. The RESO type runs the modal bank when the refs carry its coefficient
+    block, and passes the input through otherwise. */
 float runFilterCore (const FilterCoreRefs& refs, float x, int type, int slope24, int stages, int shift,
                      float cutoffHz, float cutoffNorm, float resonance, float damping, double sampleRate,
                      const float* warped) noexcept;

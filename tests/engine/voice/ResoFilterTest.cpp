@@ -1,4 +1,5 @@
 #include "engine/voice/ResoFilter.h"
+#include "engine/voice/VoiceFilter.h"
 #include "support/AllocationCounter.h"
 #include "support/Measure.h"
 
@@ -305,4 +306,36 @@ TEST (ResoFilter, StrikeAloneRingsAndMixZeroPassesTheInput)
     const auto out = render (dry, input);
     for (int i = 0; i < 4800; ++i)
         ASSERT_EQ (out.getSample (0, i), input.getSample (0, i)) << "sample " << i;
+}
+
+TEST (ResoFilter, FilterCoreRunsTheBankForTheResoType)
+{
+    auto in = ringing (materialHarmonic, 0.7f);
+    in.voiceHz = 250.0f;
+    in.modes = 1.0f;
+    ResoCoefficients block;
+    veskvoice::FilterInstanceState state;
+    state.prepare (rate);
+    bool strike = false;
+    setupReso (block, &state.resoBank, 1, in, strike, rate);
+
+    auto refs = veskvoice::refsOf (state);
+    juce::AudioBuffer<float> withBlock (1, 24000), withoutBlock (1, 24000);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        refs.resoBlock = pass == 0 ? &block : nullptr;
+        auto& out = pass == 0 ? withBlock : withoutBlock;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            out.setSample (0, i,
+                           veskvoice::runFilterCore (refs, i == 0 ? 1.0f : 0.0f, veskvoice::filterReso, 0, 0, 1,
+                                                     1000.0f, 0.5f, 0.7f, 1.0f, rate, nullptr));
+    }
+    EXPECT_NEAR (measure::fundamentalHz (withBlock, 0, rate, 0, 12000), 250.0, 1.0);
+    EXPECT_EQ (withoutBlock.getSample (0, 0), 1.0f); // no block: the input passes through
+    EXPECT_EQ (measure::rms (withoutBlock, 0, 1, 23999), 0.0f);
+
+    // Clearing the instance (a note start) silences the bank again.
+    state.clear();
+    EXPECT_TRUE (state.resoBank.silent);
+    EXPECT_EQ (state.resoBank.m1[0], 0.0f);
 }
