@@ -339,3 +339,23 @@ TEST (ResoFilter, FilterCoreRunsTheBankForTheResoType)
     EXPECT_TRUE (state.resoBank.silent);
     EXPECT_EQ (state.resoBank.m1[0], 0.0f);
 }
+
+TEST (ResoFilter, HighNotesRunOnlyTheModesBelowTheLimit)
+{
+    // 32 harmonic modes on 5 kHz: only 5, 10, 15 and 20 kHz stay below 0.45 of the rate.
+    auto in = ringing (materialHarmonic, 0.7f);
+    in.voiceHz = 5000.0f;
+    in.modes = 32.0f;
+    ResoCoefficients block;
+    ResoBankState bank;
+    bool strike = false;
+    setupReso (block, &bank, 1, in, strike, rate);
+    EXPECT_EQ (block.modes, 4);
+    EXPECT_EQ (block.modes4, 4);
+
+    const auto out = render (in, impulse (24000));
+    EXPECT_EQ (measure::nonFiniteCount (out), 0);
+    EXPECT_GT (measure::toneAmplitude (out, 0, rate, 20000.0, 0, 24000),
+               10.0 * measure::toneAmplitude (out, 0, rate, 19000.0, 0, 24000));
+    EXPECT_LT (measure::energyFractionAbove (out, 0, rate, 21000.0, 0, 24000), 1e-3);
+}
