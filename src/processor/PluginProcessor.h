@@ -294,6 +294,11 @@ public:
     /** A plain value moved by an offset in the target's normalised range and
         passed through its parameter's response curve. */
     float throughValueFrom (int target, float plainValue, float offset) const;
+    /** A setting moved by a modulation offset: a drawn response curve takes
+        the offset before the curve (from the raw value); otherwise the offset
+        lands on the already curved value. */
+    float offsetSetting (int target, float curvedValue, const std::atomic<float>* raw, const veskcurve::Param* param,
+                         float offset) const noexcept;
 
     /** Whether an active MOD slot has an unbypassed routing to the target. */
     bool anyActiveRoutingTo (int target) const noexcept;

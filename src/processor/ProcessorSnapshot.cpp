@@ -153,14 +153,18 @@ float VeskAudioProcessor::snapModValue (const juce::String& id, float value, flo
     if (t < 0 || t == held[0] || t == held[1])
         return value;
 
+    // Shaping targets: the sums leave the pads to this reader.
     const float offset = targetModSum[(size_t) t].load() + xyPadContribution (t);
-    float r = value + offset;
-
-    auto* param = targetCurveParams[(size_t) t];
-    if (param != nullptr && param->curveFlag.load() != 0 && param->curve.load() != nullptr)
-        r = throughValueFrom (t, targetValues[(size_t) t]->load(), offset);
-
+    const float r = offsetSetting (t, value, targetValues[(size_t) t], targetCurveParams[(size_t) t], offset);
     return r < lo ? lo : (hi < r ? hi : r);
+}
+
+float VeskAudioProcessor::offsetSetting (int t, float curved, const std::atomic<float>* raw, const veskcurve::Param* param,
+                                         float offset) const noexcept
+{
+    if (raw != nullptr && param != nullptr && param->curveFlag.load() != 0 && param->curve.load() != nullptr)
+        return throughValueFrom (t, raw->load (std::memory_order_relaxed), offset);
+    return curved + offset;
 }
 
 void VeskAudioProcessor::snapEngineTimbre (VeskEngineParams& e, const juce::String& suffix, const HeldTargets& held) const

@@ -124,13 +124,7 @@ float VeskAudioProcessor::modulatedSetting (int t, float curved, const std::atom
     if (t < 0)
         return curved;
     // The sums already hold the X/Y pads' share.
-    const float offset = targetModSum[(size_t) t].load (std::memory_order_relaxed);
-
-    // A drawn response curve takes the offset before the curve; otherwise
-    // the offset lands on the already curved value.
-    if (raw != nullptr && param != nullptr && param->curveFlag.load() == 1 && param->curve.load() != nullptr)
-        return throughValueFrom (t, raw->load (std::memory_order_relaxed), offset);
-    return curved + offset;
+    return offsetSetting (t, curved, raw, param, targetModSum[(size_t) t].load (std::memory_order_relaxed));
 }
 
 void VeskAudioProcessor::runSyncMultStep (int numSamples) noexcept
