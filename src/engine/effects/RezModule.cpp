@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace veskfx
 {
@@ -705,24 +706,31 @@ void RezModule::hopProcess() noexcept
 
 void RezModule::publishEmpty() noexcept
 {
+    draft.coarseCount = draft.fineCount = draft.pitchCount = draft.partialCount = 0;
     const auto s = publishedSeq.load (std::memory_order_relaxed) + 1;
-    auto& snap = snapshots[s % 2];
-    snap.seq.store (0, std::memory_order_relaxed);
-    auto& pic = snap.picture;
-    pic.coarseCount = pic.fineCount = pic.pitchCount = pic.partialCount = 0;
-    snap.seq.store (s, std::memory_order_release);
+    storeDraft (snapshots[s % 2], s);
+}
+
+void RezModule::storeDraft (UiSnapshot& buffer, std::uint32_t s) noexcept
+{
+    buffer.seq.store (0, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    const auto* bytes = reinterpret_cast<const unsigned char*> (&draft);
+    for (size_t i = 0; i < pictureWords; ++i)
+    {
+        std::uint32_t word;
+        std::memcpy (&word, bytes + i * sizeof (word), sizeof (word));
+        buffer.words[i].store (word, std::memory_order_relaxed);
+    }
+    buffer.seq.store (s, std::memory_order_release);
     publishedSeq.store (s, std::memory_order_release);
 }
 
 void RezModule::publishPicture (int requested, int partials, float stretchExp, float shiftRatio,
                                 const float* weights) noexcept
 {
-    const auto s = publishedSeq.load (std::memory_order_relaxed) + 1;
-    auto& buffer = snapshots[s % 2];
-    buffer.seq.store (0, std::memory_order_relaxed);
-    auto& snap = buffer.picture;
+    auto& snap = draft;
     snap.fineCount = 0;
-    std::atomic_thread_fence (std::memory_order_release);
 
     const int n = windowSize, half = n / 2;
     const double binHz = sampleRate / n;
@@ -777,8 +785,8 @@ void RezModule::publishPicture (int requested, int partials, float stretchExp, f
     snap.shiftRatio = shiftRatio;
     for (int k = 0; k < maxPartials; ++k)
         snap.partialWeight[(size_t) k] = k < partials ? weights[k] : 0.0f;
-    buffer.seq.store (s, std::memory_order_release);
-    publishedSeq.store (s, std::memory_order_release);
+    const auto s = publishedSeq.load (std::memory_order_relaxed) + 1;
+    storeDraft (snapshots[s % 2], s);
 }
 
 bool RezModule::readPicture (Picture& out, std::uint32_t& lastSeen) const noexcept
@@ -789,10 +797,13 @@ bool RezModule::readPicture (Picture& out, std::uint32_t& lastSeen) const noexce
         if (s == 0 || s == lastSeen)
             return false;
         const auto& snap = snapshots[s % 2];
-        out = snap.picture;
+        std::array<std::uint32_t, pictureWords> raw;
+        for (size_t i = 0; i < pictureWords; ++i)
+            raw[i] = snap.words[i].load (std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_acquire);
         if (publishedSeq.load (std::memory_order_relaxed) == s && snap.seq.load (std::memory_order_relaxed) == s)
         {
+            std::memcpy (&out, raw.data(), sizeof (Picture));
             lastSeen = s;
             return true;
         }

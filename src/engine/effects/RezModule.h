@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace veskfx
@@ -70,11 +71,16 @@ public:
         std::array<float, maxPartials> partialWeight {};
     };
 
-    /** One of the two published pictures with the sequence number that wrote it (0 while writing). */
+    static_assert (std::is_trivially_copyable_v<Picture> && sizeof (Picture) % sizeof (std::uint32_t) == 0);
+    static constexpr size_t pictureWords = sizeof (Picture) / sizeof (std::uint32_t);
+
+    /** One of the two published pictures with the sequence number that wrote it (0 while writing).
+        The picture is kept as relaxed atomic words so the editor may read it while the audio
+        thread rewrites it; the sequence check then discards the torn copy. */
     struct UiSnapshot
     {
         std::atomic<std::uint32_t> seq { 0 };
-        Picture picture;
+        std::array<std::atomic<std::uint32_t>, pictureWords> words {};
     };
 
     RezModule();
@@ -120,6 +126,7 @@ private:
     void hopProcess() noexcept;
     void publishPicture (int requested, int partials, float stretchExp, float shiftRatio, const float* weights) noexcept;
     void publishEmpty() noexcept;
+    void storeDraft (UiSnapshot& buffer, std::uint32_t seq) noexcept;
     void placeLobe (Lobe& lobe, double c, int first, int span, bool remap) noexcept;
     float runLookahead (int channel, float x) noexcept;
 
@@ -133,6 +140,7 @@ private:
     RezParams cur;
     int ageCounter = 0;
     std::uint32_t seed = 2654435769u;
+    Picture draft; // filled by the audio thread, then copied into a snapshot
     float gateEnv = 0.0f, gateGain = 1.0f, duckEnv = 0.0f;
     bool initialised = false;
     float sizeFade = 1.0f;

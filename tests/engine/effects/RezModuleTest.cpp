@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 using namespace veskfx;
 using namespace vesktest::fx;
@@ -224,4 +225,40 @@ TEST (RezModule, DuckingSilencesTheRingUnderALoudInput)
         EXPECT_GE (ratio, c.lowest) << c.inputDb;
         EXPECT_LE (ratio, c.highest) << c.inputDb;
     }
+}
+
+TEST (RezModulePicture, TheEditorReadsOnlyWholePicturesWhileTheAudioThreadPublishes)
+{
+    RezModule m;
+    m.prepare (rate);
+    m.request.store (3);
+    auto p = ringing ({ 220.0f, 330.0f });
+    p.partials = 4;
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        for (int round = 0; round < 6; ++round)
+            render (m, p, noiseBurst (16384, 4096));
+        done.store (true);
+    });
+
+    RezModule::Picture picture;
+    std::uint32_t seen = 0;
+    int accepted = 0;
+    while (! done.load())
+    {
+        if (! m.readPicture (picture, seen))
+            continue;
+        ++accepted;
+        ASSERT_EQ (picture.coarseCount, RezModule::coarsePoints);
+        ASSERT_EQ (picture.fineCount, RezModule::finePoints);
+        ASSERT_EQ (picture.partialCount, 4);
+        ASSERT_LE (picture.pitchCount, 2);
+        for (int i = 0; i < picture.pitchCount; ++i)
+            ASSERT_TRUE (picture.pitchHz[(size_t) i] == 220.0f || picture.pitchHz[(size_t) i] == 330.0f);
+    }
+    audio.join();
+    seen = 0;
+    ASSERT_TRUE (m.readPicture (picture, seen)) << "the last picture stays readable once the audio thread rests";
+    EXPECT_EQ (picture.pitchCount, 2);
+    RecordProperty ("picturesReadWhilePublishing", accepted);
 }
