@@ -83,9 +83,11 @@ TEST_F (ProviderFixture, OfflineWaitReturnsWithTheBuiltSet)
     gen.start();
     bright = 0.9f;
     gen.request (false);
-    EXPECT_TRUE (gen.offlineWait (2000));
+    // The wait returns as soon as the set is built; the long limit only covers slow
+    // sanitizer builds on a loaded machine.
+    ASSERT_TRUE (gen.offlineWait (30000));
     EXPECT_FLOAT_EQ (gen.lastBuilt().engineA.bright, 0.9f);
-    EXPECT_TRUE (gen.offlineWait (2000)); // nothing pending: returns at once
+    EXPECT_TRUE (gen.offlineWait (1)); // nothing pending: returns at once
 }
 
 TEST (WavetableGenerator, OfflineWaitGivesUpWhenNoThreadAnswers)
