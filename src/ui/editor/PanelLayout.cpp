@@ -107,11 +107,11 @@ void VeskEditorContent::resized()
             }
         }
         for (int e = 0; e < 2; ++e)
-            layoutShapeRow1 (e, e == 0 ? 0.0f : 453.75f, literal);
+            layoutShapeRow1 (hb, e, e == 0 ? 0.0f : 453.75f);
         for (auto& combo : { &shapeCombos[0], &shapeCombos[1] })
             combo->setItemEnabled (7, literal);
         for (int e = 0; e < 2; ++e)
-            layoutShapeRow2 (e, e == 0 ? 0.0f : 453.75f, literal);
+            layoutShapeRow2 (hb, e, e == 0 ? 0.0f : 453.75f, literal);
         keyButtons[0].setBounds (283, hb + 371, 40, 14);
         keyButtons[1].setBounds (737, hb + 371, 40, 14);
         for (auto& knob : shapeAmountKnobs)
