@@ -630,6 +630,7 @@ public:
     std::array<juce::Rectangle<int>, 2> filterDotRect;
     juce::Rectangle<int> addFilterDotRect, filterRouteRect;
     bool fmBypassShown = false;      // the processor's FM bypass flag as last read
+    int drawEditorEngine = -1, drawEditorShape = -1;  // the drawn cycle the draw editor was last opened for
     int envTimeModeMask = -1;        // x10 time modes as last rendered; -1 matches none
     bool editorWindowOpen = false;
     int focusedSlot = 0;             // MOD slot shown in the drawer
