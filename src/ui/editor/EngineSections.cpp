@@ -6,6 +6,7 @@
 #include "ui/common/HouseComboPopup.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/editor/KnobValueText.h"
+#include "ui/editor/PanelRowIds.h"
 
 #include <cmath>
 
@@ -17,17 +18,11 @@ namespace
 constexpr int drawShapeId = 8;
 constexpr int waveShapeId = 7;
 
-const char* const timbreIds[8] = { "bright", "soft", "full", "jag", "warp", "stretch", "drive", "formant" };
 const char* const timbreCaptions[8] = { "BRIGHT", "SOFT", "FULL", "JAG", "WARP", "STRETCH", "DRIVE", "FORMANT" };
 const char* const controlCaptionTexts[12] = { "POSITION", "CURVE", "BLUR", "SPREAD", "BLEND", "DETAIL",
                                               "RANDOM", "ENGINE", "GLIDE", "GL TIME", "PITCH", "GAIN" };
-const char* const controlIds[12] = { "position", "curve", "morphblur", "posspread", "glide", "detail",
-                                     "random", "engmode", "glidemode", "glidetime", "pitch", "gain" };
 const char* const fmCaptionTexts[9] = { "MODE", "SOURCE", "AMOUNT", "RATIO", "FINE", "FIXED", "FEEDBACK", "PHASE", "CLEAN" };
-const char* const fmIds[9] = { "fm_mode", "fm_source", "fm_amount", "fm_ratio", "fm_fine",
-                               "fm_fixed", "fm_feedback", "fm_phase", "fm_clean" };
 const char* const hbodyCaptionTexts[8] = { "H-BODY", "WIDTH", "H1", "G1", "H2", "G2", "H3", "G3" };
-const char* const hbodyIds[8] = { "hb_amt", "hb_width", "hb_pos1", "hb_gain1", "hb_pos2", "hb_gain2", "hb_pos3", "hb_gain3" };
 
 // Indices into the CONTROLS and FM rows.
 constexpr size_t engineKnob = 7, glideKnob = 8, modeKnob = 0, sourceKnob = 1, ratioKnob = 3;
@@ -162,7 +157,7 @@ void VeskEditorContent::attachEngineControls()
     for (size_t k = 0; k < 8; ++k)
         for (int e = 0; e < 2; ++e)
             attach (engineAtts[(size_t) e][k], engineKnobs[(size_t) e][k],
-                    engineId (timbreIds[k], e));
+                    engineId (veskrows::timbre[k], e));
 
     attachShape (0, "shape");
     attachShape (1, "shape_b");
@@ -185,12 +180,12 @@ void VeskEditorContent::attachEngineControls()
     }
 
     for (size_t k = 0; k < 12; ++k)
-        attach (controlAtts[k], controlKnobs[k], controlIds[k]);
+        attach (controlAtts[k], controlKnobs[k], veskrows::controls[k]);
     attach (seedAtt, seedKnob, "seed");
     for (size_t k = 0; k < 9; ++k)
-        attach (fmAtts[k], fmKnobs[k], fmIds[k]);
+        attach (fmAtts[k], fmKnobs[k], veskrows::fm[k]);
     for (size_t k = 0; k < 8; ++k)
-        attach (hbodyAtts[k], hbodyKnobs[k], hbodyIds[k]);
+        attach (hbodyAtts[k], hbodyKnobs[k], veskrows::harmonicBody[k]);
 
     const std::pair<juce::Slider*, veskknobtext::Pair> texts[] = {
         { &controlKnobs[engineKnob], veskknobtext::choice ({ "A", "MIX", "B" }) },

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/KnobValueText.h"
+#include "ui/editor/PanelRowIds.h"
 
 // The FILTER pages, BODY, AMP ENV and UNISON rows: styling, attachments and
 // the value texts every envelope time knob of the panel shares.
@@ -11,16 +12,10 @@
 namespace
 {
 const char* const filterCaptionTexts[8] = { "CUTOFF", "RESO", "ENV AMT", "ATK", "DEC", "SUS", "REL", "KEY TRACK" };
-const char* const filterKnobIds[8] = { "cutoff", "resonance", "filtenv", "fattack", "fdecay", "fsustain", "frelease", "keytrack" };
 const char* const resoBankCaptionTexts[7] = { "MODES", "INHARM", "DAMP", "POSITION", "EXCITE", "SPREAD", "MIX" };
-const char* const resoBankIds[7] = { "filtreso_modes", "filtreso_inharm", "filtreso_damp", "filtreso_pos",
-                                     "filtreso_excite", "filtreso_spread", "filtreso_mix" };
 const char* const bodyCaptionTexts[8] = { "BODY", "Q", "F1 Hz", "G1", "F2 Hz", "G2", "F3 Hz", "G3" };
-const char* const bodyIds[8] = { "body_mix", "body_q", "body_f1", "body_g1", "body_f2", "body_g2", "body_f3", "body_g3" };
 const char* const ampCaptionTexts[4] = { "ATK", "DEC", "SUS", "REL" };
-const char* const ampIds[4] = { "aattack", "adecay", "asustain", "arelease" };
 const char* const unisonCaptionTexts[5] = { "VOICES", "DETUNE", "WIDTH", "BLEND", "PHASE" };
-const char* const unisonIds[5] = { "univoices", "unidetune", "uniwidth", "uniblend", "uniphase" };
 const char* const timeModeIds[3] = { "aenvtimex", "fenvtimex", "f2_fenvtimex" };
 
 // Positions in a filter page's main row and in the AMP and UNISON rows.
@@ -33,6 +28,20 @@ void setCaption (juce::Label& caption, const juce::String& text)
     caption.setText (text, juce::dontSendNotification);
     caption.setJustificationType (juce::Justification::centred);
     caption.setColour (juce::Label::textColourId, vkDim);
+}
+
+/** An envelope graph: what it reads (attack, decay, sustain, release, x10 mode) and how it looks. */
+void setUpEnvGraph (VeskEnvDisplay& graph, VeskAudioProcessor& processor, const juce::Image& frame, juce::Colour colour,
+                    const std::array<juce::String, 5>& ids)
+{
+    graph.processor = &processor;
+    graph.frame = frame;
+    graph.colour = colour;
+    graph.attackId = ids[0];
+    graph.decayId = ids[1];
+    graph.sustainId = ids[2];
+    graph.releaseId = ids[3];
+    graph.timeModeId = ids[4];
 }
 
 juce::String filterPrefix (int filter) { return filter == 0 ? juce::String() : juce::String ("f2_"); }
@@ -103,14 +112,9 @@ void VeskEditorContent::buildFilterAmpBodySections()
     {
         auto& graph = filterPanels[(size_t) f].envDisplay;
         const auto prefix = filterPrefix (f);
-        graph.processor = &processor;
-        graph.frame = VeskLookAndFeel::winFiltDisp;
-        graph.colour = f == 0 ? vkDim : vkViolet;
-        graph.attackId = prefix + "fattack";
-        graph.decayId = prefix + "fdecay";
-        graph.sustainId = prefix + "fsustain";
-        graph.releaseId = prefix + "frelease";
-        graph.timeModeId = prefix + "fenvtimex";
+        setUpEnvGraph (graph, processor, VeskLookAndFeel::winFiltDisp, f == 0 ? vkDim : vkViolet,
+                       { prefix + "fattack", prefix + "fdecay", prefix + "fsustain", prefix + "frelease",
+                         prefix + "fenvtimex" });
         graph.amp = false;
         graph.filterIndex = f;
         addAndMakeVisible (graph);
@@ -132,14 +136,8 @@ void VeskEditorContent::buildFilterAmpBodySections()
 
     for (size_t k = 0; k < 4; ++k)
         styleKnob (ampKnobs[k], ampCaptions[k], ampCaptionTexts[k], vkDim);
-    ampEnvDisplay.processor = &processor;
-    ampEnvDisplay.frame = VeskLookAndFeel::winModDisp;
-    ampEnvDisplay.colour = vkDim;
-    ampEnvDisplay.attackId = "aattack";
-    ampEnvDisplay.decayId = "adecay";
-    ampEnvDisplay.sustainId = "asustain";
-    ampEnvDisplay.releaseId = "arelease";
-    ampEnvDisplay.timeModeId = "aenvtimex";
+    setUpEnvGraph (ampEnvDisplay, processor, VeskLookAndFeel::winModDisp, vkDim,
+                   { "aattack", "adecay", "asustain", "arelease", "aenvtimex" });
     ampEnvDisplay.amp = true;
     addAndMakeVisible (ampEnvDisplay);
     for (auto& knob : ampKnobs)
@@ -167,13 +165,13 @@ void VeskEditorContent::attachFilterAmpBodyControls()
         const auto prefix = filterPrefix (f);
         const auto knobs = page.mainKnobs();
 
-        attach (page.knobAtts[0], page.cutoffKnob, prefix + filterKnobIds[0]);
+        attach (page.knobAtts[0], page.cutoffKnob, prefix + veskrows::filter[0]);
         page.cutoffKnob.textFromValueFunction = [] (double value) { return veskknobtext::cutoffText (value); };
         wrapKnobTextForCurve (page.cutoffKnob, false);
         page.cutoffKnob.updateText();
 
         for (size_t k = 1; k < 8; ++k)
-            attach (page.knobAtts[k], *knobs[k], prefix + filterKnobIds[k]);
+            attach (page.knobAtts[k], *knobs[k], prefix + veskrows::filter[k]);
         attachCombo (page.typeAtt, page.typeCombo, prefix + "filttype");
         attach (page.anchorAtt, page.anchorKnob, prefix + "keytrack_anchor");
         attachCombo (page.slopeAtt, page.slopeCombo, prefix + "filtslope");
@@ -181,7 +179,7 @@ void VeskEditorContent::attachFilterAmpBodyControls()
         attachCombo (page.shiftAtt, page.shiftCombo, prefix + "filtshift");
         attachCombo (page.materialAtt, page.materialCombo, prefix + "filtreso_material");
         for (size_t k = 0; k < 7; ++k)
-            attach (page.resoBankAtts[k], page.resoBankKnobs[k], prefix + resoBankIds[k]);
+            attach (page.resoBankAtts[k], page.resoBankKnobs[k], prefix + veskrows::resoBank[k]);
         attach (page.resoGainAtt, page.resoGainKnob, prefix + "filtreso_gain");
         page.autoGainAtt.reset();
         page.autoGainAtt = std::make_unique<ButtonAtt> (state, prefix + "filtreso_autogain", page.autoGainButton);
@@ -199,11 +197,11 @@ void VeskEditorContent::attachFilterAmpBodyControls()
     }
 
     for (size_t k = 0; k < 8; ++k)
-        attach (bodyAtts[k], bodyKnobs[k], bodyIds[k]);
+        attach (bodyAtts[k], bodyKnobs[k], veskrows::body[k]);
     for (size_t k = 0; k < 4; ++k)
-        attach (ampAtts[k], ampKnobs[k], ampIds[k]);
+        attach (ampAtts[k], ampKnobs[k], veskrows::amp[k]);
     for (size_t k = 0; k < 5; ++k)
-        attach (unisonAtts[k], unisonKnobs[k], unisonIds[k]);
+        attach (unisonAtts[k], unisonKnobs[k], veskrows::unison[k]);
 
     auto& phase = unisonKnobs[phaseSlot];
     veskknobtext::install (phase, veskknobtext::choice ({ "SPREAD", "RANDOM", "FREE" }));
