@@ -305,6 +305,7 @@ void VeskEditorContent::ShapeComboBox::showPopup()
     auto popup = veskcombo::preparePopup (*this, {});
     if (! popup)
         return;
+    popup->options = popup->options.withStandardItemHeight (getHeight() - 2);
     juce::Component::SafePointer<ShapeComboBox> self (this);
     VeskDialogs::showMenu (popup->menu, popup->options, [self] (int result) {
         if (self != nullptr)

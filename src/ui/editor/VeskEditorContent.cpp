@@ -63,6 +63,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
     buildModSlotModules();
     buildModSharedControls();
+    wireModDrawerCallbacks();
     buildFilterAmpBodySections();
     attachEngineControls();
     attachFilterAmpBodyControls();

@@ -568,6 +568,11 @@ public:
     void attachFilterAmpBodyControls();
     /** The last steps of the value texts and the engine dimming the panel opens with. */
     void finishTimeTextsAndEngineMode();
+    /** The MOD drawer's RAND button, X/Y pad and pad pop-out button callbacks. */
+    void wireModDrawerCallbacks();
+    /** The drawer pad moved to (x, y), both 0..1 with y growing downward: the
+        shown slot's pad position, a table regeneration and the axis sliders. */
+    void drawerPadMoved (float x, float y);
     // modulation panel UI
     void openXyPopout();
     // effects and post UI
