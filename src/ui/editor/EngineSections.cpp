@@ -228,7 +228,8 @@ bool VeskEditorContent::openAirColor (int engine, juce::Time opened)
     if (! knob.isVisible())
         return false;
     airColorPopup.openFor (processor.getParameterState(), engine != 0, engineAccent (engine), opened);
-    airColorPopup.toBehind (&mainOverlay);
+    if (mainOverlay.getParentComponent() == this)
+        airColorPopup.toBehind (&mainOverlay);
     layoutAirColorPopup();
     registerAirColorPopupTarget();
     mainOverlay.repaint();
