@@ -3,11 +3,9 @@
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskPaths.h"
 
-void VeskEditorContent::buildEngineSections() {}
 void VeskEditorContent::buildHeaderControls() {}
 void VeskEditorContent::buildModSlotModules() {}
 void VeskEditorContent::buildModSharedControls() {}
-void VeskEditorContent::buildFilterAmpBodySections() {}
 
 void VeskEditorContent::loadSkinImages()
 {

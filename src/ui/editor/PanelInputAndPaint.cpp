@@ -41,6 +41,9 @@ void VeskEditorContent::timerCallback()
 {
     followSectionFlags();
     followEditorWindowOpen();
+    followEngineMode();
+    followFilterState();
+    refreshEnvTimeModeText();
 }
 
 void VeskEditorContent::flushPageScroll() {}

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
 #include "ui/common/HouseFonts.h"
+#include "ui/editor/PanelRowIds.h"
 
 #include <cmath>
 
@@ -107,11 +108,11 @@ void VeskEditorContent::resized()
             }
         }
         for (int e = 0; e < 2; ++e)
-            layoutShapeRow1 (e, e == 0 ? 0.0f : 453.75f, literal);
+            layoutShapeRow1 (hb, e, e == 0 ? 0.0f : 453.75f);
         for (auto& combo : { &shapeCombos[0], &shapeCombos[1] })
             combo->setItemEnabled (7, literal);
         for (int e = 0; e < 2; ++e)
-            layoutShapeRow2 (e, e == 0 ? 0.0f : 453.75f, literal);
+            layoutShapeRow2 (hb, e, e == 0 ? 0.0f : 453.75f, literal);
         keyButtons[0].setBounds (283, hb + 371, 40, 14);
         keyButtons[1].setBounds (737, hb + 371, 40, 14);
         for (auto& knob : shapeAmountKnobs)
@@ -325,11 +326,10 @@ void VeskEditorContent::registerPanelModTargets()
     mainOverlay.clearTargets();
     auto reg = [this] (juce::Slider& slider, const juce::String& id) { registerModTarget (mainOverlay, slider, id); };
 
-    static const char* const timbreIds[8] = { "bright", "soft", "full", "jag", "warp", "stretch", "drive", "formant" };
     for (size_t k = 0; k < 8; ++k)
     {
-        reg (engineKnobs[0][k], timbreIds[k]);
-        reg (engineKnobs[1][k], juce::String (timbreIds[k]) + "_b");
+        reg (engineKnobs[0][k], veskrows::timbre[k]);
+        reg (engineKnobs[1][k], juce::String (veskrows::timbre[k]) + "_b");
     }
     const auto pairOf = [&reg] (std::array<VeskKnob, 2>& knobs, const char* id) {
         reg (knobs[0], id);
@@ -347,36 +347,27 @@ void VeskEditorContent::registerPanelModTargets()
     pairOf (panKnobs, "pan");
 
     // CONTROLS in layout order; GLIDE (9th) is no target.
-    static const char* const controlIds[12] = { "position", "curve", "morphblur", "posspread", "glide", "detail",
-                                                "random", "engmode", nullptr, "glidetime", "pitch", "gain" };
     for (size_t k = 0; k < 12; ++k)
-        if (controlIds[k] != nullptr)
-            reg (controlKnobs[k], controlIds[k]);
+        if (k != 8)
+            reg (controlKnobs[k], veskrows::controls[k]);
 
     // FM: MODE, SOURCE and RATIO are no targets.
-    static const char* const fmIds[9] = { nullptr, nullptr, "fm_amount", nullptr, "fm_fine",
-                                          "fm_fixed", "fm_feedback", "fm_phase", "fm_clean" };
-    for (size_t k = 0; k < 9; ++k)
-        if (fmIds[k] != nullptr)
-            reg (fmKnobs[k], fmIds[k]);
+    for (size_t k = 2; k < 9; ++k)
+        if (k != 3)
+            reg (fmKnobs[k], veskrows::fm[k]);
 
     registerFilterModTargets();
 
-    static const char* const ampIds[4] = { "aattack", "adecay", "asustain", "arelease" };
     for (size_t k = 0; k < 4; ++k)
-        reg (ampKnobs[k], ampIds[k]);
-    reg (unisonKnobs[1], "unidetune");
-    reg (unisonKnobs[2], "uniwidth");
-    reg (unisonKnobs[3], "uniblend");
+        reg (ampKnobs[k], veskrows::amp[k]);
+    // UNISON: VOICES and PHASE are no targets.
+    for (size_t k = 1; k < 4; ++k)
+        reg (unisonKnobs[k], veskrows::unison[k]);
 
-    static const char* const bodyIds[8] = { "body_mix", "body_q", "body_f1", "body_g1",
-                                            "body_f2",  "body_g2", "body_f3", "body_g3" };
-    static const char* const hbodyIds[8] = { "hb_amt",  "hb_width", "hb_pos1", "hb_gain1",
-                                             "hb_pos2", "hb_gain2", "hb_pos3", "hb_gain3" };
     for (size_t k = 0; k < 8; ++k)
-        reg (bodyKnobs[k], bodyIds[k]);
+        reg (bodyKnobs[k], veskrows::body[k]);
     for (size_t k = 0; k < 8; ++k)
-        reg (hbodyKnobs[k], hbodyIds[k]);
+        reg (hbodyKnobs[k], veskrows::harmonicBody[k]);
 
     registerPlayKnobModTargets();
     registerPlayBoxModTargets();

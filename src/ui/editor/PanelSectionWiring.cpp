@@ -40,7 +40,6 @@ void VeskEditorContent::forceClosePopoutsOnHide()
     closeIfShown (popouts.macroPopout);
     closeIfShown (popouts.sequenceEditor);
 }
-void VeskEditorContent::applyFilterPanelVisibility() {}
 void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentity&) {}
 void VeskEditorContent::attachWindowSurface (juce::Component&, VeskMidiLearnHost*, VeskModOverlay*) {}
 
@@ -57,8 +56,6 @@ juce::Slider* VeskEditorContent::findTaggedSlider (juce::Component&, const juce:
     return nullptr;
 }
 void VeskEditorContent::knobMenuPick (const juce::String&, int, juce::Component*) {}
-void VeskEditorContent::layoutAirColorPopup() {}
-void VeskEditorContent::layoutFilterDotRow() {}
 void VeskEditorContent::layoutFxDetail() {}
 void VeskEditorContent::layoutFxDotBar() {}
 void VeskEditorContent::layoutLfoDrawer() {}
@@ -66,8 +63,6 @@ void VeskEditorContent::layoutPlayDetail() {}
 void VeskEditorContent::layoutPostDetail() {}
 void VeskEditorContent::layoutPostDotBar() {}
 void VeskEditorContent::layoutXyCluster() {}
-void VeskEditorContent::layoutShapeRow1 (int, float, bool) {}
-void VeskEditorContent::layoutShapeRow2 (int, float, bool) {}
 
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }
 
@@ -77,10 +72,8 @@ juce::String VeskEditorContent::lfoDisplayName (int slot) const
     return name.isNotEmpty() ? name : "MOD " + juce::String (slot + 1);
 }
 
-void VeskEditorContent::onFilterTypeChanged() {}
 void VeskEditorContent::refreshAfterLoadUndoRedo() {}
 void VeskEditorContent::refreshEditorAfterStateReload() {}
-void VeskEditorContent::refreshEnvTimeModeText() {}
 void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
 void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
@@ -92,7 +85,6 @@ void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshStandaloneHeader() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
-void VeskEditorContent::registerAirColorPopupTarget() {}
 void VeskEditorContent::registerFilterModTargets() {}
 void VeskEditorContent::registerFxModTargets() {}
 void VeskEditorContent::registerModLineTarget (VeskModOverlay&, juce::Slider&, const juce::String&) {}
@@ -101,11 +93,9 @@ void VeskEditorContent::registerPlayKnobModTargets() {}
 void VeskEditorContent::registerPostModTargets() {}
 void VeskEditorContent::resetToDefaults() {}
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
-void VeskEditorContent::syncFilterUi() {}
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}
 void VeskEditorContent::toggleAssignMode (int) {}
-void VeskEditorContent::updateFilterTypeVisibility() {}
 void VeskEditorContent::updateModChainLit() {}
 void VeskEditorContent::wireModOverlayCommon (VeskModOverlay&) {}
 void VeskEditorContent::wrapKnobTextForCurve (juce::Slider&, bool) {}

@@ -104,6 +104,8 @@ void VeskEditorContent::applySectionVisibility()
         show (engines, row);
     for (auto& row : engineCaptions)
         show (engines, row);
+    // The small shape-influence knobs stay hidden: the BLEND sliders stand in for them.
+    show (false, shapeAmountKnobs);
     show (engines, shapeCombos, shapeCaptions, blendSliders, pulseKnobs, pulseCaptions, crushKnobs, crushCaptions,
           cycleKnobs, cycleCaptions, weightKnobs, weightCaptions, airKnobs, airCaptions, meshKnobs, meshCaptions,
           panKnobs, panCaptions, keyButtons);

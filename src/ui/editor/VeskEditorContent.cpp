@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "engine/voice/VoiceFilter.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/SkinImages.h"
@@ -62,7 +63,11 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
     buildModSlotModules();
     buildModSharedControls();
+    wireModDrawerCallbacks();
     buildFilterAmpBodySections();
+    attachEngineControls();
+    attachFilterAmpBodyControls();
+    finishTimeTextsAndEngineMode();
     setupFxModules();
 
     fxTypeWatcher.onTypeChanged = [this] { resyncFxTypes(); };
@@ -79,7 +84,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     readCollapseFlags();
 
     readBodyRowFlags();
-    resoRowShown = filterTypeValue (filter2Present ? shownFilter : 0) == 9;
+    resoRowShown = filterTypeValue (filter2ActiveShown ? filterPage : 0) == veskvoice::filterReso;
 
     applySectionVisibility();
     processor.editorPresent = true;

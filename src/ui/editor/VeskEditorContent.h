@@ -128,9 +128,18 @@ public:
     using ComboAtt = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
     using ButtonAtt = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
-    /** A SHAPE selector of an engine. */
+    /** A SHAPE selector of an engine. Its popup goes through the house menu
+        presenter; a pick made there is applied with a synchronous change
+        notification while `pickedFromPopup` is up, so the change callback can
+        tell a pick in the list from a value that came from the parameter. */
     class ShapeComboBox : public juce::ComboBox
     {
+    public:
+        void showPopup() override;
+        /** Applies the answer of the popup (0: dismissed). */
+        void popupFinished (int result);
+
+        bool pickedFromPopup = false;
     };
 
     /** The header's preset name box; its own timer scrolls a long name. */
@@ -532,8 +541,38 @@ public:
     void updateModChainLit();
     void wireModOverlayCommon (VeskModOverlay& overlay);
     void wrapKnobTextForCurve (juce::Slider& knob, bool mapTypedText);
-    void layoutShapeRow1 (int engine, float offsetX, bool literalWavetable);
-    void layoutShapeRow2 (int engine, float offsetX, bool literalWavetable);
+    /** The SHAPE 1 row of an engine (0 A, 1 B): selector, caption and pencil. */
+    void layoutShapeRow1 (int rowTop, int engine, float offsetX);
+    /** The SHAPE 2 row: selector, caption, pencil and the BLEND slider; WAVE
+        is offered only while a literal wavetable is loaded. */
+    void layoutShapeRow2 (int rowTop, int engine, float offsetX, bool literalWavetable);
+    /** Opens the AIR COLOR popup under an engine's AIR knob (0 A, 1 B) when that
+        knob is visible; `opened` is the time of the event that asked. Returns
+        whether the popup is open. */
+    bool openAirColor (int engine, juce::Time opened);
+    /** The FILTER page whose controls show: -1 while FILTER is collapsed. */
+    int shownFilterPage() const;
+    /** The RESO knob captions ("DECAY" for a RESO type) and their value texts. */
+    void refreshResoCaptions();
+    /** Width of a list's widest item text in the lettering font, plus 16. */
+    int comboWidthForItems (const juce::ComboBox& combo) const;
+    /** Poll step: applies a changed filter-2 state or filter type. */
+    void followFilterState();
+    /** Poll step: applies a changed engine mode in effect and reads the FM bypass flag. */
+    void followEngineMode();
+    /** The x10 time-mode texts of an envelope time knob, read through `modeId`. */
+    void installEnvTimeText (juce::Slider& knob, const juce::String& modeId);
+    /** The attachments of the engine, CONTROLS, FM and H-BODY rows, with their value texts. */
+    void attachEngineControls();
+    /** The filter, BODY, AMP and UNISON attachments and value texts. */
+    void attachFilterAmpBodyControls();
+    /** The last steps of the value texts and the engine dimming the panel opens with. */
+    void finishTimeTextsAndEngineMode();
+    /** The MOD drawer's RAND button, X/Y pad and pad pop-out button callbacks. */
+    void wireModDrawerCallbacks();
+    /** The drawer pad moved to (x, y), both 0..1 with y growing downward: the
+        shown slot's pad position, a table regeneration and the axis sliders. */
+    void drawerPadMoved (float x, float y);
     // modulation panel UI
     void openXyPopout();
     // effects and post UI
@@ -587,8 +626,17 @@ public:
     juce::uint32 lastScrollMs = 0;   // clock of the last scroll activity
     bool scrollRangeSeen = false;    // the page could scroll at least once
     bool resoRowShown = false;       // the shown filter page has type RESO
-    bool filter2Present = false;     // filter 2 is active
-    int shownFilter = 0;             // filter page shown in the FILTER section
+    int filterPage = 0;              // FILTER page picked in the dot row: 0 FILTER 1, 1 FILTER 2
+    int filterPagePreview = -1;      // page shown instead for a while, -1 none
+    int pendingHoverFilter = -1;     // page the assign hover preview is about to show, -1 none
+    bool filter2ActiveShown = false, filter1BypassShown = false, filter2BypassShown = false;
+    int filterRouteShown = 0;        // 0 SERIAL, 1 PARALLEL, as last applied
+    int filterCopySource = -1;       // filter whose settings the dot menu copied, -1 none
+    std::array<juce::Rectangle<int>, 2> filterDotRect;
+    juce::Rectangle<int> addFilterDotRect, filterRouteRect;
+    bool fmBypassShown = false;      // the processor's FM bypass flag as last read
+    int drawEditorEngine = -1, drawEditorShape = -1;  // the drawn cycle the draw editor was last opened for
+    int envTimeModeMask = -1;        // x10 time modes as last rendered; -1 matches none
     bool editorWindowOpen = false;
     int focusedSlot = 0;             // MOD slot shown in the drawer
     int previewSlot = -1;            // slot previewed instead of the focused one, -1 none
@@ -822,6 +870,19 @@ public:
     SliderDragListener sliderDragListener;
     ScrollFlushTimer scrollFlushTimer;
     bool showBodyAlways = false, harmonicBodyShown = false, bodyFilterShown = false;
+
+    // 45 attachments of the rows above, dropped before the controls they bind
+    std::array<std::array<std::unique_ptr<SliderAtt>, 8>, 2> engineAtts;
+    std::array<std::unique_ptr<ComboAtt>, 4> shapeAtts;   // same order as the selectors
+    std::array<std::unique_ptr<SliderAtt>, 2> pulseAtts, crushAtts, cycleAtts, weightAtts, shapeAmountAtts,
+        blendAtts, airAtts, meshAtts, panAtts;
+    std::array<std::unique_ptr<ButtonAtt>, 2> keyAtts;
+    std::array<std::unique_ptr<SliderAtt>, 12> controlAtts;
+    std::unique_ptr<SliderAtt> seedAtt;
+    std::array<std::unique_ptr<SliderAtt>, 9> fmAtts;
+    std::array<std::unique_ptr<SliderAtt>, 8> hbodyAtts, bodyAtts;
+    std::array<std::unique_ptr<SliderAtt>, 4> ampAtts;
+    std::array<std::unique_ptr<SliderAtt>, 5> unisonAtts;
 
     std::vector<WinSurface> windowSurfaces;
 

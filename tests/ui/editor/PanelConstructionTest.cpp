@@ -16,9 +16,10 @@ TEST (PanelConstruction, StylingOfShapeSelectorsPencilsSteppersAndAxisSliders)
     PanelRig rig;
     auto& panel = rig.build();
 
-    auto& combo = panel.shapeCombos[0];
-    panel.styleShapeCombo (combo, panel.shapeCaptions[0], vkAcid);
-    EXPECT_EQ (panel.shapeCaptions[0].getText(), "SHAPE");
+    VeskEditorContent::ShapeComboBox combo;
+    juce::Label caption;
+    panel.styleShapeCombo (combo, caption, vkAcid);
+    EXPECT_EQ (caption.getText(), "SHAPE");
     ASSERT_EQ (combo.getNumItems(), 8);
     EXPECT_EQ (combo.getItemText (7), "DRAW");
     EXPECT_EQ (combo.getItemId (7), 8);

@@ -1,0 +1,25 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+
+// The MOD drawer's callbacks that live with the panel: its RAND button, its
+// X/Y pad and the pad's pop-out button.
+
+void VeskEditorContent::wireModDrawerCallbacks()
+{
+    modRandButton.onClick = [this] { randomizeModulation(); };
+    xyPopOutButton.onClick = [this] { openXyPopout(); };
+    xyPad.onChange = [this] (float x, float y) { drawerPadMoved (x, y); };
+}
+
+void VeskEditorContent::drawerPadMoved (float x, float y)
+{
+    const auto slot = (size_t) shownSlot();
+    processor.xyPadX[slot].store (juce::jlimit (0.0f, 1.0f, x), std::memory_order_relaxed);
+    processor.xyPadY[slot].store (juce::jlimit (0.0f, 1.0f, y), std::memory_order_relaxed);
+    // Pad positions can reach the targets that shape the wavetables.
+    processor.getTableGenerator().request (true);
+    // The Y slider grows upward while the pad's y grows downward.
+    xAxisSlider.setValue (x, juce::dontSendNotification);
+    yAxisSlider.setValue (1.0f - y, juce::dontSendNotification);
+}

@@ -1,0 +1,315 @@
+#include "PanelRig.h"
+#include "support/ui/DialogScript.h"
+#include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
+#include "support/ui/UiFixture.h"
+#include "ui/common/HouseColours.h"
+#include "processor/params/ModTargets.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::ui::DesktopWindow;
+using vesktest::ui::PanelRig;
+using vesktest::ui::PeerDriver;
+
+namespace
+{
+float rawValue (PanelRig& rig, const char* id) { return rig.processor().getParameterState().getRawParameterValue (id)->load(); }
+
+const VeskModOverlay::Tgt* findTarget (VeskModOverlay& overlay, const char* id)
+{
+    const int index = vesktargets::modTargetIndex (id);
+    for (const auto& t : overlay.targets)
+        if (t.index == index)
+            return &t;
+    return nullptr;
+}
+} // namespace
+
+TEST (EngineSections, DrawPickedInTheShapePopupOpensTheDrawEditorButNotFromTheParameter)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    vesktest::ui::DialogScript script;
+
+    // Engine B's SHAPE 2 selector: the list ticks the current shape and a DRAW pick opens its cycle.
+    auto& combo = panel.shapeCombos[3];
+    combo.showPopup();
+    ASSERT_TRUE (script.menuOpen());
+    ASSERT_EQ (script.menus.back().size(), 8u);
+    EXPECT_EQ (script.menus.back()[7].text, "DRAW");
+    ASSERT_TRUE (script.chooseId (8));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (rawValue (rig, "shape2_b"), 7.0f);
+    EXPECT_EQ (panel.drawEditorEngine, 1);
+    EXPECT_EQ (panel.drawEditorShape, 1);
+    EXPECT_TRUE (veskPopoutShowing (panel.popouts.drawEditor));
+    EXPECT_TRUE (panel.drawButtons[3].isVisible());
+    EXPECT_FALSE (panel.drawButtons[2].isVisible());
+    EXPECT_FALSE (combo.pickedFromPopup);
+    panel.popouts.drawEditor->forceClose();
+
+    // DRAW by automation or by a replaced state (a preset load, an undo) opens nothing.
+    panel.drawEditorEngine = panel.drawEditorShape = -1;
+    rig.setParam ("shape", 7.0f);
+    EXPECT_EQ (panel.shapeCombos[0].getSelectedId(), 8);
+    auto& state = rig.processor().getParameterState();
+    auto copy = state.copyState();
+    for (auto child : copy)
+        if (child.getProperty ("id").toString() == "shape2")
+            child.setProperty ("value", 7.0, nullptr);
+    state.replaceState (copy);
+    EXPECT_EQ (panel.shapeCombos[2].getSelectedId(), 8);
+    EXPECT_EQ (panel.drawEditorEngine, -1);
+    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
+
+    // The pencils follow at the next layout; the pencil itself opens its own cycle.
+    panel.resized();
+    EXPECT_TRUE (panel.drawButtons[0].isVisible());
+    EXPECT_TRUE (panel.drawButtons[1].isVisible());
+    panel.drawButtons[1].onClick();
+    EXPECT_EQ (panel.drawEditorEngine, 0);
+    EXPECT_EQ (panel.drawEditorShape, 1);
+    panel.popouts.drawEditor->forceClose();
+}
+
+TEST (EngineSections, ShapeRowsAndTheWaveItem)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    const int hb = panel.sectionHeaderRect[Engines].getBottom();
+
+    // Engine B's row lies 454 px right of engine A's.
+    EXPECT_EQ (panel.shapeCombos[1].getBounds(), juce::Rectangle<int> (491, hb + 38, 52, 16));
+    EXPECT_EQ (panel.shapeCaptions[1].getBounds(), juce::Rectangle<int> (485, hb + 16, 64, 14));
+    EXPECT_EQ (panel.shapeCaptions[1].getText(), "SHAPE 1");
+    EXPECT_EQ (panel.drawButtons[2].getBounds(), juce::Rectangle<int> (545, hb + 39, 14, 14));
+    EXPECT_EQ (panel.shapeCombos[2].getBounds(), juce::Rectangle<int> (117, hb + 38, 52, 16));
+    EXPECT_EQ (panel.shapeCaptions[3].getText(), "SHAPE 2");
+    EXPECT_EQ (panel.drawButtons[3].getBounds(), juce::Rectangle<int> (625, hb + 39, 14, 14));
+    EXPECT_EQ (panel.blendSliders[1].getBounds(), juce::Rectangle<int> (656, hb + 27, 198, 35));
+
+    // WAVE is offered only while a literal wavetable is loaded; a WAVE already chosen stays.
+    rig.setParam ("shape_b", 6.0f);
+    rig.processor().literalWavetable = false;
+    panel.resized();
+    for (auto& combo : panel.shapeCombos)
+        EXPECT_FALSE (combo.isItemEnabled (7));
+    EXPECT_EQ (panel.shapeCombos[1].getSelectedId(), 7);
+    rig.processor().literalWavetable = true;
+    panel.resized();
+    for (auto& combo : panel.shapeCombos)
+        EXPECT_TRUE (combo.isItemEnabled (7));
+}
+
+TEST (EngineSections, StylingOfTheEngineRows)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    EXPECT_EQ (panel.engineCaptions[1][5].getText(), "STRETCH");
+    EXPECT_EQ ((juce::uint32) (juce::int64) panel.engineKnobs[1][5].getProperties()["accentColour"], vkViolet.getARGB());
+    EXPECT_TRUE ((bool) panel.panKnobs[1].getProperties()["centreArc"]);
+    EXPECT_TRUE ((bool) panel.shapeAmountKnobs[0].getProperties()["smallKnob"]);
+    EXPECT_FALSE (panel.shapeAmountCaptions[0].isVisible());
+    EXPECT_EQ (panel.keyButtons[1].getButtonText(), "KEY");
+    EXPECT_EQ (panel.keyButtons[1].findColour (juce::TextButton::buttonOnColourId), vkViolet.withAlpha ((juce::uint8) 0xD9));
+    EXPECT_EQ (panel.randomizeButton.getButtonText(), "RAND");
+    EXPECT_EQ (panel.seedKnob.getSliderStyle(), juce::Slider::IncDecButtons);
+    EXPECT_EQ (panel.controlCaptions[9].getText(), "GL TIME");
+    EXPECT_EQ (panel.fmCaptions[8].getText(), "CLEAN");
+    EXPECT_EQ (panel.hbodyCaptions[0].getText(), "H-BODY");
+    EXPECT_EQ (panel.filterPanels[1].resoGainCaption.getText(), "GAIN");
+    EXPECT_EQ (panel.filterPanels[0].materialCombo.getItemText (14), "SCATTER");
+    EXPECT_EQ (panel.filterPanels[0].anchorKnob.getMaximum(), 127.0);
+    EXPECT_EQ (panel.bodyCaptions[6].getText(), "F3 Hz");
+    EXPECT_EQ (panel.unisonCaptions[4].getText(), "PHASE");
+    EXPECT_EQ (panel.airColorPopup.getParentComponent(), &panel);
+    EXPECT_FALSE (panel.airColorPopup.isVisible());
+}
+
+TEST (EngineSections, EngineModeAtOpenAndThroughThePoll)
+{
+    PanelRig rig;
+    rig.setParam ("engmode", 0.0f);
+    auto& panel = rig.build();
+    EXPECT_EQ (panel.engineModeShown, 0);
+    EXPECT_TRUE (panel.engineKnobs[0][0].isEnabled());
+    EXPECT_FALSE (panel.engineKnobs[1][0].isEnabled());
+    EXPECT_FALSE (panel.shapeCombos[3].isEnabled());
+    EXPECT_FALSE (panel.airKnobs[1].isEnabled());
+
+    rig.setParam ("engmode", 2.0f);
+    rig.processor().getParameterState().state.setProperty ("fmBypass", true, nullptr);
+    panel.followEngineMode();
+    EXPECT_EQ (panel.engineModeShown, 2);
+    EXPECT_FALSE (panel.engineKnobs[0][0].isEnabled());
+    EXPECT_TRUE (panel.engineKnobs[1][0].isEnabled());
+    EXPECT_TRUE (panel.fmBypassShown);
+}
+
+TEST (EngineSections, HarmonicBodyRowNeedsMoreThanTheThreshold)
+{
+    PanelRig rig;
+    rig.setParam ("hb_amt", 0.0f);
+    auto& panel = rig.build();
+    auto* amount = rig.processor().getParameterState().getRawParameterValue ("hb_amt");
+
+    // The parameter steps by 0.001, so these two values only come from modulation
+    // or an older state; the threshold applies to whatever value is current.
+    amount->store (0.0001f);
+    panel.followSectionFlags();
+    EXPECT_FALSE (panel.harmonicBodyShown);
+    EXPECT_FALSE (panel.hbodyKnobs[0].isVisible());
+    amount->store (0.00011f);
+    panel.followSectionFlags();
+    EXPECT_TRUE (panel.harmonicBodyShown);
+    EXPECT_TRUE (panel.hbodyKnobs[0].isVisible());
+}
+
+TEST (AirColorPopup, PlacementUnderItsKnobAndClosingWhenTheKnobHides)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    auto& popup = panel.airColorPopup;
+    int closes = 0;
+    const auto panelClose = popup.onClose;
+    popup.onClose = [&] {
+        ++closes;
+        panelClose();
+    };
+
+    ASSERT_TRUE (panel.openAirColor (0, juce::Time (1000)));
+    auto& knob = panel.airKnobs[0];
+    const int cx = knob.getX() + knob.getWidth() / 2;
+    EXPECT_EQ (popup.getBounds(), juce::Rectangle<int> (cx - 88, knob.getBottom() + 2, 176, 78));
+    const auto* target = findTarget (panel.mainOverlay, "aircolor");
+    ASSERT_NE (target, nullptr);
+    const auto s = popup.slider.getBounds() + popup.getPosition();
+    EXPECT_EQ (target->knob, s);
+    EXPECT_EQ (target->strip, juce::Rectangle<int> (s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8));
+
+    // The layout pass keeps it under the knob, between 4 and width - 180.
+    knob.setBounds (30, knob.getY(), 40, knob.getHeight());
+    panel.layoutAirColorPopup();
+    EXPECT_EQ (popup.getX(), 4);
+    knob.setBounds (851, knob.getY(), 58, knob.getHeight());  // centre 880
+    panel.layoutAirColorPopup();
+    EXPECT_EQ (popup.getX(), 720);
+    EXPECT_EQ (popup.getWidth(), 176);
+
+    // Collapsing ENGINES hides the knob: the next layout closes the popup once.
+    panel.setSectionCollapsed (Engines, true);
+    EXPECT_FALSE (popup.isOpen);
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_EQ (closes, 1);
+    EXPECT_EQ (findTarget (panel.mainOverlay, "aircolor"), nullptr);
+    EXPECT_FALSE (panel.openAirColor (1, juce::Time (2000)));
+    EXPECT_FALSE (popup.isOpen);
+}
+
+TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    auto& popup = panel.airColorPopup;
+    DesktopWindow onDesktop (panel, { 0, 0 });
+    PeerDriver driver (panel);
+
+    // A popup click on AIR A opens it; the same press reaching the global listener leaves it open.
+    driver.rightClick (driver.centreOf (panel.airKnobs[0]));
+    ASSERT_TRUE (popup.isOpen);
+    EXPECT_TRUE (popup.isVisible());
+    EXPECT_EQ (popup.caption.getText(), "AIR COLOR   (0.50 = white)");
+    EXPECT_EQ (popup.slider.getProperties()["midiParam"].toString(), "aircolor");
+    EXPECT_EQ (popup.caption.findColour (juce::Label::textColourId), vkAcid);
+
+    // Clicks on the caption and on the 1-pixel margin keep it open; Shift+Escape passes by.
+    driver.click (driver.centreOf (popup.caption));
+    driver.click (popup.getPosition());
+    EXPECT_TRUE (popup.isOpen);
+    EXPECT_FALSE (popup.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (popup.isOpen);
+
+    // Reopening for engine B rebinds and recolours it.
+    driver.rightClick (driver.centreOf (panel.airKnobs[1]));
+    ASSERT_TRUE (popup.isOpen);
+    EXPECT_TRUE (popup.forEngineB);
+    EXPECT_EQ (popup.caption.getText(), "AIR COLOR B   (0.50 = white)");
+    EXPECT_EQ (popup.accent, vkViolet);
+    EXPECT_EQ (popup.slider.getProperties()["midiParam"].toString(), "aircolor_b");
+    popup.slider.setValue (0.8, juce::sendNotificationSync);
+    EXPECT_NEAR (rawValue (rig, "aircolor_b"), 0.8f, 1e-6f);
+    EXPECT_NEAR (rawValue (rig, "aircolor"), 0.5f, 1e-6f);
+    EXPECT_NE (findTarget (panel.mainOverlay, "aircolor_b"), nullptr);
+    EXPECT_EQ (findTarget (panel.mainOverlay, "aircolor"), nullptr);
+
+    // Escape closes it; afterwards the parameter no longer moves the slider.
+    EXPECT_TRUE (popup.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (popup.isOpen);
+    EXPECT_EQ (findTarget (panel.mainOverlay, "aircolor_b"), nullptr);
+    rig.setParam ("aircolor_b", 0.2f);
+    EXPECT_NEAR (popup.slider.getValue(), 0.8, 1e-6);
+
+    // A click one pixel right of its last column closes it.
+    driver.rightClick (driver.centreOf (panel.airKnobs[0]));
+    ASSERT_TRUE (popup.isOpen);
+    driver.click ({ popup.getRight() - 1, popup.getY() + 40 });
+    EXPECT_TRUE (popup.isOpen);
+    driver.click ({ popup.getRight(), popup.getY() + 40 });
+    EXPECT_FALSE (popup.isOpen);
+}
+
+TEST (AirColorPopup, OneGlobalListenerHoweverOftenItOpens)
+{
+    struct CountingPopup : VeskAirColorPopup
+    {
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            ++downs;
+            VeskAirColorPopup::mouseDown (e);
+        }
+        int downs = 0;
+    };
+    PanelRig rig;
+    juce::Component parent;
+    parent.setSize (400, 300);
+    CountingPopup popup;
+    parent.addChildComponent (popup);
+    DesktopWindow onDesktop (parent, { 0, 0 });
+    PeerDriver driver (parent);
+
+    auto& state = rig.processor().getParameterState();
+    popup.openFor (state, false, vkAcid, juce::Time (10));
+    popup.openFor (state, true, vkViolet, juce::Time (20));
+    driver.click ({ 300, 250 });
+    EXPECT_EQ (popup.downs, 1);
+    EXPECT_FALSE (popup.isOpen);
+    driver.click ({ 300, 250 });
+    EXPECT_EQ (popup.downs, 1) << "a closed popup listens no more";
+}
+
+TEST (AirColorPopup, PaintsADarkRoundedFaceWithAnAccentOutline)
+{
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::white); }
+    } backdrop;
+    PanelRig rig;
+    VeskAirColorPopup popup;
+    backdrop.setSize (200, 100);
+    backdrop.addChildComponent (popup);
+    popup.setTopLeftPosition (10, 10);
+    popup.openFor (rig.processor().getParameterState(), true, vkViolet, juce::Time (5));
+    popup.dismiss();
+    popup.setVisible (true);  // drawn once more as the last opening left it
+
+    const auto image = vesktest::ui::renderComponent (backdrop);
+    vesktest::ui::writeSnapshot (image, "AirColorPopup", "engineB");
+    const auto face = juce::Colours::white.overlaidWith (juce::Colour (0xF0101114));
+    EXPECT_TRUE (vesktest::ui::coloursNear (image.getPixelAt (10 + 88, 10 + 24), face, 4));
+    // The outline runs along the 1-pixel inset, in the accent at alpha 0xA6, and nothing lies outside it.
+    const auto edge = image.getPixelAt (10 + 88, 10 + 1);
+    EXPECT_GT (edge.getRed(), face.getRed() + 40);
+    EXPECT_EQ (vesktest::ui::countInk (image, { 0, 0, 200, 10 }, juce::Colours::white), 0);
+    EXPECT_EQ (vesktest::ui::countInk (image, { 10 + 176, 0, 14, 100 }, juce::Colours::white), 0);
+}
