@@ -395,6 +395,8 @@ public:
     void writePostToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
     /** The EQ model text last loaded or written; the editor shows it. */
     juce::String eqModelText;
+    /** SYNC MULT range and switch point of CHORUS, DELAY and SMEAR. */
+    const veskblock::SyncMultSettings& syncMultSettings() const noexcept { return fxSyncMultSettings; }
 
     /** "VeskLiteralTable" into the literal wavetable and the generator's copy. */
     void loadLiteralTableFromState();
