@@ -1,11 +1,13 @@
 // Host state blocks of any shape: a refused block leaves the patch exactly as
 // it was; an accepted one leaves every parameter and every modulation table
-// (routings, remaps, curves, MSEGs, pads, envelope shapes) in range and the
-// sound finite.
+// (routings, remaps, curves, MSEGs, pads, envelope shapes), the rack and post
+// structure, the EQ model and the wavetable sources in range and the sound
+// finite.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
 #include "support/ModulationTables.h"
+#include "support/StructureTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -20,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     veskfuzz::requireParametersInRange();
     const char* fault = vesktest::modulationTablesFault (processor);
     veskfuzz::require (fault == nullptr, fault);
+    const char* structureFault = vesktest::structureTablesFault (processor);
+    veskfuzz::require (structureFault == nullptr, structureFault);
 
     juce::MidiBuffer chord;
     for (int note : { 48, 60, 67, 76 })
