@@ -6,8 +6,6 @@
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
-#include "support/ModulationTables.h"
-#include "support/StructureTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -19,11 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (processor.loadCounter.load() == loadsBefore)
         veskfuzz::require (veskfuzz::savedState() == before, "a refused state leaves the patch unchanged");
-    veskfuzz::requireParametersInRange();
-    const char* fault = vesktest::modulationTablesFault (processor);
-    veskfuzz::require (fault == nullptr, fault);
-    const char* structureFault = vesktest::structureTablesFault (processor);
-    veskfuzz::require (structureFault == nullptr, structureFault);
+    veskfuzz::requireStateTablesInRange (processor);
 
     juce::MidiBuffer chord;
     for (int note : { 48, 60, 67, 76 })

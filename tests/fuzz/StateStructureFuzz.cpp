@@ -10,8 +10,6 @@
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
 #include "state/StateBlock.h"
-#include "support/ModulationTables.h"
-#include "support/StructureTables.h"
 
 namespace
 {
@@ -74,12 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const int loadsBefore = processor.loadCounter.load();
     processor.setStateInformation (block.getData(), (int) block.getSize());
     veskfuzz::require (processor.loadCounter.load() == loadsBefore + 1, "a well-formed state loads");
-
-    veskfuzz::requireParametersInRange();
-    const char* fault = vesktest::modulationTablesFault (processor);
-    veskfuzz::require (fault == nullptr, fault);
-    const char* structureFault = vesktest::structureTablesFault (processor);
-    veskfuzz::require (structureFault == nullptr, structureFault);
+    veskfuzz::requireStateTablesInRange (processor);
 
     juce::MidiBuffer chord;
     for (int note : { 36, 60, 84 })

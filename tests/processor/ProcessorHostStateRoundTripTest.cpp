@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "state/SampleBlockText.h"
 #include "support/Measure.h"
+#include "support/ModulationPatch.h"
 #include "support/ProcessorDrive.h"
 #include "support/StateTrees.h"
 #include "support/TestHost.h"
@@ -16,8 +17,6 @@ constexpr auto target = vesktest::targetIndex;
 namespace
 {
 constexpr int numSlots = 12, numTargets = VeskAudioProcessor::numTargets;
-const juce::String curveA = "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1";
-const juce::String msegA = "N 0,0 0.25,1 1,0 | 0 0 | 1 1 | L 0.25 1";
 
 /** Everything the host state carries, set the way a user would have set it:
     root switches, rack and post structure, the EQ model and both wavetable
@@ -60,26 +59,11 @@ void buildHeavyPatch (TestHost& host)
     tree.appendChild (drawn, nullptr);
     vesktest::restoreTree (host, tree);
 
-    const int cutoff = target ("cutoff"), reso = target ("resonance"), pitch = target ("pitch");
-    p.setRouting (0, cutoff, 0.45f);
-    p.setRouting (2, reso, -0.3f);
-    p.setRouting (4, pitch, 0.05f);
-    p.setRoutingBypass (4, pitch, true);
-    p.setRouting (1, cutoff, 0.2f);
-    p.assignRemapInternal (0, cutoff, curveA);
-    veskremaptime::Cfg cfg;
-    cfg.timeOn = true;
-    cfg.num = 3;
-    cfg.den = 8;
-    p.assignRemapTime (2, reso, cfg);
-    ASSERT_TRUE (p.setParamCurve ("lfo1_depth", curveA, true).wasOk());
-    p.setMsegModel (4, msegA);
-    p.xyPadX[2].store (0.2f);
-    p.xyPadY[2].store (0.9f);
-    p.setXyEdge (2, 3, cutoff, false);
-    p.filter2Shape.types[2] = 4;
-    p.filter2Shape.bends[2] = 0.6f;
-    p.modShapes[0].bends[0] = -0.3f;
+    vesktest::applyModulationEdits (p);
+    p.setRouting (2, target ("resonance"), -0.3f);
+    p.setRouting (1, target ("cutoff"), 0.2f);
+    p.setRouting (4, target ("pitch"), 0.05f);
+    p.setRoutingBypass (4, target ("pitch"), true);
 
     for (const auto& [id, plain] : std::initializer_list<std::pair<const char*, float>> {
              { "shape", 7.0f }, { "lfo1_depth", 0.6f }, { "lfo1_rate", 3.0f }, { "cutoff", 2500.0f }, { "resonance", 0.3f } })
@@ -125,7 +109,7 @@ void expectSameTables (VeskAudioProcessor& a, VeskAudioProcessor& b)
         }
     }
     EXPECT_EQ (a.filter2Shape.bends[2].get(), b.filter2Shape.bends[2].get());
-    EXPECT_EQ (a.modShapes[0].bends[0].get(), b.modShapes[0].bends[0].get());
+    EXPECT_EQ (a.modShapes[5].bends[0].get(), b.modShapes[5].bends[0].get());
     EXPECT_EQ (a.getCurveBank().curvedIds().size(), b.getCurveBank().curvedIds().size());
 
     EXPECT_EQ (a.getFxRack().packedOrder.load(), b.getFxRack().packedOrder.load());

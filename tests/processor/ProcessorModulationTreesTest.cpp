@@ -2,6 +2,7 @@
 #include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "support/Measure.h"
+#include "support/ModulationPatch.h"
 #include "support/ModulationTables.h"
 #include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
@@ -365,26 +366,7 @@ TEST (ModulationTrees, HostStateCarriesEveryTableToAFreshProcessor)
     auto& pa = a.vesk();
     const int cutoff = target ("cutoff"), reso = target ("resonance");
     a.restoreWith ({ { "lfo3Source", 7 }, { "lfo3Active", true }, { "lfo5Active", true } });
-    pa.setRouting (0, cutoff, 0.5f);
-    pa.setRouting (4, reso, -0.75f);
-    pa.setRoutingBypass (4, reso, true);
-    pa.assignRemapInternal (0, cutoff, curveA);
-    veskremaptime::Cfg cfg;
-    cfg.timeOn = true;
-    cfg.num = 3;
-    cfg.den = 8;
-    cfg.retrig = true;
-    cfg.sourceSlot = 5;
-    pa.assignRemapTime (4, reso, cfg);
-    ASSERT_TRUE (pa.setParamCurve ("lfo1_depth", curveA, true).wasOk());
-    pa.setMsegModel (7, msegA);
-    pa.xyPadX[2].store (0.2f);
-    pa.xyPadY[2].store (0.9f);
-    pa.setXyEdge (2, 3, cutoff, false);
-    pa.filter2Shape.types[2] = 4;
-    pa.filter2Shape.bends[2] = 0.6f;
-    pa.modShapes[5].types[0] = 0;
-    pa.modShapes[5].bends[0] = -0.3f;
+    vesktest::applyModulationEdits (pa);
 
     TestHost b;
     auto& pb = b.vesk();
