@@ -410,7 +410,7 @@ public:
     static constexpr int literalFrameCount = 64, literalFrameSize = 2048;
     static constexpr int literalSampleCount = literalFrameCount * literalFrameSize;
     static constexpr int drawnCycleSize = 2048;
-    /** The literal wavetable, 64 frames of 2048 samples (sized by the constructor). */
+    /** The literal wavetable, 64 frames of 2048 samples; empty until one is loaded. */
     std::vector<float> literalFrames;
     std::atomic<bool> literalActive { false };
     /** The editor's name for literalActive: the shape selectors offer WAVE only while it is set. */

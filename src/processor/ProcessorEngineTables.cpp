@@ -31,7 +31,11 @@ void VeskAudioProcessor::loadLiteralTableFromState()
         literalActive.store (false);
         return;
     }
-    literalFrames.swap (frames);
+    {
+        // A host may save from another thread; the writer encodes under this lock.
+        const juce::ScopedLock hold (literalTextLock);
+        literalFrames.swap (frames);
+    }
 
     {
         auto& gen = tableGenerator;
