@@ -239,7 +239,7 @@ public:
     /** Set by the editor while it shows the EQ analyser or the image display. */
     std::atomic<bool> eqTapEnabled { false }, imageTapEnabled { false };
 
-    /** Message thread: the post EQ model from its text form, handed to the audio thread whole. */
+    /** Message thread: the post EQ model from its text form (kept as eqModelText), handed to the audio thread whole. */
     void setPostEqModelText (const juce::String& text);
     /** Message thread: post placement, order, bypasses and the EQ model from the state tree. */
     void loadPostFromState();
@@ -371,6 +371,70 @@ public:
         the state (host-state save, full-state capture); nothing is recorded. */
     void writeModulationTrees (juce::ValueTree tree) const;
 
+    //============================================================================== root flags, rack, post, engine tables
+    // (processor/ProcessorRootFlags.cpp, ProcessorFxRackState.cpp, ProcessorPostState.cpp,
+    // ProcessorEngineTables.cpp, ProcessorLegacyMigration.cpp) Message thread.
+
+    static juce::String lfoActivePropId (int slot) { return "lfo" + juce::String (slot + 1) + "Active"; }
+    static juce::String lfoBypassPropId (int slot) { return "lfo" + juce::String (slot + 1) + "Bypass"; }
+    /** Whether the state says filter 2 exists ("filter2Active"), without the mirror. */
+    bool filter2ActiveInState() const;
+    /** Which MOD slots exist (at least slot 1); clears the routings of the others
+        and, while filter 2 is off, the routings to its eight filter targets. */
+    void loadActiveFromState();
+    /** The section and MOD slot bypasses, and the tuning properties. */
+    void loadBypassFromState();
+    /** The outline colour of this instance's windows: -1 none, else 0..5. */
+    int getUiBorderColorIndex() const;
+
+    /** The effects rack's order, bypasses and SYNC MULT settings. An order that
+        is no permutation becomes the default with resetOrderWhenInvalid, else
+        the order in force stays (single property edits pass through such states). */
+    void loadFxRackFromState (bool resetOrderWhenInvalid);
+    /** Makes sure `tree` has a "postEq" child and stores the EQ model text in it. */
+    void writePostToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** The EQ model text last loaded or written; the editor shows it. */
+    juce::String eqModelText;
+    /** SYNC MULT range and switch point of CHORUS, DELAY and SMEAR. */
+    const veskblock::SyncMultSettings& syncMultSettings() const noexcept { return fxSyncMultSettings; }
+
+    /** "VeskLiteralTable" into the literal wavetable and the generator's copy. */
+    void loadLiteralTableFromState();
+    /** Replaces tree's "VeskLiteralTable" while the literal table is in use. */
+    void writeLiteralTableToTree (juce::ValueTree tree) const;
+    /** "VeskDrawnCycles" into the four drawn cycles and the generator's copies. */
+    void loadDrawnCyclesFromState();
+    /** Replaces tree's "VeskDrawnCycles" while any SHAPE selector is DRAW. */
+    void writeDrawnCyclesToTree (juce::ValueTree tree) const;
+
+    static constexpr int literalFrameCount = 64, literalFrameSize = 2048;
+    static constexpr int literalSampleCount = literalFrameCount * literalFrameSize;
+    static constexpr int drawnCycleSize = 2048;
+    /** The literal wavetable, 64 frames of 2048 samples; empty until one is loaded. */
+    std::vector<float> literalFrames;
+    std::atomic<bool> literalActive { false };
+    /** The editor's name for literalActive: the shape selectors offer WAVE only while it is set. */
+    std::atomic<bool>& literalWavetable { literalActive };
+    std::atomic<int> literalVersion { 0 };
+    /** The four drawn single cycles: engine A SHAPE 1, SHAPE 2, engine B SHAPE 1, SHAPE 2. */
+    std::array<std::array<float, drawnCycleSize>, 4> drawnCycles {};
+    /** The curve editor's model text of each drawn cycle. */
+    std::array<juce::String, 4> drawnCycleModels;
+    std::atomic<int> drawnVersion { 0 };
+
+    /** Brings a state of the older format to the current one: routing depths
+        to "pitch" halved, those to envelope times refitted to the longer time
+        ranges; stamps "stateVersion" 1. A tree already stamped is left alone.
+        Parameters of groups locked in lockMask read their live values;
+        preferLive reads live values for parameters the tree lacks. */
+    void migrateLegacyModDepths (juce::ValueTree& tree, int lockMask, bool preferLive) const;
+    /** The 25 filter-2 parameter ids, one list for the process. */
+    static const juce::StringArray& filter2ParamIds();
+
+    /** Every child tree and the node configuration into a copy of the state
+        (host save, full capture); nothing is recorded. */
+    void writeStateTrees (juce::ValueTree tree) const;
+
     /** Envelope shapes of the amplifier, filter-1 and filter-2 envelopes and of
         the 12 MOD slots' envelopes, written in place and read once per block. */
     tarvol::EnvShape ampShape, filterShape, filter2Shape;
@@ -481,9 +545,6 @@ public:
     std::atomic<bool> reactiveSkin { false };
     /** Set while a main panel of the editor exists. */
     std::atomic<bool> editorPresent { false };
-    /** Set while an imported wavetable is held as a literal table; the shape
-        selectors offer WAVE only then. */
-    std::atomic<bool> literalWavetable { false };
     veskblock::SkinOnsets skinOnsets;
     std::atomic<int> nonFiniteEvents { 0 };
     int timeSigNumerator = 4, timeSigDenominator = 4;
@@ -551,9 +612,15 @@ private:
 
     // Subsystem loaders run by construction and by a restore.
     void syncFilterFlagMirrorsFromState();
-    void loadFxRackFromState (bool fullReload);
-    void loadSlotSwitchesFromState();
     void runStateLoaders();
+    /** The legacy migration's value of a parameter (plain units). */
+    float legacyParamValue (const juce::ValueTree& tree, const juce::String& id, int lockMask, bool preferLive) const;
+    /** Whether routing (slot, target) carries a depth, bypass, curve or time setting. */
+    bool routingHoldsData (int slot, int target) const;
+    /** The literal table's Base64 text and the version it was made for (two savers share it). */
+    mutable juce::String literalTextCache;
+    mutable int literalTextCacheVersion = -1;
+    mutable juce::CriticalSection literalTextLock;
     float currentPlainValue (const char* id) const;
 
     void sizeVoicePool();

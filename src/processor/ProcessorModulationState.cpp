@@ -5,26 +5,13 @@
 
 #include <map>
 
-// The modulation engine's part of the patch: the slot switches, the response
-// curves of the parameters ("paramCurves") and the MSEG shapes ("modMsegs").
+// The modulation engine's part of the patch: the response curves of the
+// parameters ("paramCurves") and the MSEG shapes ("modMsegs").
 
 namespace
 {
 const juce::Identifier paramCurvesId ("paramCurves"), msegsId ("modMsegs");
-
-juce::Identifier slotSwitch (int slot, const char* suffix) { return "lfo" + juce::String (slot + 1) + suffix; }
 } // namespace
-
-void VeskAudioProcessor::loadSlotSwitchesFromState()
-{
-    const auto& tree = parameterState.state;
-    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
-    {
-        auto& slot = modEngine.slots[(size_t) s];
-        slot.active = (bool) tree.getProperty (slotSwitch (s, "Active"), false);
-        slot.bypass = (bool) tree.getProperty (slotSwitch (s, "Bypass"), false);
-    }
-}
 
 void VeskAudioProcessor::loadParamCurvesFromState()
 {

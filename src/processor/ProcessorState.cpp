@@ -3,6 +3,7 @@
 #include "state/ParamSync.h"
 #include "state/StateBlock.h"
 #include "state/StateMigration.h"
+#include "state/TreeValues.h"
 
 // Host state: the whole patch as one block of bytes, and its restore.
 
@@ -12,7 +13,7 @@ void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // parameter state's lock and returns a deep copy; the live tree is untouched.
     auto copy = parameterState.copyState();
     copy.setProperty ("presetLockMask", presetLockMask, nullptr);
-    writeModulationTrees (copy);
+    writeStateTrees (copy);
 
     if (auto xml = copy.createXml())
         veskstate::writeStateBlock (*xml, destData);
@@ -20,15 +21,21 @@ void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // A block that is not a state of this instrument is refused whole, before
+    // anything is touched: the patch stays as it was.
     auto xml = veskstate::readStateBlock (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterState.state.getType().toString()))
+    {
+        juce::Logger::writeToLog (xml == nullptr ? "Vesk: the host's saved state is damaged and was not loaded."
+                                                 : "Vesk: the host's saved state belongs to another plug-in and was not loaded.");
         return;
+    }
 
     loadingState = true;
 
     auto tree = juce::ValueTree::fromXml (*xml);
     xml.reset();
-    veskstate::migrateStateVersion (tree);
+    migrateLegacyModDepths (tree, 0, false);
     veskstate::addMissingParams (tree, parameterState);
 
     // The swap is a pointer exchange of the shared tree under the parameter
@@ -38,7 +45,7 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     parameterState.replaceState (tree);
     undoManager.clearUndoHistory();
 
-    presetLockMask = (int) parameterState.state.getProperty ("presetLockMask", 0);
+    presetLockMask = veskstate::intOr (parameterState.state, "presetLockMask", 0);
 
     runStateLoaders();
     tableGenerator.request (true);
@@ -51,20 +58,21 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void VeskAudioProcessor::runStateLoaders()
 {
-    // Routings and remaps come first, the node configuration last.
+    // Routings and remaps before the slot switches, which clear the routings
+    // of slots that do not exist; the switches before the bypasses; the node
+    // configuration last.
     loadRoutingsFromState();
     loadRemapsFromState();
     loadParamCurvesFromState();
     loadMsegsFromState();
-    loadSlotSwitchesFromState();
-    syncFilterFlagMirrorsFromState();
-    for (auto* name : { "ampEnvBypass", "modMasterBypass", "postMasterBypass", "fxMasterBypass" })
-        mirrors.refresh (parameterState.state, name);
+    loadActiveFromState();
+    loadBypassFromState();
     loadFxRackFromState (true);
     loadPostFromState();
     loadXyFromState();
-    tuningSyncFromState();
     loadEnvShapesFromState();
+    loadLiteralTableFromState();
+    loadDrawnCyclesFromState();
     modEngine.loadNodeConfigFromState (parameterState.state);
 }
 
@@ -79,58 +87,18 @@ void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
     writeEnvShapesToTree (tree, nullptr);
 }
 
+void VeskAudioProcessor::writeStateTrees (juce::ValueTree tree) const
+{
+    writeModulationTrees (tree);
+    writePostToTree (tree, nullptr);
+    writeLiteralTableToTree (tree);
+    writeDrawnCyclesToTree (tree);
+}
+
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()
 {
     for (auto* name : { "filterBypass", "fmBypass", "filter2Active", "filter1Bypass", "filter2Bypass" })
         mirrors.refresh (parameterState.state, name);
-}
-
-void VeskAudioProcessor::loadFxRackFromState (bool)
-{
-    // Rebuild the order and bypass flags on this thread, then hand them to the
-    // audio thread as two words. A state naming an unknown module or a module
-    // twice keeps the default order instead of running a module twice.
-    const auto& root = parameterState.state;
-    std::array<int, veskfx::numModules> order = fxRack.slotOrder;
-    std::array<bool, veskfx::numModules> seen {};
-    bool valid = true;
-    for (int k = 0; k < veskfx::numModules; ++k)
-    {
-        const auto key = "fxOrderSlot" + juce::String (k);
-        if (! root.hasProperty (key))
-            continue;
-        const int m = (int) root.getProperty (key);
-        if (m < 0 || m >= veskfx::numModules)
-        {
-            valid = false;
-            break;
-        }
-        order[(size_t) k] = m;
-    }
-    for (int m : order)
-    {
-        valid = valid && ! seen[(size_t) m];
-        seen[(size_t) m] = true;
-    }
-    if (valid)
-        fxRack.slotOrder = order;
-
-    for (int m = 0; m < veskfx::numModules; ++m)
-    {
-        const auto key = "fxBypass" + juce::String (m);
-        fxRack.bypass[(size_t) m] = (bool) root.getProperty (key, true);
-    }
-    // SYNC MULT settings of CHORUS, DELAY and SMEAR, keyed by module number.
-    for (size_t i = 0; i < 3; ++i)
-    {
-        const auto digit = juce::String (std::array<int, 3> { veskfx::chorus, veskfx::delay, veskfx::smear }[i]);
-        fxSyncMultSettings.set[i].store (juce::jlimit (0, 2, (int) root.getProperty ("fxSyncMultSet" + digit, 0)),
-                                         std::memory_order_relaxed);
-        fxSyncMultSettings.switchAt[i].store (juce::jlimit (0, 4, (int) root.getProperty ("fxSyncMultSwitch" + digit, 0)),
-                                              std::memory_order_relaxed);
-    }
-    mirrors.refresh (root, "fxMasterBypass");
-    fxRack.publish();
 }
 
 juce::ValueTree VeskAudioProcessor::captureFullState()
@@ -141,7 +109,7 @@ juce::ValueTree VeskAudioProcessor::captureFullState()
     loadingState = wasLoading;
 
     auto copy = parameterState.state.createCopy();
-    writeModulationTrees (copy);
+    writeStateTrees (copy);
     juce::StringArray uiOnly;
     for (int i = 0; i < copy.getNumProperties(); ++i)
         if (kUiOnlyPresetProps.contains (copy.getPropertyName (i).toString()))

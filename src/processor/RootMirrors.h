@@ -14,6 +14,8 @@ struct RootMirrors
     std::atomic<bool> filterBypass { false }, fmBypass { false }, filter2Active { false }, filter1Bypass { false },
         filter2Bypass { false }, ampEnvBypass { false }, fxMasterBypass { false }, postMasterBypass { false },
         modMasterBypass { false };
+    /** "unisonBypass": read only by the bypass loader, so no tree change mirrors it. */
+    std::atomic<bool> unisonBypass { false };
 
     /** The flag that mirrors this property, or nullptr. */
     std::atomic<bool>* find (const juce::Identifier& property) noexcept

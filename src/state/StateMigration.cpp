@@ -14,13 +14,6 @@ const juce::StringArray& filter2ParamIds()
     return ids;
 }
 
-void migrateStateVersion (juce::ValueTree& tree)
-{
-    static const juce::Identifier version ("stateVersion");
-    if (! tree.hasProperty (version) || (int) tree.getProperty (version) <= 0)
-        tree.setProperty (version, 1, nullptr);
-}
-
 namespace
 {
 juce::StringArray paramIdsOf (const juce::ValueTree& tree)

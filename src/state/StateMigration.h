@@ -8,9 +8,6 @@ namespace veskstate
 /** The filter-2 parameter ids, in the order missing ones are added. */
 const juce::StringArray& filter2ParamIds();
 
-/** Gives a tree without a positive "stateVersion" the current version. */
-void migrateStateVersion (juce::ValueTree& tree);
-
 /** Appends "PARAM" nodes, without undo, for parameters that states saved
     before filter 2 and the RERE8R side-chain existed lack: each at its
     default, except a missing "fxRez_sccut", which gets 0 (such states ran

@@ -26,7 +26,8 @@ bool boolOr (const juce::ValueTree& tree, const juce::Identifier& name, bool fal
     if (v->isString())
     {
         const auto text = v->toString();
-        return leadingInteger (text) != 0 || text.trim().equalsIgnoreCase ("true");
+        const auto word = text.trim();
+        return leadingInteger (text) != 0 || word.equalsIgnoreCase ("true") || word.equalsIgnoreCase ("yes");
     }
     return (bool) *v;
 }

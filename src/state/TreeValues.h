@@ -11,7 +11,8 @@ namespace veskstate
 /** Whole number: text as C's atoi reads it (saturating), a typed number truncated. */
 int intOr (const juce::ValueTree& tree, const juce::Identifier& name, int fallback);
 
-/** Flag: text is true when it reads as a non-zero whole number or is "true". */
+/** Flag: text is true when it reads as a non-zero whole number or is "true"
+    or "yes" in any case. */
 bool boolOr (const juce::ValueTree& tree, const juce::Identifier& name, bool fallback);
 
 /** Floating value; the fallback for an absent or non-finite one. */

@@ -1,11 +1,11 @@
 // Host state blocks of any shape: a refused block leaves the patch exactly as
 // it was; an accepted one leaves every parameter and every modulation table
-// (routings, remaps, curves, MSEGs, pads, envelope shapes) in range and the
-// sound finite.
+// (routings, remaps, curves, MSEGs, pads, envelope shapes), the rack and post
+// structure, the EQ model and the wavetable sources in range and the sound
+// finite.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
-#include "support/ModulationTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     if (processor.loadCounter.load() == loadsBefore)
         veskfuzz::require (veskfuzz::savedState() == before, "a refused state leaves the patch unchanged");
-    veskfuzz::requireParametersInRange();
-    const char* fault = vesktest::modulationTablesFault (processor);
-    veskfuzz::require (fault == nullptr, fault);
+    veskfuzz::requireStateTablesInRange (processor);
 
     juce::MidiBuffer chord;
     for (int note : { 48, 60, 67, 76 })

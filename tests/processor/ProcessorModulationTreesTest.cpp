@@ -2,6 +2,7 @@
 #include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "support/Measure.h"
+#include "support/ModulationPatch.h"
 #include "support/ModulationTables.h"
 #include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
@@ -105,7 +106,7 @@ TEST (ModulationTrees, RoutingsRoundTripClampedAndOrdered)
         { { "lfo", 2 }, { "tgt", "cutoff" }, { "depth", 0.0 }, { "bypass", true } },
         { { "lfo", 3 }, { "tgt", "cutoff" }, { "depth", 0.1 } },
         { { "lfo", 3 }, { "tgt", "cutoff" }, { "depth", 0.3 } },        // a later row wins
-    }));
+    }), { { "lfo2Active", true }, { "lfo3Active", true }, { "lfo4Active", true }, { "lfo6Active", true } });
 
     EXPECT_EQ (depthOf (p, 0, cutoff), 1.0f);
     EXPECT_EQ (depthOf (p, 5, reso), -1.0f);
@@ -143,7 +144,7 @@ TEST (ModulationTrees, RemapsRoundTripWithTheirTimeSettings)
           { "tnum", 0 }, { "tden", 150 }, { "trate", 100.0 }, { "tsrc", -5 }, { "tsync", 0 } },
         { { "lfo", 1 }, { "tgt", "resonance" }, { "m", curveA } },
         { { "lfo", 2 }, { "tgt", "gain" }, { "m", "" }, { "tm", "N 0,0 1,1 | 0 | 1" } },
-    }));
+    }), { { "lfo2Active", true }, { "lfo3Active", true } });
 
     const auto& remaps = p.getRemaps();
     const auto& both = remaps.timeCfg (0, cutoff);
@@ -187,7 +188,7 @@ TEST (ModulationTrees, TheNinetySeventhCurveFindsNoRoom)
         remapRows.appendChild (juce::ValueTree ("r", { { "lfo", i / 50 }, { "tgt", kAllTargetsVec[(size_t) (i % 50)].id },
                                                       { "m", "N 0,0 0.5," + juce::String (i / 100.0) + " 1,1 | 0 0 | 1 1" } }),
                                nullptr);
-    restoreWithChildren (host, { remapRows });
+    restoreWithChildren (host, { remapRows }, { { "lfo2Active", true } });
     for (int i = 0; i < 96; ++i)
         EXPECT_GE (p.getRemaps().valueIndex (i / 50, i % 50), 0) << i;
     EXPECT_LT (p.getRemaps().valueIndex (96 / 50, 96 % 50), 0);
@@ -364,27 +365,8 @@ TEST (ModulationTrees, HostStateCarriesEveryTableToAFreshProcessor)
     TestHost a;
     auto& pa = a.vesk();
     const int cutoff = target ("cutoff"), reso = target ("resonance");
-    a.restoreWith ({ { "lfo3Source", 7 }, { "lfo3Active", true } });
-    pa.setRouting (0, cutoff, 0.5f);
-    pa.setRouting (4, reso, -0.75f);
-    pa.setRoutingBypass (4, reso, true);
-    pa.assignRemapInternal (0, cutoff, curveA);
-    veskremaptime::Cfg cfg;
-    cfg.timeOn = true;
-    cfg.num = 3;
-    cfg.den = 8;
-    cfg.retrig = true;
-    cfg.sourceSlot = 5;
-    pa.assignRemapTime (4, reso, cfg);
-    ASSERT_TRUE (pa.setParamCurve ("lfo1_depth", curveA, true).wasOk());
-    pa.setMsegModel (7, msegA);
-    pa.xyPadX[2].store (0.2f);
-    pa.xyPadY[2].store (0.9f);
-    pa.setXyEdge (2, 3, cutoff, false);
-    pa.filter2Shape.types[2] = 4;
-    pa.filter2Shape.bends[2] = 0.6f;
-    pa.modShapes[5].types[0] = 0;
-    pa.modShapes[5].bends[0] = -0.3f;
+    a.restoreWith ({ { "lfo3Source", 7 }, { "lfo3Active", true }, { "lfo5Active", true } });
+    vesktest::applyModulationEdits (pa);
 
     TestHost b;
     auto& pb = b.vesk();

@@ -46,6 +46,7 @@ TEST (ProcessorState, SaveThenRestoreReproducesTheWholePatch)
     // A routing the editor made: the saved tree carries it in its own format.
     juce::ValueTree routing ("modRoutings");
     routing.appendChild (juce::ValueTree ("r", { { "lfo", 3 }, { "tgt", "cutoff" }, { "depth", 0.25 } }), nullptr);
+    a.vesk().getParameterState().state.setProperty ("lfo4Active", true, nullptr);
     a.vesk().setRouting (3, vesktargets::modTargetIndex ("cutoff"), 0.25f);
     a.vesk().setPresetLockMask (5);
     const auto saved = a.saveState();
@@ -181,8 +182,9 @@ TEST (ProcessorListeners, PresetModifiedMarking)
     EXPECT_TRUE (p.isPresetModified()) << "the same name on a child tree counts";
 
     host.restoreState (host.saveState());
-    root.setProperty ("fxOrderSlot0", 6, nullptr);
-    root.setProperty ("fxOrderSlot2", 0, nullptr);
+    root.setProperty ("fxOrderSlot0", 6, nullptr); // six slots naming the RERE8R: the order in force stays
+    EXPECT_EQ (p.getFxRack().slotOrder[0], 0);
+    root.setProperty ("fxOrderSlot6", 0, nullptr);
     EXPECT_EQ (p.getFxRack().slotOrder[0], 6);
     EXPECT_EQ (p.getFxRack().packedOrder.load() & 7u, 6u);
     EXPECT_TRUE (p.isPresetModified());

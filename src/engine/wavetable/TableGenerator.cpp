@@ -42,6 +42,7 @@ void VeskTableGenerator::renderInitial (const VeskTableParams& params)
 {
     jassert (! isThreadRunning());
     takeDrawnCycles();
+    takeLiteralSource();
     auto set = obtainSet (params.layout);
     renderSet (params, *set);
     rememberBuilt (params);
@@ -223,6 +224,7 @@ VeskTableGenerator::Pass VeskTableGenerator::buildPass()
 
     auto set = obtainSet (P.layout);
     takeDrawnCycles();
+    takeLiteralSource();
     renderSet (P, *set);
     lastBuiltLayout = set->layout;
 
@@ -354,6 +356,18 @@ void VeskTableGenerator::setDrawnCycle (int slot, const float* samples, int n)
         drawnDirty[(size_t) slot] = true;
     }
     drawVersion.fetch_add (1);
+}
+
+void VeskTableGenerator::takeLiteralSource()
+{
+    const std::lock_guard<std::mutex> lock (literalSourceLock);
+    if (! literalSourcePending)
+        return;
+    // Both buffers keep their size, so the swap hands the records over without
+    // copying and the next load reuses the other buffer.
+    if (literalSource.size() == (size_t) literalSourceSize)
+        literalRecords.swap (literalSource);
+    literalSourcePending = false;
 }
 
 void VeskTableGenerator::takeDrawnCycles()

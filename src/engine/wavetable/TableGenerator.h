@@ -104,6 +104,17 @@ public:
     /** Change counter of the drawn cycles, for the table provider. */
     int drawnCycleVersion() const noexcept { return drawVersion.load(); }
 
+    /** The literal wavetable as 64 records of 4096 samples, each record its
+        2048-sample frame twice in a row. The message thread fills it under
+        literalSourceLock and sets literalSourcePending; the generator takes
+        it into literalRecords before its next build. */
+    static constexpr int literalSourceSize = 64 * 4096;
+    std::vector<float> literalSource;
+    bool literalSourcePending = false;
+    std::mutex literalSourceLock;
+    /** The generator's own copy of the literal records (generator thread). */
+    const std::vector<float>& takenLiteralRecords() const noexcept { return literalRecords; }
+
     //==============================================================================
     // Rendering (generator thread, or the caller before start()).
     void renderSet (const VeskTableParams& params, VeskTableSet& set);
@@ -141,6 +152,7 @@ private:
     void displayPass();
     void trimRetired();
     void takeDrawnCycles();
+    void takeLiteralSource();
     void publishDisplay (const VeskTableParams& params, float offset1, float offset2);
     static int nowMs() noexcept;
 
@@ -207,6 +219,7 @@ private:
     std::array<bool, 4> drawnDirty {};
     std::array<std::array<float, 257>, 4> drawMag {}, drawPhase {};
     std::atomic<int> drawVersion { 0 };
+    std::vector<float> literalRecords;
 
     // scratch, allocated once
     std::array<std::unique_ptr<vesktable::Fft>, 13> ffts;

@@ -6,6 +6,6 @@ namespace veskborder
 {
 int indexFor (VeskAudioProcessor& processor)
 {
-    return (int) processor.getParameterState().state.getProperty ("uiBorderColor", -1);
+    return processor.getUiBorderColorIndex();
 }
 } // namespace veskborder

@@ -2,6 +2,8 @@
 
 #include "processor/PluginProcessor.h"
 #include "state/Utf8Text.h"
+#include "support/ModulationTables.h"
+#include "support/StructureTables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -90,6 +92,15 @@ void requireParametersInRange()
                      "plain parameter values stay inside their range");
         }
     }
+}
+
+void requireStateTablesInRange (VeskAudioProcessor& processor)
+{
+    requireParametersInRange();
+    const char* fault = vesktest::modulationTablesFault (processor);
+    require (fault == nullptr, fault);
+    fault = vesktest::structureTablesFault (processor);
+    require (fault == nullptr, fault);
 }
 
 void renderAndRequireFinite (int numBlocks, const juce::MidiBuffer* midi)

@@ -25,6 +25,11 @@ juce::MemoryBlock savedState();
     finite and inside the parameter's range. */
 void requireParametersInRange();
 
+/** After a state load: every parameter in range, and every run-time table
+    the state fills (modulation, rack and post structure, wavetable sources)
+    finite and in range. */
+void requireStateTablesInRange (VeskAudioProcessor& processor);
+
 /** Renders blocks (the MIDI, if any, goes into the first) and requires every
     sample to be finite. */
 void renderAndRequireFinite (int numBlocks, const juce::MidiBuffer* midi = nullptr);

@@ -261,7 +261,10 @@ TEST (EditorWindow, TheRingFollowsTheBorderIndex)
     state.setProperty ("uiBorderColor", -1, nullptr);
     const auto plainEdge = pixel (editor, { 1, y }), plainInside = pixel (editor, { 6, y });
     state.setProperty ("uiBorderColor", 6, nullptr);
-    EXPECT_EQ (pixel (editor, { 1, y }), plainEdge);
+    const auto aboveRange = pixel (editor, { 1, y });
+    EXPECT_NE (aboveRange, plainEdge);
+    state.setProperty ("uiBorderColor", 5, nullptr);
+    EXPECT_EQ (pixel (editor, { 1, y }), aboveRange) << "an index above the last colour shows the last";
 
     state.setProperty ("uiBorderColor", 2, nullptr);
     const auto ring = veskborder::colour (2);

@@ -1,0 +1,142 @@
+#include "processor/PluginProcessor.h"
+#include "state/SampleBlockText.h"
+#include "state/TreeValues.h"
+
+// The wavetable sources that are no parameters: the literal wavetable and the
+// four drawn single cycles, stored as sample blocks in the state tree.
+
+namespace
+{
+const juce::Identifier literalId ("VeskLiteralTable"), drawnId ("VeskDrawnCycles");
+
+juce::Identifier numbered (const char* stem, int i) { return stem + juce::String (i); }
+
+constexpr int drawShape = 7;
+} // namespace
+
+void VeskAudioProcessor::loadLiteralTableFromState()
+{
+    const auto child = parameterState.state.getChildWithName (literalId);
+    if (! child.isValid())
+    {
+        if (literalActive.exchange (false))
+            literalVersion.fetch_add (1);
+        return;
+    }
+
+    // Decoded aside first, so a refused text leaves the frames as they were.
+    std::vector<float> frames ((size_t) literalSampleCount);
+    if (! veskstate::decodeSamples (veskstate::textOr (child, "data"), frames.data(), literalSampleCount))
+    {
+        literalActive.store (false);
+        return;
+    }
+    {
+        // A host may save from another thread; the writer encodes under this lock.
+        const juce::ScopedLock hold (literalTextLock);
+        literalFrames.swap (frames);
+    }
+
+    {
+        auto& gen = tableGenerator;
+        const std::lock_guard<std::mutex> lock (gen.literalSourceLock);
+        gen.literalSource.resize ((size_t) VeskTableGenerator::literalSourceSize);
+        for (int f = 0; f < literalFrameCount; ++f)
+        {
+            const float* frame = literalFrames.data() + f * literalFrameSize;
+            float* record = gen.literalSource.data() + f * 2 * literalFrameSize;
+            std::copy (frame, frame + literalFrameSize, record);
+            std::copy (frame, frame + literalFrameSize, record + literalFrameSize);
+        }
+        gen.literalSourcePending = true;
+    }
+    literalActive.store (true);
+    literalVersion.fetch_add (1);
+}
+
+void VeskAudioProcessor::writeLiteralTableToTree (juce::ValueTree tree) const
+{
+    tree.removeChild (tree.getChildWithName (literalId), nullptr);
+    if (! literalActive.load())
+        return;
+
+    const int version = literalVersion.load();
+    juce::ValueTree child (literalId);
+    child.setProperty ("version", version, nullptr);
+
+    juce::String text;
+    {
+        // The text of 64 frames is long; it is made once per version and shared by every saver.
+        const juce::ScopedLock hold (literalTextLock);
+        if (literalTextCacheVersion != version || literalTextCache.isEmpty())
+        {
+            literalTextCache = veskstate::encodeSamples (literalFrames.data(), literalSampleCount);
+            literalTextCacheVersion = version;
+        }
+        text = literalTextCache;
+    }
+    child.setProperty ("data", text, nullptr);
+    tree.appendChild (child, nullptr);
+}
+
+void VeskAudioProcessor::loadDrawnCyclesFromState()
+{
+    const auto child = parameterState.state.getChildWithName (drawnId);
+    if (child.isValid())
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            auto& cycle = drawnCycles[(size_t) i];
+            std::array<float, drawnCycleSize> read {};
+            const auto key = numbered ("s", i);
+            if (child.hasProperty (key)
+                && veskstate::decodeSamples (veskstate::textOr (child, key), read.data(), drawnCycleSize))
+            {
+                cycle = read;
+                tableGenerator.setDrawnCycle (i, cycle.data(), drawnCycleSize);
+            }
+            drawnCycleModels[(size_t) i] = veskstate::textOr (child, numbered ("m", i));
+        }
+        drawnVersion.fetch_add (1);
+        return;
+    }
+
+    bool anything = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& cycle = drawnCycles[(size_t) i];
+        anything = anything || drawnCycleModels[(size_t) i].isNotEmpty()
+                   || std::any_of (cycle.begin(), cycle.end(), [] (float v) { return v != 0.0f; });
+    }
+    if (! anything)
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        drawnCycles[(size_t) i].fill (0.0f);
+        drawnCycleModels[(size_t) i] = {};
+        tableGenerator.setDrawnCycle (i, drawnCycles[(size_t) i].data(), drawnCycleSize);
+    }
+    drawnVersion.fetch_add (1);
+}
+
+void VeskAudioProcessor::writeDrawnCyclesToTree (juce::ValueTree tree) const
+{
+    tree.removeChild (tree.getChildWithName (drawnId), nullptr);
+
+    // A selector counts as DRAW by the value it plays, so through its response curve.
+    bool drawing = false;
+    for (auto* id : { "shape", "shape_b", "shape2", "shape2_b" })
+        drawing = drawing || (int) currentPlainValue (id) == drawShape;
+    if (! drawing)
+        return;
+
+    juce::ValueTree child (drawnId);
+    for (int i = 0; i < 4; ++i)
+    {
+        child.setProperty (numbered ("s", i), veskstate::encodeSamples (drawnCycles[(size_t) i].data(), drawnCycleSize),
+                           nullptr);
+        if (drawnCycleModels[(size_t) i].isNotEmpty())
+            child.setProperty (numbered ("m", i), drawnCycleModels[(size_t) i], nullptr);
+    }
+    tree.appendChild (child, nullptr);
+}

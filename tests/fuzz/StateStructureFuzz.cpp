@@ -1,0 +1,82 @@
+// Host states that are well-formed but say anything in the root switches,
+// the rack and post properties, the EQ model text and the wavetable blocks.
+// The input is text, one "key=value" a line, laid over the default patch:
+// "name" sets a root property, "Child.name" a property of that child (made
+// when missing), "@id" the value of a parameter. "VeskLiteralTable.fill" and "VeskDrawnCycles.fill0".."fill3"
+// read the value as hex bytes and store them repeated to exactly the size of
+// a block, so the loaders take arbitrary sample bits. Every such state loads, leaves every
+// table finite and in range, and sounds finite.
+
+#include "fuzz/support/FuzzProcessor.h"
+#include "processor/PluginProcessor.h"
+#include "state/StateBlock.h"
+
+namespace
+{
+/** Base64 of the hex bytes of `seed` repeated to numBytes (zeros for no bytes). */
+juce::String filledBlock (const juce::String& hexSeed, int numBytes)
+{
+    juce::MemoryBlock seed;
+    seed.loadFromHexString (hexSeed);
+    juce::MemoryBlock bytes ((size_t) numBytes, true);
+    for (size_t i = 0; seed.getSize() > 0 && i < (size_t) numBytes; ++i)
+        bytes[i] = seed[i % seed.getSize()];
+    return juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
+}
+
+void apply (juce::ValueTree& root, const juce::String& key, const juce::String& value)
+{
+    if (key.startsWithChar ('@'))
+    {
+        auto param = root.getChildWithProperty ("id", key.substring (1));
+        if (param.hasType ("PARAM"))
+            param.setProperty ("value", value, nullptr);
+        return;
+    }
+    const auto dot = key.indexOfChar ('.');
+    if (dot < 0)
+    {
+        if (juce::XmlElement::isValidXmlName (key))
+            root.setProperty (key, value, nullptr);
+        return;
+    }
+    const auto type = key.substring (0, dot), name = key.substring (dot + 1);
+    if (! juce::XmlElement::isValidXmlName (type) || ! juce::XmlElement::isValidXmlName (name))
+        return;
+    auto child = root.getOrCreateChildWithName (type, nullptr);
+    if (type == "VeskLiteralTable" && name == "fill")
+        child.setProperty ("data", filledBlock (value, VeskAudioProcessor::literalSampleCount * 4), nullptr);
+    else if (type == "VeskDrawnCycles" && name.startsWith ("fill"))
+        child.setProperty ("s" + name.substring (4), filledBlock (value, VeskAudioProcessor::drawnCycleSize * 4), nullptr);
+    else
+        child.setProperty (name, value, nullptr);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& processor = veskfuzz::freshProcessor();
+    const auto defaults = veskfuzz::savedState();
+    auto xml = veskstate::readStateBlock (defaults.getData(), (int) defaults.getSize());
+    veskfuzz::require (xml != nullptr, "the default patch saves a readable state");
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    juce::StringArray lines;
+    lines.addLines (veskfuzz::textOf (data, size));
+    for (const auto& line : lines)
+        if (const auto eq = line.indexOfChar ('='); eq > 0)
+            apply (tree, line.substring (0, eq).trim(), line.substring (eq + 1));
+
+    juce::MemoryBlock block;
+    veskstate::writeStateBlock (*tree.createXml(), block);
+    const int loadsBefore = processor.loadCounter.load();
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    veskfuzz::require (processor.loadCounter.load() == loadsBefore + 1, "a well-formed state loads");
+    veskfuzz::requireStateTablesInRange (processor);
+
+    juce::MidiBuffer chord;
+    for (int note : { 36, 60, 84 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+    veskfuzz::renderAndRequireFinite (8, &chord);
+    return 0;
+}
