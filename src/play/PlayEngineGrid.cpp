@@ -11,7 +11,7 @@ namespace VeskPlay
 namespace
 {
 constexpr double gridTolerance = 1.0e-6;
-constexpr double sampleSnap = 1.0e-6;
+constexpr double sampleSnap = 1.0e-3;
 
 bool waitsForGridLine (int mode) noexcept { return mode == 2 || mode == 3; }
 } // namespace
@@ -78,8 +78,8 @@ void PlayEngine::runStepGrid (const Params& p, const Pattern& pattern, const Lan
         for (auto k = first; k <= last; ++k)
         {
             double t = (k + swingOf (k) - position) / std::max (rate / sr, 1.0e-9) + base;
-            // The clock sums block lengths in floating point: a step time a
-            // hair off a whole sample belongs on that sample.
+            // Block lengths summed in floating point, and settings held as
+            // floats, leave a step a hair off its sample: it belongs on it.
             if (std::abs (t - std::round (t)) < sampleSnap)
                 t = std::round (t);
             if (t < 0.0 || t >= n)

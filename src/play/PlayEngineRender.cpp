@@ -152,6 +152,7 @@ void PlayEngine::renderInto (juce::MidiBuffer& midi, int numSamples, double samp
 
     stepLength.baseStepLenQuarters = (float) boundedStepLength (p.stepLenQuarters);
     Params effective = p;
+    effective.stepLenQuarters = stepLength.baseStepLenQuarters;
     if (p.syncon)
     {
         armStepLengthSwitch (p, in);
