@@ -396,3 +396,22 @@ TEST (PlayStep, ReaderCopyingThePlayingPatternNeverSeesATornCopy)
     EXPECT_EQ (torn.load(), 0);
     EXPECT_GT (whole.load(), 0);
 }
+
+TEST (PlayStep, SideChainPitchHoldsTheNoteTheArpeggioPlays)
+{
+    PlayRig rig (256, true);
+    rig.set ("play_source", 1.0f);
+    rig.host.setSideChain ([] (int, juce::int64 s) { return 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) s / rate); });
+    rig.renderTo (48000);
+    const auto notes = onNotes (rig.events());
+    ASSERT_FALSE (notes.empty());
+    for (int n : notes)
+        EXPECT_EQ (n, 69);
+
+    // Silence on the side chain for more than 100 ms lets the note go.
+    rig.host.setSideChain ([] (int, juce::int64) { return 0.0f; });
+    rig.renderTo (48000 + 24000);
+    const auto heard = onTimes (rig.events()).size();
+    rig.renderTo (48000 + 72000);
+    EXPECT_EQ (onTimes (rig.events()).size(), heard);
+}
