@@ -63,6 +63,16 @@ int findThru (const std::array<PlayEngine::ThruNote, 32>& list, int count, int n
             return i;
     return -1;
 }
+
+/** Takes entry `at` out of the list; returns whether its note reached the MIDI output. */
+bool removeThru (std::array<PlayEngine::ThruNote, 32>& list, int& count, int at) noexcept
+{
+    const bool toMidiOut = list[(size_t) at].toMidiOut;
+    for (int i = at; i + 1 < count; ++i)
+        list[(size_t) i] = list[(size_t) (i + 1)];
+    list[(size_t) --count] = {};
+    return toMidiOut;
+}
 } // namespace
 
 void PlayEngine::removeHeld (int note) noexcept
@@ -144,10 +154,7 @@ void PlayEngine::readIncomingEvents (juce::MidiBuffer& midi, const Params& p, in
                 removeHeld (note);
             if (const int at = findThru (thruNotes, numThruNotes, note, channel); at >= 0)
             {
-                const bool toMidiOut = thruNotes[(size_t) at].toMidiOut;
-                for (int i = at; i + 1 < numThruNotes; ++i)
-                    thruNotes[(size_t) i] = thruNotes[(size_t) (i + 1)];
-                thruNotes[(size_t) --numThruNotes] = {};
+                const bool toMidiOut = removeThru (thruNotes, numThruNotes, at);
                 synthOut.addEvent (d, size, time);
                 if (toMidiOut)
                     emitMidiOutOff (time, note, channel);
@@ -187,10 +194,7 @@ void PlayEngine::releaseThruNotesTakenOver (const std::array<ThruNote, 32>& befo
         const int at = findThru (thruNotes, numThruNotes, old.note, old.channel);
         if (at < 0)
             continue;
-        const bool toMidiOut = thruNotes[(size_t) at].toMidiOut;
-        for (int j = at; j + 1 < numThruNotes; ++j)
-            thruNotes[(size_t) j] = thruNotes[(size_t) (j + 1)];
-        thruNotes[(size_t) --numThruNotes] = {};
+        const bool toMidiOut = removeThru (thruNotes, numThruNotes, at);
         const juce::uint8 off[3] { (juce::uint8) (0x80 + std::clamp (old.channel, 1, 16) - 1),
                                    (juce::uint8) (old.note & 0x7f), 0 };
         synthOut.addEvent (off, 3, 0);
