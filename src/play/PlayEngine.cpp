@@ -8,14 +8,17 @@ namespace VeskPlay
 {
 namespace
 {
-// Room for a few hundred note events per block before a buffer would grow.
-constexpr int reservedMidiBytes = 8192;
+// Room for well over 2048 note events per block before a buffer would grow.
+constexpr int reservedMidiBytes = 65536;
 } // namespace
 
 PlayEngine::PlayEngine()
 {
     synthOut.ensureSize (reservedMidiBytes);
     midiOutBuf.ensureSize (reservedMidiBytes);
+    owedMidiOut.ensureSize (reservedMidiBytes);
+    triggerScratch.ensureSize (reservedMidiBytes);
+    publishPlayingCopies();
 }
 
 void PlayEngine::pressKey (int note, int channel, int velocity) noexcept
@@ -73,6 +76,9 @@ void PlayEngine::rebuildPlayingCopies (const Pattern& pattern, const Lanes& lane
 
 void PlayEngine::hardResetBookkeeping() noexcept
 {
+    // The notes that reached the MIDI output are still owed their note-offs.
+    oweMidiOutOffsOfPendingNotes();
+
     keyDown.fill (false);
     sideNote = -1;
     heldNotes.clear();

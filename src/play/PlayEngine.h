@@ -4,6 +4,7 @@
 #include "play/PlayParams.h"
 #include "play/PlayRecords.h"
 #include "play/Rng.h"
+#include "play/SequencedCopy.h"
 #include "play/SlotBank.h"
 #include "play/TransposeSequence.h"
 
@@ -61,6 +62,21 @@ struct EventLog
     at rest between notes. */
 using StepOutputs = NoteLaneValues;
 
+/** One output of a note's lane values: 0 TIMBRE A, 1 TIMBRE B, 2 VELOCITY,
+    3 ACCENT, 4 HARMONIC. */
+inline float laneOutput (const NoteLaneValues& v, int output) noexcept
+{
+    switch (output)
+    {
+        case 0: return v.timbreA;
+        case 1: return v.timbreB;
+        case 2: return v.velocityFactor;
+        case 3: return v.accent;
+        case 4: return (float) v.harmonic;
+        default: return 0.0f;
+    }
+}
+
 /** What the editor shows of the player. */
 struct PlayDisplay
 {
@@ -71,6 +87,13 @@ struct PlayDisplay
     std::array<int, numLanes> lanePositions {};
     int poolSize = 0;
     std::array<int, 128> pool {};
+};
+
+/** What the pattern window draws of the playing pattern. */
+struct PlayingPattern
+{
+    Pattern pattern;
+    Lanes lanes;
 };
 
 /** When a changed step-length exponent takes effect. */
@@ -96,6 +119,22 @@ struct StepBlock
     bool keyPressed = false;     // a key went down in this block
     bool midiOutGiven = false;   // the caller wants the MIDI-out copy
 };
+
+/** The fastest tempo the step clock follows, in BPM. */
+inline constexpr double maxTempo = 1000.0;
+/** The shortest synced step the settings can ask for: 4/99 of a quarter
+    note at the largest sync multiplier, 8. */
+inline constexpr double shortestStepQuarters = 4.0 / 99.0 / 8.0;
+/** The fastest free step rate, in Hz. */
+inline constexpr double maxFreeRate = 200.0;
+/** Step positions beyond this are treated as this far. */
+inline constexpr double maxStepPosition = 1.0e12;
+
+/** Steps per second of the settings at this tempo and synced step length,
+    bounded to what the parameters can produce. */
+double boundedStepRate (const Params& p, double tempo, double stepLenQuarters) noexcept;
+/** A synced step length no shorter than the settings can produce (NaN too). */
+double boundedStepLength (double quarters) noexcept;
 
 /** The pattern player: turns held keys, a step pattern with its lanes and
     the PLAY settings into note events on an absolute sample clock. Every
@@ -124,13 +163,39 @@ public:
         std::int32_t channel = 1;
         std::int64_t dueSample = 0;
         bool active = false;
+        bool toMidiOut = false; // its note-on reached the MIDI output
     };
 
     struct ThruNote
     {
         int note = -1;
         int channel = 1;
+        bool toMidiOut = false;
     };
+
+    /** Runs the player for one block: reads the block's MIDI, keeps the held
+        keys, runs the step clock and leaves in `midi` what the synth must
+        receive (while the player is active), and in `midiOut` the events for
+        the MIDI output. Allocates nothing: every buffer is reserved up front. */
+    void renderInto (juce::MidiBuffer& midi, int numSamples, double sampleRate, bool playing, double ppq,
+                     double barStartPpq, int timeSigNumerator, int timeSigDenominator, const Params& callerParams,
+                     const Pattern& callerPattern, const Lanes& callerLanes, SlotBank* bank,
+                     juce::MidiBuffer* midiOut) noexcept;
+
+    /** Copies the pattern and lanes the player plays, from any thread. Gives
+        up after eight tries against a writer, leaving a possibly mixed copy. */
+    bool readPublishedLive (Pattern& pattern, Lanes& lanes) const noexcept;
+
+    /** Schedules a launch of `slot` at `offset` of this block, quantised to
+        the launch grid unless `immediate`. With `grace`, a request arriving
+        shortly after a grid line launches at once. A later call replaces an
+        earlier pending launch. */
+    void maybeLaunchSlot (int slot, int offset, bool immediate, bool grace) noexcept;
+
+    /** Prepare and panic: forgets every sounding and held note and the
+        launched slot copy, and switches the player off until its next block.
+        The MIDI output is still sent the note-offs it is owed. */
+    void resetPlayback() noexcept;
 
     PlayEngine();
 
@@ -256,5 +321,87 @@ private:
     void emitNoteOn (juce::MidiBuffer& buffer, int offset, int note, int channel, int velocity, bool midiOutCopy) noexcept;
     void emitNoteOff (juce::MidiBuffer& buffer, int offset, int note, int channel, bool midiOutCopy) noexcept;
     PendingOn& addPendingOn (const PendingOn& on) noexcept;
+
+    // Block rendering (PlayEngineRender.cpp, PlayEngineInput.cpp, PlayEngineGrid.cpp).
+    struct BlockInputs
+    {
+        int numSamples = 0;
+        double sampleRate = 48000.0;
+        bool playing = false;
+        bool transportStarted = false;
+        double ppq = 0.0;
+        double barStartPpq = 0.0;
+        double barQuarters = 4.0;
+    };
+    void readIncomingEvents (juce::MidiBuffer& midi, const Params& p, int numSamples, bool& panicSeen,
+                             int& panicTime) noexcept;
+    void followSideNote (const Params& p) noexcept;
+    void removeHeld (int note) noexcept;
+    void holdEntry (const HeldNote& entry, bool latching, bool wasEmpty) noexcept;
+    void releaseThruNotesTakenOver (const std::array<ThruNote, 32>& before, int countBefore) noexcept;
+    void armStepLengthSwitch (const Params& p, const BlockInputs& in) noexcept;
+    void runStepGrid (const Params& p, const Pattern& pattern, const Lanes& lanes, const BlockInputs& in,
+                      double& rate, double position, bool keyPressed) noexcept;
+    void restartIfDue (const Params& p, const Lanes& lanes, const BlockInputs& in, int heldAtStart,
+                       bool newNote) noexcept;
+
+    // Slot launches and publication (PlayEngineSlots.cpp).
+    void runSlotLaunches (juce::MidiBuffer& midi, const Params& callerParams, SlotBank* bank) noexcept;
+    void performDueLaunch (SlotBank* bank) noexcept;
+    void publishPlayingCopies() noexcept;
+    bool launchable (const SlotBank* bank, int slot) const noexcept;
+
+    // MIDI output that is owed a note-off although its route is closed.
+    void emitMidiOutOff (int offset, int note, int channel) noexcept;
+    void oweMidiOutOffsOfPendingNotes() noexcept;
+    void oweMidiOutOffsOfThruNotes() noexcept;
+    void flushOwedOffs() noexcept;
+
+public:
+    // Slot state ----------------------------------------------------------------
+    bool usingSnapshot = false;
+    PlaySnapshot launched;
+    bool launchPending = false;
+    int selectedSlot = -1;       // written by the block driver before each block
+    bool switchImmediate = false; // written by the block driver before each block
+    bool slotEngaged = false;
+    int lastRequestedSlot = -1;
+    int pendingSlot = -1;
+    std::int64_t launchAt = 0;
+    std::int32_t launchCounter = 0;
+    std::int32_t snapshotSeq = 0;
+    std::atomic<std::int32_t> launchedSlot { -1 };
+    std::atomic<std::int32_t> launchSeq { 0 };
+    std::atomic<std::int32_t> launchAck { 0 }; // written by the message thread
+    int playingSlot = -1;
+
+    /** Note-offs the MIDI output is owed because the route its note-ons took
+        closed (PLAY or PLAY MIDI OUT off, panic, prepare). The block driver
+        sends this buffer even while PLAY is off. */
+    juce::MidiBuffer owedMidiOut;
+    /** Where the block's MIDI-out copies go: the engine's MIDI-out buffer or the owed one. */
+    bool midiOutRouted = false;
+
+private:
+    /** What the block's launches are timed against. */
+    struct LaunchClock
+    {
+        int numSamples = 0;
+        double sampleRate = 48000.0;
+        bool playing = false;
+        double ppq = 0.0;
+        double barQuarters = 4.0;
+        int launchquant = 0;
+    };
+    LaunchClock launchClock;
+    bool newNoteInBlock = false; // a key or the side chain added a note in this block
+    juce::MidiBuffer triggerScratch;
+
+    /** Note-offs owed to the MIDI output by a reset outside a block. */
+    std::array<ThruNote, 128> owedOffs {};
+    int numOwedOffs = 0;
+
+    /** The pattern and lanes the player plays, published for the editor once per active block. */
+    SequencedCopy<PlayingPattern> published;
 };
 } // namespace VeskPlay

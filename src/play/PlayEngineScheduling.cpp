@@ -48,11 +48,42 @@ void PlayEngine::emitNoteOn (juce::MidiBuffer& buffer, int offset, int note, int
 
 void PlayEngine::emitNoteOff (juce::MidiBuffer& buffer, int offset, int note, int channel, bool midiOutCopy) noexcept
 {
-    const auto status = statusByte (0x80, channel);
-    addNoteMessage (buffer, offset, status, note, 0);
+    addNoteMessage (buffer, offset, statusByte (0x80, channel), note, 0);
     if (midiOutCopy)
-        addNoteMessage (midiOutBuf, offset, status, note, 0);
+        emitMidiOutOff (offset, note, channel);
     noteOffLog.add ({ offset, note, channel });
+}
+
+void PlayEngine::emitMidiOutOff (int offset, int note, int channel) noexcept
+{
+    // A note-off goes where its note-on went, even when that route has
+    // closed since: external gear must not be left with a hanging note.
+    addNoteMessage (midiOutRouted ? midiOutBuf : owedMidiOut, offset, statusByte (0x80, channel), note, 0);
+}
+
+void PlayEngine::oweMidiOutOffsOfPendingNotes() noexcept
+{
+    for (auto& off : pendingOffs)
+    {
+        if (! off.active || ! off.toMidiOut)
+            continue;
+        if (numOwedOffs < (int) owedOffs.size())
+            owedOffs[(size_t) numOwedOffs++] = { off.note, off.channel, true };
+        off.toMidiOut = false;
+    }
+}
+
+void PlayEngine::oweMidiOutOffsOfThruNotes() noexcept
+{
+    for (int i = 0; i < numThruNotes; ++i)
+    {
+        auto& thru = thruNotes[(size_t) i];
+        if (! thru.toMidiOut)
+            continue;
+        if (numOwedOffs < (int) owedOffs.size())
+            owedOffs[(size_t) numOwedOffs++] = { thru.note, thru.channel, true };
+        thru.toMidiOut = false;
+    }
 }
 
 void PlayEngine::schedulePendingOff (juce::MidiBuffer& buffer, int note, int channel, std::int64_t dueSample,
@@ -61,20 +92,20 @@ void PlayEngine::schedulePendingOff (juce::MidiBuffer& buffer, int note, int cha
     bool stolen = false;
     auto& entry = freeOrEarliest (pendingOffs, stolen);
     if (stolen)
-        emitNoteOff (buffer, 0, entry.note, entry.channel, midiOutCopy); // the earliest note ends now
+        emitNoteOff (buffer, 0, entry.note, entry.channel, entry.toMidiOut); // the earliest note ends now
     else
         ++numActiveOffs;
 
-    entry = { note, channel, dueSample, true };
+    entry = { note, channel, dueSample, true, midiOutCopy };
     serviceOne (buffer, entry, numSamples, midiOutCopy);
 }
 
-void PlayEngine::serviceOne (juce::MidiBuffer& buffer, PendingOff& off, int numSamples, bool midiOutCopy) noexcept
+void PlayEngine::serviceOne (juce::MidiBuffer& buffer, PendingOff& off, int numSamples, bool) noexcept
 {
     const auto due = off.dueSample - samplePos;
     if (! off.active || due >= numSamples)
         return;
-    emitNoteOff (buffer, static_cast<int> (std::max<std::int64_t> (due, 0)), off.note, off.channel, midiOutCopy);
+    emitNoteOff (buffer, static_cast<int> (std::max<std::int64_t> (due, 0)), off.note, off.channel, off.toMidiOut);
     off.active = false;
     --numActiveOffs;
 }
@@ -106,7 +137,7 @@ void PlayEngine::flushAllOffs (juce::MidiBuffer& buffer, int offset) noexcept
     {
         if (! off.active)
             continue;
-        emitNoteOff (buffer, offset, off.note, off.channel, params.midiout);
+        emitNoteOff (buffer, offset, off.note, off.channel, off.toMidiOut);
         off.active = false;
     }
     numActiveOffs = 0;
@@ -116,10 +147,11 @@ void PlayEngine::flushAllOffs (juce::MidiBuffer& buffer, int offset) noexcept
 
 void PlayEngine::finishBlock (int numSamples) noexcept
 {
+    const bool midiOutCopy = midiOutRouted && params.midiout;
     for (auto& on : pendingOns)
-        serviceOnePendingOn (synthOut, on, numSamples, params.midiout);
+        serviceOnePendingOn (synthOut, on, numSamples, midiOutCopy);
     for (auto& off : pendingOffs)
-        serviceOne (synthOut, off, numSamples, params.midiout);
+        serviceOne (synthOut, off, numSamples, midiOutCopy);
     samplePos += numSamples;
 }
 } // namespace VeskPlay

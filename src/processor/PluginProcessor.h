@@ -39,6 +39,7 @@
 #include "processor/block/FilterBlockValues.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
+#include "processor/block/PlayStepState.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
 #include "processor/block/LatencyReport.h"
@@ -125,6 +126,20 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     juce::AudioProcessorValueTreeState& getParameterState() noexcept { return parameterState; }
     int numConstructedVoices() const noexcept;
+
+    //============================================================================== pattern player
+    /** The live pattern and lanes the player reads every block; the pattern
+        window edits them in place on the message thread. */
+    VeskPlay::Pattern& getLivePattern() noexcept { return livePattern; }
+    VeskPlay::Lanes& getLiveLanes() noexcept { return liveLanes; }
+    /** The twelve PLAY slots; only the message thread changes and publishes them. */
+    VeskPlay::SlotBank& getPlaySlotBank() noexcept { return playSlots; }
+    /** Copies the pattern and lanes the player is playing (they evolve), from
+        any thread; false when it gave up against the audio thread's writes. */
+    bool readPlayingPattern (VeskPlay::Pattern& pattern, VeskPlay::Lanes& lanes) const noexcept
+    {
+        return playEngine.readPublishedLive (pattern, lanes);
+    }
 
     //============================================================================== voices
     // The block driver calls these between MIDI events; the voice engine owns them.
@@ -646,6 +661,8 @@ private:
     void scanMidiBeforeAudition (const juce::MidiBuffer& midi, int numSamples) noexcept;
     void filterNotesAndTrackKeys (juce::MidiBuffer& midi) noexcept;
     void runPlayStep (juce::MidiBuffer& midi, int numSamples) noexcept;
+    /** The PLAY settings of the block, with the PLAY modulation the previous block left. */
+    VeskPlay::Params readPlayParams() noexcept;
     void runModulationPass (int numSamples) noexcept;
     void prepareBlockSettings (int numSamples) noexcept;
     void prepareEffectParameters (int numSamples) noexcept;
@@ -766,6 +783,10 @@ private:
     VeskAudition::PreviewRecorder previewRecorder;
     VeskPlay::PlayEngine playEngine;
     VeskPlay::SlotBank playSlots;
+    /** The live pattern and lanes the player plays; the pattern window edits them in place. */
+    VeskPlay::Pattern livePattern;
+    VeskPlay::Lanes liveLanes;
+    veskblock::PlayStepState playStep;
     VeskPlay::RangedValues<int> playRanges;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
 
@@ -807,6 +828,11 @@ private:
     void updateSlotGates() noexcept;
     /** The pattern player's current lane (TIMBRE A, TIMBRE B, VELOCITY, ACCENT, HARMONIC) for PLAY slots. */
     float playLaneValue (int output) const noexcept;
+    /** The lane values of a note the player generated in this block, found by
+        (position, note, channel) in its note log; null for a played note. */
+    const VeskPlay::NoteLaneValues* generatedNoteLanes (int position, int note, int channel) const noexcept;
+    /** The lane values of the pattern note whose voices are starting, else null. */
+    const VeskPlay::NoteLaneValues* startingNoteLanes = nullptr;
     float modulatedMacro (int slot, float smoothed) const noexcept;
     float slotOutputStage (int slot, float reading, float blockSeconds) noexcept;
     void fillSlotChain (int slot) noexcept;

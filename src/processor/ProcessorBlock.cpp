@@ -106,6 +106,6 @@ void VeskAudioProcessor::doPanic() noexcept
     keyState.panic();
     auditionPlayer.reset();
 
-    playEngine.hardResetBookkeeping();
+    playEngine.resetPlayback();
     alignDelay.clear();
 }

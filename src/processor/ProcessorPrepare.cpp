@@ -24,7 +24,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     sideChain.prepare (sampleRate, block);
     rezNotes.prepare();
 
-    playEngine.hardResetBookkeeping();
+    playEngine.resetPlayback();
 
     if (! previewThread.isThreadRunning())
         previewThread.startThread();

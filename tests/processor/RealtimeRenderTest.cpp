@@ -223,3 +223,46 @@ TEST (RealtimeRender, PerVoiceModulationMakesNoHeapCall)
         EXPECT_EQ (audio.nonFinite, 0);
     }
 }
+
+TEST (RealtimeRender, PatternPlayerMakesNoHeapCall)
+{
+    // PLAY on striking a 32-note chord with ratchets of 8 on every step, the fastest
+    // step the settings allow, a trigger-octave launch of a used slot, a
+    // system-exclusive message passing through, and PLAY switched off and on
+    // (its owed note-offs sent) while notes sound.
+    TestHost host;
+    auto& p = host.vesk();
+    host.prepare (48000.0, 256, true);
+    p.getLiveLanes().ratchet.v.fill (8);
+    auto& slot = p.getPlaySlotBank().slots[2];
+    slot.used = true;
+    slot.snapshot.params.transpose = 7;
+    slot.snapshot.lanes.ratchet.v.fill (8);
+    p.getPlaySlotBank().publish (2);
+    for (const auto& [id, plain] : { std::pair { "play_on", 1.0f }, { "play_order", 10.0f }, { "play_syncden", 99.0f }, { "play_triggeroctave", 1.0f },
+                                     { "play_launchquant", 1.0f }, { "play_thru", 1.0f } })
+        setPlain (p, id, plain);
+    host.setTransport (200.0, 0.0, true);
+
+    AudioThread audio (host.processor(), 256);
+    int sentOut = 0;
+    const juce::uint8 sysex[] = { 0xf0, 0x7d, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0xf7 };
+    for (int b = 0; b < 24; ++b)
+    {
+        std::vector<TimedMessage> events;
+        if (b == 0)
+            for (int n = 0; n < 32; ++n)
+                events.push_back ({ juce::MidiMessage::noteOn (1, 48 + n, 0.7f), n });
+        if (b == 3)
+            events.push_back ({ juce::MidiMessage::noteOn (1, 14, 0.7f), 17 }); // the octave's D: slot 2
+        if (b % 5 == 1)
+            events.push_back ({ juce::MidiMessage (sysex, (int) sizeof (sysex)), 40 });
+        if (b == 12 || b == 14)
+            setPlain (p, "play_on", b == 12 ? 0.0f : 1.0f);
+        audio.block (events);
+        sentOut += audio.midi.getNumEvents();
+    }
+    EXPECT_GT (sentOut, 200) << "the player's notes reached the MIDI output";
+    EXPECT_EQ (audio.heapCalls, 0u);
+    EXPECT_EQ (audio.nonFinite, 0);
+}

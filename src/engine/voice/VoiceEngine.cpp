@@ -171,10 +171,13 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     takeBackSustained (*this, voicePool->size(), note, channel, mpeOn());
     // The latch of the new voices reads this note's place in the history.
     modContext.notes.noteStarted (n, engineSeconds);
+    // A pattern note's voices take its own lane values from the player's log.
+    startingNoteLanes = patternPosition >= 0 ? generatedNoteLanes (patternPosition, note, channel) : nullptr;
     if (voiceEngine.block.glideMode == 2)
         startMonoNote (note, velocity, channel, hz, notePitch);
     else
         startPolyNote (note, velocity, channel, hz, notePitch);
+    startingNoteLanes = nullptr;
 
     // The voices this call started carry the note's origin.
     const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;

@@ -104,7 +104,11 @@ void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, 
         auto& random = modEngine.run[(size_t) s].random;
         bool known = false;
         if (c.domain == 1 && c.source.get() == SourceType::play)
-            v.slotLatched[(size_t) s] = playLaneValue (std::clamp ((int) c.playOutput, 0, 4));
+        {
+            const int output = std::clamp ((int) c.playOutput, 0, 4);
+            v.slotLatched[(size_t) s] = startingNoteLanes != nullptr ? VeskPlay::laneOutput (*startingNoteLanes, output)
+                                                                       : playLaneValue (output);
+        }
         else if (c.domain == 1 && c.source.get() == SourceType::context)
             v.slotLatched[(size_t) s] = latchedContext (c.ctxSel, note, velocity, voicesBefore, v, modContext.notes, random, known);
 

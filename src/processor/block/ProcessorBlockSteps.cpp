@@ -186,15 +186,13 @@ void VeskAudioProcessor::runLoadFadeAndPreview (juce::AudioBuffer<float>& buffer
 
 void VeskAudioProcessor::sendBlockMidi (juce::MidiBuffer& hostMidi) noexcept
 {
-    // The host only ever hears the pattern player; the incoming MIDI never goes back.
-    const auto& p = paramCache.paramPtrs;
-    const bool playOn = p.play_on != nullptr && p.play_on->load() > 0.5f;
-    const bool midiOut = p.play_midiout != nullptr && curveBank.effSlow (p.play_midiout, p.play_midiout->load()) > 0.5f;
-
+    // The host only ever hears the pattern player; the incoming MIDI never
+    // goes back. While the player's MIDI output is closed it still sends the
+    // note-offs owed to notes it sent before (PLAY or PLAY MIDI OUT just
+    // switched off, a panic, a new prepare), so no note hangs on external gear.
     // Copied, not swapped: a swap would hand our reserved room to the host and
     // leave the pattern player a buffer that allocates on its next event.
     hostMidi.clear();
-    if (playOn && midiOut)
-        hostMidi.addEvents (playMidiOut, 0, -1, 0);
+    hostMidi.addEvents (playEngine.midiOutRouted ? playMidiOut : playEngine.owedMidiOut, 0, -1, 0);
     playMidiOut.clear();
 }

@@ -127,45 +127,57 @@ TEST_F (Driver, ControllerMessagesReachTheControllerTableFromTheNextBlock)
 
 TEST_F (Driver, NoteOffsReleaseOnlyTheVoicesOfTheirOrigin)
 {
-    struct Case
-    {
-        const char* what;
-        bool patternVoice, playedVoice;
-        bool offIsPattern;
-        bool expectPatternReleased, expectPlayedReleased;
+    // PLAY with THRU: the key sounds as played and the player strikes it too.
+    auto voicesOf60 = [this] (bool fromPattern, bool held) {
+        int n = 0;
+        for (int i = 0; i < p().numConstructedVoices(); ++i)
+        {
+            const auto& v = p().voiceAt (i);
+            n += (v.isLive() && v.note == 60 && v.fromPattern == fromPattern && v.keyHeld == held) ? 1 : 0;
+        }
+        return n;
     };
-    const Case cases[] = {
-        { "pattern off, both voices", true, true, true, true, false },
-        { "played off, both voices", true, true, false, false, true },
-        { "pattern off never releases a played note", false, true, true, false, false },
-        { "played off falls back to the pattern voice", true, false, false, true, false },
-    };
+    setParam ("play_on", 1.0f);
+    setParam ("play_thru", 1.0f);
 
-    for (const auto& c : cases)
-    {
-        auto& pattern = activate (0, 60, 1, true);
-        auto& played = activate (1, 60, 1, false);
-        pattern.ampEnv.stage = c.patternVoice ? 4 : 0;
-        played.ampEnv.stage = c.playedVoice ? 4 : 0;
+    // The player's note-off (gate 0.5 of a 1/16 step: 3000 samples) leaves
+    // the played note held.
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+    host.render (4);
+    ASSERT_EQ (voicesOf60 (true, true), 1);
+    ASSERT_EQ (voicesOf60 (false, true), 1);
+    host.render (8);
+    EXPECT_EQ (voicesOf60 (true, true), 0) << "pattern off";
+    EXPECT_EQ (voicesOf60 (false, true), 1) << "a pattern off never releases a played note";
 
-        auto& notes = p().patternNotes;
-        notes.generated = true;
-        notes.numOns = 1; // some other pattern note, so origins are decided
-        notes.ons[0] = { 0, 72, 1 };
-        notes.numOffs = c.offIsPattern ? 1 : 0;
-        notes.offs[0] = { 20, 60, 1 };
+    p().panicRequested = true;
+    host.render (8);
 
-        host.addMidi (juce::MidiMessage::noteOff (1, 60, 0.5f), host.samplesRendered() + 20);
-        host.render (1);
+    // The played note-off releases the played voice, not the pattern's: with
+    // LATCH the player strikes again in the block the key comes up.
+    setParam ("play_latch", 1.0f);
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.5f), start);
+    host.render (23);
+    ASSERT_EQ (voicesOf60 (false, true), 1);
+    host.addMidi (juce::MidiMessage::noteOff (1, 60, 0.5f), start + 6000 + 38);
+    host.render (1);
+    EXPECT_EQ (voicesOf60 (false, true), 0) << "played off";
+    EXPECT_EQ (voicesOf60 (true, true), 1);
+    EXPECT_FALSE (p().patternNotes.generated) << "the pattern's lists hold for one block";
+    p().panicRequested = true;
+    host.render (8);
 
-        EXPECT_EQ (! pattern.keyHeld, c.expectPatternReleased) << c.what;
-        EXPECT_EQ (! played.keyHeld, c.expectPlayedReleased) << c.what;
-        EXPECT_FALSE (notes.generated) << "the pattern's lists hold for one block";
-        if (c.expectPlayedReleased)
-            EXPECT_NEAR (played.releaseVelocity, 64.0f / 127.0f, 1e-6f) << c.what;
-        p().panicRequested = true;
-        host.render (1);
-    }
+    // A played note-off with no played voice falls back to the pattern's.
+    setParam ("play_latch", 0.0f);
+    setParam ("play_thru", 0.0f);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.5f), host.samplesRendered());
+    host.render (1);
+    ASSERT_EQ (voicesOf60 (true, true), 1);
+    setParam ("play_thru", 1.0f);
+    host.addMidi (juce::MidiMessage::noteOff (1, 60, 0.5f), host.samplesRendered() + 20);
+    host.render (1);
+    EXPECT_EQ (voicesOf60 (true, true), 0) << "played off falls back to the pattern voice";
 }
 
 TEST_F (Driver, WithMpeANoteOffReleasesItsChannelElseEveryVoiceOfTheNote)
@@ -336,19 +348,20 @@ TEST_F (Driver, TheHostHearsOnlyThePatternPlayersMidi)
 {
     host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
     EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0) << "incoming MIDI never goes back";
-
-    probe.onBlock = [this] { p().playMidiOut.addEvent (juce::MidiMessage::noteOn (2, 67, 0.5f), 7); };
     EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0) << "PLAY is off";
 
     setParam ("play_on", 1.0f);
     setParam ("play_midiout", 1.0f);
     const auto out = host.render (1);
     ASSERT_EQ (out.midiOut.getNumEvents(), 1);
-    EXPECT_EQ ((*out.midiOut.begin()).getMessage().getNoteNumber(), 67);
+    EXPECT_TRUE ((*out.midiOut.begin()).getMessage().isNoteOn());
+    EXPECT_EQ ((*out.midiOut.begin()).getMessage().getNoteNumber(), 60) << "the player's own strike of the held key";
 
     setParam ("play_midiout", 0.0f);
-    EXPECT_EQ (host.render (1).midiOut.getNumEvents(), 0);
-    probe.onBlock = nullptr;
+    const auto closing = host.render (1);
+    ASSERT_EQ (closing.midiOut.getNumEvents(), 1) << "the sounding note's off is still owed";
+    EXPECT_TRUE ((*closing.midiOut.begin()).getMessage().isNoteOff());
+    EXPECT_EQ (host.render (40).midiOut.getNumEvents(), 0);
 }
 
 TEST_F (Driver, MonoCheckFoldsTheOutputToMono)

@@ -173,15 +173,21 @@ TEST (SustainPedal, ChannelModeMessagesAndPanicEndSustainedVoices)
     }
 }
 
-TEST (SustainPedal, WithPlayOnThePedalDoesNotSustain)
+TEST (SustainPedal, WithPlayOnThePedalLatchesThePatternInsteadOfSustainingVoices)
 {
     Player t;
     t.setParam ("play_on", 1.0f);
     t.pedal (true, 0);
     t.key (57, true, 10);
     t.key (57, false, 100);
-    t.renderTo (400);
-    EXPECT_LT (t.levelAt (400), 1.0e-3f * t.levelAt (100));
-    EXPECT_EQ (t.liveVoicesOf (57), 0);
+    t.pedal (false, 400);
+    t.renderTo (300);
     EXPECT_TRUE (t.host.vesk().keys().keysGate) << "the key state still sees the pedal";
+    // The released key goes on playing as the latched pattern...
+    EXPECT_GT (t.levelAt (300), 1.0e-3f);
+    EXPECT_FALSE (t.host.vesk().voiceAt (0).sustained);
+    // ...until the pedal comes up; its voices were never held by the pedal.
+    t.renderTo (900);
+    EXPECT_LT (t.levelAt (900), 1.0e-3f * t.levelAt (300));
+    EXPECT_EQ (t.liveVoicesOf (57), 0);
 }

@@ -1,0 +1,57 @@
+// Cost of the pattern player's step of the block: 32 held notes, a 64-step
+// pattern, ratchets of 8 on every step and 1/64 steps at 200 BPM.
+#include "play/PlayEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+/** Arg: block size. */
+void BM_PlayStep (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    auto engine = std::make_unique<VeskPlay::PlayEngine>();
+    auto pattern = std::make_unique<VeskPlay::Pattern>();
+    auto lanes = std::make_unique<VeskPlay::Lanes>();
+    pattern->length = 64;
+    lanes->ratchet.v.fill (8);
+    VeskPlay::Params params;
+    params.on = true;
+    params.stepLenQuarters = 4.0f / 64.0f;
+    engine->tempo = 200.0;
+
+    juce::MidiBuffer midi, out;
+    midi.ensureSize (65536);
+    out.ensureSize (65536);
+    for (int n = 0; n < 32; ++n)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 40 + n, (juce::uint8) 90), 0);
+
+    using clock = std::chrono::steady_clock;
+    double worst = 0.0, total = 0.0, ppq = 0.0;
+    long blocks = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = clock::now();
+        engine->renderInto (midi, blockSize, kRate, true, ppq, 0.0, 4, 4, params, *pattern, *lanes, nullptr, &out);
+        const double s = std::chrono::duration<double> (clock::now() - t0).count();
+        worst = std::max (worst, s);
+        total += s;
+        ++blocks;
+        midi.clear();
+        out.clear();
+        ppq += blockSize / kRate * 200.0 / 60.0;
+    }
+    const double budget = blockSize / kRate;
+    state.counters["mean_us"] = blocks > 0 ? total / (double) blocks * 1.0e6 : 0.0;
+    state.counters["worst_us"] = worst * 1.0e6;
+    state.counters["budget_us"] = budget * 1.0e6;
+    state.counters["share_of_budget"] = blocks > 0 ? total / (double) blocks / budget : 0.0;
+}
+} // namespace
+
+BENCHMARK (BM_PlayStep)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)->MinTime (0.5);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace VeskPlay
+{
+/** A plain record published by one writer for readers on other threads
+    under a sequence counter (odd while a write is under way). Readers never
+    wait: they retry a few times and then give up. The record is kept as
+    atomic words, so a reader that races a write sees a changed counter, never
+    a data race. */
+template <typename T>
+class SequencedCopy
+{
+    static_assert (std::is_trivially_copyable_v<T>);
+
+public:
+    static constexpr int maxAttempts = 8;
+
+    /** Writer only. */
+    void publish (const T& value) noexcept
+    {
+        Words words {};
+        std::memcpy (words.data(), &value, sizeof (T));
+        beginWrite();
+        for (std::size_t i = 0; i < numWords; ++i)
+            data[i].store (words[i], std::memory_order_relaxed);
+        endWrite();
+    }
+
+    /** Any thread: copies the record; false after `maxAttempts` tries that
+        each met a write, in which case `out` may hold a mixed copy. */
+    bool read (T& out) const noexcept
+    {
+        Words words {};
+        for (int attempt = 0; attempt < maxAttempts; ++attempt)
+        {
+            const auto before = sequence.load (std::memory_order_acquire);
+            if ((before & 1u) != 0)
+                continue;
+            for (std::size_t i = 0; i < numWords; ++i)
+                words[i] = data[i].load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+            if (sequence.load (std::memory_order_relaxed) == before)
+            {
+                std::memcpy (&out, words.data(), sizeof (T));
+                return true;
+            }
+        }
+        std::memcpy (&out, words.data(), sizeof (T));
+        return false;
+    }
+
+    /** The two halves of a write, for a writer that copies in place. */
+    void beginWrite() noexcept
+    {
+        sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+    }
+    void endWrite() noexcept { sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+private:
+    static constexpr std::size_t numWords = (sizeof (T) + 3) / 4;
+    using Words = std::array<std::uint32_t, numWords>;
+    std::atomic<std::uint32_t> sequence { 0 };
+    std::array<std::atomic<std::uint32_t>, numWords> data {};
+};
+} // namespace VeskPlay
