@@ -66,6 +66,7 @@ void VeskAudioProcessor::runStateLoaders()
     tuningSyncFromState();
     loadEnvShapesFromState();
     modEngine.loadNodeConfigFromState (parameterState.state);
+    loadListenFromState();
 }
 
 void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
@@ -77,6 +78,7 @@ void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
     writeMsegsToTree (tree, nullptr);
     writeXyToTree (tree, nullptr);
     writeEnvShapesToTree (tree, nullptr);
+    writeListenToTree (tree, nullptr);
 }
 
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()
