@@ -1,11 +1,14 @@
 // Host state blocks of any shape: a refused block leaves the patch exactly as
 // it was; an accepted one leaves every parameter and every modulation table
-// (routings, remaps, curves, MSEGs, pads, envelope shapes) in range and the
-// sound finite.
+// (routings, remaps, curves, MSEGs, pads, envelope shapes) in range, the
+// LISTEN settings finite with LISTEN off, and the sound finite, also while
+// LISTEN then pulls the timbre with the loaded settings.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
 #include "support/ModulationTables.h"
+
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -20,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     veskfuzz::requireParametersInRange();
     const char* fault = vesktest::modulationTablesFault (processor);
     veskfuzz::require (fault == nullptr, fault);
+
+    const auto& listen = processor.listenSettings;
+    veskfuzz::require (! listen.listenOn.load(), "every load switches LISTEN off");
+    veskfuzz::require (std::isfinite (listen.amount.load()) && std::isfinite (listen.speedSec.load())
+                           && std::isfinite (listen.pitchSmoothSec.load()),
+                       "the LISTEN numbers are finite");
+    veskfuzz::require (listen.pitchRange.load() >= 0 && listen.pitchRange.load() <= 3, "the pitch range is 0..3");
+    processor.listenSettings.listenOn = true;
 
     juce::MidiBuffer chord;
     for (int note : { 48, 60, 67, 76 })

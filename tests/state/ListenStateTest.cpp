@@ -71,6 +71,11 @@ TEST (ListenState, NumbersThatAreNoFiniteValueReadAsTheirDefaults)
     EXPECT_EQ (s.speedSec.load(), 0.15f);
     EXPECT_EQ (s.pitchSmoothSec.load(), 0.0f);
 
+    // As host state text carries them.
+    veskstate::readListenSettings (juce::ValueTree::fromXml (R"(<VESK><listenInput amount="nan" speedSec="inf"/></VESK>)"), s);
+    EXPECT_EQ (s.amount.load(), 1.0f);
+    EXPECT_EQ (s.speedSec.load(), 0.15f);
+
     veskstate::readListenSettings (rootWith ({ { "amount", 1.0e300 } }), s);
     EXPECT_EQ (s.amount.load(), 1.0f) << "too large for a float";
     veskstate::readListenSettings (rootWith ({ { "amount", 0.25 }, { "speedSec", 2.0 } }), s);
