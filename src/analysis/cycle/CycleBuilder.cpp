@@ -13,26 +13,14 @@ constexpr double pi = 3.14159265358979323846;
 
 void CycleMeasure::reset() noexcept
 {
-    harmonicCount = 256;
-    nhrDb = -200.0f;
-    subOctaveMeasured = false;
-    subOctaveRatio = 0.0f;
-    noiseToneValid = false;
-    noiseTone = 0.5f;
-    noiseLevelDb = -200.0f;
-    noiseToneFitDb = 0.0f;
-    upperNhrValid = false;
-    upperNhrDb = -200.0f;
-    harmonicMag.fill (0.0);
-    noisePeakinessDb = 0.0f;
-    reserved = 0;
-    gapPeakCount = 0;
-    noiseFloorFitDb = 0.0f;
-    noiseCoherenceValid = false;
-    skirtRatioDb = 0.0f;
-    noiseCoherence = 0.0f;
-    noiseDb.clear();
-    noiseFreqHz.clear();
+    // Back to the defaults, keeping the vectors' storage for the next build.
+    auto db = std::move (noiseDb);
+    auto hz = std::move (noiseFreqHz);
+    *this = CycleMeasure {};
+    db.clear();
+    hz.clear();
+    noiseDb = std::move (db);
+    noiseFreqHz = std::move (hz);
 }
 
 CycleBuilder::CycleBuilder()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 // The descriptor refinement: a coordinate search over the model of a
 // harmonic's log amplitude, from several starts, then the choice between the
@@ -147,33 +148,26 @@ VeskAnalyzer::DescFit fitDescriptors (const std::vector<VeskAnalyzer::Point>& po
         }
     }
 
-    DescFit bestJag;
-    bool haveJag = false;
-    for (const double j : { 0.25, 0.6 })
+    // From the best base, one field started at each of the given values.
+    const auto bestStartingAt = [&] (int startField, std::initializer_list<double> values)
     {
-        DescFit start = base;
-        start.jag = j;
-        const auto fitted = search (context, start, true, false, true);
-        if (! haveJag || fitted.error < bestJag.error)
+        DescFit best;
+        bool have = false;
+        for (const double v : values)
         {
-            bestJag = fitted;
-            haveJag = true;
+            DescFit start = base;
+            field (start, startField) = v;
+            const auto fitted = search (context, start, startField == jag, startField == formant, true);
+            if (! have || fitted.error < best.error)
+            {
+                best = fitted;
+                have = true;
+            }
         }
-    }
-
-    DescFit bestFormant;
-    bool haveFormant = false;
-    for (const double f : { 0.1, 0.3, 0.5, 0.7, 0.9 })
-    {
-        DescFit start = base;
-        start.formant = f;
-        const auto fitted = search (context, start, false, true, true);
-        if (! haveFormant || fitted.error < bestFormant.error)
-        {
-            bestFormant = fitted;
-            haveFormant = true;
-        }
-    }
+        return best;
+    };
+    const DescFit bestJag = bestStartingAt (jag, { 0.25, 0.6 });
+    const DescFit bestFormant = bestStartingAt (formant, { 0.1, 0.3, 0.5, 0.7, 0.9 });
 
     DescFit jointStart = bestJag;
     jointStart.formant = bestFormant.formant;
