@@ -125,3 +125,41 @@ TEST (CycleBuilder, NoiseBetweenTheHarmonicsRaisesTheNoiseToHarmonicRatio)
     EXPECT_FALSE (b.noiseDb.empty());
     EXPECT_EQ (b.noiseDb.size(), b.noiseFreqHz.size());
 }
+
+TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
+{
+    juce::Random random (21);
+    auto noise = [&random] (std::vector<float> x)
+    {
+        for (auto& v : x)
+            v += 1.0e-3f * (random.nextFloat() - 0.5f);
+        return x;
+    };
+    const auto fiveHarmonics = noise (vesktest::partialSum (16384, 48000.0, 5, [] (int k) { return 220.0 * k; },
+                                                            [] (int) { return 0.2; }));
+    const auto onlyNoise = noise (std::vector<float> (16384, 0.0f));
+
+    CycleBuilder builder;
+    Cycle cycle {};
+    int count = 0;
+    builder.build (fiveHarmonics, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, &count, nullptr, nullptr, 0.0);
+    EXPECT_EQ (count, 5);
+    builder.build (onlyNoise, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, &count, nullptr, nullptr, 0.0);
+    EXPECT_EQ (count, 76) << "with no strong harmonic, all up to 0.35 of the rate stay";
+}
+
+TEST (CycleBuilder, UnresolvedHarmonicsAreNotMeasured)
+{
+    // 50 Hz in a 1024-sample window: the harmonics lie closer than the main lobe.
+    const auto x = vesktest::sawWave (8192, 48000.0, 50.0);
+    CycleBuilder builder;
+    Cycle cycle {};
+    float nhr = 7.0f;
+    int count = 0;
+    CycleMeasure measure;
+    builder.build (x, 4096, 48000.0, 50.0, cycle.data(), nullptr, 1024, &count, &nhr, &measure, 0.0);
+    EXPECT_EQ (nhr, 7.0f);
+    EXPECT_EQ (measure.nhrDb, -200.0f);
+    EXPECT_EQ (count, 256);
+    EXPECT_EQ (measure.harmonicCount, 256);
+}

@@ -125,3 +125,19 @@ TEST (VeskAnalyzer, TheModelFitKeepsAPlainSawPlainAndFindsAFormant)
     const auto withFormant = analyzer.estimate (peaked.data(), noise, 64, true, 220.0);
     EXPECT_NEAR (withFormant.formant, 0.33f, 0.05f);
 }
+
+TEST (VeskAnalyzer, FewHarmonicsAreASawUnlessASineAndFewPointsSkipTheFit)
+{
+    VeskAnalyzer analyzer;
+    float noise = 0.0f;
+    const auto square = cycleOf (5, [] (int k) { return k % 2 ? 1.0 / k : 0.0; }, sinePhase);
+    EXPECT_EQ (analyzer.estimate (square.data(), noise, 5, false, 0.0).shape, shapeSaw);
+    const auto sine = cycleOf (1, [] (int) { return 1.0; }, sinePhase);
+    EXPECT_EQ (analyzer.estimate (sine.data(), noise, 5, false, 0.0).shape, shapeSine);
+
+    // Twelve harmonics of which only nine rise above the point threshold: the fit leaves the direct values.
+    const auto sparse = cycleOf (12, [] (int k) { return k <= 9 ? 1.0 / k : 1.0e-5; }, sinePhase);
+    const auto direct = analyzer.estimate (sparse.data(), noise, 12, false, 220.0);
+    const auto fitted = analyzer.estimate (sparse.data(), noise, 12, true, 220.0);
+    EXPECT_TRUE (VeskEngineParams::equal (direct, fitted));
+}
