@@ -102,6 +102,7 @@ VeskAudioProcessor::VeskAudioProcessor()
     }
 
     computeTargetRanges();
+    resolveListenTargets();
     parameterState.state.setProperty ("lfo1Active", true, nullptr);
     runStateLoaders();
 

@@ -4,6 +4,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include "analysis/listen/ListenSettings.h"
 #include "analysis/listen/ListenWorker.h"
 #include "analysis/pitch/PitchTracker.h"
 #include "engine/effects/FxRack.h"
@@ -42,6 +43,7 @@
 #include "processor/block/PlayStepState.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
+#include "processor/block/ListenOffsetState.h"
 #include "processor/block/LatencyReport.h"
 #include "processor/block/OutputGain.h"
 #include "processor/block/PostBlockState.h"
@@ -571,9 +573,17 @@ public:
 
     /** The side-chain input of the block: mid/side scratch, tracker feeds and holds. */
     veskblock::SideChainFeed sideChain;
-    /** LISTEN on and its pitch range 0..3, set from the LISTEN panel. */
-    std::atomic<bool> listenOn { false };
-    std::atomic<int> listenPitchRange { 0 };
+    /** The LISTEN settings, written in place by the LISTEN panel. */
+    VeskListen::ListenSettings listenSettings;
+    /** LISTEN's block state and the readings it publishes for the panel. */
+    veskblock::ListenOffsetState listenOffsets;
+    /** The settings from the state child "listenInput"; switches LISTEN off. Message thread. */
+    void loadListenFromState();
+    /** Stores the settings into the child "listenInput" of `tree`, never recorded for undo. */
+    void writeListenToTree (juce::ValueTree tree, juce::UndoManager* um) const;
+    /** FREEZE: writes what LISTEN shows into the parameters as one undo step
+        "FREEZE INPUT" and switches LISTEN off. Message thread. */
+    void freezeListen();
     /** Some active MOD slot follows the side chain (source FOLLOW, TAP SIDECHAIN); set by the modulation pass. */
     bool modFollowsSidechain = false;
     VeskListen::Worker& getListenWorker() noexcept { return listenWorker; }
@@ -807,7 +817,6 @@ private:
     veskblock::RoutingBlock routing;
     veskblock::ModContext modContext;
     veskblock::TimeCounters timeCounters;
-    float listenFade = 0.0f;
     bool filter2WasActive = false;
     // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
     void runRoutingStage (int numSamples) noexcept;
@@ -818,6 +827,12 @@ private:
     void sumTargets() noexcept;
     void addPadEdges() noexcept;
     void applyListenOffsets (std::array<float, numTargets>& shared, bool& shapingModulated, int numSamples) noexcept;
+    // LISTEN's part of it (processor/block/ProcessorListenOffsets.cpp).
+    void resolveListenTargets();
+    float listenTargetOffset (int target, float value, float strength) const noexcept;
+    void listenShapeStep (int engine, bool enabled, float coefficient, std::array<float, numTargets>& shared,
+                          bool& shapingModulated) noexcept;
+    void addListenOffset (int target, float offset, std::array<float, numTargets>& shared, bool& shapingModulated) noexcept;
     void closeRoutingStage() noexcept;
     // Slot key modulation (processor/block/ProcessorSlotKeys.cpp).
     void sumSlotKeys (int slot, std::initializer_list<int> keys, const veskblock::SlotRow& sources) noexcept;

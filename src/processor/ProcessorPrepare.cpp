@@ -20,6 +20,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     meshTables.build (sampleRate);
 
     listenTracker.prepare (sampleRate);
+    listenWorker.setSampleRate (sampleRate);
     rezTracker.prepare (sampleRate);
     sideChain.prepare (sampleRate, block);
     rezNotes.prepare();
@@ -84,7 +85,7 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     filterSwitch.prepare (rate);
     filterValues.prepare (rate);
     timeCounters = {};
-    listenFade = 0.0f;
+    listenOffsets.prepare();
     keyState.prepare();
     voiceEngine.sustainPedalDown = false;
     heldNotes.clear();

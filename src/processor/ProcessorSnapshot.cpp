@@ -230,6 +230,10 @@ VeskTableParams VeskAudioProcessor::snapshotParams() const
     b.drawSlot2 = 3;
     snapEngineTimbre (a, {}, held);
     snapEngineTimbre (b, "_b", held);
+    // While LISTEN morphs toward a heard shape class, the tables take it as SHAPE 2.
+    for (auto [engine, pending] : { std::pair { &a, &listenOffsets.listenPendingShape[0] }, { &b, &listenOffsets.listenPendingShape[1] } })
+        if (const int shape = pending->load (std::memory_order_relaxed); shape >= 0)
+            engine->shape2 = shape;
     p.engineA = mode == 2 ? b : a;
     p.engineB = mode == 0 ? a : b;
 

@@ -74,6 +74,7 @@ void VeskAudioProcessor::runStateLoaders()
     loadLiteralTableFromState();
     loadDrawnCyclesFromState();
     modEngine.loadNodeConfigFromState (parameterState.state);
+    loadListenFromState();
 }
 
 void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
@@ -85,6 +86,7 @@ void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
     writeMsegsToTree (tree, nullptr);
     writeXyToTree (tree, nullptr);
     writeEnvShapesToTree (tree, nullptr);
+    writeListenToTree (tree, nullptr);
 }
 
 void VeskAudioProcessor::writeStateTrees (juce::ValueTree tree) const

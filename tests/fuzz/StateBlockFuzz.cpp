@@ -1,11 +1,14 @@
 // Host state blocks of any shape: a refused block leaves the patch exactly as
 // it was; an accepted one leaves every parameter and every modulation table
 // (routings, remaps, curves, MSEGs, pads, envelope shapes), the rack and post
-// structure, the EQ model and the wavetable sources in range and the sound
-// finite.
+// structure, the EQ model and the wavetable sources in range, the LISTEN
+// settings finite with LISTEN off, and the sound finite, also while LISTEN
+// then pulls the timbre with the loaded settings.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
+
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -18,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (processor.loadCounter.load() == loadsBefore)
         veskfuzz::require (veskfuzz::savedState() == before, "a refused state leaves the patch unchanged");
     veskfuzz::requireStateTablesInRange (processor);
+
+    const auto& listen = processor.listenSettings;
+    veskfuzz::require (! listen.listenOn.load(), "every load switches LISTEN off");
+    veskfuzz::require (std::isfinite (listen.amount.load()) && std::isfinite (listen.speedSec.load())
+                           && std::isfinite (listen.pitchSmoothSec.load()),
+                       "the LISTEN numbers are finite");
+    veskfuzz::require (listen.pitchRange.load() >= 0 && listen.pitchRange.load() <= 3, "the pitch range is 0..3");
+    processor.listenSettings.listenOn = true;
 
     juce::MidiBuffer chord;
     for (int note : { 48, 60, 67, 76 })

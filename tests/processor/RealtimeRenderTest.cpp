@@ -266,3 +266,38 @@ TEST (RealtimeRender, PatternPlayerMakesNoHeapCall)
     EXPECT_EQ (audio.heapCalls, 0u);
     EXPECT_EQ (audio.nonFinite, 0);
 }
+
+TEST (RealtimeRender, ListeningToTheSideChainMakesNoHeapCall)
+{
+    // LISTEN on both engines with nothing locked, a response curve on one
+    // descriptor, the listen thread running and a heard shape class to morph
+    // toward: the audio thread feeds the ring, wakes the worker and applies
+    // the offsets without a heap call.
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        TestHost host;
+        auto& p = host.vesk();
+        ASSERT_TRUE (p.setParamCurve ("bright_b", "N 0,0 0.5,0.2 1,1 | 0 0 | 1 1", true).wasOk());
+        setPlain (p, "shape_b", (float) shapeSquare); // the side chain is a sine
+        p.listenSettings.target = 2;
+        p.listenSettings.lockMask = 0;
+        p.listenSettings.listenOn = true;
+        host.prepare (rate, 256, true);
+
+        AudioThread audio (host.processor(), 256);
+        for (int b = 0; b < 48; ++b)
+            audio.block ({});
+        // Enough analyses of the fed input for a stable shape class.
+        for (int i = 0; i < VeskListen::Worker::stableAfter; ++i)
+            p.getListenWorker().analyseOnce();
+        for (int b = 0; b < 24; ++b)
+            audio.block (busyMidi (b, 256));
+
+        EXPECT_TRUE (p.getListenWorker().listenValid.load());
+        EXPECT_GE (p.listenOffsets.listenPendingShape[1].load(), 0) << "the shape step ran";
+        EXPECT_EQ (p.listenOffsets.listenStatus.load(), VeskListen::statusOk);
+        EXPECT_EQ (audio.heapCalls, 0u);
+        EXPECT_EQ (audio.nonFinite, 0);
+    }
+}

@@ -291,17 +291,6 @@ void VeskAudioProcessor::addPadEdges() noexcept
     }
 }
 
-void VeskAudioProcessor::applyListenOffsets (std::array<float, numTargets>&, bool&, int numSamples) noexcept
-{
-    // LISTEN fades in and out over 100 ms. Its timbre nudges come from the
-    // listen worker's descriptors, which it does not publish yet, so while
-    // the fade runs nothing is added.
-    const double rate = getSampleRate();
-    const float step = rate > 0.0 ? (float) (numSamples / (0.1 * rate)) : 1.0f;
-    const float goal = listenOn.load (std::memory_order_relaxed) ? 1.0f : 0.0f;
-    listenFade = listenFade < goal ? juce::jmin (goal, listenFade + step) : juce::jmax (goal, listenFade - step);
-}
-
 void VeskAudioProcessor::closeRoutingStage() noexcept
 {
     auto& r = routing;

@@ -7,8 +7,8 @@ void VeskAudioProcessor::feedSideChain (const juce::AudioBuffer<float>& buffer, 
     veskblock::SideChainFeed::Block block;
     block.numSamples = numSamples;
     block.sampleRate = getSampleRate();
-    block.listenOn = listenOn.load (std::memory_order_relaxed);
-    block.listenRange = listenPitchRange.load (std::memory_order_relaxed);
+    block.listenOn = listenSettings.on();
+    block.listenRange = listenSettings.pitchRange.load (std::memory_order_relaxed);
     block.playSidechainSource = playSidechainSource;
     block.rezSidechainMode = rezSidechainMode;
     block.needed = modFollowsSidechain || block.listenOn || block.playSidechainSource || block.rezSidechainMode;

@@ -194,14 +194,14 @@ void SideChainFeed::feedListenRing (VeskListen::Worker& worker) noexcept
         for (int r = 0; r < size / run; ++r)
         {
             for (int i = 0; i < run; ++i)
-                ring[(size_t) ((write + (std::uint32_t) i) % size)] = 0.0f;
+                ring[(size_t) ((write + (std::uint32_t) i) % size)].store (0.0f, std::memory_order_relaxed);
             write += run;
         }
     }
 
     const float* mid = sidechainMid.getReadPointer (0);
     for (int i = 0; i < sidechainSamples; ++i)
-        ring[(size_t) ((write + (std::uint32_t) i) % size)] = mid[i];
+        ring[(size_t) ((write + (std::uint32_t) i) % size)].store (mid[i], std::memory_order_relaxed);
     write += (std::uint32_t) sidechainSamples;
 
     worker.listenRingWrite.store (write, std::memory_order_release);

@@ -125,7 +125,7 @@ TEST_F (SideChainFeed, ListenRingIsRefilledWithSilenceAfterTheBusComesBack)
 {
     auto& worker = p().getListenWorker();
     constexpr int ringSize = VeskListen::Worker::listenRingSize;
-    p().listenOn = true;
+    p().listenSettings.listenOn = true;
     host.setSideChain ([] (int, juce::int64) { return 0.25f; });
 
     const auto before = worker.listenRingWrite.load();
@@ -133,7 +133,7 @@ TEST_F (SideChainFeed, ListenRingIsRefilledWithSilenceAfterTheBusComesBack)
     // The first fed block writes a whole ring of zeros ahead of its input.
     EXPECT_EQ (worker.listenRingWrite.load() - before, (std::uint32_t) (ringSize + 2 * blockSize));
     EXPECT_TRUE (worker.listenDataReady.load());
-    auto at = [&] (std::uint32_t count) { return worker.listenRing[(size_t) (count % ringSize)]; };
+    auto at = [&] (std::uint32_t count) { return worker.listenRing[(size_t) (count % ringSize)].load(); };
     EXPECT_EQ (at (worker.listenRingWrite.load() - 1), 0.25f);
     EXPECT_EQ (at (worker.listenRingWrite.load() - 2 * blockSize), 0.25f);
     EXPECT_EQ (at (worker.listenRingWrite.load() - 2 * blockSize - 1), 0.0f);
@@ -227,7 +227,7 @@ TEST (SideChainRealTime, FeedingEveryConsumerAllocatesNothing)
     TestHost host;
     host.prepare (48000.0, 256, true);
     auto& p = host.vesk();
-    p.listenOn = true;
+    p.listenSettings.listenOn = true;
     p.getModEngine().slots[0].source = tarvol::SourceType::follow;
     p.getModEngine().slots[0].followerTap = 1;
     engageRezSideChain (p);

@@ -1,0 +1,174 @@
+#include "analysis/cycle/CycleBuilder.h"
+#include "analysis/cycle/CyclePartials.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+} // namespace
+
+void CycleMeasure::reset() noexcept
+{
+    // Back to the defaults, keeping the vectors' storage for the next build.
+    auto db = std::move (noiseDb);
+    auto hz = std::move (noiseFreqHz);
+    *this = CycleMeasure {};
+    db.clear();
+    hz.clear();
+    noiseDb = std::move (db);
+    noiseFreqHz = std::move (hz);
+}
+
+CycleBuilder::CycleBuilder()
+    : frame ((size_t) frameSize), spectrum ((size_t) frameSize), cycleSpectrum ((size_t) cycleSize),
+      cycleTime ((size_t) cycleSize)
+{
+}
+
+void CycleBuilder::build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
+                          const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
+                          CycleMeasure* measure, double inharmonicity)
+{
+    if (measure != nullptr)
+        measure->reset();
+
+    // The Hann-windowed excerpt, centred in the frame at position 8191.5.
+    const int n = std::clamp (windowLength, 1024, frameSize);
+    std::fill (frame.begin(), frame.end(), vesktable::Complex {});
+    const int offset = (frameSize - n) / 2;
+    const long first = (long) centre - n / 2;
+    for (int i = 0; i < n; ++i)
+    {
+        const long at = first + i;
+        const float sample = at >= 0 && at < (long) signal.size() ? signal[(size_t) at] : 0.0f;
+        const float weight = 0.5f - 0.5f * std::cos (2.0f * (float) pi * (float) i / (float) (n - 1));
+        frame[(size_t) (offset + i)] = vesktable::Complex (sample * weight, 0.0f);
+    }
+    forwardFft.forward (frame.data(), spectrum.data());
+
+    const int w = std::max (2, (int) std::ceil (32768.0 / n));
+    const CyclePartialsView partials { spectrum, sampleRate, f0, inharmonicity, w };
+
+    std::array<double, 257> amplitude {}, phase {};
+    int kept = 256;
+
+    if (f0 <= 1.0)
+    {
+        // Unpitched: 256 equal bands up to 0.45 of the sample rate, fixed pseudo-random phases.
+        for (int j = 1; j <= 256; ++j)
+        {
+            const long lo = (long) std::floor (((j - 1) / 256.0) * (0.45 * sampleRate) * 16384.0 / sampleRate);
+            const long hi = (long) std::ceil ((j / 256.0) * (0.45 * sampleRate) * 16384.0 / sampleRate);
+            const long a = std::max (1L, lo);
+            const long b = std::min (std::max (hi, a), (long) highestBin);
+            double sum = 0.0;
+            for (long k = a; k <= b; ++k)
+                sum += partials.power ((int) k);
+            double amp = std::sqrt (sum / (double) std::max (1L, b - a + 1));
+            if (binResponse != nullptr)
+                amp /= std::max ((double) binResponse[std::min ((a + std::max (hi, a)) / 2, (long) highestBin)], 1.0e-6);
+            const double hash = std::abs (std::sin (12.9898 * j + 4.1414) * 43758.5453);
+            amplitude[(size_t) j] = amp;
+            phase[(size_t) j] = 2.0 * pi * (hash - std::floor (hash));
+        }
+    }
+    else
+    {
+        const double nyquistShare = 0.35 * sampleRate;
+        const int m = (int) std::floor (nyquistShare / f0);
+        int count = std::clamp (m, 1, 256);
+        if (inharmonicity > 0.0 && m >= 2)
+        {
+            count = 1;
+            for (int k = 1; k <= std::min (m, 256); ++k)
+                if (partials.hz (k) <= nyquistShare)
+                    count = k;
+        }
+        kept = count;
+
+        // Strong-harmonic cut, only when the window resolves the harmonics.
+        const bool resolved = partials.spacing() > 4.0 * w + 2.0;
+        if (resolved)
+        {
+            int lastStrong = 0;
+            for (int k = 1; k <= count; ++k)
+            {
+                if (std::sqrt (partials.energy (partials.bin (k))) >= 3.0 * std::sqrt (partials.energy (partials.gapBin (k))))
+                    lastStrong = k;
+                else if (k - lastStrong > 12)
+                    break;
+            }
+            if (lastStrong > 0)
+                kept = lastStrong;
+
+            if (measure != nullptr || nhrDbOut != nullptr)
+                measureNoise (partials, count, nhrDbOut, measure);
+        }
+
+        for (int j = 1; j <= 256 && j <= kept; ++j)
+        {
+            if (partials.hz (j) >= sampleRate / 2.0)
+                continue;
+            const int k = (int) std::lround (partials.bin (j));
+            int peak = k;
+            if (k >= 2 && k <= 8192 && partials.power (k - 1) > partials.power (k))
+                peak = k - 1;
+            if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
+                peak = k + 1;
+            double amp = std::sqrt (partials.energy (peak));
+            if (measure != nullptr)
+                measure->harmonicMag[(size_t) j] = amp;
+            const bool inside = peak >= 1 && peak <= highestBin;
+            if (binResponse != nullptr && inside)
+                amp /= std::max ((double) binResponse[peak], 1.0e-6);
+            amplitude[(size_t) j] = amp;
+            if (inside)
+            {
+                const auto& x = spectrum[(size_t) peak];
+                // Refers the phase from the frame start to the window centre.
+                phase[(size_t) j] = std::atan2 ((double) x.imag(), (double) x.real()) + pi * peak * 16383.0 / 16384.0;
+            }
+        }
+    }
+
+    synthesise (amplitude, phase, cycleOut);
+    if (harmonicCountOut != nullptr)
+        *harmonicCountOut = kept;
+    if (measure != nullptr)
+        measure->harmonicCount = kept;
+}
+
+void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const std::array<double, 257>& phase,
+                               float* cycleOut)
+{
+    // Harmonic j in bin 2j: two periods of 2048 samples.
+    std::fill (cycleSpectrum.begin(), cycleSpectrum.end(), vesktable::Complex {});
+    for (int j = 1; j <= 256; ++j)
+    {
+        const auto value = std::polar (amplitude[(size_t) j], phase[(size_t) j]);
+        const vesktable::Complex bin ((float) value.real(), (float) value.imag());
+        cycleSpectrum[(size_t) (2 * j)] = bin;
+        cycleSpectrum[(size_t) (cycleSize - 2 * j)] = std::conj (bin);
+    }
+    inverseFft.inverse (cycleSpectrum.data(), cycleTime.data());
+
+    float peak = 1.0e-9f;
+    for (const auto& v : cycleTime)
+        peak = std::max (peak, std::abs (v.real()));
+    for (int i = 0; i < cycleSize; ++i)
+        cycleOut[i] = cycleTime[(size_t) i].real() / peak;
+}
+
+void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
+                 const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
+                 CycleMeasure* measure, double inharmonicity)
+{
+    static CycleBuilder builder;
+    builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
+                   measure, inharmonicity);
+}
+} // namespace VeskSampleImport

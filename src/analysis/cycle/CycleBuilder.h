@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/wavetable/Fft.h"
+
+#include <array>
+#include <vector>
+
+namespace VeskSampleImport
+{
+struct CyclePartialsView;
+
+/** What a cycle build measured of the harmonics and of the noise between
+    them. `build` resets every field first; a field no step reaches keeps its
+    reset value (given after each field). */
+struct CycleMeasure
+{
+    int harmonicCount = 256;         // harmonics kept in the cycle
+    float nhrDb = -200.0f;           // noise-to-harmonic ratio
+    bool subOctaveMeasured = false;
+    float subOctaveRatio = 0.0f;     // amplitude at half the fundamental over the fundamental's
+    bool noiseToneValid = false;
+    float noiseTone = 0.5f;          // noise colour: 0 low-pass, 0.5 flat, 1 high-pass
+    float noiseLevelDb = -200.0f;
+    float noiseToneFitDb = 0.0f;
+    bool upperNhrValid = false;
+    float upperNhrDb = -200.0f;      // from the top third of the gaps
+    std::array<double, 257> harmonicMag {}; // index j: amplitude of harmonic j
+    float noisePeakinessDb = 0.0f;
+    int reserved = 0;
+    int gapPeakCount = 0;
+    float noiseFloorFitDb = 0.0f;
+    bool noiseCoherenceValid = false;
+    float skirtRatioDb = 0.0f;
+    float noiseCoherence = 0.0f;
+    std::vector<float> noiseDb;      // noise level per bin of each gap with its mid frequency in 60..6000 Hz
+    std::vector<float> noiseFreqHz;  // that mid frequency
+
+    /** Back to the values a build starts from; keeps the vectors' storage. */
+    void reset() noexcept;
+};
+
+/** Builds a single cycle from the harmonics of a windowed excerpt: 2048
+    samples written twice into 4096, peak 1, sample 0 carrying the phases at
+    the excerpt's centre. Holds its transforms and buffers, so one builder
+    serves one thread at a time and keeps no result between calls. */
+class CycleBuilder
+{
+public:
+    static constexpr int frameSize = 16384;
+    static constexpr int cycleSize = 4096;
+    static constexpr int highestBin = frameSize / 2 - 1;
+
+    CycleBuilder();
+
+    /** `binResponse` (8192 magnitudes, one per bin of the 16384-point
+        spectrum, divided out of the harmonics), `harmonicCountOut`,
+        `nhrDbOut` and `measure` may be null. f0 at or below 1 Hz builds the
+        cycle from 256 noise bands. `inharmonicity` is the stiff-string
+        coefficient B (0: exact harmonics). */
+    void build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
+                const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
+                CycleMeasure* measure, double inharmonicity);
+
+    /** The forward transform of the last build's window; bins 1..8191 are meaningful. */
+    const std::vector<vesktable::Complex>& lastSpectrum() const noexcept { return spectrum; }
+
+private:
+    void measureNoise (const CyclePartialsView& partials, int countAll, float* nhrDbOut, CycleMeasure* measure);
+    void synthesise (const std::array<double, 257>& amplitude, const std::array<double, 257>& phase, float* cycleOut);
+
+    vesktable::Fft forwardFft { 14 };
+    vesktable::Fft inverseFft { 12 };
+    std::vector<vesktable::Complex> frame, spectrum, cycleSpectrum, cycleTime;
+};
+
+/** `CycleBuilder::build` on one process-wide builder, created on first use.
+    For the message thread's sample analysis only: the builder is shared. */
+void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
+                 const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
+                 CycleMeasure* measure, double inharmonicity);
+} // namespace VeskSampleImport

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/wavetable/Fft.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The partial positions of one build and the energy sums over the
+    16384-point spectrum that every measuring step shares. */
+struct CyclePartialsView
+{
+    const std::vector<vesktable::Complex>& spectrum;
+    double sampleRate;
+    double f0;
+    double inharmonicity; // B
+    int halfWidth;        // w, the window's main lobe in bins
+
+    static constexpr int highestBin = 8191;
+
+    /** Frequency of partial k in Hz. */
+    double hz (int k) const noexcept
+    {
+        return inharmonicity > 0.0 ? k * f0 * std::sqrt (1.0 + inharmonicity * k * k) : k * f0;
+    }
+    /** Bin position of partial k. */
+    double bin (int k) const noexcept { return hz (k) * 16384.0 / sampleRate; }
+    /** Bin position of the middle of the gap after partial k. */
+    double gapBin (int k) const noexcept { return 0.5 * (bin (k) + bin (k + 1)); }
+    double gapHz (int k) const noexcept { return 0.5 * (hz (k) + hz (k + 1)); }
+    /** Harmonic spacing in bins. */
+    double spacing() const noexcept { return 16384.0 * f0 / sampleRate; }
+
+    /** |X[b]|², +inf for a bin with a part that is not a finite number. */
+    double power (int b) const noexcept
+    {
+        const auto& x = spectrum[(size_t) b];
+        if (! std::isfinite (x.real()) || ! std::isfinite (x.imag()))
+            return std::numeric_limits<double>::infinity();
+        return (double) x.real() * x.real() + (double) x.imag() * x.imag();
+    }
+
+    /** The window sum E(c): the power of the bins nearest(c) - w .. nearest(c) + w within 1..8191. */
+    double energy (double c) const noexcept
+    {
+        const long centre = std::lround (c);
+        double sum = 0.0;
+        for (long b = centre - halfWidth; b <= centre + halfWidth; ++b)
+            if (b >= 1 && b <= highestBin)
+                sum += power ((int) b);
+        return sum;
+    }
+};
+} // namespace VeskSampleImport

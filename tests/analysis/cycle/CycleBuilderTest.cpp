@@ -1,0 +1,165 @@
+#include "analysis/cycle/CycleBuilder.h"
+#include "analysis/cycle/CycleTestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+using VeskSampleImport::CycleBuilder;
+using VeskSampleImport::CycleMeasure;
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+using Cycle = std::array<float, 4096>;
+
+float peakOf (const Cycle& c)
+{
+    float p = 0.0f;
+    for (float v : c)
+        p = std::max (p, std::abs (v));
+    return p;
+}
+
+float largestDifference (const Cycle& a, const Cycle& b)
+{
+    float d = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        d = std::max (d, std::abs (a[i] - b[i]));
+    return d;
+}
+} // namespace
+
+TEST (CycleBuilder, ASineBecomesTwoPeriodsAtPeakOneWithThePhaseOfTheCentre)
+{
+    const double rate = 48000.0, f = 440.0, start = 0.3;
+    const auto x = vesktest::partialSum (16384, rate, 1, [f] (int) { return f; }, [] (int) { return 0.4; },
+                                         [start] (int) { return start; });
+    CycleBuilder builder;
+    Cycle cycle {};
+    int count = 0;
+    const int centre = 8000;
+    builder.build (x, centre, rate, f, cycle.data(), nullptr, 8192, &count, nullptr, nullptr, 0.0);
+
+    EXPECT_NEAR (peakOf (cycle), 1.0f, 1.0e-6f);
+    // The window's centre lies half a sample before the centre sample.
+    const double phase = 2.0 * pi * f * (centre - 0.5) / rate + start;
+    float worst = 0.0f;
+    for (int n = 0; n < 4096; ++n)
+        worst = std::max (worst, std::abs (cycle[(size_t) n] - (float) std::sin (2.0 * pi * n / 2048.0 + phase)));
+    EXPECT_LT (worst, 0.01f) << "not two sine periods starting at the centre's phase";
+    EXPECT_GE (count, 1);
+}
+
+TEST (CycleBuilder, WindowLengthsOutsideTheirRangeActAsTheNearestLimit)
+{
+    const auto x = vesktest::sawWave (40000, 48000.0, 220.0);
+    CycleBuilder builder;
+    for (const auto& [given, limit] : { std::pair { 100, 1024 }, { 100000, 16384 } })
+    {
+        Cycle a {}, b {};
+        builder.build (x, 20000, 48000.0, 220.0, a.data(), nullptr, given, nullptr, nullptr, nullptr, 0.0);
+        builder.build (x, 20000, 48000.0, 220.0, b.data(), nullptr, limit, nullptr, nullptr, nullptr, 0.0);
+        EXPECT_EQ (largestDifference (a, b), 0.0f) << given;
+    }
+}
+
+TEST (CycleBuilder, WithoutAFundamentalTheCycleIsBuiltFrom256NoiseBands)
+{
+    juce::Random random (7);
+    std::vector<float> x (20000);
+    for (auto& v : x)
+        v = random.nextFloat() - 0.5f;
+    CycleBuilder builder;
+    Cycle cycle {};
+    int count = 0;
+    float nhr = 12.0f;
+    CycleMeasure measure;
+    measure.nhrDb = 5.0f;
+    builder.build (x, 10000, 48000.0, 0.0, cycle.data(), nullptr, 8192, &count, &nhr, &measure, 0.0);
+
+    EXPECT_EQ (count, 256);
+    EXPECT_EQ (measure.harmonicCount, 256);
+    EXPECT_EQ (measure.nhrDb, -200.0f) << "the measure keeps its reset values";
+    EXPECT_EQ (nhr, 12.0f) << "nothing is measured without a fundamental";
+    EXPECT_NEAR (peakOf (cycle), 1.0f, 1.0e-6f);
+    for (int n = 0; n < 2048; ++n)
+        ASSERT_NEAR (cycle[(size_t) n], cycle[(size_t) n + 2048], 1.0e-5f) << "only even bins may carry bands";
+}
+
+TEST (CycleBuilder, AStiffStringPartialIsReadWhereTheStiffnessPutsIt)
+{
+    // Partial 10 of a 100 Hz tone with B = 0.001 lies at 1000·sqrt(1.1) Hz.
+    const double b = 0.001;
+    const auto stiff = [b] (int k) { return k * 100.0 * std::sqrt (1.0 + b * k * k); };
+    const auto x = vesktest::partialSum (32768, 48000.0, 12, stiff, [] (int) { return 0.1; });
+    CycleBuilder builder;
+    Cycle cycle {};
+    CycleMeasure withB, without;
+    builder.build (x, 16384, 48000.0, 100.0, cycle.data(), nullptr, 16384, nullptr, nullptr, &withB, b);
+    builder.build (x, 16384, 48000.0, 100.0, cycle.data(), nullptr, 16384, nullptr, nullptr, &without, 0.0);
+
+    EXPECT_GT (withB.harmonicMag[10], 0.8 * withB.harmonicMag[1]);
+    EXPECT_LT (without.harmonicMag[10], 0.1 * withB.harmonicMag[10]) << "exact harmonic 10 misses the partial";
+}
+
+TEST (CycleBuilder, NoiseBetweenTheHarmonicsRaisesTheNoiseToHarmonicRatio)
+{
+    auto clean = vesktest::sawWave (16384, 48000.0, 220.0);
+    auto noisy = clean;
+    juce::Random random (3);
+    for (auto& v : noisy)
+        v += 0.05f * (random.nextFloat() - 0.5f);
+
+    CycleBuilder builder;
+    Cycle cycle {};
+    CycleMeasure a, b;
+    float nhr = 0.0f;
+    builder.build (clean, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, nullptr, &nhr, &a, 0.0);
+    EXPECT_EQ (nhr, a.nhrDb);
+    builder.build (noisy, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, nullptr, nullptr, &b, 0.0);
+    EXPECT_GT (b.nhrDb, a.nhrDb + 20.0f);
+    EXPECT_TRUE (std::isfinite (b.noiseLevelDb));
+    EXPECT_FALSE (b.noiseDb.empty());
+    EXPECT_EQ (b.noiseDb.size(), b.noiseFreqHz.size());
+}
+
+TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
+{
+    juce::Random random (21);
+    auto noise = [&random] (std::vector<float> x)
+    {
+        for (auto& v : x)
+            v += 1.0e-3f * (random.nextFloat() - 0.5f);
+        return x;
+    };
+    const auto fiveHarmonics = noise (vesktest::partialSum (16384, 48000.0, 5, [] (int k) { return 220.0 * k; },
+                                                            [] (int) { return 0.2; }));
+    const auto onlyNoise = noise (std::vector<float> (16384, 0.0f));
+
+    CycleBuilder builder;
+    Cycle cycle {};
+    int count = 0;
+    builder.build (fiveHarmonics, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, &count, nullptr, nullptr, 0.0);
+    EXPECT_EQ (count, 5);
+    builder.build (onlyNoise, 8192, 48000.0, 220.0, cycle.data(), nullptr, 8192, &count, nullptr, nullptr, 0.0);
+    EXPECT_EQ (count, 76) << "with no strong harmonic, all up to 0.35 of the rate stay";
+}
+
+TEST (CycleBuilder, UnresolvedHarmonicsAreNotMeasured)
+{
+    // 50 Hz in a 1024-sample window: the harmonics lie closer than the main lobe.
+    const auto x = vesktest::sawWave (8192, 48000.0, 50.0);
+    CycleBuilder builder;
+    Cycle cycle {};
+    float nhr = 7.0f;
+    int count = 0;
+    CycleMeasure measure;
+    builder.build (x, 4096, 48000.0, 50.0, cycle.data(), nullptr, 1024, &count, &nhr, &measure, 0.0);
+    EXPECT_EQ (nhr, 7.0f);
+    EXPECT_EQ (measure.nhrDb, -200.0f);
+    EXPECT_EQ (count, 256);
+    EXPECT_EQ (measure.harmonicCount, 256);
+}
