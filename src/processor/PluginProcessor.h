@@ -37,6 +37,7 @@
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
 #include "processor/block/FilterBlockValues.h"
+#include "processor/block/VoiceSoundBlock.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
 #include "processor/block/HostTransport.h"
@@ -673,6 +674,15 @@ private:
     veskblock::FilterSwitch filterSwitch;
     veskblock::FilterBlockValues filterValues;
     void readFilterValues (bool filter2Active, bool reload) noexcept;
+    veskblock::VoiceSoundBlock soundValues;
+    /** AIR, MESH and BODY values of the block, with their flags. */
+    void readVoiceSoundValues (bool reload) noexcept;
+    /** Samples the filter section delays the voices by with the settings applied now. */
+    int filterSectionLatency() const noexcept;
+    /** Runs every voice's own effect copies over its buffers and adds them to the output. */
+    void runPolyEffects (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    /** One stretch of a segment through every sounding voice. */
+    void renderStretch (juce::AudioBuffer<float>& buffer, int start, int length, bool anyPoly) noexcept;
     /** A parameter read raw when its drawn curve is applied after modulation (the voices apply it), else through its curve. */
     float rawIfCurved (int target, veskparams::ValuePtr raw) const noexcept;
     veskblock::ModDisplaySnapshot modSnapshot;

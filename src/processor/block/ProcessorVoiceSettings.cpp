@@ -194,4 +194,5 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     }
     f.request (wanted, filter1Active, filter2Running, reload);
     readFilterValues (filter2Active, reload);
+    readVoiceSoundValues (reload);
 }
