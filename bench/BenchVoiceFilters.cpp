@@ -19,12 +19,6 @@ constexpr int kVoices = 64;
 
 using Settings = std::vector<std::pair<const char*, float>>;
 
-void setPlain (VeskAudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
 /** Arg 0: filters open (filter 1 only); 1: LADDER into LP 24 dB; 2: LADDER parallel with RESO, 32 modes. */
 void BM_VoiceFilters (benchmark::State& state)
 {
@@ -42,7 +36,7 @@ void BM_VoiceFilters (benchmark::State& state)
     const auto scenario = (size_t) state.range (0);
     p->getParameterState().state.setProperty ("filter2Active", scenario > 0, nullptr);
     for (const auto& [id, plain] : scenarios[scenario])
-        setPlain (*p, id, plain);
+        veskbench::setPlain (*p, id, plain);
 
     p->prepareToPlay (kRate, kBlock);
     p->setVoiceRandomSeed (1);
