@@ -2,6 +2,7 @@
 #include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceSoundPath.h"
+#include "processor/StaticTables.h"
 
 #include <cmath>
 
@@ -236,6 +237,26 @@ float voiceLevelGain (Voice& v, float targetDb, float coef3ms) noexcept
     // Far below audibility the level still keeps a trace, it never multiplies by 0.
     return std::pow (10.0f, (level < -96.0f ? -96.0f : juce::jmin (level, 24.0f)) / 20.0f);
 }
+/** Pan gains from the block's two pan lanes (knob plus global modulation),
+    the voice's own pan offsets (gliding 3 ms), its morph position, which
+    blends the lanes, and its unison pan. Engine mode A or B alone makes both
+    lanes take that engine's offset. */
+void panGains (Voice& v, const std::array<float, 2>& lanes, const std::array<float, 2>& own, int engineMode, float morph,
+               float coef3ms, float& left, float& right) noexcept
+{
+    auto& offset = v.sound.panOffset;
+    for (size_t q = 0; q < 2; ++q)
+    {
+        offset[q] = v.sound.panStarted ? offset[q] + (own[q] - offset[q]) * coef3ms : own[q];
+        if (std::abs (offset[q]) < 1.0e-9f)
+            offset[q] = 0.0f;
+    }
+    v.sound.panStarted = true;
+    const float a = engineMode == 2 ? offset[1] : offset[0];
+    const float b = engineMode == 0 ? offset[0] : offset[1];
+    const float laneA = juce::jlimit (0.0f, 1.0f, lanes[0] + a), laneB = juce::jlimit (0.0f, 1.0f, lanes[1] + b);
+    kPanLaw.gains (2.0f * (laneA + (laneB - laneA) * morph) - 1.0f + v.pan, left, right);
+}
 } // namespace
 
 void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int start, int length) noexcept VESK_NONBLOCKING
@@ -337,6 +358,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const std::array<int, 2> meshRows { veskblock::perVoiceRow (478), veskblock::perVoiceRow (479) };
     const bool ownAir = perVoiceWork && flags[veskblock::groupAir];
     const bool ownMesh = perVoiceWork && flags[veskblock::groupMesh];
+    const bool ownPan = perVoiceWork && flags[veskblock::groupPan];
+    const std::array<int, 2> panRows { veskblock::perVoiceRow (473), veskblock::perVoiceRow (474) };
 
     for (int k = 0; k < count; ++k)
     {
@@ -419,8 +442,10 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 const size_t row = fastFilterRows[f][q];
                 mod[q] = fastSum (row, r.rampFlags[f == 0 ? 0 : 1], at, slotValues, routed);
             }
-            filterBlock[f] = { fb.cutoff.current + mod[0], fb.filterEnv.current + mod[1], fb.resonance.current + mod[2],
-                               fb.keytrack.current, fb.keytrackAnchor.current };
+            filterBlock[f] = { juce::jlimit (0.0f, 1.0f, fb.cutoff.current + mod[0]),
+                               juce::jlimit (-1.0f, 1.0f, fb.filterEnv.current + mod[1]),
+                               juce::jlimit (0.0f, 1.0f, fb.resonance.current + mod[2]), fb.keytrack.current,
+                               fb.keytrackAnchor.current };
         }
         const bool runFilter1 = sectionOn && section.g1 > 0.0f;
         const bool runFilter2 = sectionOn && section.filter2InUse && section.g2 > 0.0f;
@@ -436,6 +461,21 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                               sv.bodyQ.current, e.sampleRate);
             section.bodyMix = sv.bodyMix.current;
             section.bodyGain = { sv.bodyGain[0].current, sv.bodyGain[1].current, sv.bodyGain[2].current };
+        }
+        std::array<float, 2> panLanes {};
+        if (sv.panOn)
+        {
+            auto& m = sv.panModulation;
+            for (size_t q = 0; q < 2; ++q)
+            {
+                bool routed = false;
+                const float target = fastSum (6 + q, r.rampFlags[1], at, slotValues, routed);
+                m[q] += (target - m[q]) * (float) e.coef3ms;
+                if (std::abs (m[q]) < 1.0e-9f)
+                    m[q] = 0.0f;
+            }
+            const int mode = sv.engineMode;
+            panLanes = { sv.pan[0].current + (mode == 2 ? m[1] : m[0]), sv.pan[1].current + (mode == 0 ? m[0] : m[1]) };
         }
         for (size_t k = 0; k < 2; ++k)
         {
@@ -584,7 +624,11 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
 
             const float amp = amplitude (v, envelope);
             const float levelGain = voiceLevelGain (v, blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f), (float) e.coef3ms);
-            const float gl = amp * levelGain * v.panGain[0], gr = amp * levelGain * v.panGain[1];
+            float panLeft = v.panGain[0], panRight = v.panGain[1];
+            if (sv.panOn)
+                panGains (v, panLanes, { ownPan ? v.offsetOf (panRows[0]) : 0.0f, ownPan ? v.offsetOf (panRows[1]) : 0.0f },
+                          sv.engineMode, morph, (float) e.coef3ms, panLeft, panRight);
+            const float gl = amp * levelGain * panLeft, gr = amp * levelGain * panRight;
             const float vl = x[0] * gl, vr = x[1] * gr;
             v.followInput = 0.5f * (vl + vr); // what a follower of this voice hears next sample
 

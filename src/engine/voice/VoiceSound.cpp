@@ -30,6 +30,7 @@ void VoiceSoundState::startNote (std::uint64_t seed) noexcept
     mesh.resetPending = 1;
     air.seed (seed);
     levelStarted = false;
+    panStarted = false;
 }
 
 void VoiceSoundState::clearFilter (int index) noexcept

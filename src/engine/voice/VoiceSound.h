@@ -54,6 +54,8 @@ struct VoiceSoundState
 
     float levelDb = 0.0f;
     bool levelStarted = false;
+    std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
+    bool panStarted = false;
 
     std::unique_ptr<PolyEffects> poly;
 

@@ -10,14 +10,16 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, float& warpedStore, 
                                    std::int64_t voiceSample, double sampleRate) noexcept
 {
     FilterRunValues v;
-    const float resonance = b.resonance + own.resonance;
+    const float resonance = std::clamp (b.resonance + own.resonance, 0.0f, 1.0f);
     v.resonance = resonance;
     v.damping = filterDamping (resonance);
 
     const auto compute = [&]
     {
         FilterControls c;
-        c.cutoffNorm = std::clamp (b.cutoff + own.cutoff + (b.filterEnv + own.filterEnv) * envelope, 0.0f, 1.0f);
+        const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
+        const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
+        c.cutoffNorm = std::clamp (cutoff + amount * envelope, 0.0f, 1.0f);
         const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
         c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
         c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);

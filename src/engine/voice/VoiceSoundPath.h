@@ -10,7 +10,7 @@
 namespace veskvoice
 {
 /** One filter's block values for this sample: the ramped settings with the
-    global slots' per-sample modulation added. */
+    global slots' per-sample modulation added, each within its range. */
 struct FilterBlockSample
 {
     float cutoff = 1.0f, filterEnv = 0.0f, resonance = 0.0f, keytrack = 0.0f, anchor = 60.0f;

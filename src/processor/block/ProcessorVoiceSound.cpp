@@ -38,12 +38,27 @@ void VeskAudioProcessor::readVoiceSoundValues (bool reload) noexcept
     const auto air = lanes (read (28, p.air, 0.0f, 1.0f), read (29, p.air_b, 0.0f, 1.0f));
     const auto colour = lanes (read (30, p.aircolor, 0.0f, 1.0f), read (31, p.aircolor_b, 0.0f, 1.0f));
     const auto mesh = lanes (read (478, p.mesh, 0.0f, 1.0f), read (479, p.mesh_b, 0.0f, 1.0f));
+    const auto pan = lanes (juce::jlimit (0.0f, 1.0f, rawIfCurved (473, p.pan)), juce::jlimit (0.0f, 1.0f, rawIfCurved (474, p.pan_b)));
     for (size_t k = 0; k < 2; ++k)
     {
         setRamp (sv.air[k], air[k], reload);
         setRamp (sv.airColour[k], colour[k], reload);
         setRamp (sv.mesh[k], mesh[k], reload);
+        setRamp (sv.pan[k], pan[k], reload);
     }
+    sv.engineMode = mode;
+
+    // Centred knobs at rest with nothing moving them leave the voices' unison pan alone.
+    bool panModulated = false;
+    for (const size_t row : { (size_t) 6, (size_t) 7 })
+    {
+        const int t = veskblock::kFastTargets[row];
+        for (int k = 0; k < veskblock::routingSlots; ++k)
+            panModulated = panModulated || routing.fastCoeff[row][(size_t) k] != 0.0f;
+        panModulated = panModulated || routing.xy[(size_t) t] != 0.0f || sv.panModulation[row - 6] != 0.0f;
+    }
+    sv.panOn = pan[0] != 0.5f || pan[1] != 0.5f || VoiceSoundBlock::moving (sv.pan[0]) || VoiceSoundBlock::moving (sv.pan[1])
+            || panModulated || flags[veskblock::groupPan];
 
     sv.airOn = air[0] > 1.0e-4f || air[1] > 1.0e-4f || flags[veskblock::groupAir] || VoiceSoundBlock::moving (sv.air[0])
             || VoiceSoundBlock::moving (sv.air[1]);

@@ -11,15 +11,18 @@ namespace veskblock
     Audio thread only. */
 struct VoiceSoundBlock
 {
-    std::array<LinearSmoother, 2> air, airColour, mesh;
+    std::array<LinearSmoother, 2> air, airColour, mesh, pan;
     LinearSmoother bodyMix, bodyQ;
     std::array<LinearSmoother, 3> bodyFrequency, bodyGain;
-    bool airOn = false, meshOn = false, bodyOn = false;
+    bool airOn = false, meshOn = false, bodyOn = false, panOn = false;
+    int engineMode = 1; ///< 0 A only, 1 both, 2 B only
+    /** The global slots' pan modulation of lanes A and B, gliding 3 ms, carried across blocks. */
+    std::array<float, 2> panModulation {};
 
     template <typename Fn>
     void forEach (Fn&& fn) noexcept
     {
-        for (auto* lanes : { &air, &airColour, &mesh })
+        for (auto* lanes : { &air, &airColour, &mesh, &pan })
             for (auto& s : *lanes)
                 fn (s);
         fn (bodyMix);

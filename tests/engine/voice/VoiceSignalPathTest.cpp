@@ -265,3 +265,30 @@ TEST (VoiceSignalPath, PerVoiceDelayEchoesOutliveTheNote)
     for (const double echo : { 0.25, 0.5, 0.75 })
         EXPECT_GT (rmsAt (echo + 0.01, echo + 0.05), 0.02f * note) << "echo at " << echo << " s";
 }
+
+TEST (VoiceSignalPath, PanKnobsPlaceTheVoiceByItsMorphPosition)
+{
+    // PAN and PAN B are blended by the voice's morph position; ENGINE MODE A
+    // alone makes both lanes PAN's.
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        float leftShare; // of the summed level
+    };
+    const Case cases[] = {
+        { "centred", {}, 0.5f },
+        { "PAN hard left at position 0", { { "pan", 0 }, { "pan_b", 1 }, { "position", 0 } }, 1.0f },
+        { "PAN B hard right at position 1", { { "pan", 0 }, { "pan_b", 1 }, { "position", 1 } }, 0.0f },
+        { "half-way between", { { "pan", 0 }, { "pan_b", 1 }, { "position", 0.5f } }, 0.5f },
+        { "engine A alone keeps PAN", { { "pan", 0 }, { "pan_b", 1 }, { "position", 1 }, { "engmode", 0 } }, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto audio = playNote (c.settings, {}, 57, 0.5);
+        const float l = measure::rms (audio, 0, at (0.2), at (0.2)), r = measure::rms (audio, 1, at (0.2), at (0.2));
+        ASSERT_GT (l + r, 1.0e-3f) << c.name;
+        // Constant power: the shares of the squared levels.
+        EXPECT_NEAR (l * l / (l * l + r * r), c.leftShare, 0.02f) << c.name;
+    }
+}
