@@ -38,6 +38,7 @@
 #include "processor/block/ControllerTable.h"
 #include "processor/block/FilterBlockValues.h"
 #include "processor/block/VoiceSoundBlock.h"
+#include "engine/voice/DisplayPositions.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
 #include "processor/block/HostTransport.h"
@@ -245,6 +246,8 @@ public:
     /** Message thread: post placement, order, bypasses and the EQ model from the state tree. */
     void loadPostFromState();
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
+    /** The morph positions of the sounding voices, for the table display. */
+    const veskvoice::DisplayPositions& getDisplayPositions() const noexcept { return displayPositions; }
     const veskmod::SlotRunStates& getModRunState() const noexcept { return modEngine.run; }
 
     //============================================================================== wavetable inputs
@@ -675,6 +678,7 @@ private:
     veskblock::FilterBlockValues filterValues;
     void readFilterValues (bool filter2Active, bool reload) noexcept;
     veskblock::VoiceSoundBlock soundValues;
+    veskvoice::DisplayPositions displayPositions;
     /** AIR, MESH and BODY values of the block, with their flags. */
     void readVoiceSoundValues (bool reload) noexcept;
     /** Samples the filter section delays the voices by with the settings applied now. */

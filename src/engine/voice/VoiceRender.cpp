@@ -533,6 +533,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             {
                 readVoiceOscillator (v, s, *read, ratio, x[0], x[1]);
             }
+            v.sound.morph = morph;
             const bool stereo = read->stereoRead;
             const int channels = stereo ? 2 : 1;
             const double step = phaseStep (v, ratio);
@@ -658,4 +659,20 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             outL[i] += 0.5f * (l + rr);
         }
     }
+
+    // The table display marks each sounding voice's own position, or the shared one.
+    std::array<float, maxVoices> positions {};
+    int shown = 0;
+    if (ownPosition)
+    {
+        for (int k = 0; k < count; ++k)
+            if (const auto& v = voiceAt (k); v.isActive() && ! v.listenVoice)
+                veskvoice::collectDistinct (positions.data(), shown, maxVoices, v.sound.morph);
+    }
+    else
+    {
+        positions[0] = s.position;
+        shown = 1;
+    }
+    displayPositions.publish (positions.data(), shown);
 }

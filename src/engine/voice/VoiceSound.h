@@ -52,6 +52,7 @@ struct VoiceSoundState
     veskair::AirNoise air;
     veskmesh::VoiceState mesh;
 
+    float morph = 0.5f; ///< the morph position of the voice's last sample
     float levelDb = 0.0f;
     bool levelStarted = false;
     std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
