@@ -25,6 +25,7 @@ void VoiceSoundState::startNote (std::uint64_t seed) noexcept
         for (auto& channel : filter)
             channel.resoBank.reset();
     resoStrike = { true, true };
+    controlPrimed = { false, false };
     resoCountdown = 0;
     resoSeed = (std::uint32_t) (seed ^ (seed >> 32));
     mesh.resetPending = 1;

@@ -46,6 +46,7 @@ struct VoiceSoundState
     int resoCountdown = 0;
     std::uint32_t resoSeed = 0;
     std::array<FilterControlRamp, 2> controlRamp;
+    std::array<bool, 2> controlPrimed {};
     std::array<AlignRing, 4> align; ///< filter 1 left, right, filter 2 left, right
     std::array<float, 12> body {};  ///< three bands x two channels x two memories
 

@@ -5,7 +5,7 @@
 
 namespace veskvoice
 {
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, float& warpedStore, const FilterBlockSample& b,
+FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, const FilterBlockSample& b,
                                    const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
                                    std::int64_t voiceSample, double sampleRate) noexcept
 {
@@ -28,13 +28,16 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, float& warpedStore, 
 
     if (! eco)
     {
+        primed = false;
         const auto c = compute();
         v.cutoffNorm = c.cutoffNorm;
         v.cutoffHz = c.cutoffHz;
         return v;
     }
-    if (FilterControlRamp::isUpdateSample (voiceSample))
-        ramp.retarget (compute(), voiceSample == 0);
+    // The voice's first eco sample (at its start, or when eco begins mid-note) takes the values at once.
+    if (! primed || FilterControlRamp::isUpdateSample (voiceSample))
+        ramp.retarget (compute(), ! primed || voiceSample == 0);
+    primed = true;
     const auto c = ramp.next();
     v.cutoffNorm = c.cutoffNorm;
     v.cutoffHz = c.cutoffHz;

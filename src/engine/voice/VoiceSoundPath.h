@@ -24,8 +24,9 @@ struct FilterVoiceOffsets
 
 /** The controls of one filter of one voice for this sample. Under the eco
     rate they are recomputed every 16th sample of the voice's life and glide
-    between; `warped` then points into `warpedStore`. */
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, float& warpedStore, const FilterBlockSample& block,
+    between (`primed` tells whether the ramp holds values yet); `warped` then
+    points into `warpedStore`. */
+FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, const FilterBlockSample& block,
                                    const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
                                    std::int64_t voiceSample, double sampleRate) noexcept;
 
