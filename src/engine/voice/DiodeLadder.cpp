@@ -12,7 +12,8 @@ float ladderFeedback (float resonance, float scale) noexcept
 {
     if (resonance < 0.0f)
         return 0.0f;
-    return std::pow (std::min (resonance, 1.0f), 1.5f) * scale;
+    const float r = std::min (resonance, 1.0f);
+    return r * std::sqrt (r) * scale; // r^1.5
 }
 
 /** The stages' saturation: tanh by its 7th-order continued fraction,
