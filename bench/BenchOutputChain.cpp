@@ -15,12 +15,6 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-void setPlain (VeskAudioProcessor& p, const char* id, float plain)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
-
 /** Arg: 0 rack and post modules off, 1 all on. */
 void BM_OutputChain (benchmark::State& state)
 {
@@ -37,11 +31,11 @@ void BM_OutputChain (benchmark::State& state)
     root.setProperty ("postPre0", true, nullptr);
     p->loadPostFromState();
     p->setPostEqModelText ("E 0 | N LOWSHELF,120,2,0.7,1 PEAK,400,-3,1,1 PEAK,3000,2,1,1 HIGHSHELF,8000,1,0.7,1");
-    setPlain (*p, "fxSat_os", 2.0f);
-    setPlain (*p, "fxmix", 0.8f);
-    setPlain (*p, "postImg_space", 0.4f);
-    setPlain (*p, "postImg_bassmono", 120.0f);
-    setPlain (*p, "postLim_drive", 6.0f);
+    veskbench::setPlain (*p, "fxSat_os", 2.0f);
+    veskbench::setPlain (*p, "fxmix", 0.8f);
+    veskbench::setPlain (*p, "postImg_space", 0.4f);
+    veskbench::setPlain (*p, "postImg_bassmono", 120.0f);
+    veskbench::setPlain (*p, "postLim_drive", 6.0f);
     p->prepareToPlay (kRate, kBlock);
 
     juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumInputChannels()), kBlock);

@@ -22,6 +22,13 @@ inline void keepOutOfRealHome()
     setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("documents").getFullPathName().toRawUTF8(), 1);
 }
 
+/** Sets a parameter by its plain value, as a host would. */
+inline void setPlain (VeskAudioProcessor& p, const char* id, float plain)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (plain));
+}
+
 /** Times `renderBlock` once per iteration and prints the sounding voices,
     the speed against real time, the worst block and the block's budget. */
 template <typename RenderBlock>

@@ -38,6 +38,8 @@
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
 #include "processor/block/FilterBlockValues.h"
+#include "processor/block/VoiceSoundBlock.h"
+#include "engine/voice/DisplayPositions.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
 #include "processor/block/PlayStepState.h"
@@ -261,6 +263,8 @@ public:
     /** Message thread: post placement, order, bypasses and the EQ model from the state tree. */
     void loadPostFromState();
     const veskmesh::Tables& getMeshTables() const noexcept { return meshTables; }
+    /** The morph positions of the sounding voices, for the table display. */
+    const veskvoice::DisplayPositions& getDisplayPositions() const noexcept { return displayPositions; }
     const veskmod::SlotRunStates& getModRunState() const noexcept { return modEngine.run; }
 
     //============================================================================== wavetable inputs
@@ -767,6 +771,16 @@ private:
     veskblock::FilterSwitch filterSwitch;
     veskblock::FilterBlockValues filterValues;
     void readFilterValues (bool filter2Active, bool reload) noexcept;
+    veskblock::VoiceSoundBlock soundValues;
+    veskvoice::DisplayPositions displayPositions;
+    /** AIR, MESH and BODY values of the block, with their flags. */
+    void readVoiceSoundValues (bool reload) noexcept;
+    /** Samples the filter section delays the voices by with the settings applied now. */
+    int filterSectionLatency() const noexcept;
+    /** Runs every voice's own effect copies over its buffers and adds them to the output. */
+    void runPolyEffects (juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
+    /** One stretch of a segment through every sounding voice. */
+    void renderStretch (juce::AudioBuffer<float>& buffer, int start, int length, bool anyPoly) noexcept;
     /** A parameter read raw when its drawn curve is applied after modulation (the voices apply it), else through its curve. */
     float rawIfCurved (int target, veskparams::ValuePtr raw) const noexcept;
     veskblock::ModDisplaySnapshot modSnapshot;

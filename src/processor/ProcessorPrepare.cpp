@@ -55,7 +55,6 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
 void VeskAudioProcessor::prepareVoicePool (double rate, int block)
 {
-    juce::ignoreUnused (rate);
     std::lock_guard<std::mutex> lock (voicePool->mutex);
     preparedBlockSize = block;
 
@@ -65,6 +64,7 @@ void VeskAudioProcessor::prepareVoicePool (double rate, int block)
         voicePool->shrinkTo (slots);
     if (voicePool->size() < slots)
         voicePool->growTo (slots);
+    voicePool->prepareVoices (rate, block);
 
     const int count = voicePool->size();
     const int voiceClass = count >= 272 ? 256 : (count >= 144 ? 128 : (count >= 80 ? 64 : 32));
@@ -84,6 +84,7 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     modContext.prepare (rate);
     filterSwitch.prepare (rate);
     filterValues.prepare (rate);
+    soundValues.prepare (rate);
     timeCounters = {};
     listenOffsets.prepare();
     keyState.prepare();

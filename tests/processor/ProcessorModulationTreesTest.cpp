@@ -444,8 +444,9 @@ struct Track
     }
 };
 
-/** Holds note 57 (220 Hz) for three seconds at 120 BPM: the cutoff's modulation
-    after every 10 ms block, and the pitch of the sound (semitones from 220 Hz). */
+/** Holds note 57 (220 Hz) for three seconds at 120 BPM: every 10 ms, how bright
+    the sound is (its share of energy above 1.5 kHz, which the cutoff sets) and
+    its pitch (semitones from 220 Hz). */
 std::pair<Track, Track> renderHeldNote (TestHost& host)
 {
     constexpr double rate = 48000.0;
@@ -453,20 +454,20 @@ std::pair<Track, Track> renderHeldNote (TestHost& host)
     host.setTransport (120.0, 0.0, true);
     host.prepare (rate, block);
     host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), 0);
-    Track cutoffTrack, pitchTrack;
+    Track brightnessTrack, pitchTrack;
     juce::AudioBuffer<float> audio (1, 300 * block);
     for (int b = 0; b < 300; ++b)
     {
         const auto r = host.render (1);
         audio.copyFrom (0, b * block, r.audio, 0, 0, block);
-        cutoffTrack.values.push_back (host.vesk().getTargetModSums()[(size_t) target ("cutoff")].load());
     }
     for (int start = (int) (0.25 * rate); start + 2048 < audio.getNumSamples(); start += block)
     {
         const double hz = measure::fundamentalHz (audio, 0, rate, start, 2048, 150.0, 330.0);
         pitchTrack.values.push_back (hz > 0.0 ? 12.0 * std::log2 (hz / 220.0) : 0.0);
+        brightnessTrack.values.push_back (measure::energyFractionAbove (audio, 0, rate, 1500.0, start, 1024));
     }
-    return { cutoffTrack, pitchTrack };
+    return { brightnessTrack, pitchTrack };
 }
 } // namespace
 
@@ -484,9 +485,10 @@ TEST (ModulationTrees, RestoredLfoRoutingsStillModulateAtTheLfoRate)
 
     TestHost b;
     b.restoreState (a.saveState());
-    const auto [cutoff, pitch] = renderHeldNote (b);
-    EXPECT_GT (cutoff.range(), 0.3) << "the cutoff swings";
-    EXPECT_NEAR (cutoff.swingHz(), 2.0, 0.05) << "a quarter note at 120 BPM";
+    const auto [brightness, pitch] = renderHeldNote (b);
+    const double darkest = *std::min_element (brightness.values.begin(), brightness.values.end());
+    EXPECT_GT (brightness.range(), darkest) << "the cutoff swings: the upper harmonics' share more than doubles";
+    EXPECT_NEAR (brightness.swingHz(), 2.0, 0.05) << "a quarter note at 120 BPM";
     EXPECT_GT (pitch.range(), 1.5) << "about a semitone either way";
     EXPECT_NEAR (pitch.swingHz(), 2.0, 0.05);
 
@@ -494,7 +496,7 @@ TEST (ModulationTrees, RestoredLfoRoutingsStillModulateAtTheLfoRate)
     auto withoutRoutings = treeOf (a.saveState());
     withoutRoutings.removeChild (withoutRoutings.getChildWithName ("modRoutings"), nullptr);
     still.restoreState (blockOf (withoutRoutings));
-    const auto [stillCutoff, stillPitch] = renderHeldNote (still);
-    EXPECT_LT (stillCutoff.range(), 1.0e-6);
+    const auto [stillBrightness, stillPitch] = renderHeldNote (still);
+    EXPECT_LT (stillBrightness.range(), 0.05 * brightness.range());
     EXPECT_LT (stillPitch.range(), 0.02);
 }

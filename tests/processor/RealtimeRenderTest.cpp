@@ -301,3 +301,36 @@ TEST (RealtimeRender, ListeningToTheSideChainMakesNoHeapCall)
         EXPECT_EQ (audio.nonFinite, 0);
     }
 }
+
+TEST (RealtimeRender, TheVoiceSoundPathMakesNoHeapCall)
+{
+    // Both filters (an oversampled ladder in parallel with the modal
+    // resonator), AIR through the mesh, BODY and every per-voice effect copy;
+    // the large block runs the voices' effect buffers in several parts, and a
+    // filter type change mid-play fades the section through the switch.
+    for (const auto& c : { RenderCase { 48000.0, 256, false }, RenderCase { 96000.0, 1536, false } })
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, " + juce::String (c.blockSize) + " samples");
+        TestHost host;
+        auto& p = host.vesk();
+        host.restoreWith ({ { "filter2Active", true }, { "fxBypass0", false }, { "fxBypass1", false },
+                            { "fxBypass2", false }, { "fxBypass3", false } });
+        for (const auto& [id, plain] :
+             { std::pair { "filttype", 4.0f }, { "resonance", 0.7f }, { "f2_filttype", 9.0f }, { "filt2route", 1.0f },
+               { "f2_resonance", 0.9f }, { "f2_filtreso_excite", 1.0f }, { "f2_filtreso_material", 14.0f },
+               { "air", 0.5f }, { "mesh", 0.8f }, { "body_mix", 0.7f }, { "fxSat_poly", 1.0f }, { "fxGrind_poly", 1.0f },
+               { "fxChorus_poly", 1.0f }, { "fxDelay_poly", 1.0f }, { "fxDelay_key", 1.0f }, { "arelease", 0.01f } })
+            setPlain (p, id, plain);
+        host.prepare (c.rate, c.blockSize, true);
+
+        AudioThread audio (host.processor(), c.blockSize);
+        for (int b = 0; b < 12; ++b)
+        {
+            if (b == 6)
+                setPlain (p, "filttype", 5.0f);
+            audio.block (busyMidi (b, c.blockSize));
+        }
+        EXPECT_EQ (audio.heapCalls, 0u);
+        EXPECT_EQ (audio.nonFinite, 0);
+    }
+}

@@ -12,7 +12,21 @@ float ladderFeedback (float resonance, float scale) noexcept
 {
     if (resonance < 0.0f)
         return 0.0f;
-    return std::pow (std::min (resonance, 1.0f), 1.5f) * scale;
+    const float r = std::min (resonance, 1.0f);
+    return r * std::sqrt (r) * scale; // r^1.5
+}
+
+/** The stages' saturation: tanh by its 7th-order continued fraction,
+    within 1e-4 of it everywhere (far closer for small signals) at a
+    fraction of the library call's cost, which the ladders make 32 times per
+    voice sample. */
+float saturate (float x) noexcept
+{
+    const float v = std::clamp (x, -10.0f, 10.0f);
+    const float v2 = v * v;
+    const float y = v * (135135.0f + v2 * (17325.0f + v2 * (378.0f + v2)))
+                  / (135135.0f + v2 * (62370.0f + v2 * (3150.0f + 28.0f * v2)));
+    return std::clamp (y, -1.0f, 1.0f);
 }
 
 float nextMemory (float y, float s) noexcept { return std::clamp (2.0f * y - s, -4.0f, 4.0f); }
@@ -68,13 +82,13 @@ float VeskDiode::process (float x, float g, float resonance) noexcept
     float z[4] {};
     solve4 (a, b, z);
 
-    const float t0 = std::tanh (x - K * z[3] + z[1] - s[0]);
+    const float t0 = saturate (x - K * z[3] + z[1] - s[0]);
     // The inner stages integrate half their neighbours' sum, so their own memory
     // counts twice here; this keeps the stages in step with the linear estimate
     // (and the ladder at unity gain for slow signals).
-    const float t1 = std::tanh (z[0] + z[2] - 2.0f * s[1]);
-    const float t2 = std::tanh (z[1] + z[3] - 2.0f * s[2]);
-    const float t3 = std::tanh (z[2] - 2.0f * s[3]);
+    const float t1 = saturate (z[0] + z[2] - 2.0f * s[1]);
+    const float t2 = saturate (z[1] + z[3] - 2.0f * s[2]);
+    const float t3 = saturate (z[2] - 2.0f * s[3]);
     const float y[4] = { G * t0 + s[0], h * t1 + s[1], h * t2 + s[2], h * t3 + s[3] };
     for (int i = 0; i < 4; ++i)
         s[(size_t) i] = nextMemory (y[i], s[(size_t) i]);
@@ -90,16 +104,16 @@ float transistorLadderStep (float* s, float x, float g, float resonance, bool sl
 
     // Predict the last stage from the memories, then run the stages with that feedback.
     const float S = M * (s[3] + G * s[2] + G2 * s[1] + G2 * G * s[0]);
-    const float u = std::tanh ((x - K * S) / (1.0f + K * G2 * G2) - s[0]);
+    const float u = saturate ((x - K * S) / (1.0f + K * G2 * G2) - s[0]);
     const float p1 = u * G + s[0];
-    const float p2 = std::tanh (p1 - s[1]) * G + s[1];
-    const float p3 = std::tanh (p2 - s[2]) * G + s[2];
-    const float p4 = std::tanh (p3 - s[3]) * G + s[3];
+    const float p2 = saturate (p1 - s[1]) * G + s[1];
+    const float p3 = saturate (p2 - s[2]) * G + s[2];
+    const float p4 = saturate (p3 - s[3]) * G + s[3];
 
-    const float y1 = std::tanh (x - K * p4 - s[0]) * G + s[0];
-    const float y2 = std::tanh (y1 - s[1]) * G + s[1];
-    const float y3 = std::tanh (y2 - s[2]) * G + s[2];
-    const float y4 = std::tanh (y3 - s[3]) * G + s[3];
+    const float y1 = saturate (x - K * p4 - s[0]) * G + s[0];
+    const float y2 = saturate (y1 - s[1]) * G + s[1];
+    const float y3 = saturate (y2 - s[2]) * G + s[2];
+    const float y4 = saturate (y3 - s[3]) * G + s[3];
     s[0] = nextMemory (y1, s[0]);
     s[1] = nextMemory (y2, s[1]);
     s[2] = nextMemory (y3, s[2]);

@@ -219,7 +219,11 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         v.fmOut1 = v.fmOut2 = 0.0f;
         v.pitchBendRatio = 1.0;
         setVoicePitchState (v, hz, hz, false);
-        v.noise.setSeed (voiceEngine.seedSource.nextInt64());
+        {
+            const juce::int64 seed = voiceEngine.seedSource.nextInt64();
+            v.noise.setSeed (seed);
+            v.sound.startNote ((std::uint64_t) seed);
+        }
         v.startStamp = ++voiceEngine.voiceStartCounter;
         clearEnvelopes (v);
     }
@@ -311,7 +315,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.listenVoice = false;
         v.fromPattern = false;
         v.sustained = false;
-        v.noise.setSeed (voiceEngine.seedSource.nextInt64());
+        const juce::int64 seed = voiceEngine.seedSource.nextInt64();
+        v.noise.setSeed (seed);
+        v.sound.startNote ((std::uint64_t) seed);
         v.polyTail = 0;
 
         startVoiceModulation (v, wasSounding, true);

@@ -65,6 +65,20 @@ float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexc
     return d > 0.0f ? y + (x - y) * d : y;
 }
 
+/** The input as it was the oversampling latency ago: the ladders open
+    toward this, so the dry share lines up with the filtered one instead of
+    combing with it. Without a line the input itself is used. */
+float delayedDry (const FilterCoreRefs& r, float x) noexcept
+{
+    if (r.dryDelay == nullptr || r.dryWrite == nullptr)
+        return x;
+    int& w = *r.dryWrite;
+    r.dryDelay[w] = x;
+    const float out = r.dryDelay[(w - veskfx::Halfband2x::centre) & 31];
+    w = (w + 1) & 31;
+    return out;
+}
+
 float comb (const FilterCoreRefs& r, float x, float cutoffHz, float resonance, double sampleRate) noexcept
 {
     const int len = r.combLength;
@@ -159,6 +173,8 @@ void FilterInstanceState::clear() noexcept
     phaserState.fill (0.0f);
     upsampler.reset();
     downsampler.reset();
+    dryDelay.fill (0.0f);
+    dryWrite = 0;
     resoBank.reset();
 }
 
@@ -166,7 +182,7 @@ FilterCoreRefs refsOf (FilterInstanceState& s) noexcept
 {
     return { s.svfStage1.data(), s.svfStage2.data(), s.combLine.data(), (int) s.combLine.size(), &s.combWrite,
              s.ladderState.data(), &s.diode, s.formantState.data(), s.phaserState.data(), &s.upsampler,
-             &s.downsampler, &s.resoBank };
+             &s.downsampler, s.dryDelay.data(), &s.dryWrite, &s.resoBank };
 }
 
 float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, int stages, int shift, float cutoffHz,
@@ -194,13 +210,13 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
             const float y = oversampled (r, x, [&] (float v) {
                 return transistorLadderStep (r.ladderState, v, g, resonance, slope24 == 1);
             });
-            return openAtHighCutoff (y, x, cutoffHz, resonance);
+            return openAtHighCutoff (y, delayedDry (r, x), cutoffHz, resonance);
         }
         case filterDiode:
         {
             const float g = coefficient (2.0);
             const float y = oversampled (r, x, [&] (float v) { return r.diode->process (v, g, resonance); });
-            return openAtHighCutoff (y, x, cutoffHz, resonance);
+            return openAtHighCutoff (y, delayedDry (r, x), cutoffHz, resonance);
         }
         case filterFormant:
             return formant (r, x, shift, cutoffNorm, resonance, sampleRate);

@@ -47,6 +47,9 @@ struct FilterInstanceState
     std::array<float, 6> formantState {};
     std::array<float, 9> phaserState {}; ///< four all-pass pairs, then the last output
     veskfx::Halfband2x upsampler, downsampler;
+    /** The input held back by the oversampling latency, for the ladders' opening to dry. */
+    std::array<float, 32> dryDelay {};
+    int dryWrite = 0;
     veskreso::ResoBankState resoBank;
 
     /** Sizes the comb line for the rate (never below 2400 samples, so 20 Hz
@@ -71,6 +74,8 @@ struct FilterCoreRefs
     float* phaserState = nullptr;
     veskfx::Halfband2x* upsampler = nullptr;
     veskfx::Halfband2x* downsampler = nullptr;
+    float* dryDelay = nullptr; ///< 32 samples
+    int* dryWrite = nullptr;
     veskreso::ResoBankState* resoBank = nullptr;
     /** The RESO coefficient block of this voice's filter; the voice sets it
         (and the channel) because the block is shared by both channels. */

@@ -23,6 +23,8 @@ void VeskAudioProcessor::VoicePool::growTo (int target)
         auto* place = slots() + built;
         std::memset (static_cast<void*> (place), 0, sizeof (Voice));
         new (place) Voice();
+        if (preparedRate > 0.0)
+            place->sound.prepare (preparedRate, preparedBlock);
     }
     count.store (juce::jmax (built, count.load()), std::memory_order_release);
 }
@@ -36,4 +38,12 @@ void VeskAudioProcessor::VoicePool::shrinkTo (int target)
     count.store (target, std::memory_order_release);
     while (n > target)
         slots()[--n].~Voice();
+}
+
+void VeskAudioProcessor::VoicePool::prepareVoices (double sampleRate, int blockSize)
+{
+    preparedRate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    preparedBlock = blockSize;
+    for (int i = 0; i < count.load(); ++i)
+        slots()[i].sound.prepare (preparedRate, preparedBlock);
 }

@@ -4,6 +4,7 @@
 #include "engine/modulation/Follower.h"
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/StepSources.h"
+#include "engine/voice/VoiceSound.h"
 #include "processor/PluginProcessor.h"
 #include "processor/block/RoutingBlock.h"
 
@@ -85,6 +86,9 @@ struct VeskAudioProcessor::Voice
     juce::Random noise;           // seeded from the engine's seed source at every note start
     int polyTail = 0;             // samples of effect tail left after the amp envelope ended
 
+    /** Filters, resonator banks, air, mesh, BODY memories, level and per-voice effects. */
+    veskvoice::VoiceSoundState sound;
+
     bool isActive() const noexcept { return ampEnv.stage != 0; }
     bool isLive() const noexcept { return ampEnv.stage != 0 && ! stealing; }
     bool isFree() const noexcept { return ampEnv.stage == 0 && polyTail == 0; }
@@ -92,7 +96,7 @@ struct VeskAudioProcessor::Voice
     /** The offset of a per-voice target row (see veskblock::kPerVoiceTargets). */
     float offsetOf (int row) const noexcept { return offsets[(size_t) row]; }
 
-    void resetFilter2() noexcept {}
+    void resetFilter2() noexcept { sound.clearFilter (1); }
 };
 
 /** Storage for every voice slot, allocated once; voices are constructed in
@@ -115,12 +119,18 @@ public:
     /** Destroys voices from the top until the pool holds `target`. */
     void shrinkTo (int target);
 
+    /** Sizes every voice's lines for the rate and block; voices grown later
+        are sized the same way. Not for the audio thread. */
+    void prepareVoices (double sampleRate, int blockSize);
+
     std::mutex mutex;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }
 
     void* storage = nullptr;
+    double preparedRate = 0.0;
+    int preparedBlock = 512;
     // Published only after the new slots are built, so a reader on the
     // audio thread never walks into a half-constructed voice.
     std::atomic<int> count { 0 };

@@ -1,15 +1,19 @@
+#include "engine/voice/FilterSection.h"
 #include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoicePool.h"
+#include "engine/voice/VoiceSoundPath.h"
+#include "processor/StaticTables.h"
 
 #include <cmath>
 
 // The segment renderer: sample by sample, the MOD slots' values of the
 // sample and the global values first (pitch and position with their
-// per-sample modulation, the filter section's fade), then every sounding
-// voice's smoothing, detune, glide, envelopes, per-voice modulation, FM,
-// table read, amplitude and phase advance. Filters, air, mesh and per-voice
-// effects join this path later; until then the oscillator goes straight to
-// the amplitude stage, and the filter fade acts on that.
+// per-sample modulation, the filter section's enables and fade, BODY), then
+// every sounding voice's smoothing, detune, glide, envelopes, per-voice
+// modulation, FM and table read, AIR and MESH, the filter section,
+// amplitude, level and pan, and its phase advance. While any effect runs per
+// voice, each voice's sound collects in its own buffers and the voices'
+// effect copies run after the sample loop.
 
 namespace
 {
@@ -197,23 +201,61 @@ float amplitude (Voice& v, float envelope) noexcept
     return amp;
 }
 
-/** The oscillator part of one voice sample: FM, table read, amplitude and phase advance. */
-void renderVoiceSample (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float amp,
-                        float& outL, float& outR) noexcept
+/** The oscillator part of one voice sample: FM, table read and the FM
+    amplitude stage. The phase advances later, after the voice's chain. */
+void readVoiceOscillator (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float& left,
+                          float& right) noexcept
 {
     float fmGain = 1.0f;
     const double readPhase = runFm (v, s, read, pitchRatio, fmGain);
 
-    float left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase);
-    float right = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase)
-                                  : left;
-    amp *= fmGain;
-    const float l = left * amp * v.panGain[0], r = right * amp * v.panGain[1];
-    outL += l;
-    outR += r;
-    v.followInput = 0.5f * (l + r); // what a follower of this voice hears next sample
+    left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase) * fmGain;
+    right = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase) * fmGain
+                            : left;
+}
 
-    v.oscPhase = wrapPhase (v.oscPhase + pitchRatio * v.phaseInc * v.pitchBendRatio);
+double phaseStep (const Voice& v, double pitchRatio) noexcept { return pitchRatio * v.phaseInc * v.pitchBendRatio; }
+
+/** The voice's level in dB glides (3 ms) toward the block value plus its own offset; returns its gain. */
+float voiceLevelGain (Voice& v, float targetDb, float coef3ms) noexcept
+{
+    auto& level = v.sound.levelDb;
+    if (! v.sound.levelStarted)
+    {
+        level = targetDb;
+        v.sound.levelStarted = true;
+    }
+    else
+    {
+        level += (targetDb - level) * coef3ms;
+    }
+    if (std::abs (level) < 1.0e-6f)
+    {
+        level = 0.0f;
+        return 1.0f;
+    }
+    // Far below audibility the level still keeps a trace, it never multiplies by 0.
+    return std::pow (10.0f, (level < -96.0f ? -96.0f : juce::jmin (level, 24.0f)) / 20.0f);
+}
+/** Pan gains from the block's two pan lanes (knob plus global modulation),
+    the voice's own pan offsets (gliding 3 ms), its morph position, which
+    blends the lanes, and its unison pan. Engine mode A or B alone makes both
+    lanes take that engine's offset. */
+void panGains (Voice& v, const std::array<float, 2>& lanes, const std::array<float, 2>& own, int engineMode, float morph,
+               float coef3ms, float& left, float& right) noexcept
+{
+    auto& offset = v.sound.panOffset;
+    for (size_t q = 0; q < 2; ++q)
+    {
+        offset[q] = v.sound.panStarted ? offset[q] + (own[q] - offset[q]) * coef3ms : own[q];
+        if (std::abs (offset[q]) < 1.0e-9f)
+            offset[q] = 0.0f;
+    }
+    v.sound.panStarted = true;
+    const float a = engineMode == 2 ? offset[1] : offset[0];
+    const float b = engineMode == 0 ? offset[0] : offset[1];
+    const float laneA = juce::jlimit (0.0f, 1.0f, lanes[0] + a), laneB = juce::jlimit (0.0f, 1.0f, lanes[1] + b);
+    kPanLaw.gains (2.0f * (laneA + (laneB - laneA) * morph) - 1.0f + v.pan, left, right);
 }
 } // namespace
 
@@ -226,6 +268,23 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
     if (start == 0)
         voiceBlockStart();
 
+    // The voices' own effect buffers hold a bounded stretch: longer segments run in parts.
+    const auto& fx = fxBlock.settings;
+    const bool anyPoly = fx.saturate.poly || fx.grind.poly || fx.chorus.poly || fx.delay.poly;
+    constexpr int polyChunk = veskvoice::PolyEffects::chunk;
+    for (int from = start; from < start + length; from += polyChunk)
+    {
+        const int n = anyPoly ? juce::jmin (polyChunk, start + length - from) : length;
+        renderStretch (buffer, from, n, anyPoly);
+        if (anyPoly)
+            runPolyEffects (buffer, from, juce::jmin (n, buffer.getNumSamples() - from));
+        if (! anyPoly)
+            break;
+    }
+}
+
+void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int start, int length, bool anyPoly) noexcept
+{
     auto& e = voiceEngine;
     const auto& b = e.block;
     const auto& r = routing;
@@ -270,6 +329,50 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
     constexpr int fmRows[] = { veskblock::perVoiceRow (492), veskblock::perVoiceRow (493), veskblock::perVoiceRow (495),
                                veskblock::perVoiceRow (496) };
 
+    // The filter section: filter rows of the voices' offsets, the fast rows of the global slots.
+    const std::array<bool, 2> ownFilter { perVoiceWork && flags[veskblock::groupFilter],
+                                          perVoiceWork && flags[veskblock::groupFilter2] };
+    const bool ownReso = perVoiceWork && flags[veskblock::groupReso];
+    constexpr int filterRows[2][3] = { { veskblock::perVoiceRow (1), veskblock::perVoiceRow (3), veskblock::perVoiceRow (2) },
+                                       { veskblock::perVoiceRow (484), veskblock::perVoiceRow (486), veskblock::perVoiceRow (485) } };
+    constexpr size_t fastFilterRows[2][3] = { { 1, 3, 2 }, { 8, 10, 9 } };
+    constexpr int resoFirstRow = veskblock::perVoiceRow (549);
+    const bool eco = modEngine.ecoFilterRate;
+    const int resoInterval = modEngine.ecoControlRate ? 32 : 8;
+    auto& fs = filterSwitch;
+    const bool sectionOn = fs.sectionActive;
+    veskvoice::FilterSectionShared section;
+    veskvoice::BodyBands body;
+    section.sampleRate = e.sampleRate;
+    section.body = &body;
+    section.filter2InUse = fs.filter2WasActive;
+    const bool filter1InUse = fs.filter1WasActive;
+
+    // AIR and MESH.
+    auto& sv = soundValues;
+    veskvoice::AirSample air;
+    air.meshOn = sv.meshOn;
+    air.lowpassCoef = veskair::lowpassCoef (e.sampleRate);
+    air.tables = &meshTables;
+    const std::array<int, 2> airRows { veskblock::perVoiceRow (28), veskblock::perVoiceRow (29) };
+    const std::array<int, 2> meshRows { veskblock::perVoiceRow (478), veskblock::perVoiceRow (479) };
+    const bool ownAir = perVoiceWork && flags[veskblock::groupAir];
+    const bool ownMesh = perVoiceWork && flags[veskblock::groupMesh];
+    const bool ownPan = perVoiceWork && flags[veskblock::groupPan];
+    const std::array<int, 2> panRows { veskblock::perVoiceRow (473), veskblock::perVoiceRow (474) };
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& v = voiceAt (k);
+        if (! sv.meshOn && v.isActive())
+            v.sound.mesh.resetPending = 1;
+        auto* poly = v.sound.poly.get();
+        if (anyPoly && poly != nullptr && (v.isActive() || v.polyTail > 0))
+            poly->beginSegment (end - start);
+        if (! anyPoly)
+            v.polyTail = 0;
+    }
+
     // The global slots' weights move from the last block's to this block's where they changed.
     const auto fastSum = [&r, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values, bool& routed)
     {
@@ -292,7 +395,6 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         return sum + x;
     };
 
-    filterValues.advance (end - start);
     std::array<float, 12> slotValues {};
     TableReads shared, own;
     const double runningStart = engineSeconds;
@@ -318,8 +420,69 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
         s.fmFixedHz = fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0;
         s.fmFeedback = e.fmFeedback.getNextValue();
         s.fmPhaseOffset = e.fmPhase.getNextValue();
-        const float fade = filterSwitch.advance();
-        const float sectionGain = filterSwitch.sectionActive ? fade : 1.0f;
+
+        // Filter section values of this sample.
+        section.fade = fs.advance();
+        section.g1 = filter1InUse ? fs.filter1Level.current : 0.0f;
+        section.g2 = section.filter2InUse ? fs.filter2Level.current : 0.0f;
+        section.gs = fs.sectionLevel.current;
+        for (int f = 0; f < 2; ++f)
+            section.setting[(size_t) f] = { fs.applied[(size_t) (4 * f)], fs.applied[(size_t) (4 * f + 1)],
+                                            fs.applied[(size_t) (4 * f + 2)], fs.applied[(size_t) (4 * f + 3)] };
+        section.parallel = fs.applied[8] == 1;
+        filterValues.advance (1);
+        std::array<veskvoice::FilterBlockSample, 2> filterBlock;
+        for (size_t f = 0; f < 2; ++f)
+        {
+            auto& fb = filterValues.filters[f];
+            std::array<float, 3> mod {};
+            for (size_t q = 0; q < 3; ++q)
+            {
+                bool routed = false;
+                const size_t row = fastFilterRows[f][q];
+                mod[q] = fastSum (row, r.rampFlags[f == 0 ? 0 : 1], at, slotValues, routed);
+            }
+            filterBlock[f] = { juce::jlimit (0.0f, 1.0f, fb.cutoff.current + mod[0]),
+                               juce::jlimit (-1.0f, 1.0f, fb.filterEnv.current + mod[1]),
+                               juce::jlimit (0.0f, 1.0f, fb.resonance.current + mod[2]), fb.keytrack.current,
+                               fb.keytrackAnchor.current };
+        }
+        const bool runFilter1 = sectionOn && section.g1 > 0.0f;
+        const bool runFilter2 = sectionOn && section.filter2InUse && section.g2 > 0.0f;
+        const bool anyReso = (runFilter1 && section.setting[0].type == veskvoice::filterReso)
+                          || (runFilter2 && section.setting[1].type == veskvoice::filterReso);
+
+        sv.advance();
+        section.bodyOn = sv.bodyOn;
+        if (sv.bodyOn)
+        {
+            if ((i - start) % 32 == 0)
+                body.compute ({ sv.bodyFrequency[0].current, sv.bodyFrequency[1].current, sv.bodyFrequency[2].current },
+                              sv.bodyQ.current, e.sampleRate);
+            section.bodyMix = sv.bodyMix.current;
+            section.bodyGain = { sv.bodyGain[0].current, sv.bodyGain[1].current, sv.bodyGain[2].current };
+        }
+        std::array<float, 2> panLanes {};
+        if (sv.panOn)
+        {
+            auto& m = sv.panModulation;
+            for (size_t q = 0; q < 2; ++q)
+            {
+                bool routed = false;
+                const float target = fastSum (6 + q, r.rampFlags[1], at, slotValues, routed);
+                m[q] += (target - m[q]) * (float) e.coef3ms;
+                if (std::abs (m[q]) < 1.0e-9f)
+                    m[q] = 0.0f;
+            }
+            const int mode = sv.engineMode;
+            panLanes = { sv.pan[0].current + (mode == 2 ? m[1] : m[0]), sv.pan[1].current + (mode == 0 ? m[0] : m[1]) };
+        }
+        for (size_t k = 0; k < 2; ++k)
+        {
+            air.level[k] = sv.air[k].current;
+            air.colour[k] = sv.airColour[k].current;
+            air.mesh[k] = sv.mesh[k].current;
+        }
 
         if (s.current == nullptr)
             continue;
@@ -347,15 +510,15 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
             if (ownPitch)
                 ratio = std::exp2 ((double) juce::jlimit (-144.0f, 144.0f, s.pitch + v.offsetOf (pitchRow)) / 12.0);
             const TableReads* read = &shared;
+            float morph = s.position;
             if (ownPosition && v.offsetOf (0) != 0.0f)
             {
-                own.at (s, juce::jlimit (0.0f, 1.0f, s.position + v.offsetOf (0)), s.spread);
+                morph = juce::jlimit (0.0f, 1.0f, s.position + v.offsetOf (0));
+                own.at (s, morph, s.spread);
                 read = &own;
             }
-            float amp = amplitude (v, envelope);
-            const float levelDb = blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f);
-            if (levelDb != 0.0f)
-                amp *= levelDb > -100.0f ? std::pow (10.0f, levelDb / 20.0f) : 0.0f;
+
+            float x[2] {};
             if (ownFm)
             {
                 // The voice's own FM offsets on the shared values.
@@ -364,16 +527,127 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
                 fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
                 fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
                 fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
-                renderVoiceSample (v, fm, *read, ratio, amp, l, rr);
+                readVoiceOscillator (v, fm, *read, ratio, x[0], x[1]);
             }
             else
             {
-                renderVoiceSample (v, s, *read, ratio, amp, l, rr);
+                readVoiceOscillator (v, s, *read, ratio, x[0], x[1]);
             }
+            v.sound.morph = morph;
+            const bool stereo = read->stereoRead;
+            const int channels = stereo ? 2 : 1;
+            const double step = phaseStep (v, ratio);
+
+            if (sv.airOn)
+            {
+                veskvoice::VoiceAirInput in;
+                in.morph = morph;
+                for (size_t q = 0; q < 2; ++q)
+                {
+                    in.levelOffset[q] = ownAir ? v.offsetOf (airRows[q]) : 0.0f;
+                    in.meshOffset[q] = ownMesh ? v.offsetOf (meshRows[q]) : 0.0f;
+                }
+                in.oscillator = 0.5f * (x[0] + x[1]);
+                in.periodSamples = (float) (2048.0 / juce::jmax (step, 1.0e-9));
+                if (sv.meshOn)
+                {
+                    const auto& c = read->left;
+                    const auto& table = s.current->tables[(size_t) juce::jlimit (0, (int) s.current->tables.size() - 1, c.tableA)];
+                    in.frame = { table.bandDb (c.frameA), table.bandDb (c.frameB), c.frameFrac,
+                                 table.frameLevel (c.frameA) + (table.frameLevel (c.frameB) - table.frameLevel (c.frameA)) * c.frameFrac,
+                                 table.frameCrest (c.frameA) + (table.frameCrest (c.frameB) - table.frameCrest (c.frameA)) * c.frameFrac };
+                }
+                const float a = veskvoice::airContribution (v.sound, air, in);
+                x[0] += a;
+                x[1] += a;
+            }
+
+            if (sectionOn)
+            {
+                std::array<veskvoice::FilterRunValues, 2> controls;
+                std::array<float, 2> warped {};
+                const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
+                for (int f = 0; f < 2; ++f)
+                {
+                    if (! (f == 0 ? runFilter1 : runFilter2))
+                        continue;
+                    veskvoice::FilterVoiceOffsets offsets;
+                    if (ownFilter[(size_t) f])
+                        offsets = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]), v.offsetOf (filterRows[f][2]) };
+                    controls[(size_t) f] = veskvoice::filterControlsFor (
+                        v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f], filterBlock[(size_t) f], offsets,
+                        env[(size_t) f]->level, v.pitch, section.setting[(size_t) f].type, eco, v.samplesSinceStart,
+                        e.sampleRate);
+                }
+                if (anyReso && --v.sound.resoCountdown <= 0)
+                {
+                    v.sound.resoCountdown = resoInterval;
+                    for (int f = 0; f < 2; ++f)
+                    {
+                        if (! (f == 0 ? runFilter1 : runFilter2) || section.setting[(size_t) f].type != veskvoice::filterReso)
+                            continue;
+                        const auto& rb = filterValues.resonator[(size_t) f];
+                        const auto offset = [&] (int q) { return ownReso ? v.offsetOf (resoFirstRow + 6 * f + q) : 0.0f; };
+                        veskreso::ResoSetupInput in;
+                        in.filterIndex = f;
+                        in.material = section.setting[(size_t) f].shift;
+                        in.resonance = controls[(size_t) f].resonance;
+                        in.cutoffNorm = controls[(size_t) f].cutoffNorm;
+                        in.keyTrack = filterBlock[(size_t) f].keytrack;
+                        in.anchorNote = filterBlock[(size_t) f].anchor;
+                        const auto& envConfig = f == 0 ? e.filterEnv : e.filter2Env;
+                        in.attackSeconds = envConfig.attack * envConfig.timeScale;
+                        in.voiceHz = (float) (step * e.sampleRate / 2048.0);
+                        in.eco = modEngine.ecoControlRate;
+                        in.stereo = stereo;
+                        in.modes = (float) rb.modes;
+                        in.inharm = rb.inharm + offset (0);
+                        in.damp = rb.damp + offset (1);
+                        in.position = rb.pos + offset (2);
+                        in.spread = rb.spread + offset (4);
+                        in.mix = rb.mix + offset (5);
+                        in.autoGain = rb.autoGain;
+                        in.gainDb = rb.gainDb;
+                        in.seed = v.sound.resoSeed;
+                        // The strike takes the voice's own excite offset; both channels get the same burst.
+                        in.excite = rb.excite + offset (3);
+                        auto& banks = v.sound.filters[(size_t) f];
+                        bool strikeLeft = v.sound.resoStrike[(size_t) f];
+                        veskreso::setupReso (v.sound.reso[(size_t) f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);
+                        veskreso::setupReso (v.sound.reso[(size_t) f], &banks[1].resoBank, 1, in,
+                                             v.sound.resoStrike[(size_t) f], e.sampleRate);
+                    }
+                }
+                veskvoice::runFilterSection (v.sound, section, controls, x, channels);
+            }
+            if (! stereo)
+                x[1] = x[0];
+
+            const float amp = amplitude (v, envelope);
+            const float levelGain = voiceLevelGain (v, blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f), (float) e.coef3ms);
+            float panLeft = v.panGain[0], panRight = v.panGain[1];
+            if (sv.panOn)
+                panGains (v, panLanes, { ownPan ? v.offsetOf (panRows[0]) : 0.0f, ownPan ? v.offsetOf (panRows[1]) : 0.0f },
+                          sv.engineMode, morph, (float) e.coef3ms, panLeft, panRight);
+            const float gl = amp * levelGain * panLeft, gr = amp * levelGain * panRight;
+            const float vl = x[0] * gl, vr = x[1] * gr;
+            v.followInput = 0.5f * (vl + vr); // what a follower of this voice hears next sample
+
+            v.oscPhase = wrapPhase (v.oscPhase + step);
             ++v.samplesSinceStart;
+
+            if (auto* poly = v.sound.poly.get(); anyPoly && poly != nullptr)
+            {
+                poly->buffer[0][(size_t) (i - start)] = vl;
+                poly->buffer[1][(size_t) (i - start)] = vr;
+                poly->rendered = true;
+            }
+            else
+            {
+                l += vl;
+                rr += vr;
+            }
         }
-        l *= sectionGain;
-        rr *= sectionGain;
 
         if (outR != nullptr)
         {
@@ -385,4 +659,20 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
             outL[i] += 0.5f * (l + rr);
         }
     }
+
+    // The table display marks each sounding voice's own position, or the shared one.
+    std::array<float, maxVoices> positions {};
+    int shown = 0;
+    if (ownPosition)
+    {
+        for (int k = 0; k < count; ++k)
+            if (const auto& v = voiceAt (k); v.isActive() && ! v.listenVoice)
+                veskvoice::collectDistinct (positions.data(), shown, maxVoices, v.sound.morph);
+    }
+    else
+    {
+        positions[0] = s.position;
+        shown = 1;
+    }
+    displayPositions.publish (positions.data(), shown);
 }

@@ -26,12 +26,19 @@ struct FilterBlockValues
         float cutoffValue = 0.0f, resonanceValue = 0.0f, filterEnvValue = 0.0f, keytrackValue = 0.0f,
               keytrackAnchorValue = 60.0f;
         LinearSmoother cutoff, resonance, filterEnv, keytrack, keytrackAnchor;
+        /** Clear after preparing: the first values are taken at once, not ramped from 0. */
+        bool primed = false;
 
         std::array<LinearSmoother*, 5> smoothers() noexcept { return { &cutoff, &resonance, &filterEnv, &keytrack, &keytrackAnchor }; }
 
         /** New values: the cutoff always ramps; the others jump when `snap`. */
         void set (float cut, float reso, float env, float key, float anchor, bool snap) noexcept
         {
+            if (! primed)
+            {
+                snapTo (cut, reso, env, key, anchor);
+                return;
+            }
             cutoffValue = cut;
             resonanceValue = reso;
             filterEnvValue = env;
@@ -47,6 +54,7 @@ struct FilterBlockValues
         /** Every value jumps (the filter does not run). */
         void snapTo (float cut, float reso, float env, float key, float anchor) noexcept
         {
+            primed = true;
             cutoffValue = cut;
             resonanceValue = reso;
             filterEnvValue = env;
@@ -65,8 +73,11 @@ struct FilterBlockValues
     void prepare (double sampleRate) noexcept
     {
         for (auto& f : filters)
+        {
             for (auto* s : f.smoothers())
                 s->reset ((int) (0.015 * sampleRate));
+            f.primed = false;
+        }
     }
 
     /** Moves every ramp on by n samples. */

@@ -39,5 +39,6 @@ void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buff
 
 int VeskAudioProcessor::engagedStageLatency() const noexcept
 {
-    return mirrors.fxMasterBypass.load (std::memory_order_relaxed) ? 0 : fxRack.engagedLatency (fxBlock.settings);
+    const int rack = mirrors.fxMasterBypass.load (std::memory_order_relaxed) ? 0 : fxRack.engagedLatency (fxBlock.settings);
+    return rack + filterSectionLatency();
 }

@@ -172,6 +172,9 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     const bool filter1Active = f.sectionActive && (! filter1Bypassed || ramping (f.filter1Level));
     const bool filter2Running = f.sectionActive && (filter2On || ramping (f.filter2Level));
     f.filter2SectionActive = f.sectionActive && (filter2Active || ramping (f.filter2Level));
+    if (f.filter1WasActive && ! filter1Active)
+        for (int i = 0; i < voicePool->size(); ++i)
+            (*voicePool)[i].sound.clearFilter (0);
     if (f.filter2WasActive && ! filter2Running)
         for (int i = 0; i < voicePool->size(); ++i)
             (*voicePool)[i].resetFilter2();
@@ -194,4 +197,5 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     }
     f.request (wanted, filter1Active, filter2Running, reload);
     readFilterValues (filter2Active, reload);
+    readVoiceSoundValues (reload);
 }

@@ -148,16 +148,19 @@ TEST (VoiceFilter, FormantFollowsTheVowelAndShift)
 
 TEST (VoiceFilter, FullyOpenLowPassIsTransparentUnlessResonant)
 {
+    // The oversampled ladders pass their input as late as their filtered
+    // output, so a half-open ladder never combs the two.
     const auto in = sine (3000.0, 0.5f, 4800);
     for (const int type : { (int) filterLp, (int) filterLadder, (int) filterDiode })
     {
         const auto open = filtered ({ type, 1, 0, 1, 20000.0f, 0.0f }, in);
         const auto resonant = filtered ({ type, 1, 0, 1, 20000.0f, 0.5f }, in);
+        const int late = filterLatencySamples (type);
         float openDiff = 0.0f, resonantDiff = 0.0f;
-        for (int i = 0; i < in.getNumSamples(); ++i)
+        for (int i = late; i < in.getNumSamples(); ++i)
         {
-            openDiff = std::max (openDiff, std::abs (open.getSample (0, i) - in.getSample (0, i)));
-            resonantDiff = std::max (resonantDiff, std::abs (resonant.getSample (0, i) - in.getSample (0, i)));
+            openDiff = std::max (openDiff, std::abs (open.getSample (0, i) - in.getSample (0, i - late)));
+            resonantDiff = std::max (resonantDiff, std::abs (resonant.getSample (0, i) - in.getSample (0, i - late)));
         }
         EXPECT_LT (openDiff, 1.0e-5f) << type;
         EXPECT_GT (resonantDiff, 1.0e-2f) << type;

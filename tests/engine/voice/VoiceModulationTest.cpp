@@ -158,7 +158,7 @@ TEST (VoiceModulation, EcoModeUpdatesPerVoiceModulationEverySixteenSamplesOfTheV
     // key is held; the key goes up 7 samples after a multiple of 16 of the
     // voice's life, which starts at sample 5 of its block.
     const int noteOn = 5, noteOff = noteOn + 16 * 200 + 7;
-    const auto render = [&] (bool eco)
+    const auto render = [&] (bool eco, int keyUp)
     {
         TestHost host;
         auto& p = host.vesk();
@@ -170,22 +170,29 @@ TEST (VoiceModulation, EcoModeUpdatesPerVoiceModulationEverySixteenSamplesOfTheV
         host.render (100);
         const auto start = host.samplesRendered();
         host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), start + noteOn);
-        host.addMidi (juce::MidiMessage::noteOff (1, 57), start + noteOff);
+        host.addMidi (juce::MidiMessage::noteOff (1, 57), start + keyUp);
         return aligned (host, host.render (20).audio);
     };
-    const auto eco = render (true), exact = render (false);
-    const float quiet = std::pow (10.0f, -36.0f / 20.0f);
+    const int never = 1 << 20;
+    const auto eco = render (true, noteOff), exact = render (false, noteOff), held = render (true, never);
 
-    // Up to the key both renders agree; without eco the level jumps at the
-    // key, with eco it holds until the voice's next 16th sample, then ramps over 16.
+    // The level glides (3 ms) toward the value the voice reads: without eco
+    // from the key on, with eco only from the voice's next 16th sample (the
+    // amplifier's release, starting at the key in both, is far smaller).
     const int nextUpdate = noteOn + 16 * 201;
-    float worstHold = 0.0f, worstAfter = 0.0f;
-    for (int i = noteOff + 1; i < nextUpdate; ++i)
-        worstHold = std::max (worstHold, std::abs (eco.getSample (0, i) - quiet * exact.getSample (0, i)));
-    for (int i = nextUpdate + 16; i < nextUpdate + 200; ++i)
-        worstAfter = std::max (worstAfter, std::abs (eco.getSample (0, i) - exact.getSample (0, i)));
+    const auto worstDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from, int to)
+    {
+        float worst = 0.0f;
+        for (int i = from; i < to; ++i)
+            worst = std::max (worst, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        return worst;
+    };
     const float peak = measure::peak (exact);
     ASSERT_GT (peak, 1.0e-3f);
-    EXPECT_LT (worstHold, 0.01f * peak) << "eco holds the old value until the voice's next update";
-    EXPECT_LT (worstAfter, 0.01f * peak) << "and has reached the new one 16 samples later";
+    EXPECT_LT (worstDifference (eco, held, noteOff + 1, nextUpdate + 1), 1.0e-3f * peak)
+        << "eco holds the old value until the voice's next update";
+    EXPECT_GT (worstDifference (exact, held, noteOff + 1, nextUpdate + 1), 0.0f) << "without eco it moves at once";
+    EXPECT_GT (worstDifference (eco, held, nextUpdate + 1, nextUpdate + 17), 0.0f) << "with eco at the update";
+    const int settled = nextUpdate + 16 + (int) (0.03 * rate);
+    EXPECT_LT (worstDifference (eco, exact, settled, settled + 200), 0.01f * peak) << "both reach the new level";
 }

@@ -55,11 +55,18 @@ TEST (FilterSwitch, TypeChangeFadesTheSectionOutAndBackIn)
 
         const float steady = peakIn (audio, change - 20 * ms, 10 * ms);
         ASSERT_GT (steady, 1.0e-3f);
-        const float dip = peakIn (audio, change + 4 * ms, 2 * ms);
         if (filter1Bypassed)
-            EXPECT_GT (dip, 0.8f * steady) << "no fade";
+            EXPECT_GT (peakIn (audio, change + 4 * ms, 2 * ms), 0.8f * steady) << "no fade";
         else
+        {
+            // The ladder's 31 samples of latency move the output alignment
+            // during the fade, so the bottom is sought within 3..7 ms; a 1 ms
+            // window of the sounding note always holds most of its peak.
+            float dip = steady;
+            for (int k = 6; k < 14; ++k)
+                dip = std::min (dip, peakIn (audio, change + k * ms / 2, ms));
             EXPECT_LT (dip, 0.25f * steady) << "silent at the bottom of the fade";
+        }
         EXPECT_NEAR (peakIn (audio, change + 12 * ms, 10 * ms) / steady, 1.0f, 0.1f) << "back after 10 ms";
         EXPECT_LT (largestStep (audio, change - ms, change + 15 * ms), 1.5f * largestStep (audio, change - 40 * ms, change - ms))
             << "no click";

@@ -1,0 +1,102 @@
+#include "engine/voice/FilterSection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace veskvoice
+{
+namespace
+{
+float runFilter (VoiceSoundState& state, const FilterSectionShared& shared, const FilterRunValues& v, int f, int c,
+                 float x) noexcept
+{
+    auto refs = refsOf (state.filters[(size_t) f][(size_t) c]);
+    refs.resoBlock = &state.reso[(size_t) f];
+    refs.resoChannel = c;
+    const auto& s = shared.setting[(size_t) f];
+    return runFilterCore (refs, x, s.type, s.slope24, s.stages, s.shift, v.cutoffHz, v.cutoffNorm, v.resonance,
+                          v.damping, shared.sampleRate, v.warped);
+}
+
+/** A filter's output blended with its input by its enable. */
+float enabled (float dry, float wet, float g) noexcept { return g >= 1.0f ? wet : dry + (wet - dry) * g; }
+
+float runParallel (VoiceSoundState& state, const FilterSectionShared& sh, const std::array<FilterRunValues, 2>& v,
+                   int c, float d) noexcept
+{
+    if (sh.g1 > 0.0f && sh.g2 > 0.0f)
+    {
+        float f1 = runFilter (state, sh, v[0], 0, c, d);
+        float f2 = runFilter (state, sh, v[1], 1, c, d);
+        const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
+        f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
+        f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
+        if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
+            return 0.5f * (f1 + f2);
+        const float s = sh.g1 + sh.g2;
+        const float wet = f1 * sh.g1 + f2 * sh.g2;
+        return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+    }
+    if (sh.g1 > 0.0f)
+        return enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1);
+    if (sh.g2 > 0.0f)
+        return enabled (d, runFilter (state, sh, v[1], 1, c, d), sh.g2);
+    return d;
+}
+
+float runBody (VoiceSoundState& state, const FilterSectionShared& sh, int c, float x) noexcept
+{
+    const auto& b = *sh.body;
+    float sum = 0.0f;
+    for (int band = 0; band < 3; ++band)
+    {
+        float* m = state.body.data() + (band * 2 + c) * 2;
+        const float y = b.b0[(size_t) band] * x + m[0];
+        m[0] = -b.a1[(size_t) band] * y + m[1];
+        m[1] = -b.b0[(size_t) band] * x - b.a2[(size_t) band] * y;
+        sum += sh.bodyGain[(size_t) band] * y;
+    }
+    return x + sh.bodyMix * sum;
+}
+} // namespace
+
+void BodyBands::compute (const std::array<float, 3>& frequencies, float q, double sampleRate) noexcept
+{
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const double f = frequencies[i] < 20.0f ? 20.0 : std::min ((double) frequencies[i], 0.49 * sampleRate);
+        const double w = 2.0 * 3.14159265358979323846 * f / sampleRate;
+        const double alpha = std::sin (w) / (2.0 * std::max ((double) q, 0.1));
+        b0[i] = (float) (alpha / (1.0 + alpha));
+        a1[i] = (float) (-2.0 * std::cos (w) / (1.0 + alpha));
+        a2[i] = (float) ((1.0 - alpha) / (1.0 + alpha));
+    }
+}
+
+void runFilterSection (VoiceSoundState& state, const FilterSectionShared& sh, const std::array<FilterRunValues, 2>& v,
+                       float* x, int channels) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        const float d = x[c];
+        float out;
+        if (! sh.filter2InUse)
+            out = sh.g1 > 0.0f ? enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
+        else if (! sh.parallel)
+        {
+            const float u = sh.g1 > 0.0f ? enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
+            out = sh.g2 > 0.0f ? enabled (u, runFilter (state, sh, v[1], 1, c, u), sh.g2) : u;
+        }
+        else
+            out = runParallel (state, sh, v, c, d);
+
+        if (sh.bodyOn && sh.body != nullptr)
+            out = runBody (state, sh, c, out);
+        if (sh.fade < 1.0f)
+            out *= sh.fade;
+        if (sh.gs < 1.0f)
+            out = d + (out - d) * sh.gs;
+        x[c] = out;
+    }
+}
+} // namespace veskvoice

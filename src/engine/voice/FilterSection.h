@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/voice/VoiceSound.h"
+
+#include <array>
+
+namespace veskvoice
+{
+/** The discrete settings of one filter. */
+struct FilterSetting
+{
+    int type = filterLp, slope24 = 0, stages = 0, shift = 0; ///< shift carries the material for RESO
+};
+
+/** One filter's controls of one voice for this sample. */
+struct FilterRunValues
+{
+    float cutoffNorm = 1.0f, cutoffHz = 20000.0f, resonance = 0.0f, damping = 2.0f;
+    const float* warped = nullptr;
+};
+
+/** The three BODY band-passes (constant 0 dB peak), shared by every voice. */
+struct BodyBands
+{
+    std::array<float, 3> b0 {}, a1 {}, a2 {};
+
+    /** Coefficients for the three centre frequencies and the Q at this rate. */
+    void compute (const std::array<float, 3>& frequencies, float q, double sampleRate) noexcept;
+};
+
+/** The block values of the filter section for one sample, shared by every voice. */
+struct FilterSectionShared
+{
+    std::array<FilterSetting, 2> setting {};
+    bool parallel = false;
+    bool filter2InUse = false;
+    float g1 = 1.0f, g2 = 0.0f, gs = 1.0f; ///< filter 1, filter 2 and section enables, 0..1
+    float fade = 1.0f;                     ///< gain of a settings change fading out and in
+    bool bodyOn = false;
+    float bodyMix = 0.0f;
+    std::array<float, 3> bodyGain {};
+    const BodyBands* body = nullptr;
+    double sampleRate = 44100.0;
+};
+
+/** Runs the filter section on one voice sample: filter 1 alone, or both
+    filters in series or in parallel (outputs aligned when only one of them
+    is oversampled), then BODY, the settings-change fade and the section
+    enable. `x` holds one channel (mono voice, left states) or two. */
+void runFilterSection (VoiceSoundState& state, const FilterSectionShared& shared,
+                       const std::array<FilterRunValues, 2>& values, float* x, int channels) noexcept;
+} // namespace veskvoice

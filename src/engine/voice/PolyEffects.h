@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/effects/ChorusModule.h"
+#include "engine/effects/DelayModule.h"
+#include "engine/effects/FxRackParams.h"
+#include "engine/effects/GrindModule.h"
+#include "engine/effects/SaturateModule.h"
+
+#include <array>
+#include <vector>
+
+namespace veskvoice
+{
+/** What the per-voice effects pass of one segment shares across voices:
+    the rack's settings and order, which modules run per voice and which of
+    those the rack has switched off. */
+struct PolyEffectsRun
+{
+    const veskfx::FxRackParams* params = nullptr;
+    std::array<int, 4> order {}; ///< module indices (0 SATURATE .. 3 DELAY) in rack order
+    int count = 0;
+    std::array<bool, 4> poly {}, switchedOff {};
+    double bpm = 120.0;
+};
+
+/** A voice's own copies of SATURATE, GRIND, CHORUS and DELAY and the two
+    buffers its sound collects in while any of them runs per voice. */
+struct PolyEffects
+{
+    /** Longest stretch the buffers hold; the renderer splits longer segments. */
+    static constexpr int chunk = 512;
+    /** Longest per-voice echo: the voice's delay line is this long. */
+    static constexpr double maxDelaySeconds = 0.5;
+
+    veskfx::SaturateModule saturate;
+    veskfx::GrindModule grind;
+    veskfx::ChorusModule chorus;
+    veskfx::DelayModule delay;
+    std::array<bool, 4> resetDone {};
+    std::array<std::array<float, chunk>, 2> buffer {};
+    bool rendered = false;
+
+    /** Not for the audio thread. */
+    void prepare (double sampleRate, int blockSize);
+
+    /** Clears the buffers for a new segment. */
+    void beginSegment (int length) noexcept;
+
+    /** Runs the voice's copies over its buffers in rack order. */
+    void process (const PolyEffectsRun& run, int length, float noteHz) noexcept;
+
+    /** Largest magnitude in the two buffers. */
+    float peak (int length) const noexcept;
+
+    /** After a segment the voice did not render: whether its effects have
+        fallen silent for longer than `gapSamples`, the longest quiet stretch
+        between two echoes, so a gap between echoes does not end the tail. */
+    bool fallenSilent (int length, int gapSamples) noexcept;
+
+    int quietSamples = 0;
+};
+
+/** The per-voice DELAY time factor: the delay follows the note relative to middle C. */
+float delayKeyFactor (double noteHz) noexcept;
+} // namespace veskvoice

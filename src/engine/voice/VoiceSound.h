@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/voice/AirNoise.h"
+#include "engine/voice/FilterControlRamp.h"
+#include "engine/voice/MeshResonator.h"
+#include "engine/voice/PolyEffects.h"
+#include "engine/voice/ResoFilter.h"
+#include "engine/voice/VoiceFilter.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace veskvoice
+{
+/** A 32-sample delay ring: it holds a filter's output back by the latency
+    the other filter's oversampling adds, so parallel outputs line up. */
+struct AlignRing
+{
+    static constexpr int size = 32;
+    std::array<float, size> data {};
+    int write = 0;
+
+    /** Writes x and returns the sample written `delay` samples ago (0..31). */
+    float push (float x, int delay) noexcept
+    {
+        data[(size_t) write] = x;
+        const float out = data[(size_t) ((write - delay) & (size - 1))];
+        write = (write + 1) & (size - 1);
+        return out;
+    }
+
+    void clear() noexcept { *this = AlignRing {}; }
+};
+
+/** Everything a voice keeps for the sound after its oscillator: both
+    filters on both channels with their resonator coefficient blocks, the
+    parallel alignment rings, the BODY band memories, the air noise and mesh
+    resonator, the smoothed voice level and its per-voice effect copies.
+    Lines are sized in prepare; nothing here allocates afterwards. */
+struct VoiceSoundState
+{
+    std::array<std::array<FilterInstanceState, 2>, 2> filters; ///< [filter][channel]
+    std::array<veskreso::ResoCoefficients, 2> reso;
+    std::array<bool, 2> resoStrike {};
+    int resoCountdown = 0;
+    std::uint32_t resoSeed = 0;
+    std::array<FilterControlRamp, 2> controlRamp;
+    std::array<bool, 2> controlPrimed {};
+    std::array<AlignRing, 4> align; ///< filter 1 left, right, filter 2 left, right
+    std::array<float, 12> body {};  ///< three bands x two channels x two memories
+
+    veskair::AirNoise air;
+    veskmesh::VoiceState mesh;
+
+    float morph = 0.5f; ///< the morph position of the voice's last sample
+    float levelDb = 0.0f;
+    bool levelStarted = false;
+    std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
+    bool panStarted = false;
+
+    std::unique_ptr<PolyEffects> poly;
+
+    /** Sizes every line for the rate and block. Not for the audio thread. */
+    void prepare (double sampleRate, int blockSize);
+
+    /** A new note: resonator banks back to silence with a fresh strike and
+        seed, the mesh restarts clean, the air noise takes its seed. */
+    void startNote (std::uint64_t seed) noexcept;
+
+    /** Clears one filter's memories on both channels, and its alignment rings. */
+    void clearFilter (int index) noexcept;
+};
+} // namespace veskvoice
