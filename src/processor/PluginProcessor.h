@@ -39,6 +39,7 @@
 #include "processor/block/FilterBlockValues.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
+#include "processor/block/PanelFeed.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
 #include "processor/block/LatencyReport.h"
@@ -485,6 +486,12 @@ public:
         selectors offer WAVE only then. */
     std::atomic<bool> literalWavetable { false };
     veskblock::SkinOnsets skinOnsets;
+    /** The morph and voice positions, voice count and PLAY status the main panel draws. */
+    veskblock::PanelFeed panelFeed;
+    /** Audio thread: publishes the segment's morph position and the sounding voices' own positions. */
+    void publishPlayheads (float position, bool ownPosition) noexcept;
+    /** Audio thread: publishes the pattern player's step, held keys and followed input note. */
+    void publishPlayStatus() noexcept;
     std::atomic<int> nonFiniteEvents { 0 };
     int timeSigNumerator = 4, timeSigDenominator = 4;
     bool hostPlaying = false;

@@ -385,4 +385,6 @@ void VeskAudioProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int st
             outL[i] += 0.5f * (l + rr);
         }
     }
+    if (end > start)
+        publishPlayheads (s.position, ownPosition);
 }

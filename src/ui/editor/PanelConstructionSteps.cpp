@@ -3,14 +3,88 @@
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskPaths.h"
 
-void VeskEditorContent::buildHeaderControls() {}
+void VeskEditorContent::buildHeaderControls()
+{
+    // View flags, read from the per-user settings; zebra is decided once per process.
+    auto& settings = processor.settings();
+    const auto flag = [&settings] (const char* key, bool fallback) { return settings.getInt (key, fallback ? 1 : 0) != 0; };
+    scrollPresetNames = flag ("scrollPresetNames", true);
+    pauseAnimOnDrag = flag ("pauseAnimOnDrag", false);
+    highContrast = flag ("highContrast", false);
+    modChainOpen = flag ("modChainOpen", false);
+    int undecided = -1;
+    globalZebraMode.compare_exchange_strong (undecided, flag ("zebra", false) ? 1 : 0);
+    zebra = globalZebraMode.load() != 0;
+    hidePlayheadTrails = flag ("hidePlayheadTrails", false);
+    syncMultShowLive = flag ("syncMultShowLive", true);
+    keyShortcuts = flag ("keyShortcuts", true);
+
+    const auto& state = processor.getParameterState().state;
+    showBodyAlways = (int) state.getProperty ("showBodyAlways", 0) != 0;
+    const double scale = (double) state.getProperty ("displayRenderScale", 1.0);
+    displayRenderScale = scale <= 0.3 ? 0.25 : (scale <= 0.6 ? 0.5 : 1.0);
+}
+
 void VeskEditorContent::buildModSlotModules() {}
 void VeskEditorContent::buildModSharedControls() {}
 
 void VeskEditorContent::loadSkinImages()
 {
-    // Each new panel decodes the shared face images afresh; they stay while any panel lives.
+    // The sheets are decoded once per process and shared while any panel lives.
+    using veskskin::sharedSheet;
+    sheets.display = sharedSheet ("Vesk_01_DISPLAY.png");
+    sheets.engines = sharedSheet ("Vesk_02_ENGINES_2.png");
+    sheets.controls = sharedSheet ("Vesk_03_CONTROLS.png");
+    sheets.amp = sharedSheet ("Vesk_04_AMP.png");
+    sheets.filter = sharedSheet ("Vesk_05_FILTER.png");
+    sheets.modulation = sharedSheet ("Vesk_06_MODULATION.png");
+    sheets.fxBar = sharedSheet ("Vesk_07_FXBAR.png");
+    sheets.fxDetail = sharedSheet ("Vesk_08_FXDETAIL.png");
+    sheets.play = sharedSheet ("Vesk_13_PLAY-2.png");
+    sheets.enginesUnlit = sharedSheet ("Vesk_02_ENGINES_UNLIT_2.png");
+    sheets.modulationXy = sharedSheet ("Vesk_06_MODULATION_XY.png");
+    xyWindowSkin = sharedSheet ("Vesk_WIN_XY.png");
+    sheets.glass = sharedSheet ("Vesk_09_GLASS.png");
+    sheets.header = sharedSheet ("Vesk_HEADER.png");
+    sheets.topBar = sharedSheet ("Vesk_00_TOPBAR.png");
+    sheets.bevel = sharedSheet ("Vesk_10_BEVEL.png");
+    sheets.modBevel = sharedSheet ("Vesk_11_MODBEVEL.png");
+    sheets.ctrlBevel = sharedSheet ("Vesk_12_CTRLBEVEL.png");
+    mainLookAndFeel.knobWell = sharedSheet ("Vesk_KNOB_WELL.png");
     veskskin::fillSlots();
+    sheets.dotWell = sharedSheet ("Vesk_DOTWELL.png");
+    xyPad.repaint();
+
+    const auto skin = [] (juce::Component& c, const char* face) { c.getProperties().set ("winSkin", face); };
+    for (auto* button : { &saveButton, &deleteButton, &exportButton, &importButton, &sampleButton, &refineButton,
+                          &resetButton })
+        skin (*button, "button");
+    for (juce::Component* c : { (juce::Component*) &helpButton, (juce::Component*) &undoButton,
+                                (juce::Component*) &redoButton, (juce::Component*) &panicButton })
+        skin (*c, "square");
+    skin (presetBox, "preset");
+    skin (randomizeButton, "modsavedel");
+    skin (seedKnob, "seed");
+    for (auto& page : filterPanels)
+        for (juce::Component* c : { (juce::Component*) &page.typeCombo, (juce::Component*) &page.anchorKnob,
+                                    (juce::Component*) &page.slopeCombo, (juce::Component*) &page.stagesCombo,
+                                    (juce::Component*) &page.shiftCombo, (juce::Component*) &page.materialCombo })
+            skin (*c, "filtcombo");
+    for (auto& key : keyButtons)
+        skin (key, "engkey");
+    skin (shapeCombos[0], "filtcombo");
+    skin (shapeCombos[1], "filtcombo");
+
+    // Knob frames: cut once per process; both look-and-feels share the frames.
+    mainLookAndFeel.knobFrames = veskskin::sharedKnobFrames();
+    engineBLookAndFeel.knobWell = mainLookAndFeel.knobWell;
+    engineBLookAndFeel.knobFrames = mainLookAndFeel.knobFrames;
+
+    // The first panel of the process decides the skin mode.
+    const int offered = processor.settings().getInt ("skin", 0) > 0 ? 1 : 0;
+    int undecided = -1;
+    veskcarapace::globalSkinMode().compare_exchange_strong (undecided, offered);
+    applySkinMode (veskcarapace::globalSkinMode().load());
 }
 
 juce::File VeskEditorContent::presetsDir() const { return VeskPaths::productDir().getChildFile ("Presets"); }
