@@ -1,6 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
-#include "ui/editor/VeskTopBar.h"
+#include "ui/common/UiClock.h"
 
 namespace
 {
@@ -21,12 +21,12 @@ bool VeskEditorContent::animationPaused() const
                                                               .getMainMouseSource()
                                                               .getComponentUnderMouse())
                                  != nullptr;
-    return dragging || juce::Time::getMillisecondCounter() - lastScrollMs < 200u;
+    return dragging || veskclock::nowMs() - lastScrollMs < 200u;
 }
 
 void VeskEditorContent::tickScrollbarFade()
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = veskclock::nowMs();
     const int W = getWidth(), H = getHeight(), V = H - maxScrollY;
     float target = 0.0f;
     if (maxScrollY > 0)

@@ -31,29 +31,25 @@ void VeskEditorContent::buildModSharedControls() {}
 void VeskEditorContent::loadSkinImages()
 {
     // The sheets are decoded once per process and shared while any panel lives.
-    using veskskin::sharedSheet;
-    sheets.display = sharedSheet ("Vesk_01_DISPLAY.png");
-    sheets.engines = sharedSheet ("Vesk_02_ENGINES_2.png");
-    sheets.controls = sharedSheet ("Vesk_03_CONTROLS.png");
-    sheets.amp = sharedSheet ("Vesk_04_AMP.png");
-    sheets.filter = sharedSheet ("Vesk_05_FILTER.png");
-    sheets.modulation = sharedSheet ("Vesk_06_MODULATION.png");
-    sheets.fxBar = sharedSheet ("Vesk_07_FXBAR.png");
-    sheets.fxDetail = sharedSheet ("Vesk_08_FXDETAIL.png");
-    sheets.play = sharedSheet ("Vesk_13_PLAY-2.png");
-    sheets.enginesUnlit = sharedSheet ("Vesk_02_ENGINES_UNLIT_2.png");
-    sheets.modulationXy = sharedSheet ("Vesk_06_MODULATION_XY.png");
-    xyWindowSkin = sharedSheet ("Vesk_WIN_XY.png");
-    sheets.glass = sharedSheet ("Vesk_09_GLASS.png");
-    sheets.header = sharedSheet ("Vesk_HEADER.png");
-    sheets.topBar = sharedSheet ("Vesk_00_TOPBAR.png");
-    sheets.bevel = sharedSheet ("Vesk_10_BEVEL.png");
-    sheets.modBevel = sharedSheet ("Vesk_11_MODBEVEL.png");
-    sheets.ctrlBevel = sharedSheet ("Vesk_12_CTRLBEVEL.png");
-    mainLookAndFeel.knobWell = sharedSheet ("Vesk_KNOB_WELL.png");
-    veskskin::fillSlots();
-    sheets.dotWell = sharedSheet ("Vesk_DOTWELL.png");
+    using Sheet = juce::Image SkinSheets::*;
+    static const std::pair<Sheet, const char*> panelSheets[] = {
+        { &SkinSheets::display, "Vesk_01_DISPLAY.png" },        { &SkinSheets::engines, "Vesk_02_ENGINES_2.png" },
+        { &SkinSheets::controls, "Vesk_03_CONTROLS.png" },      { &SkinSheets::amp, "Vesk_04_AMP.png" },
+        { &SkinSheets::filter, "Vesk_05_FILTER.png" },          { &SkinSheets::modulation, "Vesk_06_MODULATION.png" },
+        { &SkinSheets::fxBar, "Vesk_07_FXBAR.png" },            { &SkinSheets::fxDetail, "Vesk_08_FXDETAIL.png" },
+        { &SkinSheets::play, "Vesk_13_PLAY-2.png" },            { &SkinSheets::enginesUnlit, "Vesk_02_ENGINES_UNLIT_2.png" },
+        { &SkinSheets::modulationXy, "Vesk_06_MODULATION_XY.png" }, { &SkinSheets::glass, "Vesk_09_GLASS.png" },
+        { &SkinSheets::header, "Vesk_HEADER.png" },             { &SkinSheets::topBar, "Vesk_00_TOPBAR.png" },
+        { &SkinSheets::bevel, "Vesk_10_BEVEL.png" },            { &SkinSheets::modBevel, "Vesk_11_MODBEVEL.png" },
+        { &SkinSheets::ctrlBevel, "Vesk_12_CTRLBEVEL.png" },    { &SkinSheets::dotWell, "Vesk_DOTWELL.png" },
+    };
+    for (const auto& [member, file] : panelSheets)
+        sheets.*member = veskskin::sharedSheet (file);
+    xyWindowSkin = veskskin::sharedSheet ("Vesk_WIN_XY.png");
+    xyPad.face = xyWindowSkin;
     xyPad.repaint();
+    mainLookAndFeel.knobWell = veskskin::sharedSheet ("Vesk_KNOB_WELL.png");
+    veskskin::fillSlots();
 
     const auto skin = [] (juce::Component& c, const char* face) { c.getProperties().set ("winSkin", face); };
     for (auto* button : { &saveButton, &deleteButton, &exportButton, &importButton, &sampleButton, &refineButton,

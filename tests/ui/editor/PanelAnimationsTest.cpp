@@ -1,5 +1,6 @@
 // The poll's animations: impact glows, the playhead trail and the carapace
 // field that runs only while its skin is shown.
+#include "support/ui/ManualClock.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
 
@@ -139,4 +140,39 @@ TEST (PanelAnimations, FieldRunsOnlyWhileTheCarapaceSkinIsShownAndLive)
     EXPECT_EQ (panel.fieldRef, nullptr);
     EXPECT_FALSE (rig.processor().reactiveSkin.load());
     EXPECT_EQ (panel.glow.count, 0);
+}
+
+TEST (PanelAnimations, ScrollThumbFadesInAfterAScrollAndOutAgain)
+{
+    ManualClock clock;
+    PanelRig rig;
+    auto& panel = rig.build();
+    panel.lastScrollMs = clock.nowMs() - 5000;
+
+    // Nothing to scroll: the thumb fades to 0.
+    panel.maxScrollY = 0;
+    panel.scrollbarFade = 0.22f;
+    for (int i = 0; i < 30 && panel.scrollbarFade > 0.0f; ++i)
+        panel.tickScrollbarFade();
+    EXPECT_EQ (panel.scrollbarFade, 0.0f);
+
+    // A scroll raises it by a quarter of the distance per tick.
+    panel.maxScrollY = 500;
+    panel.lastScrollMs = clock.nowMs();
+    panel.tickScrollbarFade();
+    EXPECT_FLOAT_EQ (panel.scrollbarFade, 0.055f);
+    panel.tickScrollbarFade();
+    EXPECT_FLOAT_EQ (panel.scrollbarFade, 0.055f + (0.22f - 0.055f) * 0.25f);
+    for (int i = 0; i < 40; ++i)
+        panel.tickScrollbarFade();
+    EXPECT_EQ (panel.scrollbarFade, 0.22f); // the last small step snaps
+
+    // 900 ms after the last scroll it falls back to 0.
+    clock.advance (899);
+    panel.tickScrollbarFade();
+    EXPECT_EQ (panel.scrollbarFade, 0.22f);
+    clock.advance (1);
+    for (int i = 0; i < 40; ++i)
+        panel.tickScrollbarFade();
+    EXPECT_EQ (panel.scrollbarFade, 0.0f);
 }
