@@ -977,6 +977,7 @@ public:
     {
         juce::Image image;
         const void* set = nullptr;
+        int setBuilds = -1;          // the generator's build count: it reuses retired set objects
         const void* display = nullptr;
         juce::Rectangle<int> area;
         int view = -1, layout = -1, engine = -1;

@@ -164,7 +164,9 @@ void VeskEditorContent::paintWavetableDisplay (juce::Graphics& g)
     {
         const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
         auto& cache = waterfallCache;
-        const bool stale = ! cache.image.isValid() || cache.set != S || cache.display != display || cache.area != D
+        const int builds = processor.getTableGenerator().buildCount.load();
+        const bool stale = ! cache.image.isValid() || cache.set != S || cache.setBuilds != builds
+                           || cache.display != display || cache.area != D
                            || cache.view != displayView || cache.layout != S->layout || cache.engine != S->axisEngine
                            || std::abs (cache.pixelScale - pixelScale) > 0.001f
                            || std::abs (cache.renderScale - (float) displayRenderScale) > 0.001f;
@@ -180,6 +182,7 @@ void VeskEditorContent::paintWavetableDisplay (juce::Graphics& g)
             }
             cache.image = image;
             cache.set = S;
+            cache.setBuilds = builds;
             cache.display = display;
             cache.area = D;
             cache.view = displayView;

@@ -105,7 +105,11 @@ TEST (WavetableDisplay, CacheIsRebuiltOnlyWhenItsSourceChanges)
     publishFlatSet (rig.processor(), 0, 1);
     paintPanel (panel);
     EXPECT_EQ (panel.waterfallCache.rebuilds, rebuilds + 1);
-    panel.displayRenderScale = 0.5;
+    // A set object the generator reuses for a new build counts as new as well.
+    rig.processor().getTableGenerator().buildCount += 1;
     paintPanel (panel);
     EXPECT_EQ (panel.waterfallCache.rebuilds, rebuilds + 2);
+    panel.displayRenderScale = 0.5;
+    paintPanel (panel);
+    EXPECT_EQ (panel.waterfallCache.rebuilds, rebuilds + 3);
 }
