@@ -231,3 +231,38 @@ TEST (PanelPaint, PlayStatusPanelDrawsHotVoicesInOrange)
     EXPECT_GT (orange ((4 * cap + 4) / 5), 10);
     EXPECT_EQ (orange ((4 * cap) / 5 - 1), 0);
 }
+
+TEST (PanelPaint, ZebraTintsItsBandsButNotSelectorsOrValueBoxes)
+{
+    SkinMode plain (0);
+    struct ZebraMode
+    {
+        explicit ZebraMode (int mode) { globalZebraMode = mode; }
+        ~ZebraMode() { globalZebraMode = -1; }
+    };
+    PanelRig rig;
+    juce::Image images[2];
+    juce::Rectangle<int> combo, valueBox, band;
+    for (int zebra : { 0, 1 })
+    {
+        ZebraMode mode (zebra);
+        auto& panel = rig.build();
+        ASSERT_EQ (panel.zebra, zebra == 1);
+        images[zebra] = renderComponent (panel);
+        combo = panel.getLocalArea (&panel.shapeCombos[0], panel.shapeCombos[0].getLocalBounds());
+        auto& knob = panel.engineKnobs[0][0];
+        juce::Component* box = nullptr;
+        for (auto* child : knob.getChildren())
+            if (dynamic_cast<juce::Label*> (child) != nullptr && child->isVisible())
+                box = child;
+        ASSERT_NE (box, nullptr);
+        valueBox = panel.getLocalArea (box, box->getLocalBounds());
+        band = { 4, panel.sectionHeaderRect[Engines].getBottom() + 4, 6, 6 }; // ENGINES is a zebra band
+    }
+    EXPECT_FALSE (identical (images[0], images[1]));
+    EXPECT_FALSE (coloursNear (images[0].getPixelAt (band.getX(), band.getY()), images[1].getPixelAt (band.getX(), band.getY()), 2));
+    for (auto r : { combo, valueBox })
+        for (auto p : { r.getCentre(), r.getTopLeft().translated (1, 1) })
+            EXPECT_TRUE (coloursNear (images[0].getPixelAt (p.x, p.y), images[1].getPixelAt (p.x, p.y), 0))
+                << p.toString();
+}
