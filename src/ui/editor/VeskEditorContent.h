@@ -26,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -975,13 +976,27 @@ public:
     /** The waterfall's back lines at the screen's pixel scale, and what they were drawn from. */
     struct WaterfallCache
     {
+        /** What the cached lines were drawn from. */
+        struct Key
+        {
+            const void* set = nullptr;
+            int setBuilds = -1;      // the generator's build count: it reuses retired set objects
+            const void* display = nullptr;
+            juce::Rectangle<int> area;
+            int view = -1, layout = -1, engine = -1;
+            float pixelScale = 0.0f, renderScale = 0.0f;
+
+            bool matches (const Key& other) const noexcept
+            {
+                return set == other.set && setBuilds == other.setBuilds && display == other.display
+                       && area == other.area && view == other.view && layout == other.layout
+                       && engine == other.engine && std::abs (pixelScale - other.pixelScale) <= 0.001f
+                       && std::abs (renderScale - other.renderScale) <= 0.001f;
+            }
+        };
+
         juce::Image image;
-        const void* set = nullptr;
-        int setBuilds = -1;          // the generator's build count: it reuses retired set objects
-        const void* display = nullptr;
-        juce::Rectangle<int> area;
-        int view = -1, layout = -1, engine = -1;
-        float pixelScale = 0.0f, renderScale = 0.0f;
+        Key key;
         int rebuilds = 0;
     };
     WaterfallCache waterfallCache;

@@ -164,13 +164,9 @@ void VeskEditorContent::paintWavetableDisplay (juce::Graphics& g)
     {
         const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
         auto& cache = waterfallCache;
-        const int builds = processor.getTableGenerator().buildCount.load();
-        const bool stale = ! cache.image.isValid() || cache.set != S || cache.setBuilds != builds
-                           || cache.display != display || cache.area != D
-                           || cache.view != displayView || cache.layout != S->layout || cache.engine != S->axisEngine
-                           || std::abs (cache.pixelScale - pixelScale) > 0.001f
-                           || std::abs (cache.renderScale - (float) displayRenderScale) > 0.001f;
-        if (stale)
+        const WaterfallCache::Key key { S, processor.getTableGenerator().buildCount.load(), display, D, displayView,
+                                        S->layout, S->axisEngine, pixelScale, (float) displayRenderScale };
+        if (! cache.image.isValid() || ! key.matches (cache.key))
         {
             juce::Image image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil (D.getWidth() * pixelScale)),
                                juce::jmax (1, (int) std::ceil (D.getHeight() * pixelScale)), true);
@@ -181,15 +177,7 @@ void VeskEditorContent::paintWavetableDisplay (juce::Graphics& g)
                 drawBack (cg);
             }
             cache.image = image;
-            cache.set = S;
-            cache.setBuilds = builds;
-            cache.display = display;
-            cache.area = D;
-            cache.view = displayView;
-            cache.layout = S->layout;
-            cache.engine = S->axisEngine;
-            cache.pixelScale = pixelScale;
-            cache.renderScale = (float) displayRenderScale;
+            cache.key = key;
             ++cache.rebuilds;
         }
         g.drawImage (cache.image, D.toFloat());
