@@ -88,6 +88,15 @@ TEST (PanelPaint, CarapaceHeaderStripsShowTheBrightTextureUnderTheTint)
     EXPECT_TRUE (coloursNear (image.getPixelAt (2, body), juce::Colour (0xFF304050), 4));
     EXPECT_FLOAT_EQ (panel.carapaceInkAlpha(), 0.8f);
     EXPECT_FLOAT_EQ (panel.carapaceModAlpha(), 0.9f);
+
+    // A risen glow lights the texture around its centre, headers included.
+    panel.glow.spots[0] = { 450.0f, 600.0f, 200.0f, 1.0f, juce::Time::getMillisecondCounterHiRes() - 500.0 };
+    panel.glow.count = 1;
+    const auto lit = renderComponent (panel);
+    writeSnapshot (lit, "PanelPaint", "carapace-glow");
+    EXPECT_GT (lit.getPixelAt (452, 602).getBrightness(), image.getPixelAt (452, 602).getBrightness());
+    ASSERT_GT (image.getHeight(), 900);
+    EXPECT_TRUE (coloursNear (lit.getPixelAt (2, 900), image.getPixelAt (2, 900), 0)); // far outside the spot
 }
 
 TEST (PanelPaint, BypassedSectionDotIsDrawnAtFortyFivePercentBrightness)
