@@ -42,6 +42,7 @@
 #include "engine/voice/DisplayPositions.h"
 #include "processor/block/FilterSwitch.h"
 #include "processor/block/ModDisplaySnapshot.h"
+#include "processor/block/PanelFeed.h"
 #include "processor/block/PlayStepState.h"
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
@@ -567,6 +568,13 @@ public:
     /** Set while a main panel of the editor exists. */
     std::atomic<bool> editorPresent { false };
     veskblock::SkinOnsets skinOnsets;
+    /** The morph position, voice count and PLAY status the main panel draws. */
+    veskblock::PanelFeed panelFeed;
+    /** Audio thread: publishes the segment's morph position and how many voices sound
+        (their own positions go out through the display positions). */
+    void publishPlayheads (float position) noexcept;
+    /** Audio thread: publishes the pattern player's step, held keys and followed input note. */
+    void publishPlayStatus() noexcept;
     std::atomic<int> nonFiniteEvents { 0 };
     int timeSigNumerator = 4, timeSigDenominator = 4;
     bool hostPlaying = false;

@@ -50,6 +50,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     previewRecorder.advanceClock (n);
     filterNotesAndTrackKeys (blockMidi);
     runPlayStep (blockMidi, n);
+    publishPlayStatus();
 
     runModulationPass (n);
     runWavetableRequestStep (n);

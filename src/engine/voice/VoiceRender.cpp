@@ -675,4 +675,6 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         shown = 1;
     }
     displayPositions.publish (positions.data(), shown);
+    if (end > start)
+        publishPlayheads (s.position);
 }

@@ -3,6 +3,8 @@
 
 #include <BinaryData.h>
 
+#include <map>
+
 namespace veskskin
 {
 namespace
@@ -50,7 +52,51 @@ const SlotFile slotFiles[] = {
     { &VeskLookAndFeel::sliderKnob, "Vesk_SLIDERKNOB.png" },
     { &VeskLookAndFeel::sliderKnobV, "Vesk_SLIDERKNOB_V.png" },
 };
+struct SharedSheets
+{
+    std::map<juce::String, juce::Image> images;
+    std::vector<juce::Image> knobFrames;
+    bool framesCut = false;
+    int decodes = 0;
+};
+
+SharedSheets& shared()
+{
+    static SharedSheets sheets;
+    return sheets;
+}
 } // namespace
+
+juce::Image sharedSheet (const juce::String& fileName)
+{
+    auto& sheets = shared();
+    auto found = sheets.images.find (fileName);
+    if (found != sheets.images.end())
+        return found->second;
+    ++sheets.decodes;
+    return sheets.images[fileName] = loadSkinImage (fileName);
+}
+
+const std::vector<juce::Image>& sharedKnobFrames()
+{
+    auto& sheets = shared();
+    if (! sheets.framesCut)
+    {
+        sheets.knobFrames = cutKnobFrames (sharedSheet ("Vesk_KNOB_STRIP.png"));
+        sheets.framesCut = true;
+    }
+    return sheets.knobFrames;
+}
+
+void releaseSharedSheets()
+{
+    auto& sheets = shared();
+    sheets.images.clear();
+    sheets.knobFrames.clear();
+    sheets.framesCut = false;
+}
+
+int sharedSheetDecodes() { return shared().decodes; }
 
 void setOverrideFolder (const juce::File& folder) { overrideSlot() = folder; }
 
@@ -72,7 +118,7 @@ std::vector<juce::Image> cutKnobFrames (const juce::Image& strip)
 void fillSlots()
 {
     for (const auto& entry : slotFiles)
-        *entry.slot = loadSkinImage (entry.file);
+        *entry.slot = sharedSheet (entry.file);
 }
 
 void clearSlots()

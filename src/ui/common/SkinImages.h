@@ -31,4 +31,16 @@ std::vector<juce::Image> cutKnobFrames (const juce::Image& strip);
     sheet, and empties them again. */
 void fillSlots();
 void clearSlots();
+
+/** A skin sheet decoded once per process: the first call decodes it with
+    `loadSkinImage`, later calls share that image until `releaseSharedSheets`.
+    The section sheets are large (up to 3600 px wide), so a second panel and
+    every later one share the first one's pictures. Message thread. */
+juce::Image sharedSheet (const juce::String& fileName);
+/** The knob frames of the shared knob strip, cut once per process. */
+const std::vector<juce::Image>& sharedKnobFrames();
+/** Drops the shared sheets and frames (the last panel of the process closed). */
+void releaseSharedSheets();
+/** How many sheets were decoded into the shared set since the program started. */
+int sharedSheetDecodes();
 } // namespace veskskin

@@ -3,14 +3,84 @@
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskPaths.h"
 
-void VeskEditorContent::buildHeaderControls() {}
+void VeskEditorContent::buildHeaderControls()
+{
+    // View flags, read from the per-user settings; zebra is decided once per process.
+    auto& settings = processor.settings();
+    const auto flag = [&settings] (const char* key, bool fallback) { return settings.getInt (key, fallback ? 1 : 0) != 0; };
+    scrollPresetNames = flag ("scrollPresetNames", true);
+    pauseAnimOnDrag = flag ("pauseAnimOnDrag", false);
+    highContrast = flag ("highContrast", false);
+    modChainOpen = flag ("modChainOpen", false);
+    int undecided = -1;
+    globalZebraMode.compare_exchange_strong (undecided, flag ("zebra", false) ? 1 : 0);
+    zebra = globalZebraMode.load() != 0;
+    hidePlayheadTrails = flag ("hidePlayheadTrails", false);
+    syncMultShowLive = flag ("syncMultShowLive", true);
+    keyShortcuts = flag ("keyShortcuts", true);
+
+    const auto& state = processor.getParameterState().state;
+    showBodyAlways = (int) state.getProperty ("showBodyAlways", 0) != 0;
+    const double scale = (double) state.getProperty ("displayRenderScale", 1.0);
+    displayRenderScale = scale <= 0.3 ? 0.25 : (scale <= 0.6 ? 0.5 : 1.0);
+}
+
 void VeskEditorContent::buildModSlotModules() {}
 void VeskEditorContent::buildModSharedControls() {}
 
 void VeskEditorContent::loadSkinImages()
 {
-    // Each new panel decodes the shared face images afresh; they stay while any panel lives.
+    // The sheets are decoded once per process and shared while any panel lives.
+    using Sheet = juce::Image SkinSheets::*;
+    static const std::pair<Sheet, const char*> panelSheets[] = {
+        { &SkinSheets::display, "Vesk_01_DISPLAY.png" },        { &SkinSheets::engines, "Vesk_02_ENGINES_2.png" },
+        { &SkinSheets::controls, "Vesk_03_CONTROLS.png" },      { &SkinSheets::amp, "Vesk_04_AMP.png" },
+        { &SkinSheets::filter, "Vesk_05_FILTER.png" },          { &SkinSheets::modulation, "Vesk_06_MODULATION.png" },
+        { &SkinSheets::fxBar, "Vesk_07_FXBAR.png" },            { &SkinSheets::fxDetail, "Vesk_08_FXDETAIL.png" },
+        { &SkinSheets::play, "Vesk_13_PLAY-2.png" },            { &SkinSheets::enginesUnlit, "Vesk_02_ENGINES_UNLIT_2.png" },
+        { &SkinSheets::modulationXy, "Vesk_06_MODULATION_XY.png" }, { &SkinSheets::glass, "Vesk_09_GLASS.png" },
+        { &SkinSheets::header, "Vesk_HEADER.png" },             { &SkinSheets::topBar, "Vesk_00_TOPBAR.png" },
+        { &SkinSheets::bevel, "Vesk_10_BEVEL.png" },            { &SkinSheets::modBevel, "Vesk_11_MODBEVEL.png" },
+        { &SkinSheets::ctrlBevel, "Vesk_12_CTRLBEVEL.png" },    { &SkinSheets::dotWell, "Vesk_DOTWELL.png" },
+    };
+    for (const auto& [member, file] : panelSheets)
+        sheets.*member = veskskin::sharedSheet (file);
+    xyWindowSkin = veskskin::sharedSheet ("Vesk_WIN_XY.png");
+    xyPad.face = xyWindowSkin;
+    xyPad.repaint();
+    mainLookAndFeel.knobWell = veskskin::sharedSheet ("Vesk_KNOB_WELL.png");
     veskskin::fillSlots();
+
+    const auto skin = [] (juce::Component& c, const char* face) { c.getProperties().set ("winSkin", face); };
+    for (auto* button : { &saveButton, &deleteButton, &exportButton, &importButton, &sampleButton, &refineButton,
+                          &resetButton })
+        skin (*button, "button");
+    for (juce::Component* c : { (juce::Component*) &helpButton, (juce::Component*) &undoButton,
+                                (juce::Component*) &redoButton, (juce::Component*) &panicButton })
+        skin (*c, "square");
+    skin (presetBox, "preset");
+    skin (randomizeButton, "modsavedel");
+    skin (seedKnob, "seed");
+    for (auto& page : filterPanels)
+        for (juce::Component* c : { (juce::Component*) &page.typeCombo, (juce::Component*) &page.anchorKnob,
+                                    (juce::Component*) &page.slopeCombo, (juce::Component*) &page.stagesCombo,
+                                    (juce::Component*) &page.shiftCombo, (juce::Component*) &page.materialCombo })
+            skin (*c, "filtcombo");
+    for (auto& key : keyButtons)
+        skin (key, "engkey");
+    skin (shapeCombos[0], "filtcombo");
+    skin (shapeCombos[1], "filtcombo");
+
+    // Knob frames: cut once per process; both look-and-feels share the frames.
+    mainLookAndFeel.knobFrames = veskskin::sharedKnobFrames();
+    engineBLookAndFeel.knobWell = mainLookAndFeel.knobWell;
+    engineBLookAndFeel.knobFrames = mainLookAndFeel.knobFrames;
+
+    // The first panel of the process decides the skin mode.
+    const int offered = processor.settings().getInt ("skin", 0) > 0 ? 1 : 0;
+    int undecided = -1;
+    veskcarapace::globalSkinMode().compare_exchange_strong (undecided, offered);
+    applySkinMode (veskcarapace::globalSkinMode().load());
 }
 
 juce::File VeskEditorContent::presetsDir() const { return VeskPaths::productDir().getChildFile ("Presets"); }

@@ -33,28 +33,31 @@ void VeskEditorContent::mouseWheelMove (const juce::MouseEvent& e, const juce::M
 
 bool VeskEditorContent::keyPressed (const juce::KeyPress&) { return false; }
 
-void VeskEditorContent::paint (juce::Graphics& g) { g.fillAll (vkBgDark); }
-
-void VeskEditorContent::paintOverChildren (juce::Graphics&) {}
-
 void VeskEditorContent::timerCallback()
 {
     followSectionFlags();
     followEditorWindowOpen();
     followEngineMode();
     followFilterState();
+    tickScrollbarFade();
+    const bool paused = animationPaused();
+    tickCarapaceSkin (paused);
     refreshEnvTimeModeText();
+    tickPlayheadTrail (paused);
 }
 
 void VeskEditorContent::flushPageScroll() {}
 
-bool VeskEditorContent::carapaceActive() const { return skinModeShown > 0; }
+bool VeskEditorContent::carapaceActive() const { return skinMode == 1 && fieldRef != nullptr; }
 
 float VeskEditorContent::carapaceInkAlpha() const { return carapaceActive() && ! highContrast ? 0.8f : 1.0f; }
 
-float VeskEditorContent::carapaceModAlpha() const { return 1.0f; }
+float VeskEditorContent::carapaceModAlpha() const { return carapaceActive() && ! highContrast ? 0.9f : 1.0f; }
 
-void VeskEditorContent::carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int>) {}
+void VeskEditorContent::carapaceWindowBackdrop (juce::Graphics& g, juce::Component& c, juce::Rectangle<int> area)
+{
+    drawBackdropCore (g, c, *this, area, scrollY);
+}
 
 void VeskEditorContent::showKnobMidiMenu (juce::Component&, const juce::String&) {}
 

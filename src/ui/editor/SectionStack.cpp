@@ -154,15 +154,21 @@ void VeskEditorContent::applySkinMode (int mode)
 {
     if (mode > 0)
     {
-        if (carapaceField == nullptr)
-            carapaceField = std::make_unique<juce::SharedResourcePointer<veskcarapace::Field>>();
+        if (fieldRef == nullptr)
+            fieldRef = std::make_unique<juce::SharedResourcePointer<veskcarapace::Field>>();
     }
     else
     {
-        processor.reactiveSkin = false;
-        carapaceField.reset();
+        fieldRef.reset();
+        nativeFull = nativeHalf = nativeBright = brightScratch = juce::Image();
+        lastFrameCount = 0xffffffffu;
     }
-    skinModeShown = mode > 0 ? 1 : 0;
+    glow.count = 0;
+    recentImpactCount = 0;
+    recentImpactNext = 0;
+    skinLiveSeen = false;
+    processor.reactiveSkin = false;
+    skinMode = mode > 0 ? 1 : 0;
     repaint();
 }
 

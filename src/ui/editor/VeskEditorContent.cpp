@@ -135,7 +135,10 @@ VeskEditorContent::~VeskEditorContent()
 
     // The face images are shared by every panel of the process: only the last one releases them.
     if (panelsLeft == 0)
+    {
         veskskin::clearSlots();
+        veskskin::releaseSharedSheets();
+    }
 }
 
 void VeskEditorContent::setEngineBLookAndFeel (juce::LookAndFeel* lookAndFeel)

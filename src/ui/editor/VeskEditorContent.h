@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/CarapaceField.h"
+#include "ui/common/CarapaceGlow.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/TempoHeader.h"
 #include "ui/common/VeskIconButtons.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -417,6 +419,63 @@ public:
 
     void showKnobMidiMenu (juce::Component& knob, const juce::String& paramId) override;
 
+    // Painting ------------------------------------------------------------------------
+    /** One section header strip with its arrow, marks, caption, dots and lock icon. */
+    void drawSectionHeader (juce::Graphics&, int section, const juce::String& caption);
+    /** The recessed well behind a section dot. */
+    void drawDotWell (juce::Graphics&, juce::Rectangle<int> dot) const;
+    /** The shape-row digits and the ENGINE A / ENGINE B tags, dimmed by the engine mode. */
+    void paintEngineOverlays (juce::Graphics&, int top);
+    /** The top bar's version label (and the stand-alone "BPM" caption). */
+    void paintVersionLabel (juce::Graphics&, float alpha);
+    /** Refreshes the native copies of the field's pictures for its newest frame. */
+    void ensureNativeImages (veskcarapace::Field& field);
+    /** The soft texture (and the half-strength glow) behind `area` of `component`,
+        on the canvas of `origin` scrolled by `scroll`. */
+    void drawBackdropCore (juce::Graphics&, juce::Component& component, juce::Component& origin,
+                           juce::Rectangle<int> area, int scroll);
+    /** The WAVETABLE display: the waterfall, playhead lines and view tabs. */
+    void paintWavetableDisplay (juce::Graphics&);
+    /** The engine mode the paint shows: the one in effect on the audio side. */
+    int paintedEngineMode() const;
+    /** A root flag of the state tree (bypass switches), false when absent unless `fallback`. */
+    bool rootFlag (const char* property, bool fallback = false) const;
+
+    /** The PLAY status panel's texts and colours, from the processor and the PLAY controls. */
+    struct PlayStatus
+    {
+        juce::String inputText;     // empty unless the player follows the input
+        bool inputPresent = false;
+        juce::String statusText, voicesText;
+        bool voicesHot = false;     // the voices text in orange
+        juce::String slotLine;      // the PLAY header's EDITING ... line; empty when no slot is edited
+    };
+    PlayStatus playStatus() const;
+    /** Height of a section's area below its header when expanded. */
+    int sectionBodyHeight (int section) const;
+    /** The FX BAR and POST bar dots with their names. */
+    void paintDotBars (juce::Graphics&);
+    /** The PLAY status panel in `playDetailRect`. */
+    void paintPlayStatusPanel (juce::Graphics&);
+    /** The scroll thumb as painted now; empty while it is not drawn. */
+    juce::Rectangle<float> scrollThumbRect() const;
+    /** "v" and the program version. */
+    static juce::String versionLabelText();
+    /** The version label's font height: 10, smaller for a long text, at least 6. */
+    float versionLabelHeight() const;
+
+    // Animations of the poll timer ----------------------------------------------------
+    /** The scroll thumb's fade towards its target. */
+    void tickScrollbarFade();
+    /** The carapace skin: the processor's live switch, impacts, field poll and repaints. */
+    void tickCarapaceSkin (bool paused);
+    /** Adds a glow for an onset of the given strength, spread away from the recent ones. */
+    void spawnImpact (float strength);
+    /** The playhead trail and the wavetable display's repaint. */
+    void tickPlayheadTrail (bool paused);
+    /** The tick's paused flag: animations wait while a knob drags or a scroll just happened. */
+    bool animationPaused() const;
+
     // Section stack ----------------------------------------------------------------
     static constexpr int designWidth = 900;
     static constexpr int topStripHeight = 52;
@@ -641,8 +700,8 @@ public:
     int focusedSlot = 0;             // MOD slot shown in the drawer
     int previewSlot = -1;            // slot previewed instead of the focused one, -1 none
     int engineModeShown = -1;
-    int skinModeShown = 0;
-    std::unique_ptr<juce::SharedResourcePointer<veskcarapace::Field>> carapaceField;  // held while the skin is animated
+    int skinMode = 0;                // 0 plain skin images, 1 the animated carapace
+    std::unique_ptr<juce::SharedResourcePointer<veskcarapace::Field>> fieldRef;  // held while the skin is animated
     juce::Rectangle<int> wavetableBodyRect;
     std::array<juce::Rectangle<int>, 2> engineBodyRect;
     juce::Rectangle<int> playBodyRect, playSlotStripRect;
@@ -885,6 +944,77 @@ public:
     std::array<std::unique_ptr<SliderAtt>, 5> unisonAtts;
 
     std::vector<WinSurface> windowSurfaces;
+
+    // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display
+    /** The section sheets the panel paints; null images are simply not drawn. */
+    struct SkinSheets
+    {
+        juce::Image display, engines, enginesUnlit, controls, amp, filter, modulation, modulationXy, fxBar, fxDetail,
+            play, glass, header, topBar, bevel, modBevel, ctrlBevel, dotWell;
+    };
+    SkinSheets sheets;
+    juce::Image nativeFull, nativeHalf, brightScratch, nativeBright;
+    juce::uint32 lastFrameCount = 0xffffffffu;
+    veskcarapace::glow::GlowLayer glow;
+    float scrollbarFade = 0.0f;
+    bool scrollbarDragging = false;
+    bool skinLiveSeen = false;
+    juce::uint32 impactCounterSeen = 0, fieldFrameSeen = 0;
+    std::array<juce::Point<float>, 6> recentImpacts;
+    int recentImpactCount = 0, recentImpactNext = 0;
+    juce::Random impactRandom { juce::Time::currentTimeMillis() };
+    /** Recent morph positions as (position, age in seconds), newest last. */
+    std::vector<std::pair<float, float>> playheadTrail;
+    float lastTrailPos = -1.0f;
+    std::vector<float> voiceTrailPos;
+    const VeskTableSet* tableSetSeen = nullptr;
+    const VeskDisplayTable* displayTableSeen = nullptr;
+    float displayPosSeen = -1.0f;
+    bool displayDirty = false;
+    int displayView = 0;             // 0 MASTER, 1 STRIP
+    juce::Rectangle<int> masterTabRect, stripTabRect;
+    /** The waterfall's back lines at the screen's pixel scale, and what they were drawn from. */
+    struct WaterfallCache
+    {
+        /** What the cached lines were drawn from. */
+        struct Key
+        {
+            const void* set = nullptr;
+            int setBuilds = -1;      // the generator's build count: it reuses retired set objects
+            const void* display = nullptr;
+            juce::Rectangle<int> area;
+            int view = -1, layout = -1, engine = -1;
+            float pixelScale = 0.0f, renderScale = 0.0f;
+
+            bool matches (const Key& other) const noexcept
+            {
+                return set == other.set && setBuilds == other.setBuilds && display == other.display
+                       && area == other.area && view == other.view && layout == other.layout
+                       && engine == other.engine && std::abs (pixelScale - other.pixelScale) <= 0.001f
+                       && std::abs (renderScale - other.renderScale) <= 0.001f;
+            }
+        };
+
+        juce::Image image;
+        Key key;
+        int rebuilds = 0;
+    };
+    WaterfallCache waterfallCache;
+    int hoverLfo = -1;
+    std::array<juce::Rectangle<int>, 7> fxDotRect;
+    std::array<juce::Rectangle<int>, 4> postDotRect;
+    int fxCaptionCentreX = 0;
+    int focusedFx = 0, focusedPost = 0;
+    bool fxDragActive = false, postDragActive = false;
+    int fxDragIndex = -1, postDragIndex = -1, fxDropTarget = -1, postDropTarget = -1;
+    juce::Rectangle<int> playDetailRect;
+    std::array<juce::uint16, 10> sectionModMask {}, sectionLiveModMask {};
+    bool sectionMarksShown = false;
+    std::array<juce::uint16, 2> airModMask {}, airLiveModMask {};
+    std::array<bool, 2> airColoured {};
+    juce::uint16 patternModMask = 0, patternLiveModMask = 0;
+    std::array<bool, 6> randHoverShown {};
+    std::array<juce::Point<int>, 6> randHoverPos;
 
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;

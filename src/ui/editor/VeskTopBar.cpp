@@ -19,5 +19,6 @@ float VeskTopBar::carapaceInkAlpha() const { return panel.carapaceInkAlpha(); }
 float VeskTopBar::carapaceModAlpha() const { return panel.carapaceModAlpha(); }
 void VeskTopBar::carapaceWindowBackdrop (juce::Graphics& g, juce::Component& c, juce::Rectangle<int> area)
 {
-    panel.carapaceWindowBackdrop (g, c, area);
+    // The top bar's texture does not scroll with the panel.
+    panel.drawBackdropCore (g, c, *this, area, 0);
 }

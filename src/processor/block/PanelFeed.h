@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/modulation/Relaxed.h"
+
+#include <array>
+
+namespace veskblock
+{
+/** What the editor's main panel draws of the last block: the morph position
+    the voices read and how many voices sound (the voices' own positions are
+    the display positions), the pattern player's step and held-key count, and the
+    input note it follows. Every entry is one relaxed atomic written by the
+    audio thread, so a reader may mix two blocks but never sees a torn value. */
+struct PanelFeed
+{
+    veskmod::Relaxed<float> morphPosition { 0.0f };
+    veskmod::Relaxed<int> voiceCount { 0 };
+    veskmod::Relaxed<int> playStep { -1 }, playHeldKeys { 0 }, inputNote { -1 };
+};
+} // namespace veskblock
