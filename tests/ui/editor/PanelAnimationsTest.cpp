@@ -47,7 +47,10 @@ TEST (PanelAnimations, TrailTakesOnlyRealMovesAndKeepsFortyEight)
     PanelRig rig;
     auto& panel = rig.build();
     auto& feed = rig.processor().panelFeed;
-    feed.voiceCount = 0;
+    // Stands in for the audio thread publishing the voices' own positions: none yet.
+    auto& shown = const_cast<veskvoice::DisplayPositions&> (rig.processor().getDisplayPositions());
+    float positions[16] {};
+    shown.publish (positions, 0);
     feed.morphPosition = 0.5f;
     panel.tickPlayheadTrail (false);
     ASSERT_EQ (panel.playheadTrail.size(), 1u);
@@ -67,11 +70,8 @@ TEST (PanelAnimations, TrailTakesOnlyRealMovesAndKeepsFortyEight)
     EXPECT_TRUE (panel.playheadTrail.empty());
 
     // Sixteen moving voices and the main playhead: at most 48 entries, newest kept.
-    // Stands in for the audio thread publishing the voices' own positions.
-    auto& shown = const_cast<veskvoice::DisplayPositions&> (rig.processor().getDisplayPositions());
     for (int tick = 0; tick < 6; ++tick)
     {
-        float positions[16];
         for (int v = 0; v < 16; ++v)
             positions[v] = 0.01f * (float) (tick * 16 + v) / 2.0f;
         shown.publish (positions, 16);
