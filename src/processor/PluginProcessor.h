@@ -12,6 +12,7 @@
 #include "engine/modulation/ModEngine.h"
 #include "engine/modulation/RoutingRemaps.h"
 #include "engine/post/PostChain.h"
+#include "engine/wavetable/ImportedTable.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "engine/wavetable/TablePickup.h"
 #include "engine/wavetable/TableRequester.h"
@@ -484,6 +485,20 @@ public:
     /** Set while an imported wavetable is held as a literal table; the shape
         selectors offer WAVE only then. */
     std::atomic<bool> literalWavetable { false };
+
+    //============================================================================== wavetable import
+    // (processor/ProcessorWavetableImport.cpp) Message thread.
+
+    /** Makes a wavetable file's own cycles the WAVE table of both engines: 64
+        frames interpolated from its cycles, both engines' shaping set neutral.
+        False, with the patch untouched and the reason in `reason`, when the
+        file gives no cycle. Opens no undo step. */
+    bool importWavetableLiteral (const juce::File& file, juce::String* reason = nullptr);
+    /** The imported table, its version and the patch's source record. */
+    const veskwave::ImportedTable& importedTable() const noexcept { return imported; }
+    /** Sets a parameter to a plain value (through its range) with host
+        notification; an id the parameter state lacks is skipped. */
+    void setPlainParameter (const juce::String& id, float value);
     veskblock::SkinOnsets skinOnsets;
     std::atomic<int> nonFiniteEvents { 0 };
     int timeSigNumerator = 4, timeSigDenominator = 4;
@@ -805,6 +820,7 @@ private:
     veskblock::RezNoteState rezNotes;
     veskblock::RezScStatus rezScStatus;
     veskmesh::Tables meshTables;
+    veskwave::ImportedTable imported;
     veskstate::RootMirrors mirrors;
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };

@@ -42,6 +42,7 @@ void VeskTableGenerator::renderInitial (const VeskTableParams& params)
 {
     jassert (! isThreadRunning());
     takeDrawnCycles();
+    takeLiteral();
     auto set = obtainSet (params.layout);
     renderSet (params, *set);
     rememberBuilt (params);
@@ -223,6 +224,7 @@ VeskTableGenerator::Pass VeskTableGenerator::buildPass()
 
     auto set = obtainSet (P.layout);
     takeDrawnCycles();
+    takeLiteral();
     renderSet (P, *set);
     lastBuiltLayout = set->layout;
 

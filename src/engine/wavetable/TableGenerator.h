@@ -103,6 +103,9 @@ public:
     void setDrawnCycle (int slot, const float* samples, int n);
     /** Change counter of the drawn cycles, for the table provider. */
     int drawnCycleVersion() const noexcept { return drawVersion.load(); }
+    /** Hands an imported table of numCycles (64) cycles of 2048 samples to
+        the generator; the next build with literalOn plays it. */
+    void setLiteralCycles (const float* cycles, int numCycles);
 
     //==============================================================================
     // Rendering (generator thread, or the caller before start()).
@@ -141,6 +144,10 @@ private:
     void displayPass();
     void trimRetired();
     void takeDrawnCycles();
+    void takeLiteral();
+    /** Whether an imported table has arrived (generator thread). */
+    bool hasLiteral() const noexcept;
+    void renderLiteral (const VeskTableParams& params, VeskTable& table);
     void publishDisplay (const VeskTableParams& params, float offset1, float offset2);
     static int nowMs() noexcept;
 
@@ -207,6 +214,11 @@ private:
     std::array<bool, 4> drawnDirty {};
     std::array<std::array<float, 257>, 4> drawMag {}, drawPhase {};
     std::atomic<int> drawVersion { 0 };
+
+    // imported (literal) table: 64 frames of 4096 samples, each cycle twice
+    std::mutex literalMutex;
+    std::vector<float> literalPending, literalWorking;
+    bool literalPendingFlag = false;
 
     // scratch, allocated once
     std::array<std::unique_ptr<vesktable::Fft>, 13> ffts;
