@@ -310,8 +310,9 @@ public:
 
     /** Stores the routing's depth clamped to -1..1; a depth of exactly 0 clears its bypass. */
     void setRouting (int slot, int target, float depth) noexcept;
-    /** Switches a routing off (or on) without losing its depth. */
-    void setRoutingBypass (int slot, int target, bool bypassed) noexcept;
+    /** Switches a routing off (or on) without losing its depth, and rewrites
+        "modRoutings" through `undo` (null: stored without undo). */
+    void setRoutingBypass (int slot, int target, bool bypassed, juce::UndoManager* undo = nullptr);
     /** Gives the routing a VALUE curve from node-curve text (empty or unreadable
         text removes it). False, with the old curve kept, when the pool is full. */
     bool assignRemapInternal (int slot, int target, const juce::String& text);
@@ -338,6 +339,37 @@ public:
     /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
         read is filled, then made the one it reads. */
     void setMsegModel (int slot, const juce::String& text);
+    /** The same, then (with an undo manager) "modMsegs" rewritten through it. */
+    void setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo);
+
+    //============================================================================== modulation edits
+    // (processor/ProcessorModEdits.cpp) The editor's operations, message thread.
+    // An operation that takes an undo manager records its state-tree writes
+    // there (null: not undoable); the editor opens and names the transaction.
+
+    /** Rewrites "modRoutings" from the routing tables. */
+    void writeRoutingsToState (juce::UndoManager* undo);
+    /** The curve editor's commit: VALUE curve and time settings of a routing;
+        "modRemaps" is rewritten only with an undo manager. */
+    void applyRemapEdit (int slot, int target, const juce::String& valueText, const veskremaptime::Cfg& cfg,
+                         juce::UndoManager* undo);
+    /** Removes a routing's remaps and rewrites "modRemaps" (also with a null manager). */
+    void clearRemap (int slot, int target, juce::UndoManager* undo);
+    /** A response curve from node-curve text through the processor's own undo
+        manager; text that cannot be drawn disables the curve. Nothing is
+        written when the bank refuses. */
+    void setParamCurveUndoable (const juce::String& id, const juce::String& text, bool throughCurve);
+    /** A slot's source, with the domain and natural polarity it brings; an
+        MSEG slot without a shape gets the default one. Undoable. */
+    void setLfoSource (int slot, tarvol::SourceType source);
+    /** The type of processor stage 0 or 1 (clearing stage 0 clears stage 1). Undoable. */
+    void setLfoProcType (int slot, int stage, int type);
+    /** Whether a slot offers SYNC MULT: an active global LFO, STEP, PACHINKO or MSEG slot with sync on. */
+    bool syncMultEligible (int slot) const;
+    int numActiveLfos() const noexcept;
+    /** A parameter's value through its response curve; 0 for an id that names no parameter. */
+    float effLoad (const juce::String& id) const;
+
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }
 
