@@ -43,6 +43,7 @@
 #include "processor/block/HostTransport.h"
 #include "processor/block/KeyState.h"
 #include "processor/block/LatencyReport.h"
+#include "processor/block/ListenVoiceState.h"
 #include "processor/block/OutputGain.h"
 #include "processor/block/PostBlockState.h"
 #include "processor/block/RackStage.h"
@@ -545,6 +546,12 @@ public:
     /** LISTEN on and its pitch range 0..3, set from the LISTEN panel. */
     std::atomic<bool> listenOn { false };
     std::atomic<int> listenPitchRange { 0 };
+    /** Pitch tracking, smoothing and snapping of the listen voice, set from the LISTEN panel. */
+    veskblock::ListenVoiceSettings listenVoiceSettings;
+    /** The frequency the listen voice plays, 0 when none; the LISTEN panel shows it. */
+    float listenVoiceHz() const noexcept { return listenFollow.targetHz.load (std::memory_order_relaxed); }
+    /** The note the listen voice was started with, -1 when none plays. */
+    int listenVoiceNote() const noexcept { return listenFollow.note; }
     /** Some active MOD slot follows the side chain (source FOLLOW, TAP SIDECHAIN); set by the modulation pass. */
     bool modFollowsSidechain = false;
     VeskListen::Worker& getListenWorker() noexcept { return listenWorker; }
@@ -853,6 +860,10 @@ private:
     veskblock::RezScStatus rezScStatus;
     veskmesh::Tables meshTables;
     veskwave::ImportedTable imported;
+    veskblock::ListenVoiceState listenFollow;
+    /** The live voice marked as listen voice, or null. */
+    bool hasLiveListenVoice() noexcept;
+    void retuneListenVoices (double targetHz) noexcept;
     veskstate::RootMirrors mirrors;
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };

@@ -10,8 +10,6 @@
 // The pattern player adds its notes here and lists them in patternNotes.
 void VeskAudioProcessor::runPlayStep (juce::MidiBuffer&, int) noexcept {}
 
-void VeskAudioProcessor::runListenVoice (int) noexcept {}
-
 void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
