@@ -11,6 +11,7 @@
 #include "engine/modulation/EnvShape.h"
 #include "engine/modulation/ModEngine.h"
 #include "engine/modulation/RoutingRemaps.h"
+#include "engine/modulation/SeqGrids.h"
 #include "engine/post/PostChain.h"
 #include "engine/wavetable/ImportedTable.h"
 #include "engine/wavetable/TableGenerator.h"
@@ -370,6 +371,22 @@ public:
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;
+
+    /** The value grids a MOD slot's sequencer lanes offer: one per target the
+        slot reaches (ascending target order); empty for an inactive slot.
+        maxRows (3..13) bounds the rows of continuous grids. Read-only. */
+    std::vector<veskseq::TargetGrid> sequenceTargetGrids (int slot, int maxRows) const;
+
+    /** What the sequencer grids show of a PLAY slot: whether it holds a
+        pattern and its user name. Kept by the PLAY slot bank, message thread. */
+    struct PlaySlotLabel
+    {
+        bool used = false;
+        juce::String name;
+    };
+    std::array<PlaySlotLabel, 12> playSlotLabels;
+    /** A PLAY slot's user name, trimmed, or "SLOT " and its number from 1. */
+    juce::String playSlotCustomName (int slot) const;
 
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }
