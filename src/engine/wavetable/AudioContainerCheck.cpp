@@ -59,6 +59,30 @@ struct Chunk
     juce::int64 body;
 };
 
+/** Cue texts inside a "LIST" chunk: each must fit its list and be long
+    enough for its fixed fields, or a decoder would read the rest of the file
+    as its text again and again. */
+bool cueTextsFit (juce::InputStream& in, const Chunk& list)
+{
+    char type[4];
+    if (list.length < 4 || ! in.setPosition (list.body) || ! readExact (in, type, 4) || std::memcmp (type, "adtl", 4) != 0)
+        return true;
+    const juce::int64 end = list.body + list.length;
+    for (juce::int64 pos = list.body + 4; pos < end;)
+    {
+        juce::uint8 h[8];
+        if (pos + 8 > end || ! in.setPosition (pos) || ! readExact (in, h, 8))
+            return false;
+        const auto length = (juce::int64) le32 (h + 4);
+        const bool label = std::memcmp (h, "labl", 4) == 0 || std::memcmp (h, "note", 4) == 0;
+        const bool region = std::memcmp (h, "ltxt", 4) == 0;
+        if (pos + 8 + length > end || (label && length < 4) || (region && length < 20))
+            return false;
+        pos += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 juce::String walkChunks (juce::InputStream& in, bool bigEndian, juce::int64 containerEnd, const AudioCaps& caps)
 {
     const auto total = in.getTotalLength();
@@ -77,6 +101,8 @@ juce::String walkChunks (juce::InputStream& in, bool bigEndian, juce::int64 cont
         if (c.body + c.length > total)
             return truncatedText;
 
+        if (! bigEndian && std::memcmp (c.id, "LIST", 4) == 0 && ! cueTextsFit (in, c))
+            return "The file's cue texts are damaged.";
         const bool fmt = ! bigEndian && std::memcmp (c.id, "fmt ", 4) == 0;
         const bool comm = bigEndian && std::memcmp (c.id, "COMM", 4) == 0;
         if (fmt || comm)

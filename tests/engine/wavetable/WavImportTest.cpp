@@ -200,6 +200,24 @@ TEST_F (WavImportTest, RefusedFilesGiveNoFramesAndTheirOwnReason)
         s.channels = { { 0.5f } };
         cases.push_back ({ "one sample", vesktest::wavBytes (s), "single sample" });
     }
+    {
+        // A cue label of length 0 would make a decoder read the rest of the
+        // file as its text once for every 8 bytes that follow.
+        juce::MemoryBlock bytes (good);
+        juce::MemoryOutputStream list;
+        list.write ("LISTadtl", 8);
+        list.write ("labl", 4);
+        list.writeInt (0);
+        list.writeRepeatedByte (0, 4096);
+        juce::MemoryOutputStream out;
+        out.write (bytes.getData(), 4);
+        out.writeInt ((int) (bytes.getSize() - 8 + 8 + list.getDataSize() - 4));
+        out.write (static_cast<const char*> (bytes.getData()) + 8, bytes.getSize() - 8);
+        out.write ("LIST", 4);
+        out.writeInt ((int) list.getDataSize() - 4);
+        out.write (static_cast<const char*> (list.getData()) + 4, list.getDataSize() - 4);
+        cases.push_back ({ "zero-length cue label", out.getMemoryBlock(), "cue texts" });
+    }
 
     for (const auto& c : cases)
     {
