@@ -544,6 +544,10 @@ public:
         False, with the patch untouched and the reason in `reason`, when the
         file gives no cycle. Opens no undo step. */
     bool importWavetableLiteral (const juce::File& file, juce::String* reason = nullptr);
+    /** Writes one engine's estimated timbre into the parameters of engine A
+        (suffix "") or B ("_b"): the eight timbre knobs, shape, pw, crush,
+        cycle and cyclekey; shape2, shapeinf and weight stay as they are. */
+    void applyEstimatedEndpoint (const VeskEngineParams& params, const juce::String& suffix);
     /** The imported table, its version and the patch's source record. */
     const veskwave::ImportedTable& importedTable() const noexcept { return imported; }
     /** Sets a parameter to a plain value (through its range) with host

@@ -39,6 +39,18 @@ void VeskAudioProcessor::setPlainParameter (const juce::String& id, float value)
         p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, p->convertTo0to1 (value)));
 }
 
+void VeskAudioProcessor::applyEstimatedEndpoint (const VeskEngineParams& e, const juce::String& suffix)
+{
+    const std::pair<const char*, float> plain[] = { { "bright", e.bright }, { "soft", e.soft },       { "full", e.full },
+                                                    { "jag", e.jag },       { "warp", e.warp },       { "stretch", e.stretch },
+                                                    { "drive", e.drive },   { "formant", e.formant }, { "shape", (float) e.shape },
+                                                    { "pw", e.pw },         { "crush", e.crush },     { "cycle", e.cycle } };
+    for (const auto& [id, value] : plain)
+        setPlainParameter (juce::String (id) + suffix, value);
+    if (auto* key = parameterState.getParameter ("cyclekey" + suffix))
+        key->setValueNotifyingHost (e.cyclekey ? 1.0f : 0.0f);
+}
+
 bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::String* reason)
 {
     VeskWavImport::Frames frames;

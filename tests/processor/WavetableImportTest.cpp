@@ -115,3 +115,22 @@ TEST_F (WavetableImportTest, RefusedFileLeavesThePatchUnchanged)
     EXPECT_TRUE (p().importedTable().cycles.empty());
     EXPECT_EQ (p().getTableGenerator().requestCounter.load(), requests);
 }
+
+TEST_F (WavetableImportTest, EstimatedEndpointWritesOneEnginesTimbre)
+{
+    VeskEngineParams e;
+    e.bright = 0.8f;
+    e.jag = 0.3f;
+    e.shape = 2;
+    e.cycle = 3.0f;
+    e.cyclekey = true;
+    const float shape2Before = plainOf (p(), "shape2_b");
+    p().applyEstimatedEndpoint (e, "_b");
+    EXPECT_NEAR (plainOf (p(), "bright_b"), 0.8f, 1.0e-3f);
+    EXPECT_NEAR (plainOf (p(), "jag_b"), 0.3f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (plainOf (p(), "shape_b"), 2.0f);
+    EXPECT_NEAR (plainOf (p(), "cycle_b"), 3.0f, 1.0e-3f);
+    EXPECT_EQ (p().getParameterState().getParameter ("cyclekey_b")->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (plainOf (p(), "shape2_b"), shape2Before);
+    EXPECT_NEAR (plainOf (p(), "bright"), 0.5f, 1.0e-3f) << "engine A untouched";
+}
