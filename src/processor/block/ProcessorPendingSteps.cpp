@@ -7,8 +7,6 @@
 // place in the block's order; until its subsystem arrives it does only the
 // bookkeeping the rest of the block relies on.
 
-void VeskAudioProcessor::runListenVoice (int) noexcept {}
-
 void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int n = buffer.getNumSamples();
