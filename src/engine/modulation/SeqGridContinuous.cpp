@@ -1,4 +1,5 @@
 #include "engine/modulation/SeqGrids.h"
+#include "processor/params/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,34 +43,12 @@ NumberSpan locateNumber (const juce::String& text)
             ++i;
     }
     s.start = i;
-    int j = i;
-    if (j < len && (text[j] == '+' || text[j] == '-'))
-        ++j;
-    int digits = 0;
-    while (j < len && isDigit (text[j]))
-        ++j, ++digits;
-    if (j < len && text[j] == '.')
-    {
-        ++j;
-        while (j < len && isDigit (text[j]))
-            ++j, ++digits;
-    }
-    if (digits == 0)
+    const int length = veskparams::numberLength (text.substring (i));
+    if (length == 0)
         return s;
-    if (j < len && (text[j] == 'e' || text[j] == 'E'))
-    {
-        int k = j + 1;
-        if (k < len && (text[k] == '+' || text[k] == '-'))
-            ++k;
-        if (k < len && isDigit (text[k]))
-        {
-            while (k < len && isDigit (text[k]))
-                ++k;
-            j = k;
-        }
-    }
+    const int j = i + length;
     s.end = j;
-    s.value = text.substring (s.start, s.end).getDoubleValue();
+    s.value = veskparams::readDouble (text.substring (s.start, s.end));
     if (! std::isfinite (s.value))
         return s;
     for (int k = j; k < len; ++k)
