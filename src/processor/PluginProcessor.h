@@ -12,7 +12,9 @@
 #include "engine/modulation/EnvShape.h"
 #include "engine/modulation/ModEngine.h"
 #include "engine/modulation/RoutingRemaps.h"
+#include "engine/modulation/SeqGrids.h"
 #include "engine/post/PostChain.h"
+#include "engine/wavetable/ImportedTable.h"
 #include "engine/wavetable/TableGenerator.h"
 #include "engine/wavetable/TablePickup.h"
 #include "engine/wavetable/TableRequester.h"
@@ -48,6 +50,7 @@
 #include "processor/block/KeyState.h"
 #include "processor/block/ListenOffsetState.h"
 #include "processor/block/LatencyReport.h"
+#include "processor/block/ListenVoiceState.h"
 #include "processor/block/OutputGain.h"
 #include "processor/block/PostBlockState.h"
 #include "processor/block/RackStage.h"
@@ -331,8 +334,9 @@ public:
 
     /** Stores the routing's depth clamped to -1..1; a depth of exactly 0 clears its bypass. */
     void setRouting (int slot, int target, float depth) noexcept;
-    /** Switches a routing off (or on) without losing its depth. */
-    void setRoutingBypass (int slot, int target, bool bypassed) noexcept;
+    /** Switches a routing off (or on) without losing its depth, and rewrites
+        "modRoutings" through `undo` (null: stored without undo). */
+    void setRoutingBypass (int slot, int target, bool bypassed, juce::UndoManager* undo = nullptr);
     /** Gives the routing a VALUE curve from node-curve text (empty or unreadable
         text removes it). False, with the old curve kept, when the pool is full. */
     bool assignRemapInternal (int slot, int target, const juce::String& text);
@@ -359,6 +363,53 @@ public:
     /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
         read is filled, then made the one it reads. */
     void setMsegModel (int slot, const juce::String& text);
+    /** The same, then (with an undo manager) "modMsegs" rewritten through it. */
+    void setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo);
+
+    //============================================================================== modulation edits
+    // (processor/ProcessorModEdits.cpp) The editor's operations, message thread.
+    // An operation that takes an undo manager records its state-tree writes
+    // there (null: not undoable); the editor opens and names the transaction.
+
+    /** Rewrites "modRoutings" from the routing tables. */
+    void writeRoutingsToState (juce::UndoManager* undo);
+    /** The curve editor's commit: VALUE curve and time settings of a routing;
+        "modRemaps" is rewritten only with an undo manager. */
+    void applyRemapEdit (int slot, int target, const juce::String& valueText, const veskremaptime::Cfg& cfg,
+                         juce::UndoManager* undo);
+    /** Removes a routing's remaps and rewrites "modRemaps" (also with a null manager). */
+    void clearRemap (int slot, int target, juce::UndoManager* undo);
+    /** A response curve from node-curve text through the processor's own undo
+        manager; text that cannot be drawn disables the curve. Nothing is
+        written when the bank refuses. */
+    void setParamCurveUndoable (const juce::String& id, const juce::String& text, bool throughCurve);
+    /** A slot's source, with the domain and natural polarity it brings; an
+        MSEG slot without a shape gets the default one. Undoable. */
+    void setLfoSource (int slot, tarvol::SourceType source);
+    /** The type of processor stage 0 or 1 (clearing stage 0 clears stage 1). Undoable. */
+    void setLfoProcType (int slot, int stage, int type);
+    /** Whether a slot offers SYNC MULT: an active global LFO, STEP, PACHINKO or MSEG slot with sync on. */
+    bool syncMultEligible (int slot) const;
+    int numActiveLfos() const noexcept;
+    /** A parameter's value through its response curve; 0 for an id that names no parameter. */
+    float effLoad (const juce::String& id) const;
+
+    /** The value grids a MOD slot's sequencer lanes offer: one per target the
+        slot reaches (ascending target order); empty for an inactive slot.
+        maxRows (3..13) bounds the rows of continuous grids. Read-only. */
+    std::vector<veskseq::TargetGrid> sequenceTargetGrids (int slot, int maxRows) const;
+
+    /** What the sequencer grids show of a PLAY slot: whether it holds a
+        pattern and its user name. Kept by the PLAY slot bank, message thread. */
+    struct PlaySlotLabel
+    {
+        bool used = false;
+        juce::String name;
+    };
+    std::array<PlaySlotLabel, 12> playSlotLabels;
+    /** A PLAY slot's user name, trimmed, or "SLOT " and its number from 1. */
+    juce::String playSlotCustomName (int slot) const;
+
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }
 
@@ -424,6 +475,11 @@ public:
     void loadLiteralTableFromState();
     /** Replaces tree's "VeskLiteralTable" while the literal table is in use. */
     void writeLiteralTableToTree (juce::ValueTree tree) const;
+    /** Makes `frames` (literalSampleCount samples; swapped out, so the old
+        frames come back in it) the literal wavetable: the generator's copy,
+        literalActive on, literalVersion advanced. Message thread; the state
+        loader and the wavetable import both install through it. */
+    void installLiteralFrames (std::vector<float>& frames);
     /** "VeskDrawnCycles" into the four drawn cycles and the generator's copies. */
     void loadDrawnCyclesFromState();
     /** Replaces tree's "VeskDrawnCycles" while any SHAPE selector is DRAW. */
@@ -567,6 +623,24 @@ public:
     std::atomic<bool> reactiveSkin { false };
     /** Set while a main panel of the editor exists. */
     std::atomic<bool> editorPresent { false };
+
+    //============================================================================== wavetable import
+    // (processor/ProcessorWavetableImport.cpp) Message thread.
+
+    /** Makes a wavetable file's own cycles the WAVE table of both engines: 64
+        frames interpolated from its cycles, both engines' shaping set neutral.
+        False, with the patch untouched and the reason in `reason`, when the
+        file gives no cycle. Opens no undo step. */
+    bool importWavetableLiteral (const juce::File& file, juce::String* reason = nullptr);
+    /** Writes one engine's estimated timbre into the parameters of engine A
+        (suffix "") or B ("_b"): the eight timbre knobs, shape, pw, crush,
+        cycle and cyclekey; shape2, shapeinf and weight stay as they are. */
+    void applyEstimatedEndpoint (const VeskEngineParams& params, const juce::String& suffix);
+    /** The refinable flag and the patch's source record of the last import. */
+    const veskwave::ImportedTable& importedTable() const noexcept { return imported; }
+    /** Sets a parameter to a plain value (through its range) with host
+        notification; an id the parameter state lacks is skipped. */
+    void setPlainParameter (const juce::String& id, float value);
     veskblock::SkinOnsets skinOnsets;
     /** The morph position, voice count and PLAY status the main panel draws. */
     veskblock::PanelFeed panelFeed;
@@ -596,6 +670,10 @@ public:
     /** FREEZE: writes what LISTEN shows into the parameters as one undo step
         "FREEZE INPUT" and switches LISTEN off. Message thread. */
     void freezeListen();
+    /** The frequency the listen voice plays, 0 when none; the LISTEN panel shows it. */
+    float listenVoiceHz() const noexcept { return listenFollow.targetHz.load (std::memory_order_relaxed); }
+    /** The note the listen voice was started with, -1 when none plays. */
+    int listenVoiceNote() const noexcept { return listenFollow.note; }
     /** Some active MOD slot follows the side chain (source FOLLOW, TAP SIDECHAIN); set by the modulation pass. */
     bool modFollowsSidechain = false;
     VeskListen::Worker& getListenWorker() noexcept { return listenWorker; }
@@ -935,6 +1013,11 @@ private:
     veskblock::RezNoteState rezNotes;
     veskblock::RezScStatus rezScStatus;
     veskmesh::Tables meshTables;
+    veskwave::ImportedTable imported;
+    veskblock::ListenVoiceState listenFollow;
+    /** The live voice marked as listen voice, or null. */
+    bool hasLiveListenVoice() noexcept;
+    void retuneListenVoices (double targetHz) noexcept;
     veskstate::RootMirrors mirrors;
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };

@@ -104,6 +104,7 @@ void VeskAudioProcessor::doPanic() noexcept
     for (auto& st : modEngine.state)
         st.displayEnv = {};
     heldNotes.clear();
+    listenFollow.note = -1;
     keyState.panic();
     auditionPlayer.reset();
 

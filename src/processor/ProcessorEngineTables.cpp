@@ -31,25 +31,19 @@ void VeskAudioProcessor::loadLiteralTableFromState()
         literalActive.store (false);
         return;
     }
+    installLiteralFrames (frames);
+}
+
+void VeskAudioProcessor::installLiteralFrames (std::vector<float>& frames)
+{
+    jassert ((int) frames.size() == literalSampleCount);
     {
         // A host may save from another thread; the writer encodes under this lock.
         const juce::ScopedLock hold (literalTextLock);
         literalFrames.swap (frames);
     }
-
-    {
-        auto& gen = tableGenerator;
-        const std::lock_guard<std::mutex> lock (gen.literalSourceLock);
-        gen.literalSource.resize ((size_t) VeskTableGenerator::literalSourceSize);
-        for (int f = 0; f < literalFrameCount; ++f)
-        {
-            const float* frame = literalFrames.data() + f * literalFrameSize;
-            float* record = gen.literalSource.data() + f * 2 * literalFrameSize;
-            std::copy (frame, frame + literalFrameSize, record);
-            std::copy (frame, frame + literalFrameSize, record + literalFrameSize);
-        }
-        gen.literalSourcePending = true;
-    }
+    // Only the message thread writes the frames, so reading them here needs no lock.
+    tableGenerator.setLiteralCycles (literalFrames.data(), literalFrameCount);
     literalActive.store (true);
     literalVersion.fetch_add (1);
 }

@@ -36,7 +36,7 @@ void VeskAudioProcessor::setRouting (int slot, int target, float depth) noexcept
         tableGenerator.request (true);
 }
 
-void VeskAudioProcessor::setRoutingBypass (int slot, int target, bool bypassed) noexcept
+void VeskAudioProcessor::setRoutingBypass (int slot, int target, bool bypassed, juce::UndoManager* undo)
 {
     if (! inRange (slot, target))
         return;
@@ -44,6 +44,7 @@ void VeskAudioProcessor::setRoutingBypass (int slot, int target, bool bypassed) 
     const bool wasAudible = ! modEngine.bypass[i] && modEngine.depth[i] != 0.0f;
     modEngine.bypass[i] = bypassed;
     const bool nowAudible = ! bypassed && modEngine.depth[i] != 0.0f;
+    writeRoutingsToTree (parameterState.state, undo);
     if (veskblock::targets::isShaping (target) || (target == morphBlurTarget && wasAudible != nowAudible))
         tableGenerator.request (true);
 }
@@ -91,6 +92,15 @@ void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text)
     mseg.loopEnd[(size_t) inactive] = loopEnd;
     mseg.text = text;
     mseg.active.store (inactive, std::memory_order_release);
+}
+
+void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo)
+{
+    if (slot < 0 || slot >= numSlots)
+        return;
+    setMsegModel (slot, text);
+    if (undo != nullptr)
+        writeMsegsToTree (parameterState.state, undo);
 }
 
 float VeskAudioProcessor::applyModOffsetOnTop (int target, float value, float offset) const noexcept

@@ -209,6 +209,8 @@ VeskTableParams VeskAudioProcessor::snapshotParams() const
 {
     VeskTableParams p;
     p.drawVersion = tableGenerator.drawnCycleVersion();
+    p.literalOn = literalActive.load() ? 1 : 0;
+    p.literalVersion = literalVersion.load();
 
     const int blurTarget = vesktargets::modTargetIndex ("morphblur");
     const bool blurRouted = blurTarget >= 0 && anyRoutingTo (modEngine, blurTarget);
@@ -236,6 +238,10 @@ VeskTableParams VeskAudioProcessor::snapshotParams() const
             engine->shape2 = shape;
     p.engineA = mode == 2 ? b : a;
     p.engineB = mode == 0 ? a : b;
+    // The imported table only plays where a WAVE shape selects it.
+    const auto wave = [] (const VeskEngineParams& e) { return e.shape == 6 || e.shape2 == 6; };
+    if (! wave (p.engineA) && ! wave (p.engineB))
+        p.literalOn = 0;
 
     auto snapGlobal = [&] (const char* id, float fallback)
     { return snapModValue (id, curvedValue (id, fallback), 0.0f, 1.0f, held); };

@@ -382,5 +382,8 @@ void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
             if (voiceEngine.block.glideMode == 2)
                 heldNotes.clear();
         }
+        v.listenVoice = false;
     }
+    listenFollow.note = -1;
+    listenFollow.unvoicedSamples = 0;
 }

@@ -41,6 +41,7 @@ struct SampleShared
     double sampleRate = 44100.0;
     float coef8ms = 1.0f, coef20ms = 1.0f;
     double glideCoef = 1.0;
+    double listenGlideCoef = 1.0; // the listen voice's own glide: 5 ms snapped, 10 ms free
     float detune = 0.0f, detuneRaw = 0.0f;
     bool ownDetune = false;
 };
@@ -122,7 +123,7 @@ void followGlide (Voice& v, const SampleShared& s) noexcept
 {
     if (! v.gliding)
         return;
-    v.glideFromLog2 += (v.glideToLog2 - v.glideFromLog2) * s.glideCoef;
+    v.glideFromLog2 += (v.glideToLog2 - v.glideFromLog2) * (v.listenVoice ? s.listenGlideCoef : s.glideCoef);
     v.freqCurrent = std::exp2 (v.glideFromLog2);
     if (std::abs (v.glideToLog2 - v.glideFromLog2) < 1.0e-4)
     {
@@ -295,6 +296,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     s.coef8ms = (float) e.coef8ms;
     s.coef20ms = (float) e.coef20ms;
     s.glideCoef = b.glideCoef;
+    s.listenGlideCoef = 1.0 - std::exp (-1.0 / ((listenFollow.snapActive ? 0.005 : 0.01) * e.sampleRate));
     s.detune = b.detune;
     s.detuneRaw = b.detuneRaw;
     s.ownDetune = flags[veskblock::groupDetune];

@@ -358,18 +358,6 @@ void VeskTableGenerator::setDrawnCycle (int slot, const float* samples, int n)
     drawVersion.fetch_add (1);
 }
 
-void VeskTableGenerator::takeLiteralSource()
-{
-    const std::lock_guard<std::mutex> lock (literalSourceLock);
-    if (! literalSourcePending)
-        return;
-    // Both buffers keep their size, so the swap hands the records over without
-    // copying and the next load reuses the other buffer.
-    if (literalSource.size() == (size_t) literalSourceSize)
-        literalRecords.swap (literalSource);
-    literalSourcePending = false;
-}
-
 void VeskTableGenerator::takeDrawnCycles()
 {
     const std::lock_guard<std::mutex> lock (drawMutex);

@@ -103,6 +103,10 @@ public:
     void setDrawnCycle (int slot, const float* samples, int n);
     /** Change counter of the drawn cycles, for the table provider. */
     int drawnCycleVersion() const noexcept { return drawVersion.load(); }
+    /** Fills literalSource from numCycles (up to 64) cycles of 2048 samples,
+        each cycle twice in a row, the rest silent, and sets
+        literalSourcePending; the next build with literalOn plays it. */
+    void setLiteralCycles (const float* cycles, int numCycles);
 
     /** The literal wavetable as 64 records of 4096 samples, each record its
         2048-sample frame twice in a row. The message thread fills it under
@@ -153,6 +157,9 @@ private:
     void trimRetired();
     void takeDrawnCycles();
     void takeLiteralSource();
+    /** Whether literal records have arrived (generator thread). */
+    bool hasLiteral() const noexcept;
+    void renderLiteral (const VeskTableParams& params, VeskTable& table);
     void publishDisplay (const VeskTableParams& params, float offset1, float offset2);
     static int nowMs() noexcept;
 

@@ -240,6 +240,11 @@ void VeskTableGenerator::renderGrid (const VeskTableParams& p, VeskTableSet& set
 void VeskTableGenerator::renderSet (const VeskTableParams& p, VeskTableSet& set)
 {
     set.resetLayout();
+    if (p.literalOn != 0 && hasLiteral())
+    {
+        renderLiteral (p, set.tables[0]);
+        return;
+    }
     const bool sweepable = p.axisParam >= 0 && p.axisParam < VeskEngineParams::numSweepable;
     if (p.layout == 1 && sweepable)
     {

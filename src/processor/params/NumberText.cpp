@@ -30,8 +30,8 @@ int roundEven (float value) noexcept
 namespace
 {
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+} // namespace
 
-/** Length of the number at the start of s (sign, digits, point, exponent), 0 when it has no digit. */
 int numberLength (const juce::String& s)
 {
     const int n = s.length();
@@ -68,7 +68,6 @@ int numberLength (const juce::String& s)
     }
     return end;
 }
-} // namespace
 
 double readDouble (const juce::String& text)
 {

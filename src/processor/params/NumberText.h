@@ -21,6 +21,11 @@ int roundAway (float value) noexcept;
 /** Nearest integer, halves to even. */
 int roundEven (float value) noexcept;
 
+/** Length of the number at the start of s (optional sign, digits, point,
+    exponent), 0 when it has no digit. An "e" without digits after it is not
+    part of the number. */
+int numberLength (const juce::String& s);
+
 /** The number at the start of a text: blanks skipped, optional sign, digits,
     point and exponent. Text without a number reads as 0; "inf" and "nan" are
     not numbers here, so no typed text can yield a non-finite value. */

@@ -3,11 +3,8 @@
 
 #include <cmath>
 
-// Steps of the audio block whose subsystems plug in here. Each keeps its
-// place in the block's order; until its subsystem arrives it does only the
-// bookkeeping the rest of the block relies on.
-
-void VeskAudioProcessor::runListenVoice (int) noexcept {}
+// The block's last step, output gain and the limiter on the main outputs,
+// and the latency of the effect stages that are engaged.
 
 void VeskAudioProcessor::runOutputGainAndLimiter (juce::AudioBuffer<float>& buffer) noexcept
 {

@@ -1,0 +1,113 @@
+#include "engine/modulation/CurveText.h"
+#include "engine/voice/VoicePool.h"
+#include "processor/PluginProcessor.h"
+
+// The editor's modulation edits (message thread). Each changes the run-time
+// tables first, single fields at a time, so the audio block sees every field
+// old or new; then it writes the affected child of the state tree.
+
+namespace
+{
+constexpr int numSlots = tarvol::VeskModEngine::numSlots;
+constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
+
+const char* const defaultMsegText
+    = "N 0.0000,0.0000 0.1000,1.0000 0.5000,0.6000 1.0000,0.0000 | 0.0000 0.0000 0.0000 | 0 0 0 | L 0.1000 0.5000";
+
+bool slotInRange (int slot) noexcept { return slot >= 0 && slot < numSlots; }
+} // namespace
+
+void VeskAudioProcessor::writeRoutingsToState (juce::UndoManager* undo)
+{
+    writeRoutingsToTree (parameterState.state, undo);
+}
+
+void VeskAudioProcessor::applyRemapEdit (int slot, int target, const juce::String& valueText,
+                                         const veskremaptime::Cfg& cfg, juce::UndoManager* undo)
+{
+    assignRemapInternal (slot, target, valueText);
+    assignRemapTime (slot, target, cfg);
+    if (undo != nullptr)
+        writeRemapsToTree (parameterState.state, undo);
+    if (veskblock::targets::isShaping (target))
+        tableGenerator.request (true);
+}
+
+void VeskAudioProcessor::clearRemap (int slot, int target, juce::UndoManager* undo)
+{
+    freeRemapSlot (slot, target);
+    writeRemapsToTree (parameterState.state, undo);
+    if (veskblock::targets::isShaping (target))
+        tableGenerator.request (true);
+}
+
+void VeskAudioProcessor::setParamCurveUndoable (const juce::String& id, const juce::String& text, bool throughCurve)
+{
+    std::array<float, veskcurve::Bank::curvePoints> table {};
+    const bool enabled = text.isNotEmpty() && veskRasterizeNodeModel (text, table.data(), (int) table.size());
+    if (curveBank.set (id, table.data(), text, enabled, throughCurve))
+        writeParamCurvesToTree (parameterState.state, &undoManager);
+}
+
+void VeskAudioProcessor::setLfoSource (int slot, tarvol::SourceType source)
+{
+    if (! slotInRange (slot))
+        return;
+    auto& c = modEngine.slots[(size_t) slot];
+    if (source == tarvol::SourceType::mseg && modEngine.msegs[(size_t) slot].text.isEmpty())
+        setMsegModel (slot, defaultMsegText, &undoManager);
+    c.source = source;
+    c.domain = c.derivedDomain();
+    c.bipolar = c.naturallyBipolar();
+    modEngine.writeNodeConfigToState (parameterState.state, &undoManager);
+}
+
+void VeskAudioProcessor::setLfoProcType (int slot, int stage, int type)
+{
+    if (! slotInRange (slot) || stage < 0 || stage > 1)
+        return;
+    auto& c = modEngine.slots[(size_t) slot];
+    const auto resetStage = [this, slot] (int which) {
+        for (auto& set : modEngine.run[(size_t) slot].processors)
+            set[(size_t) which] = {};
+        for (int i = 0; i < voicePool->size(); ++i)
+            voiceAt (i).slotProc[(size_t) slot][(size_t) which] = {};
+    };
+    (stage == 0 ? c.proc1 : c.proc2) = type;
+    resetStage (stage);
+    // The second stage only runs behind the first.
+    if (stage == 0 && type == 0 && c.proc2 != 0)
+    {
+        c.proc2 = 0;
+        resetStage (1);
+    }
+    modEngine.writeNodeConfigToState (parameterState.state, &undoManager);
+}
+
+bool VeskAudioProcessor::syncMultEligible (int slot) const
+{
+    if (! slotInRange (slot))
+        return false;
+    const auto& c = modEngine.slots[(size_t) slot];
+    using S = tarvol::SourceType;
+    const S source = c.source;
+    const bool clocked = source == S::lfo || source == S::step || source == S::pachinko || source == S::mseg;
+    return c.active && clocked && c.domain != 1 && effLoad ("lfo" + juce::String (slot + 1) + "_syncon") > 0.5f;
+}
+
+int VeskAudioProcessor::numActiveLfos() const noexcept
+{
+    int n = 0;
+    for (const auto& c : modEngine.slots)
+        n += c.active ? 1 : 0;
+    return n;
+}
+
+float VeskAudioProcessor::effLoad (const juce::String& id) const
+{
+    const auto* value = parameterState.getRawParameterValue (id);
+    if (value == nullptr)
+        return 0.0f;
+    const float raw = value->load (std::memory_order_relaxed);
+    return curveBank.activeCount() > 0 ? curveBank.effSlow (value, raw) : raw;
+}
