@@ -22,16 +22,15 @@ struct Span
         s = std::clamp (first, 0, std::max (0, n));
         e = std::clamp (last, s, std::max (s, n));
         length = e - s;
-    }
-
-    bool usable() const noexcept { return ! env.empty() && hopSeconds > 0.0f && length >= 7; }
-
-    void buildPrefix()
-    {
+        if (! usable())
+            return;
         prefix.assign ((size_t) length + 2, 0.0);
         for (int j = 0; j <= length; ++j)
             prefix[(size_t) j + 1] = prefix[(size_t) j] + env[(size_t) (s + j)];
     }
+
+    /** The finders need a positive hop and more than seven frames. */
+    bool usable() const noexcept { return ! env.empty() && hopSeconds > 0.0f && length >= 7; }
 
     /** Mean over relative frames [a, b], limited to the span. */
     double mean (int a, int b) const noexcept
@@ -85,10 +84,9 @@ std::vector<double> centredMeans (const Span& span, int half)
 Structure findStructureMain (const std::vector<float>& env, int first, int last, float hopSeconds)
 {
     Structure result;
-    Span span (env, first, last, hopSeconds);
+    const Span span (env, first, last, hopSeconds);
     if (! span.usable())
         return result;
-    span.buildPrefix();
     const int L = span.length;
 
     double peak = std::max ({ std::max (0.0, span.mean (0, 2)), span.mean (0, 3) });
@@ -207,10 +205,9 @@ Structure findStructureMain (const std::vector<float>& env, int first, int last,
 Structure findShortHold (const std::vector<float>& env, int first, int last, float hopSeconds)
 {
     Structure result;
-    Span span (env, first, last, hopSeconds);
+    const Span span (env, first, last, hopSeconds);
     if (! span.usable())
         return result;
-    span.buildPrefix();
     const int L = span.length;
     const int size = (int) env.size();
 
