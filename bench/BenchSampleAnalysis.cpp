@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
+
 namespace
 {
 using clock = std::chrono::steady_clock;
@@ -34,8 +36,10 @@ double statusMb (const char* key)
     return 0.0;
 }
 
+/** Hands freed heap back first, so the peak counts what the analysis holds. */
 void resetPeakMemory()
 {
+    malloc_trim (0);
     std::ofstream ("/proc/self/clear_refs") << "5";
 }
 
@@ -69,8 +73,8 @@ void BM_SampleAnalysis (benchmark::State& state)
     long runs = 0;
     for (auto _ : state)
     {
-        baseMb = statusMb ("VmRSS");
         resetPeakMemory();
+        baseMb = statusMb ("VmRSS");
         auto start = clock::now();
         DecodedSample decoded;
         juce::String error;

@@ -60,29 +60,50 @@ double binPower (const vesktable::Complex& bin) noexcept
     return re * re + im * im;
 }
 
-void measureBands (const std::vector<vesktable::Complex>& spectrum, Envelopes& env)
+/** Bin k of band b weighs its power by the share of [(k - 0.5) w, (k + 0.5) w]
+    that lies inside the band's edges; laid out once per signal. */
+struct BandBins
 {
-    const int n = env.fftSize;
-    const double width = env.sampleRate / n;
+    struct Bin
+    {
+        int k;
+        double weight;
+    };
+    std::vector<std::vector<Bin>> bands;
+
+    explicit BandBins (const Envelopes& env)
+    {
+        const int n = env.fftSize;
+        const double width = env.sampleRate / n;
+        bands.resize ((size_t) env.bandCount);
+        for (int b = 0; b < env.bandCount; ++b)
+        {
+            const double lo = 90.0 * std::pow (2.0, b / 3.0), hi = 90.0 * std::pow (2.0, (b + 1) / 3.0);
+            const int kLo = std::max (1, (int) std::floor (lo / width - 0.5));
+            const int kHi = std::min ((int) std::ceil (hi / width + 0.5), n / 2 - 1);
+            for (int k = kLo; k <= kHi; ++k)
+            {
+                const double overlap = std::min ((k + 0.5) * width, hi) - std::max ((k - 0.5) * width, lo);
+                if (overlap > 0.0)
+                    bands[(size_t) b].push_back ({ k, overlap / width });
+            }
+        }
+    }
+};
+
+void measureBands (const std::vector<vesktable::Complex>& spectrum, const BandBins& bins, Envelopes& env)
+{
     float highest = -1.0e9f;
     const size_t first = env.bandDb.size();
     for (int b = 0; b < env.bandCount; ++b)
     {
-        const double lo = 90.0 * std::pow (2.0, b / 3.0), hi = 90.0 * std::pow (2.0, (b + 1) / 3.0);
-        const int kLo = std::max (1, (int) std::floor (lo / width - 0.5));
-        const int kHi = std::min ((int) std::ceil (hi / width + 0.5), n / 2 - 1);
         double sum = 0.0;
-        for (int k = kLo; k <= kHi; ++k)
-        {
-            const double overlap = std::min ((k + 0.5) * width, hi) - std::max ((k - 0.5) * width, lo);
-            if (overlap > 0.0)
-                sum += overlap / width * binPower (spectrum[(size_t) k]);
-        }
+        for (const auto& bin : bins.bands[(size_t) b])
+            sum += bin.weight * binPower (spectrum[(size_t) bin.k]);
         const auto level = (float) (10.0 * std::log10 (sum + 1.0e-12));
         env.bandDb.push_back (level);
         highest = std::max (highest, level);
     }
-
     float bright = 0.0f;
     if (highest >= -100.0f)
     {
@@ -108,7 +129,8 @@ float centroid (const std::vector<vesktable::Complex>& spectrum, double sampleRa
     double magnitudeSum = 0.0, weighted = 0.0;
     for (int k = 1; k < n / 2; ++k)
     {
-        const double m = std::hypot ((double) spectrum[(size_t) k].real(), (double) spectrum[(size_t) k].imag());
+        const double re = spectrum[(size_t) k].real(), im = spectrum[(size_t) k].imag();
+        const double m = std::sqrt (re * re + im * im);
         magnitudeSum += m;
         weighted += m * k * sampleRate / n;
     }
@@ -146,6 +168,7 @@ Envelopes analyzeEnvelopes (const std::vector<float>& mono, double sampleRate)
     for (int m = 0; m < n; ++m)
         window[(size_t) m] = 0.5f - 0.5f * std::cos ((float) (2.0 * pi * m / (n - 1)));
 
+    const BandBins bins (env);
     std::vector<vesktable::Complex> frame ((size_t) n), spectrum ((size_t) n);
     float loudest = 1.0e-9f;
     for (size_t start = 0; start + (size_t) n <= y.size(); start += (size_t) env.hop)
@@ -163,7 +186,7 @@ Envelopes analyzeEnvelopes (const std::vector<float>& mono, double sampleRate)
 
         fft.forward (frame.data(), spectrum.data());
         env.centroidHz.push_back (centroid (spectrum, sampleRate, n));
-        measureBands (spectrum, env);
+        measureBands (spectrum, bins, env);
     }
 
     const float threshold = 0.12f * loudest;

@@ -66,6 +66,11 @@ TEST (SampleEnvelopes, OnsetIsTheFirstShortWindowReachingFivePercentOfTheLoudest
     for (size_t i = 0; i < silence; ++i)
         x[i] = 0.03f * (float) std::sin (0.1 * (double) i);
     EXPECT_GT (findOnset (x, rate), (int) silence - shortWindow);
+    // A noise burst after half a second of silence starts where the burst does.
+    auto burst = noise (0.1, rate, 0.5f);
+    burst.insert (burst.begin(), 22050, 0.0f);
+    burst.insert (burst.end(), 22050, 0.0f);
+    EXPECT_NEAR (findOnset (burst, rate), 22050, shortWindow);
     EXPECT_EQ (findOnset (std::vector<float> (44100, 0.0f), rate), 0);
 }
 

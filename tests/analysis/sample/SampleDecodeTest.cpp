@@ -156,6 +156,21 @@ TEST (SampleDecode, LengthRateAndChannelCases)
         EXPECT_EQ (info.channelCount, 6);
         EXPECT_TRUE (info.stereoSource);
     }
+    {   // Stereo with the right channel 6 dB down: left and right kept apart, mono their average.
+        const auto left = saw (220, 0.5, 44100, 0.5f);
+        auto right = left;
+        for (auto& v : right)
+            v *= 0.5f;
+        const auto file = folder.file ("stereo.wav");
+        ASSERT_TRUE (writeAudio (file, { left, right }, 44100, 32));
+        DecodedSample decoded;
+        juce::String error;
+        ASSERT_TRUE (decodeSampleFile (file, decoded, error));
+        const auto rms = [] (const std::vector<float>& x)
+        { return std::sqrt (std::inner_product (x.begin(), x.end(), x.begin(), 0.0) / (double) x.size()); };
+        EXPECT_NEAR (20.0 * std::log10 (rms (decoded.right) / rms (decoded.left)), -6.02, 0.01);
+        EXPECT_NEAR (rms (decoded.mono) / rms (decoded.left), 0.75, 1.0e-3);
+    }
     {   // A constant signal becomes silence and has no fundamental.
         const auto file = folder.file ("dc.wav");
         ASSERT_TRUE (writeAudio (file, { std::vector<float> (44100, 0.4f) }, 44100, 32));
