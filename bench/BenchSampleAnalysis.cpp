@@ -1,0 +1,119 @@
+// Sample analysis: a 30 s stereo 48 kHz file and a 60 s mono 96 kHz file,
+// written once into the temporary folder. Prints the decode time, each
+// stage's time and the process's peak memory during the analysis.
+#include "analysis/sample/AnalysisStages.h"
+#include "analysis/sample/LoadSample.h"
+#include "analysis/sample/SampleDecode.h"
+#include "analysis/sample/SampleFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <malloc.h>
+
+namespace
+{
+using clock = std::chrono::steady_clock;
+using namespace VeskSampleImport;
+
+double msSince (clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli> (clock::now() - start).count();
+}
+
+/** Resident-set figures of this process in MB ("VmHWM" peak, "VmRSS" now). */
+double statusMb (const char* key)
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind (key, 0) == 0)
+            return std::stod (line.substr (line.find (':') + 1)) / 1024.0;
+    return 0.0;
+}
+
+/** Hands freed heap back first, so the peak counts what the analysis holds. */
+void resetPeakMemory()
+{
+    malloc_trim (0);
+    std::ofstream ("/proc/self/clear_refs") << "5";
+}
+
+const juce::File& benchFile (bool stereo48k)
+{
+    static vesktest::samples::TempFolder folder;
+    static const juce::File stereo = [] {
+        auto file = folder.file ("stereo48k30s.wav");
+        auto left = vesktest::samples::adsrNote (110, 30.0, 48000, 0.05, 0.5, 0.6f, 25.0, 2.0);
+        auto right = left;
+        for (auto& v : right)
+            v *= 0.5f;
+        vesktest::samples::writeAudio (file, { left, right }, 48000, 24);
+        return file;
+    }();
+    static const juce::File mono = [] {
+        auto file = folder.file ("mono96k60s.wav");
+        vesktest::samples::writeAudio (file, { vesktest::samples::adsrNote (220, 60.0, 96000, 0.02, 1.0, 0.5f, 55.0, 3.0) },
+                                       96000, 24);
+        return file;
+    }();
+    return stereo48k ? stereo : mono;
+}
+
+void BM_SampleAnalysis (benchmark::State& state)
+{
+    const auto& file = benchFile (state.range (0) != 0);
+    const auto& stages = analysisStages();
+    std::vector<double> stageMs (stages.size(), 0.0);
+    double decodeMs = 0.0, loadMs = 0.0, peakMb = 0.0, baseMb = 0.0;
+    long runs = 0;
+    for (auto _ : state)
+    {
+        resetPeakMemory();
+        baseMb = statusMb ("VmRSS");
+        auto start = clock::now();
+        DecodedSample decoded;
+        juce::String error;
+        if (! decodeSampleFile (file, decoded, error))
+        {
+            state.SkipWithError (error.toRawUTF8());
+            return;
+        }
+        decodeMs += msSince (start);
+
+        AnalysisContext context;
+        context.sampleRate = decoded.sampleRate;
+        context.mono = std::move (decoded.mono);
+        context.left = std::move (decoded.left);
+        context.right = std::move (decoded.right);
+        Info info;
+        for (size_t s = 0; s < stages.size(); ++s)
+        {
+            start = clock::now();
+            stages[s].run (context, info);
+            stageMs[s] += msSince (start);
+        }
+        peakMb = std::max (peakMb, statusMb ("VmHWM"));
+
+        start = clock::now();
+        benchmark::DoNotOptimize (loadSample (file, nullptr, nullptr).ok);
+        loadMs += msSince (start);
+        ++runs;
+    }
+
+    const double n = (double) std::max (1L, runs);
+    std::printf ("\n%s: decode %.1f ms, whole loadSample %.1f ms, peak RSS %.1f MB (%.1f MB before)\n",
+                 file.getFileName().toRawUTF8(), decodeMs / n, loadMs / n, peakMb, baseMb);
+    for (size_t s = 0; s < stages.size(); ++s)
+        std::printf ("  %2d %-20s %9.3f ms\n", (int) s + 1, stages[s].name, stageMs[s] / n);
+    state.counters["decode_ms"] = decodeMs / n;
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["peak_rss_mb"] = peakMb;
+}
+} // namespace
+
+BENCHMARK (BM_SampleAnalysis)->Arg (1)->Arg (0)->Iterations (2)->Unit (benchmark::kMillisecond);

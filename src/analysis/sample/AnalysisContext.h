@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/sample/Envelopes.h"
+#include "analysis/sample/FilterModel.h"
+#include "analysis/sample/NoteStructure.h"
+
+#include <array>
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** What the analysis stages hand on to each other for one file. Every stage
+    reads what earlier ones filled; the two cycles are copied to the caller's
+    buffers only when the whole analysis succeeds. */
+struct AnalysisContext
+{
+    static constexpr int cycleSize = 4096;
+
+    double sampleRate = 44100.0;
+    std::vector<float> mono;          // average of all channels, mean removed
+    std::vector<float> left, right;   // channels 1 and 2; empty for one channel
+
+    Envelopes envelopes;
+    int frameSize = 0;
+    int hop = 0;
+    int activeStart = 0;
+    int activeEnd = 0;
+    float hopSeconds = 0.0f;
+    int onsetSample = 0;
+    Structure structure;
+    FilterModelFit filterModel;
+
+    std::vector<float> cycleA = std::vector<float> (cycleSize, 0.0f);
+    std::vector<float> cycleB = std::vector<float> (cycleSize, 0.0f);
+};
+} // namespace VeskSampleImport

@@ -1,0 +1,125 @@
+#include "analysis/sample/AnalysisStages.h"
+
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+void envelopesStage (AnalysisContext& c, Info&)
+{
+    c.envelopes = analyzeEnvelopes (c.mono, c.sampleRate);
+    c.frameSize = c.envelopes.fftSize;
+    c.hop = c.envelopes.hop;
+    c.activeStart = c.envelopes.activeStart;
+    c.activeEnd = c.envelopes.activeEnd;
+    c.hopSeconds = (float) c.hop / (float) c.sampleRate;
+}
+
+void onsetStage (AnalysisContext& c, Info&)
+{
+    c.onsetSample = findOnset (c.mono, c.sampleRate);
+}
+
+void structureStage (AnalysisContext& c, Info& info)
+{
+    applyStructure (c, info, findStructure (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds));
+}
+
+void copyFilterModel (const FilterModelFit& fit, Info& info)
+{
+    info.filterModelFound = fit.found;
+    info.filterMoving = fit.moving;
+    info.filterKind = fit.kind == 3 ? 7 : fit.kind;
+    info.filterFourPole = fit.fourPole;
+    info.filterFrameCount = fit.frameCount;
+    info.filterTwoPolePreferred = fit.preferTwoPole;
+    info.filterModelResonance = fit.resonance;
+    info.filterFlatErrorDb = fit.flatError;
+    info.filterMinCutoffHz = fit.minCutoff;
+    info.filterMaxCutoffHz = fit.maxCutoff;
+    info.filterCandidateErrorDb = fit.errors;
+    info.filterCutoffCurve = fit.cutoffCurve;
+    info.filterFrames = fit.frames;
+    info.filterCandidatePaths = fit.paths;
+}
+
+void filterModelStage (AnalysisContext& c, Info& info)
+{
+    const int last = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
+    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, last, c.sampleRate);
+    copyFilterModel (c.filterModel, info);
+    if (! c.filterModel.moving)
+        return;
+
+    // The filter's own loudness change is not the note's: take it out of the
+    // level before the note's phases are found again.
+    auto& rms = c.envelopes.rms;
+    for (size_t e = 0; e < rms.size(); ++e)
+        rms[e] /= std::sqrt (c.filterModel.levelComp[e]);
+    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+}
+
+// The stages below are filled by their own work; until then they leave the
+// record at its start values.
+void fundamentalStage (AnalysisContext&, Info&) {}
+void chordStage (AnalysisContext&, Info&) {}
+void subharmonicStage (AnalysisContext&, Info&) {}
+void sweepStage (AnalysisContext&, Info&) {}
+void octaveUpStage (AnalysisContext&, Info&) {}
+void pitchEnvelopeStage (AnalysisContext&, Info&) {}
+void onsetPitchRefitStage (AnalysisContext&, Info&) {}
+void glideRemovalStage (AnalysisContext&, Info&) {}
+void inharmonicityStage (AnalysisContext&, Info&) {}
+void referenceCycleStage (AnalysisContext&, Info&) {}
+void ampAdsrStage (AnalysisContext&, Info&) {}
+void decayTailStage (AnalysisContext&, Info&) {}
+void filterEnvelopeStage (AnalysisContext&, Info&) {}
+void periodicModStage (AnalysisContext&, Info&) {}
+void unisonStage (AnalysisContext&, Info&) {}
+void resonanceStage (AnalysisContext&, Info&) {}
+void bodyStage (AnalysisContext&, Info&) {}
+void mainCycleStage (AnalysisContext&, Info&) {}
+void stereoStage (AnalysisContext&, Info&) {}
+void airBurstStage (AnalysisContext&, Info&) {}
+void resonatorStage (AnalysisContext&, Info&) {}
+} // namespace
+
+void applyStructure (AnalysisContext& context, Info& info, const Structure& structure)
+{
+    context.structure = structure;
+    info.holdTime = structure.hasRelease ? context.envelopes.frameSeconds (structure.releaseStart) : -1.0f;
+}
+
+const std::array<AnalysisStage, analysisStageCount>& analysisStages()
+{
+    static const std::array<AnalysisStage, analysisStageCount> stages { {
+        { "envelopes", envelopesStage },
+        { "onset", onsetStage },
+        { "structure", structureStage },
+        { "filter model", filterModelStage },
+        { "fundamental", fundamentalStage },
+        { "chord", chordStage },
+        { "sub-harmonic", subharmonicStage },
+        { "pitch sweep", sweepStage },
+        { "octave up", octaveUpStage },
+        { "pitch envelope", pitchEnvelopeStage },
+        { "onset pitch refit", onsetPitchRefitStage },
+        { "glide removal", glideRemovalStage },
+        { "inharmonicity", inharmonicityStage },
+        { "reference cycle", referenceCycleStage },
+        { "amp ADSR", ampAdsrStage },
+        { "decay tail", decayTailStage },
+        { "filter envelope", filterEnvelopeStage },
+        { "periodic modulation", periodicModStage },
+        { "unison", unisonStage },
+        { "resonance", resonanceStage },
+        { "body", bodyStage },
+        { "main cycle", mainCycleStage },
+        { "stereo", stereoStage },
+        { "air burst", airBurstStage },
+        { "resonator", resonatorStage },
+    } };
+    return stages;
+}
+} // namespace VeskSampleImport

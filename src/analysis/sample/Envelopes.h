@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** Frame-based envelopes of the analysis signal. Frame i is centred on sample
+    fftSize / 2 + i * hop; the per-frame vectors have one entry per frame,
+    `bandDb` holds `bandCount` values per frame. */
+struct Envelopes
+{
+    std::vector<float> rms;           // RMS of the high-passed frame, unwindowed
+    std::vector<float> centroidHz;    // 0 for a frame without energy
+    std::vector<float> brightHz;      // 0 for a frame quieter than -100 dB
+    int hop = 0;
+    int fftSize = 0;
+    double sampleRate = 0.0;
+    int activeStart = 0;              // first frame above 12 % of the loudest
+    int activeEnd = 0;                // last such frame
+    int bandCount = 0;
+    std::vector<float> bandCenterHz;  // third-octave bands from 90 Hz to 0.4 x the sample rate
+    std::vector<float> bandDb;        // frame-major
+
+    int frameCount() const noexcept { return (int) rms.size(); }
+    /** Seconds from the start of the signal to the centre of frame i. */
+    float frameSeconds (int frame) const noexcept
+    {
+        return (float) ((fftSize / 2 + (double) frame * hop) / sampleRate);
+    }
+};
+
+/** 1 up to 56 kHz, 2 up to 110 kHz, 4 above: the frame size is 2048 and the
+    hop 512 samples times this class. */
+int sampleRateClass (double sampleRate) noexcept;
+
+/** Level, centroid, third-octave band levels and brightness of every frame,
+    and the active range. A signal shorter than one frame gives no frames. */
+Envelopes analyzeEnvelopes (const std::vector<float>& mono, double sampleRate);
+
+/** Start of the first 5 ms window (step 2.5 ms) whose power reaches 5 % of
+    the loudest 50 ms window (step 25 ms); 0 when none does. */
+int findOnset (const std::vector<float>& mono, double sampleRate);
+} // namespace VeskSampleImport

@@ -1,0 +1,417 @@
+#include "analysis/sample/FilterModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr int gridSize = 64;
+constexpr std::array<float, 5> resonances { 0.0f, 0.15f, 0.3f, 0.45f, 0.6f };
+
+/** The band levels of the analysis frames, floored 50 dB under each frame's
+    loudest band; only cells at or above that floor take part. */
+struct Values
+{
+    int frames = 0, bands = 0;
+    std::vector<double> v;
+    std::vector<char> valid;
+
+    double at (int j, int b) const noexcept { return v[(size_t) (j * bands + b)]; }
+    bool ok (int j, int b) const noexcept { return valid[(size_t) (j * bands + b)] != 0; }
+};
+
+Values buildValues (const Envelopes& env, const std::vector<int>& frames)
+{
+    Values values;
+    values.frames = (int) frames.size();
+    values.bands = env.bandCount;
+    values.v.resize ((size_t) (values.frames * values.bands));
+    values.valid.resize (values.v.size());
+    for (int j = 0; j < values.frames; ++j)
+    {
+        const float* row = env.bandDb.data() + (size_t) frames[(size_t) j] * (size_t) env.bandCount;
+        const double floorDb = *std::max_element (row, row + env.bandCount) - 50.0;
+        for (int b = 0; b < values.bands; ++b)
+        {
+            values.v[(size_t) (j * values.bands + b)] = std::max ((double) row[b], floorDb);
+            values.valid[(size_t) (j * values.bands + b)] = row[b] >= floorDb ? 1 : 0;
+        }
+    }
+    return values;
+}
+
+float flatModelError (const Values& x)
+{
+    std::vector<double> gain ((size_t) x.frames, 0.0), shape ((size_t) x.bands, 0.0);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        for (int b = 0; b < x.bands; ++b)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (int j = 0; j < x.frames; ++j)
+                if (x.ok (j, b))
+                {
+                    sum += x.at (j, b) - gain[(size_t) j];
+                    ++count;
+                }
+            shape[(size_t) b] = count > 0 ? sum / count : 0.0;
+        }
+        for (int j = 0; j < x.frames; ++j)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (int b = 0; b < x.bands; ++b)
+                if (x.ok (j, b))
+                {
+                    sum += x.at (j, b) - shape[(size_t) b];
+                    ++count;
+                }
+            gain[(size_t) j] = count > 0 ? sum / count : 0.0;
+        }
+    }
+    double squares = 0.0;
+    int count = 0;
+    for (int j = 0; j < x.frames; ++j)
+        for (int b = 0; b < x.bands; ++b)
+            if (x.ok (j, b))
+            {
+                const double e = x.at (j, b) - gain[(size_t) j] - shape[(size_t) b];
+                squares += e * e;
+                ++count;
+            }
+    return count > 0 ? (float) std::sqrt (squares / count) : 0.0f;
+}
+
+std::vector<double> frameLoudness (const Values& x)
+{
+    std::vector<double> loudness ((size_t) x.frames, 0.0);
+    for (int j = 0; j < x.frames; ++j)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for (int b = 0; b < x.bands; ++b)
+            if (x.ok (j, b))
+            {
+                sum += std::pow (10.0, x.at (j, b) / 10.0);
+                ++count;
+            }
+        loudness[(size_t) j] = count > 0 ? 10.0 * std::log10 (sum / count) : 0.0;
+    }
+    return loudness;
+}
+
+struct CandidateFit
+{
+    double error = 1.0e9;
+    float resonance = 0.1f;
+    std::vector<int> path;
+    std::vector<double> body;
+};
+
+/** One candidate at one resonance: alternate a smooth cutoff path (Viterbi
+    over the grid), per-frame gains and a fixed body, eight times. */
+class PathFit
+{
+public:
+    PathFit (const Values& values, const std::vector<double>& loudness, const std::vector<double>& grid,
+             const std::vector<float>& centres, double sampleRate)
+        : x (values), loud (loudness), fc (grid), centre (centres), rate (sampleRate)
+    {
+        table.resize ((size_t) (gridSize * x.bands));
+        offset.resize ((size_t) (x.frames * gridSize));
+        cost.resize (offset.size());
+        total.resize (offset.size());
+        from.resize (offset.size());
+    }
+
+    void fit (int candidate, float r, CandidateFit& best)
+    {
+        for (int c = 0; c < gridSize; ++c)
+            for (int b = 0; b < x.bands; ++b)
+                table[(size_t) (c * x.bands + b)] = filterTemplateDb (candidate, centre[(size_t) b], fc[(size_t) c], r, rate);
+
+        std::vector<double> body ((size_t) x.bands, 0.0);
+        for (int b = 0; b < x.bands; ++b)
+        {
+            double highest = 0.0;
+            bool any = false;
+            for (int j = 0; j < x.frames; ++j)
+                if (x.ok (j, b))
+                {
+                    const double d = x.at (j, b) - loud[(size_t) j];
+                    highest = any ? std::max (highest, d) : d;
+                    any = true;
+                }
+            body[(size_t) b] = any ? highest : 0.0;
+        }
+
+        std::vector<int> path ((size_t) x.frames, 32);
+        std::vector<double> gain ((size_t) x.frames, 0.0);
+        for (int pass = 0; pass < 8; ++pass)
+        {
+            measureCosts (body);
+            tracePath (path);
+            for (int j = 0; j < x.frames; ++j)
+                gain[(size_t) j] = offset[(size_t) (j * gridSize + path[(size_t) j])];
+            for (int b = 0; b < x.bands; ++b)
+            {
+                double sum = 0.0;
+                int count = 0;
+                for (int j = 0; j < x.frames; ++j)
+                    if (x.ok (j, b))
+                    {
+                        sum += x.at (j, b) - gain[(size_t) j] - T (path[(size_t) j], b);
+                        ++count;
+                    }
+                if (count > 0)
+                    body[(size_t) b] = sum / count;
+            }
+        }
+
+        double squares = 0.0;
+        int count = 0;
+        for (int j = 0; j < x.frames; ++j)
+            for (int b = 0; b < x.bands; ++b)
+                if (x.ok (j, b))
+                {
+                    const double e = x.at (j, b) - gain[(size_t) j] - body[(size_t) b] - T (path[(size_t) j], b);
+                    squares += e * e;
+                    ++count;
+                }
+        const double residual = count > 0 ? std::sqrt (squares / count) : 1.0e9;
+        if (residual < best.error)
+        {
+            best.error = residual;
+            best.resonance = r;
+            best.path = path;
+            best.body = body;
+        }
+    }
+
+private:
+    double T (int c, int b) const noexcept { return table[(size_t) (c * x.bands + b)]; }
+
+    void measureCosts (const std::vector<double>& body)
+    {
+        std::vector<double> e ((size_t) x.bands);
+        for (int j = 0; j < x.frames; ++j)
+            for (int c = 0; c < gridSize; ++c)
+            {
+                double sum = 0.0;
+                int count = 0;
+                for (int b = 0; b < x.bands; ++b)
+                    if (x.ok (j, b))
+                    {
+                        e[(size_t) count] = x.at (j, b) - body[(size_t) b] - T (c, b);
+                        sum += e[(size_t) count];
+                        ++count;
+                    }
+                const double mean = count > 0 ? sum / count : 0.0;
+                double squares = 0.0;
+                for (int i = 0; i < count; ++i)
+                    squares += (e[(size_t) i] - mean) * (e[(size_t) i] - mean);
+                offset[(size_t) (j * gridSize + c)] = mean;
+                cost[(size_t) (j * gridSize + c)] = squares;
+            }
+    }
+
+    void tracePath (std::vector<int>& path)
+    {
+        for (int c = 0; c < gridSize; ++c)
+            total[(size_t) c] = cost[(size_t) c];
+        for (int j = 1; j < x.frames; ++j)
+            for (int c = 0; c < gridSize; ++c)
+            {
+                double lowest = 1.0e300;
+                int arg = 0;
+                for (int p = 0; p < gridSize; ++p)
+                {
+                    const double d = total[(size_t) ((j - 1) * gridSize + p)] + 0.5 * std::abs (c - p);
+                    if (d < lowest)
+                    {
+                        lowest = d;
+                        arg = p;
+                    }
+                }
+                total[(size_t) (j * gridSize + c)] = cost[(size_t) (j * gridSize + c)] + lowest;
+                from[(size_t) (j * gridSize + c)] = arg;
+            }
+        const int last = x.frames - 1;
+        int end = 0;
+        for (int c = 1; c < gridSize; ++c)
+            if (total[(size_t) (last * gridSize + c)] < total[(size_t) (last * gridSize + end)])
+                end = c;
+        path[(size_t) last] = end;
+        for (int j = last; j > 0; --j)
+            path[(size_t) j - 1] = from[(size_t) (j * gridSize + path[(size_t) j])];
+    }
+
+    const Values& x;
+    const std::vector<double>& loud;
+    const std::vector<double>& fc;
+    const std::vector<float>& centre;
+    double rate;
+    std::vector<double> table, offset, cost, total;
+    std::vector<int> from;
+};
+
+std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
+{
+    float loudest = 0.0f;
+    for (int i = lo; i <= hi; ++i)
+        loudest = std::max (loudest, env.rms[(size_t) i]);
+    std::vector<int> frames;
+    if (loudest <= 1.0e-9f)
+        return frames;
+    for (int i = lo; i <= hi; ++i)
+        if (env.rms[(size_t) i] >= 0.1f * loudest)
+            frames.push_back (i);
+    if (frames.size() > 60)
+    {
+        std::vector<int> kept (60);
+        for (size_t k = 0; k < 60; ++k)
+            kept[k] = frames[k * frames.size() / 60];
+        frames = std::move (kept);
+    }
+    return frames;
+}
+
+/** One cutoff per envelope frame: the path interpolated on a log scale
+    between analysis frames and held outside them. */
+std::vector<float> cutoffCurve (const std::vector<float>& path, const std::vector<int>& frames, int envelopeFrames)
+{
+    std::vector<float> curve ((size_t) envelopeFrames);
+    for (int i = 0; i < envelopeFrames; ++i)
+    {
+        const auto j = (size_t) (std::lower_bound (frames.begin(), frames.end(), i) - frames.begin());
+        if (j == 0)
+            curve[(size_t) i] = path.front();
+        else if (j == frames.size())
+            curve[(size_t) i] = path.back();
+        else
+        {
+            const int span = frames[j] - frames[j - 1];
+            const double l = span == 0 ? 0.0 : (double) (i - frames[j - 1]) / span;
+            curve[(size_t) i] = (float) std::exp (std::log ((double) path[j - 1]) * (1.0 - l) + std::log ((double) path[j]) * l);
+        }
+    }
+    return curve;
+}
+} // namespace
+
+float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
+{
+    const int kind = candidate / 2;
+    const double q = 24.0 * r * r + 0.5;
+    const double wc = std::tan (pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
+    const double wb = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate);
+    const double x = (wb / wc) * (wb / wc);
+    const double d = (1.0 - x) * (1.0 - x);
+    const double numerator = kind == 0 ? 1.0 : kind == 1 ? x : kind == 2 ? x * x : d;
+    double db = 10.0 * std::log10 (numerator / (x / (q * q) + d + 1.0e-30) + 1.0e-30);
+    if (candidate % 2 == 1)
+        db += 10.0 * std::log10 (numerator / (d + 1.9999999999912461 * x + 1.0e-30) + 1.0e-30);
+    return (float) std::max (db, -50.0);
+}
+
+int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCount>& errors, bool& preferTwoPole) noexcept
+{
+    int best = 0;
+    for (int t = 1; t < FilterModelFit::candidateCount; ++t)
+        if (errors[(size_t) t] < errors[(size_t) best])
+            best = t;
+    preferTwoPole = false;
+    if (best % 2 == 1 && errors[(size_t) best] * 1.03f >= errors[(size_t) best - 1])
+    {
+        preferTwoPole = true;
+        --best;
+    }
+    return best;
+}
+
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate)
+{
+    FilterModelFit fit;
+    const int envelopeFrames = env.frameCount();
+    const int lo = std::min (firstFrame + 3, env.activeEnd);
+    const int hi = std::min (std::max (lastFrame - 3, firstFrame + 3), envelopeFrames - 1);
+    if (env.bandCount < 8 || lo < 0 || hi - lo < 14)
+        return fit;
+
+    const auto frames = analysisFrames (env, lo, hi);
+    if (frames.size() < 12)
+        return fit;
+
+    const auto values = buildValues (env, frames);
+    const auto loudness = frameLoudness (values);
+    std::vector<double> grid (gridSize);
+    for (int c = 0; c < gridSize; ++c)
+        grid[(size_t) c] = 40.0 * std::pow (0.45 * sampleRate / 40.0, c / 63.0);
+
+    std::array<CandidateFit, FilterModelFit::candidateCount> best;
+    PathFit pathFit (values, loudness, grid, env.bandCenterHz, sampleRate);
+    for (int t = 0; t < FilterModelFit::candidateCount; ++t)
+    {
+        for (float r : resonances)
+            pathFit.fit (t, r, best[(size_t) t]);
+        fit.errors[(size_t) t] = (float) best[(size_t) t].error;
+        for (int p : best[(size_t) t].path)
+            fit.paths[(size_t) t].push_back ((float) grid[(size_t) p]);
+    }
+
+    fit.flatError = flatModelError (values);
+    const int chosen = chooseFilterCandidate (fit.errors, fit.preferTwoPole);
+    fit.found = true;
+    fit.kind = chosen / 2;
+    fit.fourPole = chosen % 2;
+    fit.resonance = best[(size_t) chosen].resonance;
+    fit.bestError = fit.errors[(size_t) chosen];
+    fit.lowpassError = fit.errors[0];
+    fit.frameCount = (int) frames.size();
+    fit.frames = frames;
+
+    fit.lowpassOk = fit.errors[0] <= 0.6f * fit.flatError && fit.errors[0] <= 2.5f;
+    if (fit.lowpassOk)
+        fit.lowpassCurve = cutoffCurve (fit.paths[0], frames, envelopeFrames);
+
+    if (chosen == 0)
+        return fit;
+    fit.minCutoff = 1.0e9f;
+    fit.maxCutoff = 0.0f;
+    for (float c : fit.paths[(size_t) chosen])
+    {
+        fit.minCutoff = std::min (fit.minCutoff, c);
+        fit.maxCutoff = std::max (fit.maxCutoff, c);
+    }
+    const float chosenError = fit.errors[(size_t) chosen];
+    if (! (0.55f * fit.errors[0] >= chosenError && chosenError <= 3.2f && fit.errors[0] >= 1.5f
+           && fit.maxCutoff >= 1.4f * fit.minCutoff))
+        return fit;
+
+    fit.moving = true;
+    fit.firstFrame = lo;
+    fit.lastFrame = hi;
+    fit.cutoffCurve = cutoffCurve (fit.paths[(size_t) chosen], frames, envelopeFrames);
+
+    const auto& body = best[(size_t) chosen].body;
+    double bodyPower = 0.0;
+    for (double b : body)
+        bodyPower += std::pow (10.0, b / 10.0);
+    bodyPower = std::max (bodyPower, 1.0e-30);
+    fit.levelComp.resize ((size_t) envelopeFrames);
+    for (int e = 0; e < envelopeFrames; ++e)
+    {
+        double power = 0.0;
+        for (int b = 0; b < env.bandCount; ++b)
+            power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
+                                                         fit.resonance, sampleRate)
+                                      + body[(size_t) b]) / 10.0);
+        fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, 1.0);
+    }
+    return fit;
+}
+} // namespace VeskSampleImport

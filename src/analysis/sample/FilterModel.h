@@ -1,0 +1,50 @@
+#pragma once
+
+#include "analysis/sample/Envelopes.h"
+
+#include <array>
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The filter that best explains how the band levels change: a fixed body
+    through one of eight candidates (low-pass, band-pass, high-pass and notch,
+    each 12 or 24 dB per octave) whose cutoff follows a smooth path. */
+struct FilterModelFit
+{
+    static constexpr int candidateCount = 8; // index / 2 = kind, index % 2 = four-pole
+
+    bool found = false;
+    bool moving = false;
+    int kind = 0;                     // 0 low-pass, 1 band-pass, 2 high-pass, 3 notch
+    int fourPole = 0;
+    float resonance = 0.1f;           // one of 0, 0.15, 0.3, 0.45, 0.6 when found
+    float flatError = 0.0f;           // dB RMS of the model without a filter
+    float lowpassError = 0.0f;
+    float bestError = 0.0f;
+    std::array<float, candidateCount> errors {};
+    int frameCount = 0;
+    std::vector<float> cutoffCurve;   // Hz per envelope frame, moving filter only
+    std::vector<float> levelComp;     // 0.03..1 per envelope frame, moving filter only
+    bool preferTwoPole = false;
+    bool lowpassOk = false;
+    std::vector<float> lowpassCurve;  // Hz per envelope frame, only when lowpassOk
+    std::vector<int> frames;          // envelope frame of each analysis frame
+    std::array<std::vector<float>, candidateCount> paths; // Hz per analysis frame
+    int firstFrame = 0, lastFrame = 0;
+    float minCutoff = 0.0f, maxCutoff = 0.0f;
+};
+
+/** Magnitude response in dB (clamped at -50) of a candidate at cutoff `fc`
+    and resonance `r` for a band centred on `f`. */
+float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept;
+
+/** The candidate with the smallest error (the lower index on ties); a 24 dB
+    winner within 3 % of its 12 dB twin yields the twin and sets `preferTwoPole`. */
+int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCount>& errors, bool& preferTwoPole) noexcept;
+
+/** Fits every candidate to the band levels of up to 60 frames between
+    `firstFrame` and `lastFrame`; skipped (the start state) with fewer than 8
+    bands or too short or too quiet a span. */
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate);
+} // namespace VeskSampleImport

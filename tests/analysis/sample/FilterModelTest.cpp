@@ -1,0 +1,120 @@
+// The filter model: filtered saws and noise written to files and analysed
+// whole, and the choice between a 24 dB winner and its 12 dB twin.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/FilterModel.h"
+#include "analysis/sample/LoadSample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VeskSampleImport;
+using namespace vesktest::samples;
+
+namespace
+{
+constexpr double rate = 44100;
+
+Info analyseFile (const TempFolder& folder, const char* name, const std::vector<float>& x)
+{
+    const auto file = folder.file (name);
+    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+    juce::String message;
+    auto info = loadSample (file, nullptr, nullptr, &message);
+    EXPECT_TRUE (info.ok) << message;
+    return info;
+}
+
+/** Sweeps exponentially from `from` to `to` Hz between 0.2 s and 2.2 s. */
+std::function<double (double)> sweep (double from, double to)
+{
+    return [=] (double t) { return from * std::pow (to / from, std::clamp ((t - 0.2) / 2.0, 0.0, 1.0)); };
+}
+} // namespace
+
+TEST (FilterModel, FixedLowPassNoteIsALowPassThatDoesNotMove)
+{
+    TempFolder folder;
+    const auto note = adsrNote (110, 2.5, rate, 0.02, 0.5, 0.5f, 2.0, 0.3);
+    const auto x = sweepFilter (note, rate, 0, false, [] (double) { return 1200.0; });
+    const auto info = analyseFile (folder, "lp.wav", x);
+    ASSERT_TRUE (info.filterModelFound);
+    EXPECT_EQ (info.filterKind, 0);
+    EXPECT_FALSE (info.filterMoving);
+    EXPECT_TRUE (info.filterCutoffCurve.empty());
+    EXPECT_GE (info.filterFrameCount, 12);
+    EXPECT_LE (info.filterFrameCount, 60);
+    EXPECT_EQ (info.filterFrames.size(), (size_t) info.filterFrameCount);
+    for (const auto& path : info.filterCandidatePaths)
+        EXPECT_EQ (path.size(), (size_t) info.filterFrameCount);
+    EXPECT_LE (info.filterCandidateErrorDb[0], info.filterFlatErrorDb);
+}
+
+TEST (FilterModel, HighPassSweepOnABrightSawIsMovingWithACutoffCurve)
+{
+    TempFolder folder;
+    const auto x = sweepFilter (saw (110, 2.5, rate), rate, 2, true, sweep (300, 1200));
+    const auto info = analyseFile (folder, "hp.wav", x);
+    ASSERT_TRUE (info.filterModelFound);
+    EXPECT_EQ (info.filterKind, 2);
+    ASSERT_TRUE (info.filterMoving);
+    const int frames = (int) ((2.5 * rate - 2048) / 512) + 1;
+    ASSERT_EQ (info.filterCutoffCurve.size(), (size_t) frames);
+    EXPECT_GT (info.filterCutoffCurve.back(), 2.0f * info.filterCutoffCurve.front());
+    EXPECT_GE (info.filterMaxCutoffHz, 1.4f * info.filterMinCutoffHz);
+    for (float c : info.filterCutoffCurve)
+        EXPECT_TRUE (c >= 40.0f && c <= 0.45f * (float) rate);
+    EXPECT_LE (info.filterCandidateErrorDb[(size_t) (info.filterKind * 2 + info.filterFourPole)],
+               0.55f * info.filterCandidateErrorDb[0]);
+}
+
+TEST (FilterModel, TwelveDbLowPassSweepIsNeverMoving)
+{
+    TempFolder folder;
+    const auto x = sweepFilter (saw (110, 2.5, rate), rate, 0, false, sweep (300, 4000));
+    const auto info = analyseFile (folder, "lpsweep.wav", x);
+    ASSERT_TRUE (info.filterModelFound);
+    EXPECT_FALSE (info.filterMoving);
+    EXPECT_TRUE (info.filterCutoffCurve.empty());
+}
+
+TEST (FilterModel, NotchFitIsReportedAsKindSeven)
+{
+    TempFolder folder;
+    const auto x = sweepFilter (noise (2.5, rate, 0.3f), rate, 3, true, sweep (400, 3000));
+    const auto info = analyseFile (folder, "notch.wav", x);
+    ASSERT_TRUE (info.filterModelFound);
+    EXPECT_EQ (info.filterKind, 7);
+}
+
+TEST (FilterModel, TwentyFourDbWinnerWithinThreePercentYieldsItsTwin)
+{
+    struct Case { std::array<float, 8> errors; int chosen; bool twin; };
+    const Case cases[] = {
+        { { 2.0f, 1.95f, 5, 5, 5, 5, 5, 5 }, 0, true },   // within 3 %
+        { { 2.0f, 1.90f, 5, 5, 5, 5, 5, 5 }, 1, false },  // 5 % better: stays
+        { { 5, 5, 5, 5, 1.0f, 1.0f, 5, 5 }, 4, false },   // a tie: the lower index
+        { { 5, 5, 5, 5, 5, 5, 1.02f, 1.0f }, 6, true },
+        { { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f }, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        bool twin = false;
+        EXPECT_EQ (chooseFilterCandidate (c.errors, twin), c.chosen);
+        EXPECT_EQ (twin, c.twin);
+    }
+}
+
+TEST (FilterModel, ShortOrNarrowInputIsNotFitted)
+{
+    Envelopes env = analyzeEnvelopes (saw (220, 0.25, rate), rate); // 18 frames
+    const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+    EXPECT_FALSE (fit.found);
+    EXPECT_EQ (fit.resonance, 0.1f);
+    EXPECT_TRUE (fit.frames.empty());
+
+    const auto low = analyzeEnvelopes (saw (50, 3.0, 1000.0), 1000.0); // 400 Hz top edge: fewer than 8 bands
+    EXPECT_LT (low.bandCount, 8);
+    EXPECT_FALSE (fitFilterModel (low, low.activeStart, low.activeEnd, 1000.0).found);
+}

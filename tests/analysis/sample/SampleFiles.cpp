@@ -1,0 +1,130 @@
+#include "analysis/sample/SampleFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace vesktest::samples
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
+TempFolder::TempFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-samples", ""))
+{
+    folder.createDirectory();
+}
+
+TempFolder::~TempFolder() { folder.deleteRecursively(); }
+
+bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+    if (format == nullptr || channels.empty())
+        return false;
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+    const int quality = format->getQualityOptions().isEmpty() ? 0 : format->getQualityOptions().size() - 1;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format->createWriterFor (stream.get(), sampleRate, (unsigned int) channels.size(), bits, {}, quality));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    std::vector<const float*> pointers;
+    for (const auto& c : channels)
+        pointers.push_back (c.data());
+    return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
+}
+
+std::vector<float> saw (double hz, double seconds, double sampleRate, float level)
+{
+    // One band-limited period in a fine table, read with a phase accumulator.
+    constexpr int tableSize = 8192;
+    const int harmonics = std::max (1, (int) (0.45 * sampleRate / hz));
+    std::vector<float> table (tableSize + 1);
+    for (int i = 0; i <= tableSize; ++i)
+    {
+        double v = 0.0;
+        for (int k = 1; k <= harmonics; ++k)
+            v += std::sin (2.0 * pi * k * i / tableSize) / k;
+        table[(size_t) i] = (float) (level * 0.55 * v);
+    }
+    std::vector<float> x ((size_t) std::llround (seconds * sampleRate));
+    double phase = 0.0;
+    const double step = hz / sampleRate * tableSize;
+    for (auto& v : x)
+    {
+        const int i = (int) phase;
+        const auto f = (float) (phase - i);
+        v = table[(size_t) i] + f * (table[(size_t) i + 1] - table[(size_t) i]);
+        phase += step;
+        if (phase >= tableSize)
+            phase -= tableSize;
+    }
+    return x;
+}
+
+std::vector<float> adsrNote (double hz, double seconds, double sampleRate, double attack, double decay, float sustain,
+                             double holdEnd, double release)
+{
+    auto x = saw (hz, seconds, sampleRate, 0.6f);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / sampleRate;
+        double g;
+        if (t < attack)
+            g = t / attack;
+        else if (t < attack + decay)
+            g = 1.0 - (1.0 - sustain) * (t - attack) / decay;
+        else if (t < holdEnd)
+            g = sustain;
+        else
+            g = sustain * std::max (0.0, 1.0 - (t - holdEnd) / release);
+        x[i] *= (float) g;
+    }
+    return x;
+}
+
+std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, int kind, bool fourPole,
+                                const std::function<double (double)>& cutoffAt)
+{
+    std::vector<float> y = x;
+    for (int section = 0; section < (fourPole ? 2 : 1); ++section)
+    {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (size_t i = 0; i < y.size(); ++i)
+        {
+            const double w = 2.0 * pi * cutoffAt ((double) i / sampleRate) / sampleRate;
+            const double alpha = std::sin (w) / (2.0 * 0.7071), cw = std::cos (w);
+            double b0, b1, b2;
+            if (kind == 0)
+                b0 = b2 = (1 - cw) / 2, b1 = 1 - cw;
+            else if (kind == 2)
+                b0 = b2 = (1 + cw) / 2, b1 = -(1 + cw);
+            else
+                b0 = b2 = 1, b1 = -2 * cw;
+            const double a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
+            const double in = y[i];
+            const double out = (b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+            x2 = x1, x1 = in, y2 = y1, y1 = out;
+            y[i] = (float) out;
+        }
+    }
+    return y;
+}
+
+std::vector<float> noise (double seconds, double sampleRate, float level, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> x ((size_t) std::llround (seconds * sampleRate));
+    for (auto& v : x)
+        v = level * (2.0f * random.nextFloat() - 1.0f);
+    return x;
+}
+} // namespace vesktest::samples

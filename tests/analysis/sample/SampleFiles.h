@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <vector>
+
+/** Synthetic audio files for the sample analysis tests and benchmarks. */
+namespace vesktest::samples
+{
+using Channels = std::vector<std::vector<float>>;
+
+/** A folder under the temporary directory, removed with the object. */
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+/** Writes the channels with the format the file's extension names (wav,
+    aiff, flac, ogg); `bits` 32 writes float samples where the format can. */
+bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits = 24);
+
+/** A band-limited saw at `hz`, amplitude `level`, harmonics up to 0.45 x the rate. */
+std::vector<float> saw (double hz, double seconds, double sampleRate, float level = 0.5f);
+
+/** The saw shaped by a linear-segment envelope: attack, decay to sustain,
+    held to `holdEnd` seconds, then a release of `release` seconds and silence
+    to the end. */
+std::vector<float> adsrNote (double hz, double seconds, double sampleRate, double attack, double decay, float sustain,
+                             double holdEnd, double release);
+
+/** Filters x with a 12 dB biquad (or two for 24 dB) whose cutoff follows
+    `cutoffAt` (seconds -> Hz). `kind`: 0 low-pass, 2 high-pass, 3 notch. */
+std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, int kind, bool fourPole,
+                                const std::function<double (double)>& cutoffAt);
+
+/** White noise of the given level, deterministic. */
+std::vector<float> noise (double seconds, double sampleRate, float level, int seed = 1);
+} // namespace vesktest::samples
