@@ -19,17 +19,17 @@ void SlotBank::publish (int i)
         const std::lock_guard<std::mutex> lock (retireMutex);
         retired.push_back ({ std::move (block) });
     }
-    published[(size_t) i].store (address, std::memory_order_release);
+    published[(size_t) i].store (address, std::memory_order_seq_cst);
     publishedUsed[(size_t) i].store (slots[(size_t) i].used, std::memory_order_relaxed);
 }
 
 bool SlotBank::copyPublished (int i, PlaySnapshot& out) noexcept
 {
-    copyCounter.fetch_add (1, std::memory_order_relaxed);
-    // Pairs with the fence in freeRetired: either this load sees the newer
-    // pointer, or the message thread sees the odd count and keeps the block.
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-    const auto* block = published[(size_t) clampSlot (i)].load (std::memory_order_acquire);
+    // Sequentially consistent with the pointer store in publish and the count
+    // load in freeRetired: either this load sees the newer pointer, or the
+    // message thread sees the odd count and keeps the replaced block.
+    copyCounter.fetch_add (1, std::memory_order_seq_cst);
+    const auto* block = published[(size_t) clampSlot (i)].load (std::memory_order_seq_cst);
     if (block != nullptr)
         out = *block;
     copyCounter.fetch_add (1, std::memory_order_release);
@@ -38,8 +38,7 @@ bool SlotBank::copyPublished (int i, PlaySnapshot& out) noexcept
 
 void SlotBank::freeRetired()
 {
-    std::atomic_thread_fence (std::memory_order_seq_cst);
-    const auto count = copyCounter.load (std::memory_order_acquire);
+    const auto count = copyCounter.load (std::memory_order_seq_cst);
     const bool copying = (count & 1u) != 0;
 
     const std::lock_guard<std::mutex> lock (retireMutex);
