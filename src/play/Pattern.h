@@ -59,6 +59,9 @@ struct Pattern
     int genHarmLo = 0, genHarmHi = 16;
     int genTimbALo = -100, genTimbAHi = 100;
     int genTimbBLo = -100, genTimbBHi = 100;
+
+    /** Clamps and orders the ten generator ranges in place. */
+    void normalizeGenRanges() noexcept;
 };
 
 /** One per-step lane, with its own length. */

@@ -149,7 +149,8 @@ void PlayEngine::performDueLaunch (SlotBank* bank) noexcept
     if (! launchable (bank, slot))
         return;
 
-    launched = *bank->publishedBlock (slot);
+    if (! bank->copyPublished (slot, launched))
+        return;
     usingSnapshot = true;
 
     restart (launched.params, launched.lanes);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,17 @@ public:
     /** Empties slot i (clamped to 0..11) and publishes it. */
     void clear (int i);
 
+    /** Audio thread: copies the block published for slot i into `out`; false
+        (and `out` untouched) when there is none. The copy is bracketed by the
+        copy counter, so the message thread knows when a replaced block can no
+        longer be in use. */
+    bool copyPublished (int i, PlaySnapshot& out) noexcept;
+
+    /** Message thread: frees the retired blocks that no slot publishes and
+        that the audio thread can no longer be copying. A block replaced while
+        a copy was under way survives until that copy has ended. */
+    void freeRetired();
+
     /** The block published for slot i, or null; audio thread safe. */
     const PlaySnapshot* publishedBlock (int i) const noexcept
     {
@@ -63,7 +75,18 @@ public:
     std::array<std::atomic<const PlaySnapshot*>, numSlots> published {};
     std::array<std::atomic<bool>, numSlots> publishedUsed {};
     std::mutex retireMutex;
+
+    struct RetiredBlock
+    {
+        std::unique_ptr<PlaySnapshot> block;
+        /** The copy counter when the block was first seen unpublished; odd while a copy ran. */
+        std::uint64_t seenUnpublishedAt = 0;
+        bool seenUnpublished = false;
+    };
     /** Every block ever published and not yet freed, the published ones included. */
-    std::vector<std::unique_ptr<PlaySnapshot>> retired;
+    std::vector<RetiredBlock> retired;
+
+    /** Odd while the audio thread copies a published block, even otherwise. */
+    std::atomic<std::uint64_t> copyCounter { 0 };
 };
 } // namespace VeskPlay

@@ -141,7 +141,55 @@ public:
     VeskPlay::Pattern& getLivePattern() noexcept { return livePattern; }
     VeskPlay::Lanes& getLiveLanes() noexcept { return liveLanes; }
     /** The twelve PLAY slots; only the message thread changes and publishes them. */
-    VeskPlay::SlotBank& getPlaySlotBank() noexcept { return playSlots; }
+    VeskPlay::SlotBank& getPlaySlotBank() noexcept { return slotBank; }
+    /** The PLAY settings as the parameters hold them now (message thread). */
+    VeskPlay::Params readPlayParamsFromApvts() const;
+    /** A slot setting by parameter id in parameter units; false for an id that is not a slot parameter. */
+    static bool playSnapshotParamRaw (const VeskPlay::Params& params, const juce::String& id, float& value);
+    static bool setPlaySnapshotParamRaw (VeskPlay::Params& params, const juce::String& id, float value);
+    /** The slot's own name, or empty when it has none or only its default caption. */
+    juce::String playSlotCustomName (int slot) const;
+    /** A used slot's record, else the live settings, pattern and lanes. */
+    VeskPlay::PlaySnapshot getSlotSnapshot (int slot) const;
+
+    /** Rewrites "playPattern" and "playSlots" of `tree` through `undo` (null: not recorded). */
+    void writePlayBankToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** Reloads the live pattern and the slot bank from the state and publishes the used slots. */
+    void loadPlayBankFromState (bool resetSlotState);
+    /** The PLAY step of the structural reload after an undo or redo: reloads
+        the bank (keeping the slot state) when the undo replaced its trees. */
+    void reloadPlayBankIfPending();
+
+    // PLAY slot commands (message thread); each is one undo step when `undo` is given.
+    void playSlotCapture (int slot, juce::UndoManager* undo);
+    void playSlotClear (int slot, juce::UndoManager* undo);
+    void playSlotPasteFromClipboard (int slot, juce::UndoManager* undo);
+    void playSlotRename (int slot, const juce::String& name, juce::UndoManager* undo);
+    void editSlotSnapshot (int slot, const VeskPlay::PlaySnapshot& snapshot, juce::UndoManager* undo);
+    void playSlotLaunch (int slot, juce::UndoManager* undo);
+    void setPlaySlotSwitchImmediate (bool immediate, juce::UndoManager* undo);
+    /** Stores the live state into the live slot before slot `next` takes over. */
+    void captureOutgoingLiveSlot (int next);
+    /** Writes a slot into the live parameters, pattern and lanes; the tree
+        writes go through `undo` (null: not recorded); closes the transaction. */
+    void applyPlaySnapshotToLiveState (const VeskPlay::PlaySnapshot& snapshot, juce::UndoManager* undo = nullptr);
+    /** One tick of the PLAY slot poller: mirrors a slot switch the audio
+        thread made, acknowledges it and frees retired slot blocks. */
+    void pollPlaySlotSync();
+
+    /** The pattern player, for reading its slot hand-over counters. */
+    const VeskPlay::PlayEngine& getPlayEngine() const noexcept { return playEngine; }
+
+    /** The slot the live PLAY state belongs to, -1 for none. */
+    int liveSlot = -1;
+    /** The slot the pattern window and the PLAY panel edit, -1 for the live content. */
+    int editSlot = -1;
+    /** The live slot that was cleared, so a reload after undo can attach to it again. */
+    int detachedSlot = -1;
+    /** The slot clipboard of the slot menus (not the system clipboard). */
+    VeskPlay::PlaySnapshot playClipboard;
+    bool playClipboardFull = false;
+
     /** Copies the pattern and lanes the player is playing (they evolve), from
         any thread; false when it gave up against the audio thread's writes. */
     bool readPlayingPattern (VeskPlay::Pattern& pattern, VeskPlay::Lanes& lanes) const noexcept
@@ -697,9 +745,22 @@ private:
     {
         explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p) { startTimer (50); }
         ~PlaySlotSyncPoller() override { stopTimer(); }
-        void timerCallback() override {}
+        void timerCallback() override { owner.pollPlaySlotSync(); }
         VeskAudioProcessor& owner;
     };
+
+    /** Sets the live and detached slots as one step of the current transaction. */
+    void setLiveSlots (int live, int detached, juce::UndoManager* undo);
+    /** The live settings, pattern and lanes as one slot record. */
+    VeskPlay::PlaySnapshot liveSnapshot() const;
+    /** Gives an empty slot name its default caption. */
+    void nameSlotIfEmpty (int slot);
+    /** Names the step on `undo` and rewrites the PLAY trees through it (or without undo). */
+    void recordPlayBank (juce::UndoManager* undo, const juce::String& stepName);
+    /** The launch of a slot into the live state, also when the audio thread launched it. */
+    void switchLiveToSlot (int slot, juce::UndoManager* undo);
+    /** The launch sequence number the poller handled last. */
+    std::int32_t lastLaunchSeq = 0;
 
     struct MidiLearnPoller : private juce::Timer
     {
@@ -892,7 +953,7 @@ private:
     VeskAudition::AuditionPlayer auditionPlayer;
     VeskAudition::PreviewRecorder previewRecorder;
     VeskPlay::PlayEngine playEngine;
-    VeskPlay::SlotBank playSlots;
+    VeskPlay::SlotBank slotBank;
     /** The live pattern and lanes the player plays; the pattern window edits them in place. */
     VeskPlay::Pattern livePattern;
     VeskPlay::Lanes liveLanes;

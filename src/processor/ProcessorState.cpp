@@ -75,6 +75,7 @@ void VeskAudioProcessor::runStateLoaders()
     loadDrawnCyclesFromState();
     modEngine.loadNodeConfigFromState (parameterState.state);
     loadListenFromState();
+    loadPlayBankFromState (true);
 }
 
 void VeskAudioProcessor::writeModulationTrees (juce::ValueTree tree) const
@@ -95,6 +96,7 @@ void VeskAudioProcessor::writeStateTrees (juce::ValueTree tree) const
     writePostToTree (tree, nullptr);
     writeLiteralTableToTree (tree);
     writeDrawnCyclesToTree (tree);
+    writePlayBankToTree (tree, nullptr);
 }
 
 void VeskAudioProcessor::syncFilterFlagMirrorsFromState()

@@ -123,7 +123,7 @@ void VeskAudioProcessor::runPlayStep (juce::MidiBuffer& midi, int numSamples) no
     engine.switchImmediate = slotSwitch != nullptr && slotSwitch->load (std::memory_order_relaxed) > 0.5f;
 
     engine.renderInto (midi, numSamples, rate, blockHostPlaying, modTransport.ppq, modTransport.barStartPpq,
-                       timeSigNumerator, timeSigDenominator, p, livePattern, liveLanes, &playSlots,
+                       timeSigNumerator, timeSigDenominator, p, livePattern, liveLanes, &slotBank,
                        p.midiout ? &playMidiOut : nullptr);
 
     // The voices tell the player's notes from played ones by these lists.

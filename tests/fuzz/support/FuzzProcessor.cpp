@@ -1,4 +1,5 @@
 #include "fuzz/support/FuzzProcessor.h"
+#include "fuzz/support/FuzzPlayBank.h"
 
 #include "processor/PluginProcessor.h"
 #include "state/Utf8Text.h"
@@ -100,6 +101,9 @@ void requireStateTablesInRange (VeskAudioProcessor& processor)
     const char* fault = vesktest::modulationTablesFault (processor);
     require (fault == nullptr, fault);
     fault = vesktest::structureTablesFault (processor);
+    require (fault == nullptr, fault);
+    requirePlayBankInRange (processor.getPlaySlotBank());
+    fault = patternFault (processor.getLivePattern(), processor.getLiveLanes());
     require (fault == nullptr, fault);
 }
 
