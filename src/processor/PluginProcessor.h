@@ -447,16 +447,6 @@ public:
         maxRows (3..13) bounds the rows of continuous grids. Read-only. */
     std::vector<veskseq::TargetGrid> sequenceTargetGrids (int slot, int maxRows) const;
 
-    /** What the sequencer grids show of a PLAY slot: whether it holds a
-        pattern and its user name. Kept by the PLAY slot bank, message thread. */
-    struct PlaySlotLabel
-    {
-        bool used = false;
-        juce::String name;
-    };
-    std::array<PlaySlotLabel, 12> playSlotLabels;
-    /** A PLAY slot's user name, trimmed, or "SLOT " and its number from 1. */
-    juce::String playSlotCustomName (int slot) const;
 
     /** The MOD master gain, 0..1. */
     float modMasterGain() const noexcept { return routing.masterGain.get(); }

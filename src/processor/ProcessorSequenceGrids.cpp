@@ -60,14 +60,6 @@ juce::String eqText (int field, double v)
 }
 } // namespace
 
-juce::String VeskAudioProcessor::playSlotCustomName (int slot) const
-{
-    if (slot < 0 || slot >= (int) playSlotLabels.size())
-        return {};
-    const auto name = playSlotLabels[(size_t) slot].name.trim();
-    return name.isNotEmpty() ? name : "SLOT " + juce::String (slot + 1);
-}
-
 std::vector<veskseq::TargetGrid> VeskAudioProcessor::sequenceTargetGrids (int slot, int maxRows) const
 {
     std::vector<TargetGrid> grids;
@@ -110,10 +102,13 @@ std::vector<veskseq::TargetGrid> VeskAudioProcessor::sequenceTargetGrids (int sl
         {
             std::vector<SlotInfo> used;
             const int octave = (int) effLoad ("play_triggeroctave");
-            for (int k = 0; k < (int) playSlotLabels.size(); ++k)
-                if (playSlotLabels[(size_t) k].used)
+            for (int k = 0; k < (int) slotBank.slots.size(); ++k)
+                if (slotBank.slots[(size_t) k].used)
+                {
+                    const auto custom = playSlotCustomName (k);
                     used.push_back ({ k, octave >= 0 ? juce::String (kNotes[k]) : juce::String (k + 1),
-                                      playSlotCustomName (k).toUpperCase() });
+                                      (custom.isNotEmpty() ? custom : "SLOT " + juce::String (k + 1)).toUpperCase() });
+                }
             g = playSlotGrid (route, used);
         }
         else if (t >= firstSlotSyncMult && t <= lastSlotSyncMult)

@@ -154,8 +154,9 @@ TEST_F (SequenceGridsTest, PlaySlotRowsNameTheUsedSlots)
     const int t = target ("play_slot");
     p.setRouting (2, t, 1.0f);
     p.getModEngine().slots[2].bipolar = false;
-    p.playSlotLabels[0] = { true, "" };
-    p.playSlotLabels[3] = { true, " bass " };
+    p.playSlotCapture (0, nullptr);
+    p.playSlotCapture (3, nullptr);
+    p.playSlotRename (3, " bass ", nullptr);
     setPlain ("play_triggeroctave", 2.0f);
     auto g = *gridFor (grids(), t);
     ASSERT_EQ (g.rows.size(), 2u);
