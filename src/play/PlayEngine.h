@@ -237,6 +237,8 @@ public:
     void flushAllOffs (juce::MidiBuffer& buffer, int offset) noexcept;
     /** Fires what falls due in the block, then advances the sample clock. */
     void finishBlock (int numSamples) noexcept;
+    /** Sends the note-offs due at or before `offset` ahead of the notes a step starts there. */
+    void serviceOffsDueBy (int offset) noexcept;
     /** Forgets every sounding and held note without emitting anything. */
     void hardResetBookkeeping() noexcept;
 

@@ -128,6 +128,7 @@ void PlayEngine::runStepGrid (const Params& p, const Pattern& pattern, const Lan
             }
 
             const int offset = std::clamp ((int) std::floor (t), 0, n - 1);
+            serviceOffsDueBy (offset);
             processStep (offset, stepParams, pattern, lanes, { n, sr, rate, keyPressed, midiOutRouted });
             lastStep = k;
             ++s.stepCounter;

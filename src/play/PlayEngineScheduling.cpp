@@ -145,13 +145,23 @@ void PlayEngine::flushAllOffs (juce::MidiBuffer& buffer, int offset) noexcept
         on.active = false;
 }
 
-void PlayEngine::finishBlock (int numSamples) noexcept
+void PlayEngine::serviceOffsDueBy (int offset) noexcept
 {
     const bool midiOutCopy = midiOutRouted && params.midiout;
-    for (auto& on : pendingOns)
-        serviceOnePendingOn (synthOut, on, numSamples, midiOutCopy);
+    for (auto& off : pendingOffs)
+        serviceOne (synthOut, off, offset + 1, midiOutCopy);
+}
+
+void PlayEngine::finishBlock (int numSamples) noexcept
+{
+    // Offs first: a note ending where the next one starts (gate 1, ratchets)
+    // must reach the voices and MIDI out before that note-on, or the new
+    // note of the same key would be released at once.
+    const bool midiOutCopy = midiOutRouted && params.midiout;
     for (auto& off : pendingOffs)
         serviceOne (synthOut, off, numSamples, midiOutCopy);
+    for (auto& on : pendingOns)
+        serviceOnePendingOn (synthOut, on, numSamples, midiOutCopy);
     samplePos += numSamples;
 }
 } // namespace VeskPlay

@@ -349,6 +349,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     section.body = &body;
     section.filter2InUse = fs.filter2WasActive;
     const bool filter1InUse = fs.filter1WasActive;
+    const float coef30ms = 1.0f - (float) std::exp (-1.0 / (0.03 * e.sampleRate));
 
     // AIR and MESH.
     auto& sv = soundValues;
@@ -563,6 +564,10 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 x[0] += a;
                 x[1] += a;
             }
+
+            if (sv.harmonic.on && v.fromPattern)
+                v.sound.harmonic.process (x, channels, sv.harmonic, (float) (step * e.sampleRate / 2048.0), e.sampleRate,
+                                          coef30ms);
 
             if (sectionOn)
             {

@@ -29,6 +29,7 @@ void VoiceSoundState::startNote (std::uint64_t seed) noexcept
     resoCountdown = 0;
     resoSeed = (std::uint32_t) (seed ^ (seed >> 32));
     mesh.resetPending = 1;
+    harmonic.reset();
     air.seed (seed);
     levelStarted = false;
     panStarted = false;

@@ -2,6 +2,7 @@
 
 #include "engine/voice/AirNoise.h"
 #include "engine/voice/FilterControlRamp.h"
+#include "engine/voice/HarmonicEmphasis.h"
 #include "engine/voice/MeshResonator.h"
 #include "engine/voice/PolyEffects.h"
 #include "engine/voice/ResoFilter.h"
@@ -52,6 +53,7 @@ struct VoiceSoundState
 
     veskair::AirNoise air;
     veskmesh::VoiceState mesh;
+    HarmonicEmphasis harmonic;
 
     float morph = 0.5f; ///< the morph position of the voice's last sample
     float levelDb = 0.0f;

@@ -86,6 +86,13 @@ void VeskAudioProcessor::readVoiceSoundValues (bool reload) noexcept
         setRamp (sv.bodyGain[(size_t) i], read (18 + 2 * i, gain[i], 0.0f, 1.0f), reload);
     }
     sv.bodyOn = bodyMix > 1.0e-4f || VoiceSoundBlock::moving (sv.bodyMix);
+
+    auto& harmonic = sv.harmonic;
+    harmonic.amount = read (471, p.play_harm_amount, 0.0f, 1.0f);
+    const float width = blockModulatedRead (472, p.play_harm_width, shared[472], false);
+    harmonic.q = 2.0f + 38.0f * juce::jlimit (0.0f, 1.0f, width);
+    harmonic.harmonic = (int) playEngine.stepOutputs.harmonic;
+    harmonic.on = harmonic.amount > 1.0e-4f;
 }
 
 int VeskAudioProcessor::filterSectionLatency() const noexcept

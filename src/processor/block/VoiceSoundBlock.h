@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/HarmonicEmphasis.h"
 #include "processor/block/LinearSmoother.h"
 
 #include <array>
@@ -16,6 +17,8 @@ struct VoiceSoundBlock
     std::array<LinearSmoother, 3> bodyFrequency, bodyGain;
     bool airOn = false, meshOn = false, bodyOn = false, panOn = false;
     int engineMode = 1; ///< 0 A only, 1 both, 2 B only
+    /** The PLAY harmonic emphasis for the voices the pattern player started. */
+    veskvoice::HarmonicEmphasisBlock harmonic;
     /** The global slots' pan modulation of lanes A and B, gliding 3 ms, carried across blocks. */
     std::array<float, 2> panModulation {};
 

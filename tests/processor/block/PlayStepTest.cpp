@@ -415,3 +415,20 @@ TEST (PlayStep, SideChainPitchHoldsTheNoteTheArpeggioPlays)
     rig.renderTo (48000 + 72000);
     EXPECT_EQ (onTimes (rig.events()).size(), heard);
 }
+
+TEST (PlayStep, AtFullGateEachNoteEndsBeforeTheNextStartsOnTheSameSample)
+{
+    // Gate 1 ends a step's note exactly where the next step starts; the
+    // note-off must come first, or the repeated key's new note is released
+    // at once and the pattern falls silent after its first step.
+    PlayRig rig (512);
+    rig.set ("play_gate", 1.0f);
+    rig.key (57, true, 0);
+    rig.renderTo (4 * 6000);
+    const auto events = rig.events();
+    for (size_t i = 1; i < events.size(); ++i)
+        if (events[i].time == events[i - 1].time)
+            EXPECT_TRUE (! events[i - 1].on && events[i].on) << "at sample " << events[i].time;
+    for (int step = 1; step < 4; ++step)
+        EXPECT_GT (vesktest::measure::rms (rig.audio, 0, step * 6000 + 1000, 4000), 1.0e-3f) << "step " << step;
+}
