@@ -44,6 +44,9 @@ SweepResult trackSweep (const std::vector<float>& x, double sampleRate, int acti
     const vesktable::Fft fft { order };
     std::vector<vesktable::Complex> frame ((size_t) f.fftSize), spectrum ((size_t) f.fftSize);
     std::vector<double> power ((size_t) f.fftSize / 2);
+    std::vector<double> window ((size_t) f.length);
+    for (int m = 0; m < f.length; ++m)
+        window[(size_t) m] = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * m / (f.length - 1));
     const double binHz = sampleRate / f.fftSize;
 
     struct Point
@@ -61,10 +64,7 @@ SweepResult trackSweep (const std::vector<float>& x, double sampleRate, int acti
         ++analysed;
         std::fill (frame.begin(), frame.end(), vesktable::Complex {});
         for (int m = 0; m < f.length; ++m)
-        {
-            const double w = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * m / (f.length - 1));
-            frame[(size_t) m] = { (float) (x[(size_t) (p + m)] * w), 0.0f };
-        }
+            frame[(size_t) m] = { (float) (x[(size_t) (p + m)] * window[(size_t) m]), 0.0f };
         fft.forward (frame.data(), spectrum.data());
         if (f.highBin < f.lowBin)
             continue;
