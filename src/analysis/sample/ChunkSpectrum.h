@@ -2,6 +2,7 @@
 
 #include "engine/wavetable/Fft.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,15 @@ void transformChunk (const std::vector<float>& signal, int centre, const vesktab
 
 /** Magnitudes of bins 0..8191 of the 16384-point chunk centred on `centre`. */
 void chunkSpectrum (const std::vector<float>& signal, int centre, std::vector<double>& out);
+
+/** Offset (-0.5..0.5 bins) of a spectral peak from its bin, from a parabola
+    through the log magnitudes of the bin and its two neighbours. */
+inline double logParabolaOffset (double below, double at, double above)
+{
+    const double a = std::log (below + 1.0e-12), b = std::log (at + 1.0e-12), c = std::log (above + 1.0e-12);
+    const double den = a - 2.0 * b + c;
+    return std::abs (den) > 1.0e-9 ? std::clamp (0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
+}
 
 /** Square root of the summed squared magnitudes of the five bins around the
     bin nearest `hz` (only bins 1..8191 count); `power(k)` gives |X_k|². */

@@ -1,6 +1,6 @@
 #include "analysis/sample/PitchSweep.h"
 
-#include "engine/wavetable/Fft.h"
+#include "analysis/sample/ChunkSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,10 +90,8 @@ SweepResult trackSweep (const std::vector<float>& x, double sampleRate, int acti
         if (! (lobe >= 0.5 * total))
             continue;
 
-        auto logMag = [&] (int k) { return std::log (std::abs (spectrum[(size_t) k]) + 1.0e-12); };
-        const double a = logMag (peak - 1), b = logMag (peak), c = logMag (peak + 1);
-        const double den = a - 2.0 * b + c;
-        const double delta = std::abs (den) > 1.0e-9 ? std::clamp (0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
+        auto magnitude = [&] (int k) { return (double) std::abs (spectrum[(size_t) k]); };
+        const double delta = logParabolaOffset (magnitude (peak - 1), magnitude (peak), magnitude (peak + 1));
         points.push_back ({ (double) (p + f.length / 2) / sampleRate, (peak + delta) * binHz });
     }
 

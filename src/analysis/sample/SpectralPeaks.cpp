@@ -9,14 +9,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-/** Offset of a peak from its bin by a parabola through the log magnitudes. */
-double logParabolaOffset (double below, double at, double above)
-{
-    const double a = std::log (below + 1.0e-12), b = std::log (at + 1.0e-12), c = std::log (above + 1.0e-12);
-    const double den = a - 2.0 * b + c;
-    return std::abs (den) > 1.0e-9 ? std::clamp (0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
-}
-
 double levelDb (const SpecPeak& p, double strongest) { return 20.0 * std::log10 (p.mag / strongest + 1.0e-12); }
 } // namespace
 
