@@ -1,7 +1,13 @@
 // Sample analysis: a 30 s stereo 48 kHz file and a 60 s mono 96 kHz file,
 // written once into the temporary folder. Prints the decode time, each
-// stage's time and the process's peak memory during the analysis.
+// stage's time and the process's peak memory during the analysis, then the
+// pitch functions on their own, each run even where the pipeline skips it
+// (the sweep tracker runs only for unpitched sounds, the stiffness fit later).
 #include "analysis/sample/AnalysisStages.h"
+#include "analysis/sample/Fundamental.h"
+#include "analysis/sample/Inharmonicity.h"
+#include "analysis/sample/PitchSweep.h"
+#include "analysis/sample/SpectralPeaks.h"
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleDecode.h"
 #include "analysis/sample/SampleFiles.h"
@@ -114,6 +120,57 @@ void BM_SampleAnalysis (benchmark::State& state)
     state.counters["load_ms"] = loadMs / n;
     state.counters["peak_rss_mb"] = peakMb;
 }
+void BM_PitchFunctions (benchmark::State& state)
+{
+    const auto& file = benchFile (state.range (0) != 0);
+    DecodedSample decoded;
+    juce::String error;
+    if (! decodeSampleFile (file, decoded, error))
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+    AnalysisContext c;
+    c.sampleRate = decoded.sampleRate;
+    c.mono = std::move (decoded.mono);
+    Info info;
+    const auto& stages = analysisStages();
+    for (size_t s = 0; s < 4; ++s)
+        stages[s].run (c, info);
+    const int centre = analysisCentre (c);
+
+    double ms[6] = {};
+    long runs = 0;
+    double f0 = 0.0;
+    for (auto _ : state)
+    {
+        auto start = clock::now();
+        f0 = probeFundamental (c);
+        ms[0] += msSince (start);
+        start = clock::now();
+        benchmark::DoNotOptimize (detectChord (findImportPeaks (c.mono, centre, c.sampleRate)).chord);
+        ms[1] += msSince (start);
+        start = clock::now();
+        benchmark::DoNotOptimize (subharmonicDivisor (c.mono, centre, c.sampleRate, f0));
+        ms[2] += msSince (start);
+        start = clock::now();
+        benchmark::DoNotOptimize (
+            trackSweep (c.mono, c.sampleRate, c.activeStart, c.activeEnd, c.envelopes.rms, c.hop, c.frameSize).found);
+        ms[3] += msSince (start);
+        start = clock::now();
+        benchmark::DoNotOptimize (looksLikeSubOctave (c.mono, centre, c.sampleRate, f0));
+        ms[4] += msSince (start);
+        start = clock::now();
+        benchmark::DoNotOptimize (estimateInharmonicity (c.mono, centre, c.sampleRate, f0, 16384).valid);
+        ms[5] += msSince (start);
+        ++runs;
+    }
+    const double n = (double) std::max (1L, runs);
+    std::printf ("\n%s (f0 %.2f Hz): probes %.2f ms, peaks + chord %.2f ms, sub-harmonic %.2f ms, sweep tracker %.2f ms, "
+                 "octave-up %.2f ms, stiffness fit %.2f ms\n",
+                 file.getFileName().toRawUTF8(), f0, ms[0] / n, ms[1] / n, ms[2] / n, ms[3] / n, ms[4] / n, ms[5] / n);
+}
 } // namespace
 
+BENCHMARK (BM_PitchFunctions)->Arg (1)->Arg (0)->Iterations (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SampleAnalysis)->Arg (1)->Arg (0)->Iterations (2)->Unit (benchmark::kMillisecond);

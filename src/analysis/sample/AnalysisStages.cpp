@@ -1,5 +1,9 @@
 #include "analysis/sample/AnalysisStages.h"
 
+#include "analysis/sample/Fundamental.h"
+#include "analysis/sample/PitchSweep.h"
+#include "analysis/sample/SpectralPeaks.h"
+
 #include <cmath>
 
 namespace VeskSampleImport
@@ -60,13 +64,63 @@ void filterModelStage (AnalysisContext& c, Info& info)
     applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
 }
 
+void fundamentalStage (AnalysisContext& c, Info& info)
+{
+    info.fundamentalHz = (float) probeFundamental (c);
+    info.pitched = info.fundamentalHz > 0.0f;
+    info.rawFundamentalHz = info.fundamentalHz;
+}
+
+void chordStage (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched)
+        return;
+    const auto chord = detectChord (findImportPeaks (c.mono, analysisCentre (c), c.sampleRate));
+    if (! chord.chord)
+        return;
+    info.fundamentalHz = (float) chord.rootHz;
+    info.chordDetected = true;
+    info.chordRootHz = (float) chord.rootHz;
+    info.chordNoteCount = chord.noteCount;
+}
+
+void subharmonicStage (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched || info.chordDetected || info.fundamentalHz < 36.0f)
+        return;
+    const int divisor = subharmonicDivisor (c.mono, analysisCentre (c), c.sampleRate, info.fundamentalHz);
+    if (divisor < 2)
+        return;
+    info.fundamentalHz /= (float) divisor;
+    info.subharmonicDivisor = divisor;
+}
+
+void sweepStage (AnalysisContext& c, Info& info)
+{
+    if (info.rawFundamentalHz > 0.0f)
+        return;
+    const auto sweep = trackSweep (c.mono, c.sampleRate, c.activeStart, c.activeEnd, c.envelopes.rms, c.hop,
+                                   c.frameSize);
+    if (! sweep.found || sweep.settledHz < 18.0 || sweep.settledHz > 1200.0)
+        return;
+    info.fundamentalHz = (float) sweep.settledHz;
+    info.pitched = true;
+    info.sweepDetected = true;
+    info.sweepStartHz = (float) sweep.startHz;
+}
+
+void octaveUpStage (AnalysisContext& c, Info& info)
+{
+    if (! (info.rawFundamentalHz > 0.0f) || info.chordDetected || info.sweepDetected)
+        return;
+    if (! looksLikeSubOctave (c.mono, analysisCentre (c), c.sampleRate, info.fundamentalHz))
+        return;
+    info.fundamentalHz *= 2.0f;
+    info.octaveUpApplied = true;
+}
+
 // The stages below are filled by their own work; until then they leave the
 // record at its start values.
-void fundamentalStage (AnalysisContext&, Info&) {}
-void chordStage (AnalysisContext&, Info&) {}
-void subharmonicStage (AnalysisContext&, Info&) {}
-void sweepStage (AnalysisContext&, Info&) {}
-void octaveUpStage (AnalysisContext&, Info&) {}
 void pitchEnvelopeStage (AnalysisContext&, Info&) {}
 void onsetPitchRefitStage (AnalysisContext&, Info&) {}
 void glideRemovalStage (AnalysisContext&, Info&) {}

@@ -70,6 +70,18 @@ std::vector<float> saw (double hz, double seconds, double sampleRate, float leve
     return x;
 }
 
+std::vector<float> partials (const std::vector<std::pair<double, double>>& sines, double seconds, double sampleRate)
+{
+    std::vector<float> x ((size_t) std::llround (seconds * sampleRate));
+    for (const auto& [hz, amplitude] : sines)
+    {
+        const double step = 2.0 * pi * hz / sampleRate;
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += (float) (amplitude * std::sin (step * (double) i));
+    }
+    return x;
+}
+
 std::vector<float> adsrNote (double hz, double seconds, double sampleRate, double attack, double decay, float sustain,
                              double holdEnd, double release)
 {

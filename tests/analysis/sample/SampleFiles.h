@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 /** Synthetic audio files for the sample analysis tests and benchmarks. */
@@ -39,6 +40,9 @@ std::vector<float> adsrNote (double hz, double seconds, double sampleRate, doubl
     `cutoffAt` (seconds -> Hz). `kind`: 0 low-pass, 2 high-pass, 3 notch. */
 std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, int kind, bool fourPole,
                                 const std::function<double (double)>& cutoffAt);
+
+/** A sum of sines, one per (frequency in Hz, amplitude) pair. */
+std::vector<float> partials (const std::vector<std::pair<double, double>>& sines, double seconds, double sampleRate);
 
 /** White noise of the given level, deterministic. */
 std::vector<float> noise (double seconds, double sampleRate, float level, int seed = 1);

@@ -1,0 +1,118 @@
+#include "analysis/sample/Fundamental.h"
+
+#include "analysis/cycle/PeriodDetect.h"
+#include "analysis/sample/AnalysisContext.h"
+#include "analysis/sample/ChunkSpectrum.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+int analysisCentre (const AnalysisContext& c)
+{
+    const int frame = c.structure.found ? (c.structure.sustainStart + c.structure.sustainEnd) / 2
+                                        : (c.activeStart + c.activeEnd) / 2;
+    const long long sample = (long long) frame * c.hop + c.frameSize / 2;
+    const long long last = std::max (0LL, (long long) c.mono.size() - 1);
+    return (int) std::clamp (sample, 0LL, last);
+}
+
+double probeFundamental (const AnalysisContext& c)
+{
+    const int count = (int) c.mono.size();
+    const int window = std::min (count, chunkSize);
+    double fundamental = 0.0;
+    float best = 0.0f;
+    for (int k = 0; k < 7; ++k)
+    {
+        const int frame = c.activeStart + (c.activeEnd - c.activeStart) * k / 6;
+        const long long start = (long long) frame * c.hop + c.frameSize / 2 - window / 2;
+        const int from = (int) std::clamp (start, 0LL, (long long) std::max (0, count - window));
+        float confidence = 0.0f;
+        const double period = detectPeriod (c.mono.data() + from, window, c.sampleRate, confidence);
+        if (period > 0.0 && confidence > best)
+        {
+            fundamental = c.sampleRate / period;
+            best = confidence;
+        }
+    }
+    return std::isfinite (fundamental) ? fundamental : 0.0;
+}
+
+int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
+    std::vector<double> x;
+    chunkSpectrum (signal, centre, x);
+    auto energy = [&] (double hz) {
+        return bandEnergy (hz, sampleRate, [&] (int k) { return x[(size_t) k] * x[(size_t) k]; });
+    };
+    const double e0 = energy (f0);
+    if (e0 < 1.0e-9)
+        return 1;
+    const double floor = 0.032 * e0;
+    for (int d = 4; d >= 2; --d)
+    {
+        const double s = f0 / d;
+        if (s < 18.0)
+            continue;
+        std::vector<double> gaps;
+        for (int j = 0; j <= d; ++j)
+            gaps.push_back (energy ((j + 0.5) * s));
+        std::sort (gaps.begin(), gaps.end());
+        const double reference = 4.0 * gaps[(size_t) (d + 1) / 2];
+        auto passes = [&] (int multiple) {
+            const double e = energy (multiple * s);
+            return e >= floor && e >= reference;
+        };
+        static constexpr std::array<std::array<int, 4>, 5> required { { {}, {}, { 1, 3, 0, 0 }, { 1, 2, 4, 0 },
+                                                                       { 1, 2, 3, 5 } } };
+        bool all = true;
+        for (int multiple : required[(size_t) d])
+            if (multiple != 0 && ! passes (multiple))
+                all = false;
+        if (all)
+            return d;
+    }
+    return 1;
+}
+
+bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
+    if (! (f0 >= 18.0) || 2.0 * f0 > 1200.0)
+        return false;
+    const double top = 0.4 * sampleRate;
+    for (int h = 2; h <= 6; ++h)
+        if (! (h * f0 < top))
+            return false;
+
+    static const vesktable::Fft fft { 14 };
+    std::vector<vesktable::Complex> bins;
+    transformChunk (signal, centre, fft, bins);
+    auto energy = [&] (int h) {
+        return bandEnergy (h * f0, sampleRate, [&] (int k) {
+            const auto v = bins[(size_t) k];
+            return (double) (v.real() * v.real()) + (double) (v.imag() * v.imag());
+        });
+    };
+
+    double even = energy (2) + energy (4) + energy (6), odd = energy (3) + energy (5);
+    int evenCount = 3, oddCount = 2;
+    for (int h = 7; h <= 10 && h * f0 < top; ++h)
+    {
+        if (h % 2 == 0)
+        {
+            even += energy (h);
+            ++evenCount;
+        }
+        else
+        {
+            odd += energy (h);
+            ++oddCount;
+        }
+    }
+    const double meanEven = even / evenCount, meanOdd = odd / oddCount;
+    return meanEven > 1.0e-9 && meanOdd <= 0.12 * meanEven && energy (1) >= 0.1 * energy (2);
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+struct AnalysisContext;
+
+/** The sample in the middle of the held part of the note (or of the active
+    range when no hold was found), where the spectral checks look. */
+int analysisCentre (const AnalysisContext& context);
+
+/** The fundamental of the most confident of seven period detections spread
+    over the active range; 0 when none finds a period. */
+double probeFundamental (const AnalysisContext& context);
+
+/** 2, 3 or 4 when the spectrum at `centre` shows the series of f0 / D above
+    its noise (f0 is then a multiple of the true pitch), else 1. */
+int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0);
+
+/** True when f0 is present but its odd harmonics are nearly missing: the
+    tone is really an octave above f0 with a sub-octave under it. */
+bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sampleRate, double f0);
+} // namespace VeskSampleImport

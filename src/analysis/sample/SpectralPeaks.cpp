@@ -1,0 +1,126 @@
+#include "analysis/sample/SpectralPeaks.h"
+
+#include "analysis/sample/ChunkSpectrum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+double levelDb (const SpecPeak& p, double strongest) { return 20.0 * std::log10 (p.mag / strongest + 1.0e-12); }
+} // namespace
+
+std::vector<SpecPeak> pickSpectralPeaks (const std::vector<double>& x, double binHz, double lowestHz, double highestHz,
+                                         double relativeThreshold, int largestCount)
+{
+    std::vector<SpecPeak> peaks;
+    if (! (binHz > 0.0) || largestCount <= 0 || x.size() < 5)
+        return peaks;
+    const int lo = std::max ((int) std::ceil (lowestHz / binHz), 2);
+    const int hi = std::min ((int) std::floor (highestHz / binHz), (int) x.size() - 3);
+    if (lo > hi)
+        return peaks;
+
+    const double reference = *std::max_element (x.begin() + lo, x.begin() + hi + 1);
+    if (! (reference >= 1.0e-9))
+        return peaks;
+    const double threshold = reference * relativeThreshold;
+    for (int k = lo; k <= hi; ++k)
+    {
+        const double a = x[(size_t) k];
+        if (a >= threshold && a >= x[(size_t) k - 1] && a > x[(size_t) k + 1] && a >= x[(size_t) k - 2]
+            && a >= x[(size_t) k + 2])
+            peaks.push_back ({ ((double) k + logParabolaOffset (x[(size_t) k - 1], a, x[(size_t) k + 1])) * binHz, a });
+    }
+
+    std::sort (peaks.begin(), peaks.end(), [] (const SpecPeak& a, const SpecPeak& b) { return a.mag > b.mag; });
+    if ((int) peaks.size() > largestCount)
+        peaks.resize ((size_t) largestCount);
+    std::sort (peaks.begin(), peaks.end(), [] (const SpecPeak& a, const SpecPeak& b) { return a.hz < b.hz; });
+    return peaks;
+}
+
+std::vector<SpecPeak> findSpectralPeaks (const std::vector<float>& signal, int centre, double sampleRate,
+                                         double lowestHz, double highestHz, double relativeThreshold,
+                                         int largestCount)
+{
+    if (! (sampleRate > 0.0))
+        return {};
+    std::vector<double> x;
+    chunkSpectrum (signal, centre, x);
+    return pickSpectralPeaks (x, sampleRate / chunkSize, lowestHz, highestHz, relativeThreshold, largestCount);
+}
+
+std::vector<SpecPeak> findImportPeaks (const std::vector<float>& signal, int centre, double sampleRate)
+{
+    return findSpectralPeaks (signal, centre, sampleRate, 24.0, std::min (5000.0, 0.4 * sampleRate),
+                              0.0199526231496888, 48);
+}
+
+ChordResult detectChord (const std::vector<SpecPeak>& peaks)
+{
+    ChordResult result;
+    if (peaks.size() < 6)
+        return result;
+    double strongest = 0.0;
+    for (const auto& p : peaks)
+        strongest = std::max (strongest, p.mag);
+    if (! (strongest > 0.0))
+        return result;
+
+    std::vector<double> notes;
+    for (const auto& p : peaks)
+    {
+        if (levelDb (p, strongest) < -12.0)
+            continue;
+        int harmonics = 0;
+        for (int h = 2; h <= 4; ++h)
+            for (const auto& q : peaks)
+                if (levelDb (q, strongest) >= -28.0 && std::abs (q.hz / (h * p.hz) - 1.0) < 0.025)
+                {
+                    ++harmonics;
+                    break;
+                }
+        if (harmonics < 2)
+            continue;
+        const bool repeats = std::any_of (notes.begin(), notes.end(), [&] (double f) {
+            const long r = std::lround (p.hz / f);
+            return r >= 1 && r <= 14 && std::abs (p.hz / ((double) r * f) - 1.0) < (r == 1 ? 0.04 : 0.03);
+        });
+        if (! repeats)
+            notes.push_back (p.hz);
+    }
+    if (notes.size() < 2)
+        return result;
+
+    std::vector<double> strong;
+    for (const auto& p : peaks)
+        if (levelDb (p, strongest) >= -18.0)
+            strong.push_back (p.hz);
+    const double root = notes.front();
+    for (int d = 1; d <= 8; ++d)
+    {
+        const double c = root / d;
+        if (c < 25.0)
+            break;
+        const double tolerance = d == 1 ? 0.025 : 0.006;
+        int explained = 0;
+        for (double f : strong)
+        {
+            const double n = (double) std::max (1L, std::lround (f / c));
+            if (std::abs (f / (c * n) - 1.0) < tolerance)
+                ++explained;
+        }
+        if ((double) explained >= 0.9 * (double) strong.size())
+            return result;
+    }
+    if (root < 18.0 || root > 1200.0)
+        return result;
+    result.chord = true;
+    result.rootHz = root;
+    result.noteCount = (int) notes.size();
+    return result;
+}
+} // namespace VeskSampleImport

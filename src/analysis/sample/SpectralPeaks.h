@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** One clear peak of the chunk spectrum. */
+struct SpecPeak
+{
+    double hz = 0.0;  // interpolated frequency
+    double mag = 0.0; // magnitude of the peak bin
+};
+
+/** The local maxima of a magnitude spectrum (bin k at k x binHz) between
+    the two frequencies that reach `relativeThreshold` x the band's largest
+    bin, refined on the log magnitude; the `largestCount` strongest of them,
+    ascending in frequency. Of two equal neighbouring bins the upper counts. */
+std::vector<SpecPeak> pickSpectralPeaks (const std::vector<double>& magnitudes, double binHz, double lowestHz,
+                                         double highestHz, double relativeThreshold, int largestCount);
+
+/** The peaks of the 16384-point chunk spectrum centred on `centre`. */
+std::vector<SpecPeak> findSpectralPeaks (const std::vector<float>& signal, int centre, double sampleRate,
+                                         double lowestHz, double highestHz, double relativeThreshold,
+                                         int largestCount);
+
+/** The peaks the import looks at for a chord: 24 Hz up to 5 kHz (and 0.4 x
+    the rate), -34 dB, 48 peaks. */
+std::vector<SpecPeak> findImportPeaks (const std::vector<float>& signal, int centre, double sampleRate);
+
+struct ChordResult
+{
+    bool chord = false;
+    double rootHz = 0.0;
+    int noteCount = 0;
+};
+
+/** Several independent harmonic series among the peaks that no common
+    sub-harmonic explains; the root is the lowest of them (18..1200 Hz). */
+ChordResult detectChord (const std::vector<SpecPeak>& peaks);
+} // namespace VeskSampleImport

@@ -1,0 +1,156 @@
+// The pitch the import settles on: seven period probes, the sub-harmonic
+// divisor, the octave-up test and how the three combine on real files.
+#include "analysis/sample/Fundamental.h"
+#include "analysis/sample/LoadSample.h"
+#include "analysis/sample/SampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VeskSampleImport;
+namespace samples = vesktest::samples;
+
+namespace
+{
+using Sines = std::vector<std::pair<double, double>>;
+
+/** Partials of f0 at the given harmonic numbers and amplitudes. */
+Sines harmonics (double f0, std::initializer_list<std::pair<int, double>> list)
+{
+    Sines sines;
+    for (const auto& [n, amplitude] : list)
+        sines.push_back ({ n * f0, amplitude });
+    return sines;
+}
+
+Info analyse (const std::vector<float>& x, double sampleRate)
+{
+    samples::TempFolder folder;
+    const auto file = folder.file ("tone.wav");
+    EXPECT_TRUE (samples::writeAudio (file, { x }, sampleRate, 32));
+    return loadSample (file, nullptr, nullptr);
+}
+
+struct ToneCase
+{
+    const char* name;
+    std::vector<float> signal;
+    double sampleRate;
+    double expectedHz;
+    double rawHz;
+    int divisor;
+    bool octaveUp;
+};
+} // namespace
+
+TEST (Fundamental, CorrectionsOnSynthesisedTones)
+{
+    const double sr = 44100.0;
+    // Odd harmonics strong, even ones 30 dB down: the square-like case.
+    Sines square;
+    for (int n = 1; n <= 15; ++n)
+        square.push_back ({ 220.0 * n, (n % 2 == 1 ? 0.5 : 0.016) / n });
+    // Even harmonics of f0 with a component at f0 itself: an octave tone
+    // over a sub-octave, doubled only where the harmonics fit.
+    auto subOctave = [] (double f0) { return harmonics (f0, { { 1, 0.2 }, { 2, 0.3 }, { 4, 0.2 }, { 6, 0.1 } }); };
+
+    const std::vector<ToneCase> cases {
+        { "steady saw", samples::saw (220.0, 1.0, sr), sr, 220.0, 220.0, 1, false },
+        // The detector locks on the strong 440 Hz series; the quiet 110 Hz
+        // series underneath shows the true pitch.
+        { "locked on 440", samples::partials ({ { 440, 0.5 }, { 1320, 0.25 }, { 110, 0.05 }, { 220, 0.05 }, { 330, 0.05 }, { 550, 0.05 } }, 1.0, sr),
+          sr, 110.0, 440.0, 4, false },
+        { "square never doubles", samples::partials (square, 1.0, sr), sr, 220.0, 220.0, 1, false },
+        { "sub-octave doubles", samples::partials (subOctave (270.0), 1.0, sr), sr, 540.0, 270.0, 1, true },
+        { "six harmonics above 0.4 x 8 kHz", samples::partials (subOctave (540.0), 1.0, 8000.0), 8000.0, 540.0, 540.0, 1, false },
+        { "700 Hz above the doubling limit", samples::partials (subOctave (700.0), 1.0, sr), sr, 700.0, 700.0, 1, false },
+        { "30 Hz saw", samples::saw (30.0, 2.0, sr), sr, 30.0, 30.0, 1, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto info = analyse (c.signal, c.sampleRate);
+        ASSERT_TRUE (info.ok);
+        EXPECT_TRUE (info.pitched);
+        EXPECT_NEAR (info.rawFundamentalHz, c.rawHz, c.rawHz * 0.01);
+        EXPECT_NEAR (info.fundamentalHz, c.expectedHz, c.expectedHz * 0.01);
+        EXPECT_EQ (info.subharmonicDivisor, c.divisor);
+        EXPECT_EQ (info.octaveUpApplied, c.octaveUp);
+        EXPECT_FALSE (info.chordDetected);
+        EXPECT_FALSE (info.sweepDetected);
+    }
+}
+
+TEST (Fundamental, SubharmonicTestNeedsTheWholeSeriesAboveItsNoise)
+{
+    const double sr = 44100.0;
+    const int centre = 22050;
+    const Sines strong { { 440, 0.5 }, { 1320, 0.25 } };
+    auto with = [&] (Sines extra) {
+        extra.insert (extra.end(), strong.begin(), strong.end());
+        return samples::partials (extra, 1.0, sr);
+    };
+    // 110, 220, 330, 550 -> 4; 220 alone (s = 220 for D = 2 needs 660 too) -> 1;
+    // 146.7 and 293.3 -> 3; nothing below 440 -> 1.
+    EXPECT_EQ (subharmonicDivisor (with ({ { 110, 0.05 }, { 220, 0.05 }, { 330, 0.05 }, { 550, 0.05 } }), centre, sr, 440.0), 4);
+    EXPECT_EQ (subharmonicDivisor (with ({ { 220, 0.05 } }), centre, sr, 440.0), 1);
+    EXPECT_EQ (subharmonicDivisor (with ({ { 440.0 / 3, 0.05 }, { 880.0 / 3, 0.05 }, { 1760.0 / 3, 0.05 } }), centre, sr, 440.0), 3);
+    EXPECT_EQ (subharmonicDivisor (with ({}), centre, sr, 440.0), 1);
+    // Components under the 3.2 % floor do not count.
+    EXPECT_EQ (subharmonicDivisor (with ({ { 110, 0.005 }, { 220, 0.005 }, { 330, 0.005 }, { 550, 0.005 } }), centre, sr, 440.0), 1);
+    // Silence: no energy at f0, no divisor.
+    EXPECT_EQ (subharmonicDivisor (std::vector<float> (44100, 0.0f), centre, sr, 440.0), 1);
+}
+
+TEST (Fundamental, SubOctaveNeedsEvenPartialsAndAComponentAtF0)
+{
+    const double sr = 44100.0;
+    struct Case
+    {
+        const char* name;
+        double f0;
+        double atF0; // amplitude at f0, second harmonic at 0.3
+        bool expected;
+    };
+    const Case cases[] {
+        { "component at a third of the second", 200.0, 0.1, true },
+        { "component just above a tenth", 200.0, 0.032, true },
+        { "component just below a tenth", 200.0, 0.028, false },
+        { "no component at f0", 200.0, 0.0, false },
+        { "700 Hz", 700.0, 0.1, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Sines sines { { c.f0 * 2, 0.3 }, { c.f0 * 4, 0.2 }, { c.f0 * 6, 0.1 }, { c.f0 * 8, 0.05 } };
+        if (c.atF0 > 0.0)
+            sines.push_back ({ c.f0, c.atF0 });
+        EXPECT_EQ (looksLikeSubOctave (samples::partials (sines, 1.0, sr), 22050, sr, c.f0), c.expected);
+    }
+    // Odd harmonics present: a plain tone, never doubled.
+    EXPECT_FALSE (looksLikeSubOctave (samples::saw (200.0, 1.0, sr), 22050, sr, 200.0));
+}
+
+TEST (Fundamental, DegenerateInputsLeaveFiniteValues)
+{
+    const double sr = 44100.0;
+    std::vector<float> dc (44100, 0.3f);
+    const std::pair<const char*, std::vector<float>> inputs[] {
+        { "silence", std::vector<float> (44100, 0.0f) },
+        { "DC", dc },
+        { "single sine", samples::partials ({ { 440.0, 0.5 } }, 1.0, sr) },
+        { "white noise", samples::noise (1.0, sr, 0.5f) },
+    };
+    for (const auto& [name, x] : inputs)
+    {
+        SCOPED_TRACE (name);
+        const auto info = analyse (x, sr);
+        for (float v : { info.fundamentalHz, info.rawFundamentalHz, info.chordRootHz, info.sweepStartHz })
+            EXPECT_TRUE (std::isfinite (v));
+        EXPECT_EQ (info.pitched, info.fundamentalHz > 0.0f);
+        EXPECT_GE (info.subharmonicDivisor, 1);
+        EXPECT_LE (info.subharmonicDivisor, 4);
+    }
+    EXPECT_FALSE (analyse (dc, sr).pitched);
+}
