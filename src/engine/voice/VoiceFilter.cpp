@@ -206,9 +206,9 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
             return comb (r, x, cutoffHz, resonance, sampleRate);
         case filterLadder:
         {
-            const float g = coefficient (2.0);
+            const auto c = ladderCoefficients (coefficient (2.0), resonance);
             const float y = oversampled (r, x, [&] (float v) {
-                return transistorLadderStep (r.ladderState, v, g, resonance, slope24 == 1);
+                return transistorLadderStep (r.ladderState, v, c, slope24 == 1);
             });
             return openAtHighCutoff (y, delayedDry (r, x), cutoffHz, resonance);
         }
