@@ -76,4 +76,22 @@ void timeBlocks (benchmark::State& state, VeskAudioProcessor& p, int blockSize, 
     state.counters["budget_us"] = budget * 1.0e6;
     state.counters["worst_pct"] = 100.0 * worst / budget;
 }
+
+/** Prepares the processor, strikes `notes` notes spread over five octaves
+    and times whole audio blocks while they are held. */
+inline void timeHeldNotes (benchmark::State& state, VeskAudioProcessor& p, int notes, int blockSize, double rate)
+{
+    p.prepareToPlay (rate, blockSize);
+    p.setVoiceRandomSeed (1);
+    for (int n = 0; n < notes; ++n)
+        p.noteOn (36 + (n * 7) % 60, 0.8f, 1, -1);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    timeBlocks (state, p, blockSize, rate, [&] {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
+    });
+}
 } // namespace veskbench

@@ -46,18 +46,7 @@ void BM_VoiceSpeed (benchmark::State& state)
     veskbench::setPlain (*p, "univoices", (float) unison);
     veskbench::switchEffects (*p, chain == fullChain);
 
-    p->prepareToPlay (kRate, kBlock);
-    p->setVoiceRandomSeed (1);
-    for (int n = 0; n < notes; ++n)
-        p->noteOn (36 + (n * 7) % 60, 0.8f, 1, -1);
-
-    juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumInputChannels(), p->getTotalNumOutputChannels()), kBlock);
-    juce::MidiBuffer midi;
-    veskbench::timeBlocks (state, *p, kBlock, kRate, [&] {
-        buffer.clear();
-        p->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[kBlock - 1]);
-    });
+    veskbench::timeHeldNotes (state, *p, notes, kBlock, kRate);
     state.SetLabel (chain == filterOne ? "filter 1" : (chain == bothFiltersReso ? "ladder parallel RESO" : "full chain"));
 }
 } // namespace
