@@ -56,7 +56,7 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
     const auto c = ramp.next();
     v.cutoffNorm = c.cutoffNorm;
     v.cutoffHz = c.cutoffHz;
-    if (c.warped >= 0.0f && filterWarpedCoefficient (type, 1000.0f, sampleRate) >= 0.0f)
+    if (c.warped >= 0.0f && filterTakesWarpedCoefficient (type))
     {
         warpedStore = c.warped;
         v.warped = &warpedStore;
