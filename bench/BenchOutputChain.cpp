@@ -23,19 +23,7 @@ void BM_OutputChain (benchmark::State& state)
     auto p = std::make_unique<VeskAudioProcessor>();
     const bool allOn = state.range (0) != 0;
 
-    auto root = p->getParameterState().state;
-    for (int m = 0; m < 7; ++m)
-        root.setProperty ("fxBypass" + juce::String (m), ! allOn, nullptr);
-    for (int m = 0; m < 4; ++m)
-        root.setProperty ("postBypass" + juce::String (m), ! allOn, nullptr);
-    root.setProperty ("postPre0", true, nullptr);
-    p->loadPostFromState();
-    p->setPostEqModelText ("E 0 | N LOWSHELF,120,2,0.7,1 PEAK,400,-3,1,1 PEAK,3000,2,1,1 HIGHSHELF,8000,1,0.7,1");
-    veskbench::setPlain (*p, "fxSat_os", 2.0f);
-    veskbench::setPlain (*p, "fxmix", 0.8f);
-    veskbench::setPlain (*p, "postImg_space", 0.4f);
-    veskbench::setPlain (*p, "postImg_bassmono", 120.0f);
-    veskbench::setPlain (*p, "postLim_drive", 6.0f);
+    veskbench::switchEffects (*p, allOn);
     p->prepareToPlay (kRate, kBlock);
 
     juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumInputChannels()), kBlock);

@@ -38,18 +38,7 @@ void BM_VoiceFilters (benchmark::State& state)
     for (const auto& [id, plain] : scenarios[scenario])
         veskbench::setPlain (*p, id, plain);
 
-    p->prepareToPlay (kRate, kBlock);
-    p->setVoiceRandomSeed (1);
-    for (int n = 0; n < kVoices; ++n)
-        p->noteOn (36 + (n * 7) % 60, 0.8f, 1, -1);
-
-    juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumInputChannels(), p->getTotalNumOutputChannels()), kBlock);
-    juce::MidiBuffer midi;
-    veskbench::timeBlocks (state, *p, kBlock, kRate, [&] {
-        buffer.clear();
-        p->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0)[kBlock - 1]);
-    });
+    veskbench::timeHeldNotes (state, *p, kVoices, kBlock, kRate);
     state.SetLabel (scenario == 0 ? "open" : (scenario == 1 ? "ladder into LP24" : "ladder parallel RESO 32 modes"));
 }
 } // namespace

@@ -95,16 +95,24 @@ float VeskDiode::process (float x, float g, float resonance) noexcept
     return y[3];
 }
 
-float transistorLadderStep (float* s, float x, float g, float resonance, bool slope24) noexcept
+LadderCoefficients ladderCoefficients (float g, float resonance) noexcept
 {
-    const float G = g / (1.0f + g);
-    const float M = 1.0f / (1.0f + g);
-    const float K = ladderFeedback (resonance, 3.98f);
-    const float G2 = G * G;
+    LadderCoefficients c;
+    c.G = g / (1.0f + g);
+    c.M = 1.0f / (1.0f + g);
+    c.K = ladderFeedback (resonance, 3.98f);
+    c.G2 = c.G * c.G;
+    c.feedbackScale = 1.0f + c.K * c.G2 * c.G2;
+    return c;
+}
+
+float transistorLadderStep (float* s, float x, const LadderCoefficients& c, bool slope24) noexcept
+{
+    const float G = c.G, M = c.M, K = c.K, G2 = c.G2;
 
     // Predict the last stage from the memories, then run the stages with that feedback.
     const float S = M * (s[3] + G * s[2] + G2 * s[1] + G2 * G * s[0]);
-    const float u = saturate ((x - K * S) / (1.0f + K * G2 * G2) - s[0]);
+    const float u = saturate ((x - K * S) / c.feedbackScale - s[0]);
     const float p1 = u * G + s[0];
     const float p2 = saturate (p1 - s[1]) * G + s[1];
     const float p3 = saturate (p2 - s[2]) * G + s[2];

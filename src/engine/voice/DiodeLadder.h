@@ -16,7 +16,16 @@ struct VeskDiode
     float process (float x, float g, float resonance) noexcept;
 };
 
+/** What the transistor ladder derives from its coefficient and resonance;
+    worked out once for both oversampled steps of a sample. */
+struct LadderCoefficients
+{
+    float G = 0.0f, M = 1.0f, K = 0.0f, G2 = 0.0f, feedbackScale = 1.0f;
+};
+
+LadderCoefficients ladderCoefficients (float g, float resonance) noexcept;
+
 /** Four tanh one-pole stages with predicted feedback; `s` are the stage
     memories. Returns the fourth stage for 24 dB, the second for 12 dB. */
-float transistorLadderStep (float* s, float x, float g, float resonance, bool slope24) noexcept;
+float transistorLadderStep (float* s, float x, const LadderCoefficients& c, bool slope24) noexcept;
 } // namespace veskvoice

@@ -206,9 +206,9 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
             return comb (r, x, cutoffHz, resonance, sampleRate);
         case filterLadder:
         {
-            const float g = coefficient (2.0);
+            const auto c = ladderCoefficients (coefficient (2.0), resonance);
             const float y = oversampled (r, x, [&] (float v) {
-                return transistorLadderStep (r.ladderState, v, g, resonance, slope24 == 1);
+                return transistorLadderStep (r.ladderState, v, c, slope24 == 1);
             });
             return openAtHighCutoff (y, delayedDry (r, x), cutoffHz, resonance);
         }
@@ -240,7 +240,7 @@ float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noex
 
 float filterDamping (float resonance) noexcept { return 1.0f / (0.5f + 24.0f * resonance * resonance); }
 
-float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept
+bool filterTakesWarpedCoefficient (int type) noexcept
 {
     switch (type)
     {
@@ -249,13 +249,20 @@ float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noex
         case filterHp:
         case filterNotch:
         case filterPhaser:
-            return std::tan (pi * cutoffHz / (float) sampleRate);
         case filterLadder:
         case filterDiode:
-            return std::tan (pi * cutoffHz / (float) (2.0 * sampleRate));
+            return true;
         default:
-            return -1.0f;
+            return false;
     }
+}
+
+float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept
+{
+    if (! filterTakesWarpedCoefficient (type))
+        return -1.0f;
+    const bool oversampled = type == filterLadder || type == filterDiode;
+    return std::tan (pi * cutoffHz / (float) ((oversampled ? 2.0 : 1.0) * sampleRate));
 }
 
 int filterLatencySamples (int type) noexcept

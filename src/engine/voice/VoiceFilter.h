@@ -100,6 +100,10 @@ float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noex
 /** The state-variable damping for a resonance 0..1. */
 float filterDamping (float resonance) noexcept;
 
+/** Whether a type runs on a pre-warped coefficient the voice can hand over
+    (comb, formant and RESO work out their own). */
+bool filterTakesWarpedCoefficient (int type) noexcept;
+
 /** The pre-warped coefficient the voice hands over for a type, or a
     negative value for types that compute their own (comb, formant, RESO). */
 float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept;

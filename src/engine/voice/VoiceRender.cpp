@@ -582,7 +582,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                     if (ownFilter[(size_t) f])
                         offsets = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]), v.offsetOf (filterRows[f][2]) };
                     controls[(size_t) f] = veskvoice::filterControlsFor (
-                        v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f], filterBlock[(size_t) f], offsets,
+                        v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f],
+                        v.sound.controlMemo[(size_t) f], filterBlock[(size_t) f], offsets,
                         env[(size_t) f]->level, v.pitch, section.setting[(size_t) f].type, eco, v.samplesSinceStart,
                         e.sampleRate);
                 }

@@ -34,6 +34,17 @@ struct AlignRing
     void clear() noexcept { *this = AlignRing {}; }
 };
 
+/** The last filter controls a voice worked out and the inputs they came
+    from. While the cutoff, envelope and key stay put (a held note past its
+    attack) the exponentials and the tangent are not worked out again. */
+struct FilterControlMemo
+{
+    float cutoffNorm = -1.0f, note = 0.0f, keytrack = 0.0f, anchor = 0.0f;
+    int type = -1;
+    double sampleRate = 0.0;
+    FilterControls controls;
+};
+
 /** Everything a voice keeps for the sound after its oscillator: both
     filters on both channels with their resonator coefficient blocks, the
     parallel alignment rings, the BODY band memories, the air noise and mesh
@@ -48,6 +59,7 @@ struct VoiceSoundState
     std::uint32_t resoSeed = 0;
     std::array<FilterControlRamp, 2> controlRamp;
     std::array<bool, 2> controlPrimed {};
+    std::array<FilterControlMemo, 2> controlMemo;
     std::array<AlignRing, 4> align; ///< filter 1 left, right, filter 2 left, right
     std::array<float, 12> body {};  ///< three bands x two channels x two memories
 

@@ -5,7 +5,8 @@
 
 namespace veskvoice
 {
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, const FilterBlockSample& b,
+FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
+                                   const FilterBlockSample& b,
                                    const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
                                    std::int64_t voiceSample, double sampleRate) noexcept
 {
@@ -14,12 +15,13 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
     v.resonance = resonance;
     v.damping = filterDamping (resonance);
 
+    const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
+    const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
+    const float cutoffNorm = std::clamp (cutoff + amount * envelope, 0.0f, 1.0f);
     const auto compute = [&]
     {
         FilterControls c;
-        const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
-        const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
-        c.cutoffNorm = std::clamp (cutoff + amount * envelope, 0.0f, 1.0f);
+        c.cutoffNorm = cutoffNorm;
         const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
         c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
         c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
@@ -29,9 +31,22 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
     if (! eco)
     {
         primed = false;
-        const auto c = compute();
-        v.cutoffNorm = c.cutoffNorm;
-        v.cutoffHz = c.cutoffHz;
+        if (memo.cutoffNorm != cutoffNorm || memo.note != note || memo.keytrack != b.keytrack
+            || memo.anchor != b.anchor || memo.type != type || memo.sampleRate != sampleRate)
+        {
+            memo.controls = compute();
+            memo.cutoffNorm = cutoffNorm;
+            memo.note = note;
+            memo.keytrack = b.keytrack;
+            memo.anchor = b.anchor;
+            memo.type = type;
+            memo.sampleRate = sampleRate;
+        }
+        v.cutoffNorm = memo.controls.cutoffNorm;
+        v.cutoffHz = memo.controls.cutoffHz;
+        // The core would work out the same coefficient on each channel.
+        if (memo.controls.warped >= 0.0f)
+            v.warped = &memo.controls.warped;
         return v;
     }
     // The voice's first eco sample (at its start, or when eco begins mid-note) takes the values at once.
@@ -41,7 +56,7 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
     const auto c = ramp.next();
     v.cutoffNorm = c.cutoffNorm;
     v.cutoffHz = c.cutoffHz;
-    if (c.warped >= 0.0f && filterWarpedCoefficient (type, 1000.0f, sampleRate) >= 0.0f)
+    if (c.warped >= 0.0f && filterTakesWarpedCoefficient (type))
     {
         warpedStore = c.warped;
         v.warped = &warpedStore;

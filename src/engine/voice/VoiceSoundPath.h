@@ -25,8 +25,11 @@ struct FilterVoiceOffsets
 /** The controls of one filter of one voice for this sample. Under the eco
     rate they are recomputed every 16th sample of the voice's life and glide
     between (`primed` tells whether the ramp holds values yet); `warped` then
-    points into `warpedStore`. */
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, const FilterBlockSample& block,
+    points into `warpedStore`. Otherwise they are worked out at every sample,
+    or taken from `memo` while what they come from is unchanged, and `warped`
+    points into the memo. */
+FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
+                                   const FilterBlockSample& block,
                                    const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
                                    std::int64_t voiceSample, double sampleRate) noexcept;
 

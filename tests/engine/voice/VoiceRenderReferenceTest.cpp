@@ -1,0 +1,82 @@
+#include "VoiceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+// The block renderer against a sample-by-sample reference of the same notes:
+// rendered one sample per block, every value the renderer works out once per
+// block or per segment is worked out again at each sample, so any work moved
+// out of the sample loop that changes what a voice computes shows up here.
+
+using vesktest::VoiceRig;
+
+namespace
+{
+using Settings = std::vector<std::pair<const char*, float>>;
+
+struct Scenario
+{
+    const char* name;
+    bool filter2;
+    int unison;
+    Settings settings;
+};
+
+/** Renders a chord with these settings at the given block size; the voices' sum. */
+juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samples)
+{
+    VoiceRig rig (
+        [&] (VoiceRig& r) {
+            r.p().getParameterState().state.setProperty ("filter2Active", s.filter2, nullptr);
+            r.set ("univoices", (float) s.unison);
+            for (const auto& [id, plain] : s.settings)
+                r.set (id, plain);
+        },
+        48000.0, blockSize);
+    rig.render (256);
+    for (int note : { 45, 52, 57, 64 })
+        rig.p().noteOn (note, 0.8f, 1, -1);
+    return rig.render (samples);
+}
+
+double peakOf (const juce::AudioBuffer<float>& a)
+{
+    return std::max (a.getMagnitude (0, 0, a.getNumSamples()), a.getMagnitude (1, 0, a.getNumSamples()));
+}
+
+double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double worst = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+            worst = std::max (worst, (double) std::abs (a.getSample (c, i) - b.getSample (c, i)));
+    return worst;
+}
+} // namespace
+
+TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
+{
+    const std::vector<Scenario> scenarios {
+        { "filter 1 low-pass", false, 1, { { "cutoff", 0.55f }, { "resonance", 0.4f } } },
+        { "ladder, unison 8", false, 8, { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f } } },
+        { "diode into LP 24 dB", true, 1,
+          { { "filttype", 5 }, { "cutoff", 0.5f }, { "f2_filttype", 0 }, { "f2_filtslope", 1 }, { "f2_cutoff", 0.7f } } },
+        { "ladder parallel RESO", true, 2,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f },
+            { "f2_filtreso_modes", 32 }, { "f2_keytrack", 1 } } },
+    };
+    constexpr int samples = 9600;
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        const auto blocks = renderChord (s, 256, samples);
+        const auto reference = renderChord (s, 1, samples);
+        const double peak = peakOf (reference);
+        ASSERT_GT (peak, 1.0e-3);
+        EXPECT_LE (largestDifference (blocks, reference), 1.0e-4 * peak);
+    }
+}
