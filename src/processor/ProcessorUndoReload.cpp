@@ -1,0 +1,31 @@
+#include "processor/PluginProcessor.h"
+
+// Undo and redo put back the state tree only; the tables the audio thread
+// reads are built from the tree by the loaders, so they are rebuilt here.
+
+void VeskAudioProcessor::setPendingUndoName (const juce::String& name, bool newStep)
+{
+    if (newStep)
+        undoManager.beginNewTransaction (name);
+    else if (name.isNotEmpty())
+        undoManager.setCurrentTransactionName (name);
+}
+
+void VeskAudioProcessor::reloadStructuralFromState()
+{
+    // Routings and remaps before the slot switches, which drop the routings of
+    // slots that do not exist; the node configuration last.
+    loadRoutingsFromState();
+    loadRemapsFromState();
+    loadParamCurvesFromState();
+    loadMsegsFromState();
+    loadActiveFromState();
+    loadBypassFromState();
+    loadFxRackFromState (true);
+    loadPostFromState();
+    loadXyFromState();
+    loadEnvShapesFromState();
+    reloadPlayBankIfPending();
+    modEngine.loadNodeConfigFromState (parameterState.state);
+    tableGenerator.request (true);
+}
