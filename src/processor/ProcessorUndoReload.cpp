@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/StructureLoaders.h"
 
 // Undo and redo put back the state tree only; the tables the audio thread
 // reads are built from the tree by the loaders, so they are rebuilt here.
@@ -13,18 +14,7 @@ void VeskAudioProcessor::setPendingUndoName (const juce::String& name, bool newS
 
 void VeskAudioProcessor::reloadStructuralFromState()
 {
-    // Routings and remaps before the slot switches, which drop the routings of
-    // slots that do not exist; the node configuration last.
-    loadRoutingsFromState();
-    loadRemapsFromState();
-    loadParamCurvesFromState();
-    loadMsegsFromState();
-    loadActiveFromState();
-    loadBypassFromState();
-    loadFxRackFromState (true);
-    loadPostFromState();
-    loadXyFromState();
-    loadEnvShapesFromState();
+    loadStructureTables (*this);
     reloadPlayBankIfPending();
     modEngine.loadNodeConfigFromState (parameterState.state);
     tableGenerator.request (true);
