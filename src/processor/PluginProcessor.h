@@ -469,6 +469,18 @@ public:
         groups and ids that name no parameter are skipped. */
     void applyRawParamValues (const std::map<juce::String, float>& plainValues);
 
+    // (processor/ProcessorModSlotSettings.cpp) Message thread; tree changes join
+    // the current step of the processor's undo manager.
+
+    /** Puts a MOD slot back to its defaults. keepMask: 1 "Source", 2 "Name",
+        4 bypass, above 7 also its routings and pad edges; "Active" always stays.
+        removeLayoutTile also drops its tile from the matrix layout. */
+    void resetModSlotImpl (int slot, int keepMask, bool removeLayoutTile);
+    /** Pastes a "VeskModSlot" tree onto a slot, keeping its routings, bypass and "Active". */
+    void applyModSlotSettings (int slot, const juce::ValueTree& settings);
+    /** The MOD slot settings clipboard, one for the whole process. */
+    static juce::ValueTree& modSlotSettingsClipboard();
+
     //============================================================================== modulation edits
     // (processor/ProcessorModEdits.cpp) The editor's operations, message thread.
     // An operation that takes an undo manager records its state-tree writes
@@ -1130,6 +1142,8 @@ private:
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
+    /** The slot's MSEG text; an empty one on an MSEG slot becomes the default shape. */
+    void setSlotMsegForSource (int slot, const juce::String& text);
     /** Depth and bypass 0 and no remaps for all of the slot's routings. */
     void clearSlotRoutingTables (int slot);
     /** The slot's knobs ("lfo" + n + "_" + key; only `onlyKeys` when given) to their defaults, one gesture each. */
