@@ -65,6 +65,7 @@
 #include "processor/block/VoiceCount.h"
 
 #include <array>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -414,6 +415,72 @@ public:
     /** The same, then (with an undo manager) "modMsegs" rewritten through it. */
     void setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo);
 
+    //============================================================================== structural editing commands
+    // (processor/ProcessorModSlotCommands.cpp, ProcessorStructureCommands.cpp) Message
+    // thread. Each changes the run-time tables at once, element by element, and
+    // writes what it changed into the state tree through `undo` (null: not
+    // recorded). None opens or names a transaction.
+
+    /** Switches MOD slot `slot` (0..11) on or off; switching off empties its routings. */
+    void setLfoActive (int slot, bool active, juce::UndoManager* undo);
+    /** Mutes or unmutes the routings of MOD slot `slot` (0..11). */
+    void setLfoBypass (int slot, bool bypass, juce::UndoManager* undo);
+    /** Makes MOD slot `toSlot` a copy of `fromSlot`, through the processor's undo manager. */
+    void copyModSlot (int fromSlot, int toSlot);
+    /** Removes every routing that modulates one of the slot's own knobs (not its follower knobs). */
+    void clearModSlotInboundRoutings (int slot);
+    /** Empties a MOD slot (knobs, routings, steps, MSEG) and switches it off. */
+    void clearModSlotContents (int slot, juce::UndoManager* undo);
+
+    void setFilter2Active (bool active, juce::UndoManager* undo);
+    void setFilter2Bypass (bool bypass, juce::UndoManager* undo);
+    /** Filter 2's knobs to their defaults and its envelope shape cleared. */
+    void resetFilter2ParamsAndShape (juce::UndoManager* undo);
+    /** Removes the routings to filter 2's filter targets and X/Y edges aimed at any filter-2 target. */
+    void clearFilter2Routings (juce::UndoManager* undo);
+    /** Bypass of effect module `module` (0..6). */
+    void setFxBypass (int module, bool bypass, juce::UndoManager* undo);
+    /** The rack order, module of slot 0 first; anything but a permutation of 0..6 changes nothing. */
+    void setFxOrder (const std::array<int, 7>& order, juce::UndoManager* undo);
+    /** Puts the default order back in the six-slot form; never recorded. */
+    void resetFxOrderProps();
+    /** Bypass of COMP, EQ, IMAGE (0..2) or the limiter (3). */
+    void setPostBypass (int index, bool bypass, juce::UndoManager* undo);
+    /** A new EQ model; with a null undo manager the state tree is left alone (drag steps). */
+    void setPostEqModel (const juce::String& text, juce::UndoManager* undo);
+
+    //============================================================================== undo
+    // (processor/ProcessorUndoReload.cpp) Message thread.
+
+    /** Names the next undo step: with newStep set, the next change made through
+        the processor's undo manager opens a fresh transaction under `name`
+        (unnamed when empty); without it, `name` renames the step being recorded. */
+    void setPendingUndoName (const juce::String& name, bool newStep);
+    /** Rebuilds every run-time table from the state tree after an undo or redo. */
+    void reloadStructuralFromState();
+
+    //============================================================================== modulation state application
+    // (processor/ProcessorModulationApply.cpp) Message thread.
+
+    /** Replaces the modulation part of the state (children, MOD slot shapes, "lfo"
+        root properties) by that of `source`, unrecorded, and rebuilds the tables. */
+    void applyModulationStateFromTree (const juce::ValueTree& source);
+    /** Sets parameters from plain values, in ascending id order; ids of locked
+        groups and ids that name no parameter are skipped. */
+    void applyRawParamValues (const std::map<juce::String, float>& plainValues);
+
+    // (processor/ProcessorModSlotSettings.cpp) Message thread; tree changes join
+    // the current step of the processor's undo manager.
+
+    /** Puts a MOD slot back to its defaults. keepMask: 1 "Source", 2 "Name",
+        4 bypass, above 7 also its routings and pad edges; "Active" always stays.
+        removeLayoutTile also drops its tile from the matrix layout. */
+    void resetModSlotImpl (int slot, int keepMask, bool removeLayoutTile);
+    /** Pastes a "VeskModSlot" tree onto a slot, keeping its routings, bypass and "Active". */
+    void applyModSlotSettings (int slot, const juce::ValueTree& settings);
+    /** The MOD slot settings clipboard, one for the whole process. */
+    static juce::ValueTree& modSlotSettingsClipboard();
+
     //============================================================================== modulation edits
     // (processor/ProcessorModEdits.cpp) The editor's operations, message thread.
     // An operation that takes an undo manager records its state-tree writes
@@ -478,6 +545,8 @@ public:
     /** The 15 envelope shapes from "modEnvShapes". */
     void loadEnvShapesFromState();
     void writeEnvShapesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** One envelope-shape node (invalid: the cleared shape) into `shape`. */
+    static void readShapeNodeInto (const juce::ValueTree& node, tarvol::EnvShape& shape);
     /** The node configuration and every modulation child above, into a copy of
         the state (host-state save, full-state capture); nothing is recorded. */
     void writeModulationTrees (juce::ValueTree tree) const;
@@ -1073,6 +1142,12 @@ private:
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
+    /** The slot's MSEG text; an empty one on an MSEG slot becomes the default shape. */
+    void setSlotMsegForSource (int slot, const juce::String& text);
+    /** Depth and bypass 0 and no remaps for all of the slot's routings. */
+    void clearSlotRoutingTables (int slot);
+    /** The slot's knobs ("lfo" + n + "_" + key; only `onlyKeys` when given) to their defaults, one gesture each. */
+    void setSlotParamsToDefault (int slot, const juce::StringArray* onlyKeys);
 
     /** MPE input mode: set by the message thread, read by the audio block. */
     std::atomic<bool> mpeInput { false };

@@ -11,9 +11,6 @@ namespace
 constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
 
-const char* const defaultMsegText
-    = "N 0.0000,0.0000 0.1000,1.0000 0.5000,0.6000 1.0000,0.0000 | 0.0000 0.0000 0.0000 | 0 0 0 | L 0.1000 0.5000";
-
 bool slotInRange (int slot) noexcept { return slot >= 0 && slot < numSlots; }
 } // namespace
 
@@ -54,9 +51,12 @@ void VeskAudioProcessor::setLfoSource (int slot, tarvol::SourceType source)
     if (! slotInRange (slot))
         return;
     auto& c = modEngine.slots[(size_t) slot];
-    if (source == tarvol::SourceType::mseg && modEngine.msegs[(size_t) slot].text.isEmpty())
-        setMsegModel (slot, defaultMsegText, &undoManager);
     c.source = source;
+    if (source == tarvol::SourceType::mseg && modEngine.msegs[(size_t) slot].text.isEmpty())
+    {
+        setSlotMsegForSource (slot, {});
+        writeMsegsToTree (parameterState.state, &undoManager);
+    }
     c.domain = c.derivedDomain();
     c.bipolar = c.naturallyBipolar();
     modEngine.writeNodeConfigToState (parameterState.state, &undoManager);

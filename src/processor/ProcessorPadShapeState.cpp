@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
+#include "state/ModShapeNode.h"
 #include "state/TreeValues.h"
 
 // "modXyPads" and "modEnvShapes": the X/Y pad of every X/Y slot (dot position,
@@ -100,21 +101,25 @@ void forEachShape (Processor& p, Visit&& visit)
 }
 } // namespace
 
+void VeskAudioProcessor::readShapeNodeInto (const juce::ValueTree& node, tarvol::EnvShape& shape)
+{
+    std::array<int, 3> types {};
+    std::array<float, 3> bends {};
+    readModShapeNode (node, types.data(), bends.data());
+    for (size_t k = 0; k < 3; ++k)
+    {
+        shape.types[k] = types[k];
+        shape.bends[k] = bends[k];
+    }
+}
+
 void VeskAudioProcessor::loadEnvShapesFromState()
 {
     const auto shapes = parameterState.state.getChildWithName (shapesId);
     forEachShape (*this, [&shapes] (const juce::String& name, tarvol::EnvShape& shape)
     {
-        shape.clear();
-        const auto node = shapes.getChildWithName (name);
-        if (! node.isValid())
-            return;
-        for (int k = 0; k < tarvol::EnvShape::numSegments; ++k)
-        {
-            // Types are kept as stored, unknown ones too; readers limit them.
-            shape.types[(size_t) k] = veskstate::intOr (node, keyed ("t", k), tarvol::EnvShape::line);
-            shape.bends[(size_t) k] = juce::jlimit (-1.0f, 1.0f, (float) veskstate::finiteOr (node, keyed ("b", k), 0.0));
-        }
+        // Types are kept as stored, unknown ones too; readers limit them.
+        readShapeNodeInto (shapes.getChildWithName (name), shape);
     });
 }
 
@@ -123,12 +128,13 @@ void VeskAudioProcessor::writeEnvShapesToTree (juce::ValueTree tree, juce::UndoM
     auto shapes = veskstate::emptiedChild (tree, shapesId, undo);
     forEachShape (*this, [&shapes, undo] (const juce::String& name, const tarvol::EnvShape& shape)
     {
-        juce::ValueTree node (name);
-        for (int k = 0; k < tarvol::EnvShape::numSegments; ++k)
+        std::array<int, 3> types {};
+        std::array<float, 3> bends {};
+        for (size_t k = 0; k < 3; ++k)
         {
-            node.setProperty (keyed ("t", k), shape.types[(size_t) k].get(), undo);
-            node.setProperty (keyed ("b", k), (double) shape.bends[(size_t) k].get(), undo);
+            types[k] = shape.types[k].get();
+            bends[k] = shape.bends[k].get();
         }
-        shapes.appendChild (node, undo);
+        shapes.appendChild (makeModShapeNode (name, types.data(), bends.data()), undo);
     });
 }

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/StructureLoaders.h"
 #include "processor/StaticTables.h"
 #include "state/ParamSync.h"
 #include "state/StateBlock.h"
@@ -58,19 +59,8 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void VeskAudioProcessor::runStateLoaders()
 {
-    // Routings and remaps before the slot switches, which clear the routings
-    // of slots that do not exist; the switches before the bypasses; the node
-    // configuration last.
-    loadRoutingsFromState();
-    loadRemapsFromState();
-    loadParamCurvesFromState();
-    loadMsegsFromState();
-    loadActiveFromState();
-    loadBypassFromState();
-    loadFxRackFromState (true);
-    loadPostFromState();
-    loadXyFromState();
-    loadEnvShapesFromState();
+    // The node configuration after every table.
+    loadStructureTables (*this);
     loadLiteralTableFromState();
     loadDrawnCyclesFromState();
     modEngine.loadNodeConfigFromState (parameterState.state);
