@@ -44,7 +44,7 @@ inline juce::MemoryBlock wavBytes (const WavSpec& spec)
     out.writeShort (3);
     out.writeShort ((short) hc);
     out.writeInt (spec.sampleRate);
-    out.writeInt (spec.sampleRate * 4 * hc);
+    out.writeInt ((int) ((juce::uint32) spec.sampleRate * 4u * (juce::uint32) hc)); // a hostile header may wrap, as a real file would
     out.writeShort ((short) (4 * hc));
     out.writeShort (32);
     tag ("data");
