@@ -88,7 +88,9 @@ tsan() {
 }
 
 fuzz() {
-  bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-4000}"
+  # A bounded pass for every push; the targets that load whole patches or
+  # analyse audio run a few inputs a second, so longer hunts use fuzz.sh --seconds.
+  bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-1500}"
 }
 
 stages=("$@")
