@@ -26,6 +26,12 @@ juce::String filledBlock (const juce::String& hexSeed, int numBytes)
 
 void apply (juce::ValueTree& root, const juce::String& key, const juce::String& value)
 {
+    // Control characters cannot stand in an XML attribute, so such a line
+    // would make the whole block malformed; that refusal is another
+    // target's business, this one lays well-formed values over the patch.
+    for (auto c : value)
+        if (c < 0x20 && c != '\t')
+            return;
     if (key.startsWithChar ('@'))
     {
         auto param = root.getChildWithProperty ("id", key.substring (1));
