@@ -7,17 +7,18 @@ namespace VeskSampleImport
 void transformChunk (const std::vector<float>& signal, int centre, const vesktable::Fft& fft,
                      std::vector<vesktable::Complex>& bins)
 {
-    std::vector<vesktable::Complex> frame ((size_t) chunkSize);
-    const long long first = (long long) centre - chunkBins;
-    for (int i = 0; i < chunkSize; ++i)
+    const int size = fft.size();
+    std::vector<vesktable::Complex> frame ((size_t) size);
+    const long long first = (long long) centre - size / 2;
+    for (int i = 0; i < size; ++i)
     {
         const long long j = first + i;
         if (j < 0 || j >= (long long) signal.size())
             continue;
-        const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (chunkSize - 1));
+        const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (size - 1));
         frame[(size_t) i] = { signal[(size_t) j] * w, 0.0f };
     }
-    bins.resize ((size_t) chunkSize);
+    bins.resize ((size_t) size);
     fft.forward (frame.data(), bins.data());
 }
 

@@ -11,9 +11,9 @@ namespace VeskSampleImport
 constexpr int chunkSize = 16384;
 constexpr int chunkBins = chunkSize / 2;
 
-/** The Hann-windowed (single precision, 16383 in the denominator) 16384
-    samples starting at `centre` - 8192, zeros outside the signal, transformed
-    forward with `fft` (order 14) into `bins`. */
+/** The Hann-windowed (single precision, size - 1 in the denominator) samples
+    starting at `centre` - size / 2, zeros outside the signal, transformed
+    forward with `fft` into `bins` (size = fft.size(), 16384 for a chunk). */
 void transformChunk (const std::vector<float>& signal, int centre, const vesktable::Fft& fft,
                      std::vector<vesktable::Complex>& bins);
 
@@ -27,6 +27,16 @@ inline double logParabolaOffset (double below, double at, double above)
     const double a = std::log (below + 1.0e-12), b = std::log (at + 1.0e-12), c = std::log (above + 1.0e-12);
     const double den = a - 2.0 * b + c;
     return std::abs (den) > 1.0e-9 ? std::clamp (0.5 * (a - c) / den, -0.5, 0.5) : 0.0;
+}
+
+/** re² + im² of a bin; infinite when either part is not finite, so a broken
+    transform never passes for silence. */
+inline double binPower (vesktable::Complex x) noexcept
+{
+    const double re = x.real(), im = x.imag();
+    if (! std::isfinite (re) || ! std::isfinite (im))
+        return HUGE_VAL;
+    return re * re + im * im;
 }
 
 /** Square root of the summed squared magnitudes of the five bins around the

@@ -1,0 +1,372 @@
+#include "analysis/sample/PeriodicMod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+int framesFor (double seconds, double hopSeconds) noexcept
+{
+    return (int) std::lround (seconds / hopSeconds);
+}
+
+void removeLine (std::vector<double>& x)
+{
+    const double n = (double) x.size();
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        sx += (double) i;
+        sy += x[i];
+        sxx += (double) i * (double) i;
+        sxy += (double) i * x[i];
+    }
+    const double den = n * sxx - sx * sx;
+    const double slope = std::abs (den) > 1.0e-12 ? (n * sxy - sx * sy) / den : 0.0;
+    const double intercept = (sy - slope * sx) / n;
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] -= intercept + slope * (double) i;
+}
+
+/** Each value minus the mean of the 2h + 1 values around it, the end values
+    repeated beyond the curve. */
+std::vector<double> highPass (const std::vector<double>& x, int h)
+{
+    const int n = (int) x.size();
+    std::vector<double> r ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        double sum = 0.0;
+        for (int j = i - h; j <= i + h; ++j)
+            sum += x[(size_t) std::clamp (j, 0, n - 1)];
+        r[(size_t) i] = x[(size_t) i] - sum / (2.0 * h + 1.0);
+    }
+    return r;
+}
+
+/** Removes from curves their projection on the constant, u and u² over the
+    frames (u runs -1..1), which takes out a slow drift of the note. */
+class Detrender
+{
+public:
+    explicit Detrender (int n)
+    {
+        for (auto& b : basis)
+            b.assign ((size_t) n, 0.0);
+        for (int i = 0; i < n; ++i)
+        {
+            const double u = ((double) i - 0.5 * (n - 1)) / (0.5 * n);
+            basis[0][(size_t) i] = 1.0;
+            basis[1][(size_t) i] = u;
+            basis[2][(size_t) i] = u * u;
+        }
+        for (size_t b = 0; b < basis.size(); ++b)
+        {
+            for (size_t p = 0; p < b; ++p)
+                subtract (basis[b], basis[p]);
+            double norm = 0.0;
+            for (double v : basis[b])
+                norm += v * v;
+            norm = std::max (std::sqrt (norm), 1.0e-9);
+            for (double& v : basis[b])
+                v /= norm;
+        }
+    }
+
+    void apply (std::vector<double>& x) const
+    {
+        for (const auto& b : basis)
+            subtract (x, b);
+    }
+
+private:
+    static void subtract (std::vector<double>& x, const std::vector<double>& unit)
+    {
+        double dot = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+            dot += x[i] * unit[i];
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] -= dot * unit[i];
+    }
+
+    std::array<std::vector<double>, 3> basis;
+};
+
+struct ModelFit
+{
+    double residual = 0.0;
+    double gain = 0.0;
+};
+
+/** The detrended curve and the window kernel every LFO candidate is compared
+    with: each model frame averages the waveform over the analysis window the
+    way the frame itself did. */
+class LfoModel
+{
+public:
+    LfoModel (const std::vector<float>& curve, double hopSeconds, double t0, double windowSeconds, bool hann)
+        : detrender ((int) curve.size()), hop (hopSeconds), start (t0)
+    {
+        y.assign (curve.begin(), curve.end());
+        detrender.apply (y);
+        for (double v : y)
+            energy += v * v;
+        for (int k = -4; k <= 4; ++k)
+        {
+            offsets[(size_t) (k + 4)] = k * windowSeconds / 9.0;
+            weights[(size_t) (k + 4)] = hann ? (1.0 + std::cos (twoPi * k / 9.0)) / 9.0 : 1.0 / 9.0;
+        }
+        m.resize (y.size());
+    }
+
+    double curveEnergy() const noexcept { return energy; }
+
+    ModelFit evaluate (int shape, double rate, double phase)
+    {
+        for (size_t i = 0; i < m.size(); ++i)
+        {
+            const double t = (double) i * hop + start;
+            double v = 0.0;
+            for (size_t k = 0; k < offsets.size(); ++k)
+                v += weights[k] * lfoWaveform (shape, (t + offsets[k]) * rate + phase);
+            m[i] = v;
+        }
+        detrender.apply (m);
+        double mm = 0.0, cm = 0.0;
+        for (size_t i = 0; i < m.size(); ++i)
+        {
+            mm += m[i] * m[i];
+            cm += y[i] * m[i];
+        }
+        if (mm < 1.0e-12)
+            return { energy, 0.0 };
+        return { energy - cm * cm / mm, cm / mm };
+    }
+
+private:
+    Detrender detrender;
+    double hop, start;
+    std::vector<double> y, m;
+    double energy = 0.0;
+    std::array<double, 9> offsets {}, weights {};
+};
+
+struct ShapeResult
+{
+    double residual = std::numeric_limits<double>::infinity();
+    double gain = 0.0;
+    double phase = 0.0;
+};
+
+double wrapPhase (double p) noexcept
+{
+    return p - std::floor (p);
+}
+
+ShapeResult searchPhase (LfoModel& model, int shape, double rate)
+{
+    ShapeResult best;
+    for (int j = 0; j < 100; ++j)
+    {
+        const auto fit = model.evaluate (shape, rate, j / 100.0);
+        if (fit.residual < best.residual)
+            best = { fit.residual, fit.gain, j / 100.0 };
+    }
+    for (double step : { -0.0075, -0.005, -0.0025, 0.0025, 0.005, 0.0075 })
+    {
+        const double phase = wrapPhase (best.phase + step);
+        const auto fit = model.evaluate (shape, rate, phase);
+        if (fit.residual < best.residual)
+            best = { fit.residual, fit.gain, phase };
+    }
+    return best;
+}
+
+double searchRate (LfoModel& model, double rate)
+{
+    double bestRate = rate, bestResidual = std::numeric_limits<double>::infinity();
+    for (int k = -20; k <= 20; ++k)
+    {
+        const double f = (1.0 + 0.004 * k) * rate;
+        for (int j = 0; j < 16; ++j)
+        {
+            const double residual = model.evaluate (0, f, j / 16.0).residual;
+            if (residual < bestResidual)
+            {
+                bestResidual = residual;
+                bestRate = f;
+            }
+        }
+    }
+    return bestRate;
+}
+} // namespace
+
+double lfoWaveform (int shape, double x) noexcept
+{
+    const double p = wrapPhase (x);
+    switch (shape)
+    {
+        case 1: return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
+        case 2: return 2.0 * p - 1.0;
+        case 3: return p < 0.5 ? 1.0 : -1.0;
+        default: return std::sin (twoPi * p);
+    }
+}
+
+int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count) noexcept
+{
+    if (minLag < 1 || maxLag <= minLag || (int) a.size() < maxLag + 2)
+        return 0;
+    int crossing = -1;
+    for (int L = minLag; L <= maxLag && crossing < 0; ++L)
+        if ((a[(size_t) L - 1] + a[(size_t) L] + a[(size_t) L + 1]) / 3.0 < 0.0)
+            crossing = L;
+
+    const auto isLocalMax = [&a] (int L) { return a[(size_t) L] > a[(size_t) L - 1] && a[(size_t) L] > a[(size_t) L + 1]; };
+    int peak = 0;
+    if (crossing < 0)
+    {
+        if (isLocalMax (maxLag))
+            peak = maxLag;
+    }
+    else
+    {
+        for (int L = crossing; L <= maxLag; ++L)
+            if (isLocalMax (L) && (peak == 0 || a[(size_t) L] > a[(size_t) peak]))
+                peak = L;
+    }
+    if (peak == 0 || a[(size_t) peak] < 0.35 || count < 3 * peak)
+        return 0;
+    return peak;
+}
+
+PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds)
+{
+    const int n = (int) curve.size();
+    if (! (hopSeconds > 0.0f) || n < 8)
+        return {};
+    const double hop = hopSeconds;
+
+    std::vector<double> x (curve.begin(), curve.end());
+    removeLine (x);
+    int w = framesFor (2.5, hop);
+    if (w < 4)
+        w = 3;
+    const auto r = highPass (x, w / 2);
+
+    double mean = 0.0;
+    for (double v : r)
+        mean += v;
+    mean /= n;
+    std::vector<double> d ((size_t) n);
+    double energy = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        d[(size_t) i] = r[(size_t) i] - mean;
+        energy += d[(size_t) i] * d[(size_t) i];
+    }
+    if (! (energy >= 1.0e-12))
+        return {};
+
+    const int minLag = std::max (1, framesFor (0.05, hop));
+    const int maxLag = std::min (framesFor (2.0, hop), n - 2);
+    if (maxLag <= minLag)
+        return {};
+
+    std::vector<double> a ((size_t) maxLag + 2, 0.0);
+    a[0] = 1.0;
+    for (int L = std::max (minLag - 1, 1); L <= maxLag + 1; ++L)
+    {
+        double sum = 0.0;
+        for (int i = 0; i + L < n; ++i)
+            sum += d[(size_t) i] * d[(size_t) (i + L)];
+        a[(size_t) L] = sum / energy;
+    }
+
+    const int L = autocorrelationPeak (a, minLag, maxLag, n);
+    if (L == 0)
+        return {};
+
+    double offset = 0.0;
+    const double den = a[(size_t) L - 1] - 2.0 * a[(size_t) L] + a[(size_t) L + 1];
+    if (std::abs (den) > 1.0e-12)
+        offset = std::clamp (0.5 * (a[(size_t) L - 1] - a[(size_t) L + 1]) / den, -0.5, 0.5);
+    const double period = L + offset;
+
+    double c = 0.0, s = 0.0, weightSum = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double wi = 0.5 - 0.5 * std::cos (twoPi * (i + 0.5) / n);
+        c += r[(size_t) i] * wi * std::cos (twoPi * i / period);
+        s += r[(size_t) i] * wi * std::sin (twoPi * i / period);
+        weightSum += wi;
+    }
+
+    PeriodicMod result;
+    result.found = true;
+    result.rateHz = (float) (1.0 / (period * hop));
+    result.depth = (float) (4.0 * std::sqrt (c * c + s * s) / weightSum);
+    return result;
+}
+
+LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz,
+                         float windowSeconds, bool hannWeighted)
+{
+    LfoShapeFit fit;
+    fit.rateHz = rateHz;
+    if (! (rateHz > 0.0f) || ! (hopSeconds > 0.0f) || curve.size() < 16)
+        return fit;
+
+    LfoModel model (curve, hopSeconds, t0, windowSeconds, hannWeighted);
+    const double energy = model.curveEnergy();
+    if (! (energy >= 1.0e-12))
+        return fit;
+
+    const double rate = searchRate (model, rateHz);
+    fit.rateHz = (float) rate;
+
+    std::array<ShapeResult, 4> shapes;
+    for (int s = 0; s < 4; ++s)
+    {
+        shapes[(size_t) s] = searchPhase (model, s, rate);
+        fit.shapeMisfit[(size_t) s] = (float) (shapes[(size_t) s].residual / energy);
+    }
+    fit.sineMisfit = fit.shapeMisfit[0];
+
+    int lowest = 0;
+    for (int s = 1; s < 4; ++s)
+        if (shapes[(size_t) s].residual < shapes[(size_t) lowest].residual)
+            lowest = s;
+    const double e0 = shapes[0].residual, e = shapes[(size_t) lowest].residual;
+    const bool clearlyBetter = e <= 0.5 * e0 && e0 - e >= 0.025 * energy;
+    const bool closeAndGood = e <= 0.4 * e0 && e0 - e >= 0.004 * energy && e <= 0.08 * energy;
+    const int chosen = lowest != 0 && (clearlyBetter || closeAndGood) ? lowest : 0;
+    const auto& best = shapes[(size_t) chosen];
+
+    fit.shapeAccepted = chosen != 0;
+    fit.shape = chosen;
+    fit.misfit = (float) (best.residual / energy);
+    fit.phase = (float) best.phase;
+    fit.gain = (float) std::abs (best.gain);
+    fit.inverted = best.gain < 0.0;
+
+    const auto atZero = model.evaluate (chosen, rate, 0.0);
+    if (atZero.residual <= best.residual + 0.02 * energy && std::abs ((double) t0) * rate <= 12.0 && atZero.gain != 0.0)
+    {
+        fit.zeroPhaseFits = true;
+        fit.inverted = atZero.gain < 0.0;
+    }
+    else if (chosen != 2)
+    {
+        fit.inverted = false;
+    }
+    fit.ok = true;
+    return fit;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** A periodic component of a frame curve: its rate and peak-to-peak depth in
+    the curve's own units. */
+struct PeriodicMod
+{
+    bool found = false;
+    float rateHz = 0.0f;
+    float depth = 0.0f;
+};
+
+/** The LFO that best reproduces a periodic frame curve. */
+struct LfoShapeFit
+{
+    bool ok = false;                  // the curve had energy after detrending
+    bool shapeAccepted = false;       // a shape other than the sine won clearly
+    bool zeroPhaseFits = false;       // restarting at phase 0 with the note fits as well
+    bool inverted = false;
+    int shape = 0;                    // 0 sine, 1 triangle, 2 saw, 3 square
+    float rateHz = 0.0f;
+    float phase = 0.0f;               // 0..1 at the note onset
+    float gain = 0.0f;                // amplitude of the waveform (peak 1)
+    float sineMisfit = 0.0f;          // residual over the curve's energy
+    float misfit = 0.0f;
+    std::array<float, 4> shapeMisfit {};
+};
+
+/** One value (-1..1) of LFO shape 0..3 at phase x (cycles). */
+double lfoWaveform (int shape, double x) noexcept;
+
+/** The autocorrelation lag of the periodic component: the highest local
+    maximum of `a` (lags 0..maxLag + 1) between the first zero crossing of its
+    three-point mean at or after minLag and maxLag. 0 when there is none, when
+    it is below 0.35 or when `count` values hold fewer than three periods. */
+int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count) noexcept;
+
+/** Whether the frame curve (frames `hopSeconds` apart) carries a periodic
+    component with a period between 0.05 s and 2 s, after its linear trend and
+    anything slower than about 2.5 s are removed. Needs 8 values. */
+PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds);
+
+/** Fits the rate (within 8 % of `rateHz`), shape, phase and gain of an LFO
+    to the curve. `t0` is the time of the first frame after the note onset,
+    `windowSeconds` the analysis window each frame averages over (Hann
+    weighted when `hannWeighted`). Needs 16 values. */
+LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz,
+                         float windowSeconds, bool hannWeighted);
+} // namespace VeskSampleImport

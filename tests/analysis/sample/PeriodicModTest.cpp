@@ -1,0 +1,146 @@
+// The periodic modulation detector and the LFO shape fit on synthesised
+// frame curves.
+#include "analysis/sample/PeriodicMod.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace VeskSampleImport;
+
+namespace
+{
+constexpr float hop = 512.0f / 44100.0f;
+constexpr double twoPi = 6.283185307179586;
+
+/** Frames `hop` apart over `seconds`, value f(t) at frame time t. */
+std::vector<float> curve (double seconds, const std::function<double (double)>& f)
+{
+    std::vector<float> x;
+    for (int i = 0; i * (double) hop < seconds; ++i)
+        x.push_back ((float) f (i * (double) hop));
+    return x;
+}
+} // namespace
+
+TEST (PeriodicMod, TremoloOnARisingTrendIsFoundAtItsRateAndDepth)
+{
+    const auto x = curve (4.0, [] (double t) { return 0.3 + 0.05 * t + 0.04 * std::sin (twoPi * 5.0 * t); });
+    const auto mod = detectPeriodicMod (x, hop);
+    ASSERT_TRUE (mod.found);
+    EXPECT_NEAR (mod.rateHz, 5.0, 0.1);
+    EXPECT_NEAR (mod.depth, 0.08, 0.008);
+}
+
+TEST (PeriodicMod, SlowShortOrTinyCurvesAreNotPeriodic)
+{
+    const auto wobble = [] (double hz) { return [hz] (double t) { return 0.5 + 0.1 * std::sin (twoPi * hz * t); }; };
+    EXPECT_FALSE (detectPeriodicMod (curve (20.0, wobble (0.4)), hop).found) << "slower than one cycle in 2 s";
+    EXPECT_FALSE (detectPeriodicMod (curve (2.2, wobble (1.2)), hop).found) << "fewer than three periods";
+    EXPECT_TRUE (detectPeriodicMod (curve (4.0, wobble (1.2)), hop).found) << "the same rate over enough periods";
+    EXPECT_FALSE (detectPeriodicMod (curve (7 * hop, wobble (5.0)), hop).found) << "seven values";
+    EXPECT_FALSE (detectPeriodicMod (curve (4.0, [] (double) { return 0.5; }), hop).found) << "no energy";
+    EXPECT_FALSE (detectPeriodicMod (curve (4.0, wobble (5.0)), 0.0f).found) << "no frame period";
+}
+
+TEST (PeriodicMod, AutocorrelationPeakNeedsHeightAndThreePeriods)
+{
+    // A periodic autocorrelation of period 20 lags with its repeat at `height`.
+    const auto lags = [] (double height) {
+        std::vector<double> a (42);
+        a[0] = 1.0;
+        for (size_t L = 1; L < a.size(); ++L)
+            a[L] = height * std::cos (twoPi * (double) L / 20.0);
+        return a;
+    };
+    EXPECT_EQ (autocorrelationPeak (lags (0.35), 4, 40, 60), 20);
+    EXPECT_EQ (autocorrelationPeak (lags (0.34), 4, 40, 60), 0);
+    EXPECT_EQ (autocorrelationPeak (lags (0.35), 4, 40, 59), 0) << "fewer than three periods in the curve";
+
+    // Without a zero crossing only the last lag may be the peak.
+    std::vector<double> falling (42), bump (42);
+    for (size_t L = 0; L < falling.size(); ++L)
+    {
+        falling[L] = 1.0 - 0.01 * (double) L;
+        bump[L] = L == 40 ? 0.9 : 0.5;
+    }
+    EXPECT_EQ (autocorrelationPeak (falling, 4, 40, 200), 0);
+    EXPECT_EQ (autocorrelationPeak (bump, 4, 40, 200), 40);
+}
+
+TEST (PeriodicMod, ShapeFitNamesTheWaveformAndItsDirection)
+{
+    struct Case
+    {
+        int shape;
+        double sign;
+        int expectedShape;
+        bool inverted;
+    };
+    for (const auto& c : { Case { 0, 1.0, 0, false }, Case { 1, 1.0, 1, false }, Case { 3, 1.0, 3, false },
+                           Case { 2, 1.0, 2, false }, Case { 2, -1.0, 2, true } })
+    {
+        const double t0 = 0.3;
+        const auto x = curve (3.0, [&] (double t) {
+            return 0.5 + 0.1 * c.sign * lfoWaveform (c.shape, 5.0 * (t + t0) + 0.3);
+        });
+        const auto fit = fitLfoShape (x, hop, (float) t0, 5.1f, 0.0f, false);
+        SCOPED_TRACE (c.shape * c.sign);
+        ASSERT_TRUE (fit.ok);
+        EXPECT_EQ (fit.shape, c.expectedShape);
+        EXPECT_EQ (fit.shapeAccepted, c.expectedShape != 0);
+        EXPECT_EQ (fit.inverted, c.inverted);
+        EXPECT_NEAR (fit.rateHz, 5.0, 0.021);
+        EXPECT_NEAR (fit.gain, 0.1, 0.01);
+        EXPECT_LT (fit.misfit, 0.05f);
+        EXPECT_LE (fit.misfit, fit.sineMisfit);
+        EXPECT_FALSE (fit.zeroPhaseFits) << "the curve starts at phase 0.3";
+    }
+}
+
+TEST (PeriodicMod, RestartAtPhaseZeroOnlyNearTheOnset)
+{
+    const auto sineFrom = [] (double t0) {
+        return curve (3.0, [t0] (double t) { return 0.5 + 0.1 * std::sin (twoPi * 5.0 * (t + t0)); });
+    };
+    const auto near = fitLfoShape (sineFrom (0.3), hop, 0.3f, 5.0f, 0.0f, false);
+    EXPECT_TRUE (near.zeroPhaseFits);
+    EXPECT_FALSE (near.inverted);
+    EXPECT_NEAR (near.phase, 0.0, 0.01);
+
+    // Fifteen cycles after the onset the phase no longer says anything about the start.
+    const auto late = fitLfoShape (sineFrom (3.0), hop, 3.0f, 5.0f, 0.0f, false);
+    EXPECT_TRUE (late.ok);
+    EXPECT_FALSE (late.zeroPhaseFits);
+}
+
+TEST (PeriodicMod, WindowedFramesAreMatchedByTheSmoothedModel)
+{
+    // Frames that average a square over a 0.1 s Hann window look rounded; the
+    // model smooths its waveform the same way and still names the square.
+    const double window = 0.1;
+    const auto x = curve (3.0, [window] (double t) {
+        double sum = 0.0;
+        for (int k = -4; k <= 4; ++k)
+            sum += (1.0 + std::cos (twoPi * k / 9.0)) / 9.0 * lfoWaveform (3, 3.0 * (t + k * window / 9.0) + 0.2);
+        return 0.5 + 0.1 * sum;
+    });
+    const auto fit = fitLfoShape (x, hop, 0.0f, 3.0f, (float) window, true);
+    ASSERT_TRUE (fit.ok);
+    EXPECT_EQ (fit.shape, 3);
+    EXPECT_NEAR (fit.gain, 0.1, 0.005);
+    EXPECT_LT (fit.misfit, 0.03f);
+    const auto unsmoothed = fitLfoShape (x, hop, 0.0f, 3.0f, 0.0f, false);
+    EXPECT_LT (fit.shapeMisfit[3], 0.5f * unsmoothed.shapeMisfit[3]);
+}
+
+TEST (PeriodicMod, ShapeFitNeedsSixteenValuesWithEnergy)
+{
+    const auto shortCurve = fitLfoShape (std::vector<float> (15, 0.5f), hop, 0.0f, 4.0f, 0.0f, false);
+    EXPECT_FALSE (shortCurve.ok);
+    EXPECT_EQ (shortCurve.rateHz, 4.0f);
+    // A straight line and a parabola are all trend: nothing is left to fit.
+    const auto parabola = curve (2.0, [] (double t) { return 0.2 + 0.1 * t - 0.03 * t * t; });
+    EXPECT_FALSE (fitLfoShape (parabola, hop, 0.0f, 4.0f, 0.0f, false).ok);
+}
