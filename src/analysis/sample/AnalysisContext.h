@@ -32,5 +32,14 @@ struct AnalysisContext
 
     std::vector<float> cycleA = std::vector<float> (cycleSize, 0.0f);
     std::vector<float> cycleB = std::vector<float> (cycleSize, 0.0f);
+
+    // Periodic modulation, unison, resonance and body (stages 18 to 21).
+    std::vector<float> glideFreeCentroid;   // centroid per frame with the pitch glide taken out
+    int analysisFrame = 0;                  // envelope frame F the spectral stages look at
+    int analysisCentreSample = 0;           // its centre sample C, 8193 from both ends
+    bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz
+    double resonanceCutoffHz = 0.0;
+    std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
+    std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 };
 } // namespace VeskSampleImport

@@ -1,8 +1,11 @@
 #include "analysis/sample/AnalysisStages.h"
 
+#include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/Fundamental.h"
+#include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/SpectralPeaks.h"
+#include "analysis/sample/Unison.h"
 
 #include <cmath>
 
@@ -129,8 +132,32 @@ void referenceCycleStage (AnalysisContext&, Info&) {}
 void ampAdsrStage (AnalysisContext&, Info&) {}
 void decayTailStage (AnalysisContext&, Info&) {}
 void filterEnvelopeStage (AnalysisContext&, Info&) {}
-void periodicModStage (AnalysisContext&, Info&) {}
-void unisonStage (AnalysisContext&, Info&) {}
+void periodicModStage (AnalysisContext& c, Info& info)
+{
+    const auto& s = c.structure;
+    const float onsetSeconds = (float) (c.onsetSample / c.sampleRate);
+    if (s.found && ! s.shortHold)
+        applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
+                                                    s.sustainEnd, onsetSeconds, info.fundamentalHz),
+                             info);
+    info.ampEnvResidual = ampEnvelopeResidual (c.envelopes, c.activeStart, c.activeEnd, onsetSeconds,
+                                               s.hasRelease ? s.releaseStart : -1, info);
+}
+
+void unisonStage (AnalysisContext& c, Info& info)
+{
+    if (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found)
+        return;
+    const double b = info.inharmonic ? info.inharmonicityB : 0.0;
+    const auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
+    if (! unison.found)
+        return;
+    info.unisonFound = true;
+    info.unisonDetuneCents = unison.detuneCents;
+    info.unisonVoices = unison.voices;
+    info.brightMsegValid = false;
+}
+
 void resonanceStage (AnalysisContext&, Info&) {}
 void bodyStage (AnalysisContext&, Info&) {}
 void mainCycleStage (AnalysisContext&, Info&) {}

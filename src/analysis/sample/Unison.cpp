@@ -1,6 +1,7 @@
 #include "analysis/sample/Unison.h"
 
 #include "analysis/sample/ChunkSpectrum.h"
+#include "analysis/sample/Partials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,11 +153,6 @@ int countVoices (const Spectrum& s, double f0, double b, double sampleRate, doub
     return middle < 3 ? 2 : std::min (middle, 16);
 }
 } // namespace
-
-double stretchedPartial (int h, double f0, double b) noexcept
-{
-    return b > 0.0 ? h * f0 * std::sqrt (1.0 + b * h * h) : h * f0;
-}
 
 UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b)
 {

@@ -12,9 +12,6 @@ struct UnisonEstimate
     int voices = 0;                   // 2..16 when found
 };
 
-/** Partial h of f0 under the stiff-string law (the harmonic series when b is 0). */
-double stretchedPartial (int h, double f0, double b) noexcept;
-
 /** Reads the width and the peak count of the cluster around every harmonic
     in a Hann-windowed spectrum of about 0.34 s centred on `centre`. No unison
     for an unpitched tone, single peaks, or noise between the harmonics. */

@@ -1,0 +1,183 @@
+#include "analysis/sample/ModulationTracks.h"
+
+#include "analysis/cycle/PeriodDetect.h"
+#include "analysis/sample/PeriodicMod.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+/** The shape, phase and fitted rate of a fit that ran. */
+void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
+{
+    if (! fit.ok)
+        return;
+    record.rateHz = fit.rateHz;
+    record.shape = fit.shape;
+    record.inverted = fit.inverted;
+    record.retrigger = fit.zeroPhaseFits;
+    record.phase = fit.phase;
+    record.residualFirst = fit.sineMisfit;
+    record.residualChosen = fit.misfit;
+    record.residuals = fit.shapeMisfit;
+}
+
+/** Peak-to-peak swing of the fit when it found a clearer shape than the
+    sine, else the detector's. */
+float chosenSwing (const LfoShapeFit& fit, float detected)
+{
+    return fit.ok && fit.shapeAccepted ? 2.0f * fit.gain : detected;
+}
+
+Info::ModDetect foundAt (float rateHz)
+{
+    Info::ModDetect record;
+    record.found = true;
+    record.rateHz = rateHz;
+    return record;
+}
+
+std::vector<float> slice (const std::vector<float>& v, int first, int last)
+{
+    first = std::max (first, 0);
+    last = std::min (last, (int) v.size() - 1);
+    if (last < first)
+        return {};
+    return { v.begin() + first, v.begin() + last + 1 };
+}
+} // namespace
+
+Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeconds, float t0, float windowSeconds)
+{
+    const auto mod = detectPeriodicMod (level, hopSeconds);
+    if (! mod.found)
+        return {};
+    double mean = 0.0;
+    for (float v : level)
+        mean += v;
+    mean /= (double) level.size();
+    const double twiceMean = 2.0 * std::max (mean, 1.0e-6);
+    double index = std::clamp (mod.depth / twiceMean, 0.0, 0.9);
+    if (index < 0.06)
+        return {};
+
+    auto record = foundAt (mod.rateHz);
+    const auto fit = fitLfoShape (level, hopSeconds, t0, mod.rateHz, windowSeconds, false);
+    copyFit (fit, record);
+    if (fit.ok && fit.shapeAccepted)
+        index = std::clamp (2.0 * fit.gain / twiceMean, 0.0, 0.9);
+    record.depth = (float) (20.0 * std::log10 ((1.0 + index) / std::max (1.0 - index, 1.0e-6)));
+    return record;
+}
+
+float normalisedBrightness (float centroidHz) noexcept
+{
+    const double v = std::log (std::max (1.6 * (double) centroidHz, 20.0) / 20.0) / std::log (1000.0);
+    return (float) std::clamp (v, 0.0, 1.0);
+}
+
+Info::ModDetect wobbleFromBrightness (const std::vector<float>& brightness, float hopSeconds, float t0,
+                                      float windowSeconds)
+{
+    const auto mod = detectPeriodicMod (brightness, hopSeconds);
+    if (! mod.found || mod.depth < 0.015f)
+        return {};
+    auto record = foundAt (mod.rateHz);
+    const auto fit = fitLfoShape (brightness, hopSeconds, t0, mod.rateHz, windowSeconds, true);
+    copyFit (fit, record);
+    record.depth = std::clamp (1.6f * chosenSwing (fit, mod.depth), 0.0f, 1.0f);
+    return record;
+}
+
+Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSeconds, float t0, float windowSeconds)
+{
+    if (cents.size() < 8)
+        return {};
+    const auto mod = detectPeriodicMod (cents, stepSeconds);
+    if (! mod.found || mod.depth < 8.0f)
+        return {};
+    auto record = foundAt (mod.rateHz);
+    const auto fit = fitLfoShape (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false);
+    copyFit (fit, record);
+    record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
+    return record;
+}
+
+PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes& envelopes, int first, int last,
+                                 double f0)
+{
+    PitchCentsTrack track;
+    const double sr = envelopes.sampleRate;
+    if (! (f0 > 1.0) || ! (sr > 0.0) || envelopes.hop <= 0)
+        return track;
+    const double period = sr / f0;
+    int minLag = (int) std::floor (0.6 * period);
+    if (minLag < 3)
+        minLag = 2;
+    const int maxLag = (int) std::ceil (1.4 * period);
+    const int window = (int) std::clamp (4.0 * period, 2048.0, 8192.0);
+    const int half = window / 2;
+
+    const int hop = envelopes.hop, centreOffset = envelopes.fftSize / 2;
+    const long long lo = std::max ((long long) centreOffset + (long long) first * hop, (long long) half);
+    const long long hi = std::min ((long long) centreOffset + (long long) last * hop, (long long) mono.size() - half - 1);
+    if (lo >= hi)
+        return track;
+    long long windows = (hi - lo) / (2LL * hop);
+    if (windows < 2)
+        windows = 1;
+    const long long step = (long long) hop * std::max (1LL, windows / 250);
+
+    for (long long c = lo; c <= hi; c += 2 * step)
+    {
+        float confidence = 0.0f;
+        const double p = detectPeriod (mono.data() + (c - half), window, sr, confidence, minLag, maxLag);
+        track.cents.push_back (p > 0.0 && confidence > 0.5f ? (float) (1200.0 * std::log2 ((sr / p) / f0)) : 0.0f);
+    }
+    track.stepSeconds = (float) (2.0 * (double) step / sr);
+    track.startSeconds = (float) ((double) lo / sr);
+    track.windowSeconds = (float) ((double) window / sr);
+    return track;
+}
+
+HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
+                                      const std::vector<float>& centroid, int first, int last, float onsetSeconds,
+                                      double f0)
+{
+    HeldModulation result;
+    const float hopSeconds = (float) envelopes.hop / (float) envelopes.sampleRate;
+    const float t0 = envelopes.frameSeconds (first) - onsetSeconds;
+    const float frameWindow = (float) envelopes.fftSize / (float) envelopes.sampleRate;
+
+    result.gain = tremoloFromLevel (slice (envelopes.rms, first, last), hopSeconds, t0, frameWindow);
+
+    auto brightness = slice (centroid, first, last);
+    for (auto& v : brightness)
+        v = normalisedBrightness (v);
+    result.cutoff = wobbleFromBrightness (brightness, hopSeconds, t0, frameWindow);
+
+    const auto pitch = trackPitchCents (mono, envelopes, first, last, f0);
+    result.pitch = vibratoFromPitch (pitch.cents, pitch.stepSeconds, pitch.startSeconds - onsetSeconds,
+                                     pitch.windowSeconds);
+    return result;
+}
+
+void applyHeldModulation (const HeldModulation& modulation, Info& info)
+{
+    info.gainMod = modulation.gain;
+    info.pitchMod = modulation.pitch;
+    info.cutoffMod = modulation.cutoff;
+    if (! info.cutoffMod.found)
+        return;
+    const float rate = info.cutoffMod.rateHz;
+    const auto echoes = [rate] (const Info::ModDetect& m) { return std::abs (m.rateHz - rate) <= 0.12f * rate; };
+    if (echoes (info.gainMod) && info.gainMod.depth < 3.0f)
+        info.gainMod = {};
+    if (echoes (info.pitchMod) && info.pitchMod.depth < 0.3f)
+        info.pitchMod = {};
+    info.brightMsegValid = false;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,145 @@
+// Tremolo, brightness wobble and vibrato of a held note: the thresholds and
+// units of each track, the vibrato pitch track on a synthesised tone and the
+// cross-check against a brightness wobble.
+#include "analysis/sample/ModulationTracks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace VeskSampleImport;
+
+namespace
+{
+constexpr double rate = 44100;
+constexpr float hop = 512.0f / 44100.0f;
+constexpr double twoPi = 6.283185307179586;
+
+std::vector<float> curve (double seconds, float step, const std::function<double (double)>& f)
+{
+    std::vector<float> x;
+    for (int i = 0; i * (double) step < seconds; ++i)
+        x.push_back ((float) f (i * (double) step));
+    return x;
+}
+
+std::function<double (double)> sine (double centre, double amplitude, double hz)
+{
+    return [=] (double t) { return centre + amplitude * std::sin (twoPi * hz * t); };
+}
+
+/** Envelopes of frames 512 apart (2048-sample frames) carrying the curves. */
+Envelopes frames (std::vector<float> rms, std::vector<float> centroid)
+{
+    Envelopes e;
+    e.sampleRate = rate;
+    e.hop = 512;
+    e.fftSize = 2048;
+    e.rms = std::move (rms);
+    e.centroidHz = std::move (centroid);
+    return e;
+}
+} // namespace
+
+TEST (ModulationTracks, TremoloNeedsAnIndexOfSixPercentAndStopsAtNinety)
+{
+    const auto depthOf = [] (double index) {
+        return tremoloFromLevel (curve (3.0, hop, sine (1.0, index, 5.0)), hop, 0.5f, 0.046f);
+    };
+    EXPECT_FALSE (depthOf (0.05).found);
+    const auto slight = depthOf (0.07);
+    ASSERT_TRUE (slight.found);
+    EXPECT_NEAR (slight.rateHz, 5.0, 0.05);
+    EXPECT_NEAR (slight.depth, 20.0 * std::log10 (1.07 / 0.93), 0.1);
+    EXPECT_EQ (slight.shape, 0);
+    EXPECT_GT (slight.residuals[3], slight.residualChosen);
+
+    const auto deep = depthOf (0.98);
+    ASSERT_TRUE (deep.found);
+    EXPECT_NEAR (deep.depth, 20.0 * std::log10 (1.9 / 0.1), 0.01);
+}
+
+TEST (ModulationTracks, VibratoIsKeptFromEightCentsAndStoredUpToAnOctave)
+{
+    const float step = 1024.0f / 44100.0f;
+    const auto vibrato = [step] (double peakToPeak) {
+        return vibratoFromPitch (curve (3.0, step, sine (0.0, 0.5 * peakToPeak, 5.5)), step, 0.4f, 0.1f);
+    };
+    EXPECT_FALSE (vibrato (7.0).found);
+    const auto usual = vibrato (50.0);
+    ASSERT_TRUE (usual.found);
+    EXPECT_NEAR (usual.rateHz, 5.5, 0.05);
+    EXPECT_NEAR (usual.depth, 0.5, 0.03);
+    EXPECT_EQ (vibrato (1500.0).depth, 12.0f);
+    EXPECT_FALSE (vibratoFromPitch (std::vector<float> (7, 10.0f), step, 0.0f, 0.1f).found);
+}
+
+TEST (ModulationTracks, BrightnessWobbleIsMeasuredOnTheLogCutoffScale)
+{
+    EXPECT_EQ (normalisedBrightness (0.0f), 0.0f);
+    EXPECT_NEAR (normalisedBrightness (20000.0f / 1.6f), 1.0, 1e-6);
+    EXPECT_EQ (normalisedBrightness (30000.0f), 1.0f);
+
+    const auto wobble = [] (double amplitude) {
+        return wobbleFromBrightness (curve (3.0, hop, sine (0.5, amplitude, 4.0)), hop, 0.5f, 0.046f);
+    };
+    EXPECT_FALSE (wobble (0.007).found) << "0.014 peak to peak";
+    const auto clear = wobble (0.05);
+    ASSERT_TRUE (clear.found);
+    EXPECT_NEAR (clear.rateHz, 4.0, 0.05);
+    EXPECT_NEAR (clear.depth, 1.6 * 0.1, 0.01);
+}
+
+TEST (ModulationTracks, VibratoOfASynthesisedToneIsTrackedFromItsPeriods)
+{
+    // 220 Hz with 40 cents of vibrato peak to peak at 5 Hz, three seconds.
+    std::vector<float> mono ((size_t) (3.0 * rate));
+    double phase = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        phase += twoPi * 220.0 * std::pow (2.0, 20.0 * std::sin (twoPi * 5.0 * t) / 1200.0) / rate;
+        mono[i] = (float) (0.5 * std::sin (phase) + 0.2 * std::sin (2.0 * phase));
+    }
+    const auto envelopes = frames ({}, {});
+    const int first = 40, last = 220;
+    const auto track = trackPitchCents (mono, envelopes, first, last, 220.0);
+    EXPECT_GE (track.cents.size(), 8u);
+    EXPECT_NEAR (track.stepSeconds, 1024.0 / rate, 1e-6);
+
+    const auto held = analyzeHeldModulation (mono, envelopes, {}, first, last, 0.0f, 220.0);
+    EXPECT_FALSE (held.gain.found);
+    EXPECT_FALSE (held.cutoff.found);
+    ASSERT_TRUE (held.pitch.found);
+    EXPECT_NEAR (held.pitch.rateHz, 5.0, 0.1);
+    EXPECT_NEAR (held.pitch.depth, 0.4, 0.05);
+
+    EXPECT_FALSE (analyzeHeldModulation (mono, envelopes, {}, first, last, 0.0f, 0.0).pitch.found) << "unpitched";
+}
+
+TEST (ModulationTracks, ShallowTremoloNearTheBrightnessRateOnlyEchoesIt)
+{
+    // Brightness wobbling at 5.5 Hz; a tremolo at 5.1 Hz of 2 dB is its echo, one of 4 dB is real.
+    const auto centroid = curve (4.0, hop, [] (double t) {
+        return 20.0 * std::pow (1000.0, 0.5 + 0.05 * std::sin (twoPi * 5.5 * t)) / 1.6;
+    });
+    for (const double dB : { 2.0, 4.0 })
+    {
+        const double index = (std::pow (10.0, dB / 20.0) - 1.0) / (std::pow (10.0, dB / 20.0) + 1.0);
+        const auto envelopes = frames (curve (4.0, hop, sine (0.5, 0.5 * index, 5.1)), centroid);
+        const int last = (int) centroid.size() - 1;
+        Info info;
+        info.brightMsegValid = true;
+        applyHeldModulation (analyzeHeldModulation ({}, envelopes, centroid, 0, last, 0.0f, 0.0), info);
+        SCOPED_TRACE (dB);
+        ASSERT_TRUE (info.cutoffMod.found);
+        EXPECT_NEAR (info.cutoffMod.rateHz, 5.5, 0.1);
+        EXPECT_FALSE (info.brightMsegValid);
+        EXPECT_EQ (info.gainMod.found, dB > 3.0);
+        if (! info.gainMod.found)
+            EXPECT_EQ (info.gainMod.rateHz + info.gainMod.depth + info.gainMod.residualFirst, 0.0f);
+        else
+            EXPECT_NEAR (info.gainMod.depth, dB, 0.2);
+    }
+}
