@@ -4,6 +4,7 @@
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchSweep.h"
+#include "analysis/sample/Resonance.h"
 #include "analysis/sample/SpectralPeaks.h"
 #include "analysis/sample/Unison.h"
 
@@ -158,7 +159,25 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.brightMsegValid = false;
 }
 
-void resonanceStage (AnalysisContext&, Info&) {}
+void resonanceStage (AnalysisContext& c, Info& info)
+{
+    const auto& filter = c.filterModel;
+    const double cutoff = resonanceCutoff (filter, c.glideFreeCentroid, c.analysisFrame);
+    const double b = info.inharmonic ? info.inharmonicityB : 0.0;
+    const auto peak = estimateResonance (c.mono, c.analysisCentreSample, c.sampleRate, cutoff, info.fundamentalHz, b);
+    info.resonance = peak.resonance;
+    info.resonancePeakDb = peak.prominenceDb;
+    info.resonancePeakRejected = peak.rejected;
+    c.resonanceAccepted = peak.accepted;
+    c.resonanceCutoffHz = cutoff;
+    if (! filter.moving)
+        return;
+    info.resonance = filter.resonance;
+    const double modelCutoff = resonanceCutoff (filter, {}, c.analysisFrame);
+    if (info.pitched && modelCutoff > 0.0)
+        c.filterResponseCurve = filterResponseCurve (filter.kind, filter.fourPole != 0, filter.resonance, modelCutoff,
+                                                     c.sampleRate);
+}
 void bodyStage (AnalysisContext&, Info&) {}
 void mainCycleStage (AnalysisContext&, Info&) {}
 void stereoStage (AnalysisContext&, Info&) {}

@@ -1,0 +1,175 @@
+#include "analysis/sample/Resonance.h"
+
+#include "analysis/sample/ChunkSpectrum.h"
+#include "analysis/sample/Partials.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+struct LevelPoint
+{
+    double hz = 0.0;
+    double db = 0.0;
+};
+
+std::vector<LevelPoint> harmonicLevels (const std::vector<double>& power, double sampleRate, double f0, double b)
+{
+    std::vector<LevelPoint> points;
+    for (int h = 1; h <= 256; ++h)
+    {
+        const double f = stretchedPartial (h, f0, b);
+        if (f >= 0.5 * sampleRate)
+            break;
+        const double a = bandEnergy (f, sampleRate, [&power] (int k) { return power[(size_t) k]; });
+        points.push_back ({ f, 20.0 * std::log10 (std::max (a, 1.0e-9)) });
+    }
+    return points;
+}
+
+std::vector<LevelPoint> bandLevels (const std::vector<double>& power, double sampleRate)
+{
+    std::vector<LevelPoint> points;
+    const double ratio = std::min (0.49 * sampleRate, 20000.0) / 40.0;
+    for (int i = 0; i < 200; ++i)
+    {
+        const double lo = 40.0 * std::pow (ratio, i / 200.0), hi = 40.0 * std::pow (ratio, (i + 1) / 200.0);
+        const int b0 = std::max (1, (int) (lo * chunkSize / sampleRate));
+        const int b1 = std::min ((int) (hi * chunkSize / sampleRate), chunkBins - 1);
+        if (b0 >= b1)
+            continue;
+        double sum = 0.0;
+        for (int k = b0; k <= b1; ++k)
+            sum += power[(size_t) k];
+        points.push_back ({ std::sqrt (lo * hi), 20.0 * std::log10 (std::max (std::sqrt (sum / (b1 - b0 + 1)), 1.0e-9)) });
+    }
+    return points;
+}
+
+/** Height of point i over the mean of its two neighbours. */
+double localHeight (const std::vector<LevelPoint>& p, size_t i)
+{
+    return p[i].db - 0.5 * (p[i - 1].db + p[i + 1].db);
+}
+
+/** A pitched peak must stand clear of its neighbours by more than the
+    spectrum's own jaggedness around the cutoff. */
+bool standsClear (const std::vector<LevelPoint>& p, double fc)
+{
+    const auto inPeakZone = [fc] (double f) { return f >= 0.8 * fc && f <= 1.25 * fc; };
+    const auto inWideZone = [fc] (double f) { return f >= 0.35 * fc && f <= 3.2 * fc; };
+    size_t peak = 0;
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        if (inPeakZone (p[i].hz) && (peak == 0 || p[i].db > p[peak].db))
+            peak = i;
+    if (peak == 0)
+        return false;
+    double sum = 0.0;
+    int count = 0;
+    for (size_t j = 1; j + 1 < p.size(); ++j)
+        if ((j + 2 <= peak || j >= peak + 2) && inWideZone (p[j].hz))
+        {
+            const double d = localHeight (p, j);
+            sum += d * d;
+            ++count;
+        }
+    const double rough = count >= 3 ? 3.0 * std::sqrt (sum / count) : 0.0;
+    const double local = localHeight (p, peak);
+    return local >= 6.0 && local >= rough;
+}
+
+ResonancePeak judgePeak (const std::vector<LevelPoint>& points, double fc, bool pitched)
+{
+    ResonancePeak result;
+    if (points.size() < 8)
+        return result;
+    double peakDb = -200.0;
+    bool anyInPeak = false;
+    std::vector<double> references;
+    for (const auto& p : points)
+    {
+        if (p.hz >= 0.8 * fc && p.hz <= 1.25 * fc)
+        {
+            anyInPeak = true;
+            peakDb = std::max (peakDb, p.db);
+        }
+        else if (p.hz >= 0.35 * fc && p.hz <= 3.2 * fc)
+        {
+            references.push_back (p.db);
+        }
+    }
+    if (! anyInPeak || references.size() < 3)
+        return result;
+    std::sort (references.begin(), references.end());
+    const double prominence = peakDb - references[references.size() / 2];
+    result.prominenceDb = (float) prominence;
+    const double threshold = pitched ? 16.0 : 6.0;
+    if (prominence < threshold)
+        return result;
+    if (pitched && ! standsClear (points, fc))
+    {
+        result.rejected = true;
+        return result;
+    }
+    result.accepted = true;
+    result.resonance = (float) std::clamp ((prominence - threshold) / 16.0 * 0.65, 0.0, 0.65);
+    return result;
+}
+} // namespace
+
+double resonanceCutoff (const FilterModelFit& filter, const std::vector<float>& centroid, int frame)
+{
+    const auto& track = filter.moving ? filter.cutoffCurve : centroid;
+    if (frame < 0 || frame >= (int) track.size())
+        return 0.0;
+    return filter.moving ? (double) track[(size_t) frame] : 1.6 * (double) track[(size_t) frame];
+}
+
+ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, double sampleRate, double cutoffHz,
+                                 double f0, double b)
+{
+    if (! (cutoffHz >= 40.0) || cutoffHz > 0.45 * sampleRate)
+        return {};
+    static const vesktable::Fft fft { 14 };
+    std::vector<double> power;
+    {
+        std::vector<vesktable::Complex> bins;
+        transformChunk (signal, centre, fft, bins);
+        power.resize ((size_t) chunkBins);
+        for (int k = 0; k < chunkBins; ++k)
+            power[(size_t) k] = binPower (bins[(size_t) k]);
+    }
+    const bool pitched = f0 > 1.0;
+    return judgePeak (pitched ? harmonicLevels (power, sampleRate, f0, b) : bandLevels (power, sampleRate), cutoffHz,
+                      pitched);
+}
+
+std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
+{
+    const double pi = 3.14159265358979323846;
+    const double tanCutoff = std::tan (pi * std::min (cutoffHz, 0.49 * sampleRate) / sampleRate);
+    const double k = std::pow (1.0 / (24.0 * resonance * resonance + 0.5), 2.0);
+    std::vector<double> gains ((size_t) chunkBins, 1.0);
+    double largest = 1.0e-9;
+    for (int j = 1; j < chunkBins; ++j)
+    {
+        const double f = j * sampleRate / chunkSize;
+        const double w = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate) / tanCutoff;
+        const double p = w * w, q = 1.0 - p;
+        const double numerator = kind == 3 ? q * q : kind == 2 ? p * p : kind == 1 ? p : 1.0;
+        double level = 10.0 * std::log10 (numerator / (q * q + p * k + 1.0e-30) + 1.0e-30);
+        if (fourPole)
+            level += 10.0 * std::log10 (numerator / (q * q + 1.9999999999912461 * p + 1.0e-30) + 1.0e-30);
+        gains[(size_t) j] = std::pow (10.0, level / 20.0);
+        if (f >= 90.0 && f <= 0.35 * sampleRate)
+            largest = std::max (largest, gains[(size_t) j]);
+    }
+    std::vector<float> curve ((size_t) chunkBins, 1.0f);
+    for (int j = 1; j < chunkBins; ++j)
+        curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, 0.05, 1.0);
+    return curve;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/sample/FilterModel.h"
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** Whether the spectrum shows a resonant peak at the filter cutoff, and the
+    filter resonance it stands for. */
+struct ResonancePeak
+{
+    float resonance = 0.1f;           // 0..0.65; 0.1 when no peak is accepted
+    float prominenceDb = 0.0f;        // 0 when not measured
+    bool rejected = false;            // tall enough, but the spectrum is too jagged to trust it
+    bool accepted = false;
+};
+
+/** The cutoff the peak is looked for at: the moving filter's at `frame`,
+    else 1.6 x the centroid there; 0 when the frame has no value. */
+double resonanceCutoff (const FilterModelFit& filter, const std::vector<float>& centroid, int frame);
+
+/** Compares the level around `cutoffHz` with the surrounding spectrum of the
+    16384 samples centred on `centre`: the harmonics of f0 (stretched by b)
+    when f0 > 1 Hz, else 200 log-spaced bands. A cutoff below 40 Hz or above
+    0.45 x the rate is not measured. */
+ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, double sampleRate, double cutoffHz,
+                                 double f0, double b);
+
+/** Magnitude response of a filter (kind 0 low-pass, 1 band-pass, 2 high-pass,
+    3 notch) at cutoffHz over the 8192 bins of a 16384-point spectrum,
+    relative to its largest gain between 90 Hz and 0.35 x the rate and
+    limited to 0.05..1; bin 0 is 1. */
+std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz,
+                                        double sampleRate);
+} // namespace VeskSampleImport
