@@ -1,6 +1,7 @@
 #include "analysis/sample/AnalysisStages.h"
 
 #include "analysis/sample/AmpEnvResidual.h"
+#include "analysis/sample/Body.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchSweep.h"
@@ -178,7 +179,20 @@ void resonanceStage (AnalysisContext& c, Info& info)
         c.filterResponseCurve = filterResponseCurve (filter.kind, filter.fourPole != 0, filter.resonance, modelCutoff,
                                                      c.sampleRate);
 }
-void bodyStage (AnalysisContext&, Info&) {}
+void bodyStage (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched || info.unisonFound || c.filterModel.moving || info.pitchMod.found)
+        return;
+    const double b = info.inharmonic ? info.inharmonicityB : 0.0;
+    const double low = c.resonanceAccepted ? 0.7 * c.resonanceCutoffHz : 0.0;
+    const double high = c.resonanceAccepted ? 1.4 * c.resonanceCutoffHz : 0.0;
+    std::vector<float> curve;
+    BodyEstimate estimate;
+    if (! analyzeBody (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, curve, estimate, b, low, high))
+        return;
+    applyBody (estimate, info);
+    c.bodyCurve = std::move (curve);
+}
 void mainCycleStage (AnalysisContext&, Info&) {}
 void stereoStage (AnalysisContext&, Info&) {}
 void airBurstStage (AnalysisContext&, Info&) {}
