@@ -32,11 +32,16 @@ float chosenSwing (const LfoShapeFit& fit, float detected)
     return fit.ok && fit.shapeAccepted ? 2.0f * fit.gain : detected;
 }
 
-Info::ModDetect foundAt (float rateHz)
+/** A found record at the detected rate, refined by the LFO fit of the curve
+    when that ran; the fit is handed back for the depth. */
+Info::ModDetect fittedRecord (const std::vector<float>& curve, float step, float t0, float rateHz, float window,
+                              bool hannWeighted, LfoShapeFit& fit)
 {
     Info::ModDetect record;
     record.found = true;
     record.rateHz = rateHz;
+    fit = fitLfoShape (curve, step, t0, rateHz, window, hannWeighted);
+    copyFit (fit, record);
     return record;
 }
 
@@ -64,9 +69,8 @@ Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeco
     if (index < 0.06)
         return {};
 
-    auto record = foundAt (mod.rateHz);
-    const auto fit = fitLfoShape (level, hopSeconds, t0, mod.rateHz, windowSeconds, false);
-    copyFit (fit, record);
+    LfoShapeFit fit;
+    auto record = fittedRecord (level, hopSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     if (fit.ok && fit.shapeAccepted)
         index = std::clamp (2.0 * fit.gain / twiceMean, 0.0, 0.9);
     record.depth = (float) (20.0 * std::log10 ((1.0 + index) / std::max (1.0 - index, 1.0e-6)));
@@ -85,9 +89,8 @@ Info::ModDetect wobbleFromBrightness (const std::vector<float>& brightness, floa
     const auto mod = detectPeriodicMod (brightness, hopSeconds);
     if (! mod.found || mod.depth < 0.015f)
         return {};
-    auto record = foundAt (mod.rateHz);
-    const auto fit = fitLfoShape (brightness, hopSeconds, t0, mod.rateHz, windowSeconds, true);
-    copyFit (fit, record);
+    LfoShapeFit fit;
+    auto record = fittedRecord (brightness, hopSeconds, t0, mod.rateHz, windowSeconds, true, fit);
     record.depth = std::clamp (1.6f * chosenSwing (fit, mod.depth), 0.0f, 1.0f);
     return record;
 }
@@ -99,9 +102,8 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
     const auto mod = detectPeriodicMod (cents, stepSeconds);
     if (! mod.found || mod.depth < 8.0f)
         return {};
-    auto record = foundAt (mod.rateHz);
-    const auto fit = fitLfoShape (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false);
-    copyFit (fit, record);
+    LfoShapeFit fit;
+    auto record = fittedRecord (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
     return record;
 }

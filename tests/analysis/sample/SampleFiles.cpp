@@ -1,5 +1,7 @@
 #include "analysis/sample/SampleFiles.h"
 
+#include "analysis/sample/LoadSample.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -40,6 +42,18 @@ bool writeAudio (const juce::File& file, const Channels& channels, double sample
     for (const auto& c : channels)
         pointers.push_back (c.data());
     return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
+}
+
+VeskSampleImport::Info analyseMono (const std::vector<float>& x, double sampleRate, juce::String& message)
+{
+    TempFolder folder;
+    const auto file = folder.file ("note.wav");
+    if (! writeAudio (file, { x }, sampleRate, 32))
+    {
+        message = "The test file could not be written.";
+        return {};
+    }
+    return VeskSampleImport::loadSample (file, nullptr, nullptr, &message);
 }
 
 std::vector<float> saw (double hz, double seconds, double sampleRate, float level)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/sample/SampleInfo.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
@@ -26,6 +28,10 @@ private:
 /** Writes the channels with the format the file's extension names (wav,
     aiff, flac, ogg); `bits` 32 writes float samples where the format can. */
 bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits = 24);
+
+/** Writes one channel of float samples to a temporary WAV file and runs the
+    whole import analysis on it; `message` receives the reason of a failure. */
+VeskSampleImport::Info analyseMono (const std::vector<float>& x, double sampleRate, juce::String& message);
 
 /** A band-limited saw at `hz`, amplitude `level`, harmonics up to 0.45 x the rate. */
 std::vector<float> saw (double hz, double seconds, double sampleRate, float level = 0.5f);
