@@ -118,6 +118,8 @@ void VeskAudioProcessor::copyModSlot (int fromSlot, int toSlot)
     to = from; // element by element, each a relaxed store
     to.playOutput = keptPlayOutput;
     to.playStepDomain = keptPlayStepDomain;
+    // The copy starts its steps and random values afresh; its PACHINKO row runs on.
+    modEngine.requestRunReset (toSlot, tarvol::VeskModEngine::resetStepRandom);
 
     setMsegModel (toSlot, modEngine.msegs[(size_t) fromSlot].text);
 
@@ -199,6 +201,7 @@ void VeskAudioProcessor::clearModSlotContents (int slot, juce::UndoManager* undo
     steps.freeze = false;
     c.pachinkoCount = 8;
     c.pachinkoPerVoice = false;
+    modEngine.requestRunReset (slot, tarvol::VeskModEngine::resetStepRandom | tarvol::VeskModEngine::resetPachinko);
     setMsegModel (slot, {});
     c.msegPerVoice = false;
     c.msegTrigger = 0;

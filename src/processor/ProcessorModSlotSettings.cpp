@@ -72,6 +72,7 @@ void VeskAudioProcessor::resetModSlotImpl (int slot, int keepMask, bool removeLa
     }
 
     modEngine.loadNodeConfigFromState (state);
+    modEngine.resetSlotRuntime (slot);
     setSlotMsegForSource (slot, {});
 
     writeRoutingsToTree (state, &undoManager);
@@ -111,6 +112,7 @@ void VeskAudioProcessor::applyModSlotSettings (int slot, const juce::ValueTree& 
         state.setProperty (prefix + entry.getProperty ("s").toString(), entry.getProperty ("v"), &undoManager);
 
     modEngine.loadNodeConfigFromState (state);
+    modEngine.resetSlotRuntime (slot);
     setSlotMsegForSource (slot, settings.getProperty ("mseg").toString());
     readShapeNodeInto (settings.getChildWithName ("shape"), modShapes[(size_t) slot]);
     xyPadX[(size_t) slot].store (juce::jlimit (0.0f, 1.0f, (float) veskstate::finiteOr (settings, "padx", 0.5)));

@@ -1,8 +1,13 @@
 #include "processor/PluginProcessor.h"
+#include "support/Measure.h"
 #include "support/ProcessorDrive.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 constexpr auto target = vesktest::targetIndex;
 
@@ -34,7 +39,38 @@ struct ModSlotCommandsTest : ::testing::Test
     {
         p.getParameterState().getParameter (id)->setValueNotifyingHost (normalised);
     }
+
+    /** The slot's block output, rendering one 480-sample block at a time. */
+    float blockValue (int slot) { return p.getModEngine().state[(size_t) slot].blockValue; }
+    std::vector<float> blockValues (int slot, int blocks)
+    {
+        std::vector<float> values;
+        for (int b = 0; b < blocks; ++b)
+        {
+            host.render (1);
+            values.push_back (blockValue (slot));
+        }
+        return values;
+    }
 };
+
+/** Free-running rate knob of about 8 Hz (0.05 x 4000^x): a clocked source's cells per second. */
+constexpr float eightHertz = 0.6119f;
+
+bool heardIn (const std::vector<float>& values, float v)
+{
+    return std::any_of (values.begin(), values.end(), [v] (float x) { return std::abs (x - v) < 1.0e-3f; });
+}
+
+/** The distinct values a stepped output settled on (held for two blocks running). */
+std::vector<float> settledValues (const std::vector<float>& blocks)
+{
+    std::vector<float> cells;
+    for (size_t b = 1; b < blocks.size(); ++b)
+        if (std::abs (blocks[b] - blocks[b - 1]) < 1.0e-5f && ! heardIn (cells, blocks[b]))
+            cells.push_back (blocks[b]);
+    return cells;
+}
 } // namespace
 
 TEST_F (ModSlotCommandsTest, SwitchingASlotOffEmptiesItsRoutingsButLeavesTheRows)
@@ -203,4 +239,85 @@ TEST_F (ModSlotCommandsTest, ClearingContentsKeepsSourceAndFollowerKnobAndSwitch
 
     undo.undo();
     EXPECT_TRUE ((bool) state().getProperty ("lfo3Active")) << "switched off in the same step";
+}
+
+TEST_F (ModSlotCommandsTest, ACopyTakesItsFirstStepAtOnce)
+{
+    // Two slow STEP slots (5 s a step), both on their first step: slot 1 plays 0.8, slot 3 plays 0.25.
+    host.restoreWith ({ { "lfo1Source", 3 }, { "lfo1Steps", "4;0;0;0.8,-1,0.5,-0.5;1,1,1,1" },
+                        { "lfo3Source", 3 }, { "lfo3Steps", "4;0;0;0.25,0.25,0.25,0.25;1,1,1,1" } });
+    for (const juce::String slot : { "lfo1_", "lfo3_" })
+    {
+        vesktest::setPlain (p, slot + "rate", 0.0f);
+        vesktest::setPlain (p, slot + "glide", 0.0f);
+        vesktest::setPlain (p, slot + "depth", 1.0f);
+    }
+    host.prepare (48000.0, 480);
+    host.render (10);
+    ASSERT_NEAR (blockValue (2), 0.25f, 1.0e-3f);
+
+    p.copyModSlot (0, 2);
+    host.render (5);
+    EXPECT_NEAR (blockValue (2), 0.8f, 1.0e-3f) << "the copied pattern sounds now, not at the next step";
+}
+
+TEST_F (ModSlotCommandsTest, ClearingContentsStartsAPachinkoRowAfresh)
+{
+    // Slot 2 as PACHINKO, 8 cells of about 1/8 s with LOCK 1: after its first round it replays that round for ever.
+    host.restoreWith ({ { "lfo2Source", (int) tarvol::SourceType::pachinko } });
+    const auto setKnobs = [this]
+    {
+        for (const auto& [key, value] : { std::pair { "rate", eightHertz }, std::pair { "lock", 1.0f },
+                                          std::pair { "scatter", 1.0f }, std::pair { "glide", 0.0f },
+                                          std::pair { "depth", 1.0f } })
+            vesktest::setPlain (p, juce::String ("lfo2_") + key, value);
+    };
+    setKnobs();
+    host.prepare (48000.0, 480);
+    host.render (110);
+    const auto round = settledValues (blockValues (1, 100));
+    ASSERT_GE (round.size(), 6u);
+    for (const float v : settledValues (blockValues (1, 100)))
+        ASSERT_TRUE (heardIn (round, v)) << "a locked row replays its round";
+
+    p.clearModSlotContents (1, nullptr);
+    p.setLfoActive (1, true, nullptr);
+    setKnobs();
+    const auto after = settledValues (blockValues (1, 100));
+    ASSERT_GE (after.size(), 6u);
+    const auto stale = std::count_if (after.begin(), after.end(), [&] (float v) { return heardIn (round, v); });
+    EXPECT_LE (stale, 1) << "the cleared slot draws a new row instead of replaying the old one";
+}
+
+TEST_F (ModSlotCommandsTest, ARoutedLfoFallsSilentWhenSwitchedOffAndComesBackOnUndo)
+{
+    // Slot 2, a SINE synced to a quarter note, moves note 57 (220 Hz) by a semitone either way.
+    vesktest::setPlain (p, "lfo2_syncon", 1.0f);
+    vesktest::setPlain (p, "lfo2_syncnum", 1.0f);
+    vesktest::setPlain (p, "lfo2_syncden", 4.0f);
+    vesktest::setPlain (p, "lfo2_shape", 0.0f);
+    vesktest::setPlain (p, "lfo2_depth", 1.0f);
+    p.setRouting (1, target ("pitch"), 1.0f / 48.0f);
+    p.writeRoutingsToState (nullptr);
+    host.setTransport (120.0, 0.0, true);
+    host.prepare (48000.0, 480);
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), 0);
+
+    const auto pitchSpread = [this]
+    {
+        const auto audio = host.renderSeconds (1.5).audio;
+        EXPECT_EQ (vesktest::measure::nonFiniteCount (audio), 0);
+        return vesktest::measure::spread (
+            vesktest::measure::semitoneTrack (audio, 0, 48000.0, 220.0, 4800, 240, 150.0, 330.0));
+    };
+
+    EXPECT_GT (pitchSpread(), 1.5) << "about a semitone either way";
+
+    undo.beginNewTransaction ("Remove MOD 2");
+    p.setLfoActive (1, false, &undo);
+    EXPECT_LT (pitchSpread(), 0.02);
+
+    undo.undo();
+    p.reloadStructuralFromState();
+    EXPECT_GT (pitchSpread(), 1.5) << "undo brings the slot and its routing back";
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <utility>
+
 constexpr auto target = vesktest::targetIndex;
 
 namespace
@@ -106,6 +110,29 @@ TEST_F (ModSlotSettingsTest, ResetKeepsWhatItsMaskSaysAndCanDropTheLayoutTile)
     const auto layout = state().getChildWithName ("modMatrixLayout");
     ASSERT_EQ (layout.getNumChildren(), 1);
     EXPECT_EQ (layout.getChild (0).getProperty ("k").toString(), "s1");
+}
+
+TEST_F (ModSlotSettingsTest, ResetAndPasteStartTheSlotFromTheBeginningOfItsCycle)
+{
+    // Slot 1 at its defaults: a SINE LFO of 0.6 Hz, a quarter of the way into its cycle after 42 blocks.
+    juce::ValueTree lfo ("VeskModSlot"), props ("PROPS");
+    props.appendChild (juce::ValueTree ("S", { { "s", "Source" }, { "v", (int) tarvol::SourceType::lfo } }), nullptr);
+    lfo.appendChild (props, nullptr);
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        { "reset", [this] { p.resetModSlotImpl (0, 15, false); } },
+        { "paste", [this, lfo] { p.applyModSlotSettings (0, lfo); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        host.prepare (48000.0, 480);
+        host.render (42);
+        const auto& slot = p.getModEngine().state[0];
+        ASSERT_GT (slot.blockValue, 0.9f) << name;
+
+        edit();
+        host.render (1);
+        EXPECT_LT (std::abs (slot.blockValue), 0.1f) << name << ": the next block starts the cycle again";
+    }
 }
 
 TEST (ModSlotSettings, TheClipboardIsSharedByEveryProcessorOfTheProcess)

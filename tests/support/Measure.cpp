@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -94,6 +95,27 @@ double fundamentalHz (const juce::AudioBuffer<float>& audio, int channel, double
         }
     }
     return 0.0;
+}
+
+std::vector<double> semitoneTrack (const juce::AudioBuffer<float>& audio, int channel, double sampleRate,
+                                   double referenceHz, int start, int hop, double minHz, double maxHz)
+{
+    constexpr int window = 2048;
+    std::vector<double> track;
+    for (int at = start; at + window < audio.getNumSamples(); at += hop)
+    {
+        const double hz = fundamentalHz (audio, channel, sampleRate, at, window, minHz, maxHz);
+        track.push_back (hz > 0.0 ? 12.0 * std::log2 (hz / referenceHz) : 0.0);
+    }
+    return track;
+}
+
+double spread (const std::vector<double>& track)
+{
+    if (track.empty())
+        return 0.0;
+    const auto [low, high] = std::minmax_element (track.begin(), track.end());
+    return *high - *low;
 }
 
 double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz, int start,

@@ -277,6 +277,7 @@ public:
     /** Deterministic start state of every slot's random and run state (prepare to play). */
     void reset() noexcept
     {
+        runResets.clear(); // the restart below covers them
         veskmod::restartAll (run);
         for (auto& s : state)
         {
@@ -285,6 +286,35 @@ public:
             s.smoothedMacro = macro;
             s.smoothedPlay = play;
         }
+    }
+
+    /** Parts of a slot's run state that a reset request puts back. */
+    enum RunReset : std::uint32_t
+    {
+        resetStepRandom = 1, // STEP position and held values, chaos, random walk, smooth random
+        resetPachinko = 2,   // PACHINKO row, cell values, output
+        resetWhole = 4       // all of the slot's run state: phases, held and smoothed values, counters
+    };
+
+    /** Message thread: asks for parts of a slot's run state to be put back. The
+        run state belongs to the audio thread, which serves the request at the
+        start of its next block, before it reads the slot; lock-free. Settings
+        written before the request are seen by the block that serves it. */
+    void requestRunReset (int slot, std::uint32_t parts) noexcept
+    {
+        if (slot >= 0 && slot < Slots)
+            runResets.raise (slot, parts);
+    }
+
+    /** The slot's whole run state back to its start, with a fresh random value from its own generator. */
+    void resetSlotRuntime (int slot) noexcept { requestRunReset (slot, resetWhole); }
+
+    /** Audio thread, at the block start: serves the pending reset requests. */
+    void serveRunResets() noexcept
+    {
+        for (int k = 0; k < Slots; ++k)
+            if (const auto parts = runResets.take (k); parts != 0)
+                applyRunReset (k, parts);
     }
 
     float evalShapeOrRandom (int slot, int shape, double phase, float stepSeconds, bool integrate, float rateHz) noexcept
@@ -339,6 +369,33 @@ public:
     static juce::Identifier slotFollowerMSPropId (int slot);
     static juce::Identifier slotPolarityPropId (int slot);
     static juce::Identifier slotFlipPropId (int slot);
+
+private:
+    veskmod::RunResetRequests<Slots> runResets;
+
+    void applyRunReset (int k, std::uint32_t parts) noexcept
+    {
+        auto& st = state[(size_t) k];
+        auto& r = run[(size_t) k];
+        if ((parts & resetWhole) != 0)
+        {
+            // The smoothed knob readings follow their knobs, not the source: they stay.
+            const float macro = st.smoothedMacro, play = st.smoothedPlay;
+            st = {};
+            st.smoothedMacro = macro;
+            st.smoothedPlay = play;
+            r.restartRandomAndChaos();
+            r.restartEvaluation (k);
+            return;
+        }
+        if ((parts & resetStepRandom) != 0)
+        {
+            st.step = {};
+            r.restartRandomAndChaos();
+        }
+        if ((parts & resetPachinko) != 0)
+            st.pachinko = {};
+    }
 };
 
 using VeskModEngine = ModEngine<12, 569>;

@@ -16,11 +16,27 @@ void SlotRunState::restart (int k) noexcept
     randomNow = drawBipolar (random);
     randomNext = drawBipolar (random);
     randomThird = drawBipolar (random);
+    restartChaos();
+    restartEvaluation (k);
+}
 
+void SlotRunState::restartRandomAndChaos() noexcept
+{
+    randomNow = 0.0f;
+    randomNext = drawBipolar (random);
+    restartChaos();
+}
+
+void SlotRunState::restartChaos() noexcept
+{
     chaosX = 0.1;
     chaosY = chaosZ = 0.0;
     stepped = {};
     steppedCache = {};
+}
+
+void SlotRunState::restartEvaluation (int k) noexcept
+{
     indices = { -1, -1, -1 };
     counters.fill (0);
     flag = 0;

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace veskmod
 {
@@ -35,6 +37,17 @@ struct SlotRunState
 
     /** Restarts slot k (0..11) from its fixed seed. */
     void restart (int k) noexcept;
+
+    /** The smooth-random and chaos values back to their start, the next random
+        value drawn afresh from the generator as it stands (no reseeding). */
+    void restartRandomAndChaos() noexcept;
+
+    /** Everything of slot k but the generator and the random and chaos values
+        back to its start: counters, conditions, processors. */
+    void restartEvaluation (int k) noexcept;
+
+private:
+    void restartChaos() noexcept;
 };
 
 using SlotRunStates = std::array<SlotRunState, 12>;
@@ -44,6 +57,33 @@ inline void restartAll (SlotRunStates& slots) noexcept
     for (int k = 0; k < (int) slots.size(); ++k)
         slots[(size_t) k].restart (k);
 }
+
+/** Pending run-state reset requests, a word of request bits per slot: the
+    message thread raises bits, the audio thread takes a slot's word whole.
+    Copying copies the words (an engine is only assigned while no block runs). */
+template <int Slots>
+struct RunResetRequests
+{
+    std::array<std::atomic<std::uint32_t>, Slots> words {};
+
+    RunResetRequests() = default;
+    RunResetRequests (const RunResetRequests& other) noexcept { *this = other; }
+    RunResetRequests& operator= (const RunResetRequests& other) noexcept
+    {
+        for (size_t k = 0; k < words.size(); ++k)
+            words[k].store (other.words[k].load (std::memory_order_relaxed), std::memory_order_relaxed);
+        return *this;
+    }
+
+    /** Settings written before the raise are seen by the block that takes it. */
+    void raise (int slot, std::uint32_t bits) noexcept { words[(size_t) slot].fetch_or (bits, std::memory_order_release); }
+    std::uint32_t take (int slot) noexcept { return words[(size_t) slot].exchange (0, std::memory_order_acquire); }
+    void clear() noexcept
+    {
+        for (auto& w : words)
+            w.store (0, std::memory_order_relaxed);
+    }
+};
 
 /** One draw of a slot generator as a bipolar value: u = (state >> 16) / 2^32,
     limited to 0.9999999, returned as 2u - 1 (never +1). */

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-// The block-rate part of the modulation pass: the live voices and the slot
-// gates, every active MOD slot read once at block start with the offsets the
-// other slots give its knobs, its second input, function, processors and
-// output mapping, its depth, weight, rate and SYNC MULT; then the routing
-// stage. At the block end the editor's display snapshot is written and the
-// SELF follower tap is kept.
+// The block-rate part of the modulation pass: the run-state resets the slot
+// edits asked for, the live voices and the slot gates, every active MOD slot
+// read once at block start with the offsets the other slots give its knobs,
+// its second input, function, processors and output mapping, its depth,
+// weight, rate and SYNC MULT; then the routing stage. At the block end the
+// editor's display snapshot is written and the SELF follower tap is kept.
 
 namespace
 {
@@ -58,6 +58,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     const int n = juce::jmax (0, numSamples);
     const float blockSeconds = (float) (n / rate);
     curveBank.blockStarted();
+    engine.serveRunResets(); // slot edits of the message thread, before any slot is read
 
     tarvol::ClockTransport transport;
     transport.positionWhilePlaying = modTransport.positionWhilePlaying;

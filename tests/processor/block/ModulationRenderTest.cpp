@@ -20,7 +20,7 @@ constexpr int hop = 240;
 struct PitchTrack
 {
     std::vector<double> semitones; // against the note, one per hop
-    double range() const { return *std::max_element (semitones.begin(), semitones.end()) - *std::min_element (semitones.begin(), semitones.end()); }
+    double range() const { return measure::spread (semitones); }
 
     /** The rate of the track's swing: rising crossings of its mean, first to last. */
     double swingHz() const
@@ -62,13 +62,7 @@ PitchTrack renderModulatedNote (bool modMasterBypass)
     const auto audio = host.renderSeconds (4.0).audio;
     EXPECT_EQ (measure::nonFiniteCount (audio), 0);
 
-    PitchTrack track;
-    for (int start = (int) (0.25 * rate); start + 2048 < audio.getNumSamples(); start += hop)
-    {
-        const double hz = measure::fundamentalHz (audio, 0, rate, start, 2048, 150.0, 330.0);
-        track.semitones.push_back (hz > 0.0 ? 12.0 * std::log2 (hz / 220.0) : 0.0);
-    }
-    return track;
+    return { measure::semitoneTrack (audio, 0, rate, 220.0, (int) (0.25 * rate), hop, 150.0, 330.0) };
 }
 } // namespace
 
