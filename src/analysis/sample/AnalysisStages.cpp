@@ -1,5 +1,7 @@
 #include "analysis/sample/AnalysisStages.h"
 
+#include "analysis/sample/AmpAdsr.h"
+#include "analysis/sample/DecayTail.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/SpectralPeaks.h"
@@ -126,8 +128,17 @@ void onsetPitchRefitStage (AnalysisContext&, Info&) {}
 void glideRemovalStage (AnalysisContext&, Info&) {}
 void inharmonicityStage (AnalysisContext&, Info&) {}
 void referenceCycleStage (AnalysisContext&, Info&) {}
-void ampAdsrStage (AnalysisContext&, Info&) {}
-void decayTailStage (AnalysisContext&, Info&) {}
+void ampAdsrStage (AnalysisContext& c, Info& info)
+{
+    fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
+                      c.onsetSample, c.structure },
+                    info);
+}
+
+void decayTailStage (AnalysisContext& c, Info& info)
+{
+    refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
+}
 void filterEnvelopeStage (AnalysisContext&, Info&) {}
 void periodicModStage (AnalysisContext&, Info&) {}
 void unisonStage (AnalysisContext&, Info&) {}
