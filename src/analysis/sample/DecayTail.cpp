@@ -116,8 +116,8 @@ void refineDecayTail (const std::vector<float>& rms, float hopSeconds, int activ
     const float meanErr = meanError (measured, hopSeconds, fitted);
     info.tailErrorDb = { meanErr, 0.0f };
 
-    const double start = releaseMode ? sustain : 1.0;
-    if (meanErr < 5.0f || start <= 0.001)
+    const float start = releaseMode ? info.ampSustain : 1.0f;
+    if (meanErr < 5.0f || start <= 0.001f)
         return;
     float best = 1.0e30f;
     Cand bestShape;
