@@ -3,6 +3,7 @@
 #include "analysis/sample/Envelopes.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/NoteStructure.h"
+#include "analysis/sample/OnsetRidge.h"
 
 #include <array>
 #include <vector>
@@ -32,5 +33,16 @@ struct AnalysisContext
 
     std::vector<float> cycleA = std::vector<float> (cycleSize, 0.0f);
     std::vector<float> cycleB = std::vector<float> (cycleSize, 0.0f);
+
+    // Pitch envelope, onset refit, glide removal, analysis frame and fine pitch (stages 10 to 13).
+    PitchEnvEstimate pitchEnv;        // the coarse estimate, after the commit the stored glide
+    bool pitchRidgeRan = false;       // the coarse track had 16 points or more
+    OnsetRidge onsetRidge;            // working copy and merged points for the onset refit
+    std::vector<float> glideFreeBright;   // brightness (or centroid) with the glide divided out
+    std::vector<float> glideFreeCentroid; // centroid with the glide divided out
+    bool hasBrightTrack = false;      // glideFreeBright holds the brightness track
+    int analysisFrame = 0;            // envelope frame the spectrum is measured at
+    int analysisWindow = 0;           // window length there, samples
+    int analysisCentreSample = 0;     // centre sample of that window
 };
 } // namespace VeskSampleImport

@@ -3,6 +3,7 @@
 #include "analysis/sample/AmpAdsr.h"
 #include "analysis/sample/DecayTail.h"
 #include "analysis/sample/Fundamental.h"
+#include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/SpectralPeaks.h"
 
@@ -123,10 +124,10 @@ void octaveUpStage (AnalysisContext& c, Info& info)
 
 // The stages below are filled by their own work; until then they leave the
 // record at its start values.
-void pitchEnvelopeStage (AnalysisContext&, Info&) {}
-void onsetPitchRefitStage (AnalysisContext&, Info&) {}
-void glideRemovalStage (AnalysisContext&, Info&) {}
-void inharmonicityStage (AnalysisContext&, Info&) {}
+void pitchEnvelopeStage (AnalysisContext& c, Info& info) { intakePitchEnvelope (c, info); }
+void onsetPitchRefitStage (AnalysisContext& c, Info& info) { refitOnsetPitch (c, info); }
+void glideRemovalStage (AnalysisContext& c, Info& info) { removeGlideAndChooseFrame (c, info); }
+void inharmonicityStage (AnalysisContext& c, Info& info) { estimateStiffnessAndFinePitch (c, info); }
 void referenceCycleStage (AnalysisContext&, Info&) {}
 void ampAdsrStage (AnalysisContext& c, Info& info)
 {

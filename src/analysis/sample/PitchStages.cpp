@@ -1,0 +1,78 @@
+#include "analysis/sample/PitchStages.h"
+
+#include "analysis/sample/AnalysisContext.h"
+#include "analysis/sample/AnalysisFrame.h"
+#include "analysis/sample/FinePitch.h"
+#include "analysis/sample/GlideRemoval.h"
+#include "analysis/sample/Inharmonicity.h"
+#include "analysis/sample/OnsetPitchRefit.h"
+
+#include <algorithm>
+
+namespace VeskSampleImport
+{
+void intakePitchEnvelope (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched)
+        return;
+    const long long lastActive = (long long) c.frameSize / 2 + (long long) c.hop * c.activeEnd;
+    const auto end = (int) std::min (lastActive, (long long) c.mono.size() - 1);
+    c.pitchEnv = estimatePitchEnvelope (c.mono, c.sampleRate, info.fundamentalHz, c.onsetSample, end);
+
+    const auto& e = c.pitchEnv;
+    info.pitchEnvFitR2 = e.fitR2;
+    info.pitchEnvTailRms = e.tailRmsCents;
+    info.pitchEnvSettleCents = e.settleCents;
+    info.pitchEnvPointCount = e.pointCount;
+    info.pitchEnvTimes = e.times;
+    info.pitchEnvCents = e.cents;
+    info.pitchSpreadCents = e.spreadCents;
+    if (e.pointCount < 16)
+        return;
+
+    c.pitchRidgeRan = true;
+    c.onsetRidge = useRidge (e, ridgeTrack (c.mono, c.sampleRate, info.fundamentalHz, c.onsetSample, e));
+}
+
+void refitOnsetPitch (AnalysisContext& c, Info& info)
+{
+    if (info.pitched)
+        commitPitchEnvelope (c.pitchEnv, c.pitchRidgeRan ? &c.onsetRidge : nullptr, info);
+}
+
+void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
+{
+    auto tracks = removeGlide (c.envelopes.brightHz, c.envelopes.centroidHz, info, c.hop, c.frameSize, c.sampleRate,
+                               (double) c.onsetSample / c.sampleRate);
+    c.glideFreeBright = std::move (tracks.bright);
+    c.glideFreeCentroid = std::move (tracks.centroid);
+    c.hasBrightTrack = tracks.hasBrightTrack;
+
+    const auto choice = chooseAnalysisFrame (c, info, c.glideFreeCentroid);
+    c.analysisFrame = choice.frame;
+    c.analysisWindow = choice.window;
+    c.analysisCentreSample = choice.centre;
+}
+
+void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched)
+        return;
+    const auto fit = estimateInharmonicity (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz,
+                                            c.analysisWindow);
+    if (fit.valid)
+    {
+        info.fundamentalHz = fit.f0;
+        info.inharmonic = true;
+        info.inharmonicityB = fit.b;
+        info.stretchCents = fit.stretchCents;
+        info.stiffRmsCents = fit.rmsFitCents;
+        info.harmonicRmsCents = fit.rmsHarmonicCents;
+        info.stretchExponent = fit.stretchSlope;
+        info.partialCount = fit.inliers;
+        info.highestPartial = fit.highestHarmonic;
+        return;
+    }
+    info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,73 @@
+// The pitch envelope of a note read back from disk: coarse track, onset
+// ridge, refit and what the import stores of them.
+#include "analysis/sample/LoadSample.h"
+
+#include "analysis/sample/GlideTone.h"
+#include "analysis/sample/SampleFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VeskSampleImport;
+namespace samples = vesktest::samples;
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+Info analyse (const std::vector<float>& x)
+{
+    samples::TempFolder folder;
+    const auto file = folder.file ("note.wav");
+    EXPECT_TRUE (samples::writeAudio (file, { x }, rate, 32));
+    return loadSample (file, nullptr, nullptr);
+}
+
+/** 0.1 s of silence, then a decaying note whose pitch follows `centsAt`. */
+std::vector<float> note (double hz, const std::function<double (double)>& centsAt)
+{
+    std::vector<float> x ((size_t) (0.1 * rate), 0.0f);
+    const auto tone = vesktest::glideTone (hz, 1.5, rate, centsAt, 1.0);
+    x.insert (x.end(), tone.begin(), tone.end());
+    return x;
+}
+} // namespace
+
+TEST (PitchStages, PluckThatStartsSharpGetsAGlideFromTheOnsetRidge)
+{
+    const auto info = analyse (note (440.0, [] (double t) { return 400.0 * std::exp (-t / 0.03); }));
+    ASSERT_TRUE (info.ok && info.pitched);
+    EXPECT_NEAR (info.fundamentalHz, 440.0f, 0.5f);
+    EXPECT_GE (info.pitchEnvPointCount, 16);
+    EXPECT_EQ (info.pitchEnvTimes.size(), (size_t) info.pitchEnvPointCount);
+    EXPECT_FALSE (info.pitchRidgeTimes.empty());
+    EXPECT_EQ (info.pitchRidgeTimes.size(), info.pitchRidgeCents.size());
+    ASSERT_TRUE (info.pitchEnvValid);
+    EXPECT_TRUE (info.pitchEnvRefined);
+    EXPECT_GT (info.pitchEnvAmount, 200.0f);
+    EXPECT_GT (info.pitchEnvDecay, 0.02f);
+    EXPECT_LT (info.pitchEnvDecay, 0.4f);
+    EXPECT_GT (info.pitchEnvFitR2, 0.75f);
+}
+
+TEST (PitchStages, SteadyNoteHasNoGlide)
+{
+    const auto info = analyse (note (440.0, [] (double) { return 0.0; }));
+    ASSERT_TRUE (info.ok && info.pitched);
+    EXPECT_FALSE (info.pitchEnvValid);
+    EXPECT_GE (info.pitchEnvPointCount, 16);
+    EXPECT_NEAR (info.pitchEnvSettleCents, 0.0f, 3.0f);
+    EXPECT_EQ (info.pitchEnvDecayShape, 3);
+    EXPECT_EQ (info.pitchEnvAttack, 0.001f);
+
+    // Noise has no pitch: the pitch-envelope fields keep their start values.
+    const auto noise = analyse (samples::noise (1.0, rate, 0.3f));
+    ASSERT_TRUE (noise.ok);
+    ASSERT_FALSE (noise.pitched);
+    EXPECT_EQ (noise.pitchEnvPointCount, 0);
+    EXPECT_TRUE (noise.pitchEnvTimes.empty());
+    EXPECT_TRUE (noise.pitchRidgeTimes.empty());
+    EXPECT_FALSE (noise.pitchEnvValid);
+    EXPECT_FALSE (noise.inharmonic);
+}
