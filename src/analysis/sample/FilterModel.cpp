@@ -306,8 +306,9 @@ std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std:
     return curve;
 }
 
-double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept
+float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
 {
+    const int kind = candidate / 2;
     const double q = 24.0 * r * r + 0.5;
     const double wc = std::tan (pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
     const double wb = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate);
@@ -315,31 +316,9 @@ double filterResponseDb (int kind, bool fourPole, double f, double fc, double r,
     const double d = (1.0 - x) * (1.0 - x);
     const double numerator = kind == 0 ? 1.0 : kind == 1 ? x : kind == 2 ? x * x : d;
     double db = 10.0 * std::log10 (numerator / (x / (q * q) + d + 1.0e-30) + 1.0e-30);
-    if (fourPole)
+    if (candidate % 2 == 1)
         db += 10.0 * std::log10 (numerator / (d + 1.9999999999912461 * x + 1.0e-30) + 1.0e-30);
-    return db;
-}
-
-float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
-{
-    return (float) std::max (filterResponseDb (candidate / 2, candidate % 2 == 1, f, fc, r, sampleRate), -50.0);
-}
-
-double filterColourSpread (const FilterModelFit& fit, const Envelopes& env, int frame, double sampleRate)
-{
-    if (env.bandCount <= 0 || frame < 0 || frame >= (int) fit.cutoffCurve.size())
-        return 0.0;
-    const double fc = fit.cutoffCurve[(size_t) frame];
-    double sum = 0.0, squares = 0.0;
-    for (int b = 0; b < env.bandCount; ++b)
-    {
-        const double h = filterResponseDb (fit.kind, fit.fourPole != 0, env.bandCenterHz[(size_t) b], fc, fit.resonance,
-                                           sampleRate);
-        sum += h;
-        squares += h * h;
-    }
-    const double mean = sum / env.bandCount;
-    return std::sqrt (std::max (squares / env.bandCount - mean * mean, 0.0));
+    return (float) std::max (db, -50.0);
 }
 
 int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCount>& errors, bool& preferTwoPole) noexcept

@@ -40,16 +40,6 @@ struct FilterModelFit
     at the first and last knot outside them; all 0 without knots. */
 std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std::vector<int>& knotFrames, int frameCount);
 
-/** Magnitude response in dB of a filter of `kind` (0 low-pass, 1 band-pass,
-    2 high-pass, 3 notch) at cutoff `fc` and resonance `r`, at frequency `f`;
-    a four-pole filter adds a Butterworth stage of the same kind. */
-double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept;
-
-/** How strongly the modelled filter colours the spectrum at an envelope
-    frame: the standard deviation (dB) of its response over the band centres
-    at that frame's cutoff; 0 without bands or without a cutoff there. */
-double filterColourSpread (const FilterModelFit& fit, const Envelopes& env, int frame, double sampleRate);
-
 /** Magnitude response in dB (clamped at -50) of a candidate at cutoff `fc`
     and resonance `r` for a band centred on `f`. */
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept;

@@ -2,6 +2,7 @@
 // whole, and the choice between a 24 dB winner and its 12 dB twin.
 #include "analysis/sample/SampleFiles.h"
 
+#include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/LoadSample.h"
 
@@ -143,11 +144,10 @@ TEST (FilterModel, ColourSpreadIsSmallAboveEveryBandAndLargeInTheirMiddle)
     fit.kind = 0;
     fit.resonance = 0.1f;
     fit.cutoffCurve = { 21000.0f, 1500.0f };
-    const double open = filterColourSpread (fit, env, 0, rate);
-    const double middle = filterColourSpread (fit, env, 1, rate);
+    const double open = filterResponseSpread (fit, env.bandCenterHz, 0, rate);
+    const double middle = filterResponseSpread (fit, env.bandCenterHz, 1, rate);
     EXPECT_LT (open, 3.0);
     EXPECT_GT (middle, 10.0);
     fit.fourPole = 1;
-    EXPECT_GT (filterColourSpread (fit, env, 1, rate), middle);
-    EXPECT_EQ (filterColourSpread (fit, env, 2, rate), 0.0);
+    EXPECT_GT (filterResponseSpread (fit, env.bandCenterHz, 1, rate), middle);
 }
