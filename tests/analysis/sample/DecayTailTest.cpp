@@ -1,6 +1,9 @@
 // The decay tail refit: when it runs, what it reports, and when it replaces
 // the decay or the release.
+#include "analysis/sample/SampleFiles.h"
+
 #include "analysis/sample/DecayTail.h"
+#include "analysis/sample/LoadSample.h"
 #include "analysis/sample/StageFits.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +126,27 @@ TEST (DecayTail, ReleaseModeRefitReplacesTheRelease)
     EXPECT_GT (note.info.ampRelease, 0.5f);
     EXPECT_EQ (note.info.ampCurveKind[2], stagePower);
     EXPECT_LT (note.info.ampCurveBend[2], 0.0f);
+}
+
+TEST (DecayTail, PluckedNoteFromAFileGetsItsLongTail)
+{
+    // A saw plucked at 0.1 s that falls 60 dB in 2.4 s.
+    auto x = vesktest::samples::saw (220, 3.0, 44100.0);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / 44100.0 - 0.1;
+        x[i] *= t < 0.0 ? 0.0f : (float) std::pow (10.0, -3.0 * t / 2.4);
+    }
+    vesktest::samples::TempFolder folder;
+    const auto file = folder.file ("pluck.wav");
+    ASSERT_TRUE (vesktest::samples::writeAudio (file, { x }, 44100.0, 32));
+    juce::String message;
+    const auto info = loadSample (file, nullptr, nullptr, &message);
+    ASSERT_TRUE (info.ok) << message;
+    EXPECT_NEAR (info.tailLength, 2.4f, 0.2f);
+    ASSERT_TRUE (info.tailRefined);
+    EXPECT_EQ (info.ampSustain, 0.0f);
+    EXPECT_GT (info.ampDecay, 1.0f);
+    EXPECT_GE (info.tailErrorDb[0], 5.0f);
+    EXPECT_LE (info.tailErrorDb[1], 0.6f * info.tailErrorDb[0]);
 }

@@ -127,3 +127,21 @@ TEST (FilterEnvelope, WahFromAFileGivesAFilterEnvelopeAndABrightnessMseg)
     EXPECT_GT (info.brightMsegDepth, 0.05f);
     EXPECT_GE (info.brightMsegRange[0], 2.0f);
 }
+
+TEST (FilterEnvelope, NoiseFromAFileUsesTheCentroidTrack)
+{
+    // Noise whose low-pass opens from 400 Hz to 6 kHz over its first second.
+    const auto opening = [] (double t) { return 400.0 * std::pow (15.0, std::min (t, 1.0)); };
+    const auto x = sweepFilter (noise (2.0, rate, 0.5f), rate, 0, true, opening);
+    TempFolder folder;
+    const auto file = folder.file ("noise.wav");
+    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+    juce::String message;
+    const auto info = loadSample (file, nullptr, nullptr, &message);
+    ASSERT_TRUE (info.ok) << message;
+    EXPECT_FALSE (info.pitched);
+    EXPECT_FALSE (info.brightMapUsed);
+    EXPECT_TRUE (info.filterEnvValid);
+    EXPECT_GT (info.filterEnvAmount, 0.2f);
+    EXPECT_LT (info.filterEnvBase, normalisedLogCutoff (1.6f * 6000.0f));
+}
