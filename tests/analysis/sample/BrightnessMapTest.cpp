@@ -30,6 +30,19 @@ Envelopes layout()
     return analyzeEnvelopes (std::vector<float> (8192, 0.0f), rate);
 }
 
+CutoffTrackInput trackInput (const Envelopes& env, const std::vector<float>& x, bool pitched, double f0)
+{
+    CutoffTrackInput input;
+    input.envelopes = &env;
+    input.mono = &x;
+    input.glideFreeBright = pitched ? &env.brightHz : &env.centroidHz;
+    input.glideFreeCentroid = &env.centroidHz;
+    input.hasBrightTrack = pitched;
+    input.analysisFrame = env.frameCount() / 2;
+    input.f0 = f0;
+    return input;
+}
+
 float middleBrightness (const std::vector<float>& x)
 {
     const auto env = analyzeEnvelopes (x, rate);
@@ -105,13 +118,7 @@ TEST (BrightnessMap, TrackFallsBackToTheCentroidWithoutABrightnessTrack)
 {
     const auto x = noise (1.0, rate, 0.3f);
     const auto env = analyzeEnvelopes (x, rate);
-    CutoffTrackInput input;
-    input.envelopes = &env;
-    input.mono = &x;
-    input.glideFreeBright = &env.centroidHz;
-    input.glideFreeCentroid = &env.centroidHz;
-    input.hasBrightTrack = false;
-    const auto track = buildCutoffTrack (input);
+    const auto track = buildCutoffTrack (trackInput (env, x, false, 0.0));
     EXPECT_EQ (track.cutoff, env.centroidHz);
     EXPECT_FLOAT_EQ (track.scale, 1.6f);
     EXPECT_FALSE (track.valid);
@@ -124,15 +131,7 @@ TEST (BrightnessMap, PitchedTrackMapsEveryFrameAboveTheFloor)
     const double f0 = 110;
     const auto x = sweepFilter (saw (f0, 1.5, rate), rate, 0, false, [] (double t) { return 300.0 + 3000.0 * t; });
     const auto env = analyzeEnvelopes (x, rate);
-    CutoffTrackInput input;
-    input.envelopes = &env;
-    input.mono = &x;
-    input.glideFreeBright = &env.brightHz;
-    input.glideFreeCentroid = &env.centroidHz;
-    input.hasBrightTrack = true;
-    input.analysisFrame = env.frameCount() / 2;
-    input.f0 = f0;
-    const auto track = buildCutoffTrack (input);
+    const auto track = buildCutoffTrack (trackInput (env, x, true, f0));
     ASSERT_TRUE (track.mapUsed);
     EXPECT_TRUE (track.valid);
     EXPECT_FLOAT_EQ (track.scale, 1.0f);

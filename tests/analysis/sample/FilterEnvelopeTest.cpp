@@ -41,6 +41,17 @@ AnalysisContext centroidNote (float from, float to)
     return c;
 }
 
+Info analyseFile (const std::vector<float>& x)
+{
+    TempFolder folder;
+    const auto file = folder.file ("note.wav");
+    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+    juce::String message;
+    auto info = loadSample (file, nullptr, nullptr, &message);
+    EXPECT_TRUE (info.ok) << message;
+    return info;
+}
+
 void expectFlat (const Info& info, const char* name)
 {
     EXPECT_TRUE (info.filterEnvValid) << name;
@@ -109,12 +120,7 @@ TEST (FilterEnvelope, WahFromAFileGivesAFilterEnvelopeAndABrightnessMseg)
     // A saw whose low-pass opens and closes twice in 2 s, held on to 2.6 s.
     const auto wah = [] (double t) { return 300.0 * std::pow (12.0, std::pow (std::sin (3.14159265358979 * t), 2.0)); };
     const auto x = sweepFilter (saw (110, 2.6, rate, 0.4f), rate, 0, true, wah);
-    TempFolder folder;
-    const auto file = folder.file ("wah.wav");
-    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
-    juce::String message;
-    const auto info = loadSample (file, nullptr, nullptr, &message);
-    ASSERT_TRUE (info.ok) << message;
+    const auto info = analyseFile (x);
 
     EXPECT_TRUE (info.brightMapUsed);
     EXPECT_TRUE (info.filterEnvValid);
@@ -133,12 +139,7 @@ TEST (FilterEnvelope, NoiseFromAFileUsesTheCentroidTrack)
     // Noise whose low-pass opens from 400 Hz to 6 kHz over its first second.
     const auto opening = [] (double t) { return 400.0 * std::pow (15.0, std::min (t, 1.0)); };
     const auto x = sweepFilter (noise (2.0, rate, 0.5f), rate, 0, true, opening);
-    TempFolder folder;
-    const auto file = folder.file ("noise.wav");
-    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
-    juce::String message;
-    const auto info = loadSample (file, nullptr, nullptr, &message);
-    ASSERT_TRUE (info.ok) << message;
+    const auto info = analyseFile (x);
     EXPECT_FALSE (info.pitched);
     EXPECT_FALSE (info.brightMapUsed);
     EXPECT_TRUE (info.filterEnvValid);
