@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/sample/BrightnessMap.h"
 #include "analysis/sample/Envelopes.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/NoteStructure.h"
@@ -44,6 +45,9 @@ struct AnalysisContext
     int analysisFrame = 0;            // envelope frame the spectrum is measured at
     int analysisWindow = 0;           // window length there, samples
     int analysisCentreSample = 0;     // centre sample of that window
+
+    // Reference cycle and brightness-to-cutoff map, amplifier envelope, decay tail and filter envelope (stages 14 to 17).
+    CutoffTrack cutoffTrack;          // cutoff per frame for the filter envelope, or the centroid fallback
 
     // Periodic modulation, unison, resonance and body (stages 18 to 21).
     bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz

@@ -1,7 +1,10 @@
 #include "analysis/sample/AnalysisStages.h"
 
+#include "analysis/sample/AmpAdsr.h"
 #include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/Body.h"
+#include "analysis/sample/DecayTail.h"
+#include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchStages.h"
@@ -131,10 +134,31 @@ void pitchEnvelopeStage (AnalysisContext& c, Info& info) { intakePitchEnvelope (
 void onsetPitchRefitStage (AnalysisContext& c, Info& info) { refitOnsetPitch (c, info); }
 void glideRemovalStage (AnalysisContext& c, Info& info) { removeGlideAndChooseFrame (c, info); }
 void inharmonicityStage (AnalysisContext& c, Info& info) { estimateStiffnessAndFinePitch (c, info); }
-void referenceCycleStage (AnalysisContext&, Info&) {}
-void ampAdsrStage (AnalysisContext&, Info&) {}
-void decayTailStage (AnalysisContext&, Info&) {}
-void filterEnvelopeStage (AnalysisContext&, Info&) {}
+void referenceCycleStage (AnalysisContext& c, Info& info)
+{
+    c.cutoffTrack = buildCutoffTrack ({ &c.envelopes, &c.mono, &c.glideFreeBright, &c.glideFreeCentroid,
+                                        c.hasBrightTrack, c.structure, c.analysisFrame, c.analysisWindow,
+                                        info.fundamentalHz, info.inharmonic ? info.inharmonicityB : 0.0f });
+    info.brightMapUsed = c.cutoffTrack.mapUsed;
+}
+
+void ampAdsrStage (AnalysisContext& c, Info& info)
+{
+    fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
+                      c.onsetSample, c.structure },
+                    info);
+}
+
+void decayTailStage (AnalysisContext& c, Info& info)
+{
+    refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
+}
+
+void filterEnvelopeStage (AnalysisContext& c, Info& info)
+{
+    fitFilterEnvelope (c, info);
+}
+
 void periodicModStage (AnalysisContext& c, Info& info)
 {
     const auto& s = c.structure;

@@ -60,68 +60,17 @@ double binPower (const vesktable::Complex& bin) noexcept
     return re * re + im * im;
 }
 
-/** Bin k of band b weighs its power by the share of [(k - 0.5) w, (k + 0.5) w]
-    that lies inside the band's edges; laid out once per signal. */
-struct BandBins
-{
-    struct Bin
-    {
-        int k;
-        double weight;
-    };
-    std::vector<std::vector<Bin>> bands;
-
-    explicit BandBins (const Envelopes& env)
-    {
-        const int n = env.fftSize;
-        const double width = env.sampleRate / n;
-        bands.resize ((size_t) env.bandCount);
-        for (int b = 0; b < env.bandCount; ++b)
-        {
-            const double lo = 90.0 * std::pow (2.0, b / 3.0), hi = 90.0 * std::pow (2.0, (b + 1) / 3.0);
-            const int kLo = std::max (1, (int) std::floor (lo / width - 0.5));
-            const int kHi = std::min ((int) std::ceil (hi / width + 0.5), n / 2 - 1);
-            for (int k = kLo; k <= kHi; ++k)
-            {
-                const double overlap = std::min ((k + 0.5) * width, hi) - std::max ((k - 0.5) * width, lo);
-                if (overlap > 0.0)
-                    bands[(size_t) b].push_back ({ k, overlap / width });
-            }
-        }
-    }
-};
-
 void measureBands (const std::vector<vesktable::Complex>& spectrum, const BandBins& bins, Envelopes& env)
 {
-    float highest = -1.0e9f;
     const size_t first = env.bandDb.size();
     for (int b = 0; b < env.bandCount; ++b)
     {
         double sum = 0.0;
         for (const auto& bin : bins.bands[(size_t) b])
             sum += bin.weight * binPower (spectrum[(size_t) bin.k]);
-        const auto level = (float) (10.0 * std::log10 (sum + 1.0e-12));
-        env.bandDb.push_back (level);
-        highest = std::max (highest, level);
+        env.bandDb.push_back ((float) (10.0 * std::log10 (sum + 1.0e-12)));
     }
-    float bright = 0.0f;
-    if (highest >= -100.0f)
-    {
-        const float threshold = highest - 45.0f;
-        double weightSum = 0.0, logSum = 0.0;
-        for (int b = 0; b < env.bandCount; ++b)
-        {
-            const float level = env.bandDb[first + (size_t) b];
-            if (level > threshold)
-            {
-                weightSum += level - threshold;
-                logSum += (level - threshold) * std::log ((double) env.bandCenterHz[(size_t) b]);
-            }
-        }
-        if (weightSum > 0.0)
-            bright = (float) std::exp (logSum / weightSum);
-    }
-    env.brightHz.push_back (bright);
+    env.brightHz.push_back (bandBrightness (env.bandDb.data() + first, env.bandCenterHz));
 }
 
 float centroid (const std::vector<vesktable::Complex>& spectrum, double sampleRate, int n)
@@ -145,6 +94,44 @@ double meanSquare (const std::vector<float>& x, size_t start, size_t length)
     return sum / (double) length;
 }
 } // namespace
+
+BandBins::BandBins (const Envelopes& env)
+{
+    const int n = env.fftSize;
+    const double width = env.sampleRate / n;
+    bands.resize ((size_t) env.bandCount);
+    for (int b = 0; b < env.bandCount; ++b)
+    {
+        const double lo = 90.0 * std::pow (2.0, b / 3.0), hi = 90.0 * std::pow (2.0, (b + 1) / 3.0);
+        const int kLo = std::max (1, (int) std::floor (lo / width - 0.5));
+        const int kHi = std::min ((int) std::ceil (hi / width + 0.5), n / 2 - 1);
+        for (int k = kLo; k <= kHi; ++k)
+        {
+            const double overlap = std::min ((k + 0.5) * width, hi) - std::max ((k - 0.5) * width, lo);
+            if (overlap > 0.0)
+                bands[(size_t) b].push_back ({ k, overlap / width });
+        }
+    }
+}
+
+float bandBrightness (const float* bandDb, const std::vector<float>& bandCenterHz)
+{
+    const int count = (int) bandCenterHz.size();
+    if (count == 0)
+        return 0.0f;
+    const float highest = *std::max_element (bandDb, bandDb + count);
+    if (highest < -100.0f)
+        return 0.0f;
+    const float threshold = highest - 45.0f;
+    double weightSum = 0.0, logSum = 0.0;
+    for (int b = 0; b < count; ++b)
+        if (bandDb[b] > threshold)
+        {
+            weightSum += bandDb[b] - threshold;
+            logSum += (bandDb[b] - threshold) * std::log ((double) bandCenterHz[(size_t) b]);
+        }
+    return weightSum > 0.0 ? (float) std::exp (logSum / weightSum) : 0.0f;
+}
 
 int sampleRateClass (double sampleRate) noexcept
 {

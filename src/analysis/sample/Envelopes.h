@@ -29,6 +29,27 @@ struct Envelopes
     }
 };
 
+/** The bins of each third-octave band of the envelopes' frame spectrum: bin k
+    weighs its power by the share of [(k - 0.5) w, (k + 0.5) w] (w the bin
+    width) that lies inside the band's edges. */
+struct BandBins
+{
+    struct Bin
+    {
+        int k;
+        double weight;
+    };
+    std::vector<std::vector<Bin>> bands;
+
+    explicit BandBins (const Envelopes& env);
+};
+
+/** Brightness of one frame's band levels (dB, one per band centre): the
+    geometric mean of the centres of the bands within 45 dB of the loudest,
+    each weighted by its height above that floor; 0 when the loudest band is
+    below -100 dB or no band counts. */
+float bandBrightness (const float* bandDb, const std::vector<float>& bandCenterHz);
+
 /** 1 up to 56 kHz, 2 up to 110 kHz, 4 above: the frame size is 2048 and the
     hop 512 samples times this class. */
 int sampleRateClass (double sampleRate) noexcept;

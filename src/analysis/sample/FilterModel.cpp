@@ -280,28 +280,31 @@ std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
     return frames;
 }
 
-/** One cutoff per envelope frame: the path interpolated on a log scale
-    between analysis frames and held outside them. */
-std::vector<float> cutoffCurve (const std::vector<float>& path, const std::vector<int>& frames, int envelopeFrames)
+} // namespace
+
+std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std::vector<int>& knotFrames, int frameCount)
 {
-    std::vector<float> curve ((size_t) envelopeFrames);
-    for (int i = 0; i < envelopeFrames; ++i)
+    std::vector<float> curve ((size_t) std::max (frameCount, 0), 0.0f);
+    const size_t knots = std::min (path.size(), knotFrames.size());
+    if (path.empty())
+        return curve;
+    const auto begin = knotFrames.begin(), end = knotFrames.begin() + (std::ptrdiff_t) knots;
+    for (int i = 0; i < frameCount; ++i)
     {
-        const auto j = (size_t) (std::lower_bound (frames.begin(), frames.end(), i) - frames.begin());
+        const auto j = (size_t) (std::lower_bound (begin, end, i) - begin);
         if (j == 0)
             curve[(size_t) i] = path.front();
-        else if (j == frames.size())
-            curve[(size_t) i] = path.back();
+        else if (j == knots)
+            curve[(size_t) i] = path[knots - 1];
         else
         {
-            const int span = frames[j] - frames[j - 1];
-            const double l = span == 0 ? 0.0 : (double) (i - frames[j - 1]) / span;
+            const int span = knotFrames[j] - knotFrames[j - 1];
+            const double l = span <= 0 ? 0.0 : (double) (i - knotFrames[j - 1]) / span;
             curve[(size_t) i] = (float) std::exp (std::log ((double) path[j - 1]) * (1.0 - l) + std::log ((double) path[j]) * l);
         }
     }
     return curve;
 }
-} // namespace
 
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
 {
@@ -376,7 +379,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
 
     fit.lowpassOk = fit.errors[0] <= 0.6f * fit.flatError && fit.errors[0] <= 2.5f;
     if (fit.lowpassOk)
-        fit.lowpassCurve = cutoffCurve (fit.paths[0], frames, envelopeFrames);
+        fit.lowpassCurve = expandCutoffTrack (fit.paths[0], frames, envelopeFrames);
 
     if (chosen == 0)
         return fit;
@@ -395,7 +398,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     fit.moving = true;
     fit.firstFrame = lo;
     fit.lastFrame = hi;
-    fit.cutoffCurve = cutoffCurve (fit.paths[(size_t) chosen], frames, envelopeFrames);
+    fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
 
     const auto& body = best[(size_t) chosen].body;
     double bodyPower = 0.0;

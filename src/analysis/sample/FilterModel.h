@@ -35,6 +35,11 @@ struct FilterModelFit
     float minCutoff = 0.0f, maxCutoff = 0.0f;
 };
 
+/** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
+    knot frames: linear in the logarithm of the cutoff between knots, held
+    at the first and last knot outside them; all 0 without knots. */
+std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std::vector<int>& knotFrames, int frameCount);
+
 /** Magnitude response in dB (clamped at -50) of a candidate at cutoff `fc`
     and resonance `r` for a band centred on `f`. */
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept;

@@ -2,6 +2,7 @@
 // whole, and the choice between a 24 dB winner and its 12 dB twin.
 #include "analysis/sample/SampleFiles.h"
 
+#include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/LoadSample.h"
 
@@ -117,4 +118,36 @@ TEST (FilterModel, ShortOrNarrowInputIsNotFitted)
     const auto low = analyzeEnvelopes (saw (50, 3.0, 1000.0), 1000.0); // 400 Hz top edge: fewer than 8 bands
     EXPECT_LT (low.bandCount, 8);
     EXPECT_FALSE (fitFilterModel (low, low.activeStart, low.activeEnd, 1000.0).found);
+}
+
+TEST (FilterModel, CutoffTrackExpansionIsLinearInLogCutoffBetweenKnots)
+{
+    const auto track = expandCutoffTrack ({ 100.0f, 1000.0f }, { 10, 20 }, 30);
+    ASSERT_EQ (track.size(), 30u);
+    EXPECT_NEAR (track[15], 316.23f, 0.01f);
+    EXPECT_FLOAT_EQ (track[0], 100.0f);
+    EXPECT_FLOAT_EQ (track[10], 100.0f);
+    EXPECT_FLOAT_EQ (track[20], 1000.0f);
+    EXPECT_FLOAT_EQ (track[29], 1000.0f);
+
+    for (float v : expandCutoffTrack ({ 440.0f }, { 12 }, 25))
+        EXPECT_FLOAT_EQ (v, 440.0f);
+    EXPECT_EQ (expandCutoffTrack ({ 500.0f, 800.0f }, { 5, 5 }, 8)[5], 500.0f);
+    for (float v : expandCutoffTrack ({}, {}, 4))
+        EXPECT_EQ (v, 0.0f);
+}
+
+TEST (FilterModel, ColourSpreadIsSmallAboveEveryBandAndLargeInTheirMiddle)
+{
+    const auto env = analyzeEnvelopes (std::vector<float> (8192, 0.0f), rate);
+    FilterModelFit fit;
+    fit.kind = 0;
+    fit.resonance = 0.1f;
+    fit.cutoffCurve = { 21000.0f, 1500.0f };
+    const double open = filterResponseSpread (fit, env.bandCenterHz, 0, rate);
+    const double middle = filterResponseSpread (fit, env.bandCenterHz, 1, rate);
+    EXPECT_LT (open, 3.0);
+    EXPECT_GT (middle, 10.0);
+    fit.fourPole = 1;
+    EXPECT_GT (filterResponseSpread (fit, env.bandCenterHz, 1, rate), middle);
 }

@@ -1,0 +1,225 @@
+#include "analysis/sample/AmpAdsr.h"
+
+#include "analysis/sample/StageFits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+/** The frames of the note and their smoothed levels. */
+struct Levels
+{
+    const std::vector<float>& rms;
+    int first, last;
+    AttackRiseEstimator rise;   // clipped to first..last
+    AttackRiseEstimator whole;  // over every frame
+
+    Levels (const AmpEnvelopeInput& in)
+        : rms (*in.rms),
+          first (std::clamp (in.activeStart, 0, (int) rms.size() - 1)),
+          last (std::clamp (in.activeEnd, first, (int) rms.size() - 1))
+    {
+        const double smear = AttackRiseEstimator::windowSmear (in.frameSize, in.sampleRate);
+        rise = { rms, first, last, in.hopSeconds, smear };
+        whole = { rms, 0, (int) rms.size() - 1, in.hopSeconds, smear };
+    }
+
+    double avg5 (int i) const { return rise.mean5 (i); }
+    double avg3 (int i) const
+    {
+        const int from = std::max (i - 1, first), to = std::min (i + 1, last);
+        double sum = 0.0;
+        for (int k = from; k <= to; ++k)
+            sum += rms[(size_t) k];
+        return to >= from ? sum / (to - from + 1) : 0.0;
+    }
+    /** The frame of the highest avg5 in from..to (the first on ties; `from` when empty). */
+    int loudest (int from, int to) const
+    {
+        int best = from;
+        for (int i = from + 1; i <= to; ++i)
+            if (avg5 (i) > avg5 (best))
+                best = i;
+        return best;
+    }
+};
+
+float clampTime (double seconds)
+{
+    return (float) std::clamp (seconds, 0.001, 30.0);
+}
+
+/** ADSR from the found structure: peak, hold plateau and release frame. */
+void fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
+{
+    const float peak = st.peak;
+    const float s = std::min (peak, st.sustainLevel);
+    info.ampSustain = std::min (s / peak, 1.0f);
+
+    const int p = l.loudest (l.first, st.sustainEnd);
+    info.ampAttack = l.rise.attackTime (peak, p);
+
+    const float d = peak - s;
+    if (d > 0.06f * peak)
+    {
+        int e = st.sustainEnd;
+        for (int i = p; i <= st.sustainEnd; ++i)
+            if (l.avg5 (i) <= s + 0.1 * d)
+            {
+                e = i;
+                break;
+            }
+        info.ampDecay = clampTime ((e - p) * (double) frameSec / 0.9);
+    }
+    else
+        info.ampDecay = 0.001f;
+
+    if (! st.hasRelease)
+        info.ampRelease = clampTime (std::min (info.ampDecay, 0.3f));
+    else
+    {
+        int r = l.last;
+        for (int i = st.releaseStart; i <= l.last; ++i)
+            if (l.avg3 (i) <= 0.1 * s)
+            {
+                r = i;
+                break;
+            }
+        info.ampRelease = clampTime ((r - st.releaseStart) * (double) frameSec / 0.75);
+    }
+}
+
+void applyFit (const StageFit& fit, int stage, float& time, Info& info)
+{
+    if (! fit.ok)
+        return;
+    info.ampCurveKind[(size_t) stage] = fit.type;
+    info.ampCurveBend[(size_t) stage] = fit.bend;
+    time = fit.time;
+}
+
+void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info& info)
+{
+    const int d = st.found ? st.sustainStart : l.last;
+    double peak = 0.0;
+    for (int i = l.first; i <= d; ++i)
+        peak = std::max (peak, l.whole.mean5 (i));
+    if (peak <= 1.0e-9)
+        return;
+    int q = l.first;
+    while (q < d && l.whole.mean5 (q) < 0.97 * peak)
+        ++q;
+
+    std::vector<float> t, level;
+    for (int i = q; i <= d; ++i)
+    {
+        t.push_back ((float) (i - q) * frameSec);
+        level.push_back ((float) (l.rms[(size_t) i] / peak));
+    }
+    int holdCount = (int) level.size();
+    for (size_t j = 0; j < level.size(); ++j)
+        if (level[j] < 0.95f)
+        {
+            holdCount = (int) j;
+            break;
+        }
+    const float hold = (float) std::max (0, holdCount - 1) * frameSec;
+    const bool holdEnds = d - q >= holdCount;
+    if (hold >= 0.1f && holdEnds)
+        info.ampHold = hold;
+    applyFit (fitStageCurve (t, level, 1.0f, info.ampSustain, info.ampDecay, 1.5f * frameSec, holdEnds ? hold : 0.0f),
+              1, info.ampDecay, info);
+
+    if (info.ampAttack >= 0.12f)
+    {
+        t.clear();
+        level.clear();
+        const int from = std::max (l.first - 10, 0);
+        for (int i = from; i <= q; ++i)
+        {
+            t.push_back ((float) (i - from) * frameSec);
+            level.push_back ((float) (l.rms[(size_t) i] / peak));
+        }
+        applyFit (fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f), 0,
+                  info.ampAttack, info);
+    }
+
+    if (st.hasRelease && info.ampRelease >= 0.12f)
+    {
+        t.clear();
+        level.clear();
+        for (int i = std::max (st.releaseStart - 14, l.first); i <= l.last; ++i)
+        {
+            t.push_back ((float) (i - st.releaseStart) * frameSec);
+            level.push_back ((float) (l.rms[(size_t) i] / peak));
+        }
+        applyFit (fitStageCurve (t, level, info.ampSustain, 0.0f, info.ampRelease, 0.15f, 0.0f), 2, info.ampRelease,
+                  info);
+    }
+}
+} // namespace
+
+float transientAttack (const std::vector<float>& mono, double sampleRate, int onsetSample, float peakRms)
+{
+    if (peakRms < 1.0e-9f)
+        return 0.0f;
+    const long long size = (long long) mono.size();
+    const long long w = std::max (16LL, std::llround (0.003 * sampleRate));
+    const long long s0 = std::max (0LL, onsetSample - std::llround (0.005 * sampleRate));
+    const long long sEnd = std::min (s0 + std::llround (0.05 * sampleRate), size - w);
+    const long long step = std::max (8LL, std::llround (0.001 * sampleRate));
+    for (long long s = s0; s <= sEnd; s += step)
+    {
+        double sum = 0.0;
+        for (long long k = s; k < s + w; ++k)
+            sum += (double) mono[(size_t) k] * mono[(size_t) k];
+        if (std::sqrt (sum / (double) w) < 0.5 * peakRms)
+            continue;
+        const double t = std::max (0.0, (double) (s + w / 2 - onsetSample) / sampleRate);
+        if (t > 0.006)
+            return 0.0f;
+        return t < 0.0012 ? 0.001f : 0.002f;
+    }
+    return 0.0f;
+}
+
+void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
+{
+    if (input.rms == nullptr || input.rms->empty())
+        return;
+    const Levels l (input);
+    const auto& st = input.structure;
+    const float frameSec = input.hopSeconds;
+
+    if (st.found && st.sustainLevel > 1.0e-9f && st.peak > 1.0e-9f)
+        fitAmpAdsr (l, st, frameSec, info);
+    else
+    {
+        fitAdsr (l.rms, l.first, l.last, frameSec, info.ampAttack, info.ampDecay, info.ampSustain, info.ampRelease);
+        const int p = l.loudest (l.first, l.last);
+        if (l.avg5 (p) > 1.0e-9)
+            info.ampAttack = l.rise.attackTime (l.avg5 (p), p);
+    }
+
+    fitStageCurves (l, st, frameSec, info);
+
+    info.structureShortHold = st.shortHold;
+    info.ampAttack = std::min (info.ampAttack,
+                               std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
+    if (info.ampAttack > 0.006f && input.mono != nullptr)
+    {
+        const int from = std::clamp (input.activeStart, 0, (int) l.rms.size() - 1);
+        const int to = std::clamp (input.activeEnd, from, (int) l.rms.size() - 1);
+        const float pk = *std::max_element (l.rms.begin() + from, l.rms.begin() + to + 1);
+        const float candidate = transientAttack (*input.mono, input.sampleRate, input.onsetSample, pk);
+        if (candidate > 0.0f && candidate < info.ampAttack)
+        {
+            info.ampAttack = candidate;
+            info.ampAttackFromTransient = true;
+        }
+    }
+}
+} // namespace VeskSampleImport

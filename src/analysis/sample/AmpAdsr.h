@@ -1,0 +1,35 @@
+#pragma once
+
+#include "analysis/sample/NoteStructure.h"
+#include "analysis/sample/SampleInfo.h"
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** What the amplifier envelope is read from. */
+struct AmpEnvelopeInput
+{
+    const std::vector<float>* rms = nullptr;   // level per frame
+    const std::vector<float>* mono = nullptr;  // the analysed signal
+    float hopSeconds = 0.0f;
+    int frameSize = 2048;
+    double sampleRate = 44100.0;
+    int activeStart = 0;
+    int activeEnd = 0;
+    int onsetSample = 0;
+    Structure structure;
+};
+
+/** Attack, decay, sustain and release of the amplifier from the note's
+    structure (or the generic ADSR reader when no held stretch was found), the
+    curve of each stage long enough to bend, a hold at the top, the attack cap
+    for short notes and the very short attack of a transient. Writes the
+    `amp...` fields of `info` and `structureShortHold`. */
+void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);
+
+/** The attack of a transient: 0.001 s when the signal's 3 ms RMS reaches half
+    of `peakRms` within 1.2 ms of the onset, 0.002 s within 6 ms, else 0 (no
+    transient). Only the first window that reaches half the peak counts. */
+float transientAttack (const std::vector<float>& mono, double sampleRate, int onsetSample, float peakRms);
+} // namespace VeskSampleImport

@@ -1,0 +1,154 @@
+#include "analysis/sample/FilterEnvelope.h"
+
+#include "analysis/sample/BrightnessMseg.h"
+#include "analysis/sample/FilterCurves.h"
+#include "analysis/sample/StageFits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+void flatEnvelope (Info& info)
+{
+    info.filterEnvBase = 1.0f;
+    info.filterEnvAmount = 0.0f;
+    info.filterEnvValid = true;
+}
+
+std::vector<float> normalisedCurve (const std::vector<float>& hz, float scale)
+{
+    std::vector<float> curve (hz.size());
+    for (size_t k = 0; k < hz.size(); ++k)
+        curve[k] = normalisedLogCutoff (hz[k] * scale);
+    return curve;
+}
+
+/** The frames the filter envelope is measured over. */
+struct Span
+{
+    int lo = 0, hi = 0;
+};
+
+void range (const std::vector<float>& v, Span span, float& lowest, float& highest)
+{
+    lowest = highest = v[(size_t) span.lo];
+    for (int k = span.lo; k <= span.hi; ++k)
+    {
+        lowest = std::min (lowest, v[(size_t) k]);
+        highest = std::max (highest, v[(size_t) k]);
+    }
+}
+
+void copyMseg (const BrightMsegFit& fit, Info& info)
+{
+    info.brightMsegError = fit.envelopeMisfit;
+    info.brightMsegReversals = fit.turns;
+    if (! fit.ok)
+        return;
+    info.brightMsegValid = true;
+    info.brightMseg = fit.text;
+    info.brightMsegNodes = fit.pointCount;
+    info.brightMsegRange = { fit.duration, fit.minLevel };
+    info.brightMsegDepth = std::clamp (fit.maxLevel - fit.minLevel, 0.0f, 1.0f);
+}
+} // namespace
+
+float normalisedLogCutoff (float hz) noexcept
+{
+    return std::clamp (std::log (std::max (hz, 20.0f) / 20.0f) / 6.9077554f, 0.0f, 1.0f);
+}
+
+void fitFilterEnvelope (const AnalysisContext& c, Info& info)
+{
+    const auto& rms = c.envelopes.rms;
+    const auto& track = c.cutoffTrack;
+    const auto& filter = c.filterModel;
+    const int frames = (int) rms.size();
+    if (frames == 0 || track.cutoff.size() != rms.size() || c.glideFreeBright.size() != rms.size())
+        return;
+
+    const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected;
+    if (mapNeverUsable || info.sweepDetected)
+    {
+        flatEnvelope (info);
+        return;
+    }
+
+    const int activeStart = std::clamp (c.activeStart, 0, frames - 1);
+    const int activeEnd = std::clamp (c.activeEnd, activeStart, frames - 1);
+    const int bN = std::clamp (c.structure.hasRelease ? c.structure.releaseStart : activeEnd, 0, frames - 1);
+    Span span { activeStart, bN };
+    if ((bN - 4) - (activeStart + 4) >= 6)
+        span = { activeStart + 4, bN - 4 };
+    if (track.valid && span.lo < span.hi - 6)
+    {
+        const float threshold = 0.35f * *std::max_element (rms.begin() + activeStart, rms.begin() + activeEnd + 1);
+        int lo = span.lo;
+        while (lo < span.hi - 6 && rms[(size_t) lo] < threshold)
+            ++lo;
+        span.lo = lo;
+    }
+    if (span.hi < span.lo)
+        span.hi = span.lo;
+
+    float trackMin, trackMax, brightMin, brightMax;
+    range (track.cutoff, span, trackMin, trackMax);
+    range (c.glideFreeBright, span, brightMin, brightMax);
+    const bool moves = ! track.valid || brightMax > std::max (brightMin, 1.0f) * 1.05f;
+
+    std::vector<float> curve;
+    float minN = 1.0e9f, maxN = -1.0e9f, scale = 1.0f;
+    if (filter.moving && filter.cutoffCurve.size() == rms.size())
+    {
+        curve = normalisedCurve (filter.cutoffCurve, 1.0f);
+        range (curve, span, minN, maxN);
+    }
+    else
+    {
+        const bool longEnough = (float) (activeEnd - activeStart) * c.hopSeconds > 0.05f;
+        if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! longEnough)
+        {
+            flatEnvelope (info);
+            return;
+        }
+        scale = track.scale;
+        curve = normalisedCurve (track.cutoff, scale);
+        maxN = normalisedLogCutoff (trackMax * scale);
+        minN = normalisedLogCutoff (trackMin * scale);
+    }
+
+    info.filterEnvBase = minN;
+    info.filterEnvAmount = std::clamp ((maxN - minN) * scale, 0.0f, 1.0f);
+    fitAdsr (curve, activeStart, bN, c.hopSeconds, info.filterAttack, info.filterDecay, info.filterSustain,
+             info.filterRelease);
+    fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
+    info.filterEnvValid = true;
+
+    if (! filter.found || ! (filter.lowpassOk || filter.moving))
+        return;
+    const int first = std::min (activeStart + 4, activeEnd);
+    const int last = std::max (bN - 3, first);
+    const double onsetSeconds = c.onsetSample / c.sampleRate;
+    if (filter.moving)
+    {
+        copyMseg (fitBrightnessMseg (curve, c.envelopes, first, last, onsetSeconds, info, minN, maxN), info);
+        return;
+    }
+    if (filter.lowpassCurve.size() != rms.size())
+        return;
+
+    // The low-pass model's own envelope, fitted apart from the patch's.
+    const auto lowpass = normalisedCurve (filter.lowpassCurve, 1.0f);
+    float lowpassMin, lowpassMax;
+    range (lowpass, span, lowpassMin, lowpassMax);
+    Info scratch;
+    scratch.filterCurveKind[0] = info.filterCurveKind[0];
+    fitAdsr (lowpass, activeStart, bN, c.hopSeconds, scratch.filterAttack, scratch.filterDecay, scratch.filterSustain,
+             scratch.filterRelease);
+    fitFilterCurves (lowpass, activeStart, bN, c.hopSeconds, scratch, rms);
+    copyMseg (fitBrightnessMseg (lowpass, c.envelopes, first, last, onsetSeconds, scratch, lowpassMin, lowpassMax), info);
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,172 @@
+// The amplifier envelope: recovery of a known envelope from a file, the
+// structured ADSR's rules as one table, the attack cap and the transient.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/AmpAdsr.h"
+#include "analysis/sample/LoadSample.h"
+#include "analysis/sample/StageFits.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace VeskSampleImport;
+using namespace vesktest::samples;
+
+namespace
+{
+constexpr double rate = 44100;
+constexpr float hop = 512.0f / 44100.0f;
+
+Info analyseFile (const std::vector<float>& x)
+{
+    TempFolder folder;
+    const auto file = folder.file ("note.wav");
+    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+    juce::String message;
+    auto info = loadSample (file, nullptr, nullptr, &message);
+    EXPECT_TRUE (info.ok) << message;
+    return info;
+}
+
+std::vector<float> levels (int frames, const std::function<float (int)>& level)
+{
+    std::vector<float> rms ((size_t) frames);
+    for (int i = 0; i < frames; ++i)
+        rms[(size_t) i] = level (i);
+    return rms;
+}
+
+Structure held (int start, int end, float level, float peak, int release = -1)
+{
+    Structure st;
+    st.found = true;
+    st.sustainStart = start;
+    st.sustainEnd = end;
+    st.sustainLevel = level;
+    st.peak = peak;
+    st.hasRelease = release >= 0;
+    st.releaseStart = std::max (release, 0);
+    return st;
+}
+
+Info fit (const std::vector<float>& rms, const Structure& st, int activeEnd = -1)
+{
+    Info info;
+    fitAmpEnvelope ({ &rms, nullptr, hop, 2048, rate, 0, activeEnd < 0 ? (int) rms.size() - 1 : activeEnd, 0, st },
+                    info);
+    return info;
+}
+} // namespace
+
+TEST (AmpAdsr, RecoversAKnownEnvelopeFromAFile)
+{
+    // Attack 50 ms, an exponential decay (90 % of the way after 0.9 x 300 ms),
+    // held to 1.5 s, then a 400 ms linear release. The sustain reads high by
+    // the smoothing of the measured peak. A fall to 0.5 is too shallow for
+    // the stage fitter to prefer a curve over a line (its misfit stays under
+    // 0.035); a fall to 0.2 bends.
+    const double attack = 0.05, decay = 0.3, hold = 1.5, release = 0.4, start = 0.1;
+    for (const double sustain : { 0.5, 0.2 })
+    {
+        auto x = saw (110, 2.5, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - start;
+            double g = 0.0;
+            if (t < 0.0)
+                g = 0.0;
+            else if (t < attack)
+                g = t / attack;
+            else if (t < hold)
+                g = sustain + (1.0 - sustain) * std::exp (-(t - attack) / (0.9 * decay / std::log (10.0)));
+            else
+                g = sustain * std::max (0.0, 1.0 - (t - hold) / release);
+            x[i] *= (float) g;
+        }
+        const auto info = analyseFile (x);
+        EXPECT_NEAR (info.ampAttack, attack, 0.025) << sustain;
+        EXPECT_NEAR (info.ampSustain, sustain, 0.08) << sustain;
+        EXPECT_FALSE (info.tailRefined) << sustain;
+        if (sustain > 0.3)
+        {
+            EXPECT_NEAR (info.ampDecay, decay, 0.06);
+            EXPECT_NEAR (info.ampRelease, release, 0.08);
+            continue;
+        }
+        // The bent decay trades time for bend: it is 90 % down where the
+        // signal's decay is.
+        ASSERT_EQ (info.ampCurveKind[1], stagePower);
+        EXPECT_LT (info.ampCurveBend[1], 0.0f);
+        double ninety = 0.0;
+        while (stageRise (stagePower, info.ampCurveBend[1], ninety / info.ampDecay) < 0.9)
+            ninety += 0.001;
+        EXPECT_NEAR (ninety, 0.9 * decay, 0.06);
+    }
+}
+
+TEST (AmpAdsr, StructuredRulesTable)
+{
+    // Starts at 70 %, reaches the peak at frame 3 and holds there.
+    const auto startsHigh = levels (100, [] (int i) { return i == 0 ? 0.5f : 1.0f; });
+    // Rises over 20 frames, falls linearly to 0.96 of the peak.
+    const auto nearPeak = levels (100, [] (int i) { return i < 20 ? 0.05f * (float) i + 0.01f : 0.96f; });
+    // A linear decay from 1 to 0.3 over 60 frames, then held, no release.
+    const auto longDecay = levels (150, [] (int i) { return i < 60 ? 1.0f - 0.7f * (float) i / 60.0f : 0.3f; });
+    // A linear decay from 1 to 0.6 over 8 frames.
+    const auto shortDecay = levels (150, [] (int i) { return i < 8 ? 1.0f - 0.05f * (float) i : 0.6f; });
+
+    auto info = fit (startsHigh, held (10, 90, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ (info.ampAttack, 0.003f);
+    EXPECT_FLOAT_EQ (info.ampDecay, 0.001f); // sustain at the peak
+
+    info = fit (nearPeak, held (30, 90, 0.96f, 1.0f));
+    EXPECT_FLOAT_EQ (info.ampDecay, 0.001f);
+    EXPECT_NEAR (info.ampSustain, 0.96f, 1e-6);
+
+    info = fit (longDecay, held (70, 140, 0.3f, 1.0f));
+    EXPECT_FLOAT_EQ (info.ampRelease, 0.3f);
+    EXPECT_GT (info.ampDecay, 0.3f);
+
+    info = fit (shortDecay, held (20, 140, 0.6f, 1.0f));
+    EXPECT_LT (info.ampDecay, 0.3f);
+    EXPECT_FLOAT_EQ (info.ampRelease, info.ampDecay);
+    EXPECT_EQ (info.ampCurveKind, (std::array<int, 3> { 1, 1, 1 })); // too few points and too short to bend
+}
+
+TEST (AmpAdsr, ReleaseIsMeasuredFromTheReleaseFrame)
+{
+    // Held at 0.8 until frame 60, then a linear fall to 0 over 40 frames.
+    const auto rms = levels (120, [] (int i) {
+        return i < 5 ? 0.2f * (float) i : i < 60 ? 0.8f : std::max (0.0f, 0.8f * (1.0f - (float) (i - 60) / 40.0f));
+    });
+    const auto info = fit (rms, held (10, 59, 0.8f, 0.8f, 60), 110);
+    // 90 % of a 40-frame ramp is down after 36 frames; the 0.75 spreads it to the whole release.
+    EXPECT_NEAR (info.ampRelease, 36.0f * hop / 0.75f, 2.0f * hop);
+}
+
+TEST (AmpAdsr, ShortNoteAttackIsCapped)
+{
+    // A 200 ms note (17 frames) that rises the whole time and has no structure.
+    const auto rms = levels (17, [] (int i) { return 0.01f + 0.06f * (float) i; });
+    const auto info = fit (rms, {});
+    EXPECT_LE (info.ampAttack, 0.4f * 17.0f * hop + 1e-6f);
+    EXPECT_GE (info.ampAttack, 0.001f);
+}
+
+TEST (AmpAdsr, TransientAttackTable)
+{
+    const int onset = 4410;
+    const auto hitAfter = [&] (double seconds) {
+        std::vector<float> x (44100, 0.0f);
+        for (size_t i = (size_t) (onset + std::lround (seconds * rate)); i < x.size(); ++i)
+            x[i] = (float) std::sin (2.0 * 3.14159265358979 * 200.0 * (double) i / rate);
+        return x;
+    };
+    const float peakRms = (float) std::sqrt (0.5);
+    EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.001), rate, onset, peakRms), 0.001f);
+    EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.004), rate, onset, peakRms), 0.002f);
+    EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.008), rate, onset, peakRms), 0.0f);
+    EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.001), rate, onset, 0.0f), 0.0f);
+}

@@ -1,0 +1,148 @@
+// The filter envelope stage: which source it takes, when it stays flat, and
+// a wah read from a file into an envelope and a brightness MSEG.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/FilterEnvelope.h"
+#include "analysis/sample/LoadSample.h"
+#include "engine/modulation/CurveText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VeskSampleImport;
+using namespace vesktest::samples;
+
+namespace
+{
+constexpr double rate = 44100;
+
+/** A 2 s note whose centroid (and cutoff track) rises from `from` to `to`
+    Hz over its first half and holds; the brightness map was not used. */
+AnalysisContext centroidNote (float from, float to)
+{
+    AnalysisContext c;
+    c.sampleRate = rate;
+    c.hop = 512;
+    c.hopSeconds = 512.0f / (float) rate;
+    c.envelopes.hop = 512;
+    c.envelopes.fftSize = 2048;
+    c.envelopes.sampleRate = rate;
+    const int frames = 172;
+    c.envelopes.rms.assign ((size_t) frames, 0.5f);
+    c.activeStart = 0;
+    c.activeEnd = frames - 1;
+    c.glideFreeCentroid.resize ((size_t) frames);
+    for (int k = 0; k < frames; ++k)
+        c.glideFreeCentroid[(size_t) k] = from + (to - from) * std::min (1.0f, (float) k / 86.0f);
+    c.glideFreeBright = c.glideFreeCentroid;
+    c.cutoffTrack.cutoff = c.glideFreeCentroid;
+    c.cutoffTrack.scale = 1.6f;
+    return c;
+}
+
+Info analyseFile (const std::vector<float>& x)
+{
+    TempFolder folder;
+    const auto file = folder.file ("note.wav");
+    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+    juce::String message;
+    auto info = loadSample (file, nullptr, nullptr, &message);
+    EXPECT_TRUE (info.ok) << message;
+    return info;
+}
+
+void expectFlat (const Info& info, const char* name)
+{
+    EXPECT_TRUE (info.filterEnvValid) << name;
+    EXPECT_EQ (info.filterEnvBase, 1.0f) << name;
+    EXPECT_EQ (info.filterEnvAmount, 0.0f) << name;
+    EXPECT_FALSE (info.brightMsegValid) << name;
+    EXPECT_EQ (info.filterAttack, 0.01f) << name; // no ADSR was read
+}
+} // namespace
+
+TEST (FilterEnvelope, CentroidFallbackScalesTheRangeBySixTenths)
+{
+    const auto c = centroidNote (1000.0f, 4000.0f);
+    Info info;
+    fitFilterEnvelope (c, info);
+    ASSERT_TRUE (info.filterEnvValid);
+    // The range runs from frame 4 to the last frame but 4.
+    const float lowest = 1000.0f + 3000.0f * 4.0f / 86.0f;
+    EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1.6f * lowest), 1e-5f);
+    EXPECT_NEAR (info.filterEnvAmount,
+                 1.6f * (normalisedLogCutoff (1.6f * 4000.0f) - normalisedLogCutoff (1.6f * lowest)), 1e-5f);
+    EXPECT_GT (info.filterAttack, 0.5f); // the rise takes about a second
+}
+
+TEST (FilterEnvelope, FlatEnvelopeTable)
+{
+    struct Case
+    {
+        const char* name;
+        float from, to;
+        bool hasBrightTrack, mapRejected, sweep, moving;
+    };
+    const Case cases[] = {
+        { "pitched, map never valid", 1000.0f, 4000.0f, true, false, false, false },
+        { "pitched, map never valid, moving filter", 1000.0f, 4000.0f, true, false, false, true },
+        { "pitch sweep", 1000.0f, 4000.0f, false, false, true, false },
+        { "centroid moves less than 30 %", 1000.0f, 1250.0f, false, false, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        auto c = centroidNote (k.from, k.to);
+        c.hasBrightTrack = k.hasBrightTrack;
+        c.cutoffTrack.mapRejected = k.mapRejected;
+        if (k.moving)
+        {
+            c.filterModel.found = c.filterModel.moving = true;
+            c.filterModel.cutoffCurve = c.glideFreeCentroid;
+        }
+        Info info;
+        info.sweepDetected = k.sweep;
+        fitFilterEnvelope (c, info);
+        expectFlat (info, k.name);
+    }
+
+    // A rejected map falls back to the centroid and still moves the filter.
+    auto c = centroidNote (1000.0f, 4000.0f);
+    c.hasBrightTrack = true;
+    c.cutoffTrack.mapRejected = true;
+    Info info;
+    fitFilterEnvelope (c, info);
+    EXPECT_GT (info.filterEnvAmount, 0.2f);
+}
+
+TEST (FilterEnvelope, WahFromAFileGivesAFilterEnvelopeAndABrightnessMseg)
+{
+    // A saw whose low-pass opens and closes twice in 2 s, held on to 2.6 s.
+    const auto wah = [] (double t) { return 300.0 * std::pow (12.0, std::pow (std::sin (3.14159265358979 * t), 2.0)); };
+    const auto x = sweepFilter (saw (110, 2.6, rate, 0.4f), rate, 0, true, wah);
+    const auto info = analyseFile (x);
+
+    EXPECT_TRUE (info.brightMapUsed);
+    EXPECT_TRUE (info.filterEnvValid);
+    EXPECT_GT (info.filterEnvAmount, 0.1f);
+    EXPECT_GE (info.brightMsegReversals, 2);
+    ASSERT_TRUE (info.brightMsegValid);
+    VeskMsegModel model;
+    ASSERT_TRUE (veskParseMsegModel (info.brightMseg, model)) << info.brightMseg;
+    EXPECT_EQ ((int) model.nodes.size(), info.brightMsegNodes);
+    EXPECT_GT (info.brightMsegDepth, 0.05f);
+    EXPECT_GE (info.brightMsegRange[0], 2.0f);
+}
+
+TEST (FilterEnvelope, NoiseFromAFileUsesTheCentroidTrack)
+{
+    // Noise whose low-pass opens from 400 Hz to 6 kHz over its first second.
+    const auto opening = [] (double t) { return 400.0 * std::pow (15.0, std::min (t, 1.0)); };
+    const auto x = sweepFilter (noise (2.0, rate, 0.5f), rate, 0, true, opening);
+    const auto info = analyseFile (x);
+    EXPECT_FALSE (info.pitched);
+    EXPECT_FALSE (info.brightMapUsed);
+    EXPECT_TRUE (info.filterEnvValid);
+    EXPECT_GT (info.filterEnvAmount, 0.2f);
+    EXPECT_LT (info.filterEnvBase, normalisedLogCutoff (1.6f * 6000.0f));
+}
