@@ -54,5 +54,20 @@ struct AnalysisContext
     double resonanceCutoffHz = 0.0;
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
+
+    // Main cycle, stereo and air burst (stages 22 to 24).
+    bool complexSound = false;        // modulation, unison, sweep or chord: the engine noise is not trusted
+
+    /** The gains the cycles are built against: the body curve, else the drawn
+        filter curve, else none. */
+    const float* binResponse() const noexcept
+    {
+        if (! bodyCurve.empty())
+            return bodyCurve.data();
+        return filterResponseCurve.empty() ? nullptr : filterResponseCurve.data();
+    }
+
+    /** The stiff-string coefficient the cycle builds use (0 when not measured). */
+    double stiffness (bool inharmonic, float b) const noexcept { return inharmonic ? (double) b : 0.0; }
 };
 } // namespace VeskSampleImport

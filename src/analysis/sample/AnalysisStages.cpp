@@ -1,16 +1,20 @@
 #include "analysis/sample/AnalysisStages.h"
 
+#include "analysis/sample/AirBurst.h"
 #include "analysis/sample/AmpAdsr.h"
 #include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/Body.h"
 #include "analysis/sample/DecayTail.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/Fundamental.h"
+#include "analysis/sample/MainCycle.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PitchSweep.h"
+#include "analysis/sample/ResoFit.h"
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/SpectralPeaks.h"
+#include "analysis/sample/StereoImage.h"
 #include "analysis/sample/Unison.h"
 
 #include <cmath>
@@ -218,10 +222,16 @@ void bodyStage (AnalysisContext& c, Info& info)
     applyBody (estimate, info);
     c.bodyCurve = std::move (curve);
 }
-void mainCycleStage (AnalysisContext&, Info&) {}
-void stereoStage (AnalysisContext&, Info&) {}
-void airBurstStage (AnalysisContext&, Info&) {}
-void resonatorStage (AnalysisContext&, Info&) {}
+void mainCycleStage (AnalysisContext& c, Info& info) { buildMainCycle (c, info); }
+void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
+void airBurstStage (AnalysisContext& c, Info& info)
+{
+    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info);
+}
+void resonatorStage (AnalysisContext& c, Info& info)
+{
+    analyseResonator (c.mono, c.sampleRate, c.onsetSample, c.structure.hasRelease, info);
+}
 } // namespace
 
 void applyStructure (AnalysisContext& context, Info& info, const Structure& structure)

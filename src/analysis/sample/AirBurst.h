@@ -1,0 +1,46 @@
+#pragma once
+
+#include "analysis/sample/SampleInfo.h"
+
+#include <array>
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** A burst of noise at the start of a note that dies away into a quieter,
+    steady noise floor. Amounts are engine noise amounts (0..1). */
+struct BurstEstimate
+{
+    bool found = false;
+    float peak = 0.0f;   // largest early noise amount
+    float tail = 0.0f;   // median late noise amount
+    float amount = 0.0f; // extrapolated to the onset, 0..1
+    float tau = 0.0f;    // decay time constant, s
+    float time = 0.0f;   // s
+    std::vector<float> times;
+    std::vector<float> amounts;
+};
+
+/** Probe times in seconds after the onset. */
+inline constexpr std::array<float, 13> airBurstProbeTimes { 0.02f, 0.045f, 0.07f, 0.1f, 0.14f, 0.19f, 0.25f,
+                                                            0.33f, 0.45f, 0.6f,  0.8f,  1.05f, 1.3f };
+
+/** Fits a burst to the noise amounts probed at `times` (with each probe's
+    noise peakiness in dB); fills peak, tail, amount, tau, time and found. */
+void fitAirBurst (const std::vector<float>& times, const std::vector<float>& amounts,
+                  const std::vector<float>& peakinessDb, BurstEstimate& burst);
+
+/** Probes the noise-to-harmonic ratio of `mono` after the onset and fits the
+    burst. f0 must lie in 60..1500 Hz; `inharmonicity` is B (0 when none). */
+BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRate, int onset, double f0,
+                                double inharmonicity);
+
+/** The note's distance from the nearest equal-tempered pitch in whole cents
+    (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
+    added; `offsetInTune` tells whether it was. */
+float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune) noexcept;
+
+/** The burst and fine-tune stage: lowers the engines' steady noise to the
+    burst's tail when a burst is found. */
+void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info);
+} // namespace VeskSampleImport

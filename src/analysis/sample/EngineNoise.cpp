@@ -1,0 +1,57 @@
+#include "analysis/sample/EngineNoise.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+bool isComplexSound (const Info& info) noexcept
+{
+    return info.gainMod.found || info.pitchMod.found || info.cutoffMod.found || info.unisonFound
+           || info.sweepDetected || info.chordDetected;
+}
+
+EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex, bool pitched) noexcept
+{
+    EngineNoise out;
+    out.nhrDb = m.nhrDb;
+
+    // A thin, peaky noise floor under few harmonics is better described by
+    // the upper gaps than by the overall ratio, which leaked harmonics inflate.
+    float level = m.noiseToneValid ? m.noiseLevelDb : m.nhrDb;
+    if (! m.noiseToneValid && m.upperNhrValid && m.noisePeakinessDb >= 5.0f && m.harmonicCount < 25
+        && m.nhrDb > m.upperNhrDb + 6.0f)
+    {
+        out.upperNoiseUsed = true;
+        level = m.upperNhrDb;
+    }
+
+    if (! complex && m.noisePeakinessDb <= 8.0f && level >= -30.0f)
+        out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
+
+    if (out.noise >= 0.04f && m.noiseToneValid)
+        out.noiseTone = m.noiseTone;
+
+    if (out.noise > 0.0f && m.noiseCoherenceValid)
+    {
+        const float u = std::clamp (m.skirtRatioDb / 10.5f, 0.0f, 1.0f);
+        const float v = std::clamp ((m.noiseCoherence - 0.04f) / 0.29f, 0.0f, 1.0f);
+        const float c = 0.5f * u + 0.5f * v;
+        out.noiseCharacter = c < 0.1f ? 0.0f : c;
+    }
+
+    if (! complex && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
+        out.subOctave = std::min (m.subOctaveRatio, 1.0f);
+    return out;
+}
+
+void storeEngineNoise (const EngineNoise& n, int harmonics, bool engineB, Info& info) noexcept
+{
+    (engineB ? info.harmonicsB : info.harmonicsA) = harmonics;
+    (engineB ? info.nhrDbB : info.nhrDbA) = n.nhrDb;
+    (engineB ? info.noiseB : info.noiseA) = n.noise;
+    (engineB ? info.noiseToneB : info.noiseToneA) = n.noiseTone;
+    (engineB ? info.noiseCharacterB : info.noiseCharacterA) = n.noiseCharacter;
+    (engineB ? info.subOctaveB : info.subOctaveA) = n.subOctave;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "analysis/cycle/CycleBuilder.h"
+#include "analysis/sample/SampleInfo.h"
+
+namespace VeskSampleImport
+{
+/** The noise settings of one wavetable engine, read from its cycle build. */
+struct EngineNoise
+{
+    float nhrDb = -200.0f;
+    float noise = 0.0f;          // amount 0..1
+    float noiseTone = 0.5f;      // 0.5 neutral
+    float noiseCharacter = 0.0f; // 0, or 0.1..1
+    float subOctave = 0.0f;      // 0, or 0.08..1
+    bool upperNoiseUsed = false; // the upper-band ratio stood in for the overall one
+};
+
+/** True when the sound moves or stacks in a way a single cycle cannot hold
+    (detected modulation, unison, a sweep or a chord); its noise is then not
+    trusted as an engine setting. */
+bool isComplexSound (const Info& info) noexcept;
+
+/** Turns a cycle measure into an engine's noise amount, colour, character
+    and sub-octave level. */
+EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool complex, bool pitched) noexcept;
+
+/** Writes the values to the engine A fields (or B when `engineB`). */
+void storeEngineNoise (const EngineNoise& noise, int harmonics, bool engineB, Info& info) noexcept;
+} // namespace VeskSampleImport

@@ -1,0 +1,342 @@
+#include "analysis/sample/ResoFit.h"
+
+#include "analysis/sample/AirBurst.h"
+#include "analysis/sample/ResoPartials.h"
+#include "engine/voice/ResoFilter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+using Parts = std::vector<RingingPartial>;
+using Ratios = std::array<float, veskreso::maxModes>;
+using Generator = std::function<void (double f, std::vector<double>& modes)>;
+
+double cents (double f, double reference) { return 1200.0 * std::log2 (f / reference); }
+
+/** Signed cents of f from the nearest of `modes` (the first of equally near ones). */
+double nearestCents (double f, const std::vector<double>& modes)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (const double m : modes)
+    {
+        const double d = cents (f, m);
+        if (std::abs (d) < std::abs (best))
+            best = d;
+    }
+    return best;
+}
+
+/** How badly the modes of `generate` at f miss the partials (0 all within a
+    few cents, 1 all far). f is first pulled twice towards the partials,
+    within 35 cents of where it started; `matchedWeight` gets the weight within 30 cents. */
+double matchScore (const Parts& parts, const Generator& generate, double& f, double& matchedWeight)
+{
+    const double low = 0.9799861963573794 * f, high = 1.0204225362734822 * f;
+    std::vector<double> modes;
+    for (int round = 0; round < 2; ++round)
+    {
+        modes.clear();
+        generate (f, modes);
+        double swd = 0.0, sw = 0.0;
+        for (const auto& p : parts)
+        {
+            const double d = nearestCents (p.frequency, modes);
+            if (std::abs (d) <= 40.0)
+            {
+                swd += d * p.weight;
+                sw += p.weight;
+            }
+        }
+        if (sw > 1.0e-9)
+            f = std::clamp (f * std::exp2 (swd / sw / 1200.0), low, high);
+    }
+    modes.clear();
+    generate (f, modes);
+    double penalty = 0.0;
+    matchedWeight = 0.0;
+    for (const auto& p : parts)
+    {
+        const double e = modes.empty() ? 1.0e9 : std::abs (nearestCents (p.frequency, modes));
+        penalty += p.weight * std::min ((e / 40.0) * (e / 40.0), 1.0);
+        if (e <= 30.0)
+            matchedWeight += p.weight;
+    }
+    return penalty;
+}
+
+Generator harmonicModes (double sampleRate, double b, bool bValid)
+{
+    return [=] (double f, std::vector<double>& modes) {
+        for (int n = 1; n <= 96; ++n)
+        {
+            double fn = n * f;
+            if (bValid && b > 0.0)
+                fn *= std::sqrt (1.0 + b * n * n);
+            if (fn < 0.45 * sampleRate)
+                modes.push_back (fn);
+        }
+    };
+}
+
+Generator materialModes (double sampleRate, const Ratios& ratios)
+{
+    return [=] (double f, std::vector<double>& modes) {
+        for (const float r : ratios)
+            if (r * f < 0.45 * sampleRate)
+                modes.push_back (r * f);
+    };
+}
+
+Ratios materialRatios (int material)
+{
+    Ratios r {};
+    veskreso::baseRatios (material, 0, r.data());
+    return r;
+}
+
+/** Index of the ratio nearest f in cents, or -1 when over 40 cents away. */
+int nearestMode (double f, double f0, const Ratios& ratios)
+{
+    int best = -1;
+    double distance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < (int) ratios.size(); ++i)
+    {
+        const double d = std::abs (cents (f, ratios[(size_t) i] * f0));
+        if (d < distance)
+        {
+            distance = d;
+            best = i;
+        }
+    }
+    return distance <= 40.0 ? best : -1;
+}
+
+/** A partial matched to a mode of the chosen material. */
+struct M
+{
+    double frequency, level, weight;
+    int mode;
+};
+
+/** Spectral tilt of the level model per material. */
+double materialTilt (int material)
+{
+    return material == veskreso::materialCluster ? (double) 0.7f
+           : material == veskreso::materialShard ? (double) 0.3f
+                                                  : (double) 0.8f;
+}
+
+/** Weighted RMS error (dB) of the matched levels against a struck resonator
+    at position p with a low-pass at fc, after the best common offset. */
+double levelError (const std::vector<M>& matched, const Ratios& ratios, double tilt, double p, double fc)
+{
+    std::vector<double> residual;
+    double sw = 0.0, swr = 0.0;
+    for (const auto& m : matched)
+    {
+        const double model = -20.0 * tilt * std::log10 (std::max ((double) ratios[(size_t) m.mode], 1.0))
+                             + 20.0 * std::log10 (std::max (std::abs (std::sin ((m.mode + 1) * pi * p)), 0.03))
+                             - 10.0 * std::log10 (1.0 + (m.frequency / fc) * (m.frequency / fc));
+        residual.push_back (m.level - model);
+        sw += m.weight;
+        swr += m.weight * residual.back();
+    }
+    const double offset = swr / sw;
+    double se = 0.0;
+    for (size_t j = 0; j < matched.size(); ++j)
+        se += matched[j].weight * (residual[j] - offset) * (residual[j] - offset);
+    return std::sqrt (se / sw);
+}
+
+/** Decay, damping and mode count of an accepted material; false when fewer than four partials match. */
+bool fitModes (const Parts& parts, const Ratios& ratios, ResoFit& fit, std::vector<M>& matched)
+{
+    double rmin = std::numeric_limits<double>::infinity();
+    for (const auto& p : parts)
+        rmin = std::min (rmin, p.decay);
+    double sw = 0, swx = 0, swxx = 0, swl = 0, swxl = 0;
+    int largest = 0;
+    for (const auto& p : parts)
+    {
+        const int i = nearestMode (p.frequency, fit.f0, ratios);
+        if (i < 0)
+            continue;
+        ++fit.matched;
+        largest = std::max (largest, i);
+        matched.push_back ({ p.frequency, p.level, p.weight, i });
+        const double x = std::log (p.frequency / fit.f0);
+        const double l = std::log (60.0 / std::max (p.decay - 0.9 * rmin, 0.1 * rmin));
+        sw += p.weight;
+        swx += p.weight * x;
+        swxx += p.weight * x * x;
+        swl += p.weight * l;
+        swxl += p.weight * x * l;
+    }
+    if (fit.matched <= 3)
+        return false;
+    const double den = sw * swxx - swx * swx;
+    double s = 0.0, a = swl / sw;
+    if (std::abs (den) > 1.0e-9 * sw * swxx)
+    {
+        s = (sw * swxl - swx * swl) / den;
+        a = (swl - s * swx) / sw;
+    }
+    fit.damp = (float) std::clamp (s / -1.25, -1.0, 1.0);
+    fit.t60AtF0 = (float) std::exp (a);
+    fit.decay01 = resoDecay01FromT60 (fit.t60AtF0);
+    fit.modes = largest >= 3 ? std::min (largest, 31) + 1 : 4;
+    return true;
+}
+
+/** Strike position and body cutoff, each kept only when it lowers the level error by 1.5 dB or more. */
+void fitPositionAndTone (const std::vector<M>& matched, const Ratios& ratios, int material, ResoFit& fit)
+{
+    const double tilt = materialTilt (material);
+    const double start = levelError (matched, ratios, tilt, 0.37, 20000.0);
+    fit.levelCostStart = (float) start;
+
+    double p = 0.37, best = start;
+    for (int i = 5; i <= 95; ++i)
+    {
+        const double e = levelError (matched, ratios, tilt, i / 100.0, 20000.0);
+        if (e < best)
+        {
+            best = e;
+            p = i / 100.0;
+        }
+    }
+    if (! (best <= start - 1.5))
+    {
+        p = 0.37;
+        best = start;
+    }
+    fit.position = (float) p;
+
+    const double current = best;
+    double fc = 20000.0;
+    for (int i = 10; i <= 49; ++i)
+    {
+        const double cutoff = 20.0 * std::pow (1000.0, 0.02 * i);
+        const double e = levelError (matched, ratios, tilt, p, cutoff);
+        if (e < best)
+        {
+            best = e;
+            fc = cutoff;
+        }
+    }
+    if (! (best <= current - 1.5))
+    {
+        fc = 20000.0;
+        best = current;
+    }
+    fit.levelCost = (float) best;
+    fit.cutoff01 = fc >= 19000.0 ? 1.0f : (float) std::clamp (std::log (fc / 20.0) / 6.907755278982137, 0.0, 1.0);
+}
+} // namespace
+
+float resoDecay01FromT60 (float seconds) noexcept
+{
+    const float x = std::clamp (seconds, 0.02f, 1000.0f);
+    if (x <= 20.0f)
+        return std::clamp (std::log (x / 0.02f) * 0.96f / 6.9077554f, 0.0f, 0.96f);
+    return 0.96f + 0.035f * (1.0f - 20.0f / x);
+}
+
+ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, double fundamental, int onset, int end,
+                         double inharmonicity, bool inharmonicityValid, bool chord)
+{
+    ResoFit fit;
+    if (onset < 0 || sampleRate < 8000.0 || fundamental < 60.0 || fundamental > 1500.0)
+        return fit;
+    const auto ringing = findRingingPartials (signal, sampleRate, fundamental, onset, (long long) end + 2048);
+    fit.analysed = ringing.analysed;
+    if (ringing.parts.empty())
+        return fit;
+    const auto& parts = ringing.parts;
+    fit.partials = (int) parts.size();
+    fit.driftCents = (float) ringing.driftCents;
+    fit.t60Median = (float) ringing.t60Median;
+    if (ringing.t60Median > 12.0 || ringing.driftCents > 12.0)
+        return fit;
+
+    double f = fundamental, weight = 0.0;
+    const double harmonicCost = matchScore (parts, harmonicModes (sampleRate, inharmonicity, inharmonicityValid), f, weight);
+    fit.harmonicCost = (float) harmonicCost;
+
+    // HARMONIC is the series above, BUZZ sounds like it and SCATTER is random.
+    double bestCost = 1.0e9;
+    for (int material = 1; material <= 13; ++material)
+    {
+        if (material == veskreso::materialBuzz)
+            continue;
+        double refined = fundamental, matchedWeight = 0.0;
+        const double cost = matchScore (parts, materialModes (sampleRate, materialRatios (material)), refined, matchedWeight);
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            fit.material = material;
+            fit.f0 = (float) refined;
+            fit.materialCost = (float) cost;
+            fit.matchedWeight = (float) matchedWeight;
+        }
+    }
+    if (fit.material == 0)
+        return fit;
+
+    if (harmonicCost < 0.2 || bestCost > 0.5 * harmonicCost || bestCost > (chord ? 0.12 : 0.2)
+        || fit.matchedWeight < (chord ? 0.85f : 0.8f))
+        return fit;
+
+    const auto ratios = materialRatios (fit.material);
+    std::vector<M> matched;
+    if (! fitModes (parts, ratios, fit, matched))
+        return fit;
+    fitPositionAndTone (matched, ratios, fit.material, fit);
+    fit.valid = true;
+    return fit;
+}
+
+void analyseResonator (const std::vector<float>& mono, double sampleRate, int onset, bool releaseFound, Info& info)
+{
+    const double f0 = info.fundamentalHz;
+    if (! info.pitched || info.sweepDetected || f0 < 60.0)
+        return;
+    const int end = releaseFound ? (int) std::lround (info.holdTime * sampleRate) : (int) mono.size();
+    const auto fit = estimateResoFit (mono, sampleRate, f0, onset, end, info.inharmonicityB, info.inharmonic,
+                                      info.chordDetected);
+    info.resoFitAccepted = fit.valid;
+    info.resoAnalysed = fit.analysed;
+    info.resoMaterial = fit.material;
+    info.resoModes = fit.modes;
+    info.resoPartials = fit.partials;
+    info.resoMatched = fit.matched;
+    info.resoDecay = fit.decay01;
+    info.resoDampTilt = fit.damp;
+    info.resoPosition = fit.position;
+    info.resoTone = fit.cutoff01;
+    info.resoFundamentalHz = fit.f0;
+    info.resoT60 = fit.t60AtF0;
+    info.resoHarmonicError = fit.harmonicCost;
+    info.resoMaterialError = fit.materialCost;
+    info.resoCoverage = fit.matchedWeight;
+    info.resoMedianT60 = fit.t60Median;
+    info.resoLevelError = fit.levelCostStart;
+    info.resoLevelErrorFitted = fit.levelCost;
+    info.resoDriftCents = fit.driftCents;
+
+    if (fit.valid && info.pitchEnvValid)
+    {
+        bool unused = false;
+        info.resoFineTuneCents = fineTuneCents (f0, false, 0.0f, unused);
+        info.resoTuneSet = true;
+    }
+}
+} // namespace VeskSampleImport
