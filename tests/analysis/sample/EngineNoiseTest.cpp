@@ -1,0 +1,130 @@
+// Engine noise settings from cycle measures, and the main cycle of notes
+// analysed from files: steady noise is kept, moving sounds get none.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/EngineNoise.h"
+#include "analysis/sample/LoadSample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace VeskSampleImport;
+using namespace vesktest::samples;
+
+namespace
+{
+CycleMeasure toneMeasure (float levelDb)
+{
+    CycleMeasure m;
+    m.nhrDb = levelDb;
+    m.noiseLevelDb = levelDb;
+    m.noiseToneValid = true;
+    m.noiseTone = 0.7f;
+    return m;
+}
+} // namespace
+
+TEST (EngineNoise, LevelBecomesAnAmountScaledByTheRate)
+{
+    struct Case
+    {
+        float levelDb;
+        double rate;
+        float peakinessDb;
+        bool complex;
+        float noise;
+    };
+    const Case cases[] = {
+        { -30.0f, 48000, 0.0f, false, 0.0316f }, { -30.0f, 96000, 0.0f, false, 0.0447f },
+        { -30.5f, 48000, 0.0f, false, 0.0f },    { -10.0f, 48000, 8.5f, false, 0.0f },
+        { -10.0f, 48000, 8.0f, false, 0.3162f }, { -10.0f, 48000, 0.0f, true, 0.0f },
+        { 6.0f, 48000, 0.0f, false, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto m = toneMeasure (c.levelDb);
+        m.noisePeakinessDb = c.peakinessDb;
+        const auto n = engineNoise (m, c.rate, c.complex, true);
+        EXPECT_NEAR (n.noise, c.noise, 1.0e-4f) << c.levelDb << " dB at " << c.rate;
+        EXPECT_EQ (n.noiseTone, n.noise >= 0.04f ? 0.7f : 0.5f) << c.levelDb << " dB at " << c.rate;
+    }
+}
+
+TEST (EngineNoise, PeakyFloorUnderFewHarmonicsUsesTheUpperGaps)
+{
+    CycleMeasure m;
+    m.nhrDb = -10.0f;
+    m.upperNhrValid = true;
+    m.upperNhrDb = -20.0f;
+    m.noisePeakinessDb = 6.0f;
+    m.harmonicCount = 20;
+    auto n = engineNoise (m, 48000, false, true);
+    EXPECT_TRUE (n.upperNoiseUsed);
+    EXPECT_NEAR (n.noise, 0.1f, 1.0e-4f);
+    EXPECT_EQ (n.noiseTone, 0.5f) << "no valid tone";
+
+    m.nhrDb = -15.0f; // within 6 dB of the upper ratio
+    EXPECT_FALSE (engineNoise (m, 48000, false, true).upperNoiseUsed);
+    m.nhrDb = -10.0f;
+    m.harmonicCount = 25;
+    EXPECT_FALSE (engineNoise (m, 48000, false, true).upperNoiseUsed);
+}
+
+TEST (EngineNoise, CharacterAndSubOctave)
+{
+    auto m = toneMeasure (-20.0f);
+    m.noiseCoherenceValid = true;
+    m.skirtRatioDb = 10.5f;
+    m.noiseCoherence = 0.33f;
+    EXPECT_NEAR (engineNoise (m, 48000, false, true).noiseCharacter, 1.0f, 1.0e-6f);
+    m.skirtRatioDb = 1.0f;
+    m.noiseCoherence = 0.05f;
+    EXPECT_EQ (engineNoise (m, 48000, false, true).noiseCharacter, 0.0f) << "below 0.1 counts as none";
+
+    m.subOctaveMeasured = true;
+    for (const auto& [ratio, stored] : { std::pair { 0.05f, 0.0f }, { 0.08f, 0.08f }, { 0.4f, 0.4f }, { 1.6f, 1.0f } })
+    {
+        m.subOctaveRatio = ratio;
+        EXPECT_EQ (engineNoise (m, 48000, false, true).subOctave, stored) << ratio;
+        EXPECT_EQ (engineNoise (m, 48000, true, true).subOctave, 0.0f) << "a complex sound has no sub-octave";
+        EXPECT_EQ (engineNoise (m, 48000, false, false).subOctave, 0.0f) << "an unpitched sound has no sub-octave";
+    }
+}
+
+TEST (EngineNoise, SteadyHissIsKeptButVibratoSilencesIt)
+{
+    // The same saw with the same hiss, once steady and once with a 5 Hz vibrato.
+    constexpr double rate = 48000;
+    const auto hiss = noise (3.0, rate, 0.05f, 5);
+    auto steady = saw (220, 3.0, rate, 0.5f);
+    std::vector<float> vibrato (steady.size());
+    double phase = 0.0;
+    std::vector<float> shape (8192); // one period of the saw, harmonics below 0.45 x the rate
+    for (size_t i = 0; i < shape.size(); ++i)
+        for (int k = 1; k * 220.0 < 0.45 * rate; ++k)
+            shape[i] += (float) (0.275 * std::sin (2.0 * 3.14159265358979 * k * (double) i / 8192.0) / k);
+    for (size_t i = 0; i < steady.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        vibrato[i] = shape[(size_t) phase % shape.size()] + hiss[i];
+        steady[i] += hiss[i];
+        phase += 8192.0 * 220.0 * std::exp2 (0.5 * std::sin (2.0 * 3.14159265358979 * 5.0 * t) / 12.0) / rate;
+    }
+
+    juce::String message;
+    const auto plain = analyseMono (steady, rate, message);
+    ASSERT_TRUE (plain.ok) << message;
+    EXPECT_GT (plain.noiseA, 0.04f);
+    EXPECT_EQ (plain.noiseB, plain.noiseA);
+    EXPECT_EQ (plain.harmonicsB, plain.harmonicsA);
+    EXPECT_GT (plain.analysisLength, 0);
+
+    const auto moving = analyseMono (vibrato, rate, message);
+    ASSERT_TRUE (moving.ok) << message;
+    ASSERT_TRUE (moving.pitchMod.found);
+    EXPECT_EQ (moving.noiseA, 0.0f);
+    EXPECT_EQ (moving.noiseToneA, 0.5f);
+    EXPECT_EQ (moving.subOctaveA, 0.0f);
+    EXPECT_FALSE (moving.noiseToneValid);
+}
