@@ -98,18 +98,11 @@ TEST (EngineNoise, SteadyHissIsKeptButVibratoSilencesIt)
     constexpr double rate = 48000;
     const auto hiss = noise (3.0, rate, 0.05f, 5);
     auto steady = saw (220, 3.0, rate, 0.5f);
-    std::vector<float> vibrato (steady.size());
-    double phase = 0.0;
-    std::vector<float> shape (8192); // one period of the saw, harmonics below 0.45 x the rate
-    for (size_t i = 0; i < shape.size(); ++i)
-        for (int k = 1; k * 220.0 < 0.45 * rate; ++k)
-            shape[i] += (float) (0.275 * std::sin (2.0 * 3.14159265358979 * k * (double) i / 8192.0) / k);
+    auto vibrato = vibratoSaw (220, 3.0, rate, 5.0, 0.5);
     for (size_t i = 0; i < steady.size(); ++i)
     {
-        const double t = (double) i / rate;
-        vibrato[i] = shape[(size_t) phase % shape.size()] + hiss[i];
         steady[i] += hiss[i];
-        phase += 8192.0 * 220.0 * std::exp2 (0.5 * std::sin (2.0 * 3.14159265358979 * 5.0 * t) / 12.0) / rate;
+        vibrato[i] += hiss[i];
     }
 
     juce::String message;

@@ -1,5 +1,7 @@
 // The resonator fit on synthesised struck sounds: modes at a material's
 // ratios with exponential decays, harmonic plucks, drifting and endless tones.
+#include "analysis/sample/SampleFiles.h"
+
 #include "analysis/sample/ResoFit.h"
 #include "engine/voice/ResoFilter.h"
 
@@ -17,30 +19,12 @@ constexpr double rate = 48000;
 constexpr double pi = 3.14159265358979323846;
 constexpr int onset = 4800;
 
-struct Mode
-{
-    double hz, amplitude, t60;
-};
+using Mode = vesktest::samples::RingingMode;
 
-/** Silence up to the onset, then decaying sines; `centsAt` bends every mode (seconds after the onset -> cents). */
 std::vector<float> strike (const std::vector<Mode>& modes, double seconds,
-                           const std::function<double (double)>& centsAt = [] (double) { return 0.0; })
+                           const std::function<double (double)>& centsAt = {})
 {
-    std::vector<float> x ((size_t) (seconds * rate), 0.0f);
-    std::vector<double> phase (modes.size(), 0.0);
-    for (size_t i = onset; i < x.size(); ++i)
-    {
-        const double t = (double) (i - onset) / rate;
-        const double bend = std::exp2 (centsAt (t) / 1200.0);
-        double v = 0.0;
-        for (size_t m = 0; m < modes.size(); ++m)
-        {
-            v += modes[m].amplitude * std::pow (10.0, -3.0 * t / modes[m].t60) * std::sin (phase[m]);
-            phase[m] += 2.0 * pi * modes[m].hz * bend / rate;
-        }
-        x[i] = (float) v;
-    }
-    return x;
+    return vesktest::samples::ringingModes (modes, seconds, rate, onset, centsAt);
 }
 
 /** The modes of a material below 11 kHz with levels falling 0.8 x 20 dB per

@@ -96,6 +96,44 @@ std::vector<float> partials (const std::vector<std::pair<double, double>>& sines
     return x;
 }
 
+std::vector<float> ringingModes (const std::vector<RingingMode>& modes, double seconds, double sampleRate, int onset,
+                                 const std::function<double (double)>& centsAt)
+{
+    std::vector<float> x ((size_t) std::llround (seconds * sampleRate), 0.0f);
+    std::vector<double> phase (modes.size(), 0.0);
+    for (size_t i = (size_t) std::max (onset, 0); i < x.size(); ++i)
+    {
+        const double t = (double) (i - (size_t) onset) / sampleRate;
+        const double bend = centsAt ? std::exp2 (centsAt (t) / 1200.0) : 1.0;
+        double v = 0.0;
+        for (size_t m = 0; m < modes.size(); ++m)
+        {
+            v += modes[m].amplitude * std::pow (10.0, -3.0 * t / modes[m].t60) * std::sin (phase[m]);
+            phase[m] += 2.0 * pi * modes[m].hz * bend / sampleRate;
+        }
+        x[i] = (float) v;
+    }
+    return x;
+}
+
+std::vector<float> vibratoSaw (double hz, double seconds, double sampleRate, double rateHz, double depthSemitones)
+{
+    constexpr int tableSize = 8192;
+    std::vector<float> shape (tableSize, 0.0f);
+    for (int k = 1; k * hz * std::exp2 (depthSemitones / 12.0) < 0.45 * sampleRate; ++k)
+        for (int i = 0; i < tableSize; ++i)
+            shape[(size_t) i] += (float) (0.275 * std::sin (2.0 * pi * k * i / tableSize) / k);
+    std::vector<float> x ((size_t) std::llround (seconds * sampleRate));
+    double phase = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        x[i] = shape[(size_t) phase % tableSize];
+        const double t = (double) i / sampleRate;
+        phase += tableSize * hz * std::exp2 (depthSemitones * std::sin (2.0 * pi * rateHz * t) / 12.0) / sampleRate;
+    }
+    return x;
+}
+
 std::vector<float> adsrNote (double hz, double seconds, double sampleRate, double attack, double decay, float sustain,
                              double holdEnd, double release)
 {

@@ -50,6 +50,20 @@ std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, 
 /** A sum of sines, one per (frequency in Hz, amplitude) pair. */
 std::vector<float> partials (const std::vector<std::pair<double, double>>& sines, double seconds, double sampleRate);
 
+/** One decaying sine: frequency, start amplitude and 60 dB ring time. */
+struct RingingMode
+{
+    double hz, amplitude, t60;
+};
+
+/** Silence up to `onset` samples, then the modes ringing out; `centsAt`
+    (seconds after the onset -> cents) bends them all when given. */
+std::vector<float> ringingModes (const std::vector<RingingMode>& modes, double seconds, double sampleRate, int onset,
+                                 const std::function<double (double)>& centsAt = {});
+
+/** A band-limited saw at `hz` whose pitch swings by `depthSemitones` either way at `rateHz`. */
+std::vector<float> vibratoSaw (double hz, double seconds, double sampleRate, double rateHz, double depthSemitones);
+
 /** White noise of the given level, deterministic. */
 std::vector<float> noise (double seconds, double sampleRate, float level, int seed = 1);
 } // namespace vesktest::samples
