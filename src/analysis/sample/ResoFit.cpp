@@ -159,9 +159,6 @@ double levelError (const std::vector<M>& matched, const Ratios& ratios, double t
 /** Decay, damping and mode count of an accepted material; false when fewer than four partials match. */
 bool fitModes (const Parts& parts, const Ratios& ratios, ResoFit& fit, std::vector<M>& matched)
 {
-    double rmin = std::numeric_limits<double>::infinity();
-    for (const auto& p : parts)
-        rmin = std::min (rmin, p.decay);
     double sw = 0, swx = 0, swxx = 0, swl = 0, swxl = 0;
     int largest = 0;
     for (const auto& p : parts)
@@ -172,8 +169,11 @@ bool fitModes (const Parts& parts, const Ratios& ratios, ResoFit& fit, std::vect
         ++fit.matched;
         largest = std::max (largest, i);
         matched.push_back ({ p.frequency, p.level, p.weight, i });
+        // The resonator rings mode i for decay x ratio^(-1.25 damp): a line in
+        // log ring time over log frequency, whose value at the fundamental is
+        // the decay. Each partial's own ring time goes in as measured.
         const double x = std::log (p.frequency / fit.f0);
-        const double l = std::log (60.0 / std::max (p.decay - 0.9 * rmin, 0.1 * rmin));
+        const double l = std::log (60.0 / p.decay);
         sw += p.weight;
         swx += p.weight * x;
         swxx += p.weight * x * x;

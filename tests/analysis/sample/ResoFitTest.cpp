@@ -100,7 +100,11 @@ TEST (ResoFit, ModalSoundsAreAcceptedWithTheirMaterial)
         EXPECT_GE (r.matched, 4);
         EXPECT_GE (r.modes, 4);
         EXPECT_LE (r.modes, 32);
-        EXPECT_GT (r.damp, 0.0f); // the high modes ring shorter
+        // Ring times fall with the square root of the ratio: 1.5 s at the
+        // fundamental and a damping of 0.5 / 1.25.
+        EXPECT_NEAR (r.t60AtF0, 1.5f, 0.15f);
+        EXPECT_NEAR (r.damp, 0.4f, 0.1f) << "the quick high modes reach the floor early and read a little slow";
+        EXPECT_NEAR (r.decay01, resoDecay01FromT60 (1.5f), 0.02f);
         EXPECT_GT (r.decay01, 0.0f);
         EXPECT_LT (r.decay01, 0.96f);
         EXPECT_LT (r.driftCents, 2.0f);
