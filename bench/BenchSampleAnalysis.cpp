@@ -1,6 +1,9 @@
 // Sample analysis: a 30 s stereo 48 kHz file and a 60 s mono 96 kHz file,
 // written once into the temporary folder. Prints the decode time, each
-// stage's time and the process's peak memory during the analysis, then the
+// stage's time (all 25, from the envelopes to the resonator fit), the whole
+// loadSample call with its cycles, and the process's peak memory during the
+// analysis (the import runs on the message thread, so this is how long the
+// editor waits). Then the
 // pitch functions on their own, each run even where the pipeline skips it
 // (the sweep tracker runs only for unpitched sounds, the stiffness fit later).
 #include "analysis/sample/AnalysisStages.h"
@@ -76,6 +79,7 @@ void BM_SampleAnalysis (benchmark::State& state)
     const auto& stages = analysisStages();
     std::vector<double> stageMs (stages.size(), 0.0);
     double decodeMs = 0.0, loadMs = 0.0, peakMb = 0.0, baseMb = 0.0;
+    std::vector<float> cycleA (AnalysisContext::cycleSize), cycleB (AnalysisContext::cycleSize);
     long runs = 0;
     for (auto _ : state)
     {
@@ -97,6 +101,8 @@ void BM_SampleAnalysis (benchmark::State& state)
         context.left = std::move (decoded.left);
         context.right = std::move (decoded.right);
         Info info;
+        info.channelCount = decoded.channelCount;
+        info.stereoSource = decoded.channelCount >= 2;
         for (size_t s = 0; s < stages.size(); ++s)
         {
             start = clock::now();
@@ -106,7 +112,7 @@ void BM_SampleAnalysis (benchmark::State& state)
         peakMb = std::max (peakMb, statusMb ("VmHWM"));
 
         start = clock::now();
-        benchmark::DoNotOptimize (loadSample (file, nullptr, nullptr).ok);
+        benchmark::DoNotOptimize (loadSample (file, cycleA.data(), cycleB.data()).ok);
         loadMs += msSince (start);
         ++runs;
     }
@@ -114,8 +120,13 @@ void BM_SampleAnalysis (benchmark::State& state)
     const double n = (double) std::max (1L, runs);
     std::printf ("\n%s: decode %.1f ms, whole loadSample %.1f ms, peak RSS %.1f MB (%.1f MB before)\n",
                  file.getFileName().toRawUTF8(), decodeMs / n, loadMs / n, peakMb, baseMb);
+    double stagesMs = 0.0;
     for (size_t s = 0; s < stages.size(); ++s)
+    {
         std::printf ("  %2d %-20s %9.3f ms\n", (int) s + 1, stages[s].name, stageMs[s] / n);
+        stagesMs += stageMs[s] / n;
+    }
+    std::printf ("     all stages           %9.3f ms\n", stagesMs);
     state.counters["decode_ms"] = decodeMs / n;
     state.counters["load_ms"] = loadMs / n;
     state.counters["peak_rss_mb"] = peakMb;
