@@ -68,6 +68,6 @@ struct AnalysisContext
     }
 
     /** The stiff-string coefficient the cycle builds use (0 when not measured). */
-    double stiffness (bool inharmonic, float b) const noexcept { return inharmonic ? (double) b : 0.0; }
+    static double stiffness (bool inharmonic, float b) noexcept { return inharmonic ? (double) b : 0.0; }
 };
 } // namespace VeskSampleImport
