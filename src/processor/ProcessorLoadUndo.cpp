@@ -2,6 +2,7 @@
 #include "processor/StaticTables.h"
 #include "processor/StructureLoaders.h"
 #include "state/LockGroups.h"
+#include "state/ParamSync.h"
 #include "state/PresetDocument.h"
 #include "state/SnapshotUndoAction.h"
 #include "state/TreeValues.h"
@@ -124,17 +125,7 @@ void VeskAudioProcessor::restoreFullState (const juce::ValueTree& snapshot)
 
     // Parameters through their "PARAM" nodes; the parameter state passes each
     // changed value on to its parameter. Non-finite values read as absent.
-    std::map<juce::String, double> values;
-    for (const auto& child : snapshot)
-        if (child.hasType (paramType))
-        {
-            const auto id = child[idKey].toString();
-            const double value = child.hasProperty (valueKey) ? veskstate::finiteOr (child, valueKey, std::nan ("")) : 0.0;
-            if (std::isfinite ((float) value))
-                values[id] = value;
-            else
-                values.erase (id);
-        }
+    const auto values = vesksnap::paramValuesOf (snapshot);
     for (auto child : live)
     {
         if (! child.hasType (paramType))
