@@ -3,11 +3,7 @@
 
 namespace veskstate
 {
-namespace
-{
-/** Element nesting of XML text without parsing it: counts opening and
-    closing tags, skipping comments, declarations, CDATA and quoted values. */
-bool nestingWithin (const char* text, size_t length, int limit)
+bool xmlNestingWithin (const char* text, size_t length, int limit)
 {
     int depth = 0;
     char quote = 0;
@@ -62,7 +58,6 @@ bool nestingWithin (const char* text, size_t length, int limit)
     }
     return true;
 }
-} // namespace
 
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest)
 {
@@ -107,7 +102,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
             length = i;
             break;
         }
-    if (length == 0 || ! nestingWithin (text, length, maxStateNesting))
+    if (length == 0 || ! xmlNestingWithin (text, length, maxStateNesting))
         return nullptr;
 
     const auto xmlText = textFromUtf8 (text, length);

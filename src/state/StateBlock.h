@@ -15,6 +15,11 @@ inline constexpr juce::uint32 stateMagic = 0x21324356;
     the recursive parser. */
 inline constexpr int maxStateNesting = 64;
 
+/** True when the element nesting of the XML text stays within `limit`,
+    counted without parsing (comments, declarations, CDATA and quoted values
+    skipped), so it is safe to run on any bytes. */
+bool xmlNestingWithin (const char* text, size_t length, int limit);
+
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 
