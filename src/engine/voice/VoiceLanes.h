@@ -1,0 +1,90 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define VESK_VOICE_LANES_SSE 1
+#endif
+
+#include <algorithm>
+
+namespace veskvoice
+{
+/** Eight floats worked on together, one per voice: the filters of several
+    voices run in step because every voice of a sample shares the filter
+    settings. Each operation is the plain IEEE one per lane (no fused
+    multiply-add, no approximate reciprocal), so a lane computes exactly what
+    the scalar code computes for that voice. On x86_64 two SSE registers hold
+    the lanes; elsewhere a loop over an array does. */
+struct Lanes
+{
+    static constexpr int width = 8;
+
+#if VESK_VOICE_LANES_SSE
+    __m128 lo, hi;
+
+    static Lanes load (const float* p) noexcept { return { _mm_loadu_ps (p), _mm_loadu_ps (p + 4) }; }
+    static Lanes splat (float x) noexcept { return { _mm_set1_ps (x), _mm_set1_ps (x) }; }
+    void store (float* p) const noexcept
+    {
+        _mm_storeu_ps (p, lo);
+        _mm_storeu_ps (p + 4, hi);
+    }
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.lo, b.lo), _mm_add_ps (a.hi, b.hi) }; }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.lo, b.lo), _mm_sub_ps (a.hi, b.hi) }; }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.lo, b.lo), _mm_mul_ps (a.hi, b.hi) }; }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_ps (a.lo, b.lo), _mm_div_ps (a.hi, b.hi) }; }
+    /** Each lane within [low, high], as std::clamp for any number. */
+    friend Lanes clampLanes (Lanes v, float low, float high) noexcept
+    {
+        const __m128 l = _mm_set1_ps (low), h = _mm_set1_ps (high);
+        return { _mm_min_ps (_mm_max_ps (v.lo, l), h), _mm_min_ps (_mm_max_ps (v.hi, l), h) };
+    }
+#else
+    float v[width];
+
+    static Lanes load (const float* p) noexcept
+    {
+        Lanes r;
+        std::copy (p, p + width, r.v);
+        return r;
+    }
+    static Lanes splat (float x) noexcept
+    {
+        Lanes r;
+        std::fill (r.v, r.v + width, x);
+        return r;
+    }
+    void store (float* p) const noexcept { std::copy (v, v + width, p); }
+
+    template <typename Op>
+    static Lanes each (Lanes a, Lanes b, Op op) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = op (a.v[i], b.v[i]);
+        return r;
+    }
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x + y; }); }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x - y; }); }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x * y; }); }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x / y; }); }
+    friend Lanes clampLanes (Lanes a, float low, float high) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = std::clamp (a.v[i], low, high);
+        return r;
+    }
+#endif
+
+    friend Lanes operator+ (float a, Lanes b) noexcept { return splat (a) + b; }
+    friend Lanes operator+ (Lanes a, float b) noexcept { return a + splat (b); }
+    friend Lanes operator- (float a, Lanes b) noexcept { return splat (a) - b; }
+    friend Lanes operator- (Lanes a, float b) noexcept { return a - splat (b); }
+    friend Lanes operator* (float a, Lanes b) noexcept { return splat (a) * b; }
+    friend Lanes operator* (Lanes a, float b) noexcept { return a * splat (b); }
+};
+
+/** The scalar twin of clampLanes, so code written once runs on one voice or on lanes. */
+inline float clampLanes (float v, float low, float high) noexcept { return std::clamp (v, low, high); }
+} // namespace veskvoice
