@@ -35,7 +35,7 @@ LadderCoefficients ladderCoefficients (float g, float resonance) noexcept;
     fraction of the library call's cost, which the ladders make 32 times per
     voice sample. */
 template <typename T>
-T ladderSaturate (T x) noexcept
+VESK_LANES_INLINE T ladderSaturate (T x) noexcept
 {
     const T v = clampLanes (x, -10.0f, 10.0f);
     const T v2 = v * v;
@@ -45,12 +45,12 @@ T ladderSaturate (T x) noexcept
 }
 
 template <typename T>
-T ladderNextMemory (T y, T s) noexcept { return clampLanes (2.0f * y - s, -4.0f, 4.0f); }
+VESK_LANES_INLINE T ladderNextMemory (T y, T s) noexcept { return clampLanes (2.0f * y - s, -4.0f, 4.0f); }
 
 /** Four tanh one-pole stages with predicted feedback; `s` are the stage
     memories. Returns the fourth stage for 24 dB, the second for 12 dB. */
 template <typename T>
-T transistorLadderStepOf (T* s, T x, const LadderCoefficientsOf<T>& c, bool slope24) noexcept
+VESK_LANES_INLINE T transistorLadderStepOf (T* s, T x, const LadderCoefficientsOf<T>& c, bool slope24) noexcept
 {
     const T G = c.G, M = c.M, K = c.K, G2 = c.G2;
 

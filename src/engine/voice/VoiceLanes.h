@@ -7,6 +7,13 @@
 
 #include <algorithm>
 
+/** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
+#if defined(__GNUC__) || defined(__clang__)
+    #define VESK_LANES_INLINE inline __attribute__ ((always_inline))
+#else
+    #define VESK_LANES_INLINE inline
+#endif
+
 namespace veskvoice
 {
 /** Eight floats worked on together, one per voice: the filters of several
@@ -83,6 +90,31 @@ struct Lanes
     friend Lanes operator- (Lanes a, float b) noexcept { return a - splat (b); }
     friend Lanes operator* (float a, Lanes b) noexcept { return splat (a) * b; }
     friend Lanes operator* (Lanes a, float b) noexcept { return a * splat (b); }
+};
+
+/** Four floats worked on together (a resonator's modes four at a time);
+    plain IEEE operations per lane as in Lanes. */
+struct Quad
+{
+#if VESK_VOICE_LANES_SSE
+    __m128 v;
+
+    static Quad load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    static Quad splat (float x) noexcept { return { _mm_set1_ps (x) }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+#else
+    float v[4];
+
+    static Quad load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static Quad splat (float x) noexcept { return { { x, x, x, x } }; }
+    void store (float* p) const noexcept { std::copy (v, v + 4, p); }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } }; }
+#endif
 };
 
 /** The scalar twin of clampLanes, so code written once runs on one voice or on lanes. */
