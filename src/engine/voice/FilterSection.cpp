@@ -76,24 +76,29 @@ float finishSection (VoiceSoundState& state, const FilterSectionShared& sh, int 
     return out;
 }
 
-/** Filter f on channel c of a group of voices: a ladder in lanes, any other type voice by voice. */
+/** Filter f on channel c of a group of voices: ladders and state-variable types in lanes, any other type voice by voice. */
 void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& sh, int f, int c, const float* in,
                        float* out) noexcept
 {
     const auto& setting = sh.setting[(size_t) f];
-    if (setting.type != filterLadder)
+    const bool ladder = setting.type == filterLadder, stateVariable = isStateVariableType (setting.type);
+    if (! ladder && ! stateVariable)
     {
         for (int i = 0; i < n; ++i)
             out[i] = runFilter (*voices[i].state, sh, voices[i].values[(size_t) f], f, c, in[i]);
         return;
     }
-    LadderLane lanes[Lanes::width];
+    FilterLane lanes[Lanes::width];
     for (int i = 0; i < n; ++i)
     {
         const auto& v = voices[i].values[(size_t) f];
-        lanes[i] = { refsOf (voices[i].state->filters[(size_t) f][(size_t) c]), in[i], v.cutoffHz, v.resonance, v.warped };
+        lanes[i] = { refsOf (voices[i].state->filters[(size_t) f][(size_t) c]), in[i], v.cutoffHz, v.resonance,
+                     v.damping, v.warped };
     }
-    runLadderLanes (lanes, n, setting.slope24 == 1, sh.sampleRate, out);
+    if (ladder)
+        runLadderLanes (lanes, n, setting.slope24 == 1, sh.sampleRate, out);
+    else
+        runStateVariableLanes (lanes, n, setting.type, setting.slope24 == 1, sh.sampleRate, out);
 }
 
 /** One channel of the section on a group of at most Lanes::width voices. */

@@ -87,6 +87,7 @@ struct Lanes
     friend Lanes operator+ (float a, Lanes b) noexcept { return splat (a) + b; }
     friend Lanes operator+ (Lanes a, float b) noexcept { return a + splat (b); }
     friend Lanes operator- (float a, Lanes b) noexcept { return splat (a) - b; }
+    friend Lanes operator/ (float a, Lanes b) noexcept { return splat (a) / b; }
     friend Lanes operator- (Lanes a, float b) noexcept { return a - splat (b); }
     friend Lanes operator* (float a, Lanes b) noexcept { return splat (a) * b; }
     friend Lanes operator* (Lanes a, float b) noexcept { return a * splat (b); }
