@@ -92,8 +92,8 @@ void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& s
     for (int i = 0; i < n; ++i)
     {
         const auto& v = voices[i].values[(size_t) f];
-        lanes[i] = { refsOf (voices[i].state->filters[(size_t) f][(size_t) c]), in[i], v.cutoffHz, v.resonance,
-                     v.damping, v.warped };
+        lanes[i] = { &voices[i].state->filters[(size_t) f][(size_t) c], in[i], v.cutoffHz, v.resonance, v.damping,
+                     v.warped };
     }
     if (ladder)
         runLadderLanes (lanes, n, setting.slope24 == 1, sh.sampleRate, out);

@@ -79,15 +79,19 @@ float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexc
 /** The input as it was the oversampling latency ago: the ladders open
     toward this, so the dry share lines up with the filtered one instead of
     combing with it. Without a line the input itself is used. */
+float delayedDry (float* line, int& w, float x) noexcept
+{
+    line[w] = x;
+    const float out = line[(w - veskfx::Halfband2x::centre) & 31];
+    w = (w + 1) & 31;
+    return out;
+}
+
 float delayedDry (const FilterCoreRefs& r, float x) noexcept
 {
     if (r.dryDelay == nullptr || r.dryWrite == nullptr)
         return x;
-    int& w = *r.dryWrite;
-    r.dryDelay[w] = x;
-    const float out = r.dryDelay[(w - veskfx::Halfband2x::centre) & 31];
-    w = (w + 1) & 31;
-    return out;
+    return delayedDry (r.dryDelay, *r.dryWrite, x);
 }
 
 float comb (const FilterCoreRefs& r, float x, float cutoffHz, float resonance, double sampleRate) noexcept
@@ -261,9 +265,9 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
         K[i] = c.K;
         G2[i] = c.G2;
         scale[i] = c.feedbackScale;
-        lane.refs.upsampler->interpolate (lane.x, a[i], b[i]);
+        lane.state->upsampler.interpolate (lane.x, a[i], b[i]);
         for (int k = 0; k < 4; ++k)
-            s[k][i] = lane.refs.ladderState[k];
+            s[k][i] = lane.state->ladderState[(size_t) k];
     }
     const LadderCoefficientsOf<Lanes> c { Lanes::load (G), Lanes::load (M), Lanes::load (K), Lanes::load (G2),
                                           Lanes::load (scale) };
@@ -278,10 +282,10 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
     {
         const auto& lane = lanes[i];
         for (int k = 0; k < 4; ++k)
-            lane.refs.ladderState[k] = s[k][i];
-        lane.refs.downsampler->push (veskfx::flush (ya[i]));
-        lane.refs.downsampler->push (veskfx::flush (yb[i]));
-        out[i] = openAtHighCutoff (lane.refs.downsampler->dot(), delayedDry (lane.refs, lane.x), lane.cutoffHz,
+            lane.state->ladderState[(size_t) k] = s[k][i];
+        lane.state->downsampler.push (veskfx::flush (ya[i]));
+        lane.state->downsampler.push (veskfx::flush (yb[i]));
+        out[i] = openAtHighCutoff (lane.state->downsampler.dot(), delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
                                    lane.resonance);
     }
 }
@@ -308,8 +312,8 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
         x[i] = lane.x;
         for (int k = 0; k < 2; ++k)
         {
-            m[k][i] = lane.refs.svfStage1[k];
-            m[2 + k][i] = lane.refs.svfStage2[k];
+            m[k][i] = lane.state->svfStage1[(size_t) k];
+            m[2 + k][i] = lane.state->svfStage2[(size_t) k];
         }
     }
     Lanes stage1[2] = { Lanes::load (m[0]), Lanes::load (m[1]) };
@@ -327,8 +331,8 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
         const auto& lane = lanes[i];
         for (int k = 0; k < 2; ++k)
         {
-            lane.refs.svfStage1[k] = m[k][i];
-            lane.refs.svfStage2[k] = m[2 + k][i];
+            lane.state->svfStage1[(size_t) k] = m[k][i];
+            lane.state->svfStage2[(size_t) k] = m[2 + k][i];
         }
         out[i] = type == filterLp ? openAtHighCutoff (y[i], lane.x, lane.cutoffHz, lane.resonance) : y[i];
     }

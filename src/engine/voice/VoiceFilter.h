@@ -93,12 +93,13 @@ float runFilterCore (const FilterCoreRefs& refs, float x, int type, int slope24,
                      float cutoffHz, float cutoffNorm, float resonance, float damping, double sampleRate,
                      const float* warped) noexcept;
 
-/** One voice's filter instance and controls for a lane run. */
+/** One voice's filter instance and controls for a lane run (filled per
+    sample for the lanes in use only, so it has no initialisers to run). */
 struct FilterLane
 {
-    FilterCoreRefs refs;
-    float x = 0.0f, cutoffHz = 20000.0f, resonance = 0.0f, damping = 2.0f;
-    const float* warped = nullptr;
+    FilterInstanceState* state;
+    float x, cutoffHz, resonance, damping;
+    const float* warped;
 };
 
 /** The transistor ladder (type LADDER) on up to Lanes::width voices at once,
