@@ -60,6 +60,28 @@ double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBu
             worst = std::max (worst, (double) std::abs (a.getSample (c, i) - b.getSample (c, i)));
     return worst;
 }
+
+/** A rendering agrees with a reference (which must sound) sample by sample within a share of its peak. */
+void expectAgreement (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& reference,
+                      double shareOfPeak)
+{
+    const double peak = peakOf (reference);
+    ASSERT_GT (peak, 1.0e-3);
+    EXPECT_LE (largestDifference (rendered, reference), shareOfPeak * peak);
+}
+
+/** Each scenario rendered as a host plays it (block 256, filter lanes) agrees with its reference rendering. */
+void expectAgreementWith (const std::vector<Scenario>& scenarios, int referenceBlock, bool referenceLanes,
+                          double shareOfPeak)
+{
+    constexpr int samples = 9600;
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        expectAgreement (renderChord (s, 256, samples), renderChord (s, referenceBlock, samples, referenceLanes),
+                         shareOfPeak);
+    }
+}
 } // namespace
 
 TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
@@ -73,16 +95,7 @@ TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f },
             { "f2_filtreso_modes", 32 }, { "f2_keytrack", 1 } } },
     };
-    constexpr int samples = 9600;
-    for (const auto& s : scenarios)
-    {
-        SCOPED_TRACE (s.name);
-        const auto blocks = renderChord (s, 256, samples);
-        const auto reference = renderChord (s, 1, samples);
-        const double peak = peakOf (reference);
-        ASSERT_GT (peak, 1.0e-3);
-        EXPECT_LE (largestDifference (blocks, reference), 1.0e-4 * peak);
-    }
+    expectAgreementWith (scenarios, 1, true, 1.0e-4);
 }
 
 TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
@@ -101,14 +114,5 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
             { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 } } },
         { "filter 1 low-pass 24 dB", false, 8, { { "filtslope", 1 }, { "cutoff", 0.55f }, { "resonance", 0.4f } } },
     };
-    constexpr int samples = 9600;
-    for (const auto& s : scenarios)
-    {
-        SCOPED_TRACE (s.name);
-        const auto lanes = renderChord (s, 256, samples, true);
-        const auto scalar = renderChord (s, 256, samples, false);
-        const double peak = peakOf (scalar);
-        ASSERT_GT (peak, 1.0e-3);
-        EXPECT_LE (largestDifference (lanes, scalar), 1.0e-6 * peak);
-    }
+    expectAgreementWith (scenarios, 256, false, 1.0e-6);
 }
