@@ -7,14 +7,7 @@ namespace veskvoice
 {
 namespace
 {
-/** Feedback amount for a resonance: off when negative, resonance capped at 1. */
-float ladderFeedback (float resonance, float scale) noexcept
-{
-    if (resonance < 0.0f)
-        return 0.0f;
-    const float r = std::min (resonance, 1.0f);
-    return r * std::sqrt (r) * scale; // r^1.5
-}
+float ladderFeedback (float resonance, float scale) noexcept { return ladderFeedbackOf (resonance, scale); }
 
 float saturate (float x) noexcept { return ladderSaturate (x); }
 
@@ -86,12 +79,6 @@ float VeskDiode::process (float x, float g, float resonance) noexcept
 
 LadderCoefficients ladderCoefficients (float g, float resonance) noexcept
 {
-    LadderCoefficients c;
-    c.G = g / (1.0f + g);
-    c.M = 1.0f / (1.0f + g);
-    c.K = ladderFeedback (resonance, 3.98f);
-    c.G2 = c.G * c.G;
-    c.feedbackScale = 1.0f + c.K * c.G2 * c.G2;
-    return c;
+    return ladderCoefficientsOf (g, resonance);
 }
 } // namespace veskvoice

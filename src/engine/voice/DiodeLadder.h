@@ -28,6 +28,26 @@ struct LadderCoefficientsOf
 };
 using LadderCoefficients = LadderCoefficientsOf<float>;
 
+/** Feedback amount for a resonance: off when negative, resonance capped at 1, r^1.5 times the scale. */
+template <typename T>
+VESK_LANES_INLINE T ladderFeedbackOf (T resonance, float scale) noexcept
+{
+    const T r = clampLanes (resonance, 0.0f, 1.0f);
+    return r * sqrtLanes (r) * scale;
+}
+
+template <typename T>
+VESK_LANES_INLINE LadderCoefficientsOf<T> ladderCoefficientsOf (T g, T resonance) noexcept
+{
+    LadderCoefficientsOf<T> c;
+    c.G = g / (1.0f + g);
+    c.M = 1.0f / (1.0f + g);
+    c.K = ladderFeedbackOf (resonance, 3.98f);
+    c.G2 = c.G * c.G;
+    c.feedbackScale = 1.0f + c.K * c.G2 * c.G2;
+    return c;
+}
+
 LadderCoefficients ladderCoefficients (float g, float resonance) noexcept;
 
 /** The stages' saturation: tanh by its 7th-order continued fraction,

@@ -251,26 +251,17 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
     constexpr int w = Lanes::width;
     count = std::clamp (count, 0, w);
     // Lanes without a voice run on silence with an idle ladder and are dropped.
-    float G[w] {}, M[w] {}, K[w] {}, G2[w] {}, scale[w] {}, a[w] {}, b[w] {}, s[4][w] {};
-    std::fill (M, M + w, 1.0f);
-    std::fill (scale, scale + w, 1.0f);
+    float g[w] {}, resonance[w] {}, a[w] {}, b[w] {}, s[4][w] {};
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
-        const float g = lane.warped != nullptr ? *lane.warped
-                                               : std::tan (pi * lane.cutoffHz / (float) (2.0 * sampleRate));
-        const auto c = ladderCoefficients (g, lane.resonance);
-        G[i] = c.G;
-        M[i] = c.M;
-        K[i] = c.K;
-        G2[i] = c.G2;
-        scale[i] = c.feedbackScale;
+        g[i] = lane.warped != nullptr ? *lane.warped : std::tan (pi * lane.cutoffHz / (float) (2.0 * sampleRate));
+        resonance[i] = lane.resonance;
         lane.state->upsampler.interpolate (lane.x, a[i], b[i]);
         for (int k = 0; k < 4; ++k)
             s[k][i] = lane.state->ladderState[(size_t) k];
     }
-    const LadderCoefficientsOf<Lanes> c { Lanes::load (G), Lanes::load (M), Lanes::load (K), Lanes::load (G2),
-                                          Lanes::load (scale) };
+    const auto c = ladderCoefficientsOf (Lanes::load (g), Lanes::load (resonance));
     Lanes state[4] = { Lanes::load (s[0]), Lanes::load (s[1]), Lanes::load (s[2]), Lanes::load (s[3]) };
     float ya[w], yb[w];
     transistorLadderStepOf (state, Lanes::load (a), c, slope24).store (ya);

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 
 /** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
 #if defined(__GNUC__) || defined(__clang__)
@@ -46,6 +47,7 @@ struct Lanes
         const __m128 l = _mm_set1_ps (low), h = _mm_set1_ps (high);
         return { _mm_min_ps (_mm_max_ps (v.lo, l), h), _mm_min_ps (_mm_max_ps (v.hi, l), h) };
     }
+    friend Lanes sqrtLanes (Lanes v) noexcept { return { _mm_sqrt_ps (v.lo), _mm_sqrt_ps (v.hi) }; }
 #else
     float v[width];
 
@@ -80,6 +82,13 @@ struct Lanes
         Lanes r;
         for (int i = 0; i < width; ++i)
             r.v[i] = std::clamp (a.v[i], low, high);
+        return r;
+    }
+    friend Lanes sqrtLanes (Lanes a) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = std::sqrt (a.v[i]);
         return r;
     }
 #endif
@@ -132,6 +141,7 @@ struct Quad
     }
 };
 
-/** The scalar twin of clampLanes, so code written once runs on one voice or on lanes. */
+/** The scalar twins of clampLanes and sqrtLanes, so code written once runs on one voice or on lanes. */
 inline float clampLanes (float v, float low, float high) noexcept { return std::clamp (v, low, high); }
+inline float sqrtLanes (float v) noexcept { return std::sqrt (v); }
 } // namespace veskvoice
