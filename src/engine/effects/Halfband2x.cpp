@@ -1,6 +1,7 @@
 #include "engine/effects/Halfband2x.h"
 
 #include "engine/effects/EffectMath.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <cmath>
 
@@ -31,6 +32,31 @@ std::array<float, Halfband2x::numTaps> buildTaps() noexcept
             t = (float) ((double) t / sum);
     return h;
 }
+/** The even taps, last first: the sum over the real samples runs oldest to
+    newest over contiguous memory, four taps at a time. */
+const std::array<float, 32>& evenTapsOldestFirst() noexcept
+{
+    static const auto table = []
+    {
+        std::array<float, 32> t {};
+        for (int k = 0; k < 32; ++k)
+            t[(size_t) (31 - k)] = Halfband2x::taps()[(size_t) (2 * k)];
+        return t;
+    }();
+    return table;
+}
+
+/** Sum over k of the even tap 2k times the sample 2k before `newest`. */
+float evenTapSum (const float* newest) noexcept
+{
+    using veskvoice::Quad;
+    const auto& h = evenTapsOldestFirst();
+    const float* oldest = newest - 2 * 31;
+    Quad acc = Quad::splat (0.0f);
+    for (int m = 0; m < 32; m += 4)
+        acc = acc + Quad::load (h.data() + m) * Quad::evens (oldest + 2 * m);
+    return acc.sum();
+}
 } // namespace
 
 const std::array<float, Halfband2x::numTaps>& Halfband2x::taps() noexcept
@@ -60,10 +86,7 @@ void Halfband2x::interpolate (float x, float& out0, float& out1) noexcept
     const auto& h = taps();
     write (flush (x));
     // Even taps meet the real samples, the centre tap the stuffed zero's neighbour.
-    float acc = 0.0f;
-    for (int k = 0; k <= 31; ++k)
-        acc += h[(size_t) (2 * k)] * buf[(size_t) (newest - 2 * k)];
-    out0 = 2.0f * acc;
+    out0 = 2.0f * evenTapSum (buf.data() + newest);
     write (0.0f);
     out1 = 2.0f * h[centre] * buf[(size_t) (newest - centre)];
 }
@@ -73,9 +96,6 @@ void Halfband2x::push (float v) noexcept { write (flush (v)); }
 float Halfband2x::dot() const noexcept
 {
     const auto& h = taps();
-    float acc = h[centre] * buf[(size_t) (newest - centre)];
-    for (int m = 0; m < numTaps; m += 2)
-        acc += h[(size_t) m] * buf[(size_t) (newest - m)];
-    return acc;
+    return h[centre] * buf[(size_t) (newest - centre)] + evenTapSum (buf.data() + newest);
 }
 } // namespace veskfx

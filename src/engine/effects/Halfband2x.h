@@ -29,7 +29,9 @@ public:
 private:
     void write (float v) noexcept;
 
-    std::array<float, 2 * numTaps> buf {};
+    // Every sample twice, so a window never wraps; one spare slot at the end
+    // lets the four-wide read of the newest samples load past them.
+    std::array<float, 2 * numTaps + 1> buf {};
     int writePos = 0;
     int newest = numTaps - 1;
 };

@@ -7,29 +7,11 @@ namespace veskvoice
 {
 namespace
 {
-/** Feedback amount for a resonance: off when negative, resonance capped at 1. */
-float ladderFeedback (float resonance, float scale) noexcept
-{
-    if (resonance < 0.0f)
-        return 0.0f;
-    const float r = std::min (resonance, 1.0f);
-    return r * std::sqrt (r) * scale; // r^1.5
-}
+float ladderFeedback (float resonance, float scale) noexcept { return ladderFeedbackOf (resonance, scale); }
 
-/** The stages' saturation: tanh by its 7th-order continued fraction,
-    within 1e-4 of it everywhere (far closer for small signals) at a
-    fraction of the library call's cost, which the ladders make 32 times per
-    voice sample. */
-float saturate (float x) noexcept
-{
-    const float v = std::clamp (x, -10.0f, 10.0f);
-    const float v2 = v * v;
-    const float y = v * (135135.0f + v2 * (17325.0f + v2 * (378.0f + v2)))
-                  / (135135.0f + v2 * (62370.0f + v2 * (3150.0f + 28.0f * v2)));
-    return std::clamp (y, -1.0f, 1.0f);
-}
+float saturate (float x) noexcept { return ladderSaturate (x); }
 
-float nextMemory (float y, float s) noexcept { return std::clamp (2.0f * y - s, -4.0f, 4.0f); }
+float nextMemory (float y, float s) noexcept { return ladderNextMemory (y, s); }
 
 /** Solves a 4x4 system in place (Gauss-Jordan, partial pivoting); near-zero
     pivots are skipped and their unknowns come out as zero. */
@@ -97,35 +79,6 @@ float VeskDiode::process (float x, float g, float resonance) noexcept
 
 LadderCoefficients ladderCoefficients (float g, float resonance) noexcept
 {
-    LadderCoefficients c;
-    c.G = g / (1.0f + g);
-    c.M = 1.0f / (1.0f + g);
-    c.K = ladderFeedback (resonance, 3.98f);
-    c.G2 = c.G * c.G;
-    c.feedbackScale = 1.0f + c.K * c.G2 * c.G2;
-    return c;
-}
-
-float transistorLadderStep (float* s, float x, const LadderCoefficients& c, bool slope24) noexcept
-{
-    const float G = c.G, M = c.M, K = c.K, G2 = c.G2;
-
-    // Predict the last stage from the memories, then run the stages with that feedback.
-    const float S = M * (s[3] + G * s[2] + G2 * s[1] + G2 * G * s[0]);
-    const float u = saturate ((x - K * S) / c.feedbackScale - s[0]);
-    const float p1 = u * G + s[0];
-    const float p2 = saturate (p1 - s[1]) * G + s[1];
-    const float p3 = saturate (p2 - s[2]) * G + s[2];
-    const float p4 = saturate (p3 - s[3]) * G + s[3];
-
-    const float y1 = saturate (x - K * p4 - s[0]) * G + s[0];
-    const float y2 = saturate (y1 - s[1]) * G + s[1];
-    const float y3 = saturate (y2 - s[2]) * G + s[2];
-    const float y4 = saturate (y3 - s[3]) * G + s[3];
-    s[0] = nextMemory (y1, s[0]);
-    s[1] = nextMemory (y2, s[1]);
-    s[2] = nextMemory (y3, s[2]);
-    s[3] = nextMemory (y4, s[3]);
-    return slope24 ? y4 : y2;
+    return ladderCoefficientsOf (g, resonance);
 }
 } // namespace veskvoice

@@ -21,21 +21,26 @@ float runFilter (VoiceSoundState& state, const FilterSectionShared& shared, cons
 /** A filter's output blended with its input by its enable. */
 float enabled (float dry, float wet, float g) noexcept { return g >= 1.0f ? wet : dry + (wet - dry) * g; }
 
+/** Two parallel outputs lined up (only one may be oversampled) and mixed by their enables. */
+float mixParallel (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float f1, float f2) noexcept
+{
+    const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
+    f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
+    f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
+    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
+        return 0.5f * (f1 + f2);
+    const float s = sh.g1 + sh.g2;
+    const float wet = f1 * sh.g1 + f2 * sh.g2;
+    return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+}
+
 float runParallel (VoiceSoundState& state, const FilterSectionShared& sh, const std::array<FilterRunValues, 2>& v,
                    int c, float d) noexcept
 {
     if (sh.g1 > 0.0f && sh.g2 > 0.0f)
     {
-        float f1 = runFilter (state, sh, v[0], 0, c, d);
-        float f2 = runFilter (state, sh, v[1], 1, c, d);
-        const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
-        f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
-        f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
-        if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
-            return 0.5f * (f1 + f2);
-        const float s = sh.g1 + sh.g2;
-        const float wet = f1 * sh.g1 + f2 * sh.g2;
-        return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+        const float f1 = runFilter (state, sh, v[0], 0, c, d);
+        return mixParallel (state, sh, c, d, f1, runFilter (state, sh, v[1], 1, c, d));
     }
     if (sh.g1 > 0.0f)
         return enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1);
@@ -57,6 +62,86 @@ float runBody (VoiceSoundState& state, const FilterSectionShared& sh, int c, flo
         sum += sh.bodyGain[(size_t) band] * y;
     }
     return x + sh.bodyMix * sum;
+}
+
+/** BODY, the settings-change fade and the section enable after the filters. */
+float finishSection (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float out) noexcept
+{
+    if (sh.bodyOn && sh.body != nullptr)
+        out = runBody (state, sh, c, out);
+    if (sh.fade < 1.0f)
+        out *= sh.fade;
+    if (sh.gs < 1.0f)
+        out = d + (out - d) * sh.gs;
+    return out;
+}
+
+/** Filter f on channel c of a group of voices: ladders and state-variable types in lanes, any other type voice by voice. */
+void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& sh, int f, int c, const float* in,
+                       float* out) noexcept
+{
+    const auto& setting = sh.setting[(size_t) f];
+    const bool ladder = setting.type == filterLadder, stateVariable = isStateVariableType (setting.type);
+    if (! ladder && ! stateVariable)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = runFilter (*voices[i].state, sh, voices[i].values[(size_t) f], f, c, in[i]);
+        return;
+    }
+    FilterLane lanes[Lanes::width];
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& v = voices[i].values[(size_t) f];
+        lanes[i] = { &voices[i].state->filters[(size_t) f][(size_t) c], in[i], v.cutoffHz, v.resonance, v.damping,
+                     v.warped };
+    }
+    if (ladder)
+        runLadderLanes (lanes, n, setting.slope24 == 1, sh.sampleRate, out);
+    else
+        runStateVariableLanes (lanes, n, setting.type, setting.slope24 == 1, sh.sampleRate, out);
+}
+
+/** One channel of the section on a group of at most Lanes::width voices. */
+void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh, int c) noexcept
+{
+    float d[Lanes::width], out[Lanes::width], y[Lanes::width];
+    for (int i = 0; i < n; ++i)
+        d[i] = out[i] = voices[i].x[c];
+    const auto enableAll = [n] (const float* dry, const float* wet, float g, float* to) {
+        for (int i = 0; i < n; ++i)
+            to[i] = enabled (dry[i], wet[i], g);
+    };
+    if (! sh.filter2InUse || ! sh.parallel)
+    {
+        if (sh.g1 > 0.0f)
+        {
+            runFilterOnLanes (voices, n, sh, 0, c, d, y);
+            enableAll (d, y, sh.g1, out);
+        }
+        if (sh.filter2InUse && sh.g2 > 0.0f)
+        {
+            float u[Lanes::width];
+            std::copy (out, out + n, u);
+            runFilterOnLanes (voices, n, sh, 1, c, u, y);
+            enableAll (u, y, sh.g2, out);
+        }
+    }
+    else if (sh.g1 > 0.0f && sh.g2 > 0.0f)
+    {
+        float y2[Lanes::width];
+        runFilterOnLanes (voices, n, sh, 0, c, d, y);
+        runFilterOnLanes (voices, n, sh, 1, c, d, y2);
+        for (int i = 0; i < n; ++i)
+            out[i] = mixParallel (*voices[i].state, sh, c, d[i], y[i], y2[i]);
+    }
+    else if (sh.g1 > 0.0f || sh.g2 > 0.0f)
+    {
+        const int f = sh.g1 > 0.0f ? 0 : 1;
+        runFilterOnLanes (voices, n, sh, f, c, d, y);
+        enableAll (d, y, f == 0 ? sh.g1 : sh.g2, out);
+    }
+    for (int i = 0; i < n; ++i)
+        voices[i].x[c] = finishSection (*voices[i].state, sh, c, d[i], out[i]);
 }
 } // namespace
 
@@ -90,13 +175,14 @@ void runFilterSection (VoiceSoundState& state, const FilterSectionShared& sh, co
         else
             out = runParallel (state, sh, v, c, d);
 
-        if (sh.bodyOn && sh.body != nullptr)
-            out = runBody (state, sh, c, out);
-        if (sh.fade < 1.0f)
-            out *= sh.fade;
-        if (sh.gs < 1.0f)
-            out = d + (out - d) * sh.gs;
-        x[c] = out;
+        x[c] = finishSection (state, sh, c, d, out);
     }
+}
+
+void runFilterSectionLanes (SectionVoice* voices, int count, const FilterSectionShared& sh, int channels) noexcept
+{
+    for (int first = 0; first < count; first += Lanes::width)
+        for (int c = 0; c < channels; ++c)
+            runSectionGroup (voices + first, std::min (Lanes::width, count - first), sh, c);
 }
 } // namespace veskvoice

@@ -49,4 +49,19 @@ struct FilterSectionShared
     enable. `x` holds one channel (mono voice, left states) or two. */
 void runFilterSection (VoiceSoundState& state, const FilterSectionShared& shared,
                        const std::array<FilterRunValues, 2>& values, float* x, int channels) noexcept;
+/** One voice's share of a lane run of the filter section: its state, its
+    filter controls (`warped` holds a coefficient the controls may point at)
+    and its sample, one channel or two, filtered in place. */
+struct SectionVoice
+{
+    VoiceSoundState* state = nullptr;
+    std::array<FilterRunValues, 2> values {};
+    std::array<float, 2> warped {};
+    float x[2] {};
+};
+
+/** runFilterSection on several voices of one sample, which share the
+    section's settings and channel count: the ladders run in SIMD lanes, the
+    other types voice by voice. Each voice gets what runFilterSection gives it. */
+void runFilterSectionLanes (SectionVoice* voices, int count, const FilterSectionShared& shared, int channels) noexcept;
 } // namespace veskvoice

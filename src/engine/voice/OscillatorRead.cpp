@@ -27,15 +27,45 @@ float axisPosition (float value, float base, float step, float shift, int last, 
     return q;
 }
 
+/** Where a Catmull-Rom read of one mip level at one phase lands: worked
+    out once for every record read at that mip and phase. */
+struct CubicSpot
+{
+    int offset, mask, i;
+    float t;
+
+    CubicSpot (int mip, double phase) noexcept
+    {
+        const int group = mip >> 2;
+        mask = (VeskTable::frameSize >> group) - 1;
+        offset = VeskTable::kMipOffset[(size_t) mip];
+        const double x = phase * kMipPhaseScale[(size_t) group];
+        const double fl = std::floor (x);
+        i = (int) fl;
+        t = (float) (x - fl);
+    }
+
+    float read (const float* record) const noexcept
+    {
+        const float* s = record + offset;
+        const float sm1 = s[(i - 1) & mask], s0 = s[i & mask], s1 = s[(i + 1) & mask], s2 = s[(i + 2) & mask];
+        const float a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+        const float a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+        const float a1 = 0.5f * (s1 - sm1);
+        return ((a3 * t + a2) * t + a1) * t + s0;
+    }
+};
+
 /** One table at one BLUR level and mip. */
 float readLevel (const VeskTable& table, const ReadCtx& c, int level, int mip, double phase) noexcept
 {
     if (level == 0 || table.blurBuilt == 0)
     {
-        const float a = readCubic (table.frame (c.frameA), mip, phase);
+        const CubicSpot spot (mip, phase);
+        const float a = spot.read (table.frame (c.frameA));
         if (c.frameB == c.frameA || c.frameFrac <= 0.0f)
             return a;
-        return a + (readCubic (table.frame (c.frameB), mip, phase) - a) * c.frameFrac;
+        return a + (spot.read (table.frame (c.frameB)) - a) * c.frameFrac;
     }
 
     if (level > 2 && table.smearBuilt == 0)
@@ -44,10 +74,11 @@ float readLevel (const VeskTable& table, const ReadCtx& c, int level, int mip, d
     const int lower = std::min (std::max ((int) u, 0), 31);
     const int upper = std::min (std::max ((int) u, 0), 30) + 1;
     const float w = std::clamp (u - (float) lower, 0.0f, 1.0f);
-    const float a = readCubic (table.levelRecord (level, lower), mip, phase);
+    const CubicSpot spot (mip, phase);
+    const float a = spot.read (table.levelRecord (level, lower));
     if (w <= 0.0f)
         return a;
-    return a + (readCubic (table.levelRecord (level, upper), mip, phase) - a) * w;
+    return a + (spot.read (table.levelRecord (level, upper)) - a) * w;
 }
 
 float readTables (const VeskTableSet& set, const ReadCtx& c, int level, int mip, double phase) noexcept
@@ -80,18 +111,7 @@ float readBlurred (const VeskTableSet& set, const ReadCtx& c, float blur, int mi
 
 float readCubic (const float* record, int mip, double phase) noexcept
 {
-    const int group = mip >> 2;
-    const int mask = (VeskTable::frameSize >> group) - 1;
-    const float* s = record + VeskTable::kMipOffset[(size_t) mip];
-    const double x = phase * kMipPhaseScale[(size_t) group];
-    const double fl = std::floor (x);
-    const int i = (int) fl;
-    const float t = (float) (x - fl);
-    const float sm1 = s[(i - 1) & mask], s0 = s[i & mask], s1 = s[(i + 1) & mask], s2 = s[(i + 2) & mask];
-    const float a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-    const float a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-    const float a1 = 0.5f * (s1 - sm1);
-    return ((a3 * t + a2) * t + a1) * t + s0;
+    return CubicSpot (mip, phase).read (record);
 }
 
 ReadCtx contextForPosition (float position) noexcept

@@ -1,5 +1,7 @@
 #include "engine/voice/ResoFilter.h"
 
+#include "engine/voice/VoiceLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -367,20 +369,27 @@ float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel,
 
     const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
     const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
-    float sum = 0.0f;
-    for (int i = 0; i < count; ++i)
+    // The modes four at a time in SIMD lanes (the count is a multiple of
+    // four), each lane keeping its own running sum.
+    using veskvoice::Quad;
+    const Quad tq = Quad::splat (t), xq = Quad::splat (x), eq = Quad::splat (e), two = Quad::splat (2.0f);
+    Quad sumq = Quad::splat (0.0f);
+    for (int m = 0; m < count; m += 4)
     {
-        const auto m = (size_t) i;
-        const float a1 = b.a1[m] - b.da1[m] * t;
-        const float a2 = b.a2[m] - b.da2[m] * t;
-        const float a3 = b.a3[m] - b.da3[m] * t;
-        const float d = x + b.inject[m] * e - s.m2[m];
-        const float bp = a2 * d + a1 * s.m1[m];
-        const float lp = a3 * d + a2 * s.m1[m] + s.m2[m];
-        s.m1[m] = 2.0f * bp - s.m1[m];
-        s.m2[m] = 2.0f * lp - s.m2[m];
-        sum += (gain[m] - dGain[m] * t) * bp;
+        const Quad m1 = Quad::load (&s.m1[(size_t) m]), m2 = Quad::load (&s.m2[(size_t) m]);
+        const Quad a1 = Quad::load (&b.a1[(size_t) m]) - Quad::load (&b.da1[(size_t) m]) * tq;
+        const Quad a2 = Quad::load (&b.a2[(size_t) m]) - Quad::load (&b.da2[(size_t) m]) * tq;
+        const Quad a3 = Quad::load (&b.a3[(size_t) m]) - Quad::load (&b.da3[(size_t) m]) * tq;
+        const Quad d = xq + Quad::load (&b.inject[(size_t) m]) * eq - m2;
+        const Quad bp = a2 * d + a1 * m1;
+        const Quad lp = a3 * d + a2 * m1 + m2;
+        (two * bp - m1).store (&s.m1[(size_t) m]);
+        (two * lp - m2).store (&s.m2[(size_t) m]);
+        sumq = sumq + (Quad::load (&gain[(size_t) m]) - Quad::load (&dGain[(size_t) m]) * tq) * bp;
     }
+    float sums[4];
+    sumq.store (sums);
+    const float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
 
     if (++s.silenceCounter >= 64)
     {

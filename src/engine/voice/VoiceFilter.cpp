@@ -13,26 +13,31 @@ constexpr float pi = 3.14159265358979323846f;
 constexpr float sqrt2 = 1.4142135f;
 constexpr int minCombLength = 2400;
 
-struct SvfOut
+template <typename T>
+struct SvfOutOf
 {
-    float lp, bp, hp, notch;
+    T lp, bp, hp, notch;
 };
 
-/** One trapezoidal state-variable step; m holds the two integrator memories. */
-SvfOut svfStep (float* m, float x, float g, float k) noexcept
+/** One trapezoidal state-variable step; m0 and m1 are the two integrator memories. */
+template <typename T>
+VESK_LANES_INLINE SvfOutOf<T> svfStepOf (T& m0, T& m1, T x, T g, T k) noexcept
 {
-    const float a1 = 1.0f / (1.0f + g * (g + k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
-    const float d = x - m[1];
-    const float bp = a1 * m[0] + a2 * d;
-    const float lp = m[1] + a2 * m[0] + a3 * d;
-    m[0] = 2.0f * bp - m[0];
-    m[1] = 2.0f * lp - m[1];
+    const T a1 = 1.0f / (1.0f + g * (g + k));
+    const T a2 = g * a1;
+    const T a3 = g * a2;
+    const T d = x - m1;
+    const T bp = a1 * m0 + a2 * d;
+    const T lp = m1 + a2 * m0 + a3 * d;
+    m0 = 2.0f * bp - m0;
+    m1 = 2.0f * lp - m1;
     return { lp, bp, x - k * bp - lp, x - k * bp };
 }
 
-float pick (const SvfOut& o, int type) noexcept
+SvfOutOf<float> svfStep (float* m, float x, float g, float k) noexcept { return svfStepOf (m[0], m[1], x, g, k); }
+
+template <typename T>
+VESK_LANES_INLINE T pick (const SvfOutOf<T>& o, int type) noexcept
 {
     switch (type)
     {
@@ -43,12 +48,18 @@ float pick (const SvfOut& o, int type) noexcept
     }
 }
 
-float stateVariable (const FilterCoreRefs& r, float x, int type, bool slope24, float g, float damping) noexcept
+template <typename T>
+VESK_LANES_INLINE T stateVariableOf (T* stage1, T* stage2, T x, int type, bool slope24, T g, T damping, T sqrtTwo) noexcept
 {
     if (! slope24)
-        return pick (svfStep (r.svfStage1, x, g, damping), type);
-    const float first = pick (svfStep (r.svfStage1, x, g, sqrt2), type);
-    return pick (svfStep (r.svfStage2, first, g, damping), type);
+        return pick (svfStepOf (stage1[0], stage1[1], x, g, damping), type);
+    const T first = pick (svfStepOf (stage1[0], stage1[1], x, g, sqrtTwo), type);
+    return pick (svfStepOf (stage2[0], stage2[1], first, g, damping), type);
+}
+
+float stateVariable (const FilterCoreRefs& r, float x, int type, bool slope24, float g, float damping) noexcept
+{
+    return stateVariableOf (r.svfStage1, r.svfStage2, x, type, slope24, g, damping, sqrt2);
 }
 
 float smoothStep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
@@ -68,15 +79,19 @@ float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexc
 /** The input as it was the oversampling latency ago: the ladders open
     toward this, so the dry share lines up with the filtered one instead of
     combing with it. Without a line the input itself is used. */
+float delayedDry (float* line, int& w, float x) noexcept
+{
+    line[w] = x;
+    const float out = line[(w - veskfx::Halfband2x::centre) & 31];
+    w = (w + 1) & 31;
+    return out;
+}
+
 float delayedDry (const FilterCoreRefs& r, float x) noexcept
 {
     if (r.dryDelay == nullptr || r.dryWrite == nullptr)
         return x;
-    int& w = *r.dryWrite;
-    r.dryDelay[w] = x;
-    const float out = r.dryDelay[(w - veskfx::Halfband2x::centre) & 31];
-    w = (w + 1) & 31;
-    return out;
+    return delayedDry (r.dryDelay, *r.dryWrite, x);
 }
 
 float comb (const FilterCoreRefs& r, float x, float cutoffHz, float resonance, double sampleRate) noexcept
@@ -228,6 +243,89 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
             return veskreso::processResoBank (*r.resoBlock, *r.resoBank, r.resoChannel, x);
         default:
             return x;
+    }
+}
+
+void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
+{
+    constexpr int w = Lanes::width;
+    count = std::clamp (count, 0, w);
+    // Lanes without a voice run on silence with an idle ladder and are dropped.
+    float g[w] {}, resonance[w] {}, a[w] {}, b[w] {}, s[4][w] {};
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& lane = lanes[i];
+        g[i] = lane.warped != nullptr ? *lane.warped : std::tan (pi * lane.cutoffHz / (float) (2.0 * sampleRate));
+        resonance[i] = lane.resonance;
+        lane.state->upsampler.interpolate (lane.x, a[i], b[i]);
+        for (int k = 0; k < 4; ++k)
+            s[k][i] = lane.state->ladderState[(size_t) k];
+    }
+    const auto c = ladderCoefficientsOf (Lanes::load (g), Lanes::load (resonance));
+    Lanes state[4] = { Lanes::load (s[0]), Lanes::load (s[1]), Lanes::load (s[2]), Lanes::load (s[3]) };
+    float ya[w], yb[w];
+    transistorLadderStepOf (state, Lanes::load (a), c, slope24).store (ya);
+    transistorLadderStepOf (state, Lanes::load (b), c, slope24).store (yb);
+    for (int k = 0; k < 4; ++k)
+        state[k].store (s[k]);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& lane = lanes[i];
+        for (int k = 0; k < 4; ++k)
+            lane.state->ladderState[(size_t) k] = s[k][i];
+        lane.state->downsampler.push (veskfx::flush (ya[i]));
+        lane.state->downsampler.push (veskfx::flush (yb[i]));
+        out[i] = openAtHighCutoff (lane.state->downsampler.dot(), delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
+                                   lane.resonance);
+    }
+}
+
+bool isStateVariableType (int type) noexcept
+{
+    return type == filterLp || type == filterBp || type == filterHp || type == filterNotch;
+}
+
+void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
+                            float* out) noexcept
+{
+    constexpr int w = Lanes::width;
+    count = std::clamp (count, 0, w);
+    // Lanes without a voice filter silence with a unit coefficient and are dropped.
+    float g[w], damping[w], x[w] {}, m[4][w] {};
+    std::fill (g, g + w, 1.0f);
+    std::fill (damping, damping + w, 1.0f);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& lane = lanes[i];
+        g[i] = lane.warped != nullptr ? *lane.warped : std::tan (pi * lane.cutoffHz / (float) (1.0 * sampleRate));
+        damping[i] = lane.damping;
+        x[i] = lane.x;
+        for (int k = 0; k < 2; ++k)
+        {
+            m[k][i] = lane.state->svfStage1[(size_t) k];
+            m[2 + k][i] = lane.state->svfStage2[(size_t) k];
+        }
+    }
+    Lanes stage1[2] = { Lanes::load (m[0]), Lanes::load (m[1]) };
+    Lanes stage2[2] = { Lanes::load (m[2]), Lanes::load (m[3]) };
+    float y[w];
+    stateVariableOf (stage1, stage2, Lanes::load (x), type, slope24, Lanes::load (g), Lanes::load (damping),
+                     Lanes::splat (sqrt2))
+        .store (y);
+    stage1[0].store (m[0]);
+    stage1[1].store (m[1]);
+    stage2[0].store (m[2]);
+    stage2[1].store (m[3]);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& lane = lanes[i];
+        for (int k = 0; k < 2; ++k)
+        {
+            lane.state->svfStage1[(size_t) k] = m[k][i];
+            lane.state->svfStage2[(size_t) k] = m[2 + k][i];
+        }
+        out[i] = type == filterLp ? openAtHighCutoff (y[i], lane.x, lane.cutoffHz, lane.resonance) : y[i];
     }
 }
 

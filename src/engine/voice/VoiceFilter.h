@@ -93,6 +93,28 @@ float runFilterCore (const FilterCoreRefs& refs, float x, int type, int slope24,
                      float cutoffHz, float cutoffNorm, float resonance, float damping, double sampleRate,
                      const float* warped) noexcept;
 
+/** One voice's filter instance and controls for a lane run (filled per
+    sample for the lanes in use only, so it has no initialisers to run). */
+struct FilterLane
+{
+    FilterInstanceState* state;
+    float x, cutoffHz, resonance, damping;
+    const float* warped;
+};
+
+/** The transistor ladder (type LADDER) on up to Lanes::width voices at once,
+    the ladder steps in SIMD lanes: each out[i] is what runFilterCore gives
+    lane i's instance. */
+void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept;
+
+/** Whether a type is one of the state-variable filters (LP, BP, HP, notch). */
+bool isStateVariableType (int type) noexcept;
+
+/** A state-variable type on up to Lanes::width voices at once in SIMD
+    lanes: each out[i] is what runFilterCore gives lane i's instance. */
+void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
+                            float* out) noexcept;
+
 /** Cutoff in Hz for a normalised cutoff (20 Hz..20 kHz, exponential) and a
     key-tracking factor, never above 0.49 of the sample rate. */
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept;

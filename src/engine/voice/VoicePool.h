@@ -4,6 +4,7 @@
 #include "engine/modulation/Follower.h"
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/StepSources.h"
+#include "engine/voice/FilterSection.h"
 #include "engine/voice/VoiceSound.h"
 #include "processor/PluginProcessor.h"
 #include "processor/block/RoutingBlock.h"
@@ -124,6 +125,21 @@ public:
     void prepareVoices (double sampleRate, int blockSize);
 
     std::mutex mutex;
+
+    /** A sounding voice's sample on its way out: the gains its filtered sample takes. */
+    struct PendingOutput
+    {
+        Voice* voice = nullptr;
+        float gainLeft = 0.0f, gainRight = 0.0f;
+    };
+
+    /** Every sounding voice's sample between its oscillator part and its
+        output: the filter section runs on all of them at once, in SIMD lanes
+        (or voice by voice while `laneFilters` is off, the scalar reference
+        the tests compare the lanes with). Audio thread only. */
+    std::array<veskvoice::SectionVoice, maxVoices> sectionVoices {};
+    std::array<PendingOutput, maxVoices> pendingOutputs {};
+    bool laneFilters = true;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

@@ -400,6 +400,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
 
     std::array<float, 12> slotValues {};
     TableReads shared, own;
+    auto& pool = *voicePool;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
     for (int i = start; i < end; ++i)
@@ -497,6 +498,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         const double runningTime = runningStart + (double) i / e.sampleRate;
         const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
         float l = 0.0f, rr = 0.0f;
+        int pendingCount = 0;
         for (int k = 0; k < count; ++k)
         {
             auto& v = voiceAt (k);
@@ -569,10 +571,15 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 v.sound.harmonic.process (x, channels, sv.harmonic, (float) (step * e.sampleRate / 2048.0), e.sampleRate,
                                           coef30ms);
 
+            auto& pending = pool.sectionVoices[(size_t) pendingCount];
+            pending.state = &v.sound;
+            pending.x[0] = x[0];
+            pending.x[1] = x[1];
             if (sectionOn)
             {
-                std::array<veskvoice::FilterRunValues, 2> controls;
-                std::array<float, 2> warped {};
+                auto& controls = pending.values;
+                auto& warped = pending.warped;
+                controls = {};
                 const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
                 for (int f = 0; f < 2; ++f)
                 {
@@ -626,10 +633,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                                              v.sound.resoStrike[(size_t) f], e.sampleRate);
                     }
                 }
-                veskvoice::runFilterSection (v.sound, section, controls, x, channels);
             }
-            if (! stereo)
-                x[1] = x[0];
 
             const float amp = amplitude (v, envelope);
             const float levelGain = voiceLevelGain (v, blockLevelDb + (level ? v.offsetOf (levelRow) : 0.0f), (float) e.coef3ms);
@@ -637,12 +641,32 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             if (sv.panOn)
                 panGains (v, panLanes, { ownPan ? v.offsetOf (panRows[0]) : 0.0f, ownPan ? v.offsetOf (panRows[1]) : 0.0f },
                           sv.engineMode, morph, (float) e.coef3ms, panLeft, panRight);
-            const float gl = amp * levelGain * panLeft, gr = amp * levelGain * panRight;
-            const float vl = x[0] * gl, vr = x[1] * gr;
-            v.followInput = 0.5f * (vl + vr); // what a follower of this voice hears next sample
+            pool.pendingOutputs[(size_t) pendingCount++] = { &v, amp * levelGain * panLeft, amp * levelGain * panRight };
 
             v.oscPhase = wrapPhase (v.oscPhase + step);
             ++v.samplesSinceStart;
+        }
+
+        // The filter section of every voice of this sample: they share its settings and channel count.
+        const int channels = shared.stereoRead ? 2 : 1;
+        if (sectionOn)
+        {
+            if (pool.laneFilters)
+                veskvoice::runFilterSectionLanes (pool.sectionVoices.data(), pendingCount, section, channels);
+            else
+                for (int k = 0; k < pendingCount; ++k)
+                {
+                    auto& pending = pool.sectionVoices[(size_t) k];
+                    veskvoice::runFilterSection (*pending.state, section, pending.values, pending.x, channels);
+                }
+        }
+        for (int k = 0; k < pendingCount; ++k)
+        {
+            const auto& pending = pool.sectionVoices[(size_t) k];
+            const auto& out = pool.pendingOutputs[(size_t) k];
+            auto& v = *out.voice;
+            const float vl = pending.x[0] * out.gainLeft, vr = pending.x[channels - 1] * out.gainRight;
+            v.followInput = 0.5f * (vl + vr); // what a follower of this voice hears next sample
 
             if (auto* poly = v.sound.poly.get(); anyPoly && poly != nullptr)
             {

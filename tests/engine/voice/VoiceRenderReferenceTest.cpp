@@ -11,6 +11,8 @@
 // rendered one sample per block, every value the renderer works out once per
 // block or per segment is worked out again at each sample, so any work moved
 // out of the sample loop that changes what a voice computes shows up here.
+// The filters' SIMD lanes are held against the same notes filtered one
+// voice at a time by the scalar code.
 
 using vesktest::VoiceRig;
 
@@ -26,8 +28,9 @@ struct Scenario
     Settings settings;
 };
 
-/** Renders a chord with these settings at the given block size; the voices' sum. */
-juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samples)
+/** Renders a chord with these settings at the given block size; the voices' sum.
+    Without lanes every voice's filter section runs through the scalar code. */
+juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samples, bool lanes = true)
 {
     VoiceRig rig (
         [&] (VoiceRig& r) {
@@ -37,6 +40,7 @@ juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samp
                 r.set (id, plain);
         },
         48000.0, blockSize);
+    rig.p().getVoicePool().laneFilters = lanes;
     rig.render (256);
     for (int note : { 45, 52, 57, 64 })
         rig.p().noteOn (note, 0.8f, 1, -1);
@@ -56,6 +60,28 @@ double largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBu
             worst = std::max (worst, (double) std::abs (a.getSample (c, i) - b.getSample (c, i)));
     return worst;
 }
+
+/** A rendering agrees with a reference (which must sound) sample by sample within a share of its peak. */
+void expectAgreement (const juce::AudioBuffer<float>& rendered, const juce::AudioBuffer<float>& reference,
+                      double shareOfPeak)
+{
+    const double peak = peakOf (reference);
+    ASSERT_GT (peak, 1.0e-3);
+    EXPECT_LE (largestDifference (rendered, reference), shareOfPeak * peak);
+}
+
+/** Each scenario rendered as a host plays it (block 256, filter lanes) agrees with its reference rendering. */
+void expectAgreementWith (const std::vector<Scenario>& scenarios, int referenceBlock, bool referenceLanes,
+                          double shareOfPeak)
+{
+    constexpr int samples = 9600;
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        expectAgreement (renderChord (s, 256, samples), renderChord (s, referenceBlock, samples, referenceLanes),
+                         shareOfPeak);
+    }
+}
 } // namespace
 
 TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
@@ -69,14 +95,24 @@ TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f },
             { "f2_filtreso_modes", 32 }, { "f2_keytrack", 1 } } },
     };
-    constexpr int samples = 9600;
-    for (const auto& s : scenarios)
-    {
-        SCOPED_TRACE (s.name);
-        const auto blocks = renderChord (s, 256, samples);
-        const auto reference = renderChord (s, 1, samples);
-        const double peak = peakOf (reference);
-        ASSERT_GT (peak, 1.0e-3);
-        EXPECT_LE (largestDifference (blocks, reference), 1.0e-4 * peak);
-    }
+    expectAgreementWith (scenarios, 1, true, 1.0e-4);
+}
+
+TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
+{
+    // Four notes: voice counts that fill the lanes exactly (unison 8) or leave part of a group
+    // empty (unison 3, 2); ladders alone, after a low-pass, parallel to RESO, at 12 dB, in stereo.
+    const std::vector<Scenario> scenarios {
+        { "ladder, unison 8", false, 8, { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.7f } } },
+        { "ladder 12 dB, unison 3, stereo read", false, 3,
+          { { "filttype", 4 }, { "filtslope", 0 }, { "cutoff", 0.45f }, { "resonance", 0.9f }, { "posspread", 0.4f } } },
+        { "LP into ladder, filter envelope", true, 3,
+          { { "filttype", 0 }, { "cutoff", 0.7f }, { "f2_filttype", 4 }, { "f2_filtslope", 1 }, { "f2_cutoff", 0.4f },
+            { "f2_resonance", 0.8f }, { "f2_filtenv", 0.5f } } },
+        { "ladder parallel RESO, unison 2", true, 2,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
+            { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 } } },
+        { "filter 1 low-pass 24 dB", false, 8, { { "filtslope", 1 }, { "cutoff", 0.55f }, { "resonance", 0.4f } } },
+    };
+    expectAgreementWith (scenarios, 256, false, 1.0e-6);
 }

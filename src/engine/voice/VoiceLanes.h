@@ -1,0 +1,147 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define VESK_VOICE_LANES_SSE 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+/** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
+#if defined(__GNUC__) || defined(__clang__)
+    #define VESK_LANES_INLINE inline __attribute__ ((always_inline))
+#else
+    #define VESK_LANES_INLINE inline
+#endif
+
+namespace veskvoice
+{
+/** Eight floats worked on together, one per voice: the filters of several
+    voices run in step because every voice of a sample shares the filter
+    settings. Each operation is the plain IEEE one per lane (no fused
+    multiply-add, no approximate reciprocal), so a lane computes exactly what
+    the scalar code computes for that voice. On x86_64 two SSE registers hold
+    the lanes; elsewhere a loop over an array does. */
+struct Lanes
+{
+    static constexpr int width = 8;
+
+#if VESK_VOICE_LANES_SSE
+    __m128 lo, hi;
+
+    static Lanes load (const float* p) noexcept { return { _mm_loadu_ps (p), _mm_loadu_ps (p + 4) }; }
+    static Lanes splat (float x) noexcept { return { _mm_set1_ps (x), _mm_set1_ps (x) }; }
+    void store (float* p) const noexcept
+    {
+        _mm_storeu_ps (p, lo);
+        _mm_storeu_ps (p + 4, hi);
+    }
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm_add_ps (a.lo, b.lo), _mm_add_ps (a.hi, b.hi) }; }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm_sub_ps (a.lo, b.lo), _mm_sub_ps (a.hi, b.hi) }; }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm_mul_ps (a.lo, b.lo), _mm_mul_ps (a.hi, b.hi) }; }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept { return { _mm_div_ps (a.lo, b.lo), _mm_div_ps (a.hi, b.hi) }; }
+    /** Each lane within [low, high], as std::clamp for any number. */
+    friend Lanes clampLanes (Lanes v, float low, float high) noexcept
+    {
+        const __m128 l = _mm_set1_ps (low), h = _mm_set1_ps (high);
+        return { _mm_min_ps (_mm_max_ps (v.lo, l), h), _mm_min_ps (_mm_max_ps (v.hi, l), h) };
+    }
+    friend Lanes sqrtLanes (Lanes v) noexcept { return { _mm_sqrt_ps (v.lo), _mm_sqrt_ps (v.hi) }; }
+#else
+    float v[width];
+
+    static Lanes load (const float* p) noexcept
+    {
+        Lanes r;
+        std::copy (p, p + width, r.v);
+        return r;
+    }
+    static Lanes splat (float x) noexcept
+    {
+        Lanes r;
+        std::fill (r.v, r.v + width, x);
+        return r;
+    }
+    void store (float* p) const noexcept { std::copy (v, v + width, p); }
+
+    template <typename Op>
+    static Lanes each (Lanes a, Lanes b, Op op) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = op (a.v[i], b.v[i]);
+        return r;
+    }
+    friend Lanes operator+ (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x + y; }); }
+    friend Lanes operator- (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x - y; }); }
+    friend Lanes operator* (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x * y; }); }
+    friend Lanes operator/ (Lanes a, Lanes b) noexcept { return each (a, b, [] (float x, float y) { return x / y; }); }
+    friend Lanes clampLanes (Lanes a, float low, float high) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = std::clamp (a.v[i], low, high);
+        return r;
+    }
+    friend Lanes sqrtLanes (Lanes a) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = std::sqrt (a.v[i]);
+        return r;
+    }
+#endif
+
+    friend Lanes operator+ (float a, Lanes b) noexcept { return splat (a) + b; }
+    friend Lanes operator+ (Lanes a, float b) noexcept { return a + splat (b); }
+    friend Lanes operator- (float a, Lanes b) noexcept { return splat (a) - b; }
+    friend Lanes operator/ (float a, Lanes b) noexcept { return splat (a) / b; }
+    friend Lanes operator- (Lanes a, float b) noexcept { return a - splat (b); }
+    friend Lanes operator* (float a, Lanes b) noexcept { return splat (a) * b; }
+    friend Lanes operator* (Lanes a, float b) noexcept { return a * splat (b); }
+};
+
+/** Four floats worked on together (a resonator's modes four at a time);
+    plain IEEE operations per lane as in Lanes. */
+struct Quad
+{
+#if VESK_VOICE_LANES_SSE
+    __m128 v;
+
+    static Quad load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    /** p[0], p[2], p[4], p[6]. */
+    static Quad evens (const float* p) noexcept
+    {
+        return { _mm_shuffle_ps (_mm_loadu_ps (p), _mm_loadu_ps (p + 4), _MM_SHUFFLE (2, 0, 2, 0)) };
+    }
+    static Quad splat (float x) noexcept { return { _mm_set1_ps (x) }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+#else
+    float v[4];
+
+    static Quad load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static Quad evens (const float* p) noexcept { return { { p[0], p[2], p[4], p[6] } }; }
+    static Quad splat (float x) noexcept { return { { x, x, x, x } }; }
+    void store (float* p) const noexcept { std::copy (v, v + 4, p); }
+    friend Quad operator+ (Quad a, Quad b) noexcept { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
+    friend Quad operator- (Quad a, Quad b) noexcept { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
+    friend Quad operator* (Quad a, Quad b) noexcept { return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } }; }
+#endif
+
+    /** The four lanes added pairwise. */
+    float sum() const noexcept
+    {
+        float l[4];
+        store (l);
+        return (l[0] + l[1]) + (l[2] + l[3]);
+    }
+};
+
+/** The scalar twins of clampLanes and sqrtLanes, so code written once runs on one voice or on lanes. */
+inline float clampLanes (float v, float low, float high) noexcept { return std::clamp (v, low, high); }
+inline float sqrtLanes (float v) noexcept { return std::sqrt (v); }
+} // namespace veskvoice
