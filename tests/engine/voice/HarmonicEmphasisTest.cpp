@@ -20,6 +20,9 @@ double overtoneOverFundamentalDb (bool playOn, float amount, int harmonic)
 {
     vesktest::TestHost host;
     host.prepare (rate, 256);
+    // Offline, every block waits for the saw's tables, so a busy machine can't
+    // leave the first half second on the start-up shape.
+    host.processor().setNonRealtime (true);
     auto& p = host.vesk();
     vesktest::setPlain (p, "play_on", playOn ? 1.0f : 0.0f);
     vesktest::setPlain (p, "play_gate", 1.0f);
