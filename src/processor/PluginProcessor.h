@@ -63,6 +63,8 @@
 #include "processor/block/SkinOnsets.h"
 #include "processor/block/SyncMultStep.h"
 #include "processor/block/VoiceCount.h"
+#include "state/PresetMeta.h"
+#include "state/SectionFamily.h"
 
 #include <array>
 #include <map>
@@ -459,6 +461,28 @@ public:
     /** Rebuilds every run-time table from the state tree after an undo or redo. */
     void reloadStructuralFromState();
 
+    //============================================================================== section presets
+    // (processor/ProcessorSectionSave.cpp, ProcessorSectionApply.cpp) Message thread.
+
+    /** The section preset document of one family of the patch, with `meta` as
+        its last child. The family's child trees of the state are brought up to
+        date first (unrecorded). */
+    std::unique_ptr<juce::XmlElement> makeSectionPresetXml (vesksections::Family family, const VeskPresetMeta& meta);
+    /** Writes that document to `file` through a temporary in the file's folder;
+        false when writing failed, the previous file is then untouched. */
+    bool saveSectionPreset (vesksections::Family family, const juce::File& file, const VeskPresetMeta& meta);
+    /** Applies a parsed section preset to `family` only; false (nothing changed)
+        when the document is not a preset of that family. Lock groups play no part. */
+    bool applySectionPreset (const juce::XmlElement& root, vesksections::Family family);
+    /** The family's child trees and root properties from a state-shaped tree,
+        unrecorded, then the family's loaders. */
+    void applySectionFamilyState (const juce::ValueTree& tree, vesksections::Family family);
+    /** The browser's apply: reads a section preset file through the preset
+        document reader (size, nesting, root) and applies it to `family` under
+        the loading flag; for PLAY also the MOD slots the file captured. Empty
+        on success, else why the file was refused (the patch is then unchanged). */
+    juce::String applySectionPresetFile (const juce::File& file, vesksections::Family family);
+
     //============================================================================== modulation state application
     // (processor/ProcessorModulationApply.cpp) Message thread.
 
@@ -531,6 +555,8 @@ public:
     /** Every routing's VALUE and TIME remaps from "modRemaps"; asks for new wavetables. */
     void loadRemapsFromState();
     void writeRemapsToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** Whether a routing carries a VALUE remap, a TIME remap or a TIME curve text (what "modRemaps" stores). */
+    bool routingHasRemap (int slot, int target) const;
     /** One detached "modRemaps" row of a routing; slot and target must be in range. */
     juce::ValueTree makeRemapRow (int slot, int target, juce::UndoManager* undo) const;
     /** Brings the curve bank into line with "paramCurves", rendering only what changed. */
@@ -547,6 +573,8 @@ public:
     void writeEnvShapesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
     /** One envelope-shape node (invalid: the cleared shape) into `shape`. */
     static void readShapeNodeInto (const juce::ValueTree& node, tarvol::EnvShape& shape);
+    /** An envelope-shape node of type `type` holding `shape`. */
+    static juce::ValueTree makeShapeNode (const juce::String& type, const tarvol::EnvShape& shape);
     /** The node configuration and every modulation child above, into a copy of
         the state (host-state save, full-state capture); nothing is recorded. */
     void writeModulationTrees (juce::ValueTree tree) const;
