@@ -57,6 +57,10 @@
 #include "processor/block/ModContext.h"
 #include "processor/block/MonoNoteStack.h"
 #include "processor/block/OutputStage.h"
+#include "processor/block/LoadGate.h"
+#include "state/ChildTreeSync.h"
+#include "state/PresetMeta.h"
+#include "state/SnapshotPack.h"
 #include "processor/block/RezNoteState.h"
 #include "processor/block/RoutingBlock.h"
 #include "processor/block/SideChainFeed.h"
@@ -87,12 +91,43 @@ public:
     struct Voice;
     class VoicePool;
 
-    /** What is currently loaded (preset file, metadata, dirty flag). */
+    /** What is loaded: the preset file and metadata the editor shows, the
+        modified flag and the sound's source file. */
     struct LoadIdentity
     {
         juce::File presetFile;
-        juce::String name;
-        bool modified = false;
+        VeskPresetMeta meta;
+        bool dirty = false;
+        juce::String sourcePath, sourceHash, sourceKind;
+        /** A/B side showing after the step: 1 A, 0 B, -1 no A/B switch. */
+        int abSide = -1;
+        /** The embedded source file (bytes and name); shared, so each side of
+            a load step keeps its own and a save after undo can embed it again. */
+        std::shared_ptr<const juce::MemoryBlock> sourceData;
+        juce::String sourceName;
+
+        /** Same preset and source (paths ignoring case), name, flag and side. */
+        bool sameAs (const LoadIdentity& other) const;
+    };
+
+    /** A whole-state load as the editor runs it (see loadAsUndoStep). */
+    struct LoadRequest
+    {
+        const juce::XmlElement* document = nullptr; ///< null: the start-up state (RESET)
+        int lockMask = 0;
+        juce::String undoName;
+        /** The editor's preset file and metadata before and after the load;
+            the processor fills in the rest of each identity. */
+        juce::File presetFileBefore, presetFileAfter;
+        VeskPresetMeta metaBefore, metaAfter;
+        int abSide = -1;
+    };
+
+    struct LoadResult
+    {
+        bool loaded = false;
+        /** Captured PLAY-driven MOD slots that found no free slot. */
+        juce::Array<int> droppedPlaySlots;
     };
 
     VeskAudioProcessor();
@@ -267,6 +302,61 @@ public:
     void syncParamTreeNoUndo();
 
     bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
+
+    //============================================================================== preset loads and load undo
+    // (processor/ProcessorPresetLoad.cpp, ProcessorLoadUndo.cpp, ProcessorPlayModSlots.cpp) Message thread.
+
+    /** Merges a preset document into the live state, keeping the groups locked
+        in lockMask. False, with nothing changed, for a root other than "VESK".
+        The caller raises the gate first and afterwards runs runPresetLoaders,
+        asks for tables and releases the gate. */
+    bool loadPresetXml (const juce::XmlElement& document, int lockMask);
+    /** RESET: the start-up state merged under the lock mask, with the loaders. */
+    bool loadFactoryDefaultState (int lockMask);
+    /** The ten loaders a caller of loadPresetXml runs after it. */
+    void runPresetLoaders();
+
+    /** The message thread's side of the load gate (wait at most 20 ms), and its release. */
+    void beginLoadGate();
+    void releaseLoadGate();
+    /** The time source of the gate wait. */
+    veskblock::GateClock loadGateClock = veskblock::systemGateClock();
+    veskblock::LoadFade& getLoadFade() noexcept { return loadFade; }
+
+    /** The identity of what is loaded now, with the editor's preset file and metadata. */
+    LoadIdentity captureLoadIdentity (const juce::File& presetFile, const VeskPresetMeta& meta, int abSide = -1) const;
+    /** Records one load step between two full states; applies nothing. */
+    void commitLoadUndo (const juce::String& name, const juce::ValueTree& before, const juce::ValueTree& after,
+                         const LoadIdentity& beforeId, const LoadIdentity& afterId);
+    /** Puts a snapshot and its identity back (the undo and redo of a load step). */
+    void applyLoadSnapshot (const vesksnap::PackedPtr& snapshot, const LoadIdentity& identity);
+    /** The identity the last apply left for the editor, once. */
+    std::optional<LoadIdentity> takePendingLoadIdentity();
+    /** The after-snapshot of the most recent load step. */
+    const vesksnap::PackedPtr& lastLoadSnapshot() const noexcept { return lastAfterSnapshot; }
+
+    /** The whole load sequence of the editor: full state and identity taken,
+        PLAY-driven MOD slots captured (PLAY locked, MOD not), gate raised, the
+        document merged (or RESET), the loaders, the captured slots restored,
+        gate released, and one undo step named undoName when anything changed.
+        A refused document changes and records nothing. */
+    LoadResult loadAsUndoStep (const LoadRequest& request);
+
+    /** Moves MOD slots of a slot-preset tree into other slots (map: destination per source slot, -1 none). */
+    void applyModPresetSlotMap (const juce::ValueTree& tree, const juce::Array<int>& sourceSlots,
+                                const std::array<int, 12>& map);
+    /** The PLAY-driven MOD slots as a MODULATION section tree. */
+    juce::ValueTree capturePlayModSlotsSnapshot();
+    /** Puts captured slots into the free slots; returns the ones that found none. */
+    juce::Array<int> restorePlayModSlots (const juce::ValueTree& captured);
+    /** Empties every active PLAY-driven MOD slot. */
+    void clearActivePlaySourcedModSlots();
+    /** The alert text for a shortfall of free MOD slots ("CLEAR 2 SLOTS FIRST"). */
+    static juce::String clearSlotsFirstText (int shortfall);
+
+    /** The sound's source file: path, content hash, kind, and the embedded file's bytes and name. */
+    juce::String sourcePath, sourceHash, sourceKind, sourceName;
+    std::shared_ptr<const juce::MemoryBlock> sourceData;
     bool isLoadingState() const noexcept { return loadingState.load (std::memory_order_relaxed); }
     int getPresetLockMask() const noexcept { return presetLockMask; }
     void setPresetLockMask (int mask) noexcept { presetLockMask = mask; }
@@ -983,6 +1073,13 @@ private:
     juce::ValueTree factoryDefaultState;
     PresetDirtyParamListener presetDirtyListener;
     std::optional<LoadIdentity> pendingLoadIdentity;
+    vesksnap::PackedPtr lastAfterSnapshot;
+    /** Child trees a load removed, put back as the same nodes by a later load or undo. */
+    veskstate::ChildTreeKeeper childKeeper;
+    /** The full-state restore of the apply step (parameters, root properties, children, loaders). */
+    void restoreFullState (const juce::ValueTree& snapshot);
+    /** Source fields from a loaded document's metadata and embedded source file. */
+    void takeSourceFromDocument (const juce::XmlElement& document);
 
     std::unique_ptr<VoicePool> voicePool;
     veskvoice::VoiceEngineState voiceEngine;
@@ -1197,7 +1294,6 @@ private:
     veskblock::VoiceMeter voiceMeter;
     veskblock::MonoCheck monoFold;
     veskblock::LoadFade loadFade;
-    int loadTableRequest = 0;
     int blockSamples = 1;
     bool stateReplacedThisBlock = false;
     bool playSidechainSource = false, rezSidechainMode = false;

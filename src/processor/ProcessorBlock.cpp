@@ -11,6 +11,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     const double rate = getSampleRate();
 
     blockStartMs.store ((juce::uint64) juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
+    loadFade.lastBlockMs.store (veskblock::monotonicMs(), std::memory_order_relaxed);
 
     if (panicRequested.exchange (false))
         doPanic();

@@ -21,11 +21,11 @@ void VeskAudioProcessor::applyModulationStateFromTree (const juce::ValueTree& so
     if (! state.isValid())
         return;
 
+    // In place, so undo steps recorded before still find their nodes.
     for (const auto* type : { "modRoutings", "modRemaps", "modMsegs", "modXyPads", "modMatrixLayout" })
     {
-        state.removeChild (state.getChildWithName (type), nullptr);
         const auto from = source.getChildWithName (type);
-        state.appendChild (from.isValid() ? from.createCopy() : juce::ValueTree (type), nullptr);
+        childKeeper.replace (state, type, from.isValid() ? from : juce::ValueTree (type));
     }
 
     const auto shapes = source.getChildWithName ("modEnvShapes");

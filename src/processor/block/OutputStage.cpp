@@ -188,4 +188,26 @@ void LoadFade::process (juce::AudioBuffer<float>& buffer, int gateRequests, bool
     }
     atTarget = gain == target;
 }
+
+void LoadFade::processGate (juce::AudioBuffer<float>& buffer, int loadCount, int tableRequests, int tablesDone,
+                            bool tablesSettled, double sampleRate) noexcept
+{
+    const auto serial = gateSerial.load (std::memory_order_acquire);
+    if (serial != serialSeen || loadCount != loadsSeen)
+    {
+        serialSeen = serial;
+        loadsSeen = loadCount;
+        tablesAtStart = tableRequests;
+        ++fadeStarts;
+    }
+
+    // The mark is stored before the release, so a matching release brings its mark.
+    const bool released = gateReleased.load (std::memory_order_acquire) == serial;
+    const int mark = gateTableMark.load (std::memory_order_relaxed);
+    const bool ready = released && tablesDone - tablesAtStart >= 0 && tablesDone - mark >= 0 && tablesSettled;
+    process (buffer, fadeStarts, ready, sampleRate);
+
+    if (target == 0.0f && atTarget && gateAck.load (std::memory_order_relaxed) != serialSeen)
+        gateAck.store (serialSeen, std::memory_order_release);
+}
 } // namespace veskblock

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace veskblock
@@ -68,8 +69,31 @@ struct LoadFade
     bool atTarget = true;
     juce::int64 holdSamples = 0;
 
-    /** gateRequests: the load counter now; ready: the loaded state is committed
-        and its tables are built and swapped in. */
+    /** gateRequests: changes whenever a new fade must start; ready: the loaded
+        state is committed and its tables are built and swapped in. */
     void process (juce::AudioBuffer<float>& buffer, int gateRequests, bool ready, double sampleRate) noexcept;
+
+    // The load gate, shared with the message thread; each a single atomic.
+    /** Number of the most recent gate; only the message thread raises it. */
+    std::atomic<juce::uint32> gateSerial { 0 };
+    /** The gate this side has faded out for (audio thread). */
+    std::atomic<juce::uint32> gateAck { 0 };
+    /** The gate whose load has finished; 0 while a load runs (message thread). */
+    std::atomic<juce::uint32> gateReleased { 0 };
+    /** The table generator's request counter at the release (message thread, stored before gateReleased). */
+    std::atomic<int> gateTableMark { 0 };
+    /** Monotonic milliseconds at the start of the last block (audio thread); 0 before the first. */
+    std::atomic<juce::uint64> lastBlockMs { 0 };
+
+    /** One block of the audio side: a new gate or a new whole-state restore
+        (loadCount) starts the fade out; silence is acknowledged in gateAck; the
+        hold ends once the gate is released, the tables asked for up to then are
+        built and the new set is in place (tablesSettled), or after 200 ms. */
+    void processGate (juce::AudioBuffer<float>& buffer, int loadCount, int tableRequests, int tablesDone,
+                      bool tablesSettled, double sampleRate) noexcept;
+
+private:
+    juce::uint32 serialSeen = 0;
+    int loadsSeen = 0, fadeStarts = 0, tablesAtStart = 0;
 };
 } // namespace veskblock

@@ -1,0 +1,65 @@
+#include "state/ChildTreeSync.h"
+
+namespace veskstate
+{
+void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from)
+{
+    for (int i = live.getNumProperties(); --i >= 0;)
+        if (const auto name = live.getPropertyName (i); ! from.hasProperty (name))
+            live.removeProperty (name, nullptr);
+    for (int i = 0; i < from.getNumProperties(); ++i)
+    {
+        const auto name = from.getPropertyName (i);
+        live.setProperty (name, from.getProperty (name), nullptr); // unchanged values notify nobody
+    }
+
+    const int common = juce::jmin (live.getNumChildren(), from.getNumChildren());
+    int matched = 0;
+    while (matched < common && live.getChild (matched).getType() == from.getChild (matched).getType())
+    {
+        syncTreeInPlace (live.getChild (matched), from.getChild (matched));
+        ++matched;
+    }
+    while (live.getNumChildren() > matched)
+        live.removeChild (live.getNumChildren() - 1, nullptr);
+    for (int i = matched; i < from.getNumChildren(); ++i)
+        live.appendChild (from.getChild (i).createCopy(), nullptr);
+}
+
+void ChildTreeKeeper::replace (juce::ValueTree& parent, const juce::Identifier& type, const juce::ValueTree& from)
+{
+    auto live = parent.getChildWithName (type);
+    if (! from.isValid())
+    {
+        if (live.isValid())
+            remove (parent, live);
+        return;
+    }
+    if (live.isValid())
+        syncTreeInPlace (live, from);
+    else
+        insert (parent, from, -1);
+}
+
+void ChildTreeKeeper::remove (juce::ValueTree& parent, const juce::ValueTree& child)
+{
+    keptAside[child.getType().toString()] = child;
+    parent.removeChild (child, nullptr);
+}
+
+juce::ValueTree ChildTreeKeeper::insert (juce::ValueTree& parent, const juce::ValueTree& from, int index)
+{
+    juce::ValueTree node;
+    if (const auto kept = keptAside.find (from.getType().toString()); kept != keptAside.end())
+    {
+        node = kept->second;
+        keptAside.erase (kept);
+    }
+    if (node.isValid() && ! node.getParent().isValid())
+        syncTreeInPlace (node, from);
+    else
+        node = from.createCopy();
+    parent.addChild (node, index, nullptr);
+    return node;
+}
+} // namespace veskstate
