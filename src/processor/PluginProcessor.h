@@ -567,11 +567,28 @@ public:
     /** The family's child trees and root properties from a state-shaped tree,
         unrecorded, then the family's loaders. */
     void applySectionFamilyState (const juce::ValueTree& tree, vesksections::Family family);
+    struct SectionApplyRequest
+    {
+        juce::File file;             ///< the section preset
+        vesksections::Family family; ///< the family it is applied to
+        /** The editor's current preset file and metadata (a section apply keeps them). */
+        juce::File presetFile;
+        VeskPresetMeta presetMeta;
+    };
+
+    struct SectionApplyResult
+    {
+        juce::String error; ///< why the file was refused (the patch is then unchanged); empty when applied
+        /** Captured PLAY-driven MOD slots of a PLAY file that found no free slot. */
+        juce::Array<int> droppedPlaySlots;
+    };
+
     /** The browser's apply: reads a section preset file through the preset
-        document reader (size, nesting, root) and applies it to `family` under
-        the loading flag; for PLAY also the MOD slots the file captured. Empty
-        on success, else why the file was refused (the patch is then unchanged). */
-    juce::String applySectionPresetFile (const juce::File& file, vesksections::Family family);
+        document reader (size, nesting, root), then, inside the load gate and
+        the loading flag, applies it to the family, for PLAY also the MOD slots
+        the file captured; marks the patch modified and records one undo step
+        "Apply <FAMILY> section: <name>". */
+    SectionApplyResult applySectionPresetFile (const SectionApplyRequest& request);
 
     //============================================================================== modulation state application
     // (processor/ProcessorModulationApply.cpp) Message thread.

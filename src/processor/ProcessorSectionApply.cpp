@@ -1,5 +1,4 @@
 #include "processor/PluginProcessor.h"
-#include "state/ChildReplace.h"
 #include "state/PresetDocument.h"
 #include "state/StateKeys.h"
 #include "state/TreeValues.h"
@@ -100,7 +99,7 @@ void VeskAudioProcessor::applySectionFamilyState (const juce::ValueTree& tree, F
 
     for (const auto& type : vesksections::candidateChildTypes())
         if (vesksections::familyForStateChild (type) == family)
-            veskstate::replaceChildInPlace (state, type, tree.getChildWithName (type));
+            childKeeper.replace (state, type, tree.getChildWithName (type));
 
     if (family == vesksections::envelopes)
     {
@@ -110,7 +109,7 @@ void VeskAudioProcessor::applySectionFamilyState (const juce::ValueTree& tree, F
             state.appendChild (shapes = juce::ValueTree ("modEnvShapes"), nullptr);
         const auto fromFile = tree.getChildWithName ("modEnvShapes");
         for (const auto& node : vesksections::envelopeShapeNodes())
-            veskstate::replaceChildInPlace (shapes, node, fromFile.getChildWithName (node));
+            childKeeper.replace (shapes, node, fromFile.getChildWithName (node));
     }
 
     juce::Array<juce::Identifier> stale;
@@ -159,22 +158,56 @@ void VeskAudioProcessor::applySectionFamilyState (const juce::ValueTree& tree, F
     }
 }
 
-juce::String VeskAudioProcessor::applySectionPresetFile (const juce::File& file, Family family)
+VeskAudioProcessor::SectionApplyResult VeskAudioProcessor::applySectionPresetFile (const SectionApplyRequest& request)
 {
-    const auto document = veskstate::readPresetDocument (file, { "VeskSectionPreset", "VeskModPreset" });
+    SectionApplyResult result;
+    const auto document = veskstate::readPresetDocument (request.file, { "VeskSectionPreset", "VeskModPreset" });
     if (document.root == nullptr)
-        return document.error;
+    {
+        result.error = document.error;
+        return result;
+    }
 
-    const bool wasLoading = loadingState;
-    loadingState = true;
-    const bool applied = applySectionPreset (*document.root, family);
+    const auto before = captureFullState();
+    const auto beforeId = captureLoadIdentity (request.presetFile, request.presetMeta);
+
+    beginLoadGate();
+    const bool wasLoading = loadingState.exchange (true);
+    const bool applied = applySectionPreset (*document.root, request.family);
+    if (applied && request.family == vesksections::play)
+    {
+        // The MOD slots PLAY drove when the file was saved come along, into free slots.
+        for (auto* child : document.root->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase ("PlayModSlots"))
+            {
+                if (const auto* captured = child->getFirstChildElement())
+                {
+                    clearActivePlaySourcedModSlots();
+                    result.droppedPlaySlots = restorePlayModSlots (juce::ValueTree::fromXml (*captured));
+                }
+                break;
+            }
+    }
     if (applied)
         syncParamTreeNoUndo();
     loadingState = wasLoading;
+    releaseLoadGate();
 
     if (! applied)
-        return "The file is not a section preset of the " + juce::String (vesksections::familyName (family))
-               + " family";
+    {
+        result.error = "The file is not a section preset of the " + juce::String (vesksections::familyName (request.family))
+                       + " family";
+        return result;
+    }
     presetModified = true;
-    return {};
+
+    const auto after = captureFullState();
+    const auto afterId = captureLoadIdentity (request.presetFile, request.presetMeta);
+    const auto* meta = document.root->getChildByName ("VeskMeta");
+    const auto name = VeskPresetLib::presetDisplayName (meta != nullptr ? meta->getStringAttribute ("name") : juce::String(),
+                                                        request.file);
+    if (! before.isEquivalentTo (after) || ! beforeId.sameAs (afterId))
+        commitLoadUndo ("Apply " + juce::String (vesksections::familyName (request.family)) + " section: " + name, before,
+                        after, beforeId, afterId);
+    return result;
 }

@@ -123,8 +123,10 @@ std::unique_ptr<juce::XmlElement> VeskAudioProcessor::makeSectionPresetXml (Fami
         }
         if (family == vesksections::play)
         {
-            // Written even when no slot is captured, so a reader can tell PLAY files apart.
-            root.appendChild (juce::ValueTree ("PlayModSlots"), nullptr);
+            // The MOD slots PLAY drives now; written even when that is none.
+            juce::ValueTree slots ("PlayModSlots");
+            slots.appendChild (capturePlayModSlotsSnapshot(), nullptr);
+            root.appendChild (slots, nullptr);
         }
     }
 

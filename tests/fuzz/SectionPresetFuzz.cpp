@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = folder.getChildFile ("fuzz.xml");
     veskfuzz::require (file.replaceWithData (data + 1, size - 1), "the fixture is writable");
 
-    const auto error = processor.applySectionPresetFile (file, family);
+    const auto error = processor.applySectionPresetFile ({ file, family, {}, {} }).error;
     if (error.isNotEmpty())
     {
         veskfuzz::require (veskfuzz::savedState() == before, "a refused section preset changes nothing");

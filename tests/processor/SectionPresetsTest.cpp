@@ -133,6 +133,12 @@ juce::File savedSection (VeskAudioProcessor& p, Family family, const juce::Strin
 }
 
 juce::MemoryBlock hostState (vesktest::TestHost& host) { return host.saveState(); }
+
+/** The browser's apply of a section preset file; its error (empty when applied). */
+juce::String applyFile (VeskAudioProcessor& p, const juce::File& file, Family family)
+{
+    return p.applySectionPresetFile ({ file, family, {}, {} }).error;
+}
 } // namespace
 
 TEST (SectionPresets, EachFamilySavedFromOnePatchReplacesOnlyThatFamilyOfAnother)
@@ -151,7 +157,7 @@ TEST (SectionPresets, EachFamilySavedFromOnePatchReplacesOnlyThatFamilyOfAnother
         vesktest::TestHost hostB;
         makePatchB (hostB);
         const auto b = hostB.vesk().captureFullState();
-        EXPECT_EQ (hostB.vesk().applySectionPresetFile (file, family), juce::String());
+        EXPECT_EQ (applyFile (hostB.vesk(), file, family), juce::String());
         EXPECT_TRUE (hostB.vesk().isPresetModified());
         expectFamilyOfAOverB (a, b, hostB.vesk().captureFullState(), family);
     }
@@ -272,7 +278,7 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
     {
         vesktest::TestHost host;
         const auto before = hostState (host);
-        const auto error = host.vesk().applySectionPresetFile (c.file, c.family);
+        const auto error = applyFile (host.vesk(), c.file, c.family);
         EXPECT_EQ (error.isEmpty(), c.accepted) << c.what << ": " << error;
         if (! c.accepted)
             EXPECT_EQ (hostState (host), before) << c.what << ": a refused file changes nothing";
@@ -285,7 +291,7 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
         p.setFxBypass (3, false, nullptr);
         p.setFxOrder ({ 1, 0, 2, 3, 4, 5, 6 }, nullptr);
         ASSERT_NE (p.getFxRack().packedOrder.load(), defaultOrder);
-        ASSERT_EQ (p.applySectionPresetFile (fxBare, effects), juce::String());
+        ASSERT_EQ (applyFile (p, fxBare, effects), juce::String());
         EXPECT_EQ (p.getFxRack().bypassMask.load(), 0x7fu) << "every module the file leaves out is bypassed";
         EXPECT_EQ (p.getFxRack().packedOrder.load(), defaultOrder);
     }
@@ -294,10 +300,10 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
         auto& p = host.vesk();
         p.setPostBypass (3, false, nullptr);
         ASSERT_FALSE (p.limitBypassed.load());
-        ASSERT_EQ (p.applySectionPresetFile (postLimiterOff, post), juce::String());
+        ASSERT_EQ (applyFile (p, postLimiterOff, post), juce::String());
         EXPECT_TRUE (p.limitBypassed.load()) << "the limiter the file leaves out is bypassed";
         EXPECT_FALSE ((bool) p.getParameterState().state.getProperty ("postBypass0"));
-        ASSERT_EQ (p.applySectionPresetFile (postNoLimiter, post), juce::String());
+        ASSERT_EQ (applyFile (p, postNoLimiter, post), juce::String());
         EXPECT_FALSE (p.limitBypassed.load());
     }
     {
@@ -309,7 +315,7 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
         p.writeEnvShapesToTree (p.getParameterState().state, nullptr);
         const auto modNode = p.getParameterState().state.getChildWithName ("modEnvShapes").getChildWithName ("mod0").toXmlString();
         auto* adecay = p.getParameterState().getParameter ("adecay");
-        ASSERT_EQ (p.applySectionPresetFile (envMixed, envelopes), juce::String());
+        ASSERT_EQ (applyFile (p, envMixed, envelopes), juce::String());
         EXPECT_NEAR (p.getParameterState().getRawParameterValue ("aattack")->load(), 2.5f, 1.0e-3f);
         EXPECT_EQ (adecay->getValue(), adecay->getDefaultValue()) << "a family parameter the file lacks returns to its default";
         EXPECT_NEAR (p.getParameterState().getRawParameterValue ("cutoff")->load(), 0.4f, 1.0e-4f) << "another family's parameter is ignored";
@@ -321,7 +327,7 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
         vesktest::TestHost host;
         auto& p = host.vesk();
         vesktest::setPlain (p, "lfo1_rate", 0.9f);
-        ASSERT_EQ (p.applySectionPresetFile (oldMod, modulation), juce::String());
+        ASSERT_EQ (applyFile (p, oldMod, modulation), juce::String());
         EXPECT_TRUE (p.getModEngine().slots[5].active);
         EXPECT_NEAR (p.getParameterState().getRawParameterValue ("lfo6_depth")->load(), 0.25f, 1.0e-4f);
         auto* rate = p.getParameterState().getParameter ("lfo1_rate");
@@ -333,7 +339,7 @@ TEST (SectionPresets, WhatEachFamilyAcceptsAndWhatAFileLeavesOut)
         const auto octaves = savedSection (from.vesk(), play, "Octaves");
         vesktest::TestHost host;
         host.vesk().setPresetLockMask (1 << vesklocks::play);
-        ASSERT_EQ (host.vesk().applySectionPresetFile (octaves, play), juce::String());
+        ASSERT_EQ (applyFile (host.vesk(), octaves, play), juce::String());
         EXPECT_EQ (host.vesk().getParameterState().getRawParameterValue ("play_octaves")->load(), 3.0f) << "a section preset ignores the locks";
     }
 }
@@ -364,7 +370,7 @@ TEST (SectionPresets, HostileFilesAreRefusedOrReadWithDefaults)
         const auto file = folder.getChildFile (juce::String (c.name) + ".xml");
         ASSERT_TRUE (file.replaceWithText (c.text));
         const auto before = hostState (host);
-        const auto error = p.applySectionPresetFile (file, effects);
+        const auto error = applyFile (p, file, effects);
         EXPECT_TRUE (error.isNotEmpty()) << c.name;
         EXPECT_EQ (hostState (host), before) << c.name;
     }
@@ -379,7 +385,7 @@ TEST (SectionPresets, HostileFilesAreRefusedOrReadWithDefaults)
             out.writeText ("</VeskSectionPreset>", false, false, nullptr);
         }
         const auto before = hostState (host);
-        EXPECT_TRUE (p.applySectionPresetFile (huge, effects).contains ("too large"));
+        EXPECT_TRUE (applyFile (p, huge, effects).contains ("too large"));
         EXPECT_EQ (hostState (host), before);
         huge.deleteFile();
     }
@@ -387,7 +393,7 @@ TEST (SectionPresets, HostileFilesAreRefusedOrReadWithDefaults)
     // Values that are no numbers read as absent: the parameter takes its default.
     const auto nanFile = folder.getChildFile ("nan.xml");
     ASSERT_TRUE (nanFile.replaceWithText (valid.replace ("0.7", "nan").replace ("<PARAMS>", "<PARAMS><PARAM id=\"fxSat_drive\" value=\"1e999\"/>")));
-    ASSERT_EQ (p.applySectionPresetFile (nanFile, effects), juce::String());
+    ASSERT_EQ (applyFile (p, nanFile, effects), juce::String());
     for (const auto* id : { "fxDelay_mix", "fxSat_drive" })
     {
         auto* param = p.getParameterState().getParameter (id);
@@ -439,4 +445,75 @@ TEST (SectionPresets, AFailedSaveKeepsThePresetItReplaces)
 
     EXPECT_TRUE (p.saveSectionPreset (modulation, file, meta));
     EXPECT_TRUE (file.loadFileAsString().contains ("long text"));
+}
+
+TEST (SectionPresets, APlayFileBringsTheModSlotsPlayDroveIntoFreeSlots)
+{
+    vesktest::ScopedTempHome home;
+    vesktest::TestHost from;
+    from.restoreWith ({ { "lfo3Active", true } });
+    from.vesk().setLfoSource (2, tarvol::SourceType::play);
+    vesktest::setPlain (from.vesk(), "lfo3_depth", 0.4f);
+    const auto file = savedSection (from.vesk(), play, "Driven");
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.contains ("lfo3Active")) << "the PLAY file carries the slot PLAY drives";
+
+    {
+        vesktest::TestHost host; // slot 1 is in use, slot 2 is the first free one
+        auto& p = host.vesk();
+        const auto result = p.applySectionPresetFile ({ file, play, {}, {} });
+        ASSERT_EQ (result.error, juce::String());
+        EXPECT_TRUE (result.droppedPlaySlots.isEmpty());
+        EXPECT_TRUE (p.getModEngine().slots[1].active);
+        EXPECT_EQ (p.getModEngine().slots[1].source, tarvol::SourceType::play);
+        EXPECT_NEAR (p.getParameterState().getRawParameterValue ("lfo2_depth")->load(), 0.4f, 1.0e-4f);
+    }
+    {
+        vesktest::TestHost host;
+        juce::NamedValueSet allActive;
+        for (int s = 1; s <= 12; ++s)
+            allActive.set ("lfo" + juce::String (s) + "Active", true);
+        host.restoreWith (allActive);
+        const auto result = host.vesk().applySectionPresetFile ({ file, play, {}, {} });
+        ASSERT_EQ (result.error, juce::String());
+        EXPECT_EQ (result.droppedPlaySlots, juce::Array<int> ({ 2 })) << "no free slot: the captured slot is reported";
+    }
+}
+
+TEST (SectionPresets, AnApplicationIsOneUndoStepThatKeepsOlderStepsWorking)
+{
+    vesktest::ScopedTempHome home;
+    vesktest::TestHost from;
+    from.restoreWith ({ { "lfo3Active", true }, { "lfo5Active", true } });
+    vesktest::applyModulationEdits (from.vesk());
+    const auto modFile = savedSection (from.vesk(), modulation, "Mod");
+
+    vesktest::TestHost host;
+    auto& p = host.vesk();
+    auto& undo = p.getUndoManager();
+    const int cutoff = vesktest::targetIndex ("cutoff");
+    p.setRouting (0, cutoff, 0.25f);
+    p.writeRoutingsToState (nullptr);
+    undo.clearUndoHistory();
+    const auto original = p.captureFullState();
+
+    // An edit recorded against the live "modRoutings" before the section arrives.
+    undo.beginNewTransaction ("bypass");
+    p.setRoutingBypass (0, cutoff, true, &undo);
+    const auto edited = p.captureFullState();
+
+    ASSERT_EQ (p.applySectionPresetFile ({ modFile, modulation, {}, {} }).error, juce::String());
+    const auto applied = p.captureFullState();
+    EXPECT_FALSE (applied.isEquivalentTo (edited));
+    EXPECT_EQ (undo.getUndoDescription(), "Apply MODULATION section: Mod");
+
+    ASSERT_TRUE (undo.undo());
+    EXPECT_TRUE (p.captureFullState().isEquivalentTo (edited)) << "undo of the application";
+    ASSERT_TRUE (undo.undo());
+    p.reloadStructuralFromState();
+    EXPECT_TRUE (p.captureFullState().isEquivalentTo (original)) << "the older edit still undoes";
+    ASSERT_TRUE (undo.redo());
+    p.reloadStructuralFromState();
+    ASSERT_TRUE (undo.redo());
+    EXPECT_TRUE (p.captureFullState().isEquivalentTo (applied)) << "and both redo";
 }
