@@ -43,6 +43,9 @@ void makePatchA (vesktest::TestHost& host)
     p.writeEnvShapesToTree (p.getParameterState().state, nullptr); // as the shape editor stores it
     ASSERT_TRUE (p.setParamCurve ("cutoff", curveText, true).wasOk());
     p.playSlotCapture (2, nullptr);
+    vesktest::setPlain (p, "shape2", 7.0f); // DRAW, so the drawn cycles belong to the patch
+    for (int i = 0; i < VeskAudioProcessor::drawnCycleSize; ++i)
+        p.drawnCycles[1][(size_t) i] = std::sin (juce::MathConstants<float>::twoPi * 3.0f * (float) i / (float) VeskAudioProcessor::drawnCycleSize);
 }
 
 /** Patch B: other values everywhere. */
@@ -147,6 +150,7 @@ TEST (SectionPresets, EachFamilySavedFromOnePatchReplacesOnlyThatFamilyOfAnother
     vesktest::TestHost hostA;
     makePatchA (hostA);
     const auto a = hostA.vesk().captureFullState();
+    ASSERT_TRUE (a.getChildWithName ("VeskDrawnCycles").isValid());
 
     for (int f = 0; f < numFamilies; ++f)
     {
