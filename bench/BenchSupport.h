@@ -2,11 +2,16 @@
 
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
+#include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
+#include "state/SampleBlockText.h"
+#include "state/StateBlock.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace veskbench
@@ -93,5 +98,65 @@ inline void timeHeldNotes (benchmark::State& state, VeskAudioProcessor& p, int n
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
     });
+}
+/** Milliseconds since t0. */
+inline double msSince (std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t0).count();
+}
+
+inline const juce::String heavyCurveText = "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1";
+inline const juce::String heavyMsegText = "N 0,0 0.25,1 1,0 | 0 0 | 1 1 | L 0.25 1";
+
+/** A heavy patch through a host-state restore: every MOD slot and filter 2
+    on, `numRoutings` routings (the first 96 with VALUE curves), 12 MSEGs, a
+    literal table, four drawn cycles and 50 response curves. */
+inline void loadHeavyPatch (VeskAudioProcessor& p, int numRoutings)
+{
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    auto xml = veskstate::readStateBlock (saved.getData(), (int) saved.getSize());
+    auto tree = juce::ValueTree::fromXml (*xml);
+    tree.setProperty ("filter2Active", true, nullptr);
+    for (int s = 0; s < 12; ++s)
+        tree.setProperty (VeskAudioProcessor::lfoActivePropId (s), true, nullptr);
+
+    juce::ValueTree routings ("modRoutings"), remaps ("modRemaps"), msegs ("modMsegs");
+    for (int i = 0; i < numRoutings; ++i)
+    {
+        const int slot = i % 12;
+        const juce::String id = kAllTargetsVec[(size_t) ((i * 2 + 1) % VeskAudioProcessor::numTargets)].id;
+        routings.appendChild (juce::ValueTree ("r", { { "lfo", slot }, { "tgt", id }, { "depth", 0.1 + 0.004 * i } }), nullptr);
+        if (i < 96)
+            remaps.appendChild (juce::ValueTree ("r", { { "lfo", slot }, { "tgt", id }, { "m", heavyCurveText } }), nullptr);
+    }
+    for (int s = 0; s < 12; ++s)
+        msegs.appendChild (juce::ValueTree ("m", { { "lfo", s }, { "model", heavyMsegText } }), nullptr);
+    for (auto child : { routings, remaps, msegs })
+    {
+        tree.removeChild (tree.getChildWithName (child.getType()), nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    std::vector<float> frames ((size_t) VeskAudioProcessor::literalSampleCount);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = (float) std::sin (0.001 * (double) i * (double) (1 + i / 2048));
+    tree.appendChild (juce::ValueTree ("VeskLiteralTable", { { "data", veskstate::encodeSamples (frames.data(), (int) frames.size()) } }),
+                      nullptr);
+    juce::ValueTree drawn ("VeskDrawnCycles");
+    for (int c = 0; c < 4; ++c)
+        drawn.setProperty ("s" + juce::String (c), veskstate::encodeSamples (frames.data() + c * 2048, 2048), nullptr);
+    tree.appendChild (drawn, nullptr);
+    if (auto param = tree.getChildWithProperty ("id", "shape"); param.isValid())
+        param.setProperty ("value", 7, nullptr);
+
+    juce::MemoryBlock block;
+    veskstate::writeStateBlock (*tree.createXml(), block);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+
+    int curves = 0;
+    for (auto* param : p.getParameters())
+        if (auto* curved = dynamic_cast<veskcurve::Param*> (param); curved != nullptr && curves < 50)
+            curves += p.setParamCurve (curved->getParameterID(), heavyCurveText, false).wasOk() ? 1 : 0;
 }
 } // namespace veskbench

@@ -128,6 +128,8 @@ public:
         bool loaded = false;
         /** Captured PLAY-driven MOD slots that found no free slot. */
         juce::Array<int> droppedPlaySlots;
+        /** Why a preset file was refused (empty otherwise). */
+        juce::String error;
     };
 
     VeskAudioProcessor();
@@ -341,6 +343,11 @@ public:
         gate released, and one undo step named undoName when anything changed.
         A refused document changes and records nothing. */
     LoadResult loadAsUndoStep (const LoadRequest& request);
+    /** A preset file from disk: read safely (size, nesting, text, root "VESK"),
+        then loaded as above with the undo step "Load Preset: " and its name. A
+        refused file changes nothing and gives the reason. */
+    LoadResult loadPresetFile (const juce::File& file, int lockMask, const juce::File& currentFile = {},
+                               const VeskPresetMeta& currentMeta = {});
 
     /** Moves MOD slots of a slot-preset tree into other slots (map: destination per source slot, -1 none). */
     void applyModPresetSlotMap (const juce::ValueTree& tree, const juce::Array<int>& sourceSlots,

@@ -2,6 +2,8 @@
 #include "processor/StaticTables.h"
 #include "processor/StructureLoaders.h"
 #include "state/LockGroups.h"
+#include "state/ParamSync.h"
+#include "state/PresetDocument.h"
 #include "state/SnapshotUndoAction.h"
 #include "state/TreeValues.h"
 
@@ -123,17 +125,7 @@ void VeskAudioProcessor::restoreFullState (const juce::ValueTree& snapshot)
 
     // Parameters through their "PARAM" nodes; the parameter state passes each
     // changed value on to its parameter. Non-finite values read as absent.
-    std::map<juce::String, double> values;
-    for (const auto& child : snapshot)
-        if (child.hasType (paramType))
-        {
-            const auto id = child[idKey].toString();
-            const double value = child.hasProperty (valueKey) ? veskstate::finiteOr (child, valueKey, std::nan ("")) : 0.0;
-            if (std::isfinite ((float) value))
-                values[id] = value;
-            else
-                values.erase (id);
-        }
+    const auto values = vesksnap::paramValuesOf (snapshot);
     for (auto child : live)
     {
         if (! child.hasType (paramType))
@@ -249,4 +241,34 @@ VeskAudioProcessor::LoadResult VeskAudioProcessor::loadAsUndoStep (const LoadReq
     if (! before.isEquivalentTo (after) || ! beforeId.sameAs (afterId))
         commitLoadUndo (request.undoName, before, after, beforeId, afterId);
     return result;
+}
+
+VeskAudioProcessor::LoadResult VeskAudioProcessor::loadPresetFile (const juce::File& file, int lockMask,
+                                                                   const juce::File& currentFile,
+                                                                   const VeskPresetMeta& currentMeta)
+{
+    const auto document = veskstate::readPresetDocument (file, { parameterState.state.getType().toString() });
+    if (document.root == nullptr)
+    {
+        LoadResult refused;
+        refused.error = document.error;
+        return refused;
+    }
+
+    VeskPresetMeta meta;
+    if (const auto* element = document.root->getChildByName ("VeskMeta"))
+        meta.readFromVeskMetaElement (*element);
+    meta.storedName = meta.name;
+    meta.hasEmbeddedSource = document.root->getChildByName ("VeskSourceFile") != nullptr;
+    meta.name = VeskPresetLib::presetDisplayName (meta.storedName, file);
+
+    LoadRequest request;
+    request.document = document.root.get();
+    request.lockMask = lockMask;
+    request.undoName = "Load Preset: " + meta.name;
+    request.presetFileBefore = currentFile;
+    request.metaBefore = currentMeta;
+    request.presetFileAfter = file;
+    request.metaAfter = meta;
+    return loadAsUndoStep (request);
 }

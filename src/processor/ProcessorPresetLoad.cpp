@@ -1,10 +1,10 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
 #include "state/LockGroups.h"
+#include "state/ParamSync.h"
 #include "state/TreeValues.h"
 
 #include <cmath>
-#include <limits>
 #include <map>
 
 // A preset merged into the live state under the preset locks, and RESET.
@@ -16,28 +16,6 @@ bool isLocked (int lockMask, vesklocks::Group group)
     return (lockMask & (1 << (int) group)) != 0;
 }
 
-/** The "PARAM" values of a tree by id, a later duplicate winning. A missing
-    value reads as 0; one that is not a finite float (hand-edited "nan",
-    "1e999") reads as absent, so its parameter takes its default. */
-std::map<juce::String, float> paramValuesOf (const juce::ValueTree& tree)
-{
-    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
-    std::map<juce::String, float> values;
-    for (const auto& child : tree)
-    {
-        if (! child.hasType (paramType))
-            continue;
-        const auto id = child[idKey].toString();
-        const auto value = child.hasProperty (valueKey)
-                               ? (float) veskstate::finiteOr (child, valueKey, std::numeric_limits<double>::quiet_NaN())
-                               : 0.0f;
-        if (std::isfinite (value))
-            values[id] = value;
-        else
-            values.erase (id);
-    }
-    return values;
-}
 } // namespace
 
 bool VeskAudioProcessor::loadPresetXml (const juce::XmlElement& document, int lockMask)
@@ -53,7 +31,7 @@ bool VeskAudioProcessor::loadPresetXml (const juce::XmlElement& document, int lo
     const auto unlocked = [lockMask] (vesklocks::Group g) { return ! isLocked (lockMask, g); };
 
     // Parameters: one host gesture for each one that really changes.
-    const auto values = paramValuesOf (preset);
+    const auto values = vesksnap::paramValuesOf (preset);
     for (auto* param : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
@@ -64,7 +42,7 @@ bool VeskAudioProcessor::loadPresetXml (const juce::XmlElement& document, int lo
             if (group >= 0 && isLocked (lockMask, (vesklocks::Group) group))
                 continue;
             if (const auto found = values.find (ranged->paramID); found != values.end())
-                target = ranged->convertTo0to1 (found->second);
+                target = ranged->convertTo0to1 ((float) found->second);
             else if (ranged->paramID == "fxRez_sccut")
                 target = ranged->convertTo0to1 (0.0f);
         }

@@ -1,6 +1,8 @@
 #include "state/ParamSync.h"
+#include "state/TreeValues.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vesksnap
 {
@@ -29,5 +31,25 @@ void syncParamNodes (juce::ValueTree& tree, const ParamValueSource& source)
         if (! (have == wanted) || std::isnan (have) || std::isnan (wanted))
             child.setProperty (valueKey, wanted, nullptr);
     }
+}
+
+std::map<juce::String, double> paramValuesOf (const juce::ValueTree& tree)
+{
+    static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
+    std::map<juce::String, double> values;
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (paramType))
+            continue;
+        const auto id = child[idKey].toString();
+        const double value = child.hasProperty (valueKey)
+                                 ? veskstate::finiteOr (child, valueKey, std::numeric_limits<double>::quiet_NaN())
+                                 : 0.0;
+        if (std::isfinite ((float) value))
+            values[id] = value;
+        else
+            values.erase (id);
+    }
+    return values;
 }
 } // namespace vesksnap

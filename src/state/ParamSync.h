@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <map>
 
 namespace vesksnap
 {
@@ -14,4 +15,10 @@ using ParamValueSource = std::function<bool (const juce::String& id, double& val
     undo. A node whose value already matches is not touched, so unchanged
     values send no property-change notifications. */
 void syncParamNodes (juce::ValueTree& tree, const ParamValueSource& source);
+
+/** The "PARAM" values of a preset or snapshot by id, a later duplicate
+    winning. A missing value reads as 0; one that is no finite float
+    (hand-edited "nan", "1e999") reads as absent, so its parameter takes its
+    default. */
+std::map<juce::String, double> paramValuesOf (const juce::ValueTree& tree);
 } // namespace vesksnap

@@ -1,0 +1,234 @@
+#include "processor/PluginProcessor.h"
+#include "state/LockGroups.h"
+#include "state/SnapshotPack.h"
+#include "support/PresetLoads.h"
+#include "support/ProcessorDrive.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+// Every load is one undo step holding compressed snapshots of the state and
+// the load identity on both sides.
+
+using vesktest::TestHost;
+
+namespace
+{
+juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised)
+{
+    auto preset = p.captureFullState();
+    auto* param = p.getParameterState().getParameter (id);
+    preset.getChildWithProperty ("id", id).setProperty ("value", param->convertFrom0to1 (normalised), nullptr);
+    return preset;
+}
+
+float normalisedOf (VeskAudioProcessor& p, const juce::String& id)
+{
+    return p.getParameterState().getParameter (id)->getValue();
+}
+
+float depthOf (VeskAudioProcessor& p, int slot, int target)
+{
+    return p.getModEngine().depth[(size_t) (slot * VeskAudioProcessor::numTargets + target)];
+}
+} // namespace
+
+TEST (LoadUndo, SnapshotsAreOneZlibStreamOfOneLineWithoutDeclaration)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    const auto packed = vesksnap::pack (p.captureFullState());
+    ASSERT_GT (packed->bytes.getSize(), 2u);
+    EXPECT_EQ (static_cast<const juce::uint8*> (packed->bytes.getData())[0], 0x78);
+
+    const auto text = vesksnap::inflatedText (*packed);
+    EXPECT_TRUE (text.startsWith ("<VESK")) << text.substring (0, 40);
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (vesksnap::unpack (*packed).isEquivalentTo (p.captureFullState()));
+
+    // No state: zero bytes, and applying them does nothing, not even the gate.
+    const auto none = vesksnap::pack ({});
+    EXPECT_EQ (none->bytes.getSize(), 0u);
+    const auto gates = p.getLoadFade().gateSerial.load();
+    const int loads = p.loadCounter.load();
+    p.applyLoadSnapshot (none, {});
+    EXPECT_EQ (p.getLoadFade().gateSerial.load(), gates);
+    EXPECT_EQ (p.loadCounter.load(), loads);
+}
+
+TEST (LoadUndo, ConsecutiveLoadsShareTheStateBetweenThem)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    const auto id = vesktest::firstParamOfGroup (p, vesklocks::fx);
+    const auto b = presetWith (p, id, 0.2f), c = presetWith (p, id, 0.8f);
+
+    ASSERT_TRUE (vesktest::loadPreset (p, b, 0, "Load Preset: B").loaded);
+    const auto afterB = p.lastLoadSnapshot();
+    const auto held = afterB.use_count();
+    ASSERT_TRUE (vesktest::loadPreset (p, c, 0, "Load Preset: C").loaded);
+    EXPECT_NE (p.lastLoadSnapshot(), afterB);
+    EXPECT_EQ (afterB.use_count(), held) << "the C step holds B's after-blob as its before-state, not a copy";
+}
+
+TEST (LoadUndo, UndoRestoresThePreviousPresetAndHandsBackItsIdentity)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    auto state = p.getParameterState().state;
+    const auto id = vesktest::firstParamOfGroup (p, vesklocks::fx);
+    vesktest::moveOffDefault (p, id); // the earlier preset was modified
+    const float before = normalisedOf (p, id);
+    state.getOrCreateChildWithName ("postEq", nullptr).setProperty ("model", "E 0 | N PEAK,900.0000,6.0000,1.0000,1", nullptr);
+    p.loadPostFromState();
+    const auto eqBefore = state.getChildWithName ("postEq").createCopy();
+
+    auto preset = presetWith (p, id, 0.5f);
+    preset.setProperty ("onlyInPreset", 7, nullptr);
+    preset.removeChild (preset.getChildWithName ("postEq"), nullptr);
+    const auto gates = p.getLoadFade().gateSerial.load();
+    const int loads = p.loadCounter.load();
+    ASSERT_TRUE (vesktest::loadPreset (p, preset, 0, "Load Preset: P").loaded);
+    const float loaded = normalisedOf (p, id);
+    EXPECT_EQ (p.getLoadFade().gateSerial.load(), gates + 1) << "adding the step applies nothing";
+    EXPECT_EQ (p.loadCounter.load(), loads);
+    EXPECT_FALSE (p.takePendingLoadIdentity().has_value());
+    EXPECT_FALSE (p.isPresetModified());
+    EXPECT_EQ (p.getUndoManager().getUndoDescription(), "Load Preset: P");
+
+    state.setProperty ("uiScale", 1.75, nullptr);
+    p.getUndoManager().undo();
+    EXPECT_NEAR (normalisedOf (p, id), before, 1.0e-6f);
+    EXPECT_TRUE (state.getChildWithName ("postEq").isEquivalentTo (eqBefore));
+    EXPECT_FALSE (state.hasProperty ("onlyInPreset"));
+    EXPECT_EQ ((double) state["uiScale"], 1.75) << "interface-only properties stay";
+    EXPECT_TRUE (p.isPresetModified());
+    const auto identity = p.takePendingLoadIdentity();
+    ASSERT_TRUE (identity.has_value());
+    EXPECT_TRUE (identity->dirty);
+    EXPECT_EQ (identity->presetFile, juce::File());
+
+    p.getUndoManager().redo();
+    EXPECT_NEAR (normalisedOf (p, id), loaded, 1.0e-6f);
+    EXPECT_EQ ((int) state["onlyInPreset"], 7);
+    EXPECT_FALSE (state.getChildWithName ("postEq").isEquivalentTo (eqBefore));
+    EXPECT_FALSE (p.isPresetModified());
+    EXPECT_EQ (p.takePendingLoadIdentity()->meta.name, "Load Preset: P");
+}
+
+TEST (LoadUndo, AnUnchangedLoadRecordsNothing)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    const auto xml = p.captureFullState().createXml();
+    VeskAudioProcessor::LoadRequest request;
+    request.document = xml.get();
+    request.undoName = "Revert to saved";
+    ASSERT_TRUE (p.loadAsUndoStep (request).loaded);
+    p.getUndoManager().clearUndoHistory();
+
+    // The same preset again, with the same identity: same state, no step.
+    ASSERT_TRUE (p.loadAsUndoStep (request).loaded);
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST (LoadUndo, EditsMadeBeforeALoadStillUndoAfterIt)
+{
+    // The preset either has its own routings (the child is updated) or none (it is removed).
+    for (const bool presetHasRoutings : { true, false })
+    {
+        SCOPED_TRACE (presetHasRoutings);
+        TestHost host;
+        auto& p = host.vesk();
+        auto& undo = p.getUndoManager();
+        const int cutoff = vesktest::targetIndex ("cutoff"), gain = vesktest::targetIndex ("gain");
+        auto preset = p.captureFullState();
+        if (presetHasRoutings)
+        {
+            juce::ValueTree row ("r");
+            row.setProperty ("lfo", 0, nullptr).setProperty ("tgt", "gain", nullptr).setProperty ("depth", 0.75, nullptr);
+            preset.getOrCreateChildWithName ("modRoutings", nullptr).appendChild (row, nullptr);
+        }
+        else
+        {
+            preset.removeChild (preset.getChildWithName ("modRoutings"), nullptr);
+        }
+        p.setRouting (0, cutoff, 0.25f);
+        p.writeRoutingsToState (nullptr);
+        undo.clearUndoHistory();
+
+        undo.beginNewTransaction ("Routing");
+        p.setRouting (0, cutoff, 0.5f);
+        p.writeRoutingsToState (&undo);
+        ASSERT_TRUE (vesktest::loadPreset (p, preset).loaded);
+        ASSERT_EQ (depthOf (p, 0, cutoff), 0.0f);
+
+        undo.undo();
+        EXPECT_EQ (depthOf (p, 0, cutoff), 0.5f) << "the load undone";
+        undo.undo();
+        p.reloadStructuralFromState();
+        EXPECT_EQ (depthOf (p, 0, cutoff), 0.25f) << "the routing edit undone";
+        EXPECT_EQ (p.getParameterState().state.getChildWithName ("modRoutings").getNumChildren(), 1);
+
+        undo.redo();
+        p.reloadStructuralFromState();
+        EXPECT_EQ (depthOf (p, 0, cutoff), 0.5f) << "the routing edit redone";
+        undo.redo();
+        EXPECT_EQ (depthOf (p, 0, cutoff), 0.0f) << "the preset again";
+        EXPECT_EQ (depthOf (p, 0, gain), presetHasRoutings ? 0.75f : 0.0f);
+    }
+}
+
+TEST (LoadUndo, TheEmbeddedSourceFileSurvivesUndoAndRedo)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    const juce::MemoryBlock wav ("RIFF....WAVEfmt ", 16);
+    p.sourcePath = "/samples/pad.wav";
+    p.sourceHash = "abc";
+    p.sourceKind = "sample";
+    p.sourceData = std::make_shared<const juce::MemoryBlock> (wav);
+    p.sourceName = "pad.wav";
+
+    ASSERT_TRUE (vesktest::loadPreset (p, juce::ValueTree ("VESK")).loaded);
+    EXPECT_EQ (p.sourceData, nullptr) << "the other preset has none";
+    EXPECT_TRUE (p.sourceKind.isEmpty());
+
+    p.getUndoManager().undo();
+    ASSERT_NE (p.sourceData, nullptr);
+    EXPECT_EQ (*p.sourceData, wav);
+    EXPECT_EQ (p.sourceName, "pad.wav");
+    EXPECT_EQ (p.sourcePath, "/samples/pad.wav");
+
+    p.getUndoManager().redo();
+    EXPECT_EQ (p.sourceData, nullptr);
+    EXPECT_TRUE (p.sourceName.isEmpty());
+    EXPECT_TRUE (p.sourcePath.isEmpty());
+}
+
+TEST (LoadUndo, APresetBringsItsOwnEmbeddedSourceFile)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    const juce::MemoryBlock wav ("RIFFdata", 8);
+    auto xml = juce::parseXML ("<VESK><VeskMeta name=\"S\" source=\"/s/x.wav\" sourceHash=\"h\" sourceKind=\"sample\"/>"
+                               "<VeskSourceFile name=\"x.wav\" data=\"" + juce::Base64::toBase64 (wav.getData(), wav.getSize()) + "\"/></VESK>");
+    ASSERT_NE (xml, nullptr);
+    VeskAudioProcessor::LoadRequest request;
+    request.document = xml.get();
+    request.undoName = "Load Preset: S";
+    ASSERT_TRUE (p.loadAsUndoStep (request).loaded);
+    ASSERT_NE (p.sourceData, nullptr);
+    EXPECT_EQ (*p.sourceData, wav);
+    EXPECT_EQ (p.sourceName, "x.wav");
+    EXPECT_EQ (p.sourcePath, "/s/x.wav");
+    EXPECT_EQ (p.sourceKind, "sample");
+
+    // ENGINES locked keeps the sound's source.
+    request.lockMask = 1 << vesklocks::engines;
+    const juce::ValueTree bare ("VESK");
+    const auto bareXml = bare.createXml();
+    request.document = bareXml.get();
+    ASSERT_TRUE (p.loadAsUndoStep (request).loaded);
+    EXPECT_EQ (p.sourceName, "x.wav");
+}

@@ -1,0 +1,51 @@
+#include "support/PresetLoads.h"
+#include "state/LockGroups.h"
+
+namespace vesktest
+{
+VeskAudioProcessor::LoadResult loadPreset (VeskAudioProcessor& p, const juce::ValueTree& preset, int lockMask,
+                                          const juce::String& undoName)
+{
+    const auto xml = preset.createXml();
+    VeskAudioProcessor::LoadRequest request;
+    request.document = xml.get();
+    request.lockMask = lockMask;
+    request.undoName = undoName;
+    request.presetFileAfter = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (undoName + ".xml");
+    request.metaAfter.name = undoName;
+    return p.loadAsUndoStep (request);
+}
+
+float plainOf (VeskAudioProcessor& p, const juce::String& id)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    return param != nullptr ? param->convertFrom0to1 (param->getValue()) : 0.0f;
+}
+
+juce::String firstParamOfGroup (VeskAudioProcessor& p, int group)
+{
+    for (auto* param : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
+            if (vesklocks::groupForParam (ranged->paramID) == group && ranged->getNormalisableRange().getRange().getLength() > 0.0f)
+                return ranged->paramID;
+    return {};
+}
+
+GestureCounter::GestureCounter (juce::AudioProcessor& processor) : owner (processor) { owner.addListener (this); }
+GestureCounter::~GestureCounter() { owner.removeListener (this); }
+} // namespace vesktest
+
+namespace vesktest
+{
+void moveOffDefault (VeskAudioProcessor& p, const juce::String& id)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    param->setValueNotifyingHost (param->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
+}
+
+bool atDefault (VeskAudioProcessor& p, const juce::String& id)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    return std::abs (param->getValue() - param->getDefaultValue()) < 1.0e-6f;
+}
+} // namespace vesktest

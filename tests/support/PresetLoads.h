@@ -1,0 +1,41 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+namespace vesktest
+{
+/** Loads a preset tree the way the editor does: one gated load under the
+    lock mask, with its loaders and one undo step. */
+VeskAudioProcessor::LoadResult loadPreset (VeskAudioProcessor& p, const juce::ValueTree& preset, int lockMask = 0,
+                                          const juce::String& undoName = "Load Preset: test");
+
+/** The plain value of a parameter. */
+float plainOf (VeskAudioProcessor& p, const juce::String& id);
+
+/** The id of the first parameter of a lock group. */
+juce::String firstParamOfGroup (VeskAudioProcessor& p, int group);
+
+/** Counts the change gestures the host sees, per parameter index. */
+struct GestureCounter : juce::AudioProcessorListener
+{
+    explicit GestureCounter (juce::AudioProcessor& processor);
+    ~GestureCounter() override;
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begun; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ended; }
+
+    juce::AudioProcessor& owner;
+    int begun = 0, ended = 0;
+};
+} // namespace vesktest
+
+namespace vesktest
+{
+/** Moves a parameter well away from its default (normalised 0.1 or 0.9), with host notification. */
+void moveOffDefault (VeskAudioProcessor& p, const juce::String& id);
+
+/** Whether a parameter sits at its default. */
+bool atDefault (VeskAudioProcessor& p, const juce::String& id);
+} // namespace vesktest
