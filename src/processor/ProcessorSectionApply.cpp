@@ -1,10 +1,9 @@
 #include "processor/PluginProcessor.h"
+#include "state/ParamSync.h"
 #include "state/PresetDocument.h"
 #include "state/StateKeys.h"
-#include "state/TreeValues.h"
 
 #include <cmath>
-#include <limits>
 
 // Section presets: a saved family laid over the running patch, replacing that
 // family only. Every state change here is unrecorded; the caller's load-undo
@@ -13,16 +12,6 @@
 namespace
 {
 using vesksections::Family;
-
-/** The "value" of a "PARAM" node; none for a value that is missing or not finite. */
-bool finiteParamValue (const juce::ValueTree& node, float& value)
-{
-    const double v = veskstate::finiteOr (node, "value", std::numeric_limits<double>::quiet_NaN());
-    if (! std::isfinite (v))
-        return false;
-    value = (float) v;
-    return std::isfinite (value);
-}
 
 void setWithGesture (juce::AudioProcessorParameter& param, float normalised)
 {
@@ -52,14 +41,9 @@ bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Famil
                                                                              && veskstate::isLfoParamId (ranged->paramID))
                 ranged->setValueNotifyingHost (ranged->getDefaultValue());
 
-        for (const auto& node : tree.getChildWithName ("PARAMS"))
-        {
-            float value = 0.0f;
-            if (! node.hasType ("PARAM") || ! finiteParamValue (node, value))
-                continue;
-            if (auto* param = parameterState.getParameter (node.getProperty ("id").toString()))
-                setWithGesture (*param, param->convertTo0to1 (value));
-        }
+        for (const auto& [id, value] : vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")))
+            if (auto* param = parameterState.getParameter (id))
+                setWithGesture (*param, param->convertTo0to1 ((float) value));
         applyModulationStateFromTree (tree);
         return true;
     }
@@ -68,14 +52,7 @@ bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Famil
         return false;
 
     const auto tree = juce::ValueTree::fromXml (root);
-    std::map<juce::String, float> saved;
-    for (const auto& node : tree.getChildWithName ("PARAMS"))
-    {
-        float value = 0.0f;
-        const auto id = node.getProperty ("id").toString();
-        if (node.hasType ("PARAM") && vesksections::familyForParam (id) == family && finiteParamValue (node, value))
-            saved[id] = value; // a later duplicate wins
-    }
+    const auto saved = vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")); // a later duplicate wins
 
     // The family's parameters the file does not mention go back to their defaults.
     for (auto* p : getParameters())
@@ -84,7 +61,7 @@ bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Famil
         if (ranged == nullptr || vesksections::familyForParam (ranged->paramID) != family)
             continue;
         const auto found = saved.find (ranged->paramID);
-        const float target = found != saved.end() ? ranged->convertTo0to1 (found->second) : ranged->getDefaultValue();
+        const float target = found != saved.end() ? ranged->convertTo0to1 ((float) found->second) : ranged->getDefaultValue();
         if (std::abs (ranged->getValue() - target) >= 1.0e-7f)
             setWithGesture (*ranged, target);
     }
