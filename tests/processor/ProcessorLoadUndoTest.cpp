@@ -232,3 +232,32 @@ TEST (LoadUndo, APresetBringsItsOwnEmbeddedSourceFile)
     ASSERT_TRUE (p.loadAsUndoStep (request).loaded);
     EXPECT_EQ (p.sourceName, "x.wav");
 }
+
+TEST (LoadUndo, EditsMadeBeforeAModulationSectionApplyStillUndoAfterIt)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    auto& undo = p.getUndoManager();
+    const int cutoff = vesktest::targetIndex ("cutoff");
+    p.setRouting (0, cutoff, 0.25f);
+    p.writeRoutingsToState (nullptr);
+    const auto section = p.captureFullState(); // routes 0.25 to cutoff
+    undo.clearUndoHistory();
+
+    undo.beginNewTransaction ("Routing");
+    p.setRouting (0, cutoff, 0.5f);
+    p.writeRoutingsToState (&undo);
+
+    // A section preset applied as one load step, the way the editor records it.
+    const auto before = p.captureFullState();
+    const auto beforeId = p.captureLoadIdentity ({}, {});
+    p.applyModulationStateFromTree (section);
+    p.commitLoadUndo ("Load MODULATION section", before, p.captureFullState(), beforeId, p.captureLoadIdentity ({}, {}));
+    ASSERT_EQ (depthOf (p, 0, cutoff), 0.25f);
+
+    undo.undo();
+    EXPECT_EQ (depthOf (p, 0, cutoff), 0.5f);
+    undo.undo();
+    p.reloadStructuralFromState();
+    EXPECT_EQ (depthOf (p, 0, cutoff), 0.25f) << "the routing edit undone";
+}

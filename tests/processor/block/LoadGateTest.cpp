@@ -161,3 +161,19 @@ TEST (LoadGate, HoldsSilenceUntilReleasedOrTwoHundredMilliseconds)
         host.render (5);
     }
 }
+
+TEST (LoadGate, TheWaitHoldsAfterFiftyDaysOfUptime)
+{
+    // Past 2^32 ms a 32-bit counter wraps; the gate compares 64-bit stamps.
+    veskblock::LoadFade fade;
+    const juce::uint64 fiftyDays = 50ull * 24 * 3600 * 1000;
+    fade.lastBlockMs.store (fiftyDays);
+    SteppedClock stepped;
+    for (const auto [since, sleeps] : { std::pair<juce::uint64, int> { 249, 20 }, { 250, 0 }, { 0, 20 } })
+    {
+        stepped.now = fiftyDays + since;
+        stepped.sleeps = 0;
+        veskblock::raiseLoadGate (fade, stepped.clock());
+        EXPECT_EQ (stepped.sleeps, sleeps) << since;
+    }
+}
