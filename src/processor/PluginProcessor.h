@@ -67,6 +67,8 @@
 #include "processor/block/SkinOnsets.h"
 #include "processor/block/SyncMultStep.h"
 #include "processor/block/VoiceCount.h"
+#include "state/PresetMeta.h"
+#include "state/SectionFamily.h"
 
 #include <array>
 #include <map>
@@ -556,6 +558,45 @@ public:
     /** Rebuilds every run-time table from the state tree after an undo or redo. */
     void reloadStructuralFromState();
 
+    //============================================================================== section presets
+    // (processor/ProcessorSectionSave.cpp, ProcessorSectionApply.cpp) Message thread.
+
+    /** The section preset document of one family of the patch, with `meta` as
+        its last child. The family's child trees of the state are brought up to
+        date first (unrecorded). */
+    std::unique_ptr<juce::XmlElement> makeSectionPresetXml (vesksections::Family family, const VeskPresetMeta& meta);
+    /** Writes that document to `file` through a temporary in the file's folder;
+        false when writing failed, the previous file is then untouched. */
+    bool saveSectionPreset (vesksections::Family family, const juce::File& file, const VeskPresetMeta& meta);
+    /** Applies a parsed section preset to `family` only; false (nothing changed)
+        when the document is not a preset of that family. Lock groups play no part. */
+    bool applySectionPreset (const juce::XmlElement& root, vesksections::Family family);
+    /** The family's child trees and root properties from a state-shaped tree,
+        unrecorded, then the family's loaders. */
+    void applySectionFamilyState (const juce::ValueTree& tree, vesksections::Family family);
+    struct SectionApplyRequest
+    {
+        juce::File file;             ///< the section preset
+        vesksections::Family family; ///< the family it is applied to
+        /** The editor's current preset file and metadata (a section apply keeps them). */
+        juce::File presetFile;
+        VeskPresetMeta presetMeta;
+    };
+
+    struct SectionApplyResult
+    {
+        juce::String error; ///< why the file was refused (the patch is then unchanged); empty when applied
+        /** Captured PLAY-driven MOD slots of a PLAY file that found no free slot. */
+        juce::Array<int> droppedPlaySlots;
+    };
+
+    /** The browser's apply: reads a section preset file through the preset
+        document reader (size, nesting, root), then, inside the load gate and
+        the loading flag, applies it to the family, for PLAY also the MOD slots
+        the file captured; marks the patch modified and records one undo step
+        "Apply <FAMILY> section: <name>". */
+    SectionApplyResult applySectionPresetFile (const SectionApplyRequest& request);
+
     //============================================================================== modulation state application
     // (processor/ProcessorModulationApply.cpp) Message thread.
 
@@ -628,6 +669,8 @@ public:
     /** Every routing's VALUE and TIME remaps from "modRemaps"; asks for new wavetables. */
     void loadRemapsFromState();
     void writeRemapsToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
+    /** Whether a routing carries a VALUE remap, a TIME remap or a TIME curve text (what "modRemaps" stores). */
+    bool routingHasRemap (int slot, int target) const;
     /** One detached "modRemaps" row of a routing; slot and target must be in range. */
     juce::ValueTree makeRemapRow (int slot, int target, juce::UndoManager* undo) const;
     /** Brings the curve bank into line with "paramCurves", rendering only what changed. */
@@ -644,6 +687,8 @@ public:
     void writeEnvShapesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
     /** One envelope-shape node (invalid: the cleared shape) into `shape`. */
     static void readShapeNodeInto (const juce::ValueTree& node, tarvol::EnvShape& shape);
+    /** An envelope-shape node of type `type` holding `shape`. */
+    static juce::ValueTree makeShapeNode (const juce::String& type, const tarvol::EnvShape& shape);
     /** The node configuration and every modulation child above, into a copy of
         the state (host-state save, full-state capture); nothing is recorded. */
     void writeModulationTrees (juce::ValueTree tree) const;

@@ -128,13 +128,18 @@ void VeskAudioProcessor::writeEnvShapesToTree (juce::ValueTree tree, juce::UndoM
     auto shapes = veskstate::emptiedChild (tree, shapesId, undo);
     forEachShape (*this, [&shapes, undo] (const juce::String& name, const tarvol::EnvShape& shape)
     {
-        std::array<int, 3> types {};
-        std::array<float, 3> bends {};
-        for (size_t k = 0; k < 3; ++k)
-        {
-            types[k] = shape.types[k].get();
-            bends[k] = shape.bends[k].get();
-        }
-        shapes.appendChild (makeModShapeNode (name, types.data(), bends.data()), undo);
+        shapes.appendChild (makeShapeNode (name, shape), undo);
     });
+}
+
+juce::ValueTree VeskAudioProcessor::makeShapeNode (const juce::String& type, const tarvol::EnvShape& shape)
+{
+    std::array<int, 3> types {};
+    std::array<float, 3> bends {};
+    for (size_t k = 0; k < 3; ++k)
+    {
+        types[k] = shape.types[k].get();
+        bends[k] = shape.bends[k].get();
+    }
+    return makeModShapeNode (type, types.data(), bends.data());
 }

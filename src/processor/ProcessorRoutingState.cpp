@@ -111,11 +111,14 @@ void VeskAudioProcessor::writeRemapsToTree (juce::ValueTree tree, juce::UndoMana
     auto rows = veskstate::emptiedChild (tree, remapsId, undo);
     for (int s = 0; s < numSlots; ++s)
         for (int t = 0; t < numTargetsHere; ++t)
-        {
-            const auto& cfg = remaps.timeCfg (s, t);
-            if (remaps.valueIndex (s, t) >= 0 || cfg.timeOn || cfg.timeModel.isNotEmpty())
+            if (routingHasRemap (s, t))
                 rows.appendChild (makeRemapRow (s, t, undo), undo);
-        }
+}
+
+bool VeskAudioProcessor::routingHasRemap (int slot, int target) const
+{
+    const auto& cfg = remaps.timeCfg (slot, target);
+    return remaps.valueIndex (slot, target) >= 0 || cfg.timeOn || cfg.timeModel.isNotEmpty();
 }
 
 juce::ValueTree VeskAudioProcessor::makeRemapRow (int slot, int target, juce::UndoManager* undo) const

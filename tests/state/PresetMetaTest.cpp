@@ -77,6 +77,25 @@ TEST (PresetMeta, WritesTheSeventeenAttributesInOrderAndOmitsEmptyOnes)
     EXPECT_EQ (single->getAttributeName (0), "name");
 }
 
+TEST (PresetMeta, ListsAreJoinedAsStoredAndOnlyPresentFieldsWritten)
+{
+    EXPECT_EQ (VeskPresetMeta().toXml()->getNumAttributes(), 0);
+    EXPECT_EQ (VeskPresetMeta().toXml()->getTagName(), "VeskMeta");
+
+    VeskPresetMeta m;
+    m.preview = "60:0:480:100";
+    m.tags = list ({ "a,b", "c" }); // a separator inside an item is written unchanged
+    m.genres = list ({ "", "" });
+    m.author = "Au";
+    const auto e = m.toXml();
+    ASSERT_EQ (e->getNumAttributes(), 4);
+    const char* order[] = { "author", "genres", "tags", "preview" };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (e->getAttributeName (i), order[i]);
+    EXPECT_EQ (e->getStringAttribute ("tags"), "a,b,c");
+    EXPECT_EQ (e->getStringAttribute ("genres"), "; ");
+}
+
 TEST (PresetMeta, ReadingCleansListsAndRenamesOldTypes)
 {
     auto m = readElement ("<VeskMeta tags=\"Lead, lead ,LEAD,, soft\" genres=\"Dark;;Warm \" type=\"drum\"/>");

@@ -8,4 +8,7 @@ namespace VeskPaths
 /** The product data folder (presets, the trace file, the folder memory):
     computed on each call, not created here. */
 inline juce::File productDir() { return veskplatform::folders::productDataFolder(); }
+
+/** The presets folder inside it; not created here. */
+inline juce::File presetsDir() { return productDir().getChildFile ("Presets"); }
 } // namespace VeskPaths

@@ -2,6 +2,7 @@
 
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskPaths.h"
+#include "ui/presets/SectionFolders.h"
 
 void VeskEditorContent::buildHeaderControls()
 {
@@ -83,11 +84,11 @@ void VeskEditorContent::loadSkinImages()
     applySkinMode (veskcarapace::globalSkinMode().load());
 }
 
-juce::File VeskEditorContent::presetsDir() const { return VeskPaths::productDir().getChildFile ("Presets"); }
+juce::File VeskEditorContent::presetsDir() const { return VeskPaths::presetsDir(); }
 
 juce::File VeskEditorContent::sectionsRootDir() const
 {
-    auto root = presetsDir().getChildFile ("Sections");
+    auto root = vesksections::sectionsRoot();
     root.createDirectory();
     return root;
 }
@@ -113,7 +114,7 @@ void VeskEditorContent::migrateLegacyModPresetsIfNeeded()
     if (done)
         return;
     done = true;
-    const auto oldFolder = presetsDir().getChildFile ("Modulation");
+    const auto oldFolder = vesksections::legacyModulationFolder();
     if (oldFolder.isDirectory())
-        veskMoveLegacyModPresets (oldFolder, sectionsRootDir().getChildFile ("Modulation"));
+        veskMoveLegacyModPresets (oldFolder, vesksections::familyFolder (vesksections::modulation));
 }
