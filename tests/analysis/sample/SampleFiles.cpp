@@ -14,7 +14,8 @@ constexpr double pi = 3.14159265358979323846;
 }
 
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-samples", ""))
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (
+          "vesk-samples-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
 {
     folder.createDirectory();
 }
