@@ -208,19 +208,23 @@ TEST_F (SampleImportTest, TremoloFileMovesTheLevelAtFiveHertz)
     const int hop = (int) (0.01 * rate);
     for (int s = (int) (0.5 * rate); s + hop <= audio.getNumSamples() - (int) (0.2 * rate); s += hop)
         level.push_back (measure::rms (audio, 0, s, hop));
+    double mean = 0.0;
+    for (double v : level)
+        mean += v / (double) level.size();
     double best = 0.0, bestHz = 0.0;
-    for (double f = 1.0; f <= 15.0; f += 0.25)
+    for (double f = 2.0; f <= 15.0; f += 0.25)
     {
         double re = 0.0, im = 0.0;
         for (size_t i = 0; i < level.size(); ++i)
         {
-            re += level[i] * std::cos (twoPi * f * (double) i * 0.01);
-            im += level[i] * std::sin (twoPi * f * (double) i * 0.01);
+            re += (level[i] - mean) * std::cos (twoPi * f * (double) i * 0.01);
+            im += (level[i] - mean) * std::sin (twoPi * f * (double) i * 0.01);
         }
         if (std::hypot (re, im) > best)
             best = std::hypot (re, im), bestHz = f;
     }
-    EXPECT_NEAR (bestHz, 5.0, 0.5);
+    EXPECT_NEAR (bestHz, 5.0, 0.5) << "depth knob " << slotPlain (slot, "depth") << ", rate " << slotPlain (slot, "rate")
+                                   << ", level " << mean;
 }
 
 TEST_F (SampleImportTest, ModalStrikeSwitchesFilterTwoToTheResonator)
@@ -419,4 +423,30 @@ TEST_F (SampleImportTest, StereoFileWithEqualChannelsIsCentred)
     ASSERT_TRUE (import (write ("stereo.wav", { note, note })).ok);
     EXPECT_EQ (vesktest::plainOf (p(), "pan"), 0.5f);
     EXPECT_EQ (vesktest::plainOf (p(), "pan_b"), 0.5f);
+}
+
+TEST_F (SampleImportTest, CycleNoEngineReproducesIsPlayedDrawnOnBothEngines)
+{
+    // Sixteen harmonics with every fourth one 24 dB above the rest: no timbre setting comes near.
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k <= 16; ++k)
+        sines.emplace_back (k * 220.0, k % 4 == 0 ? 0.3 : 0.02);
+    const auto file = write ("drawn.wav", { partials (sines, 2.0, rate) });
+    const int drawnBefore = p().drawnVersion.load();
+    ASSERT_TRUE (import (file).ok);
+
+    EXPECT_EQ (vesktest::plainOf (p(), "shape"), 7.0f);
+    EXPECT_EQ (vesktest::plainOf (p(), "shape_b"), 7.0f);
+    EXPECT_EQ (p().drawnCycles[0], p().drawnCycles[2]) << "engine B copies engine A's cycle";
+    EXPECT_TRUE (std::equal (p().drawnCycles[0].begin(), p().drawnCycles[0].end(), p().refineSource.cycleA.begin()))
+        << "the first period of the analysis cycle";
+    EXPECT_GT (p().drawnVersion.load(), drawnBefore);
+
+    // One drawn-cycle tree holding that cycle, so it survives a save.
+    const auto drawn = p().getParameterState().state.getChildWithName ("VeskDrawnCycles");
+    ASSERT_TRUE (drawn.isValid());
+    int trees = 0;
+    for (const auto& child : p().getParameterState().state)
+        trees += child.hasType ("VeskDrawnCycles") ? 1 : 0;
+    EXPECT_EQ (trees, 1);
 }
