@@ -377,8 +377,10 @@ TEST_F (SampleImportTest, UnusableFilesChangeNothingAndSayWhy)
     const auto stateBefore = host.saveState();
     const auto gate = p().getLoadFade().gateSerial.load();
 
+    auto shortNote = saw (220.0, 0.1, rate);
+    shortNote.resize (2047); // one sample short of a cycle
     std::vector<juce::File> files { folder.file ("missing.wav"), folder.file ("empty.wav"), folder.file ("text.wav"),
-                                    folder.file ("cut.wav"), write ("short.wav", { saw (220.0, 2047.0 / rate, rate) }) };
+                                    folder.file ("cut.wav"), write ("short.wav", { shortNote }) };
     ASSERT_TRUE (files[1].create().wasOk());
     ASSERT_TRUE (files[2].replaceWithText ("just some text, not audio at all"));
     {
