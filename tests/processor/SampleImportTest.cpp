@@ -452,3 +452,19 @@ TEST_F (SampleImportTest, CycleNoEngineReproducesIsPlayedDrawnOnBothEngines)
         trees += child.hasType ("VeskDrawnCycles") ? 1 : 0;
     EXPECT_EQ (trees, 1);
 }
+
+TEST_F (SampleImportTest, PlayFedSlotsThatFindNoRoomAreListed)
+{
+    // Twelve PLAY-fed slots; the default patch keeps its first slot, so one captured slot has no room.
+    for (int s = 0; s < 12; ++s)
+    {
+        p().setLfoActive (s, true, nullptr);
+        p().setLfoSource (s, tarvol::SourceType::play);
+        p().setRouting (s, vesktest::targetIndex ("cutoff"), 0.25f);
+    }
+    p().setPresetLockMask (playBit);
+    const auto result = import (write ("saw.wav", sawNote()));
+    ASSERT_TRUE (result.ok);
+    EXPECT_TRUE (result.outcome.playSlotsCarried);
+    EXPECT_EQ (result.outcome.droppedPlaySlots.size(), 1u);
+}
