@@ -4,7 +4,6 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/LoadSample.h"
-#include "engine/voice/ResoFilter.h"
 #include "engine/wavetable/SourceFileHash.h"
 #include "processor/PluginProcessor.h"
 #include "state/LockGroups.h"
@@ -43,17 +42,6 @@ Channels tremoloNote()
 {
     return { scaledBy (adsrNote (110, 3.5, rate, 0.02, 0.1, 1.0f, 3.0, 0.3),
                        [] (double t) { return 1.0 + std::sin (twoPi * 5.0 * t) / 3.0; }) };
-}
-
-Channels modalStrike()
-{
-    std::array<float, 32> ratios {};
-    veskreso::baseRatios (veskreso::materialClang, 0, ratios.data());
-    std::vector<RingingMode> modes;
-    for (int i = 0; i < 32 && ratios[(size_t) i] * 220.0 < 11000.0; ++i)
-        modes.push_back ({ ratios[(size_t) i] * 220.0, 0.3 * std::pow (ratios[(size_t) i], -0.8),
-                           1.5 / std::sqrt (ratios[(size_t) i]) });
-    return { ringingModes (modes, 3.0, rate, 4800) };
 }
 
 /** A note that starts a fifth sharp and falls into tune within a tenth of a second. */
@@ -229,7 +217,7 @@ TEST_F (SampleImportTest, TremoloFileMovesTheLevelAtFiveHertz)
 
 TEST_F (SampleImportTest, ModalStrikeSwitchesFilterTwoToTheResonator)
 {
-    const auto result = import (write ("strike.wav", modalStrike()));
+    const auto result = import (write ("strike.wav", { modalStrike() }));
     ASSERT_TRUE (result.ok) << result.outcome.message;
     EXPECT_TRUE (p().filter2ActiveInState());
     EXPECT_FLOAT_EQ (vesktest::plainOf (p(), "f2_filttype"), 9.0f);
