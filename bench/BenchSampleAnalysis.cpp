@@ -6,6 +6,12 @@
 // editor waits). Then the
 // pitch functions on their own, each run even where the pipeline skips it
 // (the sweep tracker runs only for unpitched sounds, the stiffness fit later).
+// Last, the whole sample import of the stereo file into a processor: the
+// analysis with the engine fits, the application, and how long the load gate
+// is held (the audio side holds its fade for at most 200 ms, so a longer
+// apply would fade in on a half-applied patch).
+#include "BenchSupport.h"
+#include "analysis/resynth/SampleAnalysis.h"
 #include "analysis/sample/AnalysisStages.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/Inharmonicity.h"
@@ -181,7 +187,45 @@ void BM_PitchFunctions (benchmark::State& state)
                  "octave-up %.2f ms, stiffness fit %.2f ms\n",
                  file.getFileName().toRawUTF8(), f0, ms[0] / n, ms[1] / n, ms[2] / n, ms[3] / n, ms[4] / n, ms[5] / n);
 }
+void BM_SampleImport (benchmark::State& state)
+{
+    veskbench::keepOutOfRealHome();
+    const auto& file = benchFile (true);
+    auto processor = std::make_unique<VeskAudioProcessor>();
+    auto& p = *processor;
+    // The gate's clock is read once, when the gate is raised; the gate is
+    // released as importSample returns.
+    clock::time_point raised;
+    const auto system = p.loadGateClock;
+    p.loadGateClock.now = [&raised, system] {
+        raised = clock::now();
+        return system.now();
+    };
+
+    double analysisMs = 0.0, totalMs = 0.0, gateMs = 0.0;
+    int n = 0;
+    for (auto _ : state)
+    {
+        auto analysis = std::make_unique<VeskSampleResynth::Analysis>();
+        auto start = clock::now();
+        benchmark::DoNotOptimize (VeskSampleResynth::analyseForImport (file, *analysis));
+        analysisMs += msSince (start);
+
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        start = clock::now();
+        if (! p.importSample (file, true, nullptr, &outcome))
+            state.SkipWithError ("import failed");
+        const auto end = clock::now();
+        totalMs += std::chrono::duration<double, std::milli> (end - start).count();
+        gateMs += std::chrono::duration<double, std::milli> (end - raised).count();
+        ++n;
+    }
+    std::printf ("\nsample import of %s: analysis and engine fits %.1f ms, whole import %.1f ms, apply %.1f ms, "
+                 "load gate held %.2f ms\n",
+                 file.getFileName().toRawUTF8(), analysisMs / n, totalMs / n, (totalMs - analysisMs) / n, gateMs / n);
+}
 } // namespace
 
+BENCHMARK (BM_SampleImport)->Iterations (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PitchFunctions)->Arg (1)->Arg (0)->Iterations (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SampleAnalysis)->Arg (1)->Arg (0)->Iterations (2)->Unit (benchmark::kMillisecond);

@@ -77,6 +77,12 @@
 #include <mutex>
 #include <optional>
 
+namespace VeskSampleResynth
+{
+struct Analysis;
+struct Plan;
+} // namespace VeskSampleResynth
+
 /** The plug-in's audio processor. It owns every processor-side part of the
     instrument by value, builds them in a fixed order and tears them down in
     the reverse order. */
@@ -873,6 +879,50 @@ public:
     /** Set while a main panel of the editor exists. */
     std::atomic<bool> editorPresent { false };
 
+    //============================================================================== sample import
+    // (processor/ProcessorSampleImport.cpp, ProcessorSampleImportMod.cpp) Message thread.
+
+    /** What a sample import tells its caller beyond success. */
+    struct SampleImportOutcome
+    {
+        /** The PLAY-fed MOD slots captured before the reset (invalid when none were). */
+        juce::ValueTree playSlotsCapture;
+        /** Captured slots that found no free slot, ascending. */
+        std::vector<int> droppedPlaySlots;
+        bool playSlotsCarried = false;
+        bool chordDetected = false;
+        float chordRootHz = 0.0f;
+        int chordNoteCount = 0;
+        /** Locked groups the import would otherwise have changed, ascending. */
+        std::vector<int> lockedGroups;
+        /** The lock report; on a failed import, why the file was not used. */
+        juce::String message;
+    };
+
+    /** Turns an audio file into a patch: analysis, both engines fitted (or the
+        sample's own cycle drawn), envelopes, filter or resonator, body, unison,
+        stereo, the movements on MOD slots, the refine source and the source
+        record; locked groups stay as they are. `resetFirst` starts from the
+        default state; only what is passed `undo` is recorded. False, with
+        nothing changed and the reason in the outcome's `message`, when the
+        file cannot be used. */
+    bool importSample (const juce::File& file, bool resetFirst, juce::UndoManager* undo, SampleImportOutcome* outcome);
+
+    /** The MOD slots the last sample import set up (-1 none): tremolo, vibrato,
+        brightness LFO, onset burst, first pitch envelope, brightness MSEG,
+        second pitch envelope. The next import clears them first. */
+    enum SampleModRole { tremoloRole, vibratoRole, brightLfoRole, burstRole, pitchEnvRole, brightMsegRole,
+                         pitchEnv2Role, numSampleModRoles };
+    std::array<int, numSampleModRoles> sampleModSlots { -1, -1, -1, -1, -1, -1, -1 };
+
+    /** The cycles REFINE works towards: the last sample import's two analysis cycles. */
+    struct RefineSource
+    {
+        std::array<float, 4096> cycleA {}, cycleB {};
+        bool refineAvailable = false;
+    };
+    RefineSource refineSource;
+
     //============================================================================== wavetable import
     // (processor/ProcessorWavetableImport.cpp) Message thread.
 
@@ -928,6 +978,14 @@ public:
     VeskListen::Worker& getListenWorker() noexcept { return listenWorker; }
 
 private:
+    /** The application half of importSample, inside the load gate. */
+    void applySampleImport (const VeskSampleResynth::Analysis& analysis, const VeskSampleResynth::Plan& plan,
+                            const juce::File& file, bool resetFirst, juce::UndoManager* undo,
+                            SampleImportOutcome& outcome);
+    /** Clears the MOD slots of the previous import, then sets up the new ones. */
+    void applySampleModSlots (const VeskSampleResynth::Analysis& analysis, const VeskSampleResynth::Plan& plan,
+                              juce::UndoManager* undo);
+
     struct VeskVST3Extensions : juce::VST3ClientExtensions
     {
         bool getPluginHasMainInput() const override { return false; }

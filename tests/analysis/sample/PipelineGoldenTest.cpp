@@ -6,7 +6,6 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/LoadSample.h"
-#include "engine/voice/ResoFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -117,16 +116,7 @@ const std::vector<Fixture>& fixtures()
                                         [] (double t) { return 0.004 + 0.1 * std::exp (-t / 0.12); }, 48000);
               return Channels { sum ({ saw (330, 2.5, 48000, 0.4f), hiss }) };
           } },
-        { "modal strike", 48000,
-          [] {
-              std::array<float, 32> ratios {};
-              veskreso::baseRatios (veskreso::materialClang, 0, ratios.data());
-              std::vector<RingingMode> modes;
-              for (int i = 0; i < 32 && ratios[(size_t) i] * 220.0 < 11000.0; ++i)
-                  modes.push_back ({ ratios[(size_t) i] * 220.0, 0.3 * std::pow (ratios[(size_t) i], -0.8),
-                                     1.5 / std::sqrt (ratios[(size_t) i]) });
-              return Channels { ringingModes (modes, 3.0, 48000, 4800) };
-          } },
+        { "modal strike", 48000, [] { return Channels { modalStrike() }; } },
     };
     return all;
 }

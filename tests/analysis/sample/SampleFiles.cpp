@@ -1,8 +1,10 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/LoadSample.h"
+#include "engine/voice/ResoFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -191,5 +193,15 @@ std::vector<float> noise (double seconds, double sampleRate, float level, int se
     for (auto& v : x)
         v = level * (2.0f * random.nextFloat() - 1.0f);
     return x;
+}
+std::vector<float> modalStrike()
+{
+    std::array<float, 32> ratios {};
+    veskreso::baseRatios (veskreso::materialClang, 0, ratios.data());
+    std::vector<RingingMode> modes;
+    for (int i = 0; i < 32 && ratios[(size_t) i] * 220.0 < 11000.0; ++i)
+        modes.push_back ({ ratios[(size_t) i] * 220.0, 0.3 * std::pow (ratios[(size_t) i], -0.8),
+                           1.5 / std::sqrt (ratios[(size_t) i]) });
+    return ringingModes (modes, 3.0, 48000.0, 4800);
 }
 } // namespace vesktest::samples

@@ -61,6 +61,10 @@ struct RingingMode
 std::vector<float> ringingModes (const std::vector<RingingMode>& modes, double seconds, double sampleRate, int onset,
                                  const std::function<double (double)>& centsAt = {});
 
+/** A struck CLANG resonator body at 220 Hz: its first modes below 11 kHz
+    ringing for 3 s after 0.1 s of silence, 48 kHz. */
+std::vector<float> modalStrike();
+
 /** A band-limited saw at `hz` whose pitch swings by `depthSemitones` either way at `rateHz`. */
 std::vector<float> vibratoSaw (double hz, double seconds, double sampleRate, double rateHz, double depthSemitones);
 

@@ -1,0 +1,207 @@
+#include "analysis/resynth/ResynthPlan.h"
+
+#include "state/LockGroups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace VeskSampleResynth
+{
+namespace
+{
+void appendEngine (std::vector<Write>& out, const VeskEngineParams& e, const juce::String& suffix, float air,
+                   float airColor, float mesh, float weight, float pan)
+{
+    const std::pair<const char*, float> values[] = {
+        { "bright", e.bright },   { "soft", e.soft },       { "full", e.full },         { "jag", e.jag },
+        { "warp", e.warp },       { "stretch", e.stretch }, { "drive", e.drive },       { "formant", e.formant },
+        { "shape", (float) e.shape }, { "pw", e.pw },       { "crush", e.crush },       { "cycle", e.cycle },
+        { "cyclekey", e.cyclekey ? 1.0f : 0.0f },           { "air", air },             { "aircolor", airColor },
+        { "mesh", mesh },         { "weight", weight },     { "pan", pan }
+    };
+    for (const auto& [id, value] : values)
+        out.push_back ({ juce::String (id) + suffix, value });
+}
+
+bool bit (int mask, vesklocks::Group group) { return (mask & (1 << (int) group)) != 0; }
+} // namespace
+
+std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWritable)
+{
+    const auto& info = a.info;
+    const bool useMseg = msegAllowed && info.brightMsegValid;
+    std::vector<Write> out;
+    out.reserve (96);
+    const auto add = [&out] (const char* id, float value) { out.push_back ({ id, value }); };
+
+    appendEngine (out, a.estimateA, {}, a.airA, info.noiseToneA, info.noiseCharacterA, info.subOctaveA, info.pan);
+    appendEngine (out, a.estimateB, "_b", a.airB, info.noiseToneB, info.noiseCharacterB, info.subOctaveB, info.pan);
+
+    add ("engmode", 1.0f);
+    add ("position", info.position);
+    add ("posspread", info.positionSpread);
+
+    if (info.pitched)
+    {
+        const bool resoTunes = filterWritable && info.resoTuneSet && info.resoFitAccepted;
+        add ("pitch", (resoTunes ? info.resoFineTuneCents : info.fineTuneCents) / 100.0f);
+    }
+
+    if (info.filterEnvValid)
+    {
+        add ("filttype", info.filterMoving ? (float) info.filterKind : 0.0f);
+        if (info.filterMoving)
+            add ("filtslope", (float) info.filterFourPole);
+        add ("cutoff", useMseg ? info.brightMsegRange[1] : info.filterEnvBase);
+        add ("filtenv", useMseg ? 0.0f : info.filterEnvAmount);
+        add ("resonance", info.resonance);
+        add ("fattack", info.filterAttack);
+        add ("fdecay", info.filterDecay);
+        add ("fsustain", info.filterSustain);
+        add ("frelease", info.filterRelease);
+        add ("aattack", info.ampAttack);
+        add ("adecay", info.ampDecay);
+        add ("asustain", info.ampSustain);
+        add ("arelease", info.ampRelease);
+    }
+
+    add ("body_mix", info.bodyFound ? info.bodyAmount : 0.0f);
+    add ("body_f1", info.bodyFreq[0]);
+    add ("body_f2", info.bodyFreq[1]);
+    add ("body_f3", info.bodyFreq[2]);
+    add ("body_g1", info.bodyGain[0]);
+    add ("body_g2", info.bodyGain[1]);
+    add ("body_g3", info.bodyGain[2]);
+    add ("body_q", info.bodyQ);
+
+    add ("univoices", info.unisonFound ? (float) info.unisonVoices : 1.0f);
+    add ("unidetune", info.unisonFound ? info.unisonDetuneCents : 0.0f);
+    if (info.widthFound)
+        add ("uniwidth", info.width);
+
+    if (info.imageWidth > 0.0f)
+    {
+        add ("postImg_space", info.imageWidth);
+        add ("postImg_width", 1.0f);
+    }
+
+    if (filterWritable && info.resoFitAccepted)
+    {
+        add ("f2_filttype", 9.0f);
+        add ("f2_cutoff", info.resoTone);
+        add ("f2_resonance", info.resoDecay);
+        add ("f2_filtenv", 0.0f);
+        add ("f2_keytrack", 1.0f);
+        add ("f2_filtreso_material", (float) info.resoMaterial);
+        add ("f2_filtreso_modes", (float) info.resoModes);
+        add ("f2_filtreso_damp", info.resoDampTilt);
+        add ("f2_filtreso_pos", info.resoPosition);
+        add ("f2_filtreso_autogain", 0.0f);
+        add ("f2_filtreso_excite", 0.8f);
+    }
+    return out;
+}
+
+Plan buildPlan (const Analysis& a, int lockMask)
+{
+    using G = vesklocks::Group;
+    const auto& info = a.info;
+    const bool engines = ! bit (lockMask, G::engines), filter = ! bit (lockMask, G::filter),
+               amp = ! bit (lockMask, G::amp), mod = ! bit (lockMask, G::mod), post = ! bit (lockMask, G::post);
+
+    Plan plan;
+    plan.lockMask = lockMask;
+    std::set<juce::String> taken;
+    for (auto& write : estimates (a, (lockMask & 0x14) == 0, filter))
+    {
+        const int group = vesklocks::groupForParam (write.paramId);
+        if (group >= 0 && (lockMask & (1 << group)) != 0)
+            continue;
+        if (taken.insert (write.paramId).second)
+            plan.writes.push_back (std::move (write));
+    }
+
+    plan.enginesWritable = engines;
+    plan.sourceWritable = engines;
+    plan.ampShapesWritable = amp && mod;
+    plan.filterShapesWritable = filter && mod;
+    plan.ampCurveKind = info.ampCurveKind;
+    plan.ampCurveBend = info.ampCurveBend;
+    plan.filterCurveKind = info.filterCurveKind;
+    plan.filterCurveBend = info.filterCurveBend;
+    plan.modWritable = mod;
+    plan.useDrawnA = engines && a.useDrawnA;
+    plan.useDrawnB = engines && a.useDrawnB;
+    plan.drawnA = a.drawnA;
+    plan.drawnB = a.drawnB;
+    plan.postImage = post && info.imageWidth > 0.0f;
+    plan.resonator = filter && info.resoFitAccepted;
+    plan.burst = mod && info.burstFound;
+    plan.burstAmount = info.burstAmount;
+    plan.burstTime = info.burstTime;
+    plan.pitchEnv = mod && info.pitchEnvValid && ! (plan.resonator && info.resoTuneSet);
+    plan.pitchEnvSemitones = info.pitchEnvAmount / 100.0f;
+    plan.pitchEnvDecay = info.pitchEnvDecay;
+    plan.pitchEnvDecayBend = info.pitchEnvDecayBend;
+    plan.pitchEnvDecayShape = info.pitchEnvDecayShape;
+    plan.pitchEnvAttack = info.pitchEnvHasAttack ? info.pitchEnvAttack : 0.001f;
+    plan.pitchEnvAttackBend = info.pitchEnvAttackBend;
+    plan.pitchEnvAttackShape = info.pitchEnvAttackShape;
+    plan.brightMsegOn = filter && mod && info.brightMsegValid;
+    plan.brightMseg = info.brightMseg;
+    plan.brightMsegSeconds = info.brightMsegRange[0];
+    plan.brightMsegDepth = info.brightMsegDepth;
+    return plan;
+}
+
+std::vector<int> lockedGroupsTouched (const Analysis& a, int lockMask)
+{
+    std::vector<int> locked;
+    if (lockMask == 0)
+        return locked;
+    using G = vesklocks::Group;
+    const auto open = buildPlan (a, 0);
+    std::array<bool, vesklocks::numGroups> touched {};
+    for (const auto& write : open.writes)
+        if (const int group = vesklocks::groupForParam (write.paramId); group >= 0 && group < vesklocks::numGroups)
+            touched[(size_t) group] = true;
+    const auto& info = a.info;
+    touched[G::engines] = touched[G::engines] || open.enginesWritable || open.useDrawnA || open.useDrawnB;
+    touched[G::mod] = touched[G::mod] || open.burst || open.pitchEnv || open.brightMsegOn
+                      || (open.modWritable && (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found));
+    touched[G::post] = touched[G::post] || open.postImage;
+    touched[G::filter] = touched[G::filter] || open.resonator;
+    for (int g = 0; g < vesklocks::numGroups; ++g)
+        if (touched[(size_t) g] && (lockMask & (1 << g)) != 0)
+            locked.push_back (g);
+    return locked;
+}
+
+juce::String lockReport (const std::vector<int>& groups)
+{
+    if (groups.empty())
+        return {};
+    juce::StringArray names;
+    for (int g : groups)
+        names.add (vesklocks::groupShortName ((vesklocks::Group) g));
+    return "Locked sections not changed: " + names.joinIntoString (", ");
+}
+
+std::vector<float> pitchEnvDepths (float semitones, float range)
+{
+    std::vector<float> depths;
+    const float capacity = 2.0f * range;
+    float remaining = std::abs (semitones);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        if (pass == 1 && ! (remaining > 1.0e-6f && range > 1.0e-6f))
+            break;
+        const float take = std::min (capacity, remaining);
+        depths.push_back (range > 1.0e-6f ? std::clamp (take / capacity, 0.0f, 1.0f) : 0.0f);
+        if (range > 1.0e-6f)
+            remaining -= take;
+    }
+    return depths;
+}
+} // namespace VeskSampleResynth

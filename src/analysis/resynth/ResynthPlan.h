@@ -1,0 +1,90 @@
+#pragma once
+
+#include "analysis/resynth/DrawFit.h"
+#include "analysis/sample/SampleInfo.h"
+#include "engine/wavetable/TableParams.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <vector>
+
+/** What the sample import applies to the patch, worked out from the analysis
+    of one audio file. Pure functions: nothing here touches a processor. */
+namespace VeskSampleResynth
+{
+constexpr int cycleSize = 4096;
+constexpr int drawnSize = 2048;
+
+/** The import's working record, built on the stack of one import. */
+struct Analysis
+{
+    bool valid = false;
+    VeskSampleImport::Info info;
+    std::array<float, cycleSize> cycleA {}, cycleB {};
+    VeskEngineParams paramsA, paramsB, estimateA, estimateB;
+    float airA = 0.0f, airB = 0.0f;
+    DrawFit drawFitA, drawFitB;
+    bool useDrawnA = false, useDrawnB = false;
+    std::array<float, drawnSize> drawnA {}, drawnB {};
+};
+
+/** One parameter write: a host parameter id and a value in its own units. */
+struct Write
+{
+    juce::String paramId;
+    float value = 0.0f;
+};
+
+/** Everything one import applies, filtered through a lock mask. */
+struct Plan
+{
+    std::vector<Write> writes;
+    bool enginesWritable = false;
+    bool sourceWritable = false;
+    bool ampShapesWritable = false;
+    bool filterShapesWritable = false;
+    std::array<int, 3> ampCurveKind { 1, 1, 1 };
+    std::array<float, 3> ampCurveBend {};
+    std::array<int, 3> filterCurveKind { 1, 1, 1 };
+    std::array<float, 3> filterCurveBend {};
+    bool modWritable = false;
+    bool useDrawnA = false, useDrawnB = false;
+    std::array<float, drawnSize> drawnA {}, drawnB {};
+    bool postImage = false;
+    bool resonator = false;
+    bool burst = false;
+    float burstAmount = 0.0f, burstTime = 0.0f;
+    bool pitchEnv = false;
+    float pitchEnvSemitones = 0.0f;
+    float pitchEnvDecay = 0.0f, pitchEnvDecayBend = 0.0f;
+    int pitchEnvDecayShape = 3;
+    float pitchEnvAttack = 0.001f, pitchEnvAttackBend = 0.0f;
+    int pitchEnvAttackShape = 1;
+    bool brightMsegOn = false;
+    juce::String brightMseg;
+    float brightMsegSeconds = 0.0f, brightMsegDepth = 0.0f;
+    int lockMask = 0;
+};
+
+/** The parameter values the analysis implies, in a fixed order; ids may
+    repeat (the first one wins when the plan is built). Nothing is clamped. */
+std::vector<Write> estimates (const Analysis& analysis, bool msegAllowed, bool filterWritable);
+
+/** The writes of `estimates` minus the locked groups' (one per id, the first
+    kept), with everything else the import writes and what it may touch. */
+Plan buildPlan (const Analysis& analysis, int lockMask);
+
+/** The lock groups (ascending) that `lockMask` locks and that the import
+    would otherwise change; empty for a mask of 0. */
+std::vector<int> lockedGroupsTouched (const Analysis& analysis, int lockMask);
+
+/** "Locked sections not changed: " and the groups' short names, or empty. */
+juce::String lockReport (const std::vector<int>& groups);
+
+/** The depths (0..1) of the MOD slots a pitch envelope of `semitones` needs
+    against a target that a full-depth slot moves by 2 x `range`: at most two
+    slots, each taking what it can of the rest. One slot of depth 0 when the
+    range is 0. */
+std::vector<float> pitchEnvDepths (float semitones, float range);
+} // namespace VeskSampleResynth

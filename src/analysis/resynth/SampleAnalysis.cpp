@@ -1,0 +1,119 @@
+#include "analysis/resynth/SampleAnalysis.h"
+
+#include "analysis/resynth/FrameRenderer.h"
+#include "analysis/sample/LoadSample.h"
+#include "analysis/timbre/VeskAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace VeskSampleResynth
+{
+namespace
+{
+constexpr int drawnShape = 7;
+
+/** Engine settings that play the drawn cycle, keeping the fitted sub-octave weight. */
+VeskEngineParams drawnEngine (const VeskEngineParams& fitted)
+{
+    VeskEngineParams drawn;
+    drawn.shape = drawnShape;
+    drawn.weight = fitted.weight;
+    return drawn;
+}
+
+double energyOf (const float* frame)
+{
+    double sum = 0.0;
+    for (int i = 0; i < cycleSize; ++i)
+        sum += (double) frame[i] * (double) frame[i];
+    return sum;
+}
+
+/** Pan from the channel level difference and what each engine's frame carries. */
+float stereoPan (const Analysis& a)
+{
+    auto renderer = VeskFrameRenderer::create();
+    std::vector<float> frame ((size_t) cycleSize);
+    const auto engineEnergy = [&] (bool drawn, const float* cycle, const VeskEngineParams& params) {
+        if (drawn)
+            return energyOf (cycle);
+        renderer->renderFrame (params, frame.data(), 0.0f, 0);
+        return energyOf (frame.data());
+    };
+    const double ea = engineEnergy (a.useDrawnA, a.cycleA.data(), a.estimateA);
+    const double eb = engineEnergy (a.useDrawnB, a.cycleB.data(), a.estimateB);
+    const double p = std::atan (std::pow (10.0, a.info.rightLeftDb / 20.0) * std::sqrt ((ea + 1.0e-18) / (eb + 1.0e-18)))
+                     / (juce::MathConstants<double>::pi / 2.0);
+    if (! std::isfinite (p))
+        return 0.5f;
+    return std::abs (p - 0.5) < 0.01 ? 0.5f : (float) std::clamp (p, 0.0, 1.0);
+}
+} // namespace
+
+bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failureMessage)
+{
+    a.valid = false;
+    a.info = VeskSampleImport::loadSample (file, a.cycleA.data(), a.cycleB.data(), failureMessage);
+    auto& info = a.info;
+    if (! info.ok)
+    {
+        if (failureMessage != nullptr && failureMessage->isEmpty())
+            *failureMessage = "The file could not be used as a sample.";
+        return false;
+    }
+
+    VeskAnalyzer analyser;
+    a.paramsA = analyser.estimate (a.cycleA.data(), a.airA, info.harmonicsA, true, info.fundamentalHz);
+    if (info.stereoEngines)
+        a.paramsB = analyser.estimate (a.cycleB.data(), a.airB, info.harmonicsB, true, info.fundamentalHz);
+    else
+    {
+        a.paramsB = a.paramsA;
+        a.airB = a.airA;
+    }
+    if (info.pitched)
+    {
+        a.airA = info.noiseA;
+        a.airB = info.noiseB;
+    }
+    if (info.inharmonic && info.stretchExponent > 0.0f)
+        a.paramsA.stretch = a.paramsB.stretch = info.stretchExponent;
+    a.estimateA = a.paramsA;
+    a.estimateB = a.paramsB;
+
+    if (info.pitched)
+    {
+        a.drawFitA = measureDrawFit (a.cycleA.data(), a.paramsA, info.harmonicsA);
+        a.drawFitB = info.stereoEngines ? measureDrawFit (a.cycleB.data(), a.paramsB, info.harmonicsB) : a.drawFitA;
+        if (a.drawFitA.poor)
+        {
+            a.useDrawnA = true;
+            std::copy_n (a.cycleA.begin(), drawnSize, a.drawnA.begin());
+            a.estimateA = drawnEngine (a.paramsA);
+        }
+        if (! info.stereoEngines)
+        {
+            if (a.useDrawnA)
+            {
+                a.estimateB = a.estimateA;
+                a.useDrawnB = true;
+                a.drawnB = a.drawnA;
+            }
+        }
+        else if (a.drawFitB.poor)
+        {
+            a.useDrawnB = true;
+            std::copy_n (a.cycleB.begin(), drawnSize, a.drawnB.begin());
+            a.estimateB = drawnEngine (a.paramsB);
+        }
+    }
+
+    if (info.stereoSource && (info.pitched || info.stereoEngines))
+        info.pan = stereoPan (a);
+
+    a.valid = true;
+    return true;
+}
+} // namespace VeskSampleResynth

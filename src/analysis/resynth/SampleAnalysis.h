@@ -1,0 +1,15 @@
+#pragma once
+
+#include "analysis/resynth/ResynthPlan.h"
+
+#include <juce_core/juce_core.h>
+
+namespace VeskSampleResynth
+{
+/** Analyses an audio file and fits both engines to it: the timbre of each
+    cycle, the choice between the engine's own settings and the sample's cycle
+    played as a drawn cycle, and the stereo balance. False, with `analysis`
+    left invalid and the reason in `failureMessage`, when the file cannot be
+    used. Message thread; touches no processor. */
+bool analyseForImport (const juce::File& file, Analysis& analysis, juce::String* failureMessage = nullptr);
+} // namespace VeskSampleResynth

@@ -1,0 +1,190 @@
+#include "analysis/resynth/ResynthPlan.h"
+#include "processor/PluginProcessor.h"
+#include "processor/params/ModTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The MOD slots a sample import sets up: LFOs for the periodic movements, an
+// envelope for the onset noise burst and the pitch glide, an MSEG for the
+// brightness contour.
+
+namespace
+{
+constexpr int slotCount = 12;
+
+/** The normalised "rate" x of a rate of 0.05 * 4000^x Hz. */
+float rateKnob (float hz)
+{
+    const float x = std::log (std::max (std::isfinite (hz) ? hz : 0.05f, 0.05f) / 0.05f) / 8.294049f;
+    return juce::jlimit (0.0f, 1.0f, x);
+}
+
+float clampFinite (float v, float lo, float hi) { return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo; }
+} // namespace
+
+void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis& analysis,
+                                              const VeskSampleResynth::Plan& plan, juce::UndoManager* undo)
+{
+    auto& state = parameterState.state;
+    const auto& info = analysis.info;
+
+    // The slots the previous import set up are emptied and switched off first.
+    for (int slot : sampleModSlots)
+    {
+        if (slot < 0 || slot >= slotCount)
+            continue;
+        clearSlotRoutingTables (slot);
+        recountRemapTime();
+        tableGenerator.request (true);
+        setLfoActive (slot, false, undo);
+    }
+    sampleModSlots.fill (-1);
+
+    const auto slotParam = [this] (int slot, const char* key, float value) {
+        if (std::isfinite (value))
+            setPlainParameter ("lfo" + juce::String (slot + 1) + "_" + key, value);
+    };
+    const auto firstFreeSlot = [this] {
+        for (int s = 0; s < slotCount; ++s)
+            if (! modEngine.slots[(size_t) s].active)
+                return s;
+        return -1;
+    };
+    /** Steps 1 to 5 of every set-up: a free slot, reset with an undo manager,
+        switched on when its targets exist. -1 when nothing is set up. */
+    const auto claimSlot = [&] (std::initializer_list<int> targets, bool& noSlot) {
+        noSlot = false;
+        const int slot = firstFreeSlot();
+        if (slot < 0)
+        {
+            noSlot = true;
+            return -1;
+        }
+        if (undo != nullptr)
+            resetModSlotImpl (slot, 0, true);
+        for (int t : targets)
+            if (t < 0)
+                return -1;
+        setLfoActive (slot, true, undo);
+        return slot;
+    };
+    const auto envelopeSource = [this] (int slot, tarvol::SourceType source) {
+        auto& c = modEngine.slots[(size_t) slot];
+        c.source = source;
+        c.bipolar = false;
+        c.domain = c.derivedDomain();
+    };
+
+    // LFOs for the detected periodic movements.
+    const std::pair<const VeskSampleImport::Info::ModDetect*, const char*> lfos[] = {
+        { &info.gainMod, "gain" }, { &info.pitchMod, "pitch" }, { &info.cutoffMod, "cutoff" }
+    };
+    for (int role = 0; role < 3; ++role)
+    {
+        const auto& [detect, targetId] = lfos[role];
+        if (! detect->found)
+            continue;
+        const int target = vesktargets::modTargetIndex (targetId);
+        bool noSlot = false;
+        const int slot = claimSlot ({ target }, noSlot);
+        if (slot < 0)
+            continue;
+        auto& c = modEngine.slots[(size_t) slot];
+        c.source = tarvol::SourceType::lfo;
+        c.bipolar = c.naturallyBipolar();
+        c.domain = c.derivedDomain();
+        c.flip = detect->inverted;
+        const float range = targetSpan (target);
+        slotParam (slot, "shape", (float) juce::jlimit (0, 3, detect->shape));
+        slotParam (slot, "syncon", 0.0f);
+        slotParam (slot, "retrig", detect->retrigger ? 1.0f : 0.0f);
+        slotParam (slot, "rate", rateKnob (detect->rateHz));
+        slotParam (slot, "depth", range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
+        setRouting (slot, target, 1.0f);
+        sampleModSlots[(size_t) role] = slot;
+    }
+    modEngine.writeNodeConfigToState (state, nullptr);
+
+    // The onset noise burst on both engines' AIR.
+    if (plan.burst)
+    {
+        const int airA = vesktargets::modTargetIndex ("air"), airB = vesktargets::modTargetIndex ("air_b");
+        bool noSlot = false;
+        if (const int slot = claimSlot ({ airA, airB }, noSlot); slot >= 0)
+        {
+            envelopeSource (slot, tarvol::SourceType::env);
+            modEngine.writeNodeConfigToState (state, nullptr);
+            slotParam (slot, "atk", 0.002f);
+            slotParam (slot, "dec", clampFinite (plan.burstTime, 0.05f, 3.0f));
+            slotParam (slot, "sus", 0.0f);
+            slotParam (slot, "depth", 1.0f);
+            modShapes[(size_t) slot].types[1] = 3;
+            modShapes[(size_t) slot].bends[1] = -1.0f;
+            writeEnvShapesToTree (state, nullptr);
+            const float amount = clampFinite (plan.burstAmount, 0.0f, 1.0f);
+            setRouting (slot, airA, amount);
+            setRouting (slot, airB, amount);
+            sampleModSlots[burstRole] = slot;
+        }
+    }
+
+    // The pitch glide, over two slots when one cannot reach it.
+    if (const int pitch = vesktargets::modTargetIndex ("pitch"); plan.pitchEnv && pitch >= 0)
+    {
+        const auto depths = VeskSampleResynth::pitchEnvDepths (plan.pitchEnvSemitones, targetSpan (pitch));
+        const int roles[] = { pitchEnvRole, pitchEnv2Role };
+        for (size_t pass = 0; pass < depths.size(); ++pass)
+        {
+            bool noSlot = false;
+            const int slot = claimSlot ({ pitch }, noSlot);
+            if (noSlot)
+                break;
+            if (slot < 0)
+                continue;
+            envelopeSource (slot, tarvol::SourceType::env);
+            modEngine.writeNodeConfigToState (state, nullptr);
+            slotParam (slot, "atk", clampFinite (plan.pitchEnvAttack, 0.001f, 30.0f));
+            slotParam (slot, "dec", clampFinite (plan.pitchEnvDecay, 0.001f, 30.0f));
+            slotParam (slot, "sus", 0.0f);
+            slotParam (slot, "depth", depths[pass]);
+            auto& shape = modShapes[(size_t) slot];
+            shape.types[1] = plan.pitchEnvDecayShape;
+            shape.bends[1] = clampFinite (plan.pitchEnvDecayBend, -1.0f, 1.0f);
+            if (plan.pitchEnvAttack > 0.0015f)
+            {
+                shape.types[0] = plan.pitchEnvAttackShape;
+                shape.bends[0] = clampFinite (plan.pitchEnvAttackBend, -1.0f, 1.0f);
+            }
+            writeEnvShapesToTree (state, nullptr);
+            setRouting (slot, pitch, plan.pitchEnvSemitones < 0.0f ? -1.0f : 1.0f);
+            sampleModSlots[(size_t) roles[pass]] = slot;
+        }
+    }
+
+    // The brightness contour as a per-voice MSEG on the cutoff.
+    if (plan.brightMsegOn)
+    {
+        const int cutoff = vesktargets::modTargetIndex ("cutoff");
+        bool noSlot = false;
+        if (const int slot = claimSlot ({ cutoff }, noSlot); slot >= 0)
+        {
+            auto& c = modEngine.slots[(size_t) slot];
+            c.source = tarvol::SourceType::mseg;
+            c.msegPerVoice = true;
+            c.bipolar = false;
+            c.envMode = 1;
+            c.domain = c.derivedDomain();
+            modEngine.writeNodeConfigToState (state, nullptr);
+            setMsegModel (slot, plan.brightMseg);
+            writeMsegsToTree (state, nullptr);
+            slotParam (slot, "rate", rateKnob (1.0f / std::max (plan.brightMsegSeconds, 0.05f)));
+            slotParam (slot, "depth", clampFinite (plan.brightMsegDepth, 0.0f, 1.0f));
+            setRouting (slot, cutoff, 1.0f);
+            sampleModSlots[brightMsegRole] = slot;
+        }
+    }
+
+    writeRoutingsToTree (state, undo);
+    writeRemapsToTree (state, undo);
+}

@@ -1,0 +1,153 @@
+#include "analysis/resynth/ResynthPlan.h"
+#include "state/LockGroups.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+// The resynthesis plan: which parameter writes and side writes an analysis
+// implies, and what a lock mask leaves of them.
+
+using namespace VeskSampleResynth;
+
+namespace
+{
+constexpr int filterBit = 1 << vesklocks::filter, modBit = 1 << vesklocks::mod, enginesBit = 1 << vesklocks::engines;
+
+/** An analysis that exercises every branch: pitched, filter envelope, body,
+    unison, image, resonator carrying the tuning, MSEG, burst, pitch envelope. */
+std::unique_ptr<Analysis> fullAnalysis()
+{
+    auto a = std::make_unique<Analysis>();
+    auto& i = a->info;
+    i.ok = a->valid = true;
+    i.pitched = true;
+    i.fineTuneCents = 12.0f;
+    i.resoFineTuneCents = -7.0f;
+    i.resoTuneSet = i.resoFitAccepted = true;
+    i.resoTone = 0.6f;
+    i.filterEnvValid = i.filterMoving = true;
+    i.filterKind = 2;
+    i.filterFourPole = 1;
+    i.filterEnvBase = 0.4f;
+    i.filterEnvAmount = 0.3f;
+    i.brightMsegValid = true;
+    i.brightMseg = "M 0 1 | L 0.0000 1.0000";
+    i.brightMsegRange = { 1.5f, 0.25f };
+    i.bodyFound = true;
+    i.bodyAmount = 0.8f;
+    i.unisonFound = true;
+    i.unisonVoices = 3;
+    i.widthFound = true;
+    i.imageWidth = 0.4f;
+    i.burstFound = true;
+    i.pitchEnvValid = true;
+    i.pitchEnvAmount = 3000.0f;
+    i.pitchEnvHasAttack = false;
+    i.pitchEnvAttack = 0.02f;
+    i.pan = 0.3f;
+    a->airA = 0.2f;
+    a->airB = 0.4f;
+    a->estimateA.bright = 0.7f;
+    a->estimateB.bright = 0.1f;
+    return a;
+}
+
+std::map<juce::String, float> byId (const std::vector<Write>& writes)
+{
+    std::map<juce::String, float> m;
+    for (const auto& w : writes)
+        m.emplace (w.paramId, w.value); // first one wins
+    return m;
+}
+} // namespace
+
+TEST (ResynthPlan, EmptyMaskKeepsEveryIdOnceWithTheFirstValue)
+{
+    const auto a = fullAnalysis();
+    const auto list = estimates (*a, true, true);
+    const auto plan = buildPlan (*a, 0);
+
+    std::set<juce::String> ids;
+    for (const auto& w : list)
+        ids.insert (w.paramId);
+    ASSERT_EQ (plan.writes.size(), ids.size());
+    const auto first = byId (list);
+    for (const auto& w : plan.writes)
+        EXPECT_EQ (w.value, first.at (w.paramId)) << w.paramId;
+
+    const auto m = byId (plan.writes);
+    EXPECT_FLOAT_EQ (m.at ("pitch"), -0.07f) << "the resonator carries the tuning";
+    EXPECT_FLOAT_EQ (m.at ("cutoff"), 0.25f) << "the MSEG's low level";
+    EXPECT_FLOAT_EQ (m.at ("filtenv"), 0.0f);
+    EXPECT_FLOAT_EQ (m.at ("filttype"), 2.0f);
+    EXPECT_FLOAT_EQ (m.at ("f2_filttype"), 9.0f);
+    EXPECT_FLOAT_EQ (m.at ("bright"), 0.7f);
+    EXPECT_FLOAT_EQ (m.at ("bright_b"), 0.1f);
+    EXPECT_FLOAT_EQ (m.at ("air_b"), 0.4f);
+    EXPECT_FLOAT_EQ (m.at ("univoices"), 3.0f);
+    EXPECT_FLOAT_EQ (m.at ("postImg_width"), 1.0f);
+    EXPECT_EQ (m.at ("pan"), m.at ("pan_b"));
+
+    EXPECT_TRUE (plan.enginesWritable && plan.sourceWritable && plan.modWritable);
+    EXPECT_TRUE (plan.resonator && plan.postImage && plan.burst && plan.brightMsegOn);
+    EXPECT_FALSE (plan.pitchEnv) << "no pitch envelope while the resonator sets the tuning";
+    EXPECT_FLOAT_EQ (plan.pitchEnvAttack, 0.001f) << "an envelope without attack";
+    EXPECT_FLOAT_EQ (plan.pitchEnvSemitones, 30.0f);
+    EXPECT_FLOAT_EQ (plan.brightMsegSeconds, 1.5f);
+}
+
+TEST (ResynthPlan, FilterLockDropsTheResonatorAndItsTuning)
+{
+    const auto a = fullAnalysis();
+    const auto plan = buildPlan (*a, filterBit);
+    const auto m = byId (plan.writes);
+    EXPECT_FLOAT_EQ (m.at ("pitch"), 0.12f);
+    EXPECT_EQ (m.count ("cutoff"), 0u) << "the filter's own knobs stay";
+    for (const auto& w : plan.writes)
+        EXPECT_NE (vesklocks::groupForParam (w.paramId), (int) vesklocks::filter) << w.paramId;
+    for (const auto& w : estimates (*a, false, false))
+        EXPECT_FALSE (w.paramId.startsWith ("f2_")) << w.paramId;
+    const auto unlockedFilter = byId (estimates (*a, false, false));
+    EXPECT_FLOAT_EQ (unlockedFilter.at ("cutoff"), 0.4f) << "without the MSEG the envelope base";
+    EXPECT_FLOAT_EQ (unlockedFilter.at ("filtenv"), 0.3f);
+    EXPECT_FALSE (plan.resonator || plan.filterShapesWritable || plan.brightMsegOn);
+    EXPECT_TRUE (plan.pitchEnv) << "the glide comes back once the resonator is not set";
+    EXPECT_TRUE (plan.ampShapesWritable);
+}
+
+TEST (ResynthPlan, FlagsFollowTheirGroups)
+{
+    const auto a = fullAnalysis();
+    const auto engines = buildPlan (*a, enginesBit);
+    EXPECT_FALSE (engines.enginesWritable || engines.sourceWritable);
+    EXPECT_EQ (byId (engines.writes).count ("bright"), 0u);
+    const auto mod = buildPlan (*a, modBit);
+    EXPECT_FALSE (mod.modWritable || mod.burst || mod.pitchEnv || mod.brightMsegOn || mod.ampShapesWritable);
+    EXPECT_FLOAT_EQ (byId (mod.writes).at ("cutoff"), 0.4f) << "MOD locked: no MSEG, so the envelope base";
+}
+
+TEST (ResynthPlan, LockReportNamesTheTouchedLockedGroups)
+{
+    const auto a = fullAnalysis();
+    EXPECT_TRUE (lockedGroupsTouched (*a, 0).empty());
+    const auto groups = lockedGroupsTouched (*a, enginesBit | modBit | (1 << vesklocks::fx));
+    EXPECT_EQ (groups, (std::vector<int> { vesklocks::engines, vesklocks::mod })) << "FX is locked but untouched";
+    EXPECT_EQ (lockReport (groups), "Locked sections not changed: ENGINES, MOD");
+    EXPECT_EQ (lockReport ({}), "");
+
+    // A plain note with nothing for MOD leaves MOD out of the report.
+    Analysis plain;
+    plain.info.pitched = true;
+    EXPECT_EQ (lockedGroupsTouched (plain, enginesBit | modBit), (std::vector<int> { vesklocks::engines }));
+}
+
+TEST (ResynthPlan, PitchEnvelopeDepthsSplitOverTwoSlots)
+{
+    EXPECT_EQ (pitchEnvDepths (30.0f, 12.0f), (std::vector<float> { 1.0f, 0.25f }));
+    EXPECT_EQ (pitchEnvDepths (-6.0f, 12.0f), (std::vector<float> { 0.25f }));
+    EXPECT_EQ (pitchEnvDepths (100.0f, 12.0f), (std::vector<float> { 1.0f, 1.0f })) << "at most two slots";
+    EXPECT_EQ (pitchEnvDepths (5.0f, 0.0f), (std::vector<float> { 0.0f }));
+}

@@ -1,0 +1,458 @@
+// Importing an audio file into the patch: the rendered result, the lock
+// report, the MOD slots and their memory, the refine source and source
+// record, undo as the editor wraps it, and files that cannot be used.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/LoadSample.h"
+#include "engine/wavetable/SourceFileHash.h"
+#include "processor/PluginProcessor.h"
+#include "state/LockGroups.h"
+#include "support/Measure.h"
+#include "support/PresetLoads.h"
+#include "support/ProcessorDrive.h"
+#include "support/StateTrees.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+
+using vesktest::TestHost;
+using namespace vesktest::samples;
+namespace measure = vesktest::measure;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+constexpr int enginesBit = 1 << vesklocks::engines, modBit = 1 << vesklocks::mod, playBit = 1 << vesklocks::play;
+
+std::vector<float> scaledBy (std::vector<float> x, const std::function<double (double)>& gainAt)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] *= (float) gainAt ((double) i / rate);
+    return x;
+}
+
+Channels sawNote() { return { saw (220.0, 2.0, rate, 0.5f) }; }
+
+Channels tremoloNote()
+{
+    return { scaledBy (adsrNote (110, 3.5, rate, 0.02, 0.1, 1.0f, 3.0, 0.3),
+                       [] (double t) { return 1.0 + std::sin (twoPi * 5.0 * t) / 3.0; }) };
+}
+
+/** A note that starts a fifth sharp and falls into tune within a tenth of a second. */
+Channels glideNote()
+{
+    std::vector<float> x ((size_t) (0.1 * rate), 0.0f);
+    const double f0 = 220.0;
+    double phase = 0.0;
+    for (int i = 0; i < (int) (1.5 * rate); ++i)
+    {
+        const double t = i / rate;
+        double v = 0.0;
+        for (int k = 1; k <= 8; ++k)
+            v += std::sin (k * phase) / k;
+        x.push_back ((float) (0.5 * v));
+        phase = std::fmod (phase + twoPi * f0 * std::pow (2.0, 7.0 * std::exp (-t / 0.05) / 12.0) / rate, twoPi);
+    }
+    return { x };
+}
+
+struct Import
+{
+    bool ok = false;
+    VeskAudioProcessor::SampleImportOutcome outcome;
+};
+
+class SampleImportTest : public ::testing::Test
+{
+protected:
+    TempFolder folder;
+    TestHost host;
+    VeskAudioProcessor& p() { return host.vesk(); }
+
+    juce::File write (const juce::String& name, const Channels& channels)
+    {
+        const auto file = folder.file (name);
+        EXPECT_TRUE (writeAudio (file, channels, rate, 32));
+        return file;
+    }
+
+    Import import (const juce::File& file, bool resetFirst = true, juce::UndoManager* undo = nullptr)
+    {
+        Import result;
+        const auto gate = p().getLoadFade().gateSerial.load();
+        result.ok = p().importSample (file, resetFirst, undo, &result.outcome);
+        // The gate, once raised, is released on every path.
+        EXPECT_EQ (p().getLoadFade().gateReleased.load(), p().getLoadFade().gateSerial.load());
+        EXPECT_EQ (p().getLoadFade().gateSerial.load(), result.ok ? gate + 1 : gate);
+        return result;
+    }
+
+    float depth (int slot, const char* target)
+    {
+        return p().getModEngine().depth[(size_t) (slot * VeskAudioProcessor::numTargets + vesktest::targetIndex (target))];
+    }
+    bool active (int slot) { return p().getModEngine().slots[(size_t) slot].active; }
+    float slotPlain (int slot, const char* key) { return vesktest::plainOf (p(), "lfo" + juce::String (slot + 1) + "_" + key); }
+
+    juce::AudioBuffer<float> playNote (int note, double seconds)
+    {
+        host.addMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), host.samplesRendered());
+        return host.renderSeconds (seconds).audio;
+    }
+};
+
+std::set<juce::String> paramSet (const juce::ValueTree& state)
+{
+    std::set<juce::String> s;
+    for (const auto& child : state)
+        if (child.hasType ("PARAM"))
+            s.insert (child["id"].toString() + "=" + juce::String ((double) child["value"], 5));
+    return s;
+}
+
+std::set<juce::String> childSet (const juce::ValueTree& state)
+{
+    std::set<juce::String> s;
+    for (const auto& child : state)
+        if (! child.hasType ("PARAM"))
+            s.insert (child.toXmlString (juce::XmlElement::TextFormat().singleLine()));
+    return s;
+}
+
+std::set<juce::String> propertySet (const juce::ValueTree& state)
+{
+    std::set<juce::String> s;
+    for (int i = 0; i < state.getNumProperties(); ++i)
+        s.insert (state.getPropertyName (i).toString() + "=" + state[state.getPropertyName (i)].toString());
+    return s;
+}
+
+void expectSameState (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    EXPECT_EQ (paramSet (a), paramSet (b));
+    EXPECT_EQ (childSet (a), childSet (b));
+    EXPECT_EQ (propertySet (a), propertySet (b));
+}
+} // namespace
+
+TEST_F (SampleImportTest, SawImportsAndPlaysA3At220WithItsHarmonics)
+{
+    const auto file = write ("saw.wav", sawNote());
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    const auto result = import (file);
+    ASSERT_TRUE (result.ok) << result.outcome.message;
+    EXPECT_TRUE (result.outcome.lockedGroups.empty());
+    EXPECT_EQ (result.outcome.message, "");
+    EXPECT_FALSE (result.outcome.playSlotsCarried);
+
+    const auto audio = playNote (57, 1.0);
+    EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+    const int start = (int) (0.4 * rate), length = (int) (0.4 * rate);
+    const double hz = measure::fundamentalHz (audio, 0, rate, start, length, 50.0, 2000.0);
+    EXPECT_NEAR (1200.0 * std::log2 (hz / 220.0), 0.0, 5.0) << hz;
+
+    // The saw's harmonics fall as 1/k: 6 and 9.5 dB below the fundamental.
+    const double h1 = measure::toneAmplitude (audio, 0, rate, 220.0, start, length);
+    ASSERT_GT (h1, 1.0e-3);
+    for (int k : { 2, 3, 4 })
+    {
+        const double db = 20.0 * std::log10 (measure::toneAmplitude (audio, 0, rate, 220.0 * k, start, length) / h1);
+        EXPECT_NEAR (db, -20.0 * std::log10 ((double) k), 4.0) << "harmonic " << k;
+    }
+
+    // The refine source holds both cycles of the analysis, and the source record names the file.
+    std::vector<float> a (4096), b (4096);
+    ASSERT_TRUE (VeskSampleImport::loadSample (file, a.data(), b.data()).ok);
+    EXPECT_TRUE (std::equal (a.begin(), a.end(), p().refineSource.cycleA.begin()));
+    EXPECT_TRUE (std::equal (b.begin(), b.end(), p().refineSource.cycleB.begin()));
+    EXPECT_TRUE (p().refineSource.refineAvailable);
+    EXPECT_EQ (p().sourcePath, file.getFullPathName());
+    EXPECT_EQ (p().sourceHash, veskHashFileContents (file));
+    EXPECT_EQ (p().sourceKind, "sample");
+    EXPECT_EQ (p().sourceData, nullptr);
+}
+
+TEST_F (SampleImportTest, TremoloFileMovesTheLevelAtFiveHertz)
+{
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    const auto result = import (write ("tremolo.wav", tremoloNote()));
+    ASSERT_TRUE (result.ok) << result.outcome.message;
+    const int slot = p().sampleModSlots[VeskAudioProcessor::tremoloRole];
+    ASSERT_GE (slot, 0);
+    EXPECT_TRUE (active (slot));
+    EXPECT_FLOAT_EQ (depth (slot, "gain"), 1.0f);
+
+    // Level per 10 ms over a held second; its strongest movement is near 5 Hz.
+    const auto audio = playNote (45, 2.0);
+    std::vector<double> level;
+    const int hop = (int) (0.01 * rate);
+    for (int s = (int) (0.5 * rate); s + hop <= audio.getNumSamples() - (int) (0.2 * rate); s += hop)
+        level.push_back (measure::rms (audio, 0, s, hop));
+    double mean = 0.0;
+    for (double v : level)
+        mean += v / (double) level.size();
+    double best = 0.0, bestHz = 0.0;
+    for (double f = 2.0; f <= 15.0; f += 0.25)
+    {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < level.size(); ++i)
+        {
+            re += (level[i] - mean) * std::cos (twoPi * f * (double) i * 0.01);
+            im += (level[i] - mean) * std::sin (twoPi * f * (double) i * 0.01);
+        }
+        if (std::hypot (re, im) > best)
+            best = std::hypot (re, im), bestHz = f;
+    }
+    EXPECT_NEAR (bestHz, 5.0, 0.5) << "depth knob " << slotPlain (slot, "depth") << ", rate " << slotPlain (slot, "rate")
+                                   << ", level " << mean;
+}
+
+TEST_F (SampleImportTest, ModalStrikeSwitchesFilterTwoToTheResonator)
+{
+    const auto result = import (write ("strike.wav", { modalStrike() }));
+    ASSERT_TRUE (result.ok) << result.outcome.message;
+    EXPECT_TRUE (p().filter2ActiveInState());
+    EXPECT_FLOAT_EQ (vesktest::plainOf (p(), "f2_filttype"), 9.0f);
+    EXPECT_FALSE ((bool) p().getParameterState().state["filter2Bypass"]);
+}
+
+TEST_F (SampleImportTest, EnginesLockedKeepsEnginesDrawnCyclesAndSource)
+{
+    ASSERT_TRUE (import (write ("first.wav", tremoloNote())).ok);
+    const auto refine = p().refineSource.cycleA;
+    const auto path = p().sourcePath;
+    const float bright = vesktest::plainOf (p(), "bright");
+    const auto drawn = p().drawnCycles;
+
+    p().setPresetLockMask (enginesBit);
+    const auto result = import (write ("saw.wav", sawNote()));
+    ASSERT_TRUE (result.ok);
+    EXPECT_EQ (result.outcome.message, "Locked sections not changed: ENGINES");
+    EXPECT_EQ (result.outcome.lockedGroups, (std::vector<int> { vesklocks::engines }));
+    EXPECT_EQ (vesktest::plainOf (p(), "bright"), bright);
+    EXPECT_EQ (p().refineSource.cycleA, refine);
+    EXPECT_EQ (p().sourcePath, path);
+    EXPECT_EQ (p().drawnCycles, drawn);
+}
+
+TEST_F (SampleImportTest, ModLockedTouchesNoSlotAndKeepsTheMemory)
+{
+    ASSERT_TRUE (import (write ("tremolo.wav", tremoloNote())).ok);
+    const auto memory = p().sampleModSlots;
+    const int slot = memory[VeskAudioProcessor::tremoloRole];
+    ASSERT_GE (slot, 0);
+
+    p().setPresetLockMask (modBit);
+    const auto routings = p().captureFullState().getChildWithName ("modRoutings").createCopy();
+    const auto result = import (write ("tremolo2.wav", tremoloNote()));
+    ASSERT_TRUE (result.ok);
+    EXPECT_EQ (result.outcome.message, "Locked sections not changed: MOD");
+    EXPECT_EQ (p().sampleModSlots, memory);
+    EXPECT_TRUE (active (slot));
+    EXPECT_TRUE (p().captureFullState().getChildWithName ("modRoutings").isEquivalentTo (routings));
+}
+
+TEST_F (SampleImportTest, ASecondImportReplacesTheSlotsOfTheFirst)
+{
+    const auto file = write ("tremolo.wav", tremoloNote());
+    ASSERT_TRUE (import (file).ok);
+    const int first = p().sampleModSlots[VeskAudioProcessor::tremoloRole];
+    ASSERT_GE (first, 0);
+
+    // Kept patch (re-analyse): the remembered slot is cleared, then the first free slot set up again.
+    ASSERT_TRUE (import (file, false, &p().getUndoManager()).ok);
+    EXPECT_EQ (p().sampleModSlots[VeskAudioProcessor::tremoloRole], first);
+    int slotsOn = 0;
+    for (int s = 0; s < 12; ++s)
+        slotsOn += depth (s, "gain") != 0.0f ? 1 : 0;
+    EXPECT_EQ (slotsOn, 1) << "no second tremolo slot";
+}
+
+TEST_F (SampleImportTest, WithAnUndoManagerTheChosenSlotIsResetFirst)
+{
+    const auto file = write ("tremolo.wav", tremoloNote());
+    // A free slot left with settings of an earlier use: the re-analyse resets it before the set-up.
+    vesktest::setPlain (p(), "lfo2_syncon", 1.0f);
+    vesktest::setPlain (p(), "lfo2_sus", 0.3f);
+    ASSERT_TRUE (import (file, false, &p().getUndoManager()).ok);
+    const int slot = p().sampleModSlots[VeskAudioProcessor::tremoloRole];
+    ASSERT_EQ (slot, 1) << "slot 1 is on in a fresh patch";
+    EXPECT_FLOAT_EQ (slotPlain (slot, "syncon"), 0.0f);
+    EXPECT_TRUE (vesktest::atDefault (p(), "lfo2_sus"));
+}
+
+TEST_F (SampleImportTest, AllTwelveSlotsBusyImportsNoModulation)
+{
+    for (int s = 0; s < 12; ++s)
+        p().setLfoActive (s, true, nullptr);
+    const auto result = import (write ("tremolo.wav", tremoloNote()), false);
+    ASSERT_TRUE (result.ok);
+    EXPECT_EQ (p().sampleModSlots[VeskAudioProcessor::tremoloRole], -1);
+    for (int s = 0; s < 12; ++s)
+        EXPECT_EQ (depth (s, "gain"), 0.0f);
+}
+
+TEST_F (SampleImportTest, PitchGlideTakesAnEnvelopeSlotAtItsDepth)
+{
+    const auto result = import (write ("glide.wav", glideNote()));
+    ASSERT_TRUE (result.ok);
+    std::array<float, 4096> a {}, b {};
+    const auto info = VeskSampleImport::loadSample (folder.file ("glide.wav"), a.data(), b.data());
+    ASSERT_TRUE (info.pitchEnvValid);
+    const int slot = p().sampleModSlots[VeskAudioProcessor::pitchEnvRole];
+    ASSERT_GE (slot, 0);
+    EXPECT_EQ (p().sampleModSlots[VeskAudioProcessor::pitchEnv2Role], -1) << "one slot reaches 96 semitones";
+    EXPECT_EQ (p().getModEngine().slots[(size_t) slot].source.get(), tarvol::SourceType::env);
+    const float range = p().targetSpan (vesktest::targetIndex ("pitch"));
+    EXPECT_NEAR (slotPlain (slot, "depth"), std::abs (info.pitchEnvAmount / 100.0f) / (2.0f * range), 1.0e-3f);
+    EXPECT_EQ (depth (slot, "pitch"), info.pitchEnvAmount < 0.0f ? -1.0f : 1.0f);
+    EXPECT_FLOAT_EQ (slotPlain (slot, "sus"), 0.0f);
+}
+
+TEST_F (SampleImportTest, PlayLockedKeepsThePlayFedSlots)
+{
+    // Slots 1..11 busy, slot 3 fed by the pattern player; a fresh import with PLAY locked carries it.
+    p().setLfoActive (3, true, nullptr);
+    p().setLfoSource (3, tarvol::SourceType::play);
+    p().setRouting (3, vesktest::targetIndex ("cutoff"), 0.5f);
+    p().setPresetLockMask (playBit);
+    const auto result = import (write ("tremolo.wav", tremoloNote()));
+    ASSERT_TRUE (result.ok);
+    EXPECT_TRUE (result.outcome.playSlotsCarried);
+    EXPECT_TRUE (result.outcome.playSlotsCapture.isValid());
+    EXPECT_TRUE (result.outcome.droppedPlaySlots.empty());
+    int playSlots = 0;
+    for (int s = 0; s < 12; ++s)
+        if (active (s) && p().getModEngine().slots[(size_t) s].source.get() == tarvol::SourceType::play)
+        {
+            ++playSlots;
+            EXPECT_FLOAT_EQ (depth (s, "cutoff"), 0.5f);
+        }
+    EXPECT_EQ (playSlots, 1);
+}
+
+TEST_F (SampleImportTest, UndoOfTheEditorsStepRestoresThePatchAndRedoTheImport)
+{
+    vesktest::setPlain (p(), "bright", 0.9f);
+    const auto file = write ("tremolo.wav", tremoloNote());
+    const auto before = p().captureFullState();
+    const auto beforeId = p().captureLoadIdentity ({}, {});
+    Import result;
+    ASSERT_TRUE (result.ok = p().importSample (file, true, nullptr, &result.outcome));
+    const auto after = p().captureFullState();
+    p().commitLoadUndo ("Load Sample: tremolo", before, after, beforeId, p().captureLoadIdentity ({}, {}));
+    ASSERT_FALSE (before.isEquivalentTo (after));
+
+    ASSERT_TRUE (p().getUndoManager().undo());
+    expectSameState (p().captureFullState(), before);
+    EXPECT_EQ (p().sourceKind, "");
+    ASSERT_TRUE (p().getUndoManager().redo());
+    expectSameState (p().captureFullState(), after);
+    EXPECT_EQ (p().sourceKind, "sample");
+}
+
+TEST_F (SampleImportTest, UnusableFilesChangeNothingAndSayWhy)
+{
+    vesktest::setPlain (p(), "bright", 0.9f);
+    const auto stateBefore = host.saveState();
+    const auto gate = p().getLoadFade().gateSerial.load();
+
+    auto shortNote = saw (220.0, 0.1, rate);
+    shortNote.resize (2047); // one sample short of a cycle
+    std::vector<juce::File> files { folder.file ("missing.wav"), folder.file ("empty.wav"), folder.file ("text.wav"),
+                                    folder.file ("cut.wav"), write ("short.wav", { shortNote }) };
+    ASSERT_TRUE (files[1].create().wasOk());
+    ASSERT_TRUE (files[2].replaceWithText ("just some text, not audio at all"));
+    {
+        const auto good = write ("good.wav", sawNote());
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (good.loadFileAsData (bytes));
+        ASSERT_TRUE (files[3].replaceWithData (bytes.getData(), 30));
+    }
+    for (const auto& file : files)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        const auto result = import (file);
+        EXPECT_FALSE (result.ok);
+        EXPECT_TRUE (result.outcome.message.isNotEmpty());
+        EXPECT_FALSE (result.outcome.playSlotsCarried);
+        EXPECT_TRUE (result.outcome.lockedGroups.empty());
+    }
+    EXPECT_EQ (p().getLoadFade().gateSerial.load(), gate) << "no gate raised for a file that is not used";
+    EXPECT_EQ (host.saveState(), stateBefore);
+}
+
+TEST_F (SampleImportTest, SilentAndDcFilesImportWithFiniteValues)
+{
+    for (const auto& [name, value] : { std::pair<const char*, float> { "silent.wav", 0.0f }, { "dc.wav", 0.5f } })
+    {
+        SCOPED_TRACE (name);
+        const auto result = import (write (name, { std::vector<float> ((size_t) rate, value) }));
+        EXPECT_TRUE (result.ok) << result.outcome.message;
+        for (auto* param : p().getParameters())
+            EXPECT_TRUE (std::isfinite (param->getValue()));
+        for (const auto& cycle : p().drawnCycles)
+            for (float v : cycle)
+                ASSERT_TRUE (std::isfinite (v));
+        for (float v : p().refineSource.cycleA)
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
+
+TEST_F (SampleImportTest, StereoFileWithEqualChannelsIsCentred)
+{
+    const auto note = saw (220.0, 2.0, rate, 0.5f);
+    ASSERT_TRUE (import (write ("stereo.wav", { note, note })).ok);
+    EXPECT_EQ (vesktest::plainOf (p(), "pan"), 0.5f);
+    EXPECT_EQ (vesktest::plainOf (p(), "pan_b"), 0.5f);
+}
+
+TEST_F (SampleImportTest, CycleNoEngineReproducesIsPlayedDrawnOnBothEngines)
+{
+    // Sixteen harmonics with every fourth one 24 dB above the rest: no timbre setting comes near.
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k <= 16; ++k)
+        sines.emplace_back (k * 220.0, k % 4 == 0 ? 0.3 : 0.02);
+    const auto file = write ("drawn.wav", { partials (sines, 2.0, rate) });
+    const int drawnBefore = p().drawnVersion.load();
+    ASSERT_TRUE (import (file).ok);
+
+    EXPECT_EQ (vesktest::plainOf (p(), "shape"), 7.0f);
+    EXPECT_EQ (vesktest::plainOf (p(), "shape_b"), 7.0f);
+    EXPECT_EQ (p().drawnCycles[0], p().drawnCycles[2]) << "engine B copies engine A's cycle";
+    EXPECT_TRUE (std::equal (p().drawnCycles[0].begin(), p().drawnCycles[0].end(), p().refineSource.cycleA.begin()))
+        << "the first period of the analysis cycle";
+    EXPECT_GT (p().drawnVersion.load(), drawnBefore);
+
+    // One drawn-cycle tree holding that cycle, so it survives a save.
+    const auto drawn = p().getParameterState().state.getChildWithName ("VeskDrawnCycles");
+    ASSERT_TRUE (drawn.isValid());
+    int trees = 0;
+    for (const auto& child : p().getParameterState().state)
+        trees += child.hasType ("VeskDrawnCycles") ? 1 : 0;
+    EXPECT_EQ (trees, 1);
+}
+
+TEST_F (SampleImportTest, PlayFedSlotsThatFindNoRoomAreListed)
+{
+    // Twelve PLAY-fed slots; the default patch keeps its first slot, so one captured slot has no room.
+    for (int s = 0; s < 12; ++s)
+    {
+        p().setLfoActive (s, true, nullptr);
+        p().setLfoSource (s, tarvol::SourceType::play);
+        p().setRouting (s, vesktest::targetIndex ("cutoff"), 0.25f);
+    }
+    p().setPresetLockMask (playBit);
+    const auto result = import (write ("saw.wav", sawNote()));
+    ASSERT_TRUE (result.ok);
+    EXPECT_TRUE (result.outcome.playSlotsCarried);
+    EXPECT_EQ (result.outcome.droppedPlaySlots.size(), 1u);
+}
