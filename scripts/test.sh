@@ -79,7 +79,7 @@ rtsan() {
 # Tests that run threads against each other: the table generator and its
 # pickup, settings shared by two instances, the MIDI-learn poller, and a
 # host-state restore while the audio thread plays.
-threaded_tests="^(ProviderFixture|WavetableGenerator|GlobalUiSettings|ProcessorMidiLearn|RealtimeRender|CarapaceField|CarapaceWindowSkin|RezModulePicture|SequencedCopy|SlotBank|WavImportFft|PlayStep)\\."
+threaded_tests="^(ProviderFixture|WavetableGenerator|GlobalUiSettings|ProcessorMidiLearn|RealtimeRender|CarapaceField|CarapaceWindowSkin|RezModulePicture|SequencedCopy|SlotBank|WavImportFft|PlayStep|LoadsWhileAudioRuns)\\."
 
 tsan() {
   bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
