@@ -120,11 +120,27 @@ void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& 
     const float* lb = table.frame (c.frameB) + lo.offset;
     const float* ua = table.frame (c.frameA) + up.offset;
     const float* ub = table.frame (c.frameB) + up.offset;
-    const auto tap = [&] (int d) {
-        const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
-        return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
-    };
-    const Quad sm1 = tap (-1), s0 = tap (0), s1 = tap (1), s2 = tap (2);
+    Quad sm1, s0, s1, s2;
+    if (lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask)
+    {
+        // No tap wraps: each record's four taps lie side by side; one load per record, then turned into taps.
+        sm1 = Quad::load (la + lo.i - 1);
+        s0 = Quad::load (lb + lo.i - 1);
+        s1 = Quad::load (ua + up.i - 1);
+        s2 = Quad::load (ub + up.i - 1);
+        Quad::transpose (sm1, s0, s1, s2);
+    }
+    else
+    {
+        const auto tap = [&] (int d) {
+            const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
+            return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
+        };
+        sm1 = tap (-1);
+        s0 = tap (0);
+        s1 = tap (1);
+        s2 = tap (2);
+    }
     const Quad t = Quad::of (lo.t, lo.t, up.t, up.t);
     const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
     const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;

@@ -2,11 +2,13 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
+    #include <xmmintrin.h>
     #define VESK_VOICE_LANES_SSE 1
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 /** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
 #if defined(__GNUC__) || defined(__clang__)
@@ -121,6 +123,8 @@ struct Quad
     friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    /** Rows become columns: lane j of row i trades places with lane i of row j. */
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
 #else
     float v[4];
 
@@ -132,6 +136,13 @@ struct Quad
     friend Quad operator+ (Quad a, Quad b) noexcept { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
     friend Quad operator- (Quad a, Quad b) noexcept { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
     friend Quad operator* (Quad a, Quad b) noexcept { return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } }; }
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept
+    {
+        Quad* rows[4] = { &a, &b, &c, &d };
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                std::swap (rows[i]->v[j], rows[j]->v[i]);
+    }
 #endif
 
     friend Quad operator* (float a, Quad b) noexcept { return splat (a) * b; }
