@@ -1,7 +1,9 @@
 #include "engine/post/LimitModule.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include "engine/post/FlushDenormal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskpost
@@ -163,6 +165,15 @@ void LimitModule::reset() noexcept
     meterOutPeak.store (0.0f, std::memory_order_relaxed);
 }
 
+void LimitOsTables::truePeakPhases (const float* ring, juce::int64 p, int mask, std::array<float, 8>& out) const noexcept
+{
+    using veskvoice::Lanes;
+    Lanes sum = Lanes::splat (0.0f);
+    for (int k = 0; k < 64; ++k)
+        sum = sum + Lanes::load (tpTaps[(size_t) k].data()) * Lanes::splat (ring[(size_t) ((p - 31 + k) & mask)]);
+    sum.store (out.data());
+}
+
 float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg) const noexcept
 {
     const juce::int64 p = position - cfg.delay;
@@ -170,16 +181,10 @@ float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int6
     if (! cfg.truePeak)
         return x;
 
-    const auto& tp = LimitOsTables::get().tpTaps;
     std::array<float, 9> a {};
-    for (int k = 0; k < 64; ++k)
-    {
-        const float w = ring[(size_t) ((p - 31 + k) & mask)];
-        if (w == 0.0f)
-            continue;
-        for (int j = 1; j <= 7; ++j)
-            a[(size_t) j] += tp[(size_t) k][(size_t) j] * w;
-    }
+    std::array<float, 8> phases;
+    LimitOsTables::get().truePeakPhases (ring.data(), p, mask, phases);
+    std::copy (phases.begin(), phases.end(), a.begin());
     a[0] = x;
     for (int j = 1; j <= 7; ++j)
         a[(size_t) j] = std::abs (a[(size_t) j]);

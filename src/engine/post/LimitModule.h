@@ -20,6 +20,11 @@ struct LimitOsTables
     std::array<float, 97> decTaps {};
     std::array<std::array<float, 8>, 64> tpTaps {}; ///< [tap][phase], phases 1..7 used
 
+    /** The true-peak interpolation around sample p of a ring (mask = its
+        size - 1): out[j] is the sum over the 64 taps k, oldest first, of
+        tpTaps[k][j] times sample p - 31 + k; the seven phases run in lanes. */
+    void truePeakPhases (const float* ring, juce::int64 p, int mask, std::array<float, 8>& out) const noexcept;
+
     static const LimitOsTables& get();
 };
 

@@ -1,4 +1,5 @@
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -107,6 +108,79 @@ float readBlurred (const VeskTableSet& set, const ReadCtx& c, float blur, int mi
         return v;
     return v + (readTables (set, c, std::min (j + 1, 4), mip, phase) - v) * f;
 }
+
+/** Both frames of one table at both mips of a sharp (unblurred) read, the
+    four Catmull-Rom reads worked as one Quad (lanes: lower mip frame A,
+    lower B, upper A, upper B); each lane computes what CubicSpot::read
+    computes. lower and upper receive the frame blends. */
+void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& lo, const CubicSpot& up, float& lower,
+                     float& upper) noexcept
+{
+    const float* la = table.frame (c.frameA) + lo.offset;
+    const float* lb = table.frame (c.frameB) + lo.offset;
+    const float* ua = table.frame (c.frameA) + up.offset;
+    const float* ub = table.frame (c.frameB) + up.offset;
+    Quad sm1, s0, s1, s2;
+    if (lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask)
+    {
+        // No tap wraps: each record's four taps lie side by side; one load per record, then turned into taps.
+        sm1 = Quad::load (la + lo.i - 1);
+        s0 = Quad::load (lb + lo.i - 1);
+        s1 = Quad::load (ua + up.i - 1);
+        s2 = Quad::load (ub + up.i - 1);
+        Quad::transpose (sm1, s0, s1, s2);
+    }
+    else
+    {
+        const auto tap = [&] (int d) {
+            const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
+            return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
+        };
+        sm1 = tap (-1);
+        s0 = tap (0);
+        s1 = tap (1);
+        s2 = tap (2);
+    }
+    const Quad t = Quad::of (lo.t, lo.t, up.t, up.t);
+    const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+    const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+    const Quad a1 = 0.5f * (s1 - sm1);
+    float r[4];
+    (((a3 * t + a2) * t + a1) * t + s0).store (r);
+    if (c.frameB == c.frameA || c.frameFrac <= 0.0f)
+    {
+        lower = r[0];
+        upper = r[2];
+        return;
+    }
+    lower = r[0] + (r[1] - r[0]) * c.frameFrac;
+    upper = r[2] + (r[3] - r[2]) * c.frameFrac;
+}
+
+/** readOscillator without BLUR: the same blends in the same order as the
+    level-by-level path, with each table's four reads taken together. */
+float readSharp (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
+{
+    const auto& c = *spec.ctx;
+    const bool blendMips = ! (spec.mipFrac <= 1.0e-4f || spec.mipUpper == spec.mipLower);
+    const CubicSpot lo (spec.mipLower, phase);
+    const CubicSpot up = blendMips ? CubicSpot (spec.mipUpper, phase) : lo;
+    const int n = (int) set.tables.size();
+    const int ta = std::clamp (c.tableA, 0, n - 1);
+    const int tb = std::clamp (c.tableB, 0, n - 1);
+    float lower, upper;
+    readSharpTable (set.tables[(size_t) ta], c, lo, up, lower, upper);
+    if (ta != tb)
+    {
+        float lowerB, upperB;
+        readSharpTable (set.tables[(size_t) tb], c, lo, up, lowerB, upperB);
+        lower = lower + (lowerB - lower) * c.tableFrac;
+        upper = upper + (upperB - upper) * c.tableFrac;
+    }
+    if (! blendMips)
+        return lower;
+    return lower + (upper - lower) * spec.mipFrac;
+}
 } // namespace
 
 float readCubic (const float* record, int mip, double phase) noexcept
@@ -145,6 +219,15 @@ ReadCtx contextForSet (const VeskTableSet& set, ReadCtx c, float axisShift, floa
 }
 
 float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
+{
+    if (set.tables.empty())
+        return 0.0f;
+    if (spec.blur <= 1.0e-4f)
+        return readSharp (set, spec, phase);
+    return readOscillatorByLevels (set, spec, phase);
+}
+
+float readOscillatorByLevels (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
 {
     if (set.tables.empty())
         return 0.0f;

@@ -33,6 +33,11 @@ struct ReadSpec
 /** One band-limited oscillator sample at phase 0..4096 (level-0 units). */
 float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept;
 
+/** The same read worked one record at a time through every BLUR level and
+    mip (what readOscillator does with BLUR on): the reference its faster
+    unblurred path is held to. */
+float readOscillatorByLevels (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept;
+
 /** Catmull-Rom read of one record's mip level at a level-0 phase. */
 float readCubic (const float* record, int mip, double phase) noexcept;
 } // namespace veskvoice

@@ -2,11 +2,13 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
+    #include <xmmintrin.h>
     #define VESK_VOICE_LANES_SSE 1
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 /** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
 #if defined(__GNUC__) || defined(__clang__)
@@ -116,21 +118,34 @@ struct Quad
         return { _mm_shuffle_ps (_mm_loadu_ps (p), _mm_loadu_ps (p + 4), _MM_SHUFFLE (2, 0, 2, 0)) };
     }
     static Quad splat (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Quad of (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
     void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
     friend Quad operator+ (Quad a, Quad b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
     friend Quad operator- (Quad a, Quad b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
     friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    /** Rows become columns: lane j of row i trades places with lane i of row j. */
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
 #else
     float v[4];
 
     static Quad load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
     static Quad evens (const float* p) noexcept { return { { p[0], p[2], p[4], p[6] } }; }
     static Quad splat (float x) noexcept { return { { x, x, x, x } }; }
+    static Quad of (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
     void store (float* p) const noexcept { std::copy (v, v + 4, p); }
     friend Quad operator+ (Quad a, Quad b) noexcept { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
     friend Quad operator- (Quad a, Quad b) noexcept { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
     friend Quad operator* (Quad a, Quad b) noexcept { return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } }; }
+    static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept
+    {
+        Quad* rows[4] = { &a, &b, &c, &d };
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                std::swap (rows[i]->v[j], rows[j]->v[i]);
+    }
 #endif
+
+    friend Quad operator* (float a, Quad b) noexcept { return splat (a) * b; }
 
     /** The four lanes added pairwise. */
     float sum() const noexcept

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 using veskpost::LimitModule;
 using veskpost::PostRackParams;
@@ -179,4 +181,29 @@ TEST (LimitModule, SwitchingCrossfadesAndLinkSharesTheGain)
 
     const auto mono = runLimiter (lim, s, params, true, false, true);
     EXPECT_NEAR (mono.left[4000], c, 1e-3f);
+}
+
+TEST (LimitModule, TruePeakPhasesMatchThePhaseByPhaseSum)
+{
+    // The seven phases run in lanes; each must equal its own sum tap by tap, oldest first, on rings
+    // with silent samples and around the ring's wrap.
+    const auto& tables = veskpost::LimitOsTables::get();
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> value (-1.5f, 1.5f);
+    std::vector<float> ring (256);
+    for (int trial = 0; trial < 50; ++trial)
+    {
+        for (auto& v : ring)
+            v = rng() % 4 == 0 ? 0.0f : value (rng);
+        const juce::int64 p = (juce::int64) (rng() % 600);
+        std::array<float, 8> lanes {};
+        tables.truePeakPhases (ring.data(), p, 255, lanes);
+        for (size_t j = 1; j <= 7; ++j)
+        {
+            float plain = 0.0f;
+            for (int k = 0; k < 64; ++k)
+                plain += tables.tpTaps[(size_t) k][j] * ring[(size_t) ((p - 31 + k) & 255)];
+            ASSERT_EQ (lanes[j], plain) << trial << " " << j;
+        }
+    }
 }

@@ -123,3 +123,30 @@ TEST (OscillatorRead, FramesBlendByPositionAndLayoutsPickTheirAxis)
     EXPECT_EQ (stacked.tableA, 0);
     EXPECT_EQ (stacked.tableB, 0);
 }
+
+TEST (OscillatorRead, UnblurredReadsMatchTheLevelByLevelReadExactly)
+{
+    // Two tables of uneven content (so every tap and blend weight matters), read at every kind of
+    // context: one frame or a pair, one table or two, one mip or a blended pair, phases across the wrap.
+    auto set = std::make_unique<VeskTableSet> (2);
+    juce::Random random (27);
+    for (auto& t : set->tables)
+        for (int f = 0; f < VeskTable::numFrames; ++f)
+            for (int k = 0; k < VeskTable::numMips; ++k)
+                for (int i = 0; i < VeskTable::mipLength (k); ++i)
+                    t.mip (f, k)[i] = random.nextFloat() * 2.0f - 1.0f;
+
+    struct Context { int frameA, frameB; float frameFrac; int tableA, tableB; float tableFrac; };
+    struct Mips { int lower, upper; float frac; };
+    for (auto c : { Context { 0, 1, 0.3f, 0, 0, 0.0f }, Context { 63, 63, 0.0f, 0, 0, 0.0f }, Context { 10, 11, 0.0f, 0, 1, 0.6f },
+                    Context { 40, 41, 0.75f, 1, 0, 0.2f }, Context { 5, 6, 0.5f, 0, 1, 0.0f } })
+        for (auto m : { Mips { 0, 1, 0.0f }, Mips { 3, 4, 0.4f }, Mips { 7, 8, 0.9f }, Mips { 30, 31, 0.00005f }, Mips { 31, 31, 0.5f } })
+            for (int n = 0; n < 200; ++n)
+            {
+                const ReadCtx ctx { c.frameA, c.frameB, c.frameFrac, c.tableA, c.tableB, c.tableFrac };
+                const ReadSpec spec { &ctx, m.lower, m.upper, m.frac, 0.0f };
+                const double phase = n == 0 ? 0.0 : (n == 1 ? 4095.999 : 4096.0 * random.nextDouble());
+                ASSERT_EQ (readOscillator (*set, spec, phase), readOscillatorByLevels (*set, spec, phase))
+                    << c.frameA << " " << c.tableB << " " << m.lower << " " << phase;
+            }
+}
