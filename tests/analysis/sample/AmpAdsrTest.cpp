@@ -21,11 +21,8 @@ constexpr float hop = 512.0f / 44100.0f;
 
 Info analyseFile (const std::vector<float>& x)
 {
-    TempFolder folder;
-    const auto file = folder.file ("note.wav");
-    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
     juce::String message;
-    auto info = loadSample (file, nullptr, nullptr, &message);
+    auto info = analyseMono (x, rate, message);
     EXPECT_TRUE (info.ok) << message;
     return info;
 }

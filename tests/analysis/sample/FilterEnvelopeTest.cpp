@@ -43,11 +43,8 @@ AnalysisContext centroidNote (float from, float to)
 
 Info analyseFile (const std::vector<float>& x)
 {
-    TempFolder folder;
-    const auto file = folder.file ("note.wav");
-    EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
     juce::String message;
-    auto info = loadSample (file, nullptr, nullptr, &message);
+    auto info = analyseMono (x, rate, message);
     EXPECT_TRUE (info.ok) << message;
     return info;
 }
