@@ -59,6 +59,8 @@ void requireAnalysisInRange (const Info& info, const DecodedSample& d)
 }
 } // namespace
 
+constexpr size_t maxAnalysedSamples = 1 << 18;
+
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -74,6 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         requireDecodedInLimits (decoded);
     else
         veskfuzz::require (error.isNotEmpty() && decoded.mono.empty(), "a refused file says why and yields nothing");
+
+    // Analysing a long file takes seconds even in a plain build and far longer
+    // instrumented; its cost is the benchmark's business. The analysis paths
+    // are all reached by short files, which compressed formats make from a few
+    // bytes anyway.
+    if (accepted && decoded.mono.size() > maxAnalysedSamples)
+    {
+        file.deleteFile();
+        return 0;
+    }
 
     std::vector<float> cycleA (4096, 0.125f), cycleB (4096, -0.25f);
     juce::String message;
