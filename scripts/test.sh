@@ -34,12 +34,22 @@ report() {
 }
 trap report EXIT
 
+stage_folder() {
+  case "$1" in
+    release) echo build ;;
+    *) echo "build-$1" ;;
+  esac
+}
+
 stage() {
   local name="$1"; shift
   local start=$SECONDS
   echo "== $name"
   "$@"
   local took=$((SECONDS - start))
+  # A clean CI clone keeps no build between runs: each stage's folder goes
+  # once it has passed, so the five builds never fill the disk together.
+  if [[ -n "${CI:-}" ]]; then rm -rf "$(stage_folder "$name")"; fi
   timings+=("$(printf '%-8s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
   echo "== $name took ${took}s"
 }

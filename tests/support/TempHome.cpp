@@ -14,14 +14,18 @@ juce::File freshFolder (const char* prefix)
     return f;
 }
 
+// The binary's own home goes with the process, so runs leave no folders behind.
+struct BinaryHome
+{
+    BinaryHome() : folder (freshFolder ("vesk-test-home-")) { ScopedTempHome::use (folder); }
+    ~BinaryHome() { folder.deleteRecursively(); }
+    juce::File folder;
+};
+
 const juce::File& binaryHome()
 {
-    static const juce::File home = [] {
-        auto f = freshFolder ("vesk-test-home-");
-        ScopedTempHome::use (f);
-        return f;
-    }();
-    return home;
+    static const BinaryHome home;
+    return home.folder;
 }
 
 [[maybe_unused]] const bool homeSetAtStart = (binaryHome(), true);
