@@ -202,17 +202,25 @@ float amplitude (Voice& v, float envelope) noexcept
     return amp;
 }
 
+/** A voice's oscillator sample, both channels; returned in registers, so
+    the caller never reloads it from memory the callee has just written. */
+struct StereoSample
+{
+    float left, right;
+};
+
 /** The oscillator part of one voice sample: FM, table read and the FM
     amplitude stage. The phase advances later, after the voice's chain. */
-void readVoiceOscillator (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float& left,
-                          float& right) noexcept
+StereoSample readVoiceOscillator (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio) noexcept
 {
     float fmGain = 1.0f;
     const double readPhase = runFm (v, s, read, pitchRatio, fmGain);
 
-    left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase) * fmGain;
-    right = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase) * fmGain
+    const float left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase) * fmGain;
+    const float right = read.stereoRead
+                            ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase) * fmGain
                             : left;
+    return { left, right };
 }
 
 double phaseStep (const Voice& v, double pitchRatio) noexcept { return pitchRatio * v.phaseInc * v.pitchBendRatio; }
@@ -523,7 +531,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 read = &own;
             }
 
-            float x[2] {};
+            StereoSample oscillator;
             if (ownFm)
             {
                 // The voice's own FM offsets on the shared values.
@@ -532,12 +540,13 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
                 fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
                 fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
-                readVoiceOscillator (v, fm, *read, ratio, x[0], x[1]);
+                oscillator = readVoiceOscillator (v, fm, *read, ratio);
             }
             else
             {
-                readVoiceOscillator (v, s, *read, ratio, x[0], x[1]);
+                oscillator = readVoiceOscillator (v, s, *read, ratio);
             }
+            float x[2] { oscillator.left, oscillator.right };
             v.sound.morph = morph;
             const bool stereo = read->stereoRead;
             const int channels = stereo ? 2 : 1;
@@ -588,8 +597,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                     veskvoice::FilterVoiceOffsets offsets;
                     if (ownFilter[(size_t) f])
                         offsets = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]), v.offsetOf (filterRows[f][2]) };
-                    controls[(size_t) f] = veskvoice::filterControlsFor (
-                        v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f],
+                    veskvoice::filterControlsFor (
+                        controls[(size_t) f], v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f],
                         v.sound.controlMemo[(size_t) f], filterBlock[(size_t) f], offsets,
                         env[(size_t) f]->level, v.pitch, section.setting[(size_t) f].type, eco, v.samplesSinceStart,
                         e.sampleRate);

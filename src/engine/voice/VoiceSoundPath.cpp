@@ -5,12 +5,12 @@
 
 namespace veskvoice
 {
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
-                                   const FilterBlockSample& b,
-                                   const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
-                                   std::int64_t voiceSample, double sampleRate) noexcept
+void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
+                        const FilterBlockSample& b,
+                        const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
+                        std::int64_t voiceSample, double sampleRate) noexcept
 {
-    FilterRunValues v;
+    v = {};
     const float resonance = std::clamp (b.resonance + own.resonance, 0.0f, 1.0f);
     v.resonance = resonance;
     v.damping = filterDamping (resonance);
@@ -47,7 +47,7 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
         // The core would work out the same coefficient on each channel.
         if (memo.controls.warped >= 0.0f)
             v.warped = &memo.controls.warped;
-        return v;
+        return;
     }
     // The voice's first eco sample (at its start, or when eco begins mid-note) takes the values at once.
     if (! primed || FilterControlRamp::isUpdateSample (voiceSample))
@@ -61,7 +61,6 @@ FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float&
         warpedStore = c.warped;
         v.warped = &warpedStore;
     }
-    return v;
 }
 
 float airContribution (VoiceSoundState& state, const AirSample& b, const VoiceAirInput& in) noexcept

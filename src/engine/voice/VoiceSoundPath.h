@@ -22,16 +22,16 @@ struct FilterVoiceOffsets
     float cutoff = 0.0f, filterEnv = 0.0f, resonance = 0.0f;
 };
 
-/** The controls of one filter of one voice for this sample. Under the eco
+/** Writes the controls of one filter of one voice for this sample into `v`. Under the eco
     rate they are recomputed every 16th sample of the voice's life and glide
     between (`primed` tells whether the ramp holds values yet); `warped` then
     points into `warpedStore`. Otherwise they are worked out at every sample,
     or taken from `memo` while what they come from is unchanged, and `warped`
     points into the memo. */
-FilterRunValues filterControlsFor (FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
-                                   const FilterBlockSample& block,
-                                   const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
-                                   std::int64_t voiceSample, double sampleRate) noexcept;
+void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
+                        const FilterBlockSample& block,
+                        const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
+                        std::int64_t voiceSample, double sampleRate) noexcept;
 
 /** The frame pair the voice reads, as the mesh resonator follows it. */
 struct MeshFrame
