@@ -17,17 +17,4 @@ void FilterControlRamp::retarget (const FilterControls& target, bool firstSample
              (target.warped - value.warped) * share };
     remaining = interval;
 }
-
-FilterControls FilterControlRamp::next() noexcept
-{
-    if (remaining > 0)
-    {
-        // The last step lands exactly on the target so rounding never accumulates.
-        if (--remaining == 0)
-            value = goal;
-        else
-            value = { value.cutoffNorm + step.cutoffNorm, value.cutoffHz + step.cutoffHz, value.warped + step.warped };
-    }
-    return value;
-}
 } // namespace veskvoice

@@ -26,7 +26,18 @@ public:
     void retarget (const FilterControls& target, bool firstSample) noexcept;
 
     /** The values for this sample; call once per sample. */
-    FilterControls next() noexcept;
+    FilterControls next() noexcept
+    {
+        if (remaining > 0)
+        {
+            // The last step lands exactly on the target so rounding never accumulates.
+            if (--remaining == 0)
+                value = goal;
+            else
+                value = { value.cutoffNorm + step.cutoffNorm, value.cutoffHz + step.cutoffHz, value.warped + step.warped };
+        }
+        return value;
+    }
 
 private:
     FilterControls value, step, goal;

@@ -218,6 +218,21 @@ ReadCtx contextForSet (const VeskTableSet& set, ReadCtx c, float axisShift, floa
     return c;
 }
 
+void PositionReads::at (const VeskTableSet& current, const VeskTableSet* previous, float position, float spread) noexcept
+{
+    stereoRead = spread > 1.0e-6f;
+    const auto mono = contextForPosition (position);
+    const auto leftPos = stereoRead ? contextForPosition (position - 0.5f * spread) : mono;
+    const auto rightPos = stereoRead ? contextForPosition (position + 0.5f * spread) : mono;
+    left = contextForSet (current, leftPos);
+    right = contextForSet (current, rightPos);
+    if (previous != nullptr)
+    {
+        prevLeft = contextForSet (*previous, leftPos);
+        prevRight = contextForSet (*previous, rightPos);
+    }
+}
+
 float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
 {
     if (set.tables.empty())

@@ -21,6 +21,17 @@ ReadCtx contextForPosition (float position) noexcept;
     axisShift and axis2Shift are the modulation sums of the two axes. */
 ReadCtx contextForSet (const VeskTableSet& set, ReadCtx given, float axisShift = 0.0f, float axis2Shift = 0.0f) noexcept;
 
+/** The read contexts of one table position: left and right (apart by the
+    stereo spread), in the current set and in the set it fades from. */
+struct PositionReads
+{
+    ReadCtx left, right, prevLeft, prevRight;
+    bool stereoRead = false;
+
+    /** previous is null when no crossfade runs; its contexts are then left as they were. */
+    void at (const VeskTableSet& current, const VeskTableSet* previous, float position, float spread) noexcept;
+};
+
 /** Where one read lands: the context, the mip pair and BLUR. */
 struct ReadSpec
 {

@@ -336,8 +336,6 @@ float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noex
     return std::min (ceiling, std::min (ceiling, hz) * keyFactor);
 }
 
-float filterDamping (float resonance) noexcept { return 1.0f / (0.5f + 24.0f * resonance * resonance); }
-
 bool filterTakesWarpedCoefficient (int type) noexcept
 {
     switch (type)

@@ -120,7 +120,7 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept;
 
 /** The state-variable damping for a resonance 0..1. */
-float filterDamping (float resonance) noexcept;
+inline float filterDamping (float resonance) noexcept { return 1.0f / (0.5f + 24.0f * resonance * resonance); }
 
 /** Whether a type runs on a pre-warped coefficient the voice can hand over
     (comb, formant and RESO work out their own). */

@@ -5,6 +5,7 @@
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/StepSources.h"
 #include "engine/voice/FilterSection.h"
+#include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoiceSound.h"
 #include "processor/PluginProcessor.h"
 #include "processor/block/RoutingBlock.h"
@@ -139,6 +140,18 @@ public:
         the tests compare the lanes with). Audio thread only. */
     std::array<veskvoice::SectionVoice, maxVoices> sectionVoices {};
     std::array<PendingOutput, maxVoices> pendingOutputs {};
+
+    /** A sounding voice's table read of this sample, worked out before any
+        voice reads, and what its chain after the oscillator needs. */
+    struct PendingRead
+    {
+        Voice* voice = nullptr;
+        const veskvoice::PositionReads* read = nullptr; ///< the shared contexts, or the voice's entry of ownReads
+        double phase = 0.0, ratio = 1.0;
+        float fmGain = 1.0f, envelope = 0.0f, morph = 0.5f;
+    };
+    std::array<PendingRead, maxVoices> pendingReads {};
+    std::array<veskvoice::PositionReads, maxVoices> ownReads {};
     bool laneFilters = true;
 
 private:

@@ -46,28 +46,6 @@ struct SampleShared
     bool ownDetune = false;
 };
 
-/** The read contexts of one table position: left and right, in the current set and the fading one. */
-struct TableReads
-{
-    veskvoice::ReadCtx left, right, prevLeft, prevRight;
-    bool stereoRead = false;
-
-    void at (const SampleShared& s, float position, float spread) noexcept
-    {
-        stereoRead = spread > 1.0e-6f;
-        const auto mono = veskvoice::contextForPosition (position);
-        const auto leftPos = stereoRead ? veskvoice::contextForPosition (position - 0.5f * spread) : mono;
-        const auto rightPos = stereoRead ? veskvoice::contextForPosition (position + 0.5f * spread) : mono;
-        left = veskvoice::contextForSet (*s.current, leftPos);
-        right = veskvoice::contextForSet (*s.current, rightPos);
-        if (s.previous != nullptr)
-        {
-            prevLeft = veskvoice::contextForSet (*s.previous, leftPos);
-            prevRight = veskvoice::contextForSet (*s.previous, rightPos);
-        }
-    }
-};
-
 double wrapPhase (double p) noexcept
 {
     if (p >= 4096.0)
@@ -134,7 +112,7 @@ void followGlide (Voice& v, const SampleShared& s) noexcept
 }
 
 /** Runs the FM modulator one sample; returns the carrier's read phase and sets its gain. */
-double runFm (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio, float& fmGain) noexcept
+double runFm (Voice& v, const SampleShared& s, const veskvoice::PositionReads& read, double pitchRatio, float& fmGain) noexcept
 {
     fmGain = 1.0f;
     if (! s.fmOn)
@@ -200,27 +178,6 @@ float amplitude (Voice& v, float envelope) noexcept
         }
     }
     return amp;
-}
-
-/** A voice's oscillator sample, both channels; returned in registers, so
-    the caller never reloads it from memory the callee has just written. */
-struct StereoSample
-{
-    float left, right;
-};
-
-/** The oscillator part of one voice sample: FM, table read and the FM
-    amplitude stage. The phase advances later, after the voice's chain. */
-StereoSample readVoiceOscillator (Voice& v, const SampleShared& s, const TableReads& read, double pitchRatio) noexcept
-{
-    float fmGain = 1.0f;
-    const double readPhase = runFm (v, s, read, pitchRatio, fmGain);
-
-    const float left = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, v, s.blur, readPhase) * fmGain;
-    const float right = read.stereoRead
-                            ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, v, s.blur, readPhase) * fmGain
-                            : left;
-    return { left, right };
 }
 
 double phaseStep (const Voice& v, double pitchRatio) noexcept { return pitchRatio * v.phaseInc * v.pitchBendRatio; }
@@ -407,7 +364,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     };
 
     std::array<float, 12> slotValues {};
-    TableReads shared, own;
+    veskvoice::PositionReads shared;
     auto& pool = *voicePool;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
@@ -501,11 +458,14 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
 
         s.fade = juce::jmin (1.0f, fadeAtBlockStart + (float) i * fadeStep);
         s.previous = (previousSet != nullptr && s.fade < 1.0f) ? previousSet : nullptr;
-        shared.at (s, s.position, s.spread);
+        shared.at (*s.current, s.previous, s.position, s.spread);
 
         const double runningTime = runningStart + (double) i / e.sampleRate;
         const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
         float l = 0.0f, rr = 0.0f;
+        // Three passes over the sounding voices: their controls, envelopes and
+        // FM; then every table read, which don't depend on one another and so
+        // overlap in the core; then each voice's chain after its oscillator.
         int pendingCount = 0;
         for (int k = 0; k < count; ++k)
         {
@@ -515,23 +475,25 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             smoothVoice (v, s);
             followDetune (v, s);
             followGlide (v, s);
-            const float envelope = advanceVoiceEnvelopes (v);
+            auto& request = pool.pendingReads[(size_t) pendingCount];
+            request.voice = &v;
+            request.envelope = advanceVoiceEnvelopes (v);
             if (perVoiceWork)
                 sumVoiceOffsets (v, at, runVoiceSlotStep (v, slotValues, runningTime));
 
             double ratio = s.pitchRatio;
             if (ownPitch)
                 ratio = std::exp2 ((double) juce::jlimit (-144.0f, 144.0f, s.pitch + v.offsetOf (pitchRow)) / 12.0);
-            const TableReads* read = &shared;
+            const veskvoice::PositionReads* read = &shared;
             float morph = s.position;
             if (ownPosition && v.offsetOf (0) != 0.0f)
             {
                 morph = juce::jlimit (0.0f, 1.0f, s.position + v.offsetOf (0));
-                own.at (s, morph, s.spread);
+                auto& own = pool.ownReads[(size_t) pendingCount];
+                own.at (*s.current, s.previous, morph, s.spread);
                 read = &own;
             }
 
-            StereoSample oscillator;
             if (ownFm)
             {
                 // The voice's own FM offsets on the shared values.
@@ -540,13 +502,39 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
                 fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
                 fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
-                oscillator = readVoiceOscillator (v, fm, *read, ratio);
+                request.phase = runFm (v, fm, *read, ratio, request.fmGain);
             }
             else
             {
-                oscillator = readVoiceOscillator (v, s, *read, ratio);
+                request.phase = runFm (v, s, *read, ratio, request.fmGain);
             }
-            float x[2] { oscillator.left, oscillator.right };
+            request.read = read;
+            request.ratio = ratio;
+            request.morph = morph;
+            ++pendingCount;
+        }
+
+        for (int k = 0; k < pendingCount; ++k)
+        {
+            const auto& request = pool.pendingReads[(size_t) k];
+            const auto& read = *request.read;
+            auto& x = pool.sectionVoices[(size_t) k].x;
+            x[0] = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, *request.voice, s.blur,
+                                 request.phase) * request.fmGain;
+            x[1] = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, *request.voice,
+                                                   s.blur, request.phase) * request.fmGain
+                                   : x[0];
+        }
+
+        for (int k = 0; k < pendingCount; ++k)
+        {
+            const auto& request = pool.pendingReads[(size_t) k];
+            auto& v = *request.voice;
+            const auto* read = request.read;
+            const double ratio = request.ratio;
+            const float morph = request.morph, envelope = request.envelope;
+            auto& pending = pool.sectionVoices[(size_t) k];
+            float x[2] { pending.x[0], pending.x[1] };
             v.sound.morph = morph;
             const bool stereo = read->stereoRead;
             const int channels = stereo ? 2 : 1;
@@ -580,7 +568,6 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 v.sound.harmonic.process (x, channels, sv.harmonic, (float) (step * e.sampleRate / 2048.0), e.sampleRate,
                                           coef30ms);
 
-            auto& pending = pool.sectionVoices[(size_t) pendingCount];
             pending.state = &v.sound;
             pending.x[0] = x[0];
             pending.x[1] = x[1];
@@ -650,7 +637,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             if (sv.panOn)
                 panGains (v, panLanes, { ownPan ? v.offsetOf (panRows[0]) : 0.0f, ownPan ? v.offsetOf (panRows[1]) : 0.0f },
                           sv.engineMode, morph, (float) e.coef3ms, panLeft, panRight);
-            pool.pendingOutputs[(size_t) pendingCount++] = { &v, amp * levelGain * panLeft, amp * levelGain * panRight };
+            pool.pendingOutputs[(size_t) k] = { &v, amp * levelGain * panLeft, amp * levelGain * panRight };
 
             v.oscPhase = wrapPhase (v.oscPhase + step);
             ++v.samplesSinceStart;
