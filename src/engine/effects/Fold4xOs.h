@@ -8,7 +8,8 @@ namespace veskfx
     down2 (4x to 2x), down1 (2x to 1x). */
 struct Fold4xOs
 {
-    Halfband2x up1, up2, down2, down1;
+    HalfbandUp2x up1, up2;
+    HalfbandDown2x down2, down1;
 
     void reset() noexcept
     {
@@ -31,16 +32,11 @@ struct Fold4xOs
         the previous input sample for the final stage. */
     float downsample (const float (&fast)[4], float& carry) noexcept
     {
-        down2.push (fast[0]);
-        down2.push (fast[1]);
-        const float c0 = down2.dot();
-        down2.push (fast[2]);
-        down2.push (fast[3]);
-        const float c1 = down2.dot();
-        down1.push (carry);
-        down1.push (c0);
+        const float c0 = down2.decimate (fast[0], fast[1]);
+        const float c1 = down2.decimate (fast[2], fast[3]);
+        const float y = down1.decimate (carry, c0);
         carry = c1;
-        return down1.dot();
+        return y;
     }
 };
 } // namespace veskfx

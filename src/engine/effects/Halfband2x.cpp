@@ -46,17 +46,19 @@ const std::array<float, 32>& evenTapsOldestFirst() noexcept
     return table;
 }
 
-/** Sum over k of the even tap 2k times the sample 2k before `newest`. */
-float evenTapSum (const float* newest) noexcept
+/** The even taps against a stream's last 32 samples, oldest first, four at a time. */
+float evenTapSum (const float* oldest) noexcept
 {
     using veskvoice::Quad;
     const auto& h = evenTapsOldestFirst();
-    const float* oldest = newest - 2 * 31;
     Quad acc = Quad::splat (0.0f);
     for (int m = 0; m < 32; m += 4)
-        acc = acc + Quad::load (h.data() + m) * Quad::evens (oldest + 2 * m);
+        acc = acc + Quad::load (h.data() + m) * Quad::load (oldest + m);
     return acc.sum();
 }
+
+/** Where the centre tap lands in a history: the sample 15 writes before the newest. */
+constexpr int centreInHistory = Halfband2x::History::size - 1 - (Halfband2x::centre - 1) / 2;
 } // namespace
 
 const std::array<float, Halfband2x::numTaps>& Halfband2x::taps() noexcept
@@ -65,37 +67,21 @@ const std::array<float, Halfband2x::numTaps>& Halfband2x::taps() noexcept
     return table;
 }
 
-void Halfband2x::reset() noexcept
+void HalfbandUp2x::interpolate (float x, float& out0, float& out1) noexcept
 {
-    buf.fill (0.0f);
-    writePos = 0;
-    newest = numTaps - 1;
+    // In the zero-stuffed stream the even taps meet the real samples and the
+    // centre tap the stuffed zero's real neighbour 31 fast samples back.
+    input.write (flush (x));
+    out0 = 2.0f * evenTapSum (input.oldestFirst());
+    out1 = 2.0f * Halfband2x::taps()[Halfband2x::centre] * input.oldestFirst()[centreInHistory];
 }
 
-void Halfband2x::write (float v) noexcept
+float HalfbandDown2x::decimate (float first, float second) noexcept
 {
-    buf[(size_t) writePos] = v;
-    buf[(size_t) (writePos + numTaps)] = v;
-    newest = writePos + numTaps;
-    if (++writePos == numTaps)
-        writePos = 0;
-}
-
-void Halfband2x::interpolate (float x, float& out0, float& out1) noexcept
-{
-    const auto& h = taps();
-    write (flush (x));
-    // Even taps meet the real samples, the centre tap the stuffed zero's neighbour.
-    out0 = 2.0f * evenTapSum (buf.data() + newest);
-    write (0.0f);
-    out1 = 2.0f * h[centre] * buf[(size_t) (newest - centre)];
-}
-
-void Halfband2x::push (float v) noexcept { write (flush (v)); }
-
-float Halfband2x::dot() const noexcept
-{
-    const auto& h = taps();
-    return h[centre] * buf[(size_t) (newest - centre)] + evenTapSum (buf.data() + newest);
+    // The even taps meet the later samples of the pairs, the centre tap an earlier one.
+    firsts.write (flush (first));
+    seconds.write (flush (second));
+    return Halfband2x::taps()[Halfband2x::centre] * firsts.oldestFirst()[centreInHistory]
+         + evenTapSum (seconds.oldestFirst());
 }
 } // namespace veskfx

@@ -196,9 +196,7 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
                 up2x[(size_t) c].interpolate (x, a0, a1);
                 const float y0 = coreSample (c, a0, s);
                 const float y1 = coreSample (c, a1, s);
-                down2x[(size_t) c].push (y0);
-                down2x[(size_t) c].push (y1);
-                const float w = down2x[(size_t) c].dot();
+                const float w = down2x[(size_t) c].decimate (y0, y1);
                 const float d = dryDelayed (c, x, 31);
                 io[c][i] = d + (w - d) * mix;
             }

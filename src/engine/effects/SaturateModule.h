@@ -74,7 +74,8 @@ private:
     bool preIsBoost = true;
     float postG = 0.0f, postG1 = 1.0f, postBoost = 0.0f, postCut = 0.0f;
     bool postIsBoost = true;
-    std::array<Halfband2x, 2> up2x {}, down2x {};
+    std::array<HalfbandUp2x, 2> up2x {};
+    std::array<HalfbandDown2x, 2> down2x {};
     std::array<Fold4xOs, 2> os4x {};
     std::array<float, 2> os4xCarry {};
     std::array<std::array<float, 64>, 2> dryLine {};

@@ -163,9 +163,10 @@ float oversampled (const FilterCoreRefs& r, float x, Step&& step) noexcept
 {
     float a = 0.0f, b = 0.0f;
     r.upsampler->interpolate (x, a, b);
-    r.downsampler->push (veskfx::flush (step (a)));
-    r.downsampler->push (veskfx::flush (step (b)));
-    return r.downsampler->dot();
+    // The two fast samples run through the core in time order.
+    const float first = veskfx::flush (step (a));
+    const float second = veskfx::flush (step (b));
+    return r.downsampler->decimate (first, second);
 }
 } // namespace
 
@@ -274,9 +275,7 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
         const auto& lane = lanes[i];
         for (int k = 0; k < 4; ++k)
             lane.state->ladderState[(size_t) k] = s[k][i];
-        lane.state->downsampler.push (veskfx::flush (ya[i]));
-        lane.state->downsampler.push (veskfx::flush (yb[i]));
-        out[i] = openAtHighCutoff (lane.state->downsampler.dot(), delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
+        out[i] = openAtHighCutoff (lane.state->downsampler.decimate (veskfx::flush (ya[i]), veskfx::flush (yb[i])), delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
                                    lane.resonance);
     }
 }

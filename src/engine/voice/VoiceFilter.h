@@ -46,7 +46,8 @@ struct FilterInstanceState
     VeskDiode diode;
     std::array<float, 6> formantState {};
     std::array<float, 9> phaserState {}; ///< four all-pass pairs, then the last output
-    veskfx::Halfband2x upsampler, downsampler;
+    veskfx::HalfbandUp2x upsampler;
+    veskfx::HalfbandDown2x downsampler;
     /** The input held back by the oversampling latency, for the ladders' opening to dry. */
     std::array<float, 32> dryDelay {};
     int dryWrite = 0;
@@ -72,8 +73,8 @@ struct FilterCoreRefs
     VeskDiode* diode = nullptr;
     float* formantState = nullptr;
     float* phaserState = nullptr;
-    veskfx::Halfband2x* upsampler = nullptr;
-    veskfx::Halfband2x* downsampler = nullptr;
+    veskfx::HalfbandUp2x* upsampler = nullptr;
+    veskfx::HalfbandDown2x* downsampler = nullptr;
     float* dryDelay = nullptr; ///< 32 samples
     int* dryWrite = nullptr;
     veskreso::ResoBankState* resoBank = nullptr;
