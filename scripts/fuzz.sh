@@ -62,7 +62,9 @@ for i in "${!names[@]}"; do
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
   cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | cut -d' ' -f2)"
   corpus="$(find "$build/fuzz-work/$name" "tests/fuzz/corpus/$name" -type f | wc -l)"
-  found="$(find "$build/fuzz-crashes/$name" -type f | wc -l)"
+  # A slow-unit file only reports an input that took over 10 s on a busy
+  # machine; an input that hangs still fails as a timeout (over 20 s).
+  found="$(find "$build/fuzz-crashes/$name" -type f ! -name 'slow-unit-*' | wc -l)"
   result=ok
   if ((rc != 0 || found > 0)); then result="FAILED (see $log)"; status=1; fi
   printf '%-16s %12s %8s %8s %8s  %s\n' "$name" "${execs:-?}" "${cov:-?}" "$corpus" "$found" "$result"
