@@ -20,6 +20,7 @@
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleDecode.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +61,7 @@ void resetPeakMemory()
 
 const juce::File& benchFile (bool stereo48k)
 {
-    static vesktest::samples::TempFolder folder;
+    static vesktest::TempFolder folder;
     static const juce::File stereo = [] {
         auto file = folder.file ("stereo48k30s.wav");
         auto left = vesktest::samples::adsrNote (110, 30.0, 48000, 0.05, 0.5, 0.6f, 25.0, 2.0);

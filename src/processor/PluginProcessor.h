@@ -728,7 +728,7 @@ public:
 
     /** "VeskLiteralTable" into the literal wavetable and the generator's copy. */
     void loadLiteralTableFromState();
-    /** Replaces tree's "VeskLiteralTable" while the literal table is in use. */
+    /** Updates tree's "VeskLiteralTable" in place while the literal table is in use, else removes it. */
     void writeLiteralTableToTree (juce::ValueTree tree) const;
     /** Makes `frames` (literalSampleCount samples; swapped out, so the old
         frames come back in it) the literal wavetable: the generator's copy,
@@ -737,7 +737,7 @@ public:
     void installLiteralFrames (std::vector<float>& frames);
     /** "VeskDrawnCycles" into the four drawn cycles and the generator's copies. */
     void loadDrawnCyclesFromState();
-    /** Replaces tree's "VeskDrawnCycles" while any SHAPE selector is DRAW. */
+    /** Updates tree's "VeskDrawnCycles" in place while any SHAPE selector is DRAW, else removes it. */
     void writeDrawnCyclesToTree (juce::ValueTree tree) const;
 
     static constexpr int literalFrameCount = 64, literalFrameSize = 2048;

@@ -1,9 +1,12 @@
 #include "processor/PluginProcessor.h"
+#include "state/ChildTreeSync.h"
 #include "state/SampleBlockText.h"
 #include "state/TreeValues.h"
 
 // The wavetable sources that are no parameters: the literal wavetable and the
-// four drawn single cycles, stored as sample blocks in the state tree.
+// four drawn single cycles, stored as sample blocks in the state tree. Their
+// children are updated in place, so saving never moves them among the other
+// children that recorded undo steps refer to by position.
 
 namespace
 {
@@ -50,9 +53,11 @@ void VeskAudioProcessor::installLiteralFrames (std::vector<float>& frames)
 
 void VeskAudioProcessor::writeLiteralTableToTree (juce::ValueTree tree) const
 {
-    tree.removeChild (tree.getChildWithName (literalId), nullptr);
     if (! literalActive.load())
+    {
+        tree.removeChild (tree.getChildWithName (literalId), nullptr);
         return;
+    }
 
     const int version = literalVersion.load();
     juce::ValueTree child (literalId);
@@ -70,7 +75,7 @@ void VeskAudioProcessor::writeLiteralTableToTree (juce::ValueTree tree) const
         text = literalTextCache;
     }
     child.setProperty ("data", text, nullptr);
-    tree.appendChild (child, nullptr);
+    veskstate::putChildInPlace (tree, child);
 }
 
 void VeskAudioProcessor::loadDrawnCyclesFromState()
@@ -115,14 +120,15 @@ void VeskAudioProcessor::loadDrawnCyclesFromState()
 
 void VeskAudioProcessor::writeDrawnCyclesToTree (juce::ValueTree tree) const
 {
-    tree.removeChild (tree.getChildWithName (drawnId), nullptr);
-
     // A selector counts as DRAW by the value it plays, so through its response curve.
     bool drawing = false;
     for (auto* id : { "shape", "shape_b", "shape2", "shape2_b" })
         drawing = drawing || (int) currentPlainValue (id) == drawShape;
     if (! drawing)
+    {
+        tree.removeChild (tree.getChildWithName (drawnId), nullptr);
         return;
+    }
 
     juce::ValueTree child (drawnId);
     for (int i = 0; i < 4; ++i)
@@ -132,5 +138,5 @@ void VeskAudioProcessor::writeDrawnCyclesToTree (juce::ValueTree tree) const
         if (drawnCycleModels[(size_t) i].isNotEmpty())
             child.setProperty (numbered ("m", i), drawnCycleModels[(size_t) i], nullptr);
     }
-    tree.appendChild (child, nullptr);
+    veskstate::putChildInPlace (tree, child);
 }

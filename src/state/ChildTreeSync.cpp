@@ -26,6 +26,14 @@ void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from)
         live.appendChild (from.getChild (i).createCopy(), nullptr);
 }
 
+void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from)
+{
+    if (auto live = parent.getChildWithName (from.getType()); live.isValid())
+        syncTreeInPlace (live, from);
+    else
+        parent.appendChild (from, nullptr);
+}
+
 void ChildTreeKeeper::replace (juce::ValueTree& parent, const juce::Identifier& type, const juce::ValueTree& from)
 {
     auto live = parent.getChildWithName (type);

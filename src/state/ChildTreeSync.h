@@ -16,6 +16,10 @@ namespace veskstate
     stays), keeping every node whose position and type match on both sides. */
 void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from);
 
+/** The child of `parent` of `from`'s type takes `from`'s content in place;
+    without one, `from` is appended. */
+void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from);
+
 class ChildTreeKeeper
 {
 public:

@@ -3,17 +3,17 @@
 // listed once, keeps the user pack, and every field it reads is text.
 
 #include "fuzz/support/FuzzProcessor.h"
+#include "support/TempFolder.h"
 #include "ui/presets/PresetLibraryScan.h"
 
 namespace
 {
 const juce::File& presetsFolder()
 {
+    static const vesktest::TempFolder temp { "vesk-packinfo-fuzz-" };
     static const juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("vesk-packinfo-fuzz", {}, false)
-                     .getChildFile ("Presets");
+        auto f = temp.file ("Presets");
         f.getChildFile ("pack").createDirectory();
         f.getChildFile ("pack/Lead.xml").replaceWithText ("<VESK><VeskMeta name=\"Lead\"/></VESK>");
         return f;

@@ -5,10 +5,12 @@
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
+#include "support/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::File file = juce::File::createTempFile (".xml");
+    static const vesktest::TempFolder folder { "vesk-preset-fuzz-" };
+    static const juce::File file = folder.file ("preset.xml");
     auto& processor = veskfuzz::freshProcessor();
     const auto before = veskfuzz::savedState();
 

@@ -7,22 +7,21 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleDecode.h"
+#include "support/TempFolder.h"
 
 #include <cmath>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
 using namespace VeskSampleImport;
 
-/** One file per process, so parallel fuzz jobs do not share it. */
+/** A folder per process, so parallel fuzz jobs do not share the file. */
 juce::File fuzzFile (uint8_t selector)
 {
     static const char* const extensions[] = { ".wav", ".aiff", ".flac", ".ogg", ".mp3" };
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("vesk-fuzz-sample-" + juce::String ((int) getpid()) + extensions[selector % 5]);
+    static const vesktest::TempFolder folder { "vesk-fuzz-sample-" };
+    return folder.file (juce::String ("sample") + extensions[selector % 5]);
 }
 
 bool finite (float v) { return std::isfinite (v); }

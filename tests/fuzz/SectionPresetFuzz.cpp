@@ -8,6 +8,7 @@
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
 #include "state/PresetDocument.h"
+#include "support/TempFolder.h"
 #include "ui/presets/SectionFolders.h"
 
 #include <cstdlib>
@@ -17,11 +18,10 @@ namespace
 /** Points the user folders at a private temporary home once, so no run touches the real ones. */
 void usePrivateHome()
 {
+    static const vesktest::TempFolder temp { "vesk-section-fuzz-" };
     static const bool done = []
     {
-        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getNonexistentChildFile ("vesk-section-fuzz", {}, false);
-        home.createDirectory();
+        const auto& home = temp.folder();
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);

@@ -5,6 +5,7 @@
 #include "engine/wavetable/WavImport.h"
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
+#include "support/TempFolder.h"
 
 #include <cmath>
 
@@ -12,9 +13,8 @@ namespace
 {
 juce::File scratchFile()
 {
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("vesk_wavread_fuzz_" + juce::String (juce::Time::currentTimeMillis()) + ".wav");
-    return file;
+    static const vesktest::TempFolder folder { "vesk-wavread-fuzz-" };
+    return folder.file ("table.wav");
 }
 } // namespace
 

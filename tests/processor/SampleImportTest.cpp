@@ -12,6 +12,7 @@
 #include "support/ProcessorDrive.h"
 #include "support/StateTrees.h"
 #include "support/TestHost.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ struct Import
 class SampleImportTest : public ::testing::Test
 {
 protected:
-    TempFolder folder;
+    vesktest::TempFolder folder;
     TestHost host;
     VeskAudioProcessor& p() { return host.vesk(); }
 

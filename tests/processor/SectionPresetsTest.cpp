@@ -1,10 +1,12 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
 #include "state/LockGroups.h"
+#include "state/SampleBlockText.h"
 #include "state/StateKeys.h"
 #include "support/ModulationPatch.h"
 #include "support/ProcessorDrive.h"
 #include "support/ReadOnlyFolder.h"
+#include "support/StateTrees.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
 #include "ui/presets/SectionFolders.h"
@@ -520,4 +522,50 @@ TEST (SectionPresets, AnApplicationIsOneUndoStepThatKeepsOlderStepsWorking)
     p.reloadStructuralFromState();
     ASSERT_TRUE (undo.redo());
     EXPECT_TRUE (p.captureFullState().isEquivalentTo (applied)) << "and both redo";
+}
+
+TEST (SectionPresets, SavingTheEnginesKeepsTheirTablesInPlaceForOlderUndoSteps)
+{
+    vesktest::ScopedTempHome home;
+    vesktest::TestHost host;
+    auto& p = host.vesk();
+    // A patch with a literal table in use and a selector playing DRAW.
+    {
+        std::vector<float> frames ((size_t) VeskAudioProcessor::literalSampleCount, 0.25f);
+        auto tree = vesktest::savedTree (host);
+        tree.appendChild (juce::ValueTree ("VeskLiteralTable", { { "version", 1 },
+                                                                 { "data", veskstate::encodeSamples (frames.data(), (int) frames.size()) } }),
+                          nullptr);
+        vesktest::restoreTree (host, tree);
+    }
+    ASSERT_TRUE (p.literalActive.load());
+    vesktest::setPlain (p, "shape2", 7.0f);
+    savedSection (p, engines, "First");
+
+    auto& live = p.getParameterState().state;
+    const juce::StringArray tables { "VeskLiteralTable", "VeskDrawnCycles" };
+    std::vector<juce::ValueTree> nodes;
+    for (const auto& type : tables)
+    {
+        nodes.push_back (live.getChildWithName (type));
+        ASSERT_TRUE (nodes.back().isValid()) << type;
+    }
+    const auto before = p.captureFullState();
+
+    // An edit that adds a child to the live state, recorded by its position.
+    auto& undo = p.getUndoManager();
+    ASSERT_FALSE (live.getChildWithName ("paramCurves").isValid());
+    undo.beginNewTransaction ("curve");
+    ASSERT_TRUE (p.setParamCurve ("cutoff", curveText, true, &undo).wasOk());
+    ASSERT_TRUE (live.getChildWithName ("paramCurves").isValid());
+
+    savedSection (p, engines, "Second");
+    for (size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_TRUE (live.getChildWithName (tables[(int) i]) == nodes[i]) << tables[(int) i] << " kept its node";
+
+    // Undoing the edit takes away its own child, not a table that moved into its place.
+    ASSERT_TRUE (undo.undo());
+    EXPECT_FALSE (live.getChildWithName ("paramCurves").isValid());
+    for (const auto& type : tables)
+        EXPECT_TRUE (live.getChildWithName (type).isEquivalentTo (before.getChildWithName (type))) << type;
 }

@@ -1,5 +1,6 @@
 #include "state/PresetDocument.h"
 #include "state/StateBlock.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,11 @@ namespace
 {
 const juce::StringArray presetRoots { "VESK" };
 
-struct TempFolder
+struct DocumentFolder : vesktest::TempFolder
 {
-    juce::File dir = juce::File::createTempFile ("presetdoc");
-    TempFolder() { dir.createDirectory(); }
-    ~TempFolder() { dir.deleteRecursively(); }
-
     juce::File write (const char* name, const void* data, size_t size) const
     {
-        auto f = dir.getChildFile (name);
+        auto f = file (name);
         if (size == 0)
             f.create(); // writing no data would delete the file
         else
@@ -45,7 +42,7 @@ juce::String nested (int depth)
 
 TEST (PresetDocument, AcceptsTheRootIgnoringCaseAndKeepsTheWholeDocument)
 {
-    TempFolder tmp;
+    DocumentFolder tmp;
     const auto file = tmp.write ("p.vsk", "<?xml version=\"1.0\"?>\n<vesk stateVersion=\"3\"><PARAM id=\"gain\" value=\"0.5\"/>"
                                           "<VeskSourceFile name=\"s.wav\">QUJD</VeskSourceFile></vesk>");
     const auto doc = readPresetDocument (file, presetRoots);
@@ -64,7 +61,7 @@ TEST (PresetDocument, AcceptsTheRootIgnoringCaseAndKeepsTheWholeDocument)
 
 TEST (PresetDocument, RefusesHostileFilesWithAReason)
 {
-    TempFolder tmp;
+    DocumentFolder tmp;
     const unsigned char junk[] = { 0x00, 0xff, 0xfe, 0x3c, 0x80, 0xc0, 0x01, 0x3e, 0xe2, 0x82 };
 
     struct Case
@@ -74,8 +71,8 @@ TEST (PresetDocument, RefusesHostileFilesWithAReason)
         const char* reason;
     };
     const Case cases[] = {
-        { "missing", tmp.dir.getChildFile ("none.vsk"), "does not exist" },
-        { "a folder", tmp.dir, "does not exist" },
+        { "missing", tmp.file ("none.vsk"), "does not exist" },
+        { "a folder", tmp.folder(), "does not exist" },
         { "empty", tmp.write ("empty.vsk", ""), "empty" },
         { "blank", tmp.write ("blank.vsk", "  \n\t "), "empty" },
         { "cut mid-tag", tmp.write ("cut.vsk", "<VESK a=\"1\"><PARAM id=\"gain\" val"), "not valid XML" },
@@ -94,7 +91,7 @@ TEST (PresetDocument, RefusesHostileFilesWithAReason)
 
 TEST (PresetDocument, RefusesAnOversizedFileBeforeReadingIt)
 {
-    TempFolder tmp;
+    DocumentFolder tmp;
     const auto file = tmp.write ("huge.vsk", "<VESK/>");
     // Sparse: 300 MB on paper, nothing on disk; reading it would allocate 300 MB.
     std::filesystem::resize_file (file.getFullPathName().toStdString(), 300ull * 1024 * 1024);

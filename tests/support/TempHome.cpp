@@ -6,26 +6,17 @@ namespace vesktest
 {
 namespace
 {
-juce::File freshFolder (const char* prefix)
-{
-    auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile (prefix + juce::String (juce::Random::getSystemRandom().nextInt64()), {}, false);
-    f.createDirectory();
-    return f;
-}
-
 // The binary's own home goes with the process, so runs leave no folders behind.
 struct BinaryHome
 {
-    BinaryHome() : folder (freshFolder ("vesk-test-home-")) { ScopedTempHome::use (folder); }
-    ~BinaryHome() { folder.deleteRecursively(); }
-    juce::File folder;
+    BinaryHome() { ScopedTempHome::use (root.folder()); }
+    TempFolder root { "vesk-test-home-" };
 };
 
 const juce::File& binaryHome()
 {
     static const BinaryHome home;
-    return home.folder;
+    return home.root.folder();
 }
 
 [[maybe_unused]] const bool homeSetAtStart = (binaryHome(), true);
@@ -39,11 +30,7 @@ void ScopedTempHome::use (const juce::File& home)
     ::setenv ("XDG_DOCUMENTS_DIR", home.getChildFile ("Documents").getFullPathName().toRawUTF8(), 1);
 }
 
-ScopedTempHome::ScopedTempHome() : root (freshFolder ("vesk-home-")) { use (root); }
+ScopedTempHome::ScopedTempHome() { use (root.folder()); }
 
-ScopedTempHome::~ScopedTempHome()
-{
-    use (binaryHome());
-    root.deleteRecursively();
-}
+ScopedTempHome::~ScopedTempHome() { use (binaryHome()); }
 } // namespace vesktest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "support/TempFolder.h"
 
 namespace vesktest
 {
@@ -14,12 +14,12 @@ public:
     ScopedTempHome();
     ~ScopedTempHome();
 
-    juce::File folder() const { return root; }
+    juce::File folder() const { return root.folder(); }
 
     /** Points the variables at `home`. */
     static void use (const juce::File& home);
 
 private:
-    juce::File root;
+    TempFolder root { "vesk-home-" };
 };
 } // namespace vesktest

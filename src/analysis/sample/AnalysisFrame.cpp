@@ -1,6 +1,7 @@
 #include "analysis/sample/AnalysisFrame.h"
 
 #include "analysis/sample/AnalysisContext.h"
+#include "analysis/sample/FilterModel.h"
 #include "analysis/sample/SampleInfo.h"
 
 #include <algorithm>
@@ -13,26 +14,11 @@ double filterResponseSpread (const FilterModelFit& filter, const std::vector<flo
 {
     if (bandCentres.empty() || filter.cutoffCurve.empty())
         return 0.0;
-    const double nyquistCap = 0.49 * sampleRate;
     const auto at = (size_t) std::clamp (frame, 0, (int) filter.cutoffCurve.size() - 1);
-    const double fc = std::min ((double) filter.cutoffCurve[at], nyquistCap);
-    const double tanC = std::tan (juce::MathConstants<double>::pi * fc / sampleRate);
-    const double q = 1.0 / (24.0 * filter.resonance * filter.resonance + 0.5);
-    const double inverseQ2 = q * q;
-
     std::vector<double> levels;
     for (const float centre : bandCentres)
-    {
-        const double f = std::min ((double) centre, nyquistCap);
-        const double ratio = std::tan (juce::MathConstants<double>::pi * f / sampleRate) / tanC;
-        const double x2 = ratio * ratio;
-        const double e = (1.0 - x2) * (1.0 - x2);
-        const double numerator = filter.kind == 1 ? x2 : filter.kind == 2 ? x2 * x2 : filter.kind == 3 ? e : 1.0;
-        double level = 10.0 * std::log10 (numerator / (inverseQ2 * x2 + e + 1e-30) + 1e-30);
-        if (filter.fourPole != 0)
-            level += 10.0 * std::log10 (numerator / (e + 1.9999999999912461 * x2 + 1e-30) + 1e-30);
-        levels.push_back (level);
-    }
+        levels.push_back (filterResponseDb (filter.kind, filter.fourPole != 0, centre, filter.cutoffCurve[at],
+                                            filter.resonance, sampleRate));
     double mean = 0.0;
     for (const double l : levels)
         mean += l;

@@ -306,9 +306,8 @@ std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std:
     return curve;
 }
 
-float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
+double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept
 {
-    const int kind = candidate / 2;
     const double q = 24.0 * r * r + 0.5;
     const double wc = std::tan (pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
     const double wb = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate);
@@ -316,9 +315,14 @@ float filterTemplateDb (int candidate, double f, double fc, double r, double sam
     const double d = (1.0 - x) * (1.0 - x);
     const double numerator = kind == 0 ? 1.0 : kind == 1 ? x : kind == 2 ? x * x : d;
     double db = 10.0 * std::log10 (numerator / (x / (q * q) + d + 1.0e-30) + 1.0e-30);
-    if (candidate % 2 == 1)
+    if (fourPole)
         db += 10.0 * std::log10 (numerator / (d + 1.9999999999912461 * x + 1.0e-30) + 1.0e-30);
-    return (float) std::max (db, -50.0);
+    return db;
+}
+
+float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
+{
+    return (float) std::max (filterResponseDb (candidate / 2, candidate % 2 == 1, f, fc, r, sampleRate), -50.0);
 }
 
 int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCount>& errors, bool& preferTwoPole) noexcept

@@ -40,6 +40,13 @@ struct FilterModelFit
     at the first and last knot outside them; all 0 without knots. */
 std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std::vector<int>& knotFrames, int frameCount);
 
+/** Magnitude response in dB, unclamped, at frequency `f` of a filter of
+    `kind` (0 low-pass, 1 band-pass, 2 high-pass, 3 notch) with cutoff `fc`
+    and resonance `r`: one bilinear-warped two-pole section, and with
+    `fourPole` a second, Butterworth section of the same kind. Both
+    frequencies are held below 0.49 of the sample rate. */
+double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept;
+
 /** Magnitude response in dB (clamped at -50) of a candidate at cutoff `fc`
     and resonance `r` for a band centred on `f`. */
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept;

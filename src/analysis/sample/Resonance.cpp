@@ -1,6 +1,7 @@
 #include "analysis/sample/Resonance.h"
 
 #include "analysis/sample/ChunkSpectrum.h"
+#include "analysis/sample/FilterModel.h"
 #include "analysis/sample/Partials.h"
 
 #include <algorithm>
@@ -149,20 +150,12 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
 
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
 {
-    const double pi = 3.14159265358979323846;
-    const double tanCutoff = std::tan (pi * std::min (cutoffHz, 0.49 * sampleRate) / sampleRate);
-    const double k = std::pow (1.0 / (24.0 * resonance * resonance + 0.5), 2.0);
     std::vector<double> gains ((size_t) chunkBins, 1.0);
     double largest = 1.0e-9;
     for (int j = 1; j < chunkBins; ++j)
     {
         const double f = j * sampleRate / chunkSize;
-        const double w = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate) / tanCutoff;
-        const double p = w * w, q = 1.0 - p;
-        const double numerator = kind == 3 ? q * q : kind == 2 ? p * p : kind == 1 ? p : 1.0;
-        double level = 10.0 * std::log10 (numerator / (q * q + p * k + 1.0e-30) + 1.0e-30);
-        if (fourPole)
-            level += 10.0 * std::log10 (numerator / (q * q + 1.9999999999912461 * p + 1.0e-30) + 1.0e-30);
+        const double level = filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
         gains[(size_t) j] = std::pow (10.0, level / 20.0);
         if (f >= 90.0 && f <= 0.35 * sampleRate)
             largest = std::max (largest, gains[(size_t) j]);

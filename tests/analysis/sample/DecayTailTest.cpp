@@ -5,6 +5,7 @@
 #include "analysis/sample/DecayTail.h"
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/StageFits.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST (DecayTail, PluckedNoteFromAFileGetsItsLongTail)
         const double t = (double) i / 44100.0 - 0.1;
         x[i] *= t < 0.0 ? 0.0f : (float) std::pow (10.0, -3.0 * t / 2.4);
     }
-    vesktest::samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("pluck.wav");
     ASSERT_TRUE (vesktest::samples::writeAudio (file, { x }, 44100.0, 32));
     juce::String message;

@@ -4,6 +4,7 @@
 
 #include "analysis/sample/Envelopes.h"
 #include "analysis/sample/LoadSample.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST (SampleEnvelopes, OnsetIsTheFirstShortWindowReachingFivePercentOfTheLoudest
 
 TEST (SampleEnvelopes, HoldTimeMarksTheReleaseAndIsMinusOneWithoutOne)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const double rate = 44100;
     {
         const auto file = folder.file ("steady.wav");

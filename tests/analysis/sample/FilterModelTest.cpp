@@ -5,6 +5,7 @@
 #include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/LoadSample.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace
 {
 constexpr double rate = 44100;
 
-Info analyseFile (const TempFolder& folder, const char* name, const std::vector<float>& x)
+Info analyseFile (const vesktest::TempFolder& folder, const char* name, const std::vector<float>& x)
 {
     const auto file = folder.file (name);
     EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
@@ -36,7 +37,7 @@ std::function<double (double)> sweep (double from, double to)
 
 TEST (FilterModel, FixedLowPassNoteIsALowPassThatDoesNotMove)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto note = adsrNote (110, 2.5, rate, 0.02, 0.5, 0.5f, 2.0, 0.3);
     const auto x = sweepFilter (note, rate, 0, false, [] (double) { return 1200.0; });
     const auto info = analyseFile (folder, "lp.wav", x);
@@ -54,7 +55,7 @@ TEST (FilterModel, FixedLowPassNoteIsALowPassThatDoesNotMove)
 
 TEST (FilterModel, HighPassSweepOnABrightSawIsMovingWithACutoffCurve)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto x = sweepFilter (saw (110, 2.5, rate), rate, 2, true, sweep (300, 1200));
     const auto info = analyseFile (folder, "hp.wav", x);
     ASSERT_TRUE (info.filterModelFound);
@@ -72,7 +73,7 @@ TEST (FilterModel, HighPassSweepOnABrightSawIsMovingWithACutoffCurve)
 
 TEST (FilterModel, TwelveDbLowPassSweepIsNeverMoving)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto x = sweepFilter (saw (110, 2.5, rate), rate, 0, false, sweep (300, 4000));
     const auto info = analyseFile (folder, "lpsweep.wav", x);
     ASSERT_TRUE (info.filterModelFound);
@@ -82,7 +83,7 @@ TEST (FilterModel, TwelveDbLowPassSweepIsNeverMoving)
 
 TEST (FilterModel, NotchFitIsReportedAsKindSeven)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto x = sweepFilter (noise (2.5, rate, 0.3f), rate, 3, true, sweep (400, 3000));
     const auto info = analyseFile (folder, "notch.wav", x);
     ASSERT_TRUE (info.filterModelFound);

@@ -4,6 +4,7 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ std::vector<float> tone (double f0, int count, double b = 0.0, double seconds = 
 
 Info analyse (const std::vector<float>& x)
 {
-    samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("note.wav");
     EXPECT_TRUE (samples::writeAudio (file, { x }, rate, 32));
     return loadSample (file, nullptr, nullptr);

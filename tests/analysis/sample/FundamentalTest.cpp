@@ -3,6 +3,7 @@
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ Sines harmonics (double f0, std::initializer_list<std::pair<int, double>> list)
 
 Info analyse (const std::vector<float>& x, double sampleRate)
 {
-    samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("tone.wav");
     EXPECT_TRUE (samples::writeAudio (file, { x }, sampleRate, 32));
     return loadSample (file, nullptr, nullptr);

@@ -6,6 +6,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/LoadSample.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ Analysis analyseFile (const juce::File& file)
     return a;
 }
 
-juce::File writeFixture (const TempFolder& folder, const Fixture& f)
+juce::File writeFixture (const vesktest::TempFolder& folder, const Fixture& f)
 {
     const auto file = folder.file (juce::String (f.name).replaceCharacter (' ', '_') + ".wav");
     EXPECT_TRUE (writeAudio (file, f.make(), f.rate, 32));
@@ -210,7 +211,7 @@ juce::var record (const Info& info)
 
 TEST (PipelineGolden, KeyFieldsMatchTheGoldenRecords)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     auto* results = new juce::DynamicObject();
     juce::var all (results);
     for (const auto& f : fixtures())
@@ -243,7 +244,7 @@ TEST (PipelineGolden, KeyFieldsMatchTheGoldenRecords)
 
 TEST (PipelineGolden, SameFileGivesAnIdenticalRecord)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     for (const auto* name : { "modal strike", "stereo -6 dB", "breathy attack" })
     {
         const auto& fixture = *std::find_if (fixtures().begin(), fixtures().end(),
@@ -268,7 +269,7 @@ TEST (PipelineGolden, DecodedFilesAreAlwaysAnalysedToTheEnd)
 {
     // Silence, a handful of samples and a lone click decode fine and give a
     // finished record with the stages' start values where they found nothing.
-    TempFolder folder;
+    vesktest::TempFolder folder;
     std::vector<float> click (44100, 0.0f);
     click[20000] = 0.9f;
     const Channels cases[] = { { std::vector<float> (44100, 0.0f) }, { std::vector<float> (3000, 0.25f) }, { click } };

@@ -4,6 +4,7 @@
 
 #include "analysis/sample/GlideTone.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ constexpr double rate = 44100.0;
 
 Info analyse (const std::vector<float>& x)
 {
-    samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("note.wav");
     EXPECT_TRUE (samples::writeAudio (file, { x }, rate, 32));
     return loadSample (file, nullptr, nullptr);

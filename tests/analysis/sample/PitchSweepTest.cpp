@@ -3,6 +3,7 @@
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,7 @@ TEST (PitchSweep, SettlingAbove1200HzIsNotReported)
     ASSERT_TRUE (sweep.found);
     EXPECT_NEAR (sweep.settledHz, 1500.0, 50.0);
 
-    samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("riser.wav");
     ASSERT_TRUE (samples::writeAudio (file, { x }, sr, 32));
     const auto info = loadSample (file, nullptr, nullptr);

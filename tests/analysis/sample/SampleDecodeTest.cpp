@@ -5,6 +5,7 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleDecode.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ double meanOf (const std::vector<float>& x)
 
 TEST (SampleDecode, LengthRateAndChannelCases)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     {   // 2047 samples: refused, both cycles untouched.
         const auto file = folder.file ("short.wav");
         ASSERT_TRUE (writeAudio (file, { saw (220, 2047 / 44100.0, 44100) }, 44100));
@@ -188,7 +189,7 @@ TEST (SampleDecode, LengthRateAndChannelCases)
 
 TEST (SampleDecode, EveryWritableBasicFormatDecodesAndMp3IsRegistered)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto source = saw (220, 0.5, 44100, 0.5f);
     struct Case { const char* name; int bits; double tolerance; };
     for (const auto& c : { Case { "a.wav", 16, 1.0e-3 }, Case { "b.wav", 32, 1.0e-6 }, Case { "c.aiff", 24, 1.0e-4 },
@@ -218,7 +219,7 @@ TEST (SampleDecode, EveryWritableBasicFormatDecodesAndMp3IsRegistered)
 
 TEST (SampleDecode, NonFiniteAndHugeFloatSamplesStayFinite)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     auto x = saw (220, 0.2, 44100, 0.5f);
     x[100] = std::numeric_limits<float>::quiet_NaN();
     x[200] = std::numeric_limits<float>::infinity();
@@ -239,7 +240,7 @@ TEST (SampleDecode, NonFiniteAndHugeFloatSamplesStayFinite)
 
 TEST (SampleDecode, HostileFilesAreRefusedWithAReasonOrReadWithinTheLimits)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto goodWav = folder.file ("good.wav");
     ASSERT_TRUE (writeAudio (goodWav, { saw (220, 0.5, 44100) }, 44100, 16));
     juce::MemoryBlock good;

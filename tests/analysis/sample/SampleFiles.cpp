@@ -2,6 +2,7 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "engine/voice/ResoFilter.h"
+#include "support/TempFolder.h"
 
 #include <algorithm>
 #include <array>
@@ -14,15 +15,6 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 }
-
-TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (
-          "vesk-samples-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
-{
-    folder.createDirectory();
-}
-
-TempFolder::~TempFolder() { folder.deleteRecursively(); }
 
 bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits)
 {
@@ -49,7 +41,7 @@ bool writeAudio (const juce::File& file, const Channels& channels, double sample
 
 VeskSampleImport::Info analyseMono (const std::vector<float>& x, double sampleRate, juce::String& message)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("note.wav");
     if (! writeAudio (file, { x }, sampleRate, 32))
     {

@@ -13,18 +13,6 @@ namespace vesktest::samples
 {
 using Channels = std::vector<std::vector<float>>;
 
-/** A folder under the temporary directory, removed with the object. */
-class TempFolder
-{
-public:
-    TempFolder();
-    ~TempFolder();
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder;
-};
-
 /** Writes the channels with the format the file's extension names (wav,
     aiff, flac, ogg); `bits` 32 writes float samples where the format can. */
 bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits = 24);

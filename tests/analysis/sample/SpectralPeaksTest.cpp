@@ -3,6 +3,7 @@
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleFiles.h"
 #include "analysis/sample/SpectralPeaks.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST (SpectralPeaks, ChunkNearEitherEndReadsZerosBeyondTheSignal)
 
 TEST (Chord, TriadOfSawsIsAChordOnItsLowestNote)
 {
-    samples::TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("triad.wav");
     ASSERT_TRUE (samples::writeAudio (file, { sawChord ({ 130.81, 164.81, 196.0 }, 1.5) }, sr, 32));
     const auto info = loadSample (file, nullptr, nullptr);

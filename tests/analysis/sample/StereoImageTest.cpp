@@ -4,6 +4,7 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/StereoImage.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ struct Result
 
 Result analyse (const std::vector<float>& left, const std::vector<float>& right)
 {
-    TempFolder folder;
+    vesktest::TempFolder folder;
     const auto file = folder.file ("stereo.wav");
     EXPECT_TRUE (writeAudio (file, { left, right }, rate, 32));
     Result r;

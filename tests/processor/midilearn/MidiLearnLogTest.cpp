@@ -1,4 +1,5 @@
 #include "processor/midilearn/MidiLearnLog.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ TEST (MidiLearnLog, OverwrittenEntriesAreSkipped)
 
 TEST (MidiLearnLog, FileUsesCrLfAndStaysUnderItsCap)
 {
-    const auto dir = juce::File::createTempFile ("mllog");
-    ASSERT_TRUE (dir.createDirectory());
+    const vesktest::TempFolder temp;
+    const auto& dir = temp.folder();
     const auto file = dir.getChildFile ("Vesk_midilearn.log");
     auto log = std::make_unique<DebugLog>();
 
@@ -52,5 +53,4 @@ TEST (MidiLearnLog, FileUsesCrLfAndStaysUnderItsCap)
     }
     log->add ({ 2u, DebugLog::ccIn, 3, 0.5f, 0.0f, false });
     EXPECT_FALSE (log->flushTo (dir.getChildFile ("missing").getChildFile ("x.log"))); // unwritable: dropped
-    dir.deleteRecursively();
 }

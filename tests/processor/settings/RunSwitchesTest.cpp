@@ -1,4 +1,5 @@
 #include "processor/settings/RunSwitches.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,12 @@ TEST (RunSwitches, OfflineTest)
 
 TEST (RunSwitches, DebugFlagMustBeAFile)
 {
-    auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesk-flag", {}, false);
-    dir.createDirectory();
+    const vesktest::TempFolder temp;
+    const auto& dir = temp.folder();
     EXPECT_FALSE (debugFlagFileExists (dir));
     dir.getChildFile ("Vesk_midilearn_debug.flag").createDirectory();
     EXPECT_FALSE (debugFlagFileExists (dir));
     dir.getChildFile ("Vesk_midilearn_debug.flag").deleteRecursively();
     dir.getChildFile ("Vesk_midilearn_debug.flag").create();
     EXPECT_TRUE (debugFlagFileExists (dir));
-    dir.deleteRecursively();
 }
