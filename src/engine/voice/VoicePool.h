@@ -151,6 +151,7 @@ public:
         float fmGain = 1.0f, envelope = 0.0f, morph = 0.5f;
     };
     std::array<PendingRead, maxVoices> pendingReads {};
+    std::array<Voice*, maxVoices> soundingVoices {}; ///< the voices sounding at the start of a stretch, in pool order
     std::array<veskvoice::PositionReads, maxVoices> ownReads {};
     bool laneFilters = true;
 

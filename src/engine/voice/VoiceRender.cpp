@@ -366,6 +366,12 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     std::array<float, 12> slotValues {};
     veskvoice::PositionReads shared;
     auto& pool = *voicePool;
+    // Voices start only at events, which end a stretch: the ones sounding
+    // now are the only ones that can sound in it (some may end on the way).
+    int soundingCount = 0;
+    for (int k = 0; k < count; ++k)
+        if (auto& v = pool[k]; v.isActive())
+            pool.soundingVoices[(size_t) soundingCount++] = &v;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
     for (int i = start; i < end; ++i)
@@ -467,9 +473,9 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         // FM; then every table read, which don't depend on one another and so
         // overlap in the core; then each voice's chain after its oscillator.
         int pendingCount = 0;
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < soundingCount; ++k)
         {
-            auto& v = voiceAt (k);
+            auto& v = *pool.soundingVoices[(size_t) k];
             if (! v.isActive())
                 continue;
             smoothVoice (v, s);
