@@ -365,6 +365,13 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
 
     std::array<float, 12> slotValues {};
     veskvoice::PositionReads shared;
+    // The sets stay put for the whole stretch, so the shared contexts change only with position, spread or fade.
+    struct
+    {
+        bool valid = false;
+        float position = 0.0f, spread = 0.0f;
+        const VeskTableSet* previous = nullptr;
+    } sharedFor;
     auto& pool = *voicePool;
     // Voices start only at events, which end a stretch: the ones sounding
     // now are the only ones that can sound in it (some may end on the way).
@@ -464,7 +471,12 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
 
         s.fade = juce::jmin (1.0f, fadeAtBlockStart + (float) i * fadeStep);
         s.previous = (previousSet != nullptr && s.fade < 1.0f) ? previousSet : nullptr;
-        shared.at (*s.current, s.previous, s.position, s.spread);
+        if (! sharedFor.valid || sharedFor.position != s.position || sharedFor.spread != s.spread
+            || sharedFor.previous != s.previous)
+        {
+            shared.at (*s.current, s.previous, s.position, s.spread);
+            sharedFor = { true, s.position, s.spread, s.previous };
+        }
 
         const double runningTime = runningStart + (double) i / e.sampleRate;
         const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
