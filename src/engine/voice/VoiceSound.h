@@ -43,6 +43,8 @@ struct FilterControlMemo
     int type = -1;
     double sampleRate = 0.0;
     FilterControls controls;
+    float dampingFor = -1.0f; ///< the resonance `damping` belongs to (never a valid one at first)
+    float damping = 0.0f;
 };
 
 /** Everything a voice keeps for the sound after its oscillator: both

@@ -13,7 +13,12 @@ void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& prime
     v = {};
     const float resonance = std::clamp (b.resonance + own.resonance, 0.0f, 1.0f);
     v.resonance = resonance;
-    v.damping = filterDamping (resonance);
+    if (memo.dampingFor != resonance)
+    {
+        memo.dampingFor = resonance;
+        memo.damping = filterDamping (resonance);
+    }
+    v.damping = memo.damping;
 
     const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
     const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
