@@ -319,6 +319,47 @@ void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const R
     }
 }
 
+namespace
+{
+/** The modes four at a time in SIMD lanes (the count is a multiple of
+    four), each lane keeping its own running sum. Without a glide the
+    coefficients' glide terms (times t = 0) and without a burst the
+    injection (times e = 0) add exactly nothing, so those runs leave them out. */
+template <bool gliding, bool burst>
+veskvoice::Quad runModes (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
+                          const std::array<float, maxModes>& dGain, int count, float t, float x, float e) noexcept
+{
+    using veskvoice::Quad;
+    const Quad tq = Quad::splat (t), xq = Quad::splat (x), eq = Quad::splat (e), two = Quad::splat (2.0f);
+    const auto glided = [&] (const float* value, const float* slope) {
+        if constexpr (gliding)
+            return Quad::load (value) - Quad::load (slope) * tq;
+        else
+            return Quad::load (value);
+    };
+    Quad sumq = Quad::splat (0.0f);
+    for (int m = 0; m < count; m += 4)
+    {
+        const auto i = (size_t) m;
+        const Quad m1 = Quad::load (&s.m1[i]), m2 = Quad::load (&s.m2[i]);
+        const Quad a1 = glided (&b.a1[i], &b.da1[i]);
+        const Quad a2 = glided (&b.a2[i], &b.da2[i]);
+        const Quad a3 = glided (&b.a3[i], &b.da3[i]);
+        Quad d;
+        if constexpr (burst)
+            d = xq + Quad::load (&b.inject[i]) * eq - m2;
+        else
+            d = xq - m2;
+        const Quad bp = a2 * d + a1 * m1;
+        const Quad lp = a3 * d + a2 * m1 + m2;
+        (two * bp - m1).store (&s.m1[i]);
+        (two * lp - m2).store (&s.m2[i]);
+        sumq = sumq + glided (&gain[i], &dGain[i]) * bp;
+    }
+    return sumq;
+}
+} // namespace
+
 float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {
     if (! s.mixInitialised)
@@ -369,24 +410,10 @@ float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel,
 
     const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
     const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
-    // The modes four at a time in SIMD lanes (the count is a multiple of
-    // four), each lane keeping its own running sum.
-    using veskvoice::Quad;
-    const Quad tq = Quad::splat (t), xq = Quad::splat (x), eq = Quad::splat (e), two = Quad::splat (2.0f);
-    Quad sumq = Quad::splat (0.0f);
-    for (int m = 0; m < count; m += 4)
-    {
-        const Quad m1 = Quad::load (&s.m1[(size_t) m]), m2 = Quad::load (&s.m2[(size_t) m]);
-        const Quad a1 = Quad::load (&b.a1[(size_t) m]) - Quad::load (&b.da1[(size_t) m]) * tq;
-        const Quad a2 = Quad::load (&b.a2[(size_t) m]) - Quad::load (&b.da2[(size_t) m]) * tq;
-        const Quad a3 = Quad::load (&b.a3[(size_t) m]) - Quad::load (&b.da3[(size_t) m]) * tq;
-        const Quad d = xq + Quad::load (&b.inject[(size_t) m]) * eq - m2;
-        const Quad bp = a2 * d + a1 * m1;
-        const Quad lp = a3 * d + a2 * m1 + m2;
-        (two * bp - m1).store (&s.m1[(size_t) m]);
-        (two * lp - m2).store (&s.m2[(size_t) m]);
-        sumq = sumq + (Quad::load (&gain[(size_t) m]) - Quad::load (&dGain[(size_t) m]) * tq) * bp;
-    }
+    const veskvoice::Quad sumq = t > 0.0f ? (e != 0.0f ? runModes<true, true> (b, s, gain, dGain, count, t, x, e)
+                                                       : runModes<true, false> (b, s, gain, dGain, count, t, x, e))
+                                          : (e != 0.0f ? runModes<false, true> (b, s, gain, dGain, count, t, x, e)
+                                                       : runModes<false, false> (b, s, gain, dGain, count, t, x, e));
     float sums[4];
     sumq.store (sums);
     const float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
