@@ -1,4 +1,5 @@
 #include "engine/wavetable/RealFft.h"
+#include "engine/wavetable/FftSimd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,16 +8,38 @@
 // and odd samples' transforms are E[k] = (Z[k] + conj Z[M-k]) / 2 and
 // O[k] = (Z[k] - conj Z[M-k]) / 2i, and X[k] = E[k] + w^k O[k] with
 // w = exp (-2 pi i / N). Bins k and M - k share their sums and differences, so
-// each step of the split below produces both.
+// each step of the split produces both: with s = Z[k] + conj Z[M-k] and
+// t = i w^k (Z[k] - conj Z[M-k]), X[k] = (s - t) / 2 and X[M-k] = conj (s + t) / 2.
+// The inverse undoes this step by step before an inverse M-point transform.
 
 namespace vesktable
 {
 namespace
 {
+using namespace simd;
+
 /** i * a * b, written out so that it compiles to plain arithmetic. */
 inline Complex turnedProduct (Complex a, Complex b) noexcept
 {
     return { -(a.real() * b.imag() + a.imag() * b.real()), a.real() * b.real() - a.imag() * b.imag() };
+}
+
+/** Bins k and m - k from the half-length transform z. */
+inline void splitStep (const Complex* z, Complex* bins, Complex w, int k, int m) noexcept
+{
+    const Complex a = z[k], b = std::conj (z[m - k]);
+    const Complex sum = a + b, twisted = turnedProduct (w, a - b);
+    bins[k] = 0.5f * (sum - twisted);
+    bins[m - k] = 0.5f * std::conj (sum + twisted);
+}
+
+/** Values k and m - k of the half-length transform z from the bins. */
+inline void mergeStep (const Complex* bins, Complex* z, Complex w, int k, int m) noexcept
+{
+    const Complex a = bins[k], b = std::conj (bins[m - k]);
+    const Complex sum = a + b, twisted = turnedProduct (std::conj (w), a - b);
+    z[k] = 0.5f * (sum + twisted);
+    z[m - k] = 0.5f * std::conj (sum - twisted);
 }
 } // namespace
 
@@ -43,19 +66,36 @@ void RealFft::forward (float* data) const noexcept
     const int m = n / 2;
     auto* bins = reinterpret_cast<Complex*> (data);
     auto* z = bins + m;
+    const auto* w = splitTwiddles.data();
     half.forward (bins, z);
 
     const Complex z0 = z[0];
-    for (int k = 1; k <= m / 2; ++k)
+    int k = 1;
+#if VESK_FFT_SSE2
+    // m is a power of two of at least 4 here, so pairs of steps end exactly at m / 2.
+    const auto halfGain = _mm_set1_ps (0.5f);
+    for (; m >= 4 && k <= m / 2; k += 2)
     {
-        const Complex a = z[k], b = std::conj (z[m - k]);
-        const Complex sum = a + b, twisted = turnedProduct (splitTwiddles[(size_t) k], a - b);
-        bins[k] = 0.5f * (sum - twisted);
-        bins[m - k] = 0.5f * std::conj (sum + twisted);
+        const auto a = load2 (z + k), b = conjugate (swapValues (load2 (z + m - k - 1)));
+        const auto sum = _mm_add_ps (a, b);
+        const auto twisted = rotate<true> (multiply<false> (_mm_sub_ps (a, b), load2 (w + k)));
+        store2 (bins + k, _mm_mul_ps (halfGain, _mm_sub_ps (sum, twisted)));
+        store2 (bins + m - k - 1, swapValues (conjugate (_mm_mul_ps (halfGain, _mm_add_ps (sum, twisted)))));
     }
+#endif
+    for (; k <= m / 2; ++k)
+        splitStep (z, bins, w[k], k, m);
+
     bins[0] = { z0.real() + z0.imag(), 0.0f };
     bins[m] = { z0.real() - z0.imag(), 0.0f };
-    for (int k = 1; k < m; ++k)
+
+    // The negative frequencies, as the framework's layout holds them too.
+    k = 1;
+#if VESK_FFT_SSE2
+    for (; k + 1 < m; k += 2)
+        store2 (bins + n - k - 1, swapValues (conjugate (load2 (bins + k))));
+#endif
+    for (; k < m; ++k)
         bins[n - k] = std::conj (bins[k]);
 }
 
@@ -71,16 +111,25 @@ void RealFft::inverse (float* data) const noexcept
     const int m = n / 2;
     auto* bins = reinterpret_cast<Complex*> (data);
     auto* z = bins + m;
+    const auto* w = splitTwiddles.data();
 
     const float dc = bins[0].real(), nyquist = bins[m].real();
     z[0] = { 0.5f * (dc + nyquist), 0.5f * (dc - nyquist) };
-    for (int k = 1; k <= m / 2; ++k)
+    int k = 1;
+#if VESK_FFT_SSE2
+    const auto halfGain = _mm_set1_ps (0.5f);
+    for (; m >= 4 && k <= m / 2; k += 2)
     {
-        const Complex a = bins[k], b = std::conj (bins[m - k]);
-        const Complex sum = a + b, twisted = turnedProduct (std::conj (splitTwiddles[(size_t) k]), a - b);
-        z[k] = 0.5f * (sum + twisted);
-        z[m - k] = 0.5f * std::conj (sum - twisted);
+        const auto a = load2 (bins + k), b = conjugate (swapValues (load2 (bins + m - k - 1)));
+        const auto sum = _mm_add_ps (a, b);
+        const auto twisted = rotate<true> (multiply<true> (_mm_sub_ps (a, b), load2 (w + k)));
+        store2 (z + k, _mm_mul_ps (halfGain, _mm_add_ps (sum, twisted)));
+        store2 (z + m - k - 1, swapValues (conjugate (_mm_mul_ps (halfGain, _mm_sub_ps (sum, twisted)))));
     }
+#endif
+    for (; k <= m / 2; ++k)
+        mergeStep (bins, z, w[k], k, m);
+
     half.inverse (z, bins);
     std::fill (data + n, data + 2 * n, 0.0f);
 }
