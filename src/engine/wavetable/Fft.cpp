@@ -138,31 +138,6 @@ void Fft::firstPass (const Complex* in, Complex* out, float scale) const noexcep
         }
     }
 }
-
-template <bool isInverse>
-void Fft::radix4Pass (Complex* data, int quarter, const Complex* passTwiddles) const noexcept
-{
-    const int n = size();
-    for (int base = 0; base < n; base += 4 * quarter)
-    {
-        Complex* x0 = data + base;
-        Complex *x1 = x0 + quarter, *x2 = x1 + quarter, *x3 = x2 + quarter;
-        const Complex* w = passTwiddles;
-        for (int j = 0; j < quarter; j += 2, w += 6)
-        {
-            const auto a = load2 (x0 + j);
-            const auto b = multiply<isInverse> (load2 (x1 + j), load2 (w + 2));
-            const auto c = multiply<isInverse> (load2 (x2 + j), load2 (w));
-            const auto d = multiply<isInverse> (load2 (x3 + j), load2 (w + 4));
-            const auto s0 = _mm_add_ps (a, b), s1 = _mm_sub_ps (a, b);
-            const auto s2 = _mm_add_ps (c, d), s3 = rotate<isInverse> (_mm_sub_ps (c, d));
-            store2 (x0 + j, _mm_add_ps (s0, s2));
-            store2 (x1 + j, _mm_add_ps (s1, s3));
-            store2 (x2 + j, _mm_sub_ps (s0, s2));
-            store2 (x3 + j, _mm_sub_ps (s1, s3));
-        }
-    }
-}
 #else
 template <bool isInverse>
 void Fft::firstPass (const Complex* in, Complex* out, float scale) const noexcept
@@ -194,7 +169,10 @@ void Fft::firstPass (const Complex* in, Complex* out, float scale) const noexcep
         }
     }
 }
+#endif
 
+// One radix-4 pass, laneCount offsets j at a time; the twiddle blocks hold
+// offsets in pairs, so offset j's block starts at 3 * (j & ~1) + (j & 1).
 template <bool isInverse>
 void Fft::radix4Pass (Complex* data, int quarter, const Complex* passTwiddles) const noexcept
 {
@@ -203,20 +181,20 @@ void Fft::radix4Pass (Complex* data, int quarter, const Complex* passTwiddles) c
     {
         Complex* x0 = data + base;
         Complex *x1 = x0 + quarter, *x2 = x1 + quarter, *x3 = x2 + quarter;
-        for (int j = 0; j < quarter; ++j)
+        for (int j = 0; j < quarter; j += laneCount)
         {
-            const Complex* w = passTwiddles + 6 * (j / 2) + (j % 2);
-            const Complex a = x0[j];
-            const Complex b = multiply<isInverse> (x1[j], w[2]);
-            const Complex c = multiply<isInverse> (x2[j], w[0]);
-            const Complex d = multiply<isInverse> (x3[j], w[4]);
-            const Complex s0 = a + b, s1 = a - b, s2 = c + d, s3 = rotate<isInverse> (c - d);
-            x0[j] = s0 + s2;
-            x1[j] = s1 + s3;
-            x2[j] = s0 - s2;
-            x3[j] = s1 - s3;
+            const Complex* w = passTwiddles + 3 * (j & ~1) + (j & 1);
+            const Lanes a = load2 (x0 + j);
+            const Lanes b = multiply<isInverse> (load2 (x1 + j), load2 (w + 2));
+            const Lanes c = multiply<isInverse> (load2 (x2 + j), load2 (w));
+            const Lanes d = multiply<isInverse> (load2 (x3 + j), load2 (w + 4));
+            const Lanes s0 = add (a, b), s1 = subtract (a, b);
+            const Lanes s2 = add (c, d), s3 = rotate<isInverse> (subtract (c, d));
+            store2 (x0 + j, add (s0, s2));
+            store2 (x1 + j, add (s1, s3));
+            store2 (x2 + j, subtract (s0, s2));
+            store2 (x3 + j, subtract (s1, s3));
         }
     }
 }
-#endif
 } // namespace vesktable

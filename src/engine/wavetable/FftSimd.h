@@ -18,8 +18,14 @@ namespace vesktable::simd
 using Complex = std::complex<float>;
 
 #if VESK_FFT_SSE2
+/** The complex values one register holds. */
+using Lanes = __m128;
+constexpr int laneCount = 2;
+
 inline __m128 load2 (const Complex* p) noexcept { return _mm_loadu_ps (reinterpret_cast<const float*> (p)); }
 inline void store2 (Complex* p, __m128 v) noexcept { _mm_storeu_ps (reinterpret_cast<float*> (p), v); }
+inline __m128 add (__m128 a, __m128 b) noexcept { return _mm_add_ps (a, b); }
+inline __m128 subtract (__m128 a, __m128 b) noexcept { return _mm_sub_ps (a, b); }
 
 /** Two single complex values from unrelated places into one register. */
 inline __m128 loadPair (const Complex* low, const Complex* high) noexcept
@@ -53,6 +59,14 @@ inline __m128 rotate (__m128 x) noexcept
     return _mm_xor_ps (swapParts (x), isInverse ? flipReal() : flipImag());
 }
 #else
+using Lanes = Complex;
+constexpr int laneCount = 1;
+
+inline Complex load2 (const Complex* p) noexcept { return *p; }
+inline void store2 (Complex* p, Complex v) noexcept { *p = v; }
+inline Complex add (Complex a, Complex b) noexcept { return a + b; }
+inline Complex subtract (Complex a, Complex b) noexcept { return a - b; }
+
 template <bool conjugated>
 inline Complex multiply (Complex x, Complex w) noexcept
 {

@@ -24,22 +24,40 @@ inline Complex turnedProduct (Complex a, Complex b) noexcept
     return { -(a.real() * b.imag() + a.imag() * b.real()), a.real() * b.real() - a.imag() * b.imag() };
 }
 
-/** Bins k and m - k from the half-length transform z. */
-inline void splitStep (const Complex* z, Complex* bins, Complex w, int k, int m) noexcept
+/** One step between the half-length transform and the bins, for indices k
+    and m - k: with s = a[k] + conj a[m-k] and t = i w (a[k] - conj a[m-k]),
+    the split (forward) gives b[k] = (s - t) / 2 and b[m-k] = conj (s + t) / 2;
+    the merge (inverse) takes conj (w) and the other signs. */
+template <bool merge>
+inline void recombine (const Complex* from, Complex* to, Complex w, int k, int m) noexcept
 {
-    const Complex a = z[k], b = std::conj (z[m - k]);
-    const Complex sum = a + b, twisted = turnedProduct (w, a - b);
-    bins[k] = 0.5f * (sum - twisted);
-    bins[m - k] = 0.5f * std::conj (sum + twisted);
+    const Complex a = from[k], b = std::conj (from[m - k]);
+    const Complex sum = a + b, twisted = turnedProduct (merge ? std::conj (w) : w, a - b);
+    to[k] = 0.5f * (merge ? sum + twisted : sum - twisted);
+    to[m - k] = 0.5f * std::conj (merge ? sum - twisted : sum + twisted);
 }
 
-/** Values k and m - k of the half-length transform z from the bins. */
-inline void mergeStep (const Complex* bins, Complex* z, Complex w, int k, int m) noexcept
+/** recombine() over k = 1 .. m / 2, two steps per register where it can. */
+template <bool merge>
+void recombineAll (const Complex* from, Complex* to, const Complex* w, int m) noexcept
 {
-    const Complex a = bins[k], b = std::conj (bins[m - k]);
-    const Complex sum = a + b, twisted = turnedProduct (std::conj (w), a - b);
-    z[k] = 0.5f * (sum + twisted);
-    z[m - k] = 0.5f * std::conj (sum - twisted);
+    int k = 1;
+#if VESK_FFT_SSE2
+    // m is a power of two of at least 4 here, so pairs of steps end exactly at m / 2.
+    const auto halfGain = _mm_set1_ps (0.5f);
+    for (; m >= 4 && k <= m / 2; k += 2)
+    {
+        const auto a = load2 (from + k), b = conjugate (swapValues (load2 (from + m - k - 1)));
+        const auto sum = _mm_add_ps (a, b);
+        const auto twisted = rotate<true> (multiply<merge> (_mm_sub_ps (a, b), load2 (w + k)));
+        const auto low = merge ? _mm_add_ps (sum, twisted) : _mm_sub_ps (sum, twisted);
+        const auto high = merge ? _mm_sub_ps (sum, twisted) : _mm_add_ps (sum, twisted);
+        store2 (to + k, _mm_mul_ps (halfGain, low));
+        store2 (to + m - k - 1, swapValues (conjugate (_mm_mul_ps (halfGain, high))));
+    }
+#endif
+    for (; k <= m / 2; ++k)
+        recombine<merge> (from, to, w[k], k, m);
 }
 } // namespace
 
@@ -70,27 +88,12 @@ void RealFft::forward (float* data) const noexcept
     half.forward (bins, z);
 
     const Complex z0 = z[0];
-    int k = 1;
-#if VESK_FFT_SSE2
-    // m is a power of two of at least 4 here, so pairs of steps end exactly at m / 2.
-    const auto halfGain = _mm_set1_ps (0.5f);
-    for (; m >= 4 && k <= m / 2; k += 2)
-    {
-        const auto a = load2 (z + k), b = conjugate (swapValues (load2 (z + m - k - 1)));
-        const auto sum = _mm_add_ps (a, b);
-        const auto twisted = rotate<true> (multiply<false> (_mm_sub_ps (a, b), load2 (w + k)));
-        store2 (bins + k, _mm_mul_ps (halfGain, _mm_sub_ps (sum, twisted)));
-        store2 (bins + m - k - 1, swapValues (conjugate (_mm_mul_ps (halfGain, _mm_add_ps (sum, twisted)))));
-    }
-#endif
-    for (; k <= m / 2; ++k)
-        splitStep (z, bins, w[k], k, m);
-
+    recombineAll<false> (z, bins, w, m);
     bins[0] = { z0.real() + z0.imag(), 0.0f };
     bins[m] = { z0.real() - z0.imag(), 0.0f };
 
     // The negative frequencies, as the framework's layout holds them too.
-    k = 1;
+    int k = 1;
 #if VESK_FFT_SSE2
     for (; k + 1 < m; k += 2)
         store2 (bins + n - k - 1, swapValues (conjugate (load2 (bins + k))));
@@ -115,21 +118,7 @@ void RealFft::inverse (float* data) const noexcept
 
     const float dc = bins[0].real(), nyquist = bins[m].real();
     z[0] = { 0.5f * (dc + nyquist), 0.5f * (dc - nyquist) };
-    int k = 1;
-#if VESK_FFT_SSE2
-    const auto halfGain = _mm_set1_ps (0.5f);
-    for (; m >= 4 && k <= m / 2; k += 2)
-    {
-        const auto a = load2 (bins + k), b = conjugate (swapValues (load2 (bins + m - k - 1)));
-        const auto sum = _mm_add_ps (a, b);
-        const auto twisted = rotate<true> (multiply<true> (_mm_sub_ps (a, b), load2 (w + k)));
-        store2 (z + k, _mm_mul_ps (halfGain, _mm_add_ps (sum, twisted)));
-        store2 (z + m - k - 1, swapValues (conjugate (_mm_mul_ps (halfGain, _mm_sub_ps (sum, twisted)))));
-    }
-#endif
-    for (; k <= m / 2; ++k)
-        mergeStep (bins, z, w[k], k, m);
-
+    recombineAll<true> (bins, z, w, m);
     half.inverse (z, bins);
     std::fill (data + n, data + 2 * n, 0.0f);
 }
