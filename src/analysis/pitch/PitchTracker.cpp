@@ -36,7 +36,7 @@ void Tracker::prepare (double rate)
 
     for (int order = 5; order <= maxFftOrder; ++order)
         if (plans[(size_t) order] == nullptr)
-            plans[(size_t) order] = std::make_unique<juce::dsp::FFT> (order);
+            plans[(size_t) order] = std::make_unique<vesktable::Fft> (order);
     const size_t most = (size_t) 1 << maxFftOrder;
     work.assign (most, Complex {});
     spectrum.assign (most, Complex {});
@@ -113,7 +113,7 @@ float Tracker::levelOf (int count) const noexcept
     return (float) (20.0 * std::log10 (std::sqrt (sum / std::max (1, count)) + 1.0e-9));
 }
 
-const juce::dsp::FFT& Tracker::plan (int size) const noexcept
+const vesktable::Fft& Tracker::plan (int size) const noexcept
 {
     int order = 5;
     while ((1 << order) < size && order < maxFftOrder)
@@ -320,14 +320,14 @@ void Tracker::detectOneVoice() noexcept
     for (int i = 0; i < F; ++i)
         work[(size_t) i] = Complex (i < half ? frame[(size_t) i] : 0.0f, i < V ? frame[(size_t) i] : 0.0f);
     const auto& fft = plan (F);
-    fft.perform (work.data(), spectrum.data(), false);
+    fft.forward (work.data(), spectrum.data());
     for (int k = 0; k < F; ++k)
     {
         const Complex X = spectrum[(size_t) k], Xc = std::conj (spectrum[(size_t) ((F - k) % F)]);
         const Complex A = 0.5f * (X + Xc), B = (X - Xc) / Complex (0.0f, 2.0f);
         work[(size_t) k] = std::conj (A) * B;
     }
-    fft.perform (work.data(), spectrum.data(), true);
+    fft.inverse (work.data(), spectrum.data());
 
     double cumulative = 0.0;
     dPrime[0] = 1.0f;
@@ -417,7 +417,7 @@ void Tracker::detectVoices() noexcept
         const float w = i < N ? (float) (0.5 - 0.5 * std::cos (2.0 * pi * i / (N - 1))) : 0.0f;
         work[(size_t) i] = Complex (i < N ? (float) (at (N - 1 - i) - mean) * w : 0.0f, 0.0f);
     }
-    plan (F).perform (work.data(), spectrum.data(), false);
+    plan (F).forward (work.data(), spectrum.data());
 
     const double bw = sr / F;
     const double fmin = std::max (3.5 * sr / N, (double) floorHz);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/wavetable/Fft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -108,7 +110,7 @@ private:
     void detectVoices() noexcept;
     float bandPeak (double hz, double bw, int kmax) const noexcept;
     float salience (double hz, double bw, int kmax) const noexcept;
-    const juce::dsp::FFT& plan (int size) const noexcept;
+    const vesktable::Fft& plan (int size) const noexcept;
 
     int rangeIndex = 0, voiceCount = 1;
     std::vector<float> ring;
@@ -122,7 +124,7 @@ private:
     std::array<Voice, 4> voices {};
     std::array<Pending, 4> pending {};
 
-    std::array<std::unique_ptr<juce::dsp::FFT>, maxFftOrder + 1> plans;
+    std::array<std::unique_ptr<vesktable::Fft>, maxFftOrder + 1> plans;
     std::vector<float> frame, energy, dPrime, mag, y, grid, grid2;
     std::vector<Complex> work, spectrum;
 };

@@ -1,5 +1,7 @@
 #include "analysis/sample/ChunkSpectrum.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace VeskSampleImport

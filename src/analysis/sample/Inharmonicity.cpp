@@ -2,6 +2,8 @@
 
 #include "analysis/sample/ChunkSpectrum.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>

@@ -42,7 +42,7 @@ void RezModule::prepare (double rate)
     for (size_t i = 0; i < 3; ++i)
     {
         const int order = 10 + (int) i, n = 1 << order;
-        fft[i] = std::make_unique<juce::dsp::FFT> (order);
+        fft[i] = std::make_unique<vesktable::Fft> (order);
         window[i].resize ((size_t) n);
         for (int t = 0; t < n; ++t)
             window[i][(size_t) t] = (float) (0.5 - 0.5 * std::cos (2.0 * pi * t / n));
@@ -497,7 +497,7 @@ void RezModule::hopProcess() noexcept
         const int j = (inWrite + t) % n;
         fftIn[(size_t) t] = w[(size_t) t] * Complex (inRingL[(size_t) j], inRingR[(size_t) j]);
     }
-    fft[(size_t) sizeIndex]->perform (fftIn.data(), fftOut.data(), false);
+    fft[(size_t) sizeIndex]->forward (fftIn.data(), fftOut.data());
     for (int k = 0; k <= half; ++k)
     {
         const Complex z = fftOut[(size_t) k], zc = std::conj (fftOut[(size_t) ((n - k) % n)]);
@@ -693,7 +693,7 @@ void RezModule::hopProcess() noexcept
         fftIn[(size_t) k] = l + Complex (0.0f, 1.0f) * r;
         fftIn[(size_t) (n - k)] = std::conj (l) + Complex (0.0f, 1.0f) * std::conj (r);
     }
-    fft[(size_t) sizeIndex]->perform (fftIn.data(), fftOut.data(), true);
+    fft[(size_t) sizeIndex]->inverse (fftIn.data(), fftOut.data());
     constexpr float olaGain = 2.0f / 3.0f;
     for (int t = 0; t < n; ++t)
     {

@@ -64,7 +64,7 @@ void SmearModule::prepare (double rate)
 {
     sampleRate = rate > 0.0 ? rate : 44100.0;
     for (size_t i = 0; i < fft.size(); ++i)
-        fft[i] = std::make_unique<juce::dsp::FFT> (10 + (int) i);
+        fft[i] = std::make_unique<vesktable::RealFft> (10 + (int) i);
 
     historyLength = std::max (65536, (int) std::lround (2.0 * sampleRate));
     cloudLength = std::max (65536, (int) std::lround (4.0 * sampleRate));
@@ -165,7 +165,7 @@ void SmearModule::synthesizeFromMags (int channel, const float* mags, float* out
         spectrum[2 * k] = spectrum[2 * (n - k)];
         spectrum[2 * k + 1] = -spectrum[2 * (n - k) + 1];
     }
-    fft[(size_t) sizeIndex]->performRealOnlyInverseTransform (spectrum);
+    fft[(size_t) sizeIndex]->inverse (spectrum);
     for (int i = 0; i < n; ++i)
         out[i] = spectrum[i] * frameWindow[(size_t) i];
 }
@@ -178,7 +178,7 @@ void SmearModule::analyseFrame (double position, const std::vector<float>& cloud
     for (int i = 0; i < n; ++i)
         data[i] = cloud[(size_t) wrapIndex (start + i, cloudLength)] * frameWindow[(size_t) i];
     std::fill (data + n, data + 2 * n, 0.0f);
-    fft[(size_t) sizeIndex]->performRealOnlyForwardTransform (data);
+    fft[(size_t) sizeIndex]->forward (data);
     mags[0] = 0.0f;
     for (int k = 1; k <= h; ++k)
         mags[k] = std::sqrt (data[2 * k] * data[2 * k] + data[2 * k + 1] * data[2 * k + 1]);

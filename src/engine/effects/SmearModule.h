@@ -2,6 +2,7 @@
 
 #include "engine/effects/EffectSmoother.h"
 #include "engine/effects/FxRackParams.h"
+#include "engine/wavetable/RealFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -53,7 +54,7 @@ public:
     int frameSize() const noexcept { return 1024 << sizeIndex; }
 
     double sampleRate = 44100.0;
-    std::array<std::unique_ptr<juce::dsp::FFT>, 5> fft;
+    std::array<std::unique_ptr<vesktable::RealFft>, 5> fft;
     std::vector<float> historyL, historyR;
     int historyLength = 0;
     int historyIndex = 0;

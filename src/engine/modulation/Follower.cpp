@@ -125,16 +125,6 @@ void followerRecordSample (float y, FollowerState& s, double sampleRate) noexcep
 
 FollowerAnalysis::FollowerAnalysis()
 {
-    // A platform without an FFT engine leaves the spectral detectors on an empty spectrum.
-    try
-    {
-        fft = std::make_unique<juce::dsp::FFT> (order);
-    }
-    catch (...)
-    {
-        fft.reset();
-    }
-
     for (int i = 0; i < size; ++i)
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (twoPi * i / (size - 1)));
 }
@@ -150,9 +140,7 @@ float FollowerAnalysis::spectralReading (FollowerState& s, int detector, double 
         input[(size_t) frame] = { s.history[(size_t) ring] * window[(size_t) frame], 0.0f };
     }
 
-    spectrum.fill ({});
-    if (fft != nullptr)
-        fft->perform (input.data(), spectrum.data(), false);
+    fft.forward (input.data(), spectrum.data());
 
     constexpr int half = size / 2;
     if (detector == (int) FollowerDetector::centroid || detector == (int) FollowerDetector::tonality)
@@ -175,9 +163,7 @@ float FollowerAnalysis::spectralReading (FollowerState& s, int detector, double 
     // PITCH: autocorrelation from the power spectrum.
     for (int i = 0; i < size; ++i)
         power[(size_t) i] = { std::norm (spectrum[(size_t) i]), 0.0f };
-    autocorrelation.fill ({});
-    if (fft != nullptr)
-        fft->perform (power.data(), autocorrelation.data(), true);
+    fft.inverse (power.data(), autocorrelation.data());
 
     const auto r = [this] (int k) { return (double) autocorrelation[(size_t) k].real(); };
     double reading = s.lastPitch;

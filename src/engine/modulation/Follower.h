@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/wavetable/Fft.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -76,7 +78,7 @@ public:
 private:
     float spectralReading (FollowerState& state, int detector, double analysisRate) noexcept;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    vesktable::Fft fft { order };
     std::array<float, size> window {};
     std::array<std::complex<float>, size> input {}, spectrum {}, power {}, autocorrelation {};
 };

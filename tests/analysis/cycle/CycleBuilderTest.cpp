@@ -2,6 +2,7 @@
 #include "analysis/cycle/CycleTestSignals.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <array>
