@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace tarvol
 {
 /** The settings of one envelope; every stage time is multiplied by timeScale. */
@@ -45,4 +47,18 @@ float envCurve (float from, float to, float t, int type, float bend) noexcept;
 
 /** Advances the envelope by one sample of 1 / max(sample rate, 1) seconds and returns its level. */
 float envAdvance (EnvState& state, const EnvConfig& config, double sampleRate) noexcept;
+
+/** envAdvance with the held sustain stage, where a held note spends most of
+    its life, stepped in place without a call; every other case goes to it. */
+inline float envAdvanceInline (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
+{
+    if (s.stage != 4 || c.timeScale > 1.0f || s.precise)
+        return envAdvance (s, c, sampleRate);
+    const double dt = 1.0 / std::max (sampleRate, 1.0);
+    const float k = (float) std::min (200.0 * dt, 1.0);
+    s.stageTime += (float) dt;
+    s.heldSustain += (c.sustain - s.heldSustain) * k;
+    s.level = s.startLevel = s.heldSustain;
+    return s.level;
+}
 } // namespace tarvol

@@ -68,8 +68,8 @@ float VeskAudioProcessor::advanceVoiceEnvelopes (Voice& v) noexcept
     if (ownFilter)
         rebuildVoiceEnvelope (v, v.filterEnvConfig, e.filterEnv, filterEnvRow, 7, v.envCache.data(), v.envEpoch[1],
                               e.envOffsets.data());
-    const float level = tarvol::envAdvance (v.ampEnv, ownAmp ? v.ampEnvConfig : e.ampEnv, rate);
-    tarvol::envAdvance (v.filterEnv, ownFilter ? v.filterEnvConfig : e.filterEnv, rate);
+    const float level = tarvol::envAdvanceInline (v.ampEnv, ownAmp ? v.ampEnvConfig : e.ampEnv, rate);
+    tarvol::envAdvanceInline (v.filterEnv, ownFilter ? v.filterEnvConfig : e.filterEnv, rate);
 
     if (filterSwitch.filter2WasActive)
     {
@@ -77,7 +77,7 @@ float VeskAudioProcessor::advanceVoiceEnvelopes (Voice& v) noexcept
         if (own2)
             rebuildVoiceEnvelope (v, v.filter2EnvConfig, e.filter2Env, filter2EnvRow, 488, v.env2Cache.data(),
                                   v.envEpoch[2], e.env2Offsets.data());
-        tarvol::envAdvance (v.filter2Env, own2 ? v.filter2EnvConfig : e.filter2Env, rate);
+        tarvol::envAdvanceInline (v.filter2Env, own2 ? v.filter2EnvConfig : e.filter2Env, rate);
     }
     return level;
 }

@@ -4,7 +4,9 @@
 #include "engine/voice/MeshTables.h"
 #include "engine/voice/VoiceSound.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace veskvoice
@@ -28,10 +30,67 @@ struct FilterVoiceOffsets
     points into `warpedStore`. Otherwise they are worked out at every sample,
     or taken from `memo` while what they come from is unchanged, and `warped`
     points into the memo. */
-void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
-                        const FilterBlockSample& block,
-                        const FilterVoiceOffsets& own, float envelope, float note, int type, bool eco,
-                        std::int64_t voiceSample, double sampleRate) noexcept;
+inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
+                              const FilterBlockSample& b, const FilterVoiceOffsets& own, float envelope, float note,
+                              int type, bool eco, std::int64_t voiceSample, double sampleRate) noexcept
+{
+    v = {};
+    const float resonance = std::clamp (b.resonance + own.resonance, 0.0f, 1.0f);
+    v.resonance = resonance;
+    if (memo.dampingFor != resonance)
+    {
+        memo.dampingFor = resonance;
+        memo.damping = filterDamping (resonance);
+    }
+    v.damping = memo.damping;
+
+    const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
+    const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
+    const float cutoffNorm = std::clamp (cutoff + amount * envelope, 0.0f, 1.0f);
+    const auto compute = [&]
+    {
+        FilterControls c;
+        c.cutoffNorm = cutoffNorm;
+        const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
+        c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
+        c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
+        return c;
+    };
+
+    if (! eco)
+    {
+        primed = false;
+        if (memo.cutoffNorm != cutoffNorm || memo.note != note || memo.keytrack != b.keytrack
+            || memo.anchor != b.anchor || memo.type != type || memo.sampleRate != sampleRate)
+        {
+            memo.controls = compute();
+            memo.cutoffNorm = cutoffNorm;
+            memo.note = note;
+            memo.keytrack = b.keytrack;
+            memo.anchor = b.anchor;
+            memo.type = type;
+            memo.sampleRate = sampleRate;
+        }
+        v.cutoffNorm = memo.controls.cutoffNorm;
+        v.cutoffHz = memo.controls.cutoffHz;
+        // The core would work out the same coefficient on each channel.
+        if (memo.controls.warped >= 0.0f)
+            v.warped = &memo.controls.warped;
+        return;
+    }
+    // The voice's first eco sample (at its start, or when eco begins mid-note) takes the values at once.
+    if (! primed || FilterControlRamp::isUpdateSample (voiceSample))
+        ramp.retarget (compute(), ! primed || voiceSample == 0);
+    primed = true;
+    const auto c = ramp.next();
+    v.cutoffNorm = c.cutoffNorm;
+    v.cutoffHz = c.cutoffHz;
+    if (c.warped >= 0.0f && filterTakesWarpedCoefficient (type))
+    {
+        warpedStore = c.warped;
+        v.warped = &warpedStore;
+    }
+}
 
 /** The frame pair the voice reads, as the mesh resonator follows it. */
 struct MeshFrame
