@@ -20,6 +20,39 @@ juce::String jsonText (const juce::var& json, const char* key)
     return value.isVoid() || value.isUndefined() ? juce::String() : value.toString();
 }
 
+/** True when a number in the JSON text has more digits than a 64-bit
+    integer holds: the framework's parser would overflow reading it, so such
+    a file is treated as malformed. Digits inside strings don't count. */
+bool hasOverlongNumber (const juce::String& json)
+{
+    bool inString = false, escaped = false;
+    int run = 0;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            run = 0;
+            continue;
+        }
+        run = (c >= '0' && c <= '9') ? run + 1 : 0;
+        if (run > 18)
+            return true;
+    }
+    return false;
+}
+
 std::vector<juce::File> xmlFilesIn (const juce::File& folder)
 {
     auto found = folder.findChildFiles (juce::File::findFiles, false, "*.xml");
@@ -75,7 +108,7 @@ juce::var PresetLibraryScan::readPackJson (const juce::File& packFolder)
 {
     const auto text = veskstate::textOfFile (packFolder.getChildFile ("pack.json"));
     juce::var parsed;
-    if (! text.has_value() || juce::JSON::parse (*text, parsed).failed())
+    if (! text.has_value() || hasOverlongNumber (*text) || juce::JSON::parse (*text, parsed).failed())
         return {};
     return parsed;
 }

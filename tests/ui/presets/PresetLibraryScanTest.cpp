@@ -82,13 +82,16 @@ TEST (PresetLibraryScan, PacksFromFoldersAndTheirPackJson)
     lib.preset ("k2/Wurli.xml");
     lib.packJson ("Broken", "{ not json");
     lib.packJson ("Listed", "[1,2]");
+    // More digits than a 64-bit integer holds: malformed, like the broken file (the same digits in a string are text).
+    lib.packJson ("Huge", R"({"name":"Huge Name","version":3000000000000000000000000000000000})");
+    lib.packJson ("Quoted", R"({"name":"Quoted","version":"3000000000000000000000000000000000"})");
     for (auto* skipped : { "Sections/Bass/A.xml", "sections/B.xml", "MSEG/C.xml", ".staging/D.xml", "EQ/E.xml", "modulation/F.xml" })
         lib.preset (skipped);
     lib.preset ("Factory/Init.xml");
     lib.root.getChildFile ("Folderish/pack.json").createDirectory();
 
     const auto s = PresetLibraryScan::scan (lib.root);
-    EXPECT_EQ (Library::packNames (s), list ({ "Broken", "Deep Space", "Factory", "Folderish", "Keys", "Listed", "My Pack", "User" }));
+    EXPECT_EQ (Library::packNames (s), list ({ "Broken", "Deep Space", "Factory", "Folderish", "Huge", "Keys", "Listed", "My Pack", "Quoted", "User" }));
 
     auto pack = [&] (const char* name) -> const PresetPackInfo&
     {
@@ -109,6 +112,8 @@ TEST (PresetLibraryScan, PacksFromFoldersAndTheirPackJson)
     EXPECT_TRUE (mine.author.isEmpty() && mine.blurb.isEmpty() && mine.artwork.isEmpty() && mine.url.isEmpty()
                  && mine.version.isEmpty() && ! mine.readOnly);
     EXPECT_TRUE (pack ("Broken").blurb.isEmpty());
+    EXPECT_TRUE (pack ("Huge").version.isEmpty());
+    EXPECT_EQ (pack ("Quoted").version, "3000000000000000000000000000000000");
     const auto& keys = pack ("Keys");
     EXPECT_TRUE (keys.blurb == "first" || keys.blurb == "second"); // the first folder listed describes it
 
