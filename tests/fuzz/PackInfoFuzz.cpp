@@ -47,9 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     veskfuzz::require (scan.packs.size() <= 2, "one folder adds at most one pack");
 
     // The same text read on its own describes the pack the same way.
-    juce::var parsed;
-    const auto text = veskfuzz::textOf (data, size);
-    const bool ok = text.isNotEmpty() && juce::JSON::parse (text, parsed).wasOk() && parsed.isObject();
+    const auto parsed = PresetLibraryScan::readPackJson (root.getChildFile ("pack"));
+    const bool ok = parsed.isObject();
     const auto info = PresetPackInfo::fromJson ("x", "pack", ok ? parsed : juce::var());
     if (! ok)
         veskfuzz::require (info.author.isEmpty() && info.version.isEmpty() && ! info.readOnly, "no object, no fields");
