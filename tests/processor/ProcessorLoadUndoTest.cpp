@@ -14,13 +14,6 @@ using vesktest::TestHost;
 
 namespace
 {
-juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised)
-{
-    auto preset = p.captureFullState();
-    auto* param = p.getParameterState().getParameter (id);
-    preset.getChildWithProperty ("id", id).setProperty ("value", param->convertFrom0to1 (normalised), nullptr);
-    return preset;
-}
 
 float normalisedOf (VeskAudioProcessor& p, const juce::String& id)
 {
@@ -61,7 +54,7 @@ TEST (LoadUndo, ConsecutiveLoadsShareTheStateBetweenThem)
     TestHost host;
     auto& p = host.vesk();
     const auto id = vesktest::firstParamOfGroup (p, vesklocks::fx);
-    const auto b = presetWith (p, id, 0.2f), c = presetWith (p, id, 0.8f);
+    const auto b = vesktest::presetWith (p, id, 0.2f), c = vesktest::presetWith (p, id, 0.8f);
 
     ASSERT_TRUE (vesktest::loadPreset (p, b, 0, "Load Preset: B").loaded);
     const auto afterB = p.lastLoadSnapshot();
@@ -83,7 +76,7 @@ TEST (LoadUndo, UndoRestoresThePreviousPresetAndHandsBackItsIdentity)
     p.loadPostFromState();
     const auto eqBefore = state.getChildWithName ("postEq").createCopy();
 
-    auto preset = presetWith (p, id, 0.5f);
+    auto preset = vesktest::presetWith (p, id, 0.5f);
     preset.setProperty ("onlyInPreset", 7, nullptr);
     preset.removeChild (preset.getChildWithName ("postEq"), nullptr);
     const auto gates = p.getLoadFade().gateSerial.load();

@@ -3,6 +3,14 @@
 
 namespace vesktest
 {
+juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised)
+{
+    auto preset = p.captureFullState();
+    auto* param = p.getParameterState().getParameter (id);
+    preset.getChildWithProperty ("id", id).setProperty ("value", param->convertFrom0to1 (normalised), nullptr);
+    return preset;
+}
+
 VeskAudioProcessor::LoadResult loadPreset (VeskAudioProcessor& p, const juce::ValueTree& preset, int lockMask,
                                           const juce::String& undoName)
 {

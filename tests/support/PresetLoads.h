@@ -9,6 +9,9 @@ namespace vesktest
 VeskAudioProcessor::LoadResult loadPreset (VeskAudioProcessor& p, const juce::ValueTree& preset, int lockMask = 0,
                                           const juce::String& undoName = "Load Preset: test");
 
+/** The processor's full state with one parameter set to a normalised value. */
+juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised);
+
 /** The plain value of a parameter. */
 float plainOf (VeskAudioProcessor& p, const juce::String& id);
 

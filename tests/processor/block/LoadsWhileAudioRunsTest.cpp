@@ -11,24 +11,13 @@
 #include <atomic>
 #include <thread>
 
-namespace
-{
-juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised)
-{
-    auto preset = p.captureFullState();
-    auto* param = p.getParameterState().getParameter (id);
-    preset.getChildWithProperty ("id", id).setProperty ("value", param->convertFrom0to1 (normalised), nullptr);
-    return preset;
-}
-} // namespace
-
 TEST (LoadsWhileAudioRuns, LoadsUndoAndRedoLeaveTheAudioFinite)
 {
     vesktest::TestHost host;
     host.prepare (48000.0, 256);
     auto& p = host.vesk();
-    const auto bright = presetWith (p, "cutoff", 0.9f);
-    const auto dark = presetWith (p, "cutoff", 0.2f);
+    const auto bright = vesktest::presetWith (p, "cutoff", 0.9f);
+    const auto dark = vesktest::presetWith (p, "cutoff", 0.2f);
 
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 };
