@@ -88,7 +88,7 @@ void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& s
             out[i] = runFilter (*voices[i].state, sh, voices[i].values[(size_t) f], f, c, in[i]);
         return;
     }
-    FilterLane lanes[Lanes::width];
+    FilterLane lanes[filterLaneGroup];
     for (int i = 0; i < n; ++i)
     {
         const auto& v = voices[i].values[(size_t) f];
@@ -101,10 +101,10 @@ void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& s
         runStateVariableLanes (lanes, n, setting.type, setting.slope24 == 1, sh.sampleRate, out);
 }
 
-/** One channel of the section on a group of at most Lanes::width voices. */
+/** One channel of the section on a group of at most filterLaneGroup voices. */
 void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh, int c) noexcept
 {
-    float d[Lanes::width], out[Lanes::width], y[Lanes::width];
+    float d[filterLaneGroup], out[filterLaneGroup], y[filterLaneGroup];
     for (int i = 0; i < n; ++i)
         d[i] = out[i] = voices[i].x[c];
     const auto enableAll = [n] (const float* dry, const float* wet, float g, float* to) {
@@ -120,7 +120,7 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
         }
         if (sh.filter2InUse && sh.g2 > 0.0f)
         {
-            float u[Lanes::width];
+            float u[filterLaneGroup];
             std::copy (out, out + n, u);
             runFilterOnLanes (voices, n, sh, 1, c, u, y);
             enableAll (u, y, sh.g2, out);
@@ -128,7 +128,7 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
     }
     else if (sh.g1 > 0.0f && sh.g2 > 0.0f)
     {
-        float y2[Lanes::width];
+        float y2[filterLaneGroup];
         runFilterOnLanes (voices, n, sh, 0, c, d, y);
         runFilterOnLanes (voices, n, sh, 1, c, d, y2);
         for (int i = 0; i < n; ++i)
@@ -181,8 +181,8 @@ void runFilterSection (VoiceSoundState& state, const FilterSectionShared& sh, co
 
 void runFilterSectionLanes (SectionVoice* voices, int count, const FilterSectionShared& sh, int channels) noexcept
 {
-    for (int first = 0; first < count; first += Lanes::width)
+    for (int first = 0; first < count; first += filterLaneGroup)
         for (int c = 0; c < channels; ++c)
-            runSectionGroup (voices + first, std::min (Lanes::width, count - first), sh, c);
+            runSectionGroup (voices + first, std::min (filterLaneGroup, count - first), sh, c);
 }
 } // namespace veskvoice

@@ -145,16 +145,11 @@ void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& 
     const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
     const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
     const Quad a1 = 0.5f * (s1 - sm1);
-    float r[4];
-    (((a3 * t + a2) * t + a1) * t + s0).store (r);
-    if (c.frameB == c.frameA || c.frameFrac <= 0.0f)
-    {
-        lower = r[0];
-        upper = r[2];
-        return;
-    }
-    lower = r[0] + (r[1] - r[0]) * c.frameFrac;
-    upper = r[2] + (r[3] - r[2]) * c.frameFrac;
+    Quad r = ((a3 * t + a2) * t + a1) * t + s0;
+    if (! (c.frameB == c.frameA || c.frameFrac <= 0.0f))
+        r = r + (r.oddsToEvens() - r) * Quad::splat (c.frameFrac); // lanes 0 and 2 take the frame blends
+    lower = r.lane0();
+    upper = r.lane2();
 }
 
 /** readOscillator without BLUR: the same blends in the same order as the

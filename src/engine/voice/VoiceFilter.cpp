@@ -247,12 +247,14 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
     }
 }
 
-void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
+namespace
 {
-    constexpr int w = Lanes::width;
-    count = std::clamp (count, 0, w);
-    // Lanes without a voice run on silence with an idle ladder and are dropped.
-    float g[w] {}, resonance[w] {}, a[w] {}, b[w] {}, s[4][w] {};
+/** The ladders of up to Block::width voices; lanes past count run on silence with an idle ladder and are dropped. */
+template <typename Block>
+void ladderBlock (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
+{
+    constexpr int w = Block::width;
+    float g[w], resonance[w], a[w], b[w], s[4][w];
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
@@ -262,11 +264,17 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
         for (int k = 0; k < 4; ++k)
             s[k][i] = lane.state->ladderState[(size_t) k];
     }
-    const auto c = ladderCoefficientsOf (Lanes::load (g), Lanes::load (resonance));
-    Lanes state[4] = { Lanes::load (s[0]), Lanes::load (s[1]), Lanes::load (s[2]), Lanes::load (s[3]) };
+    for (int i = count; i < w; ++i)
+    {
+        g[i] = resonance[i] = a[i] = b[i] = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            s[k][i] = 0.0f;
+    }
+    const auto c = ladderCoefficientsOf (Block::load (g), Block::load (resonance));
+    Block state[4] = { Block::load (s[0]), Block::load (s[1]), Block::load (s[2]), Block::load (s[3]) };
     float ya[w], yb[w];
-    transistorLadderStepOf (state, Lanes::load (a), c, slope24).store (ya);
-    transistorLadderStepOf (state, Lanes::load (b), c, slope24).store (yb);
+    transistorLadderStepOf (state, Block::load (a), c, slope24).store (ya);
+    transistorLadderStepOf (state, Block::load (b), c, slope24).store (yb);
     for (int k = 0; k < 4; ++k)
         state[k].store (s[k]);
 
@@ -280,20 +288,12 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
     }
 }
 
-bool isStateVariableType (int type) noexcept
+/** A state-variable type on up to Block::width voices; lanes past count filter silence with a unit coefficient and are dropped. */
+template <typename Block>
+void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate, float* out) noexcept
 {
-    return type == filterLp || type == filterBp || type == filterHp || type == filterNotch;
-}
-
-void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
-                            float* out) noexcept
-{
-    constexpr int w = Lanes::width;
-    count = std::clamp (count, 0, w);
-    // Lanes without a voice filter silence with a unit coefficient and are dropped.
-    float g[w], damping[w], x[w] {}, m[4][w] {};
-    std::fill (g, g + w, 1.0f);
-    std::fill (damping, damping + w, 1.0f);
+    constexpr int w = Block::width;
+    float g[w], damping[w], x[w], m[4][w];
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
@@ -306,11 +306,18 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
             m[2 + k][i] = lane.state->svfStage2[(size_t) k];
         }
     }
-    Lanes stage1[2] = { Lanes::load (m[0]), Lanes::load (m[1]) };
-    Lanes stage2[2] = { Lanes::load (m[2]), Lanes::load (m[3]) };
+    for (int i = count; i < w; ++i)
+    {
+        g[i] = damping[i] = 1.0f;
+        x[i] = 0.0f;
+        for (int k = 0; k < 4; ++k)
+            m[k][i] = 0.0f;
+    }
+    Block stage1[2] = { Block::load (m[0]), Block::load (m[1]) };
+    Block stage2[2] = { Block::load (m[2]), Block::load (m[3]) };
     float y[w];
-    stateVariableOf (stage1, stage2, Lanes::load (x), type, slope24, Lanes::load (g), Lanes::load (damping),
-                     Lanes::splat (sqrt2))
+    stateVariableOf (stage1, stage2, Block::load (x), type, slope24, Block::load (g), Block::load (damping),
+                     Block::splat (sqrt2))
         .store (y);
     stage1[0].store (m[0]);
     stage1[1].store (m[1]);
@@ -326,6 +333,55 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
         }
         out[i] = type == filterLp ? openAtHighCutoff (y[i], lane.x, lane.cutoffHz, lane.resonance) : y[i];
     }
+}
+
+/** Runs `run` on the narrowest block of lanes that holds count voices, so a few voices pay for few lanes. */
+template <template <typename> class Run, typename... Args>
+void onNarrowestBlock (int count, Args... args) noexcept
+{
+    static_assert (filterLaneGroup == LaneBlock<4>::width);
+    count = std::clamp (count, 0, filterLaneGroup);
+    if (count <= LaneBlock<1>::width)
+        Run<LaneBlock<1>>::run (count, args...);
+    else if (count <= LaneBlock<2>::width)
+        Run<LaneBlock<2>>::run (count, args...);
+    else
+        Run<LaneBlock<4>>::run (count, args...);
+}
+
+template <typename Block>
+struct LadderRun
+{
+    static void run (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept
+    {
+        ladderBlock<Block> (lanes, count, slope24, sampleRate, out);
+    }
+};
+
+template <typename Block>
+struct StateVariableRun
+{
+    static void run (int count, const FilterLane* lanes, int type, bool slope24, double sampleRate, float* out) noexcept
+    {
+        stateVariableBlock<Block> (lanes, count, type, slope24, sampleRate, out);
+    }
+};
+} // namespace
+
+void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
+{
+    onNarrowestBlock<LadderRun> (count, lanes, slope24, sampleRate, out);
+}
+
+bool isStateVariableType (int type) noexcept
+{
+    return type == filterLp || type == filterBp || type == filterHp || type == filterNotch;
+}
+
+void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
+                            float* out) noexcept
+{
+    onNarrowestBlock<StateVariableRun> (count, lanes, type, slope24, sampleRate, out);
 }
 
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept

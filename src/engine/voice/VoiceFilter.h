@@ -103,7 +103,11 @@ struct FilterLane
     const float* warped;
 };
 
-/** The transistor ladder (type LADDER) on up to Lanes::width voices at once,
+/** The most voices one lane run takes: four groups of Lanes, whose
+    dependency chains overlap in the core. */
+constexpr int filterLaneGroup = 4 * Lanes::width;
+
+/** The transistor ladder (type LADDER) on up to filterLaneGroup voices at once,
     the ladder steps in SIMD lanes: each out[i] is what runFilterCore gives
     lane i's instance. */
 void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept;
@@ -111,7 +115,7 @@ void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sa
 /** Whether a type is one of the state-variable filters (LP, BP, HP, notch). */
 bool isStateVariableType (int type) noexcept;
 
-/** A state-variable type on up to Lanes::width voices at once in SIMD
+/** A state-variable type on up to filterLaneGroup voices at once in SIMD
     lanes: each out[i] is what runFilterCore gives lane i's instance. */
 void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
                             float* out) noexcept;

@@ -125,6 +125,10 @@ struct Quad
     friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
     /** Rows become columns: lane j of row i trades places with lane i of row j. */
     static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
+    /** Lanes 1 and 3 moved to 0 and 2 (and kept in 1 and 3). */
+    Quad oddsToEvens() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
+    float lane0() const noexcept { return _mm_cvtss_f32 (v); }
+    float lane2() const noexcept { return _mm_cvtss_f32 (_mm_movehl_ps (v, v)); }
 #else
     float v[4];
 
@@ -143,6 +147,9 @@ struct Quad
             for (int j = i + 1; j < 4; ++j)
                 std::swap (rows[i]->v[j], rows[j]->v[i]);
     }
+    Quad oddsToEvens() const noexcept { return { { v[1], v[1], v[3], v[3] } }; }
+    float lane0() const noexcept { return v[0]; }
+    float lane2() const noexcept { return v[2]; }
 #endif
 
     friend Quad operator* (float a, Quad b) noexcept { return splat (a) * b; }
@@ -154,6 +161,50 @@ struct Quad
         store (l);
         return (l[0] + l[1]) + (l[2] + l[3]);
     }
+};
+
+/** N groups of Lanes worked as one: each operation runs on every group
+    before the next operation starts, so the groups' dependency chains (a
+    ladder's eight saturations in a row, a state-variable step) overlap in
+    the core instead of running one group after another. Each lane still
+    computes exactly what the scalar code computes. */
+template <int N>
+struct LaneBlock
+{
+    static constexpr int width = N * Lanes::width;
+    Lanes part[N];
+
+    template <typename Op>
+    static VESK_LANES_INLINE LaneBlock each (Op op) noexcept
+    {
+        LaneBlock r;
+        for (int i = 0; i < N; ++i)
+            r.part[i] = op (i);
+        return r;
+    }
+    static LaneBlock load (const float* p) noexcept { return each ([p] (int i) { return Lanes::load (p + i * Lanes::width); }); }
+    static LaneBlock splat (float x) noexcept { return each ([x] (int) { return Lanes::splat (x); }); }
+    void store (float* p) const noexcept
+    {
+        for (int i = 0; i < N; ++i)
+            part[i].store (p + i * Lanes::width);
+    }
+    friend LaneBlock operator+ (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] + b.part[i]; }); }
+    friend LaneBlock operator- (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] - b.part[i]; }); }
+    friend LaneBlock operator* (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] * b.part[i]; }); }
+    friend LaneBlock operator/ (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] / b.part[i]; }); }
+    friend LaneBlock operator+ (float a, const LaneBlock& b) noexcept { return splat (a) + b; }
+    friend LaneBlock operator+ (const LaneBlock& a, float b) noexcept { return a + splat (b); }
+    friend LaneBlock operator- (float a, const LaneBlock& b) noexcept { return splat (a) - b; }
+    friend LaneBlock operator- (const LaneBlock& a, float b) noexcept { return a - splat (b); }
+    friend LaneBlock operator* (float a, const LaneBlock& b) noexcept { return splat (a) * b; }
+    friend LaneBlock operator* (const LaneBlock& a, float b) noexcept { return a * splat (b); }
+    friend LaneBlock operator/ (float a, const LaneBlock& b) noexcept { return splat (a) / b; }
+    friend LaneBlock clampLanes (const LaneBlock& v, float low, float high) noexcept
+    {
+        return each ([&] (int i) { return clampLanes (v.part[i], low, high); });
+    }
+    friend LaneBlock sqrtLanes (const LaneBlock& v) noexcept { return each ([&] (int i) { return sqrtLanes (v.part[i]); }); }
 };
 
 /** The scalar twins of clampLanes and sqrtLanes, so code written once runs on one voice or on lanes. */
