@@ -46,15 +46,17 @@ const std::array<float, 32>& evenTapsOldestFirst() noexcept
     return table;
 }
 
-/** The even taps against a stream's last 32 samples, oldest first, four at a time. */
-float evenTapSum (const float* oldest) noexcept
+/** The even taps against a stream's last 32 samples, oldest first, four at
+    a time. The newest sample comes in a register: it was stored a moment
+    ago, and a four-wide load over a store still on its way waits for it. */
+float evenTapSum (const float* oldest, float newest) noexcept
 {
     using veskvoice::Quad;
     const auto& h = evenTapsOldestFirst();
     Quad acc = Quad::splat (0.0f);
-    for (int m = 0; m < 32; m += 4)
+    for (int m = 0; m < 28; m += 4)
         acc = acc + Quad::load (h.data() + m) * Quad::load (oldest + m);
-    return acc.sum();
+    return (acc + Quad::load (h.data() + 28) * Quad::shiftIn (Quad::load (oldest + 27), newest)).sum();
 }
 
 /** Where the centre tap lands in a history: the sample 15 writes before the newest. */
@@ -71,8 +73,9 @@ void HalfbandUp2x::interpolate (float x, float& out0, float& out1) noexcept
 {
     // In the zero-stuffed stream the even taps meet the real samples and the
     // centre tap the stuffed zero's real neighbour 31 fast samples back.
-    input.write (flush (x));
-    out0 = 2.0f * evenTapSum (input.oldestFirst());
+    const float v = flush (x);
+    input.write (v);
+    out0 = 2.0f * evenTapSum (input.oldestFirst(), v);
     out1 = 2.0f * Halfband2x::taps()[Halfband2x::centre] * input.oldestFirst()[centreInHistory];
 }
 
@@ -80,8 +83,9 @@ float HalfbandDown2x::decimate (float first, float second) noexcept
 {
     // The even taps meet the later samples of the pairs, the centre tap an earlier one.
     firsts.write (flush (first));
-    seconds.write (flush (second));
+    const float newest = flush (second);
+    seconds.write (newest);
     return Halfband2x::taps()[Halfband2x::centre] * firsts.oldestFirst()[centreInHistory]
-         + evenTapSum (seconds.oldestFirst());
+         + evenTapSum (seconds.oldestFirst(), newest);
 }
 } // namespace veskfx
