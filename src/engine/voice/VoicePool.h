@@ -56,6 +56,9 @@ struct VeskAudioProcessor::Voice
     std::array<float, 2> panGainTarget { 1.0f, 1.0f }, panGain { 1.0f, 1.0f };
     float panTarget = 0.0f, pan = 0.0f;
     float chordRank = 0.0f, chordRankTarget = 0.0f;
+    float followInput = 0.0f;     // the mean of this voice's output channels, last sample
+    juce::int64 samplesSinceStart = 0;
+    int polyTail = 0;             // samples of effect tail left after the amp envelope ended
 
     // Envelopes: the amplifier's stage decides whether the voice sounds.
     tarvol::EnvState ampEnv, filterEnv, filter2Env;
@@ -76,7 +79,6 @@ struct VeskAudioProcessor::Voice
     std::array<double, numSlots> pachinkoPhase {}, msegPhase {};
     std::array<tarvol::FollowerLevel, numSlots> slotFollower {};
     std::array<float, numSlots> slotFollow {};
-    float followInput = 0.0f;     // the mean of this voice's output channels, last sample
     bool gate = false;            // set at note start, cleared by the release
     double noteOnTime = 0.0;      // the engine's running time at note start, seconds
 
@@ -84,9 +86,7 @@ struct VeskAudioProcessor::Voice
     std::array<float, veskblock::kPerVoiceTargets.size()> offsets {}, offsetStep {};
     bool ecoRampsReady = false;
 
-    juce::int64 samplesSinceStart = 0;
     juce::Random noise;           // seeded from the engine's seed source at every note start
-    int polyTail = 0;             // samples of effect tail left after the amp envelope ended
 
     /** Filters, resonator banks, air, mesh, BODY memories, level and per-voice effects. */
     veskvoice::VoiceSoundState sound;

@@ -54,28 +54,28 @@ struct FilterControlMemo
     Lines are sized in prepare; nothing here allocates afterwards. */
 struct VoiceSoundState
 {
-    std::array<std::array<FilterInstanceState, 2>, 2> filters; ///< [filter][channel]
-    std::array<veskreso::ResoCoefficients, 2> reso;
-    std::array<bool, 2> resoStrike {};
+    // What every sample of a sounding voice touches comes first, side by side.
+    float morph = 0.5f; ///< the morph position of the voice's last sample
+    float levelDb = 0.0f;
+    bool levelStarted = false;
+    std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
+    bool panStarted = false;
     int resoCountdown = 0;
-    std::uint32_t resoSeed = 0;
+    std::unique_ptr<PolyEffects> poly;
     std::array<FilterControlRamp, 2> controlRamp;
     std::array<bool, 2> controlPrimed {};
     std::array<FilterControlMemo, 2> controlMemo;
+
+    std::array<std::array<FilterInstanceState, 2>, 2> filters; ///< [filter][channel]
+    std::array<veskreso::ResoCoefficients, 2> reso;
+    std::array<bool, 2> resoStrike {};
+    std::uint32_t resoSeed = 0;
     std::array<AlignRing, 4> align; ///< filter 1 left, right, filter 2 left, right
     std::array<float, 12> body {};  ///< three bands x two channels x two memories
 
     veskair::AirNoise air;
     veskmesh::VoiceState mesh;
     HarmonicEmphasis harmonic;
-
-    float morph = 0.5f; ///< the morph position of the voice's last sample
-    float levelDb = 0.0f;
-    bool levelStarted = false;
-    std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
-    bool panStarted = false;
-
-    std::unique_ptr<PolyEffects> poly;
 
     /** Sizes every line for the rate and block. Not for the audio thread. */
     void prepare (double sampleRate, int blockSize);
