@@ -391,23 +391,6 @@ float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noex
     return std::min (ceiling, std::min (ceiling, hz) * keyFactor);
 }
 
-bool filterTakesWarpedCoefficient (int type) noexcept
-{
-    switch (type)
-    {
-        case filterLp:
-        case filterBp:
-        case filterHp:
-        case filterNotch:
-        case filterPhaser:
-        case filterLadder:
-        case filterDiode:
-            return true;
-        default:
-            return false;
-    }
-}
-
 float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept
 {
     if (! filterTakesWarpedCoefficient (type))

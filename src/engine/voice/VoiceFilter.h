@@ -129,7 +129,22 @@ inline float filterDamping (float resonance) noexcept { return 1.0f / (0.5f + 24
 
 /** Whether a type runs on a pre-warped coefficient the voice can hand over
     (comb, formant and RESO work out their own). */
-bool filterTakesWarpedCoefficient (int type) noexcept;
+inline bool filterTakesWarpedCoefficient (int type) noexcept
+{
+    switch (type)
+    {
+        case filterLp:
+        case filterBp:
+        case filterHp:
+        case filterNotch:
+        case filterPhaser:
+        case filterLadder:
+        case filterDiode:
+            return true;
+        default:
+            return false;
+    }
+}
 
 /** The pre-warped coefficient the voice hands over for a type, or a
     negative value for types that compute their own (comb, formant, RESO). */

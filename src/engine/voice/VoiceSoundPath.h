@@ -27,9 +27,9 @@ struct FilterVoiceOffsets
 /** Writes the controls of one filter of one voice for this sample into `v`. Under the eco
     rate they are recomputed every 16th sample of the voice's life and glide
     between (`primed` tells whether the ramp holds values yet); `warped` then
-    points into `warpedStore`. Otherwise they are worked out at every sample,
-    or taken from `memo` while what they come from is unchanged, and `warped`
-    points into the memo. */
+    points into `warpedStore`. Otherwise they are worked out at every sample
+    and `warped` points into the memo. Either way the cutoff and coefficient
+    come from `memo` while what they come from is unchanged. */
 inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool& primed, float& warpedStore, FilterControlMemo& memo,
                               const FilterBlockSample& b, const FilterVoiceOffsets& own, float envelope, float note,
                               int type, bool eco, std::int64_t voiceSample, double sampleRate) noexcept
@@ -47,23 +47,18 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
     const float cutoff = std::clamp (b.cutoff + own.cutoff, 0.0f, 1.0f);
     const float amount = std::clamp (b.filterEnv + own.filterEnv, -1.0f, 1.0f);
     const float cutoffNorm = std::clamp (cutoff + amount * envelope, 0.0f, 1.0f);
-    const auto compute = [&]
+    // Cutoff Hz and coefficient (exp2, pow, tan) are worked out again only
+    // when what they come from changed: a held note after its attack keeps them.
+    const auto controls = [&]() -> const FilterControls&
     {
-        FilterControls c;
-        c.cutoffNorm = cutoffNorm;
-        const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
-        c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
-        c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
-        return c;
-    };
-
-    if (! eco)
-    {
-        primed = false;
         if (memo.cutoffNorm != cutoffNorm || memo.note != note || memo.keytrack != b.keytrack
             || memo.anchor != b.anchor || memo.type != type || memo.sampleRate != sampleRate)
         {
-            memo.controls = compute();
+            auto& c = memo.controls;
+            c.cutoffNorm = cutoffNorm;
+            const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
+            c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
+            c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
             memo.cutoffNorm = cutoffNorm;
             memo.note = note;
             memo.keytrack = b.keytrack;
@@ -71,6 +66,13 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
             memo.type = type;
             memo.sampleRate = sampleRate;
         }
+        return memo.controls;
+    };
+
+    if (! eco)
+    {
+        primed = false;
+        controls();
         v.cutoffNorm = memo.controls.cutoffNorm;
         v.cutoffHz = memo.controls.cutoffHz;
         // The core would work out the same coefficient on each channel.
@@ -80,7 +82,7 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
     }
     // The voice's first eco sample (at its start, or when eco begins mid-note) takes the values at once.
     if (! primed || FilterControlRamp::isUpdateSample (voiceSample))
-        ramp.retarget (compute(), ! primed || voiceSample == 0);
+        ramp.retarget (controls(), ! primed || voiceSample == 0);
     primed = true;
     const auto c = ramp.next();
     v.cutoffNorm = c.cutoffNorm;
