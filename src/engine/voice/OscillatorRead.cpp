@@ -113,7 +113,7 @@ float readBlurred (const VeskTableSet& set, const ReadCtx& c, float blur, int mi
     four Catmull-Rom reads worked as one Quad (lanes: lower mip frame A,
     lower B, upper A, upper B); each lane computes what CubicSpot::read
     computes. lower and upper receive the frame blends. */
-void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& lo, const CubicSpot& up, float& lower,
+VESK_LANES_INLINE void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& lo, const CubicSpot& up, float& lower,
                      float& upper) noexcept
 {
     const float* la = table.frame (c.frameA) + lo.offset;
