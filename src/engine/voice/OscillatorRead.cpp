@@ -35,6 +35,7 @@ struct CubicSpot
     int offset, mask, i;
     float t;
 
+    CubicSpot() noexcept = default; // filled in before it is read
     CubicSpot (int mip, double phase) noexcept
     {
         const int group = mip >> 2;
@@ -154,29 +155,69 @@ VESK_LANES_INLINE void readSharpTable (const VeskTable& table, const ReadCtx& c,
 
 /** readOscillator without BLUR: the same blends in the same order as the
     level-by-level path, with each table's four reads taken together. */
-float readSharp (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
+/** Where a sharp read lands at both of its mips. */
+struct SharpSpots
 {
-    const auto& c = *spec.ctx;
-    const bool blendMips = ! (spec.mipFrac <= 1.0e-4f || spec.mipUpper == spec.mipLower);
-    const CubicSpot lo (spec.mipLower, phase);
-    const CubicSpot up = blendMips ? CubicSpot (spec.mipUpper, phase) : lo;
+    CubicSpot lo, up;
+    bool blendMips;
+
+    SharpSpots() noexcept = default; // filled in before it is read
+    SharpSpots (int mipLower, int mipUpper, float mipFrac, double phase) noexcept
+        : lo (mipLower, phase),
+          up (! (mipFrac <= 1.0e-4f || mipUpper == mipLower) ? CubicSpot (mipUpper, phase) : lo),
+          blendMips (! (mipFrac <= 1.0e-4f || mipUpper == mipLower))
+    {
+    }
+};
+
+VESK_LANES_INLINE float readSharpAt (const VeskTableSet& set, const ReadCtx& c, const SharpSpots& at, float mipFrac) noexcept
+{
     const int n = (int) set.tables.size();
     const int ta = std::clamp (c.tableA, 0, n - 1);
     const int tb = std::clamp (c.tableB, 0, n - 1);
     float lower, upper;
-    readSharpTable (set.tables[(size_t) ta], c, lo, up, lower, upper);
+    readSharpTable (set.tables[(size_t) ta], c, at.lo, at.up, lower, upper);
     if (ta != tb)
     {
         float lowerB, upperB;
-        readSharpTable (set.tables[(size_t) tb], c, lo, up, lowerB, upperB);
+        readSharpTable (set.tables[(size_t) tb], c, at.lo, at.up, lowerB, upperB);
         lower = lower + (lowerB - lower) * c.tableFrac;
         upper = upper + (upperB - upper) * c.tableFrac;
     }
-    if (! blendMips)
+    if (! at.blendMips)
         return lower;
-    return lower + (upper - lower) * spec.mipFrac;
+    return lower + (upper - lower) * mipFrac;
+}
+
+float readSharp (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
+{
+    return readSharpAt (set, *spec.ctx, SharpSpots (spec.mipLower, spec.mipUpper, spec.mipFrac, phase), spec.mipFrac);
 }
 } // namespace
+
+void readSharpBatch (const VeskTableSet& set, const ReadCtx& c, const SharpReadInput* in, int count, float* out) noexcept
+{
+    if (set.tables.empty())
+    {
+        std::fill (out, out + std::max (count, 0), 0.0f);
+        return;
+    }
+    // First every read's spots, then every read's taps and sums: each loop's
+    // reads are independent and short, so several run in the core at once.
+    constexpr int chunk = 16;
+    for (int first = 0; first < count; first += chunk)
+    {
+        const int n = std::min (chunk, count - first);
+        SharpSpots spots[chunk];
+        for (int k = 0; k < n; ++k)
+        {
+            const auto& r = in[first + k];
+            spots[k] = SharpSpots (r.mipLower, r.mipUpper, r.mipFrac, r.phase);
+        }
+        for (int k = 0; k < n; ++k)
+            out[first + k] = readSharpAt (set, c, spots[k], in[first + k].mipFrac);
+    }
+}
 
 float readCubic (const float* record, int mip, double phase) noexcept
 {

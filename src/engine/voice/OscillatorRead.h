@@ -44,6 +44,18 @@ struct ReadSpec
 /** One band-limited oscillator sample at phase 0..4096 (level-0 units). */
 float readOscillator (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept;
 
+/** One voice's part of a batch of sharp reads. */
+struct SharpReadInput
+{
+    double phase;
+    int mipLower, mipUpper;
+    float mipFrac;
+};
+
+/** readOscillator without BLUR for many voices reading through one context:
+    out[k] is what readOscillator gives in[k]. */
+void readSharpBatch (const VeskTableSet& set, const ReadCtx& ctx, const SharpReadInput* in, int count, float* out) noexcept;
+
 /** The same read worked one record at a time through every BLUR level and
     mip (what readOscillator does with BLUR on): the reference its faster
     unblurred path is held to. */

@@ -153,6 +153,9 @@ public:
     std::array<PendingRead, maxVoices> pendingReads {};
     std::array<Voice*, maxVoices> soundingVoices {}; ///< the voices sounding at the start of a stretch, in pool order
     std::array<veskvoice::PositionReads, maxVoices> ownReads {};
+    /** The sample's sharp reads through the shared context, taken as one batch, and their results. */
+    std::array<veskvoice::SharpReadInput, maxVoices> sharpReads {};
+    std::array<float, maxVoices> sharpOut {};
     bool laneFilters = true;
 
 private:

@@ -485,6 +485,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         // FM; then every table read, which don't depend on one another and so
         // overlap in the core; then each voice's chain after its oscillator.
         int pendingCount = 0;
+        bool anyOwnRead = false;
         for (int k = 0; k < soundingCount; ++k)
         {
             auto& v = *pool.soundingVoices[(size_t) k];
@@ -510,6 +511,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 auto& own = pool.ownReads[(size_t) pendingCount];
                 own.at (*s.current, s.previous, morph, s.spread);
                 read = &own;
+                anyOwnRead = true;
             }
 
             if (ownFm)
@@ -532,16 +534,39 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             ++pendingCount;
         }
 
-        for (int k = 0; k < pendingCount; ++k)
+        // The common case: every voice reads the shared contexts, sharp, with no crossfade: one batch per side.
+        if (! anyOwnRead && s.blur <= 1.0e-4f && s.previous == nullptr)
         {
-            const auto& request = pool.pendingReads[(size_t) k];
-            const auto& read = *request.read;
-            auto& x = pool.sectionVoices[(size_t) k].x;
-            x[0] = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, *request.voice, s.blur,
-                                 request.phase) * request.fmGain;
-            x[1] = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight, *request.voice,
-                                                   s.blur, request.phase) * request.fmGain
-                                   : x[0];
+            for (int k = 0; k < pendingCount; ++k)
+            {
+                const auto& request = pool.pendingReads[(size_t) k];
+                const auto& v = *request.voice;
+                pool.sharpReads[(size_t) k] = { request.phase, v.mipLower, v.mipUpper, v.mipFrac };
+            }
+            for (int side = 0; side < (shared.stereoRead ? 2 : 1); ++side)
+            {
+                veskvoice::readSharpBatch (*s.current, side == 0 ? shared.left : shared.right, pool.sharpReads.data(),
+                                           pendingCount, pool.sharpOut.data());
+                for (int k = 0; k < pendingCount; ++k)
+                    pool.sectionVoices[(size_t) k].x[(size_t) side] = pool.sharpOut[(size_t) k] * pool.pendingReads[(size_t) k].fmGain;
+            }
+            if (! shared.stereoRead)
+                for (int k = 0; k < pendingCount; ++k)
+                    pool.sectionVoices[(size_t) k].x[1] = pool.sectionVoices[(size_t) k].x[0];
+        }
+        else
+        {
+            for (int k = 0; k < pendingCount; ++k)
+            {
+                const auto& request = pool.pendingReads[(size_t) k];
+                const auto& read = *request.read;
+                auto& x = pool.sectionVoices[(size_t) k].x;
+                x[0] = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, *request.voice, s.blur,
+                                     request.phase) * request.fmGain;
+                x[1] = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight,
+                                                       *request.voice, s.blur, request.phase) * request.fmGain
+                                       : x[0];
+            }
         }
 
         for (int k = 0; k < pendingCount; ++k)

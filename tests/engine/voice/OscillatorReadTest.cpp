@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace veskvoice;
 
@@ -124,10 +125,11 @@ TEST (OscillatorRead, FramesBlendByPositionAndLayoutsPickTheirAxis)
     EXPECT_EQ (stacked.tableB, 0);
 }
 
-TEST (OscillatorRead, UnblurredReadsMatchTheLevelByLevelReadExactly)
+TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExactly)
 {
     // Two tables of uneven content (so every tap and blend weight matters), read at every kind of
-    // context: one frame or a pair, one table or two, one mip or a blended pair, phases across the wrap.
+    // context: one frame or a pair, one table or two, one mip or a blended pair, phases across the wrap;
+    // each read alone, and all reads of a context as one batch of many voices.
     auto set = std::make_unique<VeskTableSet> (2);
     juce::Random random (27);
     for (auto& t : set->tables)
@@ -140,13 +142,22 @@ TEST (OscillatorRead, UnblurredReadsMatchTheLevelByLevelReadExactly)
     struct Mips { int lower, upper; float frac; };
     for (auto c : { Context { 0, 1, 0.3f, 0, 0, 0.0f }, Context { 63, 63, 0.0f, 0, 0, 0.0f }, Context { 10, 11, 0.0f, 0, 1, 0.6f },
                     Context { 40, 41, 0.75f, 1, 0, 0.2f }, Context { 5, 6, 0.5f, 0, 1, 0.0f } })
+    {
+        const ReadCtx ctx { c.frameA, c.frameB, c.frameFrac, c.tableA, c.tableB, c.tableFrac };
+        std::vector<SharpReadInput> batch;
+        std::vector<float> expected;
         for (auto m : { Mips { 0, 1, 0.0f }, Mips { 3, 4, 0.4f }, Mips { 7, 8, 0.9f }, Mips { 30, 31, 0.00005f }, Mips { 31, 31, 0.5f } })
             for (int n = 0; n < 200; ++n)
             {
-                const ReadCtx ctx { c.frameA, c.frameB, c.frameFrac, c.tableA, c.tableB, c.tableFrac };
                 const ReadSpec spec { &ctx, m.lower, m.upper, m.frac, 0.0f };
                 const double phase = n == 0 ? 0.0 : (n == 1 ? 4095.999 : 4096.0 * random.nextDouble());
-                ASSERT_EQ (readOscillator (*set, spec, phase), readOscillatorByLevels (*set, spec, phase))
+                expected.push_back (readOscillatorByLevels (*set, spec, phase));
+                ASSERT_EQ (readOscillator (*set, spec, phase), expected.back())
                     << c.frameA << " " << c.tableB << " " << m.lower << " " << phase;
+                batch.push_back ({ phase, m.lower, m.upper, m.frac });
             }
+        std::vector<float> read (batch.size());
+        readSharpBatch (*set, ctx, batch.data(), (int) batch.size(), read.data());
+        EXPECT_EQ (read, expected) << c.frameA << " " << c.tableB;
+    }
 }
