@@ -5,6 +5,7 @@
 #include "processor/StaticTables.h"
 
 #include <cmath>
+#include <limits>
 
 // The segment renderer: sample by sample, the MOD slots' values of the
 // sample and the global values first (pitch and position with their
@@ -64,6 +65,21 @@ double wrapPhase (double p) noexcept
 }
 
 double fractional (double x) noexcept { return x - std::floor (x); }
+
+/** f of a float, worked out again only when the argument differs from the last call's. */
+template <typename F>
+auto remembered (F f) noexcept
+{
+    return [f, last = std::numeric_limits<float>::quiet_NaN(), value = decltype (f (0.0f)) {}] (float x) mutable
+    {
+        if (! (x == last))
+        {
+            last = x;
+            value = f (x);
+        }
+        return value;
+    };
+}
 
 void smoothVoice (Voice& v, const SampleShared& s) noexcept
 {
@@ -363,6 +379,12 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         return sum + x;
     };
 
+    // Settings usually hold still over a stretch: their exponentials are worked out again only when they move.
+    auto pitchRatio = remembered ([] (float pitch) { return std::exp2 ((double) pitch / 12.0); });
+    auto fineRatio = remembered ([] (float cents) { return (float) std::exp2 ((double) cents / 1200.0); });
+    auto fixedHz = remembered ([] (float fixed)
+                                     { return fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0; });
+
     std::array<float, 12> slotValues {};
     veskvoice::PositionReads shared;
     // The sets stay put for the whole stretch, so the shared contexts change only with position, spread or fade.
@@ -392,14 +414,13 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         s.pitch = e.pitch.getNextValue();
         if (pitchRouted)
             s.pitch = juce::jlimit (-144.0f, 144.0f, s.pitch + pitchMod);
-        s.pitchRatio = std::exp2 ((double) s.pitch / 12.0);
+        s.pitchRatio = pitchRatio (s.pitch);
         s.position = juce::jlimit (0.0f, 1.0f, e.position.getNextValue() + (positionRouted ? positionMod : 0.0f));
         s.spread = e.posSpread.getNextValue();
         s.blur = e.blur.getNextValue();
         s.fmAmount = e.fmAmount.getNextValue();
-        s.fmFineRatio = (float) std::exp2 ((double) e.fmFine.getNextValue() / 1200.0);
-        const float fixed = e.fmFixed.getNextValue();
-        s.fmFixedHz = fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0;
+        s.fmFineRatio = fineRatio (e.fmFine.getNextValue());
+        s.fmFixedHz = fixedHz (e.fmFixed.getNextValue());
         s.fmFeedback = e.fmFeedback.getNextValue();
         s.fmPhaseOffset = e.fmPhase.getNextValue();
 
