@@ -283,7 +283,8 @@ void ladderBlock (const FilterLane* lanes, int count, bool slope24, double sampl
         const auto& lane = lanes[i];
         for (int k = 0; k < 4; ++k)
             lane.state->ladderState[(size_t) k] = s[k][i];
-        out[i] = openAtHighCutoff (lane.state->downsampler.decimate (veskfx::flush (ya[i]), veskfx::flush (yb[i])), delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
+        const float y = lane.state->downsampler.decimate (veskfx::flush (ya[i]), veskfx::flush (yb[i]));
+        out[i] = openAtHighCutoff (y, delayedDry (lane.state->dryDelay.data(), lane.state->dryWrite, lane.x), lane.cutoffHz,
                                    lane.resonance);
     }
 }

@@ -189,29 +189,52 @@ struct LaneBlock
             r.part[i] = op (i);
         return r;
     }
-    static LaneBlock load (const float* p) noexcept { return each ([p] (int i) { return Lanes::load (p + i * Lanes::width); }); }
-    static LaneBlock splat (float x) noexcept { return each ([x] (int) { return Lanes::splat (x); }); }
-    void store (float* p) const noexcept
+    static VESK_LANES_INLINE LaneBlock load (const float* p) noexcept
+    {
+        return each ([p] (int i) { return Lanes::load (p + i * Lanes::width); });
+    }
+    static VESK_LANES_INLINE LaneBlock splat (float x) noexcept { return each ([x] (int) { return Lanes::splat (x); }); }
+    VESK_LANES_INLINE void store (float* p) const noexcept
     {
         for (int i = 0; i < N; ++i)
             part[i].store (p + i * Lanes::width);
     }
-    friend LaneBlock operator+ (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] + b.part[i]; }); }
-    friend LaneBlock operator- (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] - b.part[i]; }); }
-    friend LaneBlock operator* (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] * b.part[i]; }); }
-    friend LaneBlock operator/ (const LaneBlock& a, const LaneBlock& b) noexcept { return each ([&] (int i) { return a.part[i] / b.part[i]; }); }
-    friend LaneBlock operator+ (float a, const LaneBlock& b) noexcept { return splat (a) + b; }
-    friend LaneBlock operator+ (const LaneBlock& a, float b) noexcept { return a + splat (b); }
-    friend LaneBlock operator- (float a, const LaneBlock& b) noexcept { return splat (a) - b; }
-    friend LaneBlock operator- (const LaneBlock& a, float b) noexcept { return a - splat (b); }
-    friend LaneBlock operator* (float a, const LaneBlock& b) noexcept { return splat (a) * b; }
-    friend LaneBlock operator* (const LaneBlock& a, float b) noexcept { return a * splat (b); }
-    friend LaneBlock operator/ (float a, const LaneBlock& b) noexcept { return splat (a) / b; }
-    friend LaneBlock clampLanes (const LaneBlock& v, float low, float high) noexcept
+    template <typename Op>
+    static VESK_LANES_INLINE LaneBlock pairwise (const LaneBlock& a, const LaneBlock& b, Op op) noexcept
+    {
+        return each ([&] (int i) { return op (a.part[i], b.part[i]); });
+    }
+    friend VESK_LANES_INLINE LaneBlock operator+ (const LaneBlock& a, const LaneBlock& b) noexcept
+    {
+        return pairwise (a, b, [] (Lanes x, Lanes y) { return x + y; });
+    }
+    friend VESK_LANES_INLINE LaneBlock operator- (const LaneBlock& a, const LaneBlock& b) noexcept
+    {
+        return pairwise (a, b, [] (Lanes x, Lanes y) { return x - y; });
+    }
+    friend VESK_LANES_INLINE LaneBlock operator* (const LaneBlock& a, const LaneBlock& b) noexcept
+    {
+        return pairwise (a, b, [] (Lanes x, Lanes y) { return x * y; });
+    }
+    friend VESK_LANES_INLINE LaneBlock operator/ (const LaneBlock& a, const LaneBlock& b) noexcept
+    {
+        return pairwise (a, b, [] (Lanes x, Lanes y) { return x / y; });
+    }
+    friend VESK_LANES_INLINE LaneBlock operator+ (float a, const LaneBlock& b) noexcept { return splat (a) + b; }
+    friend VESK_LANES_INLINE LaneBlock operator+ (const LaneBlock& a, float b) noexcept { return a + splat (b); }
+    friend VESK_LANES_INLINE LaneBlock operator- (float a, const LaneBlock& b) noexcept { return splat (a) - b; }
+    friend VESK_LANES_INLINE LaneBlock operator- (const LaneBlock& a, float b) noexcept { return a - splat (b); }
+    friend VESK_LANES_INLINE LaneBlock operator* (float a, const LaneBlock& b) noexcept { return splat (a) * b; }
+    friend VESK_LANES_INLINE LaneBlock operator* (const LaneBlock& a, float b) noexcept { return a * splat (b); }
+    friend VESK_LANES_INLINE LaneBlock operator/ (float a, const LaneBlock& b) noexcept { return splat (a) / b; }
+    friend VESK_LANES_INLINE LaneBlock clampLanes (const LaneBlock& v, float low, float high) noexcept
     {
         return each ([&] (int i) { return clampLanes (v.part[i], low, high); });
     }
-    friend LaneBlock sqrtLanes (const LaneBlock& v) noexcept { return each ([&] (int i) { return sqrtLanes (v.part[i]); }); }
+    friend VESK_LANES_INLINE LaneBlock sqrtLanes (const LaneBlock& v) noexcept
+    {
+        return each ([&] (int i) { return sqrtLanes (v.part[i]); });
+    }
 };
 
 /** The scalar twins of clampLanes and sqrtLanes, so code written once runs on one voice or on lanes. */
