@@ -399,10 +399,4 @@ float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noex
     const bool oversampled = type == filterLadder || type == filterDiode;
     return std::tan (pi * cutoffHz / (float) ((oversampled ? 2.0 : 1.0) * sampleRate));
 }
-
-int filterLatencySamples (int type) noexcept
-{
-    // The interpolator and the decimator each delay by their centre tap at the doubled rate.
-    return (type == filterLadder || type == filterDiode) ? veskfx::Halfband2x::centre : 0;
-}
 } // namespace veskvoice

@@ -151,5 +151,9 @@ inline bool filterTakesWarpedCoefficient (int type) noexcept
 float filterWarpedCoefficient (int type, float cutoffHz, double sampleRate) noexcept;
 
 /** Samples of delay a type adds at the base rate (the 2x-oversampled ladders). */
-int filterLatencySamples (int type) noexcept;
+inline int filterLatencySamples (int type) noexcept
+{
+    // The interpolator and the decimator each delay by their centre tap at the doubled rate.
+    return (type == filterLadder || type == filterDiode) ? veskfx::Halfband2x::centre : 0;
+}
 } // namespace veskvoice
