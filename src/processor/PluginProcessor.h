@@ -1178,6 +1178,8 @@ private:
     /** A per-voice slot's raw source value in one voice, before its output chain. */
     float voiceSourceReading (const Voice& voice, int slot) const noexcept;
     float advanceVoiceEnvelopes (Voice& voice) noexcept;
+    /** Whether some voice envelope runs on the voice's own (modulated) settings rather than the shared ones. */
+    bool voiceEnvelopesOwnSettings() const noexcept;
     void sumVoiceOffsets (Voice& voice, float blockPosition, bool computing) noexcept;
     void rebuildVoiceEnvelope (Voice& voice, tarvol::EnvConfig& config, const tarvol::EnvConfig& global, int firstRow, int firstTarget, float* cache, int& cacheEpoch, const float* blockOffsets) noexcept;
     void unisonBlockStep() noexcept;

@@ -48,17 +48,40 @@ float envCurve (float from, float to, float t, int type, float bend) noexcept;
 /** Advances the envelope by one sample of 1 / max(sample rate, 1) seconds and returns its level. */
 float envAdvance (EnvState& state, const EnvConfig& config, double sampleRate) noexcept;
 
-/** envAdvance with the held sustain stage, where a held note spends most of
-    its life, stepped in place without a call; every other case goes to it. */
+/** The step of the held sustain stage, where a held note spends most of its
+    life, with its constants worked out once for a run of samples. */
+struct HeldSustainStep
+{
+    float dt, k;
+
+    explicit HeldSustainStep (double sampleRate) noexcept
+    {
+        const double d = 1.0 / std::max (sampleRate, 1.0);
+        dt = (float) d;
+        k = (float) std::min (200.0 * d, 1.0);
+    }
+
+    /** Whether the envelope stands where this step applies; envAdvance takes every other case. */
+    static bool applies (const EnvState& s, const EnvConfig& c) noexcept
+    {
+        return s.stage == 4 && ! (c.timeScale > 1.0f) && ! s.precise;
+    }
+
+    /** Advances a held envelope (see applies) by one sample and returns its level. */
+    float operator() (EnvState& s, const EnvConfig& c) const noexcept
+    {
+        s.stageTime += dt;
+        s.heldSustain += (c.sustain - s.heldSustain) * k;
+        s.level = s.startLevel = s.heldSustain;
+        return s.level;
+    }
+};
+
+/** envAdvance with the held sustain stage stepped in place without a call. */
 inline float envAdvanceInline (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
 {
-    if (s.stage != 4 || c.timeScale > 1.0f || s.precise)
+    if (! HeldSustainStep::applies (s, c))
         return envAdvance (s, c, sampleRate);
-    const double dt = 1.0 / std::max (sampleRate, 1.0);
-    const float k = (float) std::min (200.0 * dt, 1.0);
-    s.stageTime += (float) dt;
-    s.heldSustain += (c.sustain - s.heldSustain) * k;
-    s.level = s.startLevel = s.heldSustain;
-    return s.level;
+    return HeldSustainStep (sampleRate) (s, c);
 }
 } // namespace tarvol

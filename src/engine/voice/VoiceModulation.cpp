@@ -54,6 +54,13 @@ void VeskAudioProcessor::rebuildVoiceEnvelope (Voice& v, tarvol::EnvConfig& conf
     cacheEpoch = voiceEngine.envGeneration;
 }
 
+bool VeskAudioProcessor::voiceEnvelopesOwnSettings() const noexcept
+{
+    const auto& flags = routing.voiceModFlags;
+    return (flags[veskblock::groupAmpEnv] && ! voiceEngine.ampEnvBypassed) || flags[veskblock::groupFilterEnv]
+        || (filterSwitch.filter2WasActive && flags[veskblock::groupFilter2Env]);
+}
+
 float VeskAudioProcessor::advanceVoiceEnvelopes (Voice& v) noexcept
 {
     auto& e = voiceEngine;

@@ -152,6 +152,8 @@ public:
     };
     std::array<PendingRead, maxVoices> pendingReads {};
     std::array<Voice*, maxVoices> soundingVoices {}; ///< the voices sounding at the start of a stretch, in pool order
+    /** Per sounding voice: whether its smoothing, and its unison detune, stand still through the stretch. */
+    std::array<bool, maxVoices> smoothingSettled {}, detuneSettled {};
     std::array<veskvoice::PositionReads, maxVoices> ownReads {};
     /** The sample's sharp reads through the shared context, taken as one batch, and their results. */
     std::array<veskvoice::SharpReadInput, maxVoices> sharpReads {};

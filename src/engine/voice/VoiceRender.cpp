@@ -127,6 +127,45 @@ void followGlide (Voice& v, const SampleShared& s) noexcept
     v.phaseInc = v.freqCurrent * 2048.0 / s.sampleRate;
 }
 
+/** Whether smoothVoice leaves every value where it is. Its targets and
+    coefficients hold through a stretch, so then it does at every sample of it. */
+bool smoothingSettled (const Voice& v, const SampleShared& s) noexcept
+{
+    const auto still = [] (float x, float target, float coef) { return x + (target - x) * coef == x; };
+    return still (v.gain, v.gainTarget, s.coef8ms) && still (v.panGain[0], v.panGainTarget[0], s.coef8ms)
+        && still (v.panGain[1], v.panGainTarget[1], s.coef8ms) && still (v.pan, v.panTarget, s.coef8ms)
+        && still (v.chordRank, v.chordRankTarget, s.coef20ms);
+}
+
+/** Whether followDetune leaves the voice as it is through a stretch: its
+    target holds (no per-voice detune modulation moves it), the voice has
+    reached it, and what is applied lies within the step it waits for. */
+bool detuneSettled (const Voice& v, const SampleShared& s) noexcept
+{
+    if (v.unisonSpread == 0.0f)
+        return true;
+    if (s.ownDetune)
+        return false;
+    return v.detuneTarget == v.unisonSpread * s.detune && std::abs (v.detuneTarget - v.detuneApplied) <= 1.0e-4f;
+}
+
+/** Steps the voice's envelopes in place when every one of them is held in
+    its sustain stage on the shared settings; false leaves all of them to
+    advanceVoiceEnvelopes. */
+bool stepHeldEnvelopes (Voice& v, const veskvoice::VoiceEngineState& e, bool filter2, const tarvol::HeldSustainStep& held,
+                        float& level) noexcept
+{
+    using Step = tarvol::HeldSustainStep;
+    if (! Step::applies (v.ampEnv, e.ampEnv) || ! Step::applies (v.filterEnv, e.filterEnv)
+        || (filter2 && ! Step::applies (v.filter2Env, e.filter2Env)))
+        return false;
+    level = held (v.ampEnv, e.ampEnv);
+    held (v.filterEnv, e.filterEnv);
+    if (filter2)
+        held (v.filter2Env, e.filter2Env);
+    return true;
+}
+
 /** Runs the FM modulator one sample; returns the carrier's read phase and sets its gain. */
 double runFm (Voice& v, const SampleShared& s, const veskvoice::PositionReads& read, double pitchRatio, float& fmGain) noexcept
 {
@@ -401,6 +440,16 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     for (int k = 0; k < count; ++k)
         if (auto& v = pool[k]; v.isActive())
             pool.soundingVoices[(size_t) soundingCount++] = &v;
+    // What holds through the stretch for each of them, worked out once.
+    for (int k = 0; k < soundingCount; ++k)
+    {
+        const auto& v = *pool.soundingVoices[(size_t) k];
+        pool.smoothingSettled[(size_t) k] = smoothingSettled (v, s);
+        pool.detuneSettled[(size_t) k] = detuneSettled (v, s);
+    }
+    const tarvol::HeldSustainStep heldStep (e.sampleRate);
+    const bool sharedEnvelopes = ! voiceEnvelopesOwnSettings();
+    const bool filter2Envelope = fs.filter2WasActive;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
     for (int i = start; i < end; ++i)
@@ -512,12 +561,15 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             auto& v = *pool.soundingVoices[(size_t) k];
             if (! v.isActive())
                 continue;
-            smoothVoice (v, s);
-            followDetune (v, s);
+            if (! pool.smoothingSettled[(size_t) k])
+                smoothVoice (v, s);
+            if (! pool.detuneSettled[(size_t) k])
+                followDetune (v, s);
             followGlide (v, s);
             auto& request = pool.pendingReads[(size_t) pendingCount];
             request.voice = &v;
-            request.envelope = advanceVoiceEnvelopes (v);
+            if (! sharedEnvelopes || ! stepHeldEnvelopes (v, e, filter2Envelope, heldStep, request.envelope))
+                request.envelope = advanceVoiceEnvelopes (v);
             if (perVoiceWork)
                 sumVoiceOffsets (v, at, runVoiceSlotStep (v, slotValues, runningTime));
 
