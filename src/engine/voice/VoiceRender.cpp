@@ -396,13 +396,26 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             v.polyTail = 0;
     }
 
+    // The slots each fast row takes weights from in this stretch: a slot
+    // whose weight is 0 both in the last block and in this one adds nothing
+    // anywhere on the ramp between them.
+    constexpr size_t fastRows = veskblock::kFastTargets.size();
+    std::array<std::array<int, veskblock::routingSlots>, fastRows> rowSlots;
+    std::array<int, fastRows> rowSlotCount {};
+    for (size_t row = 0; row < fastRows; ++row)
+        for (int k = 0; k < veskblock::routingSlots; ++k)
+            if (r.fastCoeff[row][(size_t) k] != 0.0f || r.fastCoeffPrev[row][(size_t) k] != 0.0f)
+                rowSlots[row][(size_t) rowSlotCount[row]++] = k;
+
     // The global slots' weights move from the last block's to this block's where they changed.
-    const auto fastSum = [&r, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values, bool& routed)
+    const auto fastSum = [&r, &rowSlots, &rowSlotCount, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values,
+                                                              bool& routed)
     {
         const int t = veskblock::kFastTargets[row];
         float sum = 0.0f;
-        for (int k = 0; k < veskblock::routingSlots; ++k)
+        for (int j = 0; j < rowSlotCount[row]; ++j)
         {
+            const int k = rowSlots[row][(size_t) j];
             float w = r.fastCoeff[row][(size_t) k];
             if (ramp)
                 w = r.fastCoeffPrev[row][(size_t) k] + (w - r.fastCoeffPrev[row][(size_t) k]) * at;
