@@ -174,7 +174,24 @@ void LimitOsTables::truePeakPhases (const float* ring, juce::int64 p, int mask, 
     sum.store (out.data());
 }
 
-float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg) const noexcept
+void LimitOsTables::truePeakPhasesOfPair (const float* ringA, const float* ringB, juce::int64 p, int mask,
+                                          std::array<float, 8>& outA, std::array<float, 8>& outB) const noexcept
+{
+    using veskvoice::Lanes;
+    Lanes a = Lanes::splat (0.0f), b = Lanes::splat (0.0f);
+    for (int k = 0; k < 64; ++k)
+    {
+        const Lanes taps = Lanes::load (tpTaps[(size_t) k].data());
+        const auto at = (size_t) ((p - 31 + k) & mask);
+        a = a + taps * Lanes::splat (ringA[at]);
+        b = b + taps * Lanes::splat (ringB[at]);
+    }
+    a.store (outA.data());
+    b.store (outB.data());
+}
+
+float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg,
+                            const std::array<float, 8>& phases) const noexcept
 {
     const juce::int64 p = position - cfg.delay;
     const float x = std::abs (ring[(size_t) (p & mask)]);
@@ -182,8 +199,6 @@ float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int6
         return x;
 
     std::array<float, 9> a {};
-    std::array<float, 8> phases;
-    LimitOsTables::get().truePeakPhases (ring.data(), p, mask, phases);
     std::copy (phases.begin(), phases.end(), a.begin());
     a[0] = x;
     for (int j = 1; j <= 7; ++j)
@@ -329,11 +344,19 @@ void LimitModule::runPipeline (juce::int64 s, int numChannels, float* gains, flo
 
     auto gainStage = [&] (int det, const DetCfg& cfg, bool fromStage, juce::int64 at, float* out)
     {
-        for (int c = 0; c < numChannels; ++c)
+        const auto ringOf = [&] (int c) -> const std::vector<float>& { return fromStage ? chans[(size_t) c].stageOut : chans[(size_t) c].driven; };
+        std::array<std::array<float, 8>, 2> phases {};
+        if (cfg.truePeak && numChannels > 0)
         {
-            auto& ch = chans[(size_t) c];
-            t[c] = targetFor (levelAt (ch.det[(size_t) det], fromStage ? ch.stageOut : ch.driven, at, cfg), cfg);
+            const auto& tables = LimitOsTables::get();
+            const juce::int64 p = at - cfg.delay;
+            if (numChannels >= 2)
+                tables.truePeakPhasesOfPair (ringOf (0).data(), ringOf (1).data(), p, mask, phases[0], phases[1]);
+            else
+                tables.truePeakPhases (ringOf (0).data(), p, mask, phases[0]);
         }
+        for (int c = 0; c < numChannels; ++c)
+            t[c] = targetFor (levelAt (chans[(size_t) c].det[(size_t) det], ringOf (c), at, cfg, phases[(size_t) c]), cfg);
         linkTargets (t, numChannels);
         for (int c = 0; c < numChannels; ++c)
             out[c] = chainStep (chans[(size_t) c].det[(size_t) det], s, t[c], cfg);

@@ -24,6 +24,11 @@ struct LimitOsTables
         size - 1): out[j] is the sum over the 64 taps k, oldest first, of
         tpTaps[k][j] times sample p - 31 + k; the seven phases run in lanes. */
     void truePeakPhases (const float* ring, juce::int64 p, int mask, std::array<float, 8>& out) const noexcept;
+    /** truePeakPhases of two rings at once (the two channels of a stereo
+        stream): each sum is taken in the same order, so each out equals its
+        own ring's single call; the two sums overlap in the core. */
+    void truePeakPhasesOfPair (const float* ringA, const float* ringB, juce::int64 p, int mask, std::array<float, 8>& outA,
+                               std::array<float, 8>& outB) const noexcept;
 
     static const LimitOsTables& get();
 };
@@ -89,7 +94,9 @@ public:
 
     void primePipe (int numChannels, float ceiling) noexcept;
     void runPipeline (juce::int64 position, int numChannels, float* gains, float* totalGains) noexcept;
-    float levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg) const noexcept;
+    /** The detected level at a position; `phases` holds the ring's true-peak phases there when cfg.truePeak. */
+    float levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg,
+                   const std::array<float, 8>& phases) const noexcept;
     float chainStep (Det& det, juce::int64 position, float target, const DetCfg& cfg) noexcept;
     void clipStep (Chan& chan, juce::int64 position) noexcept;
 

@@ -190,20 +190,26 @@ TEST (LimitModule, TruePeakPhasesMatchThePhaseByPhaseSum)
     const auto& tables = veskpost::LimitOsTables::get();
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> value (-1.5f, 1.5f);
-    std::vector<float> ring (256);
+    // The two channels taken together give each channel's own sums.
+    std::vector<float> ring (256), other (256);
     for (int trial = 0; trial < 50; ++trial)
     {
-        for (auto& v : ring)
-            v = rng() % 4 == 0 ? 0.0f : value (rng);
+        for (auto* r : { &ring, &other })
+            for (auto& v : *r)
+                v = rng() % 4 == 0 ? 0.0f : value (rng);
         const juce::int64 p = (juce::int64) (rng() % 600);
-        std::array<float, 8> lanes {};
+        std::array<float, 8> lanes {}, pairA {}, pairB {}, otherAlone {};
         tables.truePeakPhases (ring.data(), p, 255, lanes);
+        tables.truePeakPhases (other.data(), p, 255, otherAlone);
+        tables.truePeakPhasesOfPair (ring.data(), other.data(), p, 255, pairA, pairB);
         for (size_t j = 1; j <= 7; ++j)
         {
             float plain = 0.0f;
             for (int k = 0; k < 64; ++k)
                 plain += tables.tpTaps[(size_t) k][j] * ring[(size_t) ((p - 31 + k) & 255)];
             ASSERT_EQ (lanes[j], plain) << trial << " " << j;
+            ASSERT_EQ (pairA[j], lanes[j]) << trial << " " << j;
+            ASSERT_EQ (pairB[j], otherAlone[j]) << trial << " " << j;
         }
     }
 }
