@@ -124,6 +124,9 @@ TEST_F (SideChainFeed, RezHoldRunsDownOneBlockPerBlockBelowMinusEightyDecibels)
 TEST_F (SideChainFeed, ListenRingIsRefilledWithSilenceAfterTheBusComesBack)
 {
     auto& worker = p().getListenWorker();
+    // The worker's own thread takes the ready flag as soon as it wakes; this
+    // test is about what the feed writes, so the worker stays out of it.
+    worker.stop();
     constexpr int ringSize = VeskListen::Worker::listenRingSize;
     p().listenSettings.listenOn = true;
     host.setSideChain ([] (int, juce::int64) { return 0.25f; });
