@@ -165,29 +165,38 @@ void LimitModule::reset() noexcept
     meterOutPeak.store (0.0f, std::memory_order_relaxed);
 }
 
-void LimitOsTables::truePeakPhases (const float* ring, juce::int64 p, int mask, std::array<float, 8>& out) const noexcept
+namespace
+{
+/** The 64-tap true-peak sums of N rings side by side, each taken in the
+    same order as a ring alone, so a ring's sums don't depend on its company. */
+template <size_t N>
+void truePeakSums (const LimitOsTables& t, const std::array<const float*, N>& rings, juce::int64 p, int mask,
+                   const std::array<std::array<float, 8>*, N>& outs) noexcept
 {
     using veskvoice::Lanes;
-    Lanes sum = Lanes::splat (0.0f);
+    std::array<Lanes, N> sums;
+    sums.fill (Lanes::splat (0.0f));
     for (int k = 0; k < 64; ++k)
-        sum = sum + Lanes::load (tpTaps[(size_t) k].data()) * Lanes::splat (ring[(size_t) ((p - 31 + k) & mask)]);
-    sum.store (out.data());
+    {
+        const Lanes taps = Lanes::load (t.tpTaps[(size_t) k].data());
+        const auto at = (size_t) ((p - 31 + k) & mask);
+        for (size_t c = 0; c < N; ++c)
+            sums[c] = sums[c] + taps * Lanes::splat (rings[c][at]);
+    }
+    for (size_t c = 0; c < N; ++c)
+        sums[c].store (outs[c]->data());
+}
+} // namespace
+
+void LimitOsTables::truePeakPhases (const float* ring, juce::int64 p, int mask, std::array<float, 8>& out) const noexcept
+{
+    truePeakSums<1> (*this, { ring }, p, mask, { &out });
 }
 
 void LimitOsTables::truePeakPhasesOfPair (const float* ringA, const float* ringB, juce::int64 p, int mask,
                                           std::array<float, 8>& outA, std::array<float, 8>& outB) const noexcept
 {
-    using veskvoice::Lanes;
-    Lanes a = Lanes::splat (0.0f), b = Lanes::splat (0.0f);
-    for (int k = 0; k < 64; ++k)
-    {
-        const Lanes taps = Lanes::load (tpTaps[(size_t) k].data());
-        const auto at = (size_t) ((p - 31 + k) & mask);
-        a = a + taps * Lanes::splat (ringA[at]);
-        b = b + taps * Lanes::splat (ringB[at]);
-    }
-    a.store (outA.data());
-    b.store (outB.data());
+    truePeakSums<2> (*this, { ringA, ringB }, p, mask, { &outA, &outB });
 }
 
 float LimitModule::levelAt (Det& det, const std::vector<float>& ring, juce::int64 position, const DetCfg& cfg,
