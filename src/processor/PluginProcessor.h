@@ -1178,8 +1178,13 @@ private:
     /** A per-voice slot's raw source value in one voice, before its output chain. */
     float voiceSourceReading (const Voice& voice, int slot) const noexcept;
     float advanceVoiceEnvelopes (Voice& voice) noexcept;
-    /** Whether some voice envelope runs on the voice's own (modulated) settings rather than the shared ones. */
-    bool voiceEnvelopesOwnSettings() const noexcept;
+    /** Which voice envelopes run on the voice's own (modulated) settings rather than the shared ones. */
+    struct VoiceEnvelopeOwnership
+    {
+        bool amp = false, filter = false, filter2 = false;
+        bool any() const noexcept { return amp || filter || filter2; }
+    };
+    VoiceEnvelopeOwnership voiceEnvelopeOwnership() const noexcept;
     void sumVoiceOffsets (Voice& voice, float blockPosition, bool computing) noexcept;
     void rebuildVoiceEnvelope (Voice& voice, tarvol::EnvConfig& config, const tarvol::EnvConfig& global, int firstRow, int firstTarget, float* cache, int& cacheEpoch, const float* blockOffsets) noexcept;
     void unisonBlockStep() noexcept;

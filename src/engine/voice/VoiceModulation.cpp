@@ -54,21 +54,19 @@ void VeskAudioProcessor::rebuildVoiceEnvelope (Voice& v, tarvol::EnvConfig& conf
     cacheEpoch = voiceEngine.envGeneration;
 }
 
-bool VeskAudioProcessor::voiceEnvelopesOwnSettings() const noexcept
+VeskAudioProcessor::VoiceEnvelopeOwnership VeskAudioProcessor::voiceEnvelopeOwnership() const noexcept
 {
     const auto& flags = routing.voiceModFlags;
-    return (flags[veskblock::groupAmpEnv] && ! voiceEngine.ampEnvBypassed) || flags[veskblock::groupFilterEnv]
-        || (filterSwitch.filter2WasActive && flags[veskblock::groupFilter2Env]);
+    return { flags[veskblock::groupAmpEnv] && ! voiceEngine.ampEnvBypassed, flags[veskblock::groupFilterEnv],
+             filterSwitch.filter2WasActive && flags[veskblock::groupFilter2Env] };
 }
 
 float VeskAudioProcessor::advanceVoiceEnvelopes (Voice& v) noexcept
 {
     auto& e = voiceEngine;
-    const auto& flags = routing.voiceModFlags;
     const double rate = e.sampleRate;
-
-    const bool ownAmp = flags[veskblock::groupAmpEnv] && ! e.ampEnvBypassed;
-    const bool ownFilter = flags[veskblock::groupFilterEnv];
+    const auto own = voiceEnvelopeOwnership();
+    const bool ownAmp = own.amp, ownFilter = own.filter;
     if (ownAmp)
         rebuildVoiceEnvelope (v, v.ampEnvConfig, e.ampEnv, ampEnvRow, 11, v.envCache.data() + 4, v.envEpoch[0],
                               e.envOffsets.data() + 4);
@@ -80,7 +78,7 @@ float VeskAudioProcessor::advanceVoiceEnvelopes (Voice& v) noexcept
 
     if (filterSwitch.filter2WasActive)
     {
-        const bool own2 = flags[veskblock::groupFilter2Env];
+        const bool own2 = own.filter2;
         if (own2)
             rebuildVoiceEnvelope (v, v.filter2EnvConfig, e.filter2Env, filter2EnvRow, 488, v.env2Cache.data(),
                                   v.envEpoch[2], e.env2Offsets.data());

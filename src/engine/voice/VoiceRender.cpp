@@ -461,7 +461,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         pool.detuneSettled[(size_t) k] = detuneSettled (v, s);
     }
     const tarvol::HeldSustainStep heldStep (e.sampleRate);
-    const bool sharedEnvelopes = ! voiceEnvelopesOwnSettings();
+    const bool sharedEnvelopes = ! voiceEnvelopeOwnership().any();
     const bool filter2Envelope = fs.filter2WasActive;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
