@@ -219,6 +219,14 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& c, const SharpReadI
     }
 }
 
+void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
+                    const double* phases, int count, float* out, int stride) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        out[k * stride] = set.tables.empty() ? 0.0f
+                                             : readSharpAt (set, c, SharpSpots (mipLower, mipUpper, mipFrac, phases[k]), mipFrac);
+}
+
 float readCubic (const float* record, int mip, double phase) noexcept
 {
     return CubicSpot (mip, phase).read (record);

@@ -336,6 +336,49 @@ void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slop
     }
 }
 
+/** stateVariableBlock through several samples. */
+template <typename Block>
+void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
+                        const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
+                        int samples, int stride) noexcept
+{
+    constexpr int w = Block::width;
+    float m[4][w];
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            m[k][i] = states[i]->svfStage1[(size_t) k];
+            m[2 + k][i] = states[i]->svfStage2[(size_t) k];
+        }
+    for (int i = count; i < w; ++i)
+        for (int k = 0; k < 4; ++k)
+            m[k][i] = 0.0f;
+    const Block root2 = Block::splat (sqrt2);
+    Block stage1[2] = { Block::load (m[0]), Block::load (m[1]) };
+    Block stage2[2] = { Block::load (m[2]), Block::load (m[3]) };
+    for (int j = 0; j < samples; ++j)
+    {
+        const int at = j * stride;
+        const float* x = in + at;
+        float* y = out + at;
+        stateVariableOf (stage1, stage2, Block::load (x), type, slope24, Block::load (g + at), Block::load (damping + at), root2)
+            .store (y);
+        if (type == filterLp)
+            for (int i = 0; i < count; ++i)
+                y[i] = openAtHighCutoff (y[i], x[i], cutoffHz[at + i], resonance[at + i]);
+    }
+    stage1[0].store (m[0]);
+    stage1[1].store (m[1]);
+    stage2[0].store (m[2]);
+    stage2[1].store (m[3]);
+    for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 2; ++k)
+        {
+            states[i]->svfStage1[(size_t) k] = m[k][i];
+            states[i]->svfStage2[(size_t) k] = m[2 + k][i];
+        }
+}
+
 /** Runs `run` on the narrowest block of lanes that holds count voices, so a few voices pay for few lanes. */
 template <template <typename> class Run, typename... Args>
 void onNarrowestBlock (int count, Args... args) noexcept
@@ -356,6 +399,17 @@ struct LadderRun
     static void run (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept
     {
         ladderBlock<Block> (lanes, count, slope24, sampleRate, out);
+    }
+};
+
+template <typename Block>
+struct StateVariableSpanRun
+{
+    static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
+                     const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
+                     int samples, int stride) noexcept
+    {
+        stateVariableSpan<Block> (states, count, type, slope24, g, damping, cutoffHz, resonance, in, out, samples, stride);
     }
 };
 
@@ -383,6 +437,14 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
                             float* out) noexcept
 {
     onNarrowestBlock<StateVariableRun> (count, lanes, type, slope24, sampleRate, out);
+}
+
+void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
+                           const float* damping, const float* cutoffHz, const float* resonance, const float* in,
+                           float* out, int samples, int stride) noexcept
+{
+    onNarrowestBlock<StateVariableSpanRun> (count, states, type, slope24, g, damping, cutoffHz, resonance, in, out,
+                                            samples, stride);
 }
 
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept

@@ -120,6 +120,16 @@ bool isStateVariableType (int type) noexcept;
 void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
                             float* out) noexcept;
 
+/** A state-variable type on up to filterLaneGroup voices through `samples`
+    samples, the memories kept in registers between samples. Sample j of
+    lane i (input, output and its controls: coefficient, damping, cutoff
+    and resonance) sits at [j * stride + i]; the lanes past count of the
+    lane block in use must hold finite values. Each output is what
+    runFilterCore gives that lane's instance with those controls. */
+void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
+                           const float* damping, const float* cutoffHz, const float* resonance, const float* in,
+                           float* out, int samples, int stride) noexcept;
+
 /** Cutoff in Hz for a normalised cutoff (20 Hz..20 kHz, exponential) and a
     key-tracking factor, never above 0.49 of the sample rate. */
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept;

@@ -1,6 +1,9 @@
 #include "engine/voice/FilterSection.h"
+#include "engine/voice/OscillatorPhase.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoicePool.h"
+#include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSoundPath.h"
 #include "processor/StaticTables.h"
 
@@ -22,47 +25,9 @@ using Voice = VeskAudioProcessor::Voice;
 
 constexpr double kPhaseUnitsPerRadian = 325.94932345220167; // 2048 / (2 pi)
 
-/** What every voice of one output sample shares. */
-struct SampleShared
-{
-    const VeskTableSet* current = nullptr;
-    const VeskTableSet* previous = nullptr; // null when no crossfade runs
-    float fade = 1.0f;                      // weight of the current set
-    float blur = 0.0f;
-    float pitch = 0.0f;                     // semitones, global modulation included
-    double pitchRatio = 1.0;
-    float position = 0.5f, spread = 0.0f;
-
-    bool fmOn = false;
-    int fmMode = 0;
-    bool fmSelf = false, fbSmooth = true;
-    float fmRatio = 1.0f, fmAmount = 0.0f, fmFeedback = 0.0f, fmPhaseOffset = 0.0f, fmFineRatio = 1.0f;
-    double fmFixedHz = 0.0;
-
-    double sampleRate = 44100.0;
-    float coef8ms = 1.0f, coef20ms = 1.0f;
-    double glideCoef = 1.0;
-    double listenGlideCoef = 1.0; // the listen voice's own glide: 5 ms snapped, 10 ms free
-    float detune = 0.0f, detuneRaw = 0.0f;
-    bool ownDetune = false;
-};
-
-double wrapPhase (double p) noexcept
-{
-    if (p >= 4096.0)
-    {
-        p -= 4096.0;
-        if (p >= 4096.0)
-            p = std::fmod (p, 4096.0);
-    }
-    else if (p < 0.0)
-    {
-        p = std::fmod (p, 4096.0);
-        if (p < 0.0)
-            p += 4096.0;
-    }
-    return p;
-}
+using veskvoice::SampleFrame;
+using veskvoice::wrapPhase;
+using veskvoice::SampleShared;
 
 double fractional (double x) noexcept { return x - std::floor (x); }
 
@@ -310,21 +275,21 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const auto& b = e.block;
     const auto& r = routing;
     const auto& flags = r.voiceModFlags;
-    SampleShared s;
-    s.current = tablePickup.current();
-    s.sampleRate = e.sampleRate;
-    s.coef8ms = (float) e.coef8ms;
-    s.coef20ms = (float) e.coef20ms;
-    s.glideCoef = b.glideCoef;
-    s.listenGlideCoef = 1.0 - std::exp (-1.0 / ((listenFollow.snapActive ? 0.005 : 0.01) * e.sampleRate));
-    s.detune = b.detune;
-    s.detuneRaw = b.detuneRaw;
-    s.ownDetune = flags[veskblock::groupDetune];
-    s.fmOn = b.fm.on;
-    s.fmMode = b.fm.mode;
-    s.fmSelf = b.fmSelf;
-    s.fbSmooth = b.fbSmooth;
-    s.fmRatio = b.fm.ratio;
+    SampleShared base; // what holds through the stretch; each sample adds its own values
+    base.current = tablePickup.current();
+    base.sampleRate = e.sampleRate;
+    base.coef8ms = (float) e.coef8ms;
+    base.coef20ms = (float) e.coef20ms;
+    base.glideCoef = b.glideCoef;
+    base.listenGlideCoef = 1.0 - std::exp (-1.0 / ((listenFollow.snapActive ? 0.005 : 0.01) * e.sampleRate));
+    base.detune = b.detune;
+    base.detuneRaw = b.detuneRaw;
+    base.ownDetune = flags[veskblock::groupDetune];
+    base.fmOn = b.fm.on;
+    base.fmMode = b.fm.mode;
+    base.fmSelf = b.fmSelf;
+    base.fbSmooth = b.fbSmooth;
+    base.fmRatio = b.fm.ratio;
 
     const auto* previousSet = tablePickup.previous();
     const float fadeAtBlockStart = tablePickup.fade();
@@ -347,7 +312,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     constexpr int pitchRow = veskblock::perVoiceRow (veskblock::targets::pitch);
     constexpr int levelRow = veskblock::perVoiceRow (veskblock::targets::voiceLevel);
     const bool level = perVoiceWork && flags[veskblock::groupLevel];
-    const bool ownFm = perVoiceWork && flags[veskblock::groupFm] && s.fmOn;
+    const bool ownFm = perVoiceWork && flags[veskblock::groupFm] && base.fmOn;
     constexpr int fmRows[] = { veskblock::perVoiceRow (492), veskblock::perVoiceRow (493), veskblock::perVoiceRow (495),
                                veskblock::perVoiceRow (496) };
 
@@ -363,20 +328,20 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const int resoInterval = modEngine.ecoControlRate ? 32 : 8;
     auto& fs = filterSwitch;
     const bool sectionOn = fs.sectionActive;
-    veskvoice::FilterSectionShared section;
+    veskvoice::FilterSectionShared runningSection;
     veskvoice::BodyBands body;
-    section.sampleRate = e.sampleRate;
-    section.body = &body;
-    section.filter2InUse = fs.filter2WasActive;
+    runningSection.sampleRate = e.sampleRate;
+    runningSection.body = &body;
+    runningSection.filter2InUse = fs.filter2WasActive;
     const bool filter1InUse = fs.filter1WasActive;
     const float coef30ms = 1.0f - (float) std::exp (-1.0 / (0.03 * e.sampleRate));
 
     // AIR and MESH.
     auto& sv = soundValues;
-    veskvoice::AirSample air;
-    air.meshOn = sv.meshOn;
-    air.lowpassCoef = veskair::lowpassCoef (e.sampleRate);
-    air.tables = &meshTables;
+    veskvoice::AirSample runningAir;
+    runningAir.meshOn = sv.meshOn;
+    runningAir.lowpassCoef = veskair::lowpassCoef (e.sampleRate);
+    runningAir.tables = &meshTables;
     const std::array<int, 2> airRows { veskblock::perVoiceRow (28), veskblock::perVoiceRow (29) };
     const std::array<int, 2> meshRows { veskblock::perVoiceRow (478), veskblock::perVoiceRow (479) };
     const bool ownAir = perVoiceWork && flags[veskblock::groupAir];
@@ -437,8 +402,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     auto fixedHz = remembered ([] (float fixed)
                                      { return fixed > 0.0f ? std::pow (10.0, 4.0 * (double) juce::jmin (fixed, 1.0f)) : 0.0; });
 
-    std::array<float, 12> slotValues {};
-    veskvoice::PositionReads shared;
+    veskvoice::PositionReads sharedReads;
     // The sets stay put for the whole stretch, so the shared contexts change only with position, spread or fade.
     struct
     {
@@ -446,6 +410,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         float position = 0.0f, spread = 0.0f;
         const VeskTableSet* previous = nullptr;
     } sharedFor;
+    float lastPosition = base.position;
     auto& pool = *voicePool;
     // Voices start only at events, which end a stretch: the ones sounding
     // now are the only ones that can sound in it (some may end on the way).
@@ -457,16 +422,26 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     for (int k = 0; k < soundingCount; ++k)
     {
         const auto& v = *pool.soundingVoices[(size_t) k];
-        pool.smoothingSettled[(size_t) k] = smoothingSettled (v, s);
-        pool.detuneSettled[(size_t) k] = detuneSettled (v, s);
+        pool.smoothingSettled[(size_t) k] = smoothingSettled (v, base);
+        pool.detuneSettled[(size_t) k] = detuneSettled (v, base);
     }
     const tarvol::HeldSustainStep heldStep (e.sampleRate);
     const bool sharedEnvelopes = ! voiceEnvelopeOwnership().any();
     const bool filter2Envelope = fs.filter2WasActive;
     const double runningStart = engineSeconds;
     const float blockLength = (float) juce::jmax (1, blockSamples);
-    for (int i = start; i < end; ++i)
+    // The samples run in short runs: first what every voice of each sample
+    // shares, then the voices a group at a time through the whole run, so a
+    // group's memories stay in the cache from one sample to the next. A
+    // per-voice slot reads the global slots' state of its own sample, so with
+    // per-voice work the voices take each sample as soon as it is worked out.
+    const auto frameOfSample = [&] (int i, SampleFrame& frame)
     {
+        auto& s = frame.s;
+        s = base;
+        auto& slotValues = frame.slotValues;
+        auto& filterBlock = frame.filterBlock;
+        auto& panLanes = frame.panLanes;
         runSampleSlotStep (slotValues);
         const float at = (float) (i + 1) / blockLength;
 
@@ -487,16 +462,15 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         s.fmPhaseOffset = e.fmPhase.getNextValue();
 
         // Filter section values of this sample.
-        section.fade = fs.advance();
-        section.g1 = filter1InUse ? fs.filter1Level.current : 0.0f;
-        section.g2 = section.filter2InUse ? fs.filter2Level.current : 0.0f;
-        section.gs = fs.sectionLevel.current;
+        runningSection.fade = fs.advance();
+        runningSection.g1 = filter1InUse ? fs.filter1Level.current : 0.0f;
+        runningSection.g2 = runningSection.filter2InUse ? fs.filter2Level.current : 0.0f;
+        runningSection.gs = fs.sectionLevel.current;
         for (int f = 0; f < 2; ++f)
-            section.setting[(size_t) f] = { fs.applied[(size_t) (4 * f)], fs.applied[(size_t) (4 * f + 1)],
+            runningSection.setting[(size_t) f] = { fs.applied[(size_t) (4 * f)], fs.applied[(size_t) (4 * f + 1)],
                                             fs.applied[(size_t) (4 * f + 2)], fs.applied[(size_t) (4 * f + 3)] };
-        section.parallel = fs.applied[8] == 1;
+        runningSection.parallel = fs.applied[8] == 1;
         filterValues.advance (1);
-        std::array<veskvoice::FilterBlockSample, 2> filterBlock;
         for (size_t f = 0; f < 2; ++f)
         {
             auto& fb = filterValues.filters[f];
@@ -512,22 +486,22 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                                juce::jlimit (0.0f, 1.0f, fb.resonance.current + mod[2]), fb.keytrack.current,
                                fb.keytrackAnchor.current };
         }
-        const bool runFilter1 = sectionOn && section.g1 > 0.0f;
-        const bool runFilter2 = sectionOn && section.filter2InUse && section.g2 > 0.0f;
-        const bool anyReso = (runFilter1 && section.setting[0].type == veskvoice::filterReso)
-                          || (runFilter2 && section.setting[1].type == veskvoice::filterReso);
+        const bool runFilter1 = sectionOn && runningSection.g1 > 0.0f;
+        const bool runFilter2 = sectionOn && runningSection.filter2InUse && runningSection.g2 > 0.0f;
+        const bool anyReso = (runFilter1 && runningSection.setting[0].type == veskvoice::filterReso)
+                          || (runFilter2 && runningSection.setting[1].type == veskvoice::filterReso);
 
         sv.advance();
-        section.bodyOn = sv.bodyOn;
+        runningSection.bodyOn = sv.bodyOn;
         if (sv.bodyOn)
         {
             if ((i - start) % 32 == 0)
                 body.compute ({ sv.bodyFrequency[0].current, sv.bodyFrequency[1].current, sv.bodyFrequency[2].current },
                               sv.bodyQ.current, e.sampleRate);
-            section.bodyMix = sv.bodyMix.current;
-            section.bodyGain = { sv.bodyGain[0].current, sv.bodyGain[1].current, sv.bodyGain[2].current };
+            runningSection.bodyMix = sv.bodyMix.current;
+            runningSection.bodyGain = { sv.bodyGain[0].current, sv.bodyGain[1].current, sv.bodyGain[2].current };
         }
-        std::array<float, 2> panLanes {};
+        panLanes = {};
         if (sv.panOn)
         {
             auto& m = sv.panModulation;
@@ -544,32 +518,59 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         }
         for (size_t k = 0; k < 2; ++k)
         {
-            air.level[k] = sv.air[k].current;
-            air.colour[k] = sv.airColour[k].current;
-            air.mesh[k] = sv.mesh[k].current;
+            runningAir.level[k] = sv.air[k].current;
+            runningAir.colour[k] = sv.airColour[k].current;
+            runningAir.mesh[k] = sv.mesh[k].current;
         }
 
-        if (s.current == nullptr)
-            continue;
+        frame.runFilter1 = runFilter1;
+        frame.runFilter2 = runFilter2;
+        frame.anyReso = anyReso;
+        frame.section = runningSection;
+        frame.body = body;
+        frame.section.body = &frame.body;
+        frame.air = runningAir;
+        frame.at = at;
+        lastPosition = s.position;
+        frame.sounds = s.current != nullptr;
+        if (! frame.sounds)
+            return;
 
         s.fade = juce::jmin (1.0f, fadeAtBlockStart + (float) i * fadeStep);
         s.previous = (previousSet != nullptr && s.fade < 1.0f) ? previousSet : nullptr;
         if (! sharedFor.valid || sharedFor.position != s.position || sharedFor.spread != s.spread
             || sharedFor.previous != s.previous)
         {
-            shared.at (*s.current, s.previous, s.position, s.spread);
+            sharedReads.at (*s.current, s.previous, s.position, s.spread);
             sharedFor = { true, s.position, s.spread, s.previous };
         }
 
         const double runningTime = runningStart + (double) i / e.sampleRate;
         const float blockLevelDb = e.voiceLevelOffsetBefore + (e.voiceLevelOffset - e.voiceLevelOffsetBefore) * at;
-        float l = 0.0f, rr = 0.0f;
+        frame.reads = sharedReads;
+        frame.runningTime = runningTime;
+        frame.blockLevelDb = blockLevelDb;
+    };
+
+    // The sounding voices firstVoice..endVoice on one sample; they add what they play to l and rr.
+    const auto voicesOfSample = [&] (const SampleFrame& frame, int i, int firstVoice, int endVoice, float& l, float& rr)
+    {
+        const auto& s = frame.s;
+        const auto& shared = frame.reads;
+        const auto& section = frame.section;
+        const auto& filterBlock = frame.filterBlock;
+        const auto& panLanes = frame.panLanes;
+        const auto& air = frame.air;
+        const auto& slotValues = frame.slotValues;
+        const bool runFilter1 = frame.runFilter1, runFilter2 = frame.runFilter2, anyReso = frame.anyReso;
+        const float at = frame.at, blockLevelDb = frame.blockLevelDb;
+        const double runningTime = frame.runningTime;
         // Three passes over the sounding voices: their controls, envelopes and
         // FM; then every table read, which don't depend on one another and so
         // overlap in the core; then each voice's chain after its oscillator.
         int pendingCount = 0;
         bool anyOwnRead = false;
-        for (int k = 0; k < soundingCount; ++k)
+        for (int k = firstVoice; k < endVoice; ++k)
         {
             auto& v = *pool.soundingVoices[(size_t) k];
             if (! v.isActive())
@@ -806,14 +807,66 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             }
         }
 
-        if (outR != nullptr)
+    };
+
+    constexpr int frameRun = veskvoice::frameRunLength;
+    std::array<SampleFrame, frameRun> frames;
+    const int run = perVoiceWork ? 1 : frameRun;
+    const int group = perVoiceWork ? juce::jmax (1, soundingCount) : veskvoice::voiceGroupSize;
+    veskvoice::PlainRunSettings plain;
+    plain.engine = &e;
+    plain.held = heldStep;
+    plain.sectionOn = sectionOn;
+    plain.laneFilters = pool.laneFilters;
+    plain.ecoFilters = eco;
+    plain.airOn = sv.airOn;
+    plain.panOn = sv.panOn;
+    plain.harmonicOn = sv.harmonic.on;
+    plain.polyEffects = anyPoly;
+    plain.sharedEnvelopes = sharedEnvelopes;
+    plain.filter2Envelope = filter2Envelope;
+    for (int from = start; from < end; from += run)
+    {
+        const int n = juce::jmin (run, end - from);
+        std::array<float, frameRun> sumL, sumR;
+        for (int j = 0; j < n; ++j)
         {
-            outL[i] += l;
-            outR[i] += rr;
+            frameOfSample (from + j, frames[(size_t) j]);
+            sumL[(size_t) j] = sumR[(size_t) j] = 0.0f;
         }
-        else
+        const bool framesPlain = run > 1 && veskvoice::framesArePlain (frames.data(), n, plain);
+        for (int first = 0; first < soundingCount; first += group)
         {
-            outL[i] += 0.5f * (l + rr);
+            const int last = juce::jmin (first + group, soundingCount);
+            bool voicesPlain = framesPlain;
+            for (int k = first; k < last && voicesPlain; ++k)
+                voicesPlain = veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k],
+                                                       pool.smoothingSettled[(size_t) k] && pool.detuneSettled[(size_t) k], plain);
+            if (voicesPlain)
+            {
+                veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data(), n, plain, sumL.data(),
+                                     sumR.data());
+                continue;
+            }
+            for (int j = 0; j < n; ++j)
+                if (frames[(size_t) j].sounds)
+                    voicesOfSample (frames[(size_t) j], from + j, first, last, sumL[(size_t) j], sumR[(size_t) j]);
+        }
+        for (int j = 0; j < n; ++j)
+        {
+            if (! frames[(size_t) j].sounds)
+                continue;
+            const int i = from + j;
+            const float l = sumL[(size_t) j], rr = sumR[(size_t) j];
+            if (outR != nullptr)
+            {
+                outL[i] += l;
+                outR[i] += rr;
+            }
+            else
+            {
+                outL[i] += 0.5f * (l + rr);
+            }
         }
     }
 
@@ -828,10 +881,10 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     }
     else
     {
-        positions[0] = s.position;
+        positions[0] = lastPosition;
         shown = 1;
     }
     displayPositions.publish (positions.data(), shown);
     if (end > start)
-        publishPlayheads (s.position);
+        publishPlayheads (lastPosition);
 }

@@ -26,6 +26,7 @@ struct Scenario
     bool filter2;
     int unison;
     Settings settings;
+    int samples = 9600;
 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
@@ -74,11 +75,10 @@ void expectAgreement (const juce::AudioBuffer<float>& rendered, const juce::Audi
 void expectAgreementWith (const std::vector<Scenario>& scenarios, int referenceBlock, bool referenceLanes,
                           double shareOfPeak)
 {
-    constexpr int samples = 9600;
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE (s.name);
-        expectAgreement (renderChord (s, 256, samples), renderChord (s, referenceBlock, samples, referenceLanes),
+        expectAgreement (renderChord (s, 256, s.samples), renderChord (s, referenceBlock, s.samples, referenceLanes),
                          shareOfPeak);
     }
 }
@@ -88,6 +88,10 @@ TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
 {
     const std::vector<Scenario> scenarios {
         { "filter 1 low-pass", false, 1, { { "cutoff", 0.55f }, { "resonance", 0.4f } } },
+        { "held band-pass, unison 8", false, 8,
+          { { "filttype", 1 }, { "cutoff", 0.55f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
+            { "fdecay", 0.01f } },
+          48000 },
         { "ladder, unison 8", false, 8, { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f } } },
         { "diode into LP 24 dB", true, 1,
           { { "filttype", 5 }, { "cutoff", 0.5f }, { "f2_filttype", 0 }, { "f2_filtslope", 1 }, { "f2_cutoff", 0.7f } } },
@@ -113,6 +117,16 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
             { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 } } },
         { "filter 1 low-pass 24 dB", false, 8, { { "filtslope", 1 }, { "cutoff", 0.55f }, { "resonance", 0.4f } } },
+        // Held in sustain within a few milliseconds and long enough for the
+        // unison gains and pans to settle: the voices run whole stretches at once.
+        { "held low-pass 24 dB with filter envelope, unison 8", false, 8,
+          { { "filtslope", 1 }, { "cutoff", 0.5f }, { "resonance", 0.6f }, { "filtenv", 0.3f }, { "aattack", 0.002f },
+            { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          48000 },
+        { "held high-pass, unison 3, stereo read", false, 3,
+          { { "filttype", 2 }, { "cutoff", 0.4f }, { "posspread", 0.4f }, { "aattack", 0.002f }, { "adecay", 0.01f },
+            { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          48000 },
     };
     expectAgreementWith (scenarios, 256, false, 1.0e-6);
 }

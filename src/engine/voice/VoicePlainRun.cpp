@@ -1,0 +1,176 @@
+#include "engine/voice/VoicePlainRun.h"
+
+#include "engine/voice/OscillatorPhase.h"
+#include "engine/voice/VoiceEngineState.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceSoundPath.h"
+
+#include <algorithm>
+#include <array>
+
+// Held notes through steady settings are most of what a synth plays: their
+// voices need no smoothing, glide, envelope stage or modulation work, only
+// the phase, the table read, the filter and the gains. Here those run
+// voice by voice through a whole run of samples and the filters in SIMD
+// lanes through it, instead of every voice's whole path at every sample.
+
+namespace veskvoice
+{
+namespace
+{
+using Voice = VeskAudioProcessor::Voice;
+
+/** The held step leaves the envelope exactly where it is. */
+bool heldStill (const tarvol::EnvState& s, const tarvol::EnvConfig& c, const tarvol::HeldSustainStep& held) noexcept
+{
+    return tarvol::HeldSustainStep::applies (s, c) && s.heldSustain + (c.sustain - s.heldSustain) * held.k == s.heldSustain;
+}
+
+bool sameSetting (const FilterSetting& a, const FilterSetting& b) noexcept
+{
+    return a.type == b.type && a.slope24 == b.slope24 && a.stages == b.stages && a.shift == b.shift;
+}
+
+/** The held step through `count` samples of an envelope it leaves still: only its stage clock moves. */
+void holdEnvelope (tarvol::EnvState& s, const tarvol::HeldSustainStep& held, int count) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        s.stageTime += held.dt;
+    s.level = s.startLevel = s.heldSustain;
+}
+} // namespace
+
+bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept
+{
+    if (count <= 0 || ! settings.laneFilters || settings.airOn || settings.panOn
+        || settings.polyEffects || ! settings.sharedEnvelopes)
+        return false;
+    const auto& first = frames[0];
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& f = frames[j];
+        const auto& s = f.s;
+        if (! f.sounds || s.previous != nullptr || s.blur > 1.0e-4f || s.fmOn || f.blockLevelDb != 0.0f
+            || s.pitchRatio != first.s.pitchRatio || s.position != first.s.position || s.spread != first.s.spread)
+            return false;
+        if (! settings.sectionOn)
+            continue;
+        const auto& section = f.section;
+        if (! f.runFilter1 || f.runFilter2 || f.anyReso || section.g1 < 1.0f || section.gs < 1.0f || section.fade < 1.0f
+            || section.bodyOn || ! isStateVariableType (section.setting[0].type)
+            || ! sameSetting (section.setting[0], first.section.setting[0]))
+            return false;
+    }
+    return true;
+}
+
+bool voiceIsPlain (const Voice& v, bool settled, const PlainRunSettings& settings) noexcept
+{
+    const auto& e = *settings.engine;
+    return v.isActive() && settled && ! v.gliding && ! v.stealing && ! (settings.harmonicOn && v.fromPattern)
+        && v.sound.levelStarted && v.sound.levelDb == 0.0f && heldStill (v.ampEnv, e.ampEnv, settings.held)
+        && heldStill (v.filterEnv, e.filterEnv, settings.held)
+        && (! settings.filter2Envelope || heldStill (v.filter2Env, e.filter2Env, settings.held));
+}
+
+void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
+               float* sumL, float* sumR) noexcept
+{
+    constexpr int stride = voiceGroupSize, size = frameRunLength * stride;
+    const auto& e = *settings.engine;
+    const auto& f = frames[0];
+    const auto& s = f.s;
+    const int channels = f.reads.stereoRead ? 2 : 1;
+    const auto& setting = f.section.setting[0];
+
+    // Sample j of voice k at [j * stride + k]; the lanes past the voices
+    // filter silence with unit controls and are dropped.
+    alignas (16) float in[2][size], out[2][size], g[size], damping[size], cutoffHz[size], resonance[size];
+    if (voiceCount < stride)
+    {
+        std::fill (in[0], in[0] + 2 * size, 0.0f);
+        std::fill (g, g + size, 1.0f);
+        std::fill (damping, damping + size, 1.0f);
+    }
+    std::array<double, frameRunLength> phases;
+    std::array<float, voiceGroupSize> gainLeft, gainRight;
+
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        auto& v = *voices[k];
+        const double step = s.pitchRatio * v.phaseInc * v.pitchBendRatio;
+        double phase = v.oscPhase;
+        for (int j = 0; j < count; ++j)
+        {
+            phases[(size_t) j] = phase;
+            phase = wrapPhase (phase + step);
+        }
+        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[0] + k, stride);
+        if (channels == 2)
+            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[1] + k,
+                           stride);
+
+        holdEnvelope (v.ampEnv, settings.held, count);
+        holdEnvelope (v.filterEnv, settings.held, count);
+        if (settings.filter2Envelope)
+            holdEnvelope (v.filter2Env, settings.held, count);
+
+        // The filter controls of every sample, as the voice works them out sample by sample.
+        if (settings.sectionOn)
+            for (int j = 0; j < count; ++j)
+            {
+                FilterRunValues values;
+                float warpedStore = 0.0f;
+                filterControlsFor (values, v.sound.controlRamp[0], v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0],
+                                   frames[j].filterBlock[0], {}, v.filterEnv.level, v.pitch, setting.type, settings.ecoFilters,
+                                   v.samplesSinceStart + j, e.sampleRate);
+                const int at = j * stride + k;
+                g[at] = values.warped != nullptr ? *values.warped
+                                                 : filterWarpedCoefficient (setting.type, values.cutoffHz, e.sampleRate);
+                damping[at] = values.damping;
+                cutoffHz[at] = values.cutoffHz;
+                resonance[at] = values.resonance;
+            }
+
+        const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
+        gainLeft[(size_t) k] = amp * levelGain * v.panGain[0];
+        gainRight[(size_t) k] = amp * levelGain * v.panGain[1];
+
+        v.sound.morph = s.position;
+        v.sound.levelDb = 0.0f;
+        v.oscPhase = phase;
+        v.samplesSinceStart += count;
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        if (! settings.sectionOn)
+        {
+            std::copy (in[c], in[c] + count * stride, out[c]);
+            continue;
+        }
+        std::array<FilterInstanceState*, voiceGroupSize> states;
+        for (int k = 0; k < voiceCount; ++k)
+            states[(size_t) k] = &voices[k]->sound.filters[0][(size_t) c];
+        runStateVariableSpan (states.data(), voiceCount, setting.type, setting.slope24 == 1, g, damping, cutoffHz, resonance,
+                              in[c], out[c], count, stride);
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        const float* left = out[0] + j * stride;
+        const float* right = out[channels - 1] + j * stride;
+        float l = sumL[j], r = sumR[j];
+        for (int k = 0; k < voiceCount; ++k)
+        {
+            const float vl = left[k] * gainLeft[(size_t) k], vr = right[k] * gainRight[(size_t) k];
+            l += vl;
+            r += vr;
+            if (j == count - 1)
+                voices[k]->followInput = 0.5f * (vl + vr);
+        }
+        sumL[j] = l;
+        sumR[j] = r;
+    }
+}
+} // namespace veskvoice

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/modulation/EnvAdvance.h"
+#include "engine/voice/VoicePool.h"
+#include "engine/voice/VoiceSampleFrame.h"
+
+namespace veskvoice
+{
+struct VoiceEngineState;
+
+/** The samples of a run whose shared values are worked out before the voices take them. */
+constexpr int frameRunLength = 32;
+/** The voices that take a run together, one SIMD lane each in the filters. */
+constexpr int voiceGroupSize = 16;
+
+/** What holds for every voice through a run and decides, with the frames,
+    whether the voices may take it plain. */
+struct PlainRunSettings
+{
+    const VoiceEngineState* engine = nullptr;
+    tarvol::HeldSustainStep held { 44100.0 };
+    bool sectionOn = false, laneFilters = true, ecoFilters = false;
+    bool airOn = false, panOn = false, harmonicOn = false, polyEffects = false;
+    bool sharedEnvelopes = false, filter2Envelope = false;
+};
+
+/** Whether the frames let the voices run plain: every frame sounds and
+    reads sharp from one set, with pitch, position, spread and the filter
+    settings held; no FM, AIR, pan modulation, voice effects or level
+    offset; the section, when on, runs filter 1 alone, a state-variable
+    type, fully enabled, without BODY or a settings fade. */
+bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept;
+
+/** Whether a voice may run plain through plain frames: sounding, its
+    smoothing and detune settled (`settled`), not gliding or fading out,
+    its envelopes held in sustain where the held step no longer moves them,
+    and its level at 0 dB. */
+bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool settled, const PlainRunSettings& settings) noexcept;
+
+/** Runs up to voiceGroupSize plain voices through `count` plain frames (at
+    most frameRunLength): each voice's phases, reads, filter controls and
+    gains, then their filters side by side in SIMD lanes; adds sample j of
+    every voice, in order, to sumL[j] and sumR[j]. Every voice ends where the
+    sample-by-sample path leaves it. */
+void runPlain (VeskAudioProcessor::Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+               const PlainRunSettings& settings, float* sumL, float* sumR) noexcept;
+} // namespace veskvoice
