@@ -23,7 +23,21 @@ public:
     static bool isUpdateSample (std::int64_t voiceSampleCount) noexcept { return voiceSampleCount % interval == 0; }
 
     /** New targets on an update sample; the voice's first sample jumps to them. */
-    void retarget (const FilterControls& target, bool firstSample) noexcept;
+    void retarget (const FilterControls& target, bool firstSample) noexcept
+    {
+        goal = target;
+        if (firstSample)
+        {
+            value = target;
+            step = {};
+            remaining = 0;
+            return;
+        }
+        constexpr float share = 1.0f / (float) interval;
+        step = { (target.cutoffNorm - value.cutoffNorm) * share, (target.cutoffHz - value.cutoffHz) * share,
+                 (target.warped - value.warped) * share };
+        remaining = interval;
+    }
 
     /** The values for this sample; call once per sample. */
     FilterControls next() noexcept

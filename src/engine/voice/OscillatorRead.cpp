@@ -219,12 +219,122 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& c, const SharpReadI
     }
 }
 
+namespace
+{
+/** Where four sharp reads of one mip land, one lane per read. */
+struct FourSpots
+{
+    int offset, mask;
+    std::array<int, 4> i;
+    Quad t;
+    bool unwrapped; ///< no tap of any read wraps round the record
+
+    /** The same reads at another mip of the same group: the taps and fractions are the same, only the record part moves. */
+    FourSpots (const FourSpots& sameGroup, int mip) noexcept : FourSpots (sameGroup)
+    {
+        offset = VeskTable::kMipOffset[(size_t) mip];
+    }
+
+    FourSpots (int mip, const double* phases) noexcept
+    {
+        float ts[4];
+        unwrapped = true;
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const CubicSpot spot (mip, phases[k]);
+            offset = spot.offset;
+            mask = spot.mask;
+            i[k] = spot.i;
+            ts[k] = spot.t;
+            unwrapped = unwrapped && spot.i >= 1 && spot.i + 2 <= spot.mask;
+        }
+        t = Quad::load (ts);
+    }
+
+    /** CubicSpot::read of the four reads in one record, each lane computing what it computes. */
+    VESK_LANES_INLINE Quad read (const float* record) const noexcept
+    {
+        const float* s = record + offset;
+        Quad sm1, s0, s1, s2;
+        if (unwrapped)
+        {
+            // Each read's four taps lie side by side: one load per read, then turned into taps.
+            sm1 = Quad::load (s + i[0] - 1);
+            s0 = Quad::load (s + i[1] - 1);
+            s1 = Quad::load (s + i[2] - 1);
+            s2 = Quad::load (s + i[3] - 1);
+            Quad::transpose (sm1, s0, s1, s2);
+        }
+        else
+        {
+            const auto tap = [&] (int d) {
+                return Quad::of (s[(i[0] + d) & mask], s[(i[1] + d) & mask], s[(i[2] + d) & mask], s[(i[3] + d) & mask]);
+            };
+            sm1 = tap (-1);
+            s0 = tap (0);
+            s1 = tap (1);
+            s2 = tap (2);
+        }
+        const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+        const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+        const Quad a1 = 0.5f * (s1 - sm1);
+        return ((a3 * t + a2) * t + a1) * t + s0;
+    }
+};
+} // namespace
+
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int count, float* out, int stride) noexcept
 {
-    for (int k = 0; k < count; ++k)
-        out[k * stride] = set.tables.empty() ? 0.0f
-                                             : readSharpAt (set, c, SharpSpots (mipLower, mipUpper, mipFrac, phases[k]), mipFrac);
+    if (set.tables.empty())
+    {
+        for (int k = 0; k < count; ++k)
+            out[k * stride] = 0.0f;
+        return;
+    }
+    // Four phases at a time, each lane blending as readSharpAt does for its
+    // phase. What the context says is taken into locals first: read through
+    // it, every store to `out` could have changed it.
+    const int n = (int) set.tables.size();
+    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
+    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
+    const bool blendTables = &tableA != &tableB;
+    const bool blendMips = ! (mipFrac <= 1.0e-4f || mipUpper == mipLower);
+    const bool blendFrames = ! (c.frameB == c.frameA || c.frameFrac <= 0.0f);
+    const float* const recordsA[2] { tableA.frame (c.frameA), tableA.frame (c.frameB) };
+    const float* const recordsB[2] { tableB.frame (c.frameA), tableB.frame (c.frameB) };
+    const Quad frameFrac = Quad::splat (c.frameFrac), tableFrac = Quad::splat (c.tableFrac), mipShare = Quad::splat (mipFrac);
+    const auto tableRead = [&] (const float* const* records, const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
+        const Quad a = at.read (records[0]);
+        if (! blendFrames)
+            return a;
+        return a + (at.read (records[1]) - a) * frameFrac;
+    };
+    const auto mipRead = [&] (const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
+        const Quad a = tableRead (recordsA, at);
+        if (! blendTables)
+            return a;
+        return a + (tableRead (recordsB, at) - a) * tableFrac;
+    };
+    for (int first = 0; first < count; first += 4)
+    {
+        const int here = std::min (4, count - first);
+        double p[4];
+        for (int k = 0; k < 4; ++k)
+            p[k] = phases[first + std::min (k, here - 1)];
+        const FourSpots lowerSpots (mipLower, p);
+        const Quad lower = mipRead (lowerSpots);
+        Quad value = lower;
+        if (blendMips)
+        {
+            const Quad upper = mipRead ((mipUpper >> 2) == (mipLower >> 2) ? FourSpots (lowerSpots, mipUpper) : FourSpots (mipUpper, p));
+            value = lower + (upper - lower) * mipShare;
+        }
+        float v[4];
+        value.store (v);
+        for (int k = 0; k < here; ++k)
+            out[(first + k) * stride] = v[k];
+    }
 }
 
 float readCubic (const float* record, int mip, double phase) noexcept

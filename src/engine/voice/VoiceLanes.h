@@ -13,8 +13,10 @@
 /** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
 #if defined(__GNUC__) || defined(__clang__)
     #define VESK_LANES_INLINE inline __attribute__ ((always_inline))
+    #define VESK_LANES_INLINE_LAMBDA __attribute__ ((always_inline))
 #else
     #define VESK_LANES_INLINE inline
+    #define VESK_LANES_INLINE_LAMBDA
 #endif
 
 namespace veskvoice

@@ -26,16 +26,21 @@ bool heldStill (const tarvol::EnvState& s, const tarvol::EnvConfig& c, const tar
     return tarvol::HeldSustainStep::applies (s, c) && s.heldSustain + (c.sustain - s.heldSustain) * held.k == s.heldSustain;
 }
 
+bool sameFilterBlock (const FilterBlockSample& a, const FilterBlockSample& b) noexcept
+{
+    return a.cutoff == b.cutoff && a.filterEnv == b.filterEnv && a.resonance == b.resonance && a.keytrack == b.keytrack
+        && a.anchor == b.anchor;
+}
+
 bool sameSetting (const FilterSetting& a, const FilterSetting& b) noexcept
 {
     return a.type == b.type && a.slope24 == b.slope24 && a.stages == b.stages && a.shift == b.shift;
 }
 
-/** The held step through `count` samples of an envelope it leaves still: only its stage clock moves. */
-void holdEnvelope (tarvol::EnvState& s, const tarvol::HeldSustainStep& held, int count) noexcept
+/** The held step on an envelope it leaves still, after its stage clock moved on to `stageTime`. */
+void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
 {
-    for (int j = 0; j < count; ++j)
-        s.stageTime += held.dt;
+    s.stageTime = stageTime;
     s.level = s.startLevel = s.heldSustain;
 }
 } // namespace
@@ -93,6 +98,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         std::fill (damping, damping + size, 1.0f);
     }
     std::array<double, frameRunLength> phases;
+    bool heldBlock = true;
+    for (int j = 1; j < count; ++j)
+        heldBlock = heldBlock && sameFilterBlock (frames[j].filterBlock[0], f.filterBlock[0]);
     std::array<float, voiceGroupSize> gainLeft, gainRight;
 
     for (int k = 0; k < voiceCount; ++k)
@@ -105,25 +113,42 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             phases[(size_t) j] = phase;
             phase = wrapPhase (phase + step);
         }
+        // The held envelopes' stage clocks, their chains of adds side by side.
+        const float dt = settings.held.dt;
+        float ampTime = v.ampEnv.stageTime, filterTime = v.filterEnv.stageTime, filter2Time = v.filter2Env.stageTime;
+        for (int j = 0; j < count; ++j)
+        {
+            ampTime += dt;
+            filterTime += dt;
+            filter2Time += dt;
+        }
+        holdEnvelope (v.ampEnv, ampTime);
+        holdEnvelope (v.filterEnv, filterTime);
+        if (settings.filter2Envelope)
+            holdEnvelope (v.filter2Env, filter2Time);
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[0] + k, stride);
         if (channels == 2)
             readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[1] + k,
                            stride);
 
-        holdEnvelope (v.ampEnv, settings.held, count);
-        holdEnvelope (v.filterEnv, settings.held, count);
-        if (settings.filter2Envelope)
-            holdEnvelope (v.filter2Env, settings.held, count);
-
-        // The filter controls of every sample, as the voice works them out sample by sample.
+        // The filter controls of every sample, as the voice works them out
+        // sample by sample; while the block values hold, only the eco ramp moves.
         if (settings.sectionOn)
+        {
+            FilterRunValues values;
+            float warpedStore = 0.0f;
+            // The ramp steps in registers: in the voice it would go through memory at every sample.
+            auto ramp = v.sound.controlRamp[0];
             for (int j = 0; j < count; ++j)
             {
-                FilterRunValues values;
-                float warpedStore = 0.0f;
-                filterControlsFor (values, v.sound.controlRamp[0], v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0],
-                                   frames[j].filterBlock[0], {}, v.filterEnv.level, v.pitch, setting.type, settings.ecoFilters,
-                                   v.samplesSinceStart + j, e.sampleRate);
+                const auto& block = frames[j].filterBlock[0];
+                if (j > 0 && heldBlock)
+                    filterControlsAgain (values, FilterRunValues (values), ramp, warpedStore, v.sound.controlMemo[0],
+                                         setting.type, settings.ecoFilters, v.samplesSinceStart + j);
+                else
+                    filterControlsFor (values, ramp, v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0], block, {},
+                                       v.filterEnv.level, v.pitch, setting.type, settings.ecoFilters,
+                                       v.samplesSinceStart + j, e.sampleRate);
                 const int at = j * stride + k;
                 g[at] = values.warped != nullptr ? *values.warped
                                                  : filterWarpedCoefficient (setting.type, values.cutoffHz, e.sampleRate);
@@ -131,6 +156,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 cutoffHz[at] = values.cutoffHz;
                 resonance[at] = values.resonance;
             }
+            v.sound.controlRamp[0] = ramp;
+        }
 
         const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
         gainLeft[(size_t) k] = amp * levelGain * v.panGain[0];

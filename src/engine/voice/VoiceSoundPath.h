@@ -24,6 +24,19 @@ struct FilterVoiceOffsets
     float cutoff = 0.0f, filterEnv = 0.0f, resonance = 0.0f;
 };
 
+/** The eco ramp's values of this sample into `v`; `warped` then points into `warpedStore`. */
+inline void takeRampedControls (FilterRunValues& v, FilterControlRamp& ramp, float& warpedStore, int type) noexcept
+{
+    const auto c = ramp.next();
+    v.cutoffNorm = c.cutoffNorm;
+    v.cutoffHz = c.cutoffHz;
+    if (c.warped >= 0.0f && filterTakesWarpedCoefficient (type))
+    {
+        warpedStore = c.warped;
+        v.warped = &warpedStore;
+    }
+}
+
 /** Writes the controls of one filter of one voice for this sample into `v`. Under the eco
     rate they are recomputed every 16th sample of the voice's life and glide
     between (`primed` tells whether the ramp holds values yet); `warped` then
@@ -84,14 +97,23 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
     if (! primed || FilterControlRamp::isUpdateSample (voiceSample))
         ramp.retarget (controls(), ! primed || voiceSample == 0);
     primed = true;
-    const auto c = ramp.next();
-    v.cutoffNorm = c.cutoffNorm;
-    v.cutoffHz = c.cutoffHz;
-    if (c.warped >= 0.0f && filterTakesWarpedCoefficient (type))
-    {
-        warpedStore = c.warped;
-        v.warped = &warpedStore;
-    }
+    takeRampedControls (v, ramp, warpedStore, type);
+}
+
+/** filterControlsFor on a sample after one (`previous`, the values it
+    wrote) whose block values, offsets, envelope and note it shares: the
+    cutoff and coefficient are the same or the eco ramp moves them on. */
+inline void filterControlsAgain (FilterRunValues& v, const FilterRunValues& previous, FilterControlRamp& ramp,
+                                 float& warpedStore, const FilterControlMemo& memo, int type, bool eco,
+                                 std::int64_t voiceSample) noexcept
+{
+    v = previous;
+    if (! eco)
+        return;
+    if (FilterControlRamp::isUpdateSample (voiceSample))
+        ramp.retarget (memo.controls, false);
+    v.warped = nullptr;
+    takeRampedControls (v, ramp, warpedStore, type);
 }
 
 /** The frame pair the voice reads, as the mesh resonator follows it. */
