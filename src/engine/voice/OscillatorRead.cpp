@@ -237,18 +237,16 @@ struct FourSpots
 
     FourSpots (int mip, const double* phases) noexcept
     {
-        float ts[4];
-        unwrapped = true;
-        for (size_t k = 0; k < 4; ++k)
+        const int group = mip >> 2;
+        offset = VeskTable::kMipOffset[(size_t) mip];
+        mask = (VeskTable::frameSize >> group) - 1;
+        if (! splitFourPhases (phases, kMipPhaseScale[(size_t) group], i.data(), t))
         {
-            const CubicSpot spot (mip, phases[k]);
-            offset = spot.offset;
-            mask = spot.mask;
-            i[k] = spot.i;
-            ts[k] = spot.t;
-            unwrapped = unwrapped && spot.i >= 1 && spot.i + 2 <= spot.mask;
+            const CubicSpot a (mip, phases[0]), b (mip, phases[1]), c (mip, phases[2]), d (mip, phases[3]);
+            i = { a.i, b.i, c.i, d.i };
+            t = Quad::of (a.t, b.t, c.t, d.t);
         }
-        t = Quad::load (ts);
+        unwrapped = std::min ({ i[0], i[1], i[2], i[3] }) >= 1 && std::max ({ i[0], i[1], i[2], i[3] }) + 2 <= mask;
     }
 
     /** CubicSpot::read of the four reads in one record, each lane computing what it computes. */

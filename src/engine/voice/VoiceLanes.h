@@ -172,6 +172,40 @@ struct Quad
     }
 };
 
+/** Four phases (p >= 0) at a scale, split into whole parts and fractions:
+    whole[k] and lane k of fraction are what (int) std::floor (p[k] * scale)
+    and (float) (p[k] * scale - std::floor (p[k] * scale)) give. Returns
+    false, writing nothing, when some scaled phase is below 0. */
+inline bool splitFourPhases (const double* p, double scale, int* whole, Quad& fraction) noexcept
+{
+#if VESK_VOICE_LANES_SSE
+    const __m128d s = _mm_set1_pd (scale), zero = _mm_setzero_pd();
+    const __m128d x0 = _mm_mul_pd (_mm_loadu_pd (p), s), x1 = _mm_mul_pd (_mm_loadu_pd (p + 2), s);
+    if (_mm_movemask_pd (_mm_or_pd (_mm_cmplt_pd (x0, zero), _mm_cmplt_pd (x1, zero))) != 0)
+        return false;
+    // At or above 0 the truncation is the floor.
+    const __m128i w0 = _mm_cvttpd_epi32 (x0), w1 = _mm_cvttpd_epi32 (x1);
+    const __m128 f0 = _mm_cvtpd_ps (_mm_sub_pd (x0, _mm_cvtepi32_pd (w0)));
+    const __m128 f1 = _mm_cvtpd_ps (_mm_sub_pd (x1, _mm_cvtepi32_pd (w1)));
+    fraction.v = _mm_movelh_ps (f0, f1);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole), _mm_unpacklo_epi64 (w0, w1));
+    return true;
+#else
+    float f[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const double x = p[k] * scale;
+        if (x < 0.0)
+            return false;
+        const double fl = std::floor (x);
+        whole[k] = (int) fl;
+        f[k] = (float) (x - fl);
+    }
+    fraction = Quad::load (f);
+    return true;
+#endif
+}
+
 /** N groups of Lanes worked as one: each operation runs on every group
     before the next operation starts, so the groups' dependency chains (a
     ladder's eight saturations in a row, a state-variable step) overlap in

@@ -190,14 +190,16 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         float l = sumL[j], r = sumR[j];
         for (int k = 0; k < voiceCount; ++k)
         {
-            const float vl = left[k] * gainLeft[(size_t) k], vr = right[k] * gainRight[(size_t) k];
-            l += vl;
-            r += vr;
-            if (j == count - 1)
-                voices[k]->followInput = 0.5f * (vl + vr);
+            l += left[k] * gainLeft[(size_t) k];
+            r += right[k] * gainRight[(size_t) k];
         }
         sumL[j] = l;
         sumR[j] = r;
     }
+    // What a follower of each voice hears next: the mean of its last sample.
+    const float* lastLeft = out[0] + (count - 1) * stride;
+    const float* lastRight = out[channels - 1] + (count - 1) * stride;
+    for (int k = 0; k < voiceCount; ++k)
+        voices[k]->followInput = 0.5f * (lastLeft[k] * gainLeft[(size_t) k] + lastRight[k] * gainRight[(size_t) k]);
 }
 } // namespace veskvoice
