@@ -129,7 +129,7 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
 {
     // Two tables of uneven content (so every tap and blend weight matters), read at every kind of
     // context: one frame or a pair, one table or two, one mip or a blended pair, phases across the wrap;
-    // each read alone, and all reads of a context as one batch of many voices.
+    // each read alone, all reads of a context as one batch of many voices, and as spans of one voice.
     auto set = std::make_unique<VeskTableSet> (2);
     juce::Random random (27);
     for (auto& t : set->tables)
@@ -147,6 +147,8 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
         std::vector<SharpReadInput> batch;
         std::vector<float> expected;
         for (auto m : { Mips { 0, 1, 0.0f }, Mips { 3, 4, 0.4f }, Mips { 7, 8, 0.9f }, Mips { 30, 31, 0.00005f }, Mips { 31, 31, 0.5f } })
+        {
+            std::vector<double> phases;
             for (int n = 0; n < 200; ++n)
             {
                 const ReadSpec spec { &ctx, m.lower, m.upper, m.frac, 0.0f };
@@ -155,7 +157,18 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                 ASSERT_EQ (readOscillator (*set, spec, phase), expected.back())
                     << c.frameA << " " << c.tableB << " " << m.lower << " " << phase;
                 batch.push_back ({ phase, m.lower, m.upper, m.frac });
+                phases.push_back (phase);
             }
+            // One voice's span of phases (a count that leaves a partial group of four), every other slot written.
+            const int count = (int) phases.size() - 1;
+            std::vector<float> span (2 * (size_t) count, 7.0f);
+            readSharpSpan (*set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
+            for (int k = 0; k < count; ++k)
+            {
+                ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k]) << m.lower << " " << phases[(size_t) k];
+                ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
+            }
+        }
         std::vector<float> read (batch.size());
         readSharpBatch (*set, ctx, batch.data(), (int) batch.size(), read.data());
         EXPECT_EQ (read, expected) << c.frameA << " " << c.tableB;
