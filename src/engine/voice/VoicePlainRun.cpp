@@ -97,39 +97,47 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         std::fill (g, g + size, 1.0f);
         std::fill (damping, damping + size, 1.0f);
     }
-    std::array<double, frameRunLength> phases;
     bool heldBlock = true;
     for (int j = 1; j < count; ++j)
         heldBlock = heldBlock && sameFilterBlock (frames[j].filterBlock[0], f.filterBlock[0]);
     std::array<float, voiceGroupSize> gainLeft, gainRight;
 
+    // The phases and the held envelopes' stage clocks: each voice's are a
+    // chain of adds, so the voices step side by side rather than one after another.
+    std::array<std::array<double, frameRunLength>, voiceGroupSize> phases;
+    std::array<double, voiceGroupSize> phase, step;
+    std::array<float, voiceGroupSize> ampTime, filterTime, filter2Time;
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        const auto& v = *voices[k];
+        phase[(size_t) k] = v.oscPhase;
+        step[(size_t) k] = s.pitchRatio * v.phaseInc * v.pitchBendRatio;
+        ampTime[(size_t) k] = v.ampEnv.stageTime;
+        filterTime[(size_t) k] = v.filterEnv.stageTime;
+        filter2Time[(size_t) k] = v.filter2Env.stageTime;
+    }
+    const float dt = settings.held.dt;
+    for (int j = 0; j < count; ++j)
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            phases[k][(size_t) j] = phase[k];
+            phase[k] = wrapPhase (phase[k] + step[k]);
+            ampTime[k] += dt;
+            filterTime[k] += dt;
+            filter2Time[k] += dt;
+        }
+
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
-        const double step = s.pitchRatio * v.phaseInc * v.pitchBendRatio;
-        double phase = v.oscPhase;
-        for (int j = 0; j < count; ++j)
-        {
-            phases[(size_t) j] = phase;
-            phase = wrapPhase (phase + step);
-        }
-        // The held envelopes' stage clocks, their chains of adds side by side.
-        const float dt = settings.held.dt;
-        float ampTime = v.ampEnv.stageTime, filterTime = v.filterEnv.stageTime, filter2Time = v.filter2Env.stageTime;
-        for (int j = 0; j < count; ++j)
-        {
-            ampTime += dt;
-            filterTime += dt;
-            filter2Time += dt;
-        }
-        holdEnvelope (v.ampEnv, ampTime);
-        holdEnvelope (v.filterEnv, filterTime);
+        holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
+        holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
         if (settings.filter2Envelope)
-            holdEnvelope (v.filter2Env, filter2Time);
-        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[0] + k, stride);
+            holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
+        const double* voicePhases = phases[(size_t) k].data();
+        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
         if (channels == 2)
-            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases.data(), count, in[1] + k,
-                           stride);
+            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[1] + k, stride);
 
         // The filter controls of every sample, as the voice works them out
         // sample by sample; while the block values hold, only the eco ramp moves.
@@ -165,7 +173,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
 
         v.sound.morph = s.position;
         v.sound.levelDb = 0.0f;
-        v.oscPhase = phase;
+        v.oscPhase = phase[(size_t) k];
         v.samplesSinceStart += count;
     }
 
