@@ -10,12 +10,14 @@
 #include <cmath>
 #include <limits>
 
-// The segment renderer: sample by sample, the MOD slots' values of the
-// sample and the global values first (pitch and position with their
-// per-sample modulation, the filter section's enables and fade, BODY), then
-// every sounding voice's smoothing, detune, glide, envelopes, per-voice
-// modulation, FM and table read, AIR and MESH, the filter section,
-// amplitude, level and pan, and its phase advance. While any effect runs per
+// The segment renderer, in short runs of samples: for each sample of a run
+// the MOD slots' values and the global values first (pitch and position
+// with their per-sample modulation, the filter section's enables and fade,
+// BODY), then the sounding voices a group at a time through the run: each
+// voice's smoothing, detune, glide, envelopes, per-voice modulation, FM and
+// table read, AIR and MESH, the filter section, amplitude, level and pan,
+// and its phase advance. Held voices through steady settings take the plain
+// run, which does only what they still need. While any effect runs per
 // voice, each voice's sound collects in its own buffers and the voices'
 // effect copies run after the sample loop.
 
