@@ -28,6 +28,41 @@ float axisPosition (float value, float base, float step, float shift, int last, 
     return q;
 }
 
+/** The Catmull-Rom sum of taps sm1, s0, s1, s2 at fraction t: on floats for
+    one read, on Quads for four, every lane computing what one read computes. */
+template <typename Value>
+VESK_LANES_INLINE Value catmullRomOf (Value sm1, Value s0, Value s1, Value s2, Value t) noexcept
+{
+    const Value a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
+    const Value a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
+    const Value a1 = 0.5f * (s1 - sm1);
+    return ((a3 * t + a2) * t + a1) * t + s0;
+}
+
+/** The taps of four reads, lane k holding read k's. */
+struct FourTaps
+{
+    Quad sm1, s0, s1, s2;
+
+    /** Four reads whose taps lie side by side from each pointer (the tap
+        before the read's own): one load per read, then turned into taps. */
+    VESK_LANES_INLINE static FourTaps sideBySide (const float* a, const float* b, const float* c, const float* d) noexcept
+    {
+        FourTaps r { Quad::load (a), Quad::load (b), Quad::load (c), Quad::load (d) };
+        Quad::transpose (r.sm1, r.s0, r.s1, r.s2);
+        return r;
+    }
+
+    /** Four reads gathered tap by tap: tapAt (d) gives the Quad of every read's tap d, d in -1 .. 2. */
+    template <typename TapAt>
+    VESK_LANES_INLINE static FourTaps gathered (TapAt&& tapAt) noexcept
+    {
+        return { tapAt (-1), tapAt (0), tapAt (1), tapAt (2) };
+    }
+
+    VESK_LANES_INLINE Quad catmullRom (Quad t) const noexcept { return catmullRomOf (sm1, s0, s1, s2, t); }
+};
+
 /** Where a Catmull-Rom read of one mip level at one phase lands: worked
     out once for every record read at that mip and phase. */
 struct CubicSpot
@@ -50,11 +85,7 @@ struct CubicSpot
     float read (const float* record) const noexcept
     {
         const float* s = record + offset;
-        const float sm1 = s[(i - 1) & mask], s0 = s[i & mask], s1 = s[(i + 1) & mask], s2 = s[(i + 2) & mask];
-        const float a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-        const float a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-        const float a1 = 0.5f * (s1 - sm1);
-        return ((a3 * t + a2) * t + a1) * t + s0;
+        return catmullRomOf (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask], t);
     }
 };
 
@@ -121,32 +152,13 @@ VESK_LANES_INLINE void readSharpTable (const VeskTable& table, const ReadCtx& c,
     const float* lb = table.frame (c.frameB) + lo.offset;
     const float* ua = table.frame (c.frameA) + up.offset;
     const float* ub = table.frame (c.frameB) + up.offset;
-    Quad sm1, s0, s1, s2;
-    if (lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask)
-    {
-        // No tap wraps: each record's four taps lie side by side; one load per record, then turned into taps.
-        sm1 = Quad::load (la + lo.i - 1);
-        s0 = Quad::load (lb + lo.i - 1);
-        s1 = Quad::load (ua + up.i - 1);
-        s2 = Quad::load (ub + up.i - 1);
-        Quad::transpose (sm1, s0, s1, s2);
-    }
-    else
-    {
-        const auto tap = [&] (int d) {
-            const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
-            return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
-        };
-        sm1 = tap (-1);
-        s0 = tap (0);
-        s1 = tap (1);
-        s2 = tap (2);
-    }
-    const Quad t = Quad::of (lo.t, lo.t, up.t, up.t);
-    const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-    const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-    const Quad a1 = 0.5f * (s1 - sm1);
-    Quad r = ((a3 * t + a2) * t + a1) * t + s0;
+    const bool unwrapped = lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask;
+    const FourTaps taps = unwrapped ? FourTaps::sideBySide (la + lo.i - 1, lb + lo.i - 1, ua + up.i - 1, ub + up.i - 1)
+                                    : FourTaps::gathered ([&] (int d) {
+                                          const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
+                                          return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
+                                      });
+    Quad r = taps.catmullRom (Quad::of (lo.t, lo.t, up.t, up.t));
     if (! (c.frameB == c.frameA || c.frameFrac <= 0.0f))
         r = r + (r.oddsToEvens() - r) * Quad::splat (c.frameFrac); // lanes 0 and 2 take the frame blends
     lower = r.lane0();
@@ -253,30 +265,12 @@ struct FourSpots
     VESK_LANES_INLINE Quad read (const float* record) const noexcept
     {
         const float* s = record + offset;
-        Quad sm1, s0, s1, s2;
-        if (unwrapped)
-        {
-            // Each read's four taps lie side by side: one load per read, then turned into taps.
-            sm1 = Quad::load (s + i[0] - 1);
-            s0 = Quad::load (s + i[1] - 1);
-            s1 = Quad::load (s + i[2] - 1);
-            s2 = Quad::load (s + i[3] - 1);
-            Quad::transpose (sm1, s0, s1, s2);
-        }
-        else
-        {
-            const auto tap = [&] (int d) {
-                return Quad::of (s[(i[0] + d) & mask], s[(i[1] + d) & mask], s[(i[2] + d) & mask], s[(i[3] + d) & mask]);
-            };
-            sm1 = tap (-1);
-            s0 = tap (0);
-            s1 = tap (1);
-            s2 = tap (2);
-        }
-        const Quad a3 = 0.5f * (s2 - sm1) + 1.5f * (s0 - s1);
-        const Quad a2 = sm1 - 2.5f * s0 + 2.0f * s1 - 0.5f * s2;
-        const Quad a1 = 0.5f * (s1 - sm1);
-        return ((a3 * t + a2) * t + a1) * t + s0;
+        const FourTaps taps = unwrapped ? FourTaps::sideBySide (s + i[0] - 1, s + i[1] - 1, s + i[2] - 1, s + i[3] - 1)
+                                        : FourTaps::gathered ([&] (int d) {
+                                              return Quad::of (s[(i[0] + d) & mask], s[(i[1] + d) & mask], s[(i[2] + d) & mask],
+                                                               s[(i[3] + d) & mask]);
+                                          });
+        return taps.catmullRom (t);
     }
 };
 } // namespace

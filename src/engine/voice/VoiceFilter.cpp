@@ -289,49 +289,81 @@ void ladderBlock (const FilterLane* lanes, int count, bool slope24, double sampl
     }
 }
 
+/** The state-variable memories of up to Block::width voices in lanes, taken
+    from and put back into each voice's instance (stateOf (i) gives lane i's);
+    lanes past count start from rest and are dropped. */
+template <typename Block>
+struct StateVariableMemories
+{
+    Block stage1[2], stage2[2];
+
+    template <typename StateOf>
+    StateVariableMemories (StateOf&& stateOf, int count) noexcept
+    {
+        float m[4][Block::width];
+        for (int i = 0; i < Block::width; ++i)
+        {
+            const FilterInstanceState* state = i < count ? stateOf (i) : nullptr;
+            for (int k = 0; k < 2; ++k)
+            {
+                m[k][i] = state != nullptr ? state->svfStage1[(size_t) k] : 0.0f;
+                m[2 + k][i] = state != nullptr ? state->svfStage2[(size_t) k] : 0.0f;
+            }
+        }
+        stage1[0] = Block::load (m[0]);
+        stage1[1] = Block::load (m[1]);
+        stage2[0] = Block::load (m[2]);
+        stage2[1] = Block::load (m[3]);
+    }
+
+    template <typename StateOf>
+    void storeTo (StateOf&& stateOf, int count) const noexcept
+    {
+        float m[4][Block::width];
+        stage1[0].store (m[0]);
+        stage1[1].store (m[1]);
+        stage2[0].store (m[2]);
+        stage2[1].store (m[3]);
+        for (int i = 0; i < count; ++i)
+        {
+            FilterInstanceState* state = stateOf (i);
+            for (int k = 0; k < 2; ++k)
+            {
+                state->svfStage1[(size_t) k] = m[k][i];
+                state->svfStage2[(size_t) k] = m[2 + k][i];
+            }
+        }
+    }
+};
+
 /** A state-variable type on up to Block::width voices; lanes past count filter silence with a unit coefficient and are dropped. */
 template <typename Block>
 void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate, float* out) noexcept
 {
     constexpr int w = Block::width;
-    float g[w], damping[w], x[w], m[4][w];
+    float g[w], damping[w], x[w];
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
         g[i] = lane.warped != nullptr ? *lane.warped : std::tan (pi * lane.cutoffHz / (float) (1.0 * sampleRate));
         damping[i] = lane.damping;
         x[i] = lane.x;
-        for (int k = 0; k < 2; ++k)
-        {
-            m[k][i] = lane.state->svfStage1[(size_t) k];
-            m[2 + k][i] = lane.state->svfStage2[(size_t) k];
-        }
     }
     for (int i = count; i < w; ++i)
     {
         g[i] = damping[i] = 1.0f;
         x[i] = 0.0f;
-        for (int k = 0; k < 4; ++k)
-            m[k][i] = 0.0f;
     }
-    Block stage1[2] = { Block::load (m[0]), Block::load (m[1]) };
-    Block stage2[2] = { Block::load (m[2]), Block::load (m[3]) };
+    const auto stateOf = [lanes] (int i) { return lanes[i].state; };
+    StateVariableMemories<Block> memories (stateOf, count);
     float y[w];
-    stateVariableOf (stage1, stage2, Block::load (x), type, slope24, Block::load (g), Block::load (damping),
+    stateVariableOf (memories.stage1, memories.stage2, Block::load (x), type, slope24, Block::load (g), Block::load (damping),
                      Block::splat (sqrt2))
         .store (y);
-    stage1[0].store (m[0]);
-    stage1[1].store (m[1]);
-    stage2[0].store (m[2]);
-    stage2[1].store (m[3]);
+    memories.storeTo (stateOf, count);
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
-        for (int k = 0; k < 2; ++k)
-        {
-            lane.state->svfStage1[(size_t) k] = m[k][i];
-            lane.state->svfStage2[(size_t) k] = m[2 + k][i];
-        }
         out[i] = type == filterLp ? openAtHighCutoff (y[i], lane.x, lane.cutoffHz, lane.resonance) : y[i];
     }
 }
@@ -342,41 +374,22 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
                         const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
                         int samples, int stride) noexcept
 {
-    constexpr int w = Block::width;
-    float m[4][w];
-    for (int i = 0; i < count; ++i)
-        for (int k = 0; k < 2; ++k)
-        {
-            m[k][i] = states[i]->svfStage1[(size_t) k];
-            m[2 + k][i] = states[i]->svfStage2[(size_t) k];
-        }
-    for (int i = count; i < w; ++i)
-        for (int k = 0; k < 4; ++k)
-            m[k][i] = 0.0f;
+    const auto stateOf = [states] (int i) { return states[i]; };
+    StateVariableMemories<Block> memories (stateOf, count);
     const Block root2 = Block::splat (sqrt2);
-    Block stage1[2] = { Block::load (m[0]), Block::load (m[1]) };
-    Block stage2[2] = { Block::load (m[2]), Block::load (m[3]) };
     for (int j = 0; j < samples; ++j)
     {
         const int at = j * stride;
         const float* x = in + at;
         float* y = out + at;
-        stateVariableOf (stage1, stage2, Block::load (x), type, slope24, Block::load (g + at), Block::load (damping + at), root2)
+        stateVariableOf (memories.stage1, memories.stage2, Block::load (x), type, slope24, Block::load (g + at),
+                         Block::load (damping + at), root2)
             .store (y);
         if (type == filterLp)
             for (int i = 0; i < count; ++i)
                 y[i] = openAtHighCutoff (y[i], x[i], cutoffHz[at + i], resonance[at + i]);
     }
-    stage1[0].store (m[0]);
-    stage1[1].store (m[1]);
-    stage2[0].store (m[2]);
-    stage2[1].store (m[3]);
-    for (int i = 0; i < count; ++i)
-        for (int k = 0; k < 2; ++k)
-        {
-            states[i]->svfStage1[(size_t) k] = m[k][i];
-            states[i]->svfStage2[(size_t) k] = m[2 + k][i];
-        }
+    memories.storeTo (stateOf, count);
 }
 
 /** Runs `run` on the narrowest block of lanes that holds count voices, so a few voices pay for few lanes. */

@@ -151,7 +151,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             {
                 const auto& block = frames[j].filterBlock[0];
                 if (j > 0 && heldBlock)
-                    filterControlsAgain (values, FilterRunValues (values), ramp, warpedStore, v.sound.controlMemo[0],
+                    filterControlsAgain (values, ramp, warpedStore, v.sound.controlMemo[0],
                                          setting.type, settings.ecoFilters, v.samplesSinceStart + j);
                 else
                     filterControlsFor (values, ramp, v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0], block, {},

@@ -100,14 +100,12 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
     takeRampedControls (v, ramp, warpedStore, type);
 }
 
-/** filterControlsFor on a sample after one (`previous`, the values it
-    wrote) whose block values, offsets, envelope and note it shares: the
-    cutoff and coefficient are the same or the eco ramp moves them on. */
-inline void filterControlsAgain (FilterRunValues& v, const FilterRunValues& previous, FilterControlRamp& ramp,
-                                 float& warpedStore, const FilterControlMemo& memo, int type, bool eco,
-                                 std::int64_t voiceSample) noexcept
+/** filterControlsFor on a sample after one whose block values, offsets,
+    envelope and note it shares; v holds the values of that sample. The
+    cutoff and coefficient stay as they are, or the eco ramp moves them on. */
+inline void filterControlsAgain (FilterRunValues& v, FilterControlRamp& ramp, float& warpedStore,
+                                 const FilterControlMemo& memo, int type, bool eco, std::int64_t voiceSample) noexcept
 {
-    v = previous;
     if (! eco)
         return;
     if (FilterControlRamp::isUpdateSample (voiceSample))
