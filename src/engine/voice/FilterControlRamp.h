@@ -39,6 +39,16 @@ public:
         remaining = interval;
     }
 
+    /** Whether next() gives the values it gives now at every later sample
+        while each retarget names those same values: nothing is left to glide. */
+    bool restsAt (const FilterControls& target) const noexcept
+    {
+        const auto same = [] (const FilterControls& a, const FilterControls& b) {
+            return a.cutoffNorm == b.cutoffNorm && a.cutoffHz == b.cutoffHz && a.warped == b.warped;
+        };
+        return same (value, goal) && same (goal, target) && (remaining == 0 || same (step, {}));
+    }
+
     /** The values for this sample; call once per sample. */
     FilterControls next() noexcept
     {

@@ -1,5 +1,6 @@
 #include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoiceLanes.h"
+#include "engine/voice/WideLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -273,40 +274,88 @@ struct FourSpots
         return taps.catmullRom (t);
     }
 };
-} // namespace
-
-void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
-                    const double* phases, int count, float* out, int stride) noexcept
+/** What a span of reads blends, taken out of the context into locals: read
+    through the context, every store to the output could have changed it. */
+struct SpanSources
 {
-    if (set.tables.empty())
+    const float* recordsA[2]; ///< table A, frames A and B
+    const float* recordsB[2]; ///< table B, frames A and B
+    bool blendTables, blendMips, blendFrames;
+    float frameFrac, tableFrac, mipFrac;
+    int mipLower, mipUpper;
+};
+
+/** Two sets of four reads, one after the other on SSE. */
+struct TwoReadsNarrow
+{
+    VESK_LANES_INLINE static void read (const FourSpots& x, const float* recordX, const FourSpots& y, const float* recordY,
+                                        Quad& outX, Quad& outY) noexcept
     {
-        for (int k = 0; k < count; ++k)
-            out[k * stride] = 0.0f;
-        return;
+        outX = x.read (recordX);
+        outY = y.read (recordY);
     }
-    // Four phases at a time, each lane blending as readSharpAt does for its
-    // phase. What the context says is taken into locals first: read through
-    // it, every store to `out` could have changed it.
-    const int n = (int) set.tables.size();
-    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
-    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
-    const bool blendTables = &tableA != &tableB;
-    const bool blendMips = ! (mipFrac <= 1.0e-4f || mipUpper == mipLower);
-    const bool blendFrames = ! (c.frameB == c.frameA || c.frameFrac <= 0.0f);
-    const float* const recordsA[2] { tableA.frame (c.frameA), tableA.frame (c.frameB) };
-    const float* const recordsB[2] { tableB.frame (c.frameA), tableB.frame (c.frameB) };
-    const Quad frameFrac = Quad::splat (c.frameFrac), tableFrac = Quad::splat (c.tableFrac), mipShare = Quad::splat (mipFrac);
+};
+
+#if VESK_WIDE_LANES_AVX
+/** Two sets of four reads in the two halves of AVX registers, each lane
+    computing what FourSpots::read computes for it. */
+struct TwoReadsWide
+{
+    VESK_AVX static Octo tap (const float* sx, const FourSpots& x, const float* sy, const FourSpots& y, int d) noexcept
+    {
+        return Octo::of (Quad::of (sx[(x.i[0] + d) & x.mask], sx[(x.i[1] + d) & x.mask], sx[(x.i[2] + d) & x.mask],
+                                   sx[(x.i[3] + d) & x.mask]),
+                         Quad::of (sy[(y.i[0] + d) & y.mask], sy[(y.i[1] + d) & y.mask], sy[(y.i[2] + d) & y.mask],
+                                   sy[(y.i[3] + d) & y.mask]));
+    }
+
+    VESK_AVX static void read (const FourSpots& x, const float* recordX, const FourSpots& y, const float* recordY, Quad& outX,
+                               Quad& outY) noexcept
+    {
+        const float* sx = recordX + x.offset;
+        const float* sy = recordY + y.offset;
+        Octo sm1, s0, s1, s2;
+        if (x.unwrapped && y.unwrapped)
+        {
+            sm1 = Octo::rows (sx + x.i[0] - 1, sy + y.i[0] - 1);
+            s0 = Octo::rows (sx + x.i[1] - 1, sy + y.i[1] - 1);
+            s1 = Octo::rows (sx + x.i[2] - 1, sy + y.i[2] - 1);
+            s2 = Octo::rows (sx + x.i[3] - 1, sy + y.i[3] - 1);
+            Octo::transposeHalves (sm1, s0, s1, s2);
+        }
+        else
+        {
+            sm1 = tap (sx, x, sy, y, -1);
+            s0 = tap (sx, x, sy, y, 0);
+            s1 = tap (sx, x, sy, y, 1);
+            s2 = tap (sx, x, sy, y, 2);
+        }
+        const Octo r = catmullRomOf (sm1, s0, s1, s2, Octo::of (x.t, y.t));
+        outX = r.low();
+        outY = r.high();
+    }
+};
+#endif
+
+/** The span's reads four phases at a time, each lane blending as readSharpAt
+    does for its phase; the two frames of a table are read as a pair. */
+template <typename TwoReads>
+VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+{
+    const Quad frameFrac = Quad::splat (src.frameFrac), tableFrac = Quad::splat (src.tableFrac),
+               mipShare = Quad::splat (src.mipFrac);
     const auto tableRead = [&] (const float* const* records, const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
-        const Quad a = at.read (records[0]);
-        if (! blendFrames)
-            return a;
-        return a + (at.read (records[1]) - a) * frameFrac;
+        if (! src.blendFrames)
+            return at.read (records[0]);
+        Quad a, b;
+        TwoReads::read (at, records[0], at, records[1], a, b);
+        return a + (b - a) * frameFrac;
     };
     const auto mipRead = [&] (const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
-        const Quad a = tableRead (recordsA, at);
-        if (! blendTables)
+        const Quad a = tableRead (src.recordsA, at);
+        if (! src.blendTables)
             return a;
-        return a + (tableRead (recordsB, at) - a) * tableFrac;
+        return a + (tableRead (src.recordsB, at) - a) * tableFrac;
     };
     for (int first = 0; first < count; first += 4)
     {
@@ -314,12 +363,13 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
         double p[4];
         for (int k = 0; k < 4; ++k)
             p[k] = phases[first + std::min (k, here - 1)];
-        const FourSpots lowerSpots (mipLower, p);
+        const FourSpots lowerSpots (src.mipLower, p);
         const Quad lower = mipRead (lowerSpots);
         Quad value = lower;
-        if (blendMips)
+        if (src.blendMips)
         {
-            const Quad upper = mipRead ((mipUpper >> 2) == (mipLower >> 2) ? FourSpots (lowerSpots, mipUpper) : FourSpots (mipUpper, p));
+            const Quad upper = mipRead ((src.mipUpper >> 2) == (src.mipLower >> 2) ? FourSpots (lowerSpots, src.mipUpper)
+                                                                                   : FourSpots (src.mipUpper, p));
             value = lower + (upper - lower) * mipShare;
         }
         float v[4];
@@ -327,6 +377,59 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
         for (int k = 0; k < here; ++k)
             out[(first + k) * stride] = v[k];
     }
+}
+
+void sharpSpanNarrow (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+{
+    sharpSpanWith<TwoReadsNarrow> (src, phases, count, out, stride);
+}
+
+#if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+{
+    sharpSpanWith<TwoReadsWide> (src, phases, count, out, stride);
+}
+#endif
+} // namespace
+
+void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
+                    const double* phases, int count, float* out, int stride) noexcept
+{
+    readSharpSpanIn (wideLanesAvailable() ? ReadLanes::wide : ReadLanes::narrow, set, c, mipLower, mipUpper, mipFrac, phases,
+                     count, out, stride);
+}
+
+void readSharpSpanIn (ReadLanes lanes, const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
+                      const double* phases, int count, float* out, int stride) noexcept
+{
+    if (set.tables.empty())
+    {
+        for (int k = 0; k < count; ++k)
+            out[k * stride] = 0.0f;
+        return;
+    }
+    const int n = (int) set.tables.size();
+    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
+    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
+    const SpanSources src { { tableA.frame (c.frameA), tableA.frame (c.frameB) },
+                            { tableB.frame (c.frameA), tableB.frame (c.frameB) },
+                            &tableA != &tableB,
+                            ! (mipFrac <= 1.0e-4f || mipUpper == mipLower),
+                            ! (c.frameB == c.frameA || c.frameFrac <= 0.0f),
+                            c.frameFrac,
+                            c.tableFrac,
+                            mipFrac,
+                            mipLower,
+                            mipUpper };
+#if VESK_WIDE_LANES_AVX
+    if (lanes == ReadLanes::wide && wideLanesAvailable())
+    {
+        sharpSpanWide (src, phases, count, out, stride);
+        return;
+    }
+#endif
+    (void) lanes;
+    sharpSpanNarrow (src, phases, count, out, stride);
 }
 
 float readCubic (const float* record, int mip, double phase) noexcept

@@ -140,7 +140,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[1] + k, stride);
 
         // The filter controls of every sample, as the voice works them out
-        // sample by sample; while the block values hold, only the eco ramp moves.
+        // sample by sample; while the block values hold, only the eco ramp
+        // moves, and once it rests at its target nothing moves at all.
         if (settings.sectionOn)
         {
             FilterRunValues values;
@@ -151,8 +152,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             {
                 const auto& block = frames[j].filterBlock[0];
                 if (j > 0 && heldBlock)
-                    filterControlsAgain (values, ramp, warpedStore, v.sound.controlMemo[0],
-                                         setting.type, settings.ecoFilters, v.samplesSinceStart + j);
+                    filterControlsAgain (values, ramp, warpedStore, v.sound.controlMemo[0], setting.type,
+                                         settings.ecoFilters, v.samplesSinceStart + j);
                 else
                     filterControlsFor (values, ramp, v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0], block, {},
                                        v.filterEnv.level, v.pitch, setting.type, settings.ecoFilters,
@@ -163,6 +164,19 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 damping[at] = values.damping;
                 cutoffHz[at] = values.cutoffHz;
                 resonance[at] = values.resonance;
+                if (j == 0 && heldBlock && (! settings.ecoFilters || ramp.restsAt (v.sound.controlMemo[0].controls)))
+                {
+                    // Nothing moves: every later sample of the run takes these values.
+                    for (int later = 1; later < count; ++later)
+                    {
+                        const int to = later * stride + k;
+                        g[to] = g[at];
+                        damping[to] = damping[at];
+                        cutoffHz[to] = cutoffHz[at];
+                        resonance[to] = resonance[at];
+                    }
+                    break;
+                }
             }
             v.sound.controlRamp[0] = ramp;
         }

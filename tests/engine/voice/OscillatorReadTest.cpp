@@ -159,14 +159,19 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                 batch.push_back ({ phase, m.lower, m.upper, m.frac });
                 phases.push_back (phase);
             }
-            // One voice's span of phases (a count that leaves a partial group of four), every other slot written.
+            // One voice's span of phases (a count that leaves a partial group of four), every other slot
+            // written, in SSE lanes and in AVX lanes (where the processor has them).
             const int count = (int) phases.size() - 1;
-            std::vector<float> span (2 * (size_t) count, 7.0f);
-            readSharpSpan (*set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
-            for (int k = 0; k < count; ++k)
+            for (auto lanes : { ReadLanes::narrow, ReadLanes::wide })
             {
-                ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k]) << m.lower << " " << phases[(size_t) k];
-                ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
+                std::vector<float> span (2 * (size_t) count, 7.0f);
+                readSharpSpanIn (lanes, *set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
+                for (int k = 0; k < count; ++k)
+                {
+                    ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k])
+                        << m.lower << " " << phases[(size_t) k] << " wide " << (lanes == ReadLanes::wide);
+                    ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
+                }
             }
         }
         std::vector<float> read (batch.size());
