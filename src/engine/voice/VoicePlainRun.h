@@ -3,6 +3,9 @@
 #include "engine/modulation/EnvAdvance.h"
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceSampleFrame.h"
+#include "processor/block/FilterBlockValues.h"
+
+#include <array>
 
 namespace veskvoice
 {
@@ -22,13 +25,14 @@ struct PlainRunSettings
     bool sectionOn = false, laneFilters = true, ecoFilters = false;
     bool airOn = false, panOn = false, harmonicOn = false, polyEffects = false;
     bool sharedEnvelopes = false, filter2Envelope = false;
+    const std::array<veskblock::ResonatorBlockSettings, 2>* resonator = nullptr; ///< the block's RESO settings
+    bool ecoControl = false;                                                    ///< the RESO set-ups' eco rate
+    int resoInterval = 8;                                                        ///< samples between RESO set-ups
 };
 
 /** Whether the frames let the voices run plain: every frame sounds and
-    reads sharp from one set, with pitch, position, spread and the filter
-    settings held; no FM, AIR, pan modulation, voice effects or level
-    offset; the section, when on, runs filter 1 alone, a state-variable
-    type, fully enabled, without BODY or a settings fade. */
+    reads sharp from one set, with pitch, position and spread held; no FM,
+    AIR, pan modulation, voice effects or level offset. */
 bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept;
 
 /** Whether a voice may run plain through plain frames: sounding, its
@@ -38,8 +42,12 @@ bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSetting
 bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool settled, const PlainRunSettings& settings) noexcept;
 
 /** Runs up to voiceGroupSize plain voices through `count` plain frames (at
-    most frameRunLength): each voice's phases, reads, filter controls and
-    gains, then their filters side by side in SIMD lanes; adds sample j of
+    most frameRunLength): each voice's phases, reads and gains, then the
+    filter section. Filter 1 alone as a state-variable type, fully enabled,
+    without BODY or a settings fade, runs through the whole run in SIMD lanes
+    with its controls worked out ahead; any other section runs sample by
+    sample on the group, its controls and RESO set-ups as each voice would
+    work them out on that sample. Adds sample j of
     every voice, in order, to sumL[j] and sumR[j]. Every voice ends where the
     sample-by-sample path leaves it. */
 void runPlain (VeskAudioProcessor::Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,

@@ -3,6 +3,7 @@
 #include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoicePool.h"
+#include "engine/voice/VoiceResoSetup.h"
 #include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSoundPath.h"
 #include "processor/StaticTables.h"
@@ -565,6 +566,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         const auto& air = frame.air;
         const auto& slotValues = frame.slotValues;
         const bool runFilter1 = frame.runFilter1, runFilter2 = frame.runFilter2, anyReso = frame.anyReso;
+        const veskvoice::VoiceResoSample resoSample { &section, &filterBlock, &filterValues.resonator, &e,
+                                                      runFilter1, runFilter2, modEngine.ecoControlRate };
         const float at = frame.at, blockLevelDb = frame.blockLevelDb;
         const double runningTime = frame.runningTime;
         // Three passes over the sounding voices: their controls, envelopes and
@@ -722,44 +725,14 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                         env[(size_t) f]->level, v.pitch, section.setting[(size_t) f].type, eco, v.samplesSinceStart,
                         e.sampleRate);
                 }
-                if (anyReso && --v.sound.resoCountdown <= 0)
+                if (anyReso && veskvoice::resoSetupDue (v.sound, resoInterval))
                 {
-                    v.sound.resoCountdown = resoInterval;
-                    for (int f = 0; f < 2; ++f)
-                    {
-                        if (! (f == 0 ? runFilter1 : runFilter2) || section.setting[(size_t) f].type != veskvoice::filterReso)
-                            continue;
-                        const auto& rb = filterValues.resonator[(size_t) f];
-                        const auto offset = [&] (int q) { return ownReso ? v.offsetOf (resoFirstRow + 6 * f + q) : 0.0f; };
-                        veskreso::ResoSetupInput in;
-                        in.filterIndex = f;
-                        in.material = section.setting[(size_t) f].shift;
-                        in.resonance = controls[(size_t) f].resonance;
-                        in.cutoffNorm = controls[(size_t) f].cutoffNorm;
-                        in.keyTrack = filterBlock[(size_t) f].keytrack;
-                        in.anchorNote = filterBlock[(size_t) f].anchor;
-                        const auto& envConfig = f == 0 ? e.filterEnv : e.filter2Env;
-                        in.attackSeconds = envConfig.attack * envConfig.timeScale;
-                        in.voiceHz = (float) (step * e.sampleRate / 2048.0);
-                        in.eco = modEngine.ecoControlRate;
-                        in.stereo = stereo;
-                        in.modes = (float) rb.modes;
-                        in.inharm = rb.inharm + offset (0);
-                        in.damp = rb.damp + offset (1);
-                        in.position = rb.pos + offset (2);
-                        in.spread = rb.spread + offset (4);
-                        in.mix = rb.mix + offset (5);
-                        in.autoGain = rb.autoGain;
-                        in.gainDb = rb.gainDb;
-                        in.seed = v.sound.resoSeed;
-                        // The strike takes the voice's own excite offset; both channels get the same burst.
-                        in.excite = rb.excite + offset (3);
-                        auto& banks = v.sound.filters[(size_t) f];
-                        bool strikeLeft = v.sound.resoStrike[(size_t) f];
-                        veskreso::setupReso (v.sound.reso[(size_t) f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);
-                        veskreso::setupReso (v.sound.reso[(size_t) f], &banks[1].resoBank, 1, in,
-                                             v.sound.resoStrike[(size_t) f], e.sampleRate);
-                    }
+                    veskvoice::VoiceResoOffsets own {};
+                    if (ownReso)
+                        for (size_t f = 0; f < 2; ++f)
+                            for (size_t q = 0; q < 6; ++q)
+                                own[f][q] = v.offsetOf (resoFirstRow + 6 * (int) f + (int) q);
+                    veskvoice::setupVoiceResos (v.sound, resoSample, controls, own, step, stereo);
                 }
             }
 
@@ -827,6 +800,9 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     plain.polyEffects = anyPoly;
     plain.sharedEnvelopes = sharedEnvelopes;
     plain.filter2Envelope = filter2Envelope;
+    plain.resonator = &filterValues.resonator;
+    plain.ecoControl = modEngine.ecoControlRate;
+    plain.resoInterval = resoInterval;
     for (int from = start; from < end; from += run)
     {
         const int n = juce::jmin (run, end - from);

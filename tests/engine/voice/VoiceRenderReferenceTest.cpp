@@ -27,6 +27,7 @@ struct Scenario
     int unison;
     Settings settings;
     int samples = 9600;
+    Settings later {}; ///< set halfway through the render
 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
@@ -45,7 +46,17 @@ juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samp
     rig.render (256);
     for (int note : { 45, 52, 57, 64 })
         rig.p().noteOn (note, 0.8f, 1, -1);
-    return rig.render (samples);
+    if (s.later.empty())
+        return rig.render (samples);
+    const int half = samples / 2;
+    auto out = rig.render (half);
+    for (const auto& [id, plain] : s.later)
+        rig.set (id, plain);
+    const auto rest = rig.render (samples - half);
+    out.setSize (2, samples, true);
+    for (int c = 0; c < 2; ++c)
+        out.copyFrom (c, half, rest, c, 0, samples - half);
+    return out;
 }
 
 double peakOf (const juce::AudioBuffer<float>& a)
@@ -98,6 +109,11 @@ TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
         { "ladder parallel RESO", true, 2,
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f },
             { "f2_filtreso_modes", 32 }, { "f2_keytrack", 1 } } },
+        { "held ladder parallel RESO, unison 8", true, 8,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f },
+            { "f2_filtreso_modes", 32 }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
+            { "fdecay", 0.01f }, { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
+          48000 },
     };
     expectAgreementWith (scenarios, 1, true, 1.0e-4);
 }
@@ -126,6 +142,20 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
         { "held high-pass, unison 3, stereo read", false, 3,
           { { "filttype", 2 }, { "cutoff", 0.4f }, { "posspread", 0.4f }, { "aattack", 0.002f }, { "adecay", 0.01f },
             { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          48000 },
+        // Held through sections that run sample by sample on the group: RESO set-ups and strikes,
+        // filters in series and in parallel, the section's lanes of both filters.
+        { "held ladder parallel RESO, unison 3, stereo read", true, 3,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
+            { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 }, { "f2_filtreso_excite", 0.5f }, { "f2_keytrack", 1 },
+            { "posspread", 0.4f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f },
+            { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
+          48000,
+          { { "f2_filtreso_inharm", 0.4f }, { "f2_filtreso_mix", 0.6f } } },
+        { "held low-pass into ladder, unison 8", true, 8,
+          { { "filttype", 0 }, { "cutoff", 0.7f }, { "f2_filttype", 4 }, { "f2_filtslope", 1 }, { "f2_cutoff", 0.4f },
+            { "f2_resonance", 0.8f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f },
+            { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
           48000 },
     };
     expectAgreementWith (scenarios, 256, false, 1.0e-6);
