@@ -7,45 +7,18 @@ namespace veskvoice
 {
 namespace
 {
-float runFilter (VoiceSoundState& state, const FilterSectionShared& shared, const FilterRunValues& v, int f, int c,
-                 float x) noexcept
-{
-    auto refs = refsOf (state.filters[(size_t) f][(size_t) c]);
-    refs.resoBlock = &state.reso[(size_t) f];
-    refs.resoChannel = c;
-    const auto& s = shared.setting[(size_t) f];
-    return runFilterCore (refs, x, s.type, s.slope24, s.stages, s.shift, v.cutoffHz, v.cutoffNorm, v.resonance,
-                          v.damping, shared.sampleRate, v.warped);
-}
-
-/** A filter's output blended with its input by its enable. */
-float enabled (float dry, float wet, float g) noexcept { return g >= 1.0f ? wet : dry + (wet - dry) * g; }
-
-/** Two parallel outputs lined up (only one may be oversampled) and mixed by their enables. */
-float mixParallel (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float f1, float f2) noexcept
-{
-    const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
-    f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
-    f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
-    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
-        return 0.5f * (f1 + f2);
-    const float s = sh.g1 + sh.g2;
-    const float wet = f1 * sh.g1 + f2 * sh.g2;
-    return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
-}
-
 float runParallel (VoiceSoundState& state, const FilterSectionShared& sh, const std::array<FilterRunValues, 2>& v,
                    int c, float d) noexcept
 {
     if (sh.g1 > 0.0f && sh.g2 > 0.0f)
     {
-        const float f1 = runFilter (state, sh, v[0], 0, c, d);
-        return mixParallel (state, sh, c, d, f1, runFilter (state, sh, v[1], 1, c, d));
+        const float f1 = runSectionFilter (state, sh, v[0], 0, c, d);
+        return mixParallelOutputs (state, sh, c, d, f1, runSectionFilter (state, sh, v[1], 1, c, d));
     }
     if (sh.g1 > 0.0f)
-        return enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1);
+        return enabledBlend (d, runSectionFilter (state, sh, v[0], 0, c, d), sh.g1);
     if (sh.g2 > 0.0f)
-        return enabled (d, runFilter (state, sh, v[1], 1, c, d), sh.g2);
+        return enabledBlend (d, runSectionFilter (state, sh, v[1], 1, c, d), sh.g2);
     return d;
 }
 
@@ -64,18 +37,6 @@ float runBody (VoiceSoundState& state, const FilterSectionShared& sh, int c, flo
     return x + sh.bodyMix * sum;
 }
 
-/** BODY, the settings-change fade and the section enable after the filters. */
-float finishSection (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float out) noexcept
-{
-    if (sh.bodyOn && sh.body != nullptr)
-        out = runBody (state, sh, c, out);
-    if (sh.fade < 1.0f)
-        out *= sh.fade;
-    if (sh.gs < 1.0f)
-        out = d + (out - d) * sh.gs;
-    return out;
-}
-
 /** Filter f on channel c of a group of voices: ladders and state-variable types in lanes, any other type voice by voice. */
 void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& sh, int f, int c, const float* in,
                        float* out) noexcept
@@ -85,7 +46,7 @@ void runFilterOnLanes (SectionVoice* voices, int n, const FilterSectionShared& s
     if (! ladder && ! stateVariable)
     {
         for (int i = 0; i < n; ++i)
-            out[i] = runFilter (*voices[i].state, sh, voices[i].values[(size_t) f], f, c, in[i]);
+            out[i] = runSectionFilter (*voices[i].state, sh, voices[i].values[(size_t) f], f, c, in[i]);
         return;
     }
     FilterLane lanes[filterLaneGroup];
@@ -109,7 +70,7 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
         d[i] = out[i] = voices[i].x[c];
     const auto enableAll = [n] (const float* dry, const float* wet, float g, float* to) {
         for (int i = 0; i < n; ++i)
-            to[i] = enabled (dry[i], wet[i], g);
+            to[i] = enabledBlend (dry[i], wet[i], g);
     };
     if (! sh.filter2InUse || ! sh.parallel)
     {
@@ -132,7 +93,7 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
         runFilterOnLanes (voices, n, sh, 0, c, d, y);
         runFilterOnLanes (voices, n, sh, 1, c, d, y2);
         for (int i = 0; i < n; ++i)
-            out[i] = mixParallel (*voices[i].state, sh, c, d[i], y[i], y2[i]);
+            out[i] = mixParallelOutputs (*voices[i].state, sh, c, d[i], y[i], y2[i]);
     }
     else if (sh.g1 > 0.0f || sh.g2 > 0.0f)
     {
@@ -144,6 +105,40 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
         voices[i].x[c] = finishSection (*voices[i].state, sh, c, d[i], out[i]);
 }
 } // namespace
+
+float runSectionFilter (VoiceSoundState& state, const FilterSectionShared& shared, const FilterRunValues& v, int f, int c,
+                 float x) noexcept
+{
+    auto refs = refsOf (state.filters[(size_t) f][(size_t) c]);
+    refs.resoBlock = &state.reso[(size_t) f];
+    refs.resoChannel = c;
+    const auto& s = shared.setting[(size_t) f];
+    return runFilterCore (refs, x, s.type, s.slope24, s.stages, s.shift, v.cutoffHz, v.cutoffNorm, v.resonance,
+                          v.damping, shared.sampleRate, v.warped);
+}
+
+float mixParallelOutputs (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float f1, float f2) noexcept
+{
+    const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
+    f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
+    f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
+    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
+        return 0.5f * (f1 + f2);
+    const float s = sh.g1 + sh.g2;
+    const float wet = f1 * sh.g1 + f2 * sh.g2;
+    return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+}
+
+float finishSection (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float out) noexcept
+{
+    if (sh.bodyOn && sh.body != nullptr)
+        out = runBody (state, sh, c, out);
+    if (sh.fade < 1.0f)
+        out *= sh.fade;
+    if (sh.gs < 1.0f)
+        out = d + (out - d) * sh.gs;
+    return out;
+}
 
 void BodyBands::compute (const std::array<float, 3>& frequencies, float q, double sampleRate) noexcept
 {
@@ -166,11 +161,11 @@ void runFilterSection (VoiceSoundState& state, const FilterSectionShared& sh, co
         const float d = x[c];
         float out;
         if (! sh.filter2InUse)
-            out = sh.g1 > 0.0f ? enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
+            out = sh.g1 > 0.0f ? enabledBlend (d, runSectionFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
         else if (! sh.parallel)
         {
-            const float u = sh.g1 > 0.0f ? enabled (d, runFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
-            out = sh.g2 > 0.0f ? enabled (u, runFilter (state, sh, v[1], 1, c, u), sh.g2) : u;
+            const float u = sh.g1 > 0.0f ? enabledBlend (d, runSectionFilter (state, sh, v[0], 0, c, d), sh.g1) : d;
+            out = sh.g2 > 0.0f ? enabledBlend (u, runSectionFilter (state, sh, v[1], 1, c, u), sh.g2) : u;
         }
         else
             out = runParallel (state, sh, v, c, d);

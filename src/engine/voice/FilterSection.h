@@ -10,6 +10,8 @@ namespace veskvoice
 struct FilterSetting
 {
     int type = filterLp, slope24 = 0, stages = 0, shift = 0; ///< shift carries the material for RESO
+
+    bool operator== (const FilterSetting&) const noexcept = default;
 };
 
 /** One filter's controls of one voice for this sample. */
@@ -59,6 +61,19 @@ struct SectionVoice
     std::array<float, 2> warped {};
     float x[2] {};
 };
+
+/** Filter f of the section on channel c of one voice sample. */
+float runSectionFilter (VoiceSoundState& state, const FilterSectionShared& shared, const FilterRunValues& values, int f, int c,
+                        float x) noexcept;
+
+/** A filter's output blended with its input by its enable. */
+inline float enabledBlend (float dry, float wet, float g) noexcept { return g >= 1.0f ? wet : dry + (wet - dry) * g; }
+
+/** Two parallel filters' outputs (f1, f2 of dry input d) lined up, when only one is oversampled, and mixed by their enables. */
+float mixParallelOutputs (VoiceSoundState& state, const FilterSectionShared& shared, int c, float d, float f1, float f2) noexcept;
+
+/** BODY, the settings-change fade and the section enable after the filters (d the section's input, out the filters'). */
+float finishSection (VoiceSoundState& state, const FilterSectionShared& shared, int c, float d, float out) noexcept;
 
 /** runFilterSection on several voices of one sample, which share the
     section's settings and channel count: the ladders run in SIMD lanes, the

@@ -3,7 +3,7 @@
 #include "engine/voice/OscillatorPhase.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "engine/voice/VoiceFilter.h"
-#include "engine/voice/VoiceResoSetup.h"
+#include "engine/voice/VoicePlainSection.h"
 #include "engine/voice/VoiceSoundPath.h"
 
 #include <algorithm>
@@ -33,11 +33,6 @@ bool sameFilterBlock (const FilterBlockSample& a, const FilterBlockSample& b) no
         && a.anchor == b.anchor;
 }
 
-bool sameSetting (const FilterSetting& a, const FilterSetting& b) noexcept
-{
-    return a.type == b.type && a.slope24 == b.slope24 && a.stages == b.stages && a.shift == b.shift;
-}
-
 /** Whether filter 1 runs alone through the run as one state-variable type,
     fully enabled, without BODY or a settings fade: then its lanes take the
     whole run at once. */
@@ -50,50 +45,10 @@ bool filter1Spans (const SampleFrame* frames, int count) noexcept
         const auto& section = f.section;
         if (! f.runFilter1 || f.runFilter2 || f.anyReso || section.g1 < 1.0f || section.gs < 1.0f || section.fade < 1.0f
             || section.bodyOn || ! isStateVariableType (section.setting[0].type)
-            || ! sameSetting (section.setting[0], first.setting[0]))
+            || section.setting[0] != first.setting[0])
             return false;
     }
     return true;
-}
-
-/** The section sample by sample on a group of plain voices, each voice's
-    controls and RESO set-ups worked out as on its own path: in[c] and out[c]
-    hold sample j of voice k at [j * voiceGroupSize + k]. */
-void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
-                      const PlainRunSettings& settings, const double* steps, const float* const* in, float* const* out,
-                      int channels) noexcept
-{
-    constexpr int stride = voiceGroupSize;
-    const auto& e = *settings.engine;
-    std::array<SectionVoice, voiceGroupSize> group;
-    for (int j = 0; j < count; ++j)
-    {
-        const auto& frame = frames[j];
-        const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
-                                     frame.runFilter1, frame.runFilter2, settings.ecoControl };
-        for (int k = 0; k < voiceCount; ++k)
-        {
-            auto& v = *voices[k];
-            auto& lane = group[(size_t) k];
-            lane.state = &v.sound;
-            lane.values = {};
-            const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
-            for (size_t f = 0; f < 2; ++f)
-                if (f == 0 ? frame.runFilter1 : frame.runFilter2)
-                    filterControlsFor (lane.values[f], v.sound.controlRamp[f], v.sound.controlPrimed[f], lane.warped[f],
-                                       v.sound.controlMemo[f], frame.filterBlock[f], {}, env[f]->level, v.pitch,
-                                       frame.section.setting[f].type, settings.ecoFilters, v.samplesSinceStart + j,
-                                       e.sampleRate);
-            if (frame.anyReso && resoSetupDue (v.sound, settings.resoInterval))
-                setupVoiceResos (v.sound, reso, lane.values, {}, steps[k], channels == 2);
-            lane.x[0] = in[0][j * stride + k];
-            lane.x[1] = in[channels - 1][j * stride + k];
-        }
-        runFilterSectionLanes (group.data(), voiceCount, frame.section, channels);
-        for (int k = 0; k < voiceCount; ++k)
-            for (int c = 0; c < channels; ++c)
-                out[c][j * stride + k] = group[(size_t) k].x[c];
-    }
 }
 
 /** The held step on an envelope it leaves still, after its stage clock moved on to `stageTime`. */
@@ -265,7 +220,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     {
         const float* const from[2] { in[0], in[1] };
         float* const to[2] { out[0], out[1] };
-        sectionBySample (voices, voiceCount, frames, count, settings, step.data(), from, to, channels);
+        runPlainSection (voices, voiceCount, frames, count, settings, step.data(), from, to, channels);
     }
 
     for (int j = 0; j < count; ++j)

@@ -10,6 +10,7 @@
 namespace veskvoice
 {
 struct VoiceEngineState;
+struct PlainSectionScratch;
 
 /** The samples of a run whose shared values are worked out before the voices take them. */
 constexpr int frameRunLength = 32;
@@ -28,6 +29,7 @@ struct PlainRunSettings
     const std::array<veskblock::ResonatorBlockSettings, 2>* resonator = nullptr; ///< the block's RESO settings
     bool ecoControl = false;                                                    ///< the RESO set-ups' eco rate
     int resoInterval = 8;                                                        ///< samples between RESO set-ups
+    PlainSectionScratch* sectionScratch = nullptr;                               ///< where the filter section works
 };
 
 /** Whether the frames let the voices run plain: every frame sounds and

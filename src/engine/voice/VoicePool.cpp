@@ -1,9 +1,10 @@
 #include "engine/voice/VoicePool.h"
+#include "engine/voice/VoicePlainSection.h"
 
 #include <cstring>
 #include <new>
 
-VeskAudioProcessor::VoicePool::VoicePool()
+VeskAudioProcessor::VoicePool::VoicePool() : plainSection (std::make_unique<veskvoice::PlainSectionScratch>())
 {
     storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (16));
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 /** One voice slot of the pool. A note of N unison voices occupies N slots. */
@@ -103,6 +104,11 @@ struct VeskAudioProcessor::Voice
 
 /** Storage for every voice slot, allocated once; voices are constructed in
     place, in index order, and never move, so pointers to them stay valid. */
+namespace veskvoice
+{
+struct PlainSectionScratch;
+}
+
 class VeskAudioProcessor::VoicePool
 {
 public:
@@ -159,6 +165,8 @@ public:
     std::array<veskvoice::SharpReadInput, maxVoices> sharpReads {};
     std::array<float, maxVoices> sharpOut {};
     bool laneFilters = true;
+    /** Where a plain run's filter section works. */
+    std::unique_ptr<veskvoice::PlainSectionScratch> plainSection;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

@@ -803,6 +803,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     plain.resonator = &filterValues.resonator;
     plain.ecoControl = modEngine.ecoControlRate;
     plain.resoInterval = resoInterval;
+    plain.sectionScratch = pool.plainSection.get();
     for (int from = start; from < end; from += run)
     {
         const int n = juce::jmin (run, end - from);

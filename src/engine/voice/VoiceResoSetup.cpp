@@ -4,44 +4,39 @@
 
 namespace veskvoice
 {
-void setupVoiceResos (VoiceSoundState& sound, const VoiceResoSample& at, const std::array<FilterRunValues, 2>& controls,
-                      const VoiceResoOffsets& offsets, double step, bool stereo) noexcept
+void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filter, const FilterRunValues& controls,
+                     const std::array<float, 6>& own, double step, bool stereo) noexcept
 {
     const auto& e = *at.engine;
-    for (size_t f = 0; f < 2; ++f)
-    {
-        if (! (f == 0 ? at.runFilter1 : at.runFilter2) || at.section->setting[f].type != filterReso)
-            continue;
-        const auto& rb = (*at.resonator)[f];
-        const auto& block = (*at.filterBlock)[f];
-        const auto& own = offsets[f];
-        veskreso::ResoSetupInput in;
-        in.filterIndex = (int) f;
-        in.material = at.section->setting[f].shift;
-        in.resonance = controls[f].resonance;
-        in.cutoffNorm = controls[f].cutoffNorm;
-        in.keyTrack = block.keytrack;
-        in.anchorNote = block.anchor;
-        const auto& envConfig = f == 0 ? e.filterEnv : e.filter2Env;
-        in.attackSeconds = envConfig.attack * envConfig.timeScale;
-        in.voiceHz = (float) (step * e.sampleRate / 2048.0);
-        in.eco = at.ecoControl;
-        in.stereo = stereo;
-        in.modes = (float) rb.modes;
-        in.inharm = rb.inharm + own[0];
-        in.damp = rb.damp + own[1];
-        in.position = rb.pos + own[2];
-        in.spread = rb.spread + own[4];
-        in.mix = rb.mix + own[5];
-        in.autoGain = rb.autoGain;
-        in.gainDb = rb.gainDb;
-        in.seed = sound.resoSeed;
-        // The strike takes the voice's own excite offset; both channels get the same burst.
-        in.excite = rb.excite + own[3];
-        auto& banks = sound.filters[f];
-        bool strikeLeft = sound.resoStrike[f];
-        veskreso::setupReso (sound.reso[f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);
-        veskreso::setupReso (sound.reso[f], &banks[1].resoBank, 1, in, sound.resoStrike[f], e.sampleRate);
-    }
+    const auto f = (size_t) filter;
+    const auto& rb = (*at.resonator)[f];
+    const auto& block = (*at.filterBlock)[f];
+    veskreso::ResoSetupInput in;
+    in.filterIndex = filter;
+    in.material = at.section->setting[f].shift;
+    in.resonance = controls.resonance;
+    in.cutoffNorm = controls.cutoffNorm;
+    in.keyTrack = block.keytrack;
+    in.anchorNote = block.anchor;
+    const auto& envConfig = f == 0 ? e.filterEnv : e.filter2Env;
+    in.attackSeconds = envConfig.attack * envConfig.timeScale;
+    in.voiceHz = (float) (step * e.sampleRate / 2048.0);
+    in.eco = at.ecoControl;
+    in.stereo = stereo;
+    in.modes = (float) rb.modes;
+    in.inharm = rb.inharm + own[0];
+    in.damp = rb.damp + own[1];
+    in.position = rb.pos + own[2];
+    in.spread = rb.spread + own[4];
+    in.mix = rb.mix + own[5];
+    in.autoGain = rb.autoGain;
+    in.gainDb = rb.gainDb;
+    in.seed = sound.resoSeed;
+    // The strike takes the voice's own excite offset; both channels get the same burst.
+    in.excite = rb.excite + own[3];
+    auto& banks = sound.filters[f];
+    bool strikeLeft = sound.resoStrike[f];
+    veskreso::setupReso (sound.reso[f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);
+    veskreso::setupReso (sound.reso[f], &banks[1].resoBank, 1, in, sound.resoStrike[f], e.sampleRate);
 }
 } // namespace veskvoice

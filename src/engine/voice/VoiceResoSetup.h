@@ -34,9 +34,24 @@ inline bool resoSetupDue (VoiceSoundState& sound, int interval) noexcept
     return true;
 }
 
-/** Sets up every RESO filter of the voice that runs this sample (both
-    channels' banks, which share the strike) from this sample's controls;
-    `step` is the voice's phase step, `stereo` whether it reads two channels. */
-void setupVoiceResos (VoiceSoundState& sound, const VoiceResoSample& at, const std::array<FilterRunValues, 2>& controls,
-                      const VoiceResoOffsets& offsets, double step, bool stereo) noexcept;
+/** Sets up filter f of the voice, a RESO that runs this sample (both
+    channels' banks, which share the strike), from its controls of this
+    sample; `step` is the voice's phase step, `stereo` whether it reads two channels. */
+void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int f, const FilterRunValues& controls,
+                     const std::array<float, 6>& offsets, double step, bool stereo) noexcept;
+
+/** Whether filter f is a RESO that runs this sample. */
+inline bool runsReso (const VoiceResoSample& at, int f) noexcept
+{
+    return (f == 0 ? at.runFilter1 : at.runFilter2) && at.section->setting[(size_t) f].type == filterReso;
+}
+
+/** setupVoiceReso on every RESO filter that runs this sample. */
+inline void setupVoiceResos (VoiceSoundState& sound, const VoiceResoSample& at, const std::array<FilterRunValues, 2>& controls,
+                             const VoiceResoOffsets& offsets, double step, bool stereo) noexcept
+{
+    for (int f = 0; f < 2; ++f)
+        if (runsReso (at, f))
+            setupVoiceReso (sound, at, f, controls[(size_t) f], offsets[(size_t) f], step, stereo);
+}
 } // namespace veskvoice

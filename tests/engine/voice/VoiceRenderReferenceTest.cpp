@@ -156,7 +156,8 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           { { "filttype", 0 }, { "cutoff", 0.7f }, { "f2_filttype", 4 }, { "f2_filtslope", 1 }, { "f2_cutoff", 0.4f },
             { "f2_resonance", 0.8f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f },
             { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
-          48000 },
+          48000,
+          { { "f2_filttype", 1 } } }, // the section changes shape: a settings fade, the swap mid-run
     };
     expectAgreementWith (scenarios, 256, false, 1.0e-6);
 }

@@ -1,0 +1,284 @@
+#include "engine/voice/VoicePlainSection.h"
+
+#include "engine/voice/VoiceEngineState.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceResoSetup.h"
+#include "engine/voice/VoiceSoundPath.h"
+
+#include <array>
+
+// A voice's filters depend on nothing but its own input and controls, so
+// the section may take its filters one after another through a whole run
+// instead of both at every sample: a voice's resonator bank then stays in
+// the cache through the run, and lane filters keep their memories in
+// registers. RESO set-ups stay at the samples where the voice's own path
+// makes them, between that bank's samples.
+
+namespace veskvoice
+{
+namespace
+{
+using Voice = VeskAudioProcessor::Voice;
+constexpr int stride = voiceGroupSize;
+using Channels = PlainSectionScratch::Channels;
+
+/** Whether the section keeps its shape through the run: which filters run, their settings and routing. */
+bool shapeHolds (const SampleFrame* frames, int count) noexcept
+{
+    const auto& a = frames[0];
+    for (int j = 1; j < count; ++j)
+    {
+        const auto& b = frames[j];
+        if (b.runFilter1 != a.runFilter1 || b.runFilter2 != a.runFilter2 || b.section.parallel != a.section.parallel
+            || b.section.filter2InUse != a.section.filter2InUse || b.section.setting != a.section.setting)
+            return false;
+    }
+    return true;
+}
+
+/** Filter f through the run on every voice: from x into y. */
+void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+                       const PlainRunSettings& settings, const double* steps, PlainSectionScratch& scratch, int f,
+                       const Channels& x, Channels& y, int channels) noexcept
+{
+    auto& controls = scratch.controls;
+    const auto& e = *settings.engine;
+    const auto& setting = frames[0].section.setting[(size_t) f];
+    const auto& values = controls.values[(size_t) f];
+    if (isStateVariableType (setting.type))
+    {
+        auto& [g, damping, cutoffHz, resonance] = scratch.stateVariable;
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < stride; ++k)
+            {
+                const auto at = (size_t) (j * stride + k);
+                if (k >= voiceCount)
+                {
+                    // Lanes past the voices filter silence with unit controls.
+                    g[at] = damping[at] = 1.0f;
+                    cutoffHz[at] = resonance[at] = 0.0f;
+                    continue;
+                }
+                const auto& c = values[at];
+                g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (setting.type, c.cutoffHz, e.sampleRate);
+                damping[at] = c.damping;
+                cutoffHz[at] = c.cutoffHz;
+                resonance[at] = c.resonance;
+            }
+        for (int c = 0; c < channels; ++c)
+        {
+            std::array<FilterInstanceState*, voiceGroupSize> states;
+            for (int k = 0; k < voiceCount; ++k)
+                states[(size_t) k] = &voices[k]->sound.filters[(size_t) f][(size_t) c];
+            runStateVariableSpan (states.data(), voiceCount, setting.type, setting.slope24 == 1, g.data(), damping.data(),
+                                  cutoffHz.data(), resonance.data(), x[(size_t) c].data(), y[(size_t) c].data(), count,
+                                  stride);
+        }
+        return;
+    }
+    if (setting.type == filterLadder)
+    {
+        for (int c = 0; c < channels; ++c)
+            for (int j = 0; j < count; ++j)
+            {
+                FilterLane lanes[filterLaneGroup];
+                for (int first = 0; first < voiceCount; first += filterLaneGroup)
+                {
+                    const int n = std::min (filterLaneGroup, voiceCount - first);
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto at = (size_t) (j * stride + first + i);
+                        const auto& v = values[at];
+                        lanes[i] = { &voices[first + i]->sound.filters[(size_t) f][(size_t) c], x[(size_t) c][at],
+                                     v.cutoffHz, v.resonance, v.damping, v.warped };
+                    }
+                    runLadderLanes (lanes, n, setting.slope24 == 1, e.sampleRate, y[(size_t) c].data() + j * stride + first);
+                }
+            }
+        return;
+    }
+    // Any other type voice by voice, its RESO set-ups between its bank's samples.
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        auto& v = *voices[k];
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& frame = frames[j];
+            const auto at = (size_t) (j * stride + k);
+            if (controls.resoDue[at])
+            {
+                const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
+                                             frame.runFilter1, frame.runFilter2, settings.ecoControl };
+                if (runsReso (reso, f))
+                    setupVoiceReso (v.sound, reso, f, values[at], {}, steps[k], channels == 2);
+            }
+            for (int c = 0; c < channels; ++c)
+                y[(size_t) c][at] = runSectionFilter (v.sound, frame.section, values[at], f, c, x[(size_t) c][at]);
+        }
+    }
+}
+
+/** The section sample by sample on the group, for runs where its shape changes. */
+void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+                      const PlainRunSettings& settings, const double* steps, const float* const* in, float* const* out,
+                      int channels) noexcept
+{
+    const auto& e = *settings.engine;
+    std::array<SectionVoice, voiceGroupSize> group;
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& frame = frames[j];
+        const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
+                                     frame.runFilter1, frame.runFilter2, settings.ecoControl };
+        for (int k = 0; k < voiceCount; ++k)
+        {
+            auto& v = *voices[k];
+            auto& lane = group[(size_t) k];
+            lane.state = &v.sound;
+            lane.values = {};
+            const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
+            for (size_t f = 0; f < 2; ++f)
+                if (f == 0 ? frame.runFilter1 : frame.runFilter2)
+                    filterControlsFor (lane.values[f], v.sound.controlRamp[f], v.sound.controlPrimed[f], lane.warped[f],
+                                       v.sound.controlMemo[f], frame.filterBlock[f], {}, env[f]->level, v.pitch,
+                                       frame.section.setting[f].type, settings.ecoFilters, v.samplesSinceStart + j,
+                                       e.sampleRate);
+            if (frame.anyReso && resoSetupDue (v.sound, settings.resoInterval))
+                setupVoiceResos (v.sound, reso, lane.values, {}, steps[k], channels == 2);
+            lane.x[0] = in[0][j * stride + k];
+            lane.x[1] = in[channels - 1][j * stride + k];
+        }
+        runFilterSectionLanes (group.data(), voiceCount, frame.section, channels);
+        for (int k = 0; k < voiceCount; ++k)
+            for (int c = 0; c < channels; ++c)
+                out[c][j * stride + k] = group[(size_t) k].x[c];
+    }
+}
+} // namespace
+
+void PlainSectionScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+                                             const PlainRunSettings& settings) noexcept
+{
+    const auto& e = *settings.engine;
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        auto& v = *voices[k];
+        const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
+        for (int j = 0; j < count; ++j)
+        {
+            const auto& frame = frames[j];
+            const int at = j * stride + k;
+            for (size_t f = 0; f < 2; ++f)
+            {
+                auto& c = values[f][(size_t) at];
+                c = {};
+                if (! (f == 0 ? frame.runFilter1 : frame.runFilter2))
+                    continue;
+                float& store = coefficient[f][(size_t) at];
+                filterControlsFor (c, v.sound.controlRamp[f], v.sound.controlPrimed[f], store, v.sound.controlMemo[f],
+                                   frame.filterBlock[f], {}, env[f]->level, v.pitch, frame.section.setting[f].type,
+                                   settings.ecoFilters, v.samplesSinceStart + j, e.sampleRate);
+                if (c.warped != nullptr)
+                {
+                    store = *c.warped;
+                    c.warped = &store;
+                }
+            }
+            resoDue[(size_t) at] = frame.anyReso && resoSetupDue (v.sound, settings.resoInterval);
+        }
+    }
+}
+
+void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+                      const PlainRunSettings& settings, const double* steps, const float* const* in, float* const* out,
+                      int channels) noexcept
+{
+    if (! shapeHolds (frames, count))
+    {
+        sectionBySample (voices, voiceCount, frames, count, settings, steps, in, out, channels);
+        return;
+    }
+    auto& scratch = *settings.sectionScratch;
+    scratch.controls.workOut (voices, voiceCount, frames, count, settings);
+
+    const auto& first = frames[0];
+    const bool run1 = first.runFilter1, run2 = first.runFilter2;
+    const bool parallel = first.section.filter2InUse && first.section.parallel;
+    auto& dry = scratch.dry;
+    auto& y1 = scratch.y1;
+    auto& y2 = scratch.y2;
+    auto& mixed = scratch.mixed;
+    for (int c = 0; c < channels; ++c)
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < stride; ++k)
+                dry[(size_t) c][(size_t) (j * stride + k)] = k < voiceCount ? in[c][j * stride + k] : 0.0f;
+
+    const auto through = [&] (int f, const Channels& x, Channels& y) {
+        filterThroughRun (voices, voiceCount, frames, count, settings, steps, scratch, f, x, y, channels);
+    };
+    // Each voice sample blended by the enables of its own sample.
+    const auto blend = [&] (const Channels& from, const Channels& wet, int f, Channels& to) {
+        for (int c = 0; c < channels; ++c)
+            for (int j = 0; j < count; ++j)
+            {
+                const auto& section = frames[j].section;
+                for (int k = 0; k < stride; ++k)
+                {
+                    const auto at = (size_t) (j * stride + k);
+                    to[(size_t) c][at] = k < voiceCount ? enabledBlend (from[(size_t) c][at], wet[(size_t) c][at],
+                                                                        f == 0 ? section.g1 : section.g2)
+                                                        : 0.0f;
+                }
+            }
+    };
+
+    const Channels* result = &dry;
+    if (! parallel)
+    {
+        if (run1)
+        {
+            through (0, dry, y1);
+            blend (dry, y1, 0, mixed);
+            result = &mixed;
+        }
+        if (first.section.filter2InUse && run2)
+        {
+            auto& u = scratch.between;
+            u = *result;
+            through (1, u, y2);
+            blend (u, y2, 1, mixed);
+            result = &mixed;
+        }
+    }
+    else if (run1 && run2)
+    {
+        through (0, dry, y1);
+        through (1, dry, y2);
+        for (int k = 0; k < voiceCount; ++k)
+            for (int j = 0; j < count; ++j)
+                for (int c = 0; c < channels; ++c)
+                {
+                    const auto at = (size_t) (j * stride + k);
+                    mixed[(size_t) c][at] = mixParallelOutputs (voices[k]->sound, frames[j].section, c, dry[(size_t) c][at],
+                                                                y1[(size_t) c][at], y2[(size_t) c][at]);
+                }
+        result = &mixed;
+    }
+    else if (run1 || run2)
+    {
+        const int f = run1 ? 0 : 1;
+        through (f, dry, y1);
+        blend (dry, y1, f, mixed);
+        result = &mixed;
+    }
+
+    for (int k = 0; k < voiceCount; ++k)
+        for (int j = 0; j < count; ++j)
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto at = (size_t) (j * stride + k);
+                out[c][at] = finishSection (voices[k]->sound, frames[j].section, c, dry[(size_t) c][at],
+                                            (*result)[(size_t) c][at]);
+            }
+}
+} // namespace veskvoice
