@@ -395,11 +395,11 @@ VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases,
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int count, float* out, int stride) noexcept
 {
-    readSharpSpanIn (wideLanesAvailable() ? ReadLanes::wide : ReadLanes::narrow, set, c, mipLower, mipUpper, mipFrac, phases,
+    readSharpSpanIn (widestLanes(), set, c, mipLower, mipUpper, mipFrac, phases,
                      count, out, stride);
 }
 
-void readSharpSpanIn (ReadLanes lanes, const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
+void readSharpSpanIn (LaneWidth lanes, const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
                       const double* phases, int count, float* out, int stride) noexcept
 {
     if (set.tables.empty())
@@ -422,7 +422,7 @@ void readSharpSpanIn (ReadLanes lanes, const VeskTableSet& set, const ReadCtx& c
                             mipLower,
                             mipUpper };
 #if VESK_WIDE_LANES_AVX
-    if (lanes == ReadLanes::wide && wideLanesAvailable())
+    if (lanes == LaneWidth::wide && wideLanesAvailable())
     {
         sharpSpanWide (src, phases, count, out, stride);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/WideLanes.h"
 #include "engine/wavetable/TableSet.h"
 
 namespace veskvoice
@@ -61,16 +62,8 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& ctx, const SharpRea
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int count, float* out, int stride) noexcept;
 
-/** Which lanes readSharpSpanIn works in: SSE, or AVX where the processor has it. */
-enum class ReadLanes
-{
-    narrow,
-    wide
-};
-
-/** readSharpSpan in the given lanes (wide falls back to narrow on a processor
-    without AVX); both give exactly the same values. */
-void readSharpSpanIn (ReadLanes lanes, const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
+/** readSharpSpan in the given lanes. */
+void readSharpSpanIn (LaneWidth lanes, const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
                       const double* phases, int count, float* out, int stride) noexcept;
 
 /** The same read worked one record at a time through every BLUR level and

@@ -1,6 +1,7 @@
 #include "engine/voice/ResoFilter.h"
 
 #include "engine/voice/VoiceLanes.h"
+#include "engine/voice/WideLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,43 +325,87 @@ namespace
 /** The modes four at a time in SIMD lanes (the count is a multiple of
     four), each lane keeping its own running sum. Without a glide the
     coefficients' glide terms (times t = 0) and without a burst the
-    injection (times e = 0) add exactly nothing, so those runs leave them out. */
-template <bool gliding, bool burst>
-veskvoice::Quad runModes (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
-                          const std::array<float, maxModes>& dGain, int count, float t, float x, float e) noexcept
+    injection (times e = 0) add exactly nothing, so those runs leave them out.
+    Lanes is Quad, or Octo for eight modes at once whose two halves add to
+    the sums one after the other, as two Quads would. */
+template <typename Lanes, bool gliding, bool burst>
+VESK_LANES_INLINE void runModeLanes (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
+                                     const std::array<float, maxModes>& dGain, size_t i, Lanes tq, Lanes xq, Lanes eq,
+                                     Lanes& product) noexcept
 {
-    using veskvoice::Quad;
-    const Quad tq = Quad::splat (t), xq = Quad::splat (x), eq = Quad::splat (e), two = Quad::splat (2.0f);
-    const auto glided = [&] (const float* value, const float* slope) {
+    const auto glided = [&] (const float* value, const float* slope) VESK_LANES_INLINE_LAMBDA {
         if constexpr (gliding)
-            return Quad::load (value) - Quad::load (slope) * tq;
+            return Lanes::load (value) - Lanes::load (slope) * tq;
         else
-            return Quad::load (value);
+            return Lanes::load (value);
     };
-    Quad sumq = Quad::splat (0.0f);
-    for (int m = 0; m < count; m += 4)
-    {
-        const auto i = (size_t) m;
-        const Quad m1 = Quad::load (&s.m1[i]), m2 = Quad::load (&s.m2[i]);
-        const Quad a1 = glided (&b.a1[i], &b.da1[i]);
-        const Quad a2 = glided (&b.a2[i], &b.da2[i]);
-        const Quad a3 = glided (&b.a3[i], &b.da3[i]);
-        Quad d;
-        if constexpr (burst)
-            d = xq + Quad::load (&b.inject[i]) * eq - m2;
-        else
-            d = xq - m2;
-        const Quad bp = a2 * d + a1 * m1;
-        const Quad lp = a3 * d + a2 * m1 + m2;
-        (two * bp - m1).store (&s.m1[i]);
-        (two * lp - m2).store (&s.m2[i]);
-        sumq = sumq + glided (&gain[i], &dGain[i]) * bp;
-    }
-    return sumq;
+    const Lanes m1 = Lanes::load (&s.m1[i]), m2 = Lanes::load (&s.m2[i]);
+    const Lanes a1 = glided (&b.a1[i], &b.da1[i]);
+    const Lanes a2 = glided (&b.a2[i], &b.da2[i]);
+    const Lanes a3 = glided (&b.a3[i], &b.da3[i]);
+    Lanes d;
+    if constexpr (burst)
+        d = xq + Lanes::load (&b.inject[i]) * eq - m2;
+    else
+        d = xq - m2;
+    const Lanes bp = a2 * d + a1 * m1;
+    const Lanes lp = a3 * d + a2 * m1 + m2;
+    (2.0f * bp - m1).store (&s.m1[i]);
+    (2.0f * lp - m2).store (&s.m2[i]);
+    product = glided (&gain[i], &dGain[i]) * bp;
 }
-} // namespace
 
-float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+struct NarrowModes
+{
+    template <bool gliding, bool burst>
+    VESK_LANES_INLINE static veskvoice::Quad run (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
+                                                  const std::array<float, maxModes>& dGain, int count, float t, float x,
+                                                  float e) noexcept
+    {
+        using veskvoice::Quad;
+        const Quad tq = Quad::splat (t), xq = Quad::splat (x), eq = Quad::splat (e);
+        Quad sumq = Quad::splat (0.0f), product;
+        for (int m = 0; m < count; m += 4)
+        {
+            runModeLanes<Quad, gliding, burst> (b, s, gain, dGain, (size_t) m, tq, xq, eq, product);
+            sumq = sumq + product;
+        }
+        return sumq;
+    }
+};
+
+#if VESK_WIDE_LANES_AVX
+struct WideModes
+{
+    template <bool gliding, bool burst>
+    VESK_AVX static veskvoice::Quad run (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
+                                         const std::array<float, maxModes>& dGain, int count, float t, float x, float e) noexcept
+    {
+        using veskvoice::Octo;
+        using veskvoice::Quad;
+        const Octo tq = Octo::splat (t), xq = Octo::splat (x), eq = Octo::splat (e);
+        Quad sumq = Quad::splat (0.0f);
+        int m = 0;
+        for (; m + 8 <= count; m += 8)
+        {
+            Octo product;
+            runModeLanes<Octo, gliding, burst> (b, s, gain, dGain, (size_t) m, tq, xq, eq, product);
+            sumq = sumq + product.low();
+            sumq = sumq + product.high();
+        }
+        if (m < count)
+        {
+            Quad product;
+            runModeLanes<Quad, gliding, burst> (b, s, gain, dGain, (size_t) m, tq.low(), xq.low(), eq.low(), product);
+            sumq = sumq + product;
+        }
+        return sumq;
+    }
+};
+#endif
+
+template <typename Modes>
+VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {
     if (! s.mixInitialised)
     {
@@ -410,10 +455,11 @@ float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel,
 
     const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
     const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
-    const veskvoice::Quad sumq = t > 0.0f ? (e != 0.0f ? runModes<true, true> (b, s, gain, dGain, count, t, x, e)
-                                                       : runModes<true, false> (b, s, gain, dGain, count, t, x, e))
-                                          : (e != 0.0f ? runModes<false, true> (b, s, gain, dGain, count, t, x, e)
-                                                       : runModes<false, false> (b, s, gain, dGain, count, t, x, e));
+    const veskvoice::Quad sumq =
+        t > 0.0f ? (e != 0.0f ? Modes::template run<true, true> (b, s, gain, dGain, count, t, x, e)
+                              : Modes::template run<true, false> (b, s, gain, dGain, count, t, x, e))
+                 : (e != 0.0f ? Modes::template run<false, true> (b, s, gain, dGain, count, t, x, e)
+                              : Modes::template run<false, false> (b, s, gain, dGain, count, t, x, e));
     float sums[4];
     sumq.store (sums);
     const float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
@@ -449,5 +495,33 @@ float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel,
     }
     s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
     return x + (wet - x) * s.smoothedMix;
+}
+
+float processResoBankNarrow (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+{
+    return processResoBankWith<NarrowModes> (b, s, channel, x);
+}
+
+#if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY float processResoBankWide (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+{
+    return processResoBankWith<WideModes> (b, s, channel, x);
+}
+#endif
+} // namespace
+
+float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+{
+    return processResoBankIn (veskvoice::widestLanes(), b, s, channel, x);
+}
+
+float processResoBankIn (veskvoice::LaneWidth lanes, const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
+{
+#if VESK_WIDE_LANES_AVX
+    if (lanes == veskvoice::LaneWidth::wide && veskvoice::wideLanesAvailable())
+        return processResoBankWide (b, s, channel, x);
+#endif
+    (void) lanes;
+    return processResoBankNarrow (b, s, channel, x);
 }
 } // namespace veskreso

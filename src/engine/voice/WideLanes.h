@@ -21,6 +21,18 @@ namespace veskvoice
 /** Whether this processor and its system run the AVX forms. */
 bool wideLanesAvailable() noexcept;
 
+/** Which lanes a function offering both forms works in: SSE, or AVX where
+    the processor has it (wide falls back to narrow elsewhere). Both give
+    exactly the same values; the choice is there so both can be checked. */
+enum class LaneWidth
+{
+    narrow,
+    wide
+};
+
+/** The widest lanes this processor runs. */
+inline LaneWidth widestLanes() noexcept { return wideLanesAvailable() ? LaneWidth::wide : LaneWidth::narrow; }
+
 #if VESK_WIDE_LANES_AVX
 /** Two Quads side by side in one AVX register (lanes 0..3 the low one, 4..7
     the high one); each operation is the plain IEEE one per lane, no fused
@@ -33,6 +45,9 @@ struct Octo
     {
         return { _mm256_insertf128_ps (_mm256_castps128_ps256 (low.v), high.v, 1) };
     }
+    VESK_AVX static Octo load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
+    VESK_AVX static Octo splat (float x) noexcept { return { _mm256_set1_ps (x) }; }
+    VESK_AVX void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
     /** Four floats from each pointer. */
     VESK_AVX static Octo rows (const float* low, const float* high) noexcept
     {

@@ -162,14 +162,14 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
             // One voice's span of phases (a count that leaves a partial group of four), every other slot
             // written, in SSE lanes and in AVX lanes (where the processor has them).
             const int count = (int) phases.size() - 1;
-            for (auto lanes : { ReadLanes::narrow, ReadLanes::wide })
+            for (auto lanes : { LaneWidth::narrow, LaneWidth::wide })
             {
                 std::vector<float> span (2 * (size_t) count, 7.0f);
                 readSharpSpanIn (lanes, *set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
                 for (int k = 0; k < count; ++k)
                 {
                     ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k])
-                        << m.lower << " " << phases[(size_t) k] << " wide " << (lanes == ReadLanes::wide);
+                        << m.lower << " " << phases[(size_t) k] << " wide " << (lanes == LaneWidth::wide);
                     ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
                 }
             }

@@ -18,7 +18,8 @@ constexpr double rate = 48000.0;
 /** Runs the set-up every 8 samples as the voice does and the bank on both
     channels; the strike fires on the first set-up when excite is above 0. */
 juce::AudioBuffer<float> render (const ResoSetupInput& in, const juce::AudioBuffer<float>& input,
-                                 double sampleRate = rate)
+                                 double sampleRate = rate, veskvoice::LaneWidth lanes = veskvoice::widestLanes(),
+                                 const ResoSetupInput* later = nullptr)
 {
     ResoCoefficients block;
     ResoBankState banks[2];
@@ -28,9 +29,9 @@ juce::AudioBuffer<float> render (const ResoSetupInput& in, const juce::AudioBuff
     for (int i = 0; i < n; ++i)
     {
         if (i % 8 == 0)
-            setupReso (block, banks, 2, in, strike, sampleRate);
+            setupReso (block, banks, 2, later != nullptr && i >= n / 2 ? *later : in, strike, sampleRate);
         for (int c = 0; c < 2; ++c)
-            out.setSample (c, i, processResoBank (block, banks[c], c, input.getSample (0, i)));
+            out.setSample (c, i, processResoBankIn (lanes, block, banks[c], c, input.getSample (0, i)));
     }
     return out;
 }
@@ -358,4 +359,32 @@ TEST (ResoFilter, HighNotesRunOnlyTheModesBelowTheLimit)
     EXPECT_GT (measure::toneAmplitude (out, 0, rate, 20000.0, 0, 24000),
                10.0 * measure::toneAmplitude (out, 0, rate, 19000.0, 0, 24000));
     EXPECT_LT (measure::energyFractionAbove (out, 0, rate, 21000.0, 0, 24000), 1e-3);
+}
+
+TEST (ResoFilter, NarrowAndWideLanesRingAlike)
+{
+    // The bank in SSE lanes and in AVX lanes (where the processor has them) gives the same samples:
+    // a strike with noise coming in, a settings change that glides every mode, mode counts that fill
+    // the wide lanes or leave four over.
+    juce::AudioBuffer<float> noise (1, 9600);
+    std::minstd_rand random (5);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        noise.setSample (0, i, i < 4000 ? (float) random() / (float) random.max() - 0.5f : 0.0f);
+    for (float modes : { 32.0f, 12.0f, 5.0f })
+    {
+        auto in = ringing (materialStiff, 0.7f);
+        in.modes = modes;
+        in.voiceHz = 140.0f;
+        in.excite = 0.8f;
+        in.spread = 0.5f;
+        auto later = in;
+        later.inharm = 0.6f;
+        later.damp = 0.4f;
+        const auto narrow = render (in, noise, rate, veskvoice::LaneWidth::narrow, &later);
+        const auto wide = render (in, noise, rate, veskvoice::LaneWidth::wide, &later);
+        ASSERT_GT (measure::peak (narrow), 1.0e-3f) << modes;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < noise.getNumSamples(); ++i)
+                ASSERT_EQ (narrow.getSample (c, i), wide.getSample (c, i)) << modes << " channel " << c << " sample " << i;
+    }
 }
