@@ -395,13 +395,6 @@ VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases,
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int count, float* out, int stride) noexcept
 {
-    readSharpSpanIn (widestLanes(), set, c, mipLower, mipUpper, mipFrac, phases,
-                     count, out, stride);
-}
-
-void readSharpSpanIn (LaneWidth lanes, const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
-                      const double* phases, int count, float* out, int stride) noexcept
-{
     if (set.tables.empty())
     {
         for (int k = 0; k < count; ++k)
@@ -422,13 +415,12 @@ void readSharpSpanIn (LaneWidth lanes, const VeskTableSet& set, const ReadCtx& c
                             mipLower,
                             mipUpper };
 #if VESK_WIDE_LANES_AVX
-    if (lanes == LaneWidth::wide && wideLanesAvailable())
+    if (wideLanesAvailable())
     {
         sharpSpanWide (src, phases, count, out, stride);
         return;
     }
 #endif
-    (void) lanes;
     sharpSpanNarrow (src, phases, count, out, stride);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/voice/WideLanes.h"
 #include "engine/wavetable/TableSet.h"
 
 namespace veskvoice
@@ -61,10 +60,6 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& ctx, const SharpRea
     pair): out[k * stride] is what readOscillator gives phases[k]. */
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int count, float* out, int stride) noexcept;
-
-/** readSharpSpan in the given lanes. */
-void readSharpSpanIn (LaneWidth lanes, const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
-                      const double* phases, int count, float* out, int stride) noexcept;
 
 /** The same read worked one record at a time through every BLUR level and
     mip (what readOscillator does with BLUR on): the reference its faster

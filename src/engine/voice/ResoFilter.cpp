@@ -512,16 +512,10 @@ VESK_AVX_ENTRY float processResoBankWide (const ResoCoefficients& b, ResoBankSta
 
 float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {
-    return processResoBankIn (veskvoice::widestLanes(), b, s, channel, x);
-}
-
-float processResoBankIn (veskvoice::LaneWidth lanes, const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
-{
 #if VESK_WIDE_LANES_AVX
-    if (lanes == veskvoice::LaneWidth::wide && veskvoice::wideLanesAvailable())
+    if (veskvoice::wideLanesAvailable())
         return processResoBankWide (b, s, channel, x);
 #endif
-    (void) lanes;
     return processResoBankNarrow (b, s, channel, x);
 }
 } // namespace veskreso

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/voice/WideLanes.h"
-
 #include <array>
 #include <cstdint>
 
@@ -126,10 +124,6 @@ struct ResoBankState
 void setupReso (ResoCoefficients& block, ResoBankState* banks, int numBanks, const ResoSetupInput& in,
                 bool& strike, double sampleRate) noexcept;
 
-/** One sample of one channel's bank (channel 0 left, 1 right), in the widest lanes the processor runs. */
+/** One sample of one channel's bank (channel 0 left, 1 right). */
 float processResoBank (const ResoCoefficients& block, ResoBankState& bank, int channel, float x) noexcept;
-
-/** processResoBank in the given lanes. */
-float processResoBankIn (veskvoice::LaneWidth lanes, const ResoCoefficients& block, ResoBankState& bank, int channel,
-                         float x) noexcept;
 } // namespace veskreso

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/WideLanes.h"
 
 #include "engine/effects/EffectMath.h"
 
@@ -392,18 +393,46 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
     memories.storeTo (stateOf, count);
 }
 
-/** Runs `run` on the narrowest block of lanes that holds count voices, so a few voices pay for few lanes. */
+/** Runs `run` on the narrowest block of lanes of type Group that holds count voices, so a few voices pay for few lanes. */
+template <template <typename> class Run, typename Group, typename... Args>
+VESK_LANES_INLINE void onNarrowestBlockOf (int count, Args... args) noexcept
+{
+    static_assert (filterLaneGroup == LaneBlock<4, Group>::width);
+    count = std::clamp (count, 0, filterLaneGroup);
+    if (count <= LaneBlock<1, Group>::width)
+        Run<LaneBlock<1, Group>>::run (count, args...);
+    else if (count <= LaneBlock<2, Group>::width)
+        Run<LaneBlock<2, Group>>::run (count, args...);
+    else
+        Run<LaneBlock<4, Group>>::run (count, args...);
+}
+
+template <template <typename> class Run, typename... Args>
+void onNarrowestBlockNarrow (int count, Args... args) noexcept
+{
+    onNarrowestBlockOf<Run, Lanes> (count, args...);
+}
+
+#if VESK_WIDE_LANES_AVX
+template <template <typename> class Run, typename... Args>
+VESK_AVX_ENTRY void onNarrowestBlockWide (int count, Args... args) noexcept
+{
+    onNarrowestBlockOf<Run, OctoLanes> (count, args...);
+}
+#endif
+
+/** onNarrowestBlockOf in the widest lanes the processor runs. */
 template <template <typename> class Run, typename... Args>
 void onNarrowestBlock (int count, Args... args) noexcept
 {
-    static_assert (filterLaneGroup == LaneBlock<4>::width);
-    count = std::clamp (count, 0, filterLaneGroup);
-    if (count <= LaneBlock<1>::width)
-        Run<LaneBlock<1>>::run (count, args...);
-    else if (count <= LaneBlock<2>::width)
-        Run<LaneBlock<2>>::run (count, args...);
-    else
-        Run<LaneBlock<4>>::run (count, args...);
+#if VESK_WIDE_LANES_AVX
+    if (wideLanesAvailable())
+    {
+        onNarrowestBlockWide<Run> (count, args...);
+        return;
+    }
+#endif
+    onNarrowestBlockNarrow<Run> (count, args...);
 }
 
 template <typename Block>

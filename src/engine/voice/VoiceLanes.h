@@ -206,16 +206,17 @@ inline bool splitFourPhases (const double* p, double scale, int* whole, Quad& fr
 #endif
 }
 
-/** N groups of Lanes worked as one: each operation runs on every group
-    before the next operation starts, so the groups' dependency chains (a
-    ladder's eight saturations in a row, a state-variable step) overlap in
-    the core instead of running one group after another. Each lane still
-    computes exactly what the scalar code computes. */
-template <int N>
+/** N groups of lanes (Lanes, or any type with its operations) worked as
+    one: each operation runs on every group before the next operation
+    starts, so the groups' dependency chains (a ladder's eight saturations
+    in a row, a state-variable step) overlap in the core instead of running
+    one group after another. Each lane still computes exactly what the
+    scalar code computes. */
+template <int N, typename Group = Lanes>
 struct LaneBlock
 {
-    static constexpr int width = N * Lanes::width;
-    Lanes part[N];
+    static constexpr int width = N * Group::width;
+    Group part[N];
 
     template <typename Op>
     static VESK_LANES_INLINE LaneBlock each (Op op) noexcept
@@ -227,34 +228,37 @@ struct LaneBlock
     }
     static VESK_LANES_INLINE LaneBlock load (const float* p) noexcept
     {
-        return each ([p] (int i) { return Lanes::load (p + i * Lanes::width); });
+        return each ([p] (int i) VESK_LANES_INLINE_LAMBDA { return Group::load (p + i * Group::width); });
     }
-    static VESK_LANES_INLINE LaneBlock splat (float x) noexcept { return each ([x] (int) { return Lanes::splat (x); }); }
+    static VESK_LANES_INLINE LaneBlock splat (float x) noexcept
+    {
+        return each ([x] (int) VESK_LANES_INLINE_LAMBDA { return Group::splat (x); });
+    }
     VESK_LANES_INLINE void store (float* p) const noexcept
     {
         for (int i = 0; i < N; ++i)
-            part[i].store (p + i * Lanes::width);
+            part[i].store (p + i * Group::width);
     }
     template <typename Op>
     static VESK_LANES_INLINE LaneBlock pairwise (const LaneBlock& a, const LaneBlock& b, Op op) noexcept
     {
-        return each ([&] (int i) { return op (a.part[i], b.part[i]); });
+        return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return op (a.part[i], b.part[i]); });
     }
     friend VESK_LANES_INLINE LaneBlock operator+ (const LaneBlock& a, const LaneBlock& b) noexcept
     {
-        return pairwise (a, b, [] (Lanes x, Lanes y) { return x + y; });
+        return pairwise (a, b, [] (Group x, Group y) VESK_LANES_INLINE_LAMBDA { return x + y; });
     }
     friend VESK_LANES_INLINE LaneBlock operator- (const LaneBlock& a, const LaneBlock& b) noexcept
     {
-        return pairwise (a, b, [] (Lanes x, Lanes y) { return x - y; });
+        return pairwise (a, b, [] (Group x, Group y) VESK_LANES_INLINE_LAMBDA { return x - y; });
     }
     friend VESK_LANES_INLINE LaneBlock operator* (const LaneBlock& a, const LaneBlock& b) noexcept
     {
-        return pairwise (a, b, [] (Lanes x, Lanes y) { return x * y; });
+        return pairwise (a, b, [] (Group x, Group y) VESK_LANES_INLINE_LAMBDA { return x * y; });
     }
     friend VESK_LANES_INLINE LaneBlock operator/ (const LaneBlock& a, const LaneBlock& b) noexcept
     {
-        return pairwise (a, b, [] (Lanes x, Lanes y) { return x / y; });
+        return pairwise (a, b, [] (Group x, Group y) VESK_LANES_INLINE_LAMBDA { return x / y; });
     }
     friend VESK_LANES_INLINE LaneBlock operator+ (float a, const LaneBlock& b) noexcept { return splat (a) + b; }
     friend VESK_LANES_INLINE LaneBlock operator+ (const LaneBlock& a, float b) noexcept { return a + splat (b); }
@@ -265,11 +269,11 @@ struct LaneBlock
     friend VESK_LANES_INLINE LaneBlock operator/ (float a, const LaneBlock& b) noexcept { return splat (a) / b; }
     friend VESK_LANES_INLINE LaneBlock clampLanes (const LaneBlock& v, float low, float high) noexcept
     {
-        return each ([&] (int i) { return clampLanes (v.part[i], low, high); });
+        return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return clampLanes (v.part[i], low, high); });
     }
     friend VESK_LANES_INLINE LaneBlock sqrtLanes (const LaneBlock& v) noexcept
     {
-        return each ([&] (int i) { return sqrtLanes (v.part[i]); });
+        return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return sqrtLanes (v.part[i]); });
     }
 };
 

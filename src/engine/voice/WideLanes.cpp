@@ -1,5 +1,7 @@
 #include "engine/voice/WideLanes.h"
 
+#include <atomic>
+
 namespace veskvoice
 {
 namespace
@@ -16,11 +18,22 @@ bool detectWideLanes() noexcept
 }
 
 // Taken once at start-up, so the audio thread only reads a constant.
-const bool wideLanes = detectWideLanes();
+const bool processorHasWideLanes = detectWideLanes();
+std::atomic<bool> wideAllowed { true };
 } // namespace
 
 bool wideLanesAvailable() noexcept
 {
-    return wideLanes;
+    return processorHasWideLanes && wideAllowed.load (std::memory_order_relaxed);
+}
+
+ScopedLaneWidth::ScopedLaneWidth (LaneWidth width) noexcept
+    : previous (wideAllowed.exchange (width == LaneWidth::wide, std::memory_order_relaxed))
+{
+}
+
+ScopedLaneWidth::~ScopedLaneWidth()
+{
+    wideAllowed.store (previous, std::memory_order_relaxed);
 }
 } // namespace veskvoice

@@ -5,7 +5,8 @@
 /** The 8-lane AVX forms are compiled beside the SSE ones and chosen at run
     time, so the build still runs on processors without AVX. A function
     marked VESK_AVX may only be reached after wideLanesAvailable() said yes;
-    the values it works on (Octo) never cross into code compiled without it. */
+    the values it works on (Octo, OctoLanes) never cross into code compiled
+    without it: only functions marked so, or always inlined into them, hold them. */
 #if VESK_VOICE_LANES_SSE && (defined(__GNUC__) || defined(__clang__))
     #include <immintrin.h>
     #define VESK_WIDE_LANES_AVX 1
@@ -18,20 +19,30 @@
 
 namespace veskvoice
 {
-/** Whether this processor and its system run the AVX forms. */
+/** Whether the AVX forms run: this processor and its system have them and
+    no ScopedLaneWidth holds the lanes narrow. */
 bool wideLanesAvailable() noexcept;
 
-/** Which lanes a function offering both forms works in: SSE, or AVX where
-    the processor has it (wide falls back to narrow elsewhere). Both give
-    exactly the same values; the choice is there so both can be checked. */
 enum class LaneWidth
 {
-    narrow,
-    wide
+    narrow, ///< SSE
+    wide    ///< AVX where the processor has it
 };
 
-/** The widest lanes this processor runs. */
-inline LaneWidth widestLanes() noexcept { return wideLanesAvailable() ? LaneWidth::wide : LaneWidth::narrow; }
+/** Holds the lanes to a width while it lives. Both widths give exactly the
+    same values; this is there so each can be checked against the other. */
+class ScopedLaneWidth
+{
+public:
+    explicit ScopedLaneWidth (LaneWidth width) noexcept;
+    ~ScopedLaneWidth();
+
+    ScopedLaneWidth (const ScopedLaneWidth&) = delete;
+    ScopedLaneWidth& operator= (const ScopedLaneWidth&) = delete;
+
+private:
+    bool previous;
+};
 
 #if VESK_WIDE_LANES_AVX
 /** Two Quads side by side in one AVX register (lanes 0..3 the low one, 4..7
@@ -71,6 +82,34 @@ struct Octo
         c.v = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
         d.v = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
     }
+};
+
+/** Lanes in one AVX register: the same eight lanes and operations as Lanes. */
+struct OctoLanes
+{
+    static constexpr int width = 8;
+    __m256 v;
+
+    VESK_AVX static OctoLanes load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
+    VESK_AVX static OctoLanes splat (float x) noexcept { return { _mm256_set1_ps (x) }; }
+    VESK_AVX void store (float* p) const noexcept { _mm256_storeu_ps (p, v); }
+    friend VESK_AVX OctoLanes operator+ (OctoLanes a, OctoLanes b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
+    friend VESK_AVX OctoLanes operator- (OctoLanes a, OctoLanes b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
+    friend VESK_AVX OctoLanes operator* (OctoLanes a, OctoLanes b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
+    friend VESK_AVX OctoLanes operator/ (OctoLanes a, OctoLanes b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
+    friend VESK_AVX OctoLanes operator+ (float a, OctoLanes b) noexcept { return splat (a) + b; }
+    friend VESK_AVX OctoLanes operator+ (OctoLanes a, float b) noexcept { return a + splat (b); }
+    friend VESK_AVX OctoLanes operator- (float a, OctoLanes b) noexcept { return splat (a) - b; }
+    friend VESK_AVX OctoLanes operator- (OctoLanes a, float b) noexcept { return a - splat (b); }
+    friend VESK_AVX OctoLanes operator* (float a, OctoLanes b) noexcept { return splat (a) * b; }
+    friend VESK_AVX OctoLanes operator* (OctoLanes a, float b) noexcept { return a * splat (b); }
+    friend VESK_AVX OctoLanes operator/ (float a, OctoLanes b) noexcept { return splat (a) / b; }
+    /** Each lane within [low, high], as clampLanes on Lanes. */
+    friend VESK_AVX OctoLanes clampLanes (OctoLanes x, float low, float high) noexcept
+    {
+        return { _mm256_min_ps (_mm256_max_ps (x.v, _mm256_set1_ps (low)), _mm256_set1_ps (high)) };
+    }
+    friend VESK_AVX OctoLanes sqrtLanes (OctoLanes x) noexcept { return { _mm256_sqrt_ps (x.v) }; }
 };
 #endif
 } // namespace veskvoice

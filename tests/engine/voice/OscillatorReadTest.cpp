@@ -1,5 +1,6 @@
 #include "engine/voice/MipChoice.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/WideLanes.h"
 #include "engine/wavetable/TableSet.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,9 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
             const int count = (int) phases.size() - 1;
             for (auto lanes : { LaneWidth::narrow, LaneWidth::wide })
             {
+                const ScopedLaneWidth width (lanes);
                 std::vector<float> span (2 * (size_t) count, 7.0f);
-                readSharpSpanIn (lanes, *set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
+                readSharpSpan (*set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
                 for (int k = 0; k < count; ++k)
                 {
                     ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k])

@@ -1,5 +1,6 @@
 #include "engine/voice/ResoFilter.h"
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/WideLanes.h"
 #include "support/AllocationCounter.h"
 #include "support/Measure.h"
 
@@ -18,8 +19,7 @@ constexpr double rate = 48000.0;
 /** Runs the set-up every 8 samples as the voice does and the bank on both
     channels; the strike fires on the first set-up when excite is above 0. */
 juce::AudioBuffer<float> render (const ResoSetupInput& in, const juce::AudioBuffer<float>& input,
-                                 double sampleRate = rate, veskvoice::LaneWidth lanes = veskvoice::widestLanes(),
-                                 const ResoSetupInput* later = nullptr)
+                                 double sampleRate = rate, const ResoSetupInput* later = nullptr)
 {
     ResoCoefficients block;
     ResoBankState banks[2];
@@ -31,7 +31,7 @@ juce::AudioBuffer<float> render (const ResoSetupInput& in, const juce::AudioBuff
         if (i % 8 == 0)
             setupReso (block, banks, 2, later != nullptr && i >= n / 2 ? *later : in, strike, sampleRate);
         for (int c = 0; c < 2; ++c)
-            out.setSample (c, i, processResoBankIn (lanes, block, banks[c], c, input.getSample (0, i)));
+            out.setSample (c, i, processResoBank (block, banks[c], c, input.getSample (0, i)));
     }
     return out;
 }
@@ -380,8 +380,11 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
         auto later = in;
         later.inharm = 0.6f;
         later.damp = 0.4f;
-        const auto narrow = render (in, noise, rate, veskvoice::LaneWidth::narrow, &later);
-        const auto wide = render (in, noise, rate, veskvoice::LaneWidth::wide, &later);
+        const auto inLanes = [&] (veskvoice::LaneWidth width) {
+            const veskvoice::ScopedLaneWidth lanes (width);
+            return render (in, noise, rate, &later);
+        };
+        const auto narrow = inLanes (veskvoice::LaneWidth::narrow), wide = inLanes (veskvoice::LaneWidth::wide);
         ASSERT_GT (measure::peak (narrow), 1.0e-3f) << modes;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < noise.getNumSamples(); ++i)

@@ -1,4 +1,5 @@
 #include "VoiceRig.h"
+#include "engine/voice/WideLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,29 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           { { "f2_filttype", 1 } } }, // the section changes shape: a settings fade, the swap mid-run
     };
     expectAgreementWith (scenarios, 256, false, 1.0e-6);
+}
+
+TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
+{
+    // The table reads, the filters' lanes and the resonator banks in SSE and in AVX lanes (where the
+    // processor has them) give the same samples, through plain runs and the sample-by-sample path.
+    const std::vector<Scenario> scenarios {
+        { "held ladder parallel RESO, unison 8", true, 8,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
+            { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 28 }, { "f2_filtreso_excite", 0.5f }, { "posspread", 0.4f },
+            { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          24000 },
+        { "band-pass 24 dB, unison 3", false, 3, { { "filttype", 1 }, { "filtslope", 1 }, { "cutoff", 0.5f } } },
+    };
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        const auto inLanes = [&] (veskvoice::LaneWidth width) {
+            const veskvoice::ScopedLaneWidth lanes (width);
+            return renderChord (s, 256, s.samples);
+        };
+        const auto narrow = inLanes (veskvoice::LaneWidth::narrow), wide = inLanes (veskvoice::LaneWidth::wide);
+        ASSERT_GT (peakOf (narrow), 1.0e-3);
+        EXPECT_EQ (largestDifference (narrow, wide), 0.0);
+    }
 }
