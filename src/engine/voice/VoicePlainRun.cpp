@@ -27,15 +27,9 @@ bool heldStill (const tarvol::EnvState& s, const tarvol::EnvConfig& c, const tar
     return tarvol::HeldSustainStep::applies (s, c) && s.heldSustain + (c.sustain - s.heldSustain) * held.k == s.heldSustain;
 }
 
-bool sameFilterBlock (const FilterBlockSample& a, const FilterBlockSample& b) noexcept
-{
-    return a.cutoff == b.cutoff && a.filterEnv == b.filterEnv && a.resonance == b.resonance && a.keytrack == b.keytrack
-        && a.anchor == b.anchor;
-}
-
 /** Whether filter 1 runs alone through the run as one state-variable type,
     fully enabled, without BODY or a settings fade: then its lanes take the
-    whole run at once. */
+    whole run with no more of the section around them. */
 bool filter1Spans (const SampleFrame* frames, int count) noexcept
 {
     const auto& first = frames[0].section;
@@ -93,7 +87,6 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     const auto& f = frames[0];
     const auto& s = f.s;
     const int channels = f.reads.stereoRead ? 2 : 1;
-    const auto& setting = f.section.setting[0];
 
     // Sample j of voice k at [j * stride + k]; the lanes past the voices
     // filter silence with unit controls and are dropped.
@@ -104,10 +97,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         std::fill (g, g + size, 1.0f);
         std::fill (damping, damping + size, 1.0f);
     }
-    const bool sectionSpans = settings.sectionOn && filter1Spans (frames, count);
-    bool heldBlock = true;
-    for (int j = 1; j < count; ++j)
-        heldBlock = heldBlock && sameFilterBlock (frames[j].filterBlock[0], f.filterBlock[0]);
+    const bool spans = settings.sectionOn && filter1Spans (frames, count);
+    const bool held = filterBlockHolds (frames, count, 0);
+    const int type = f.section.setting[0].type;
     std::array<float, voiceGroupSize> gainLeft, gainRight;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
@@ -147,47 +139,14 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         if (channels == 2)
             readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[1] + k, stride);
 
-        // The filter controls of every sample, as the voice works them out
-        // sample by sample; while the block values hold, only the eco ramp
-        // moves, and once it rests at its target nothing moves at all.
-        if (sectionSpans)
-        {
-            FilterRunValues values;
-            float warpedStore = 0.0f;
-            // The ramp steps in registers: in the voice it would go through memory at every sample.
-            auto ramp = v.sound.controlRamp[0];
-            for (int j = 0; j < count; ++j)
-            {
-                const auto& block = frames[j].filterBlock[0];
-                if (j > 0 && heldBlock)
-                    filterControlsAgain (values, ramp, warpedStore, v.sound.controlMemo[0], setting.type,
-                                         settings.ecoFilters, v.samplesSinceStart + j);
-                else
-                    filterControlsFor (values, ramp, v.sound.controlPrimed[0], warpedStore, v.sound.controlMemo[0], block, {},
-                                       v.filterEnv.level, v.pitch, setting.type, settings.ecoFilters,
-                                       v.samplesSinceStart + j, e.sampleRate);
+        if (spans)
+            voiceControlsThroughRun (v, frames, count, settings, 0, held, [&] (int j, const FilterRunValues& c) {
                 const int at = j * stride + k;
-                g[at] = values.warped != nullptr ? *values.warped
-                                                 : filterWarpedCoefficient (setting.type, values.cutoffHz, e.sampleRate);
-                damping[at] = values.damping;
-                cutoffHz[at] = values.cutoffHz;
-                resonance[at] = values.resonance;
-                if (j == 0 && heldBlock && (! settings.ecoFilters || ramp.restsAt (v.sound.controlMemo[0].controls)))
-                {
-                    // Nothing moves: every later sample of the run takes these values.
-                    for (int later = 1; later < count; ++later)
-                    {
-                        const int to = later * stride + k;
-                        g[to] = g[at];
-                        damping[to] = damping[at];
-                        cutoffHz[to] = cutoffHz[at];
-                        resonance[to] = resonance[at];
-                    }
-                    break;
-                }
-            }
-            v.sound.controlRamp[0] = ramp;
-        }
+                g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (type, c.cutoffHz, e.sampleRate);
+                damping[at] = c.damping;
+                cutoffHz[at] = c.cutoffHz;
+                resonance[at] = c.resonance;
+            });
 
         const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
         gainLeft[(size_t) k] = amp * levelGain * v.panGain[0];
@@ -196,32 +155,34 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.sound.morph = s.position;
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
-        v.samplesSinceStart += count;
     }
 
-    // The filter section: none, filter 1's lanes through the whole run, or the section sample by sample.
-    if (! settings.sectionOn)
-    {
-        for (int c = 0; c < channels; ++c)
-            std::copy (in[c], in[c] + count * stride, out[c]);
-    }
-    else if (sectionSpans)
+    // The filter section, its controls counted from the run's first sample:
+    // filter 1's lanes alone through the whole run, or the whole section.
+    if (spans)
     {
         for (int c = 0; c < channels; ++c)
         {
             std::array<FilterInstanceState*, voiceGroupSize> states;
             for (int k = 0; k < voiceCount; ++k)
                 states[(size_t) k] = &voices[k]->sound.filters[0][(size_t) c];
-            runStateVariableSpan (states.data(), voiceCount, setting.type, setting.slope24 == 1, g, damping, cutoffHz,
+            runStateVariableSpan (states.data(), voiceCount, type, f.section.setting[0].slope24 == 1, g, damping, cutoffHz,
                                   resonance, in[c], out[c], count, stride);
         }
     }
-    else
+    else if (settings.sectionOn)
     {
         const float* const from[2] { in[0], in[1] };
         float* const to[2] { out[0], out[1] };
         runPlainSection (voices, voiceCount, frames, count, settings, step.data(), from, to, channels);
     }
+    else
+    {
+        for (int c = 0; c < channels; ++c)
+            std::copy (in[c], in[c] + count * stride, out[c]);
+    }
+    for (int k = 0; k < voiceCount; ++k)
+        voices[k]->samplesSinceStart += count;
 
     for (int j = 0; j < count; ++j)
     {

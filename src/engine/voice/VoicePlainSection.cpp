@@ -5,6 +5,7 @@
 #include "engine/voice/VoiceResoSetup.h"
 #include "engine/voice/VoiceSoundPath.h"
 
+#include <algorithm>
 #include <array>
 
 // A voice's filters depend on nothing but its own input and controls, so
@@ -159,34 +160,26 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
 void PlainSectionScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
                                              const PlainRunSettings& settings) noexcept
 {
-    const auto& e = *settings.engine;
-    for (int k = 0; k < voiceCount; ++k)
+    for (size_t f = 0; f < 2; ++f)
     {
-        auto& v = *voices[k];
-        const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
-        for (int j = 0; j < count; ++j)
-        {
-            const auto& frame = frames[j];
-            const int at = j * stride + k;
-            for (size_t f = 0; f < 2; ++f)
-            {
-                auto& c = values[f][(size_t) at];
-                c = {};
-                if (! (f == 0 ? frame.runFilter1 : frame.runFilter2))
-                    continue;
-                float& store = coefficient[f][(size_t) at];
-                filterControlsFor (c, v.sound.controlRamp[f], v.sound.controlPrimed[f], store, v.sound.controlMemo[f],
-                                   frame.filterBlock[f], {}, env[f]->level, v.pitch, frame.section.setting[f].type,
-                                   settings.ecoFilters, v.samplesSinceStart + j, e.sampleRate);
+        if (! (f == 0 ? frames[0].runFilter1 : frames[0].runFilter2))
+            continue;
+        const bool held = filterBlockHolds (frames, count, f);
+        for (int k = 0; k < voiceCount; ++k)
+            voiceControlsThroughRun (*voices[k], frames, count, settings, f, held, [&] (int j, const FilterRunValues& c) {
+                const auto at = (size_t) (j * stride + k);
+                auto& kept = values[f][at];
+                kept = c;
                 if (c.warped != nullptr)
                 {
-                    store = *c.warped;
-                    c.warped = &store;
+                    coefficient[f][at] = *c.warped;
+                    kept.warped = &coefficient[f][at];
                 }
-            }
-            resoDue[(size_t) at] = frame.anyReso && resoSetupDue (v.sound, settings.resoInterval);
-        }
+            });
     }
+    for (int k = 0; k < voiceCount; ++k)
+        for (int j = 0; j < count; ++j)
+            resoDue[(size_t) (j * stride + k)] = frames[j].anyReso && resoSetupDue (voices[k]->sound, settings.resoInterval);
 }
 
 void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
@@ -216,8 +209,14 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
     const auto through = [&] (int f, const Channels& x, Channels& y) {
         filterThroughRun (voices, voiceCount, frames, count, settings, steps, scratch, f, x, y, channels);
     };
-    // Each voice sample blended by the enables of its own sample.
-    const auto blend = [&] (const Channels& from, const Channels& wet, int f, Channels& to) {
+    // Each voice sample blended by the enables of its own sample; a filter
+    // fully enabled through the run gives its own output.
+    const auto blended = [&] (const Channels& from, const Channels& wet, int f, Channels& to) -> const Channels* {
+        bool whole = true;
+        for (int j = 0; j < count; ++j)
+            whole = whole && (f == 0 ? frames[j].section.g1 : frames[j].section.g2) >= 1.0f;
+        if (whole)
+            return &wet;
         for (int c = 0; c < channels; ++c)
             for (int j = 0; j < count; ++j)
             {
@@ -230,6 +229,7 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
                                                         : 0.0f;
                 }
             }
+        return &to;
     };
 
     const Channels* result = &dry;
@@ -238,16 +238,14 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
         if (run1)
         {
             through (0, dry, y1);
-            blend (dry, y1, 0, mixed);
-            result = &mixed;
+            result = blended (dry, y1, 0, mixed);
         }
         if (first.section.filter2InUse && run2)
         {
             auto& u = scratch.between;
             u = *result;
             through (1, u, y2);
-            blend (u, y2, 1, mixed);
-            result = &mixed;
+            result = blended (u, y2, 1, mixed);
         }
     }
     else if (run1 && run2)
@@ -268,17 +266,30 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
     {
         const int f = run1 ? 0 : 1;
         through (f, dry, y1);
-        blend (dry, y1, f, mixed);
-        result = &mixed;
+        result = blended (dry, y1, f, mixed);
     }
 
-    for (int k = 0; k < voiceCount; ++k)
-        for (int j = 0; j < count; ++j)
-            for (int c = 0; c < channels; ++c)
+    // BODY, the settings fade and the section enable; without them the filters' output is the section's.
+    bool finished = true;
+    for (int j = 0; j < count; ++j)
+    {
+        const auto& section = frames[j].section;
+        finished = finished && ! section.bodyOn && section.fade >= 1.0f && section.gs >= 1.0f;
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        if (finished)
+        {
+            std::copy ((*result)[(size_t) c].begin(), (*result)[(size_t) c].begin() + count * stride, out[c]);
+            continue;
+        }
+        for (int k = 0; k < voiceCount; ++k)
+            for (int j = 0; j < count; ++j)
             {
                 const auto at = (size_t) (j * stride + k);
                 out[c][at] = finishSection (voices[k]->sound, frames[j].section, c, dry[(size_t) c][at],
                                             (*result)[(size_t) c][at]);
             }
+    }
 }
 } // namespace veskvoice

@@ -16,6 +16,8 @@ namespace veskvoice
 struct FilterBlockSample
 {
     float cutoff = 1.0f, filterEnv = 0.0f, resonance = 0.0f, keytrack = 0.0f, anchor = 60.0f;
+
+    bool operator== (const FilterBlockSample&) const noexcept = default;
 };
 
 /** A voice's own modulation of one filter. */

@@ -29,6 +29,7 @@ struct Scenario
     Settings settings;
     int samples = 9600;
     Settings later {}; ///< set halfway through the render
+    int block = 256;   ///< the host's block size
 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
@@ -83,14 +84,16 @@ void expectAgreement (const juce::AudioBuffer<float>& rendered, const juce::Audi
     EXPECT_LE (largestDifference (rendered, reference), shareOfPeak * peak);
 }
 
-/** Each scenario rendered as a host plays it (block 256, filter lanes) agrees with its reference rendering. */
+/** Each scenario rendered as a host plays it (its block size, filter lanes) agrees with its reference
+    rendering, at referenceBlock or, when that is 0, at the scenario's own block size. */
 void expectAgreementWith (const std::vector<Scenario>& scenarios, int referenceBlock, bool referenceLanes,
                           double shareOfPeak)
 {
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE (s.name);
-        expectAgreement (renderChord (s, 256, s.samples), renderChord (s, referenceBlock, s.samples, referenceLanes),
+        expectAgreement (renderChord (s, s.block, s.samples),
+                         renderChord (s, referenceBlock > 0 ? referenceBlock : s.block, s.samples, referenceLanes),
                          shareOfPeak);
     }
 }
@@ -159,8 +162,22 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
             { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
           48000,
           { { "f2_filttype", 1 } } }, // the section changes shape: a settings fade, the swap mid-run
+        // Blocks of 100 leave runs shorter than the eco filter ramp's 16 samples.
+        { "held low-pass into ladder, unison 3, blocks of 100", true, 3,
+          { { "filttype", 0 }, { "cutoff", 0.7f }, { "f2_filttype", 4 }, { "f2_cutoff", 0.4f }, { "f2_resonance", 0.8f },
+            { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f }, { "f2_fattack", 0.002f },
+            { "f2_fdecay", 0.01f } },
+          24000,
+          { { "f2_cutoff", 0.6f } },
+          100 },
+        { "held band-pass, unison 8, blocks of 100", false, 8,
+          { { "filttype", 1 }, { "cutoff", 0.45f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
+            { "fdecay", 0.01f } },
+          24000,
+          { { "cutoff", 0.6f } },
+          100 },
     };
-    expectAgreementWith (scenarios, 256, false, 1.0e-6);
+    expectAgreementWith (scenarios, 0, false, 1.0e-6);
 }
 
 TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
