@@ -11,8 +11,8 @@
 // A voice's filters depend on nothing but its own input and controls, so
 // the section may take its filters one after another through a whole run
 // instead of both at every sample: a voice's resonator bank then stays in
-// the cache through the run, and lane filters keep their memories in
-// registers. RESO set-ups stay at the samples where the voice's own path
+// the cache through the run, and state-variable lanes keep their memories
+// in registers. RESO set-ups stay at the samples where the voice's own path
 // makes them, between that bank's samples.
 
 namespace veskvoice
