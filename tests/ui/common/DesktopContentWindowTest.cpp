@@ -34,9 +34,13 @@ struct WindowRig : PopoutRig
 };
 
 /** A one-step drag of a desktop window through its peer. A dragged window
-    follows the pointer itself, so the pointer is put where the drag ends. */
+    follows the pointer itself, so the pointer is put where the drag ends.
+    The pointer is the display's own, shared by every test running at once
+    on it: the tests that move it take turns. */
 void dragWindow (juce::Component& w, juce::Point<int> from, juce::Point<int> to)
 {
+    juce::InterProcessLock pointer ("VeskTestsDisplayPointer");
+    const juce::InterProcessLock::ScopedLockType turn (pointer);
     juce::Desktop::setMousePosition (w.getScreenPosition() + to);
     PeerDriver (w).drag (from, to, 1);
 }
