@@ -40,29 +40,33 @@ VESK_LANES_INLINE Value catmullRomOf (Value sm1, Value s0, Value s1, Value s2, V
     return ((a3 * t + a2) * t + a1) * t + s0;
 }
 
-/** The taps of four reads, lane k holding read k's. */
-struct FourTaps
+/** The taps of four reads, lane k holding read k's (in an Octo, two sets of
+    four reads, one in each half). */
+template <typename Value>
+struct FourTapsOf
 {
-    Quad sm1, s0, s1, s2;
+    Value sm1, s0, s1, s2;
 
-    /** Four reads whose taps lie side by side from each pointer (the tap
-        before the read's own): one load per read, then turned into taps. */
-    VESK_LANES_INLINE static FourTaps sideBySide (const float* a, const float* b, const float* c, const float* d) noexcept
+    /** Reads whose taps lie side by side: row r holds read r's four taps from
+        the one before its own, one load per read, then turned into taps. */
+    VESK_LANES_INLINE static FourTapsOf sideBySide (Value a, Value b, Value c, Value d) noexcept
     {
-        FourTaps r { Quad::load (a), Quad::load (b), Quad::load (c), Quad::load (d) };
-        Quad::transpose (r.sm1, r.s0, r.s1, r.s2);
+        FourTapsOf r { a, b, c, d };
+        Value::transpose (r.sm1, r.s0, r.s1, r.s2);
         return r;
     }
 
-    /** Four reads gathered tap by tap: tapAt (d) gives the Quad of every read's tap d, d in -1 .. 2. */
+    /** Reads gathered tap by tap: tapAt (d) gives every read's tap d, d in -1 .. 2. */
     template <typename TapAt>
-    VESK_LANES_INLINE static FourTaps gathered (TapAt&& tapAt) noexcept
+    VESK_LANES_INLINE static FourTapsOf gathered (TapAt&& tapAt) noexcept
     {
         return { tapAt (-1), tapAt (0), tapAt (1), tapAt (2) };
     }
 
-    VESK_LANES_INLINE Quad catmullRom (Quad t) const noexcept { return catmullRomOf (sm1, s0, s1, s2, t); }
+    VESK_LANES_INLINE Value catmullRom (Value t) const noexcept { return catmullRomOf (sm1, s0, s1, s2, t); }
 };
+
+using FourTaps = FourTapsOf<Quad>;
 
 /** Where a Catmull-Rom read of one mip level at one phase lands: worked
     out once for every record read at that mip and phase. */
@@ -154,7 +158,8 @@ VESK_LANES_INLINE void readSharpTable (const VeskTable& table, const ReadCtx& c,
     const float* ua = table.frame (c.frameA) + up.offset;
     const float* ub = table.frame (c.frameB) + up.offset;
     const bool unwrapped = lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask;
-    const FourTaps taps = unwrapped ? FourTaps::sideBySide (la + lo.i - 1, lb + lo.i - 1, ua + up.i - 1, ub + up.i - 1)
+    const FourTaps taps = unwrapped ? FourTaps::sideBySide (Quad::load (la + lo.i - 1), Quad::load (lb + lo.i - 1),
+                                                                          Quad::load (ua + up.i - 1), Quad::load (ub + up.i - 1))
                                     : FourTaps::gathered ([&] (int d) {
                                           const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
                                           return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
@@ -266,7 +271,8 @@ struct FourSpots
     VESK_LANES_INLINE Quad read (const float* record) const noexcept
     {
         const float* s = record + offset;
-        const FourTaps taps = unwrapped ? FourTaps::sideBySide (s + i[0] - 1, s + i[1] - 1, s + i[2] - 1, s + i[3] - 1)
+        const FourTaps taps = unwrapped ? FourTaps::sideBySide (Quad::load (s + i[0] - 1), Quad::load (s + i[1] - 1),
+                                                                              Quad::load (s + i[2] - 1), Quad::load (s + i[3] - 1))
                                         : FourTaps::gathered ([&] (int d) {
                                               return Quad::of (s[(i[0] + d) & mask], s[(i[1] + d) & mask], s[(i[2] + d) & mask],
                                                                s[(i[3] + d) & mask]);
@@ -314,23 +320,14 @@ struct TwoReadsWide
     {
         const float* sx = recordX + x.offset;
         const float* sy = recordY + y.offset;
-        Octo sm1, s0, s1, s2;
-        if (x.unwrapped && y.unwrapped)
-        {
-            sm1 = Octo::rows (sx + x.i[0] - 1, sy + y.i[0] - 1);
-            s0 = Octo::rows (sx + x.i[1] - 1, sy + y.i[1] - 1);
-            s1 = Octo::rows (sx + x.i[2] - 1, sy + y.i[2] - 1);
-            s2 = Octo::rows (sx + x.i[3] - 1, sy + y.i[3] - 1);
-            Octo::transposeHalves (sm1, s0, s1, s2);
-        }
-        else
-        {
-            sm1 = tap (sx, x, sy, y, -1);
-            s0 = tap (sx, x, sy, y, 0);
-            s1 = tap (sx, x, sy, y, 1);
-            s2 = tap (sx, x, sy, y, 2);
-        }
-        const Octo r = catmullRomOf (sm1, s0, s1, s2, Octo::of (x.t, y.t));
+        using Taps = FourTapsOf<Octo>;
+        const Taps taps = x.unwrapped && y.unwrapped
+                              ? Taps::sideBySide (Octo::rows (sx + x.i[0] - 1, sy + y.i[0] - 1),
+                                                  Octo::rows (sx + x.i[1] - 1, sy + y.i[1] - 1),
+                                                  Octo::rows (sx + x.i[2] - 1, sy + y.i[2] - 1),
+                                                  Octo::rows (sx + x.i[3] - 1, sy + y.i[3] - 1))
+                              : Taps::gathered ([&] (int d) VESK_LANES_INLINE_LAMBDA { return tap (sx, x, sy, y, d); });
+        const Octo r = taps.catmullRom (Octo::of (x.t, y.t));
         outX = r.low();
         outY = r.high();
     }

@@ -136,14 +136,8 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
             auto& v = *voices[k];
             auto& lane = group[(size_t) k];
             lane.state = &v.sound;
-            lane.values = {};
-            const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
-            for (size_t f = 0; f < 2; ++f)
-                if (f == 0 ? frame.runFilter1 : frame.runFilter2)
-                    filterControlsFor (lane.values[f], v.sound.controlRamp[f], v.sound.controlPrimed[f], lane.warped[f],
-                                       v.sound.controlMemo[f], frame.filterBlock[f], {}, env[f]->level, v.pitch,
-                                       frame.section.setting[f].type, settings.ecoFilters, v.samplesSinceStart + j,
-                                       e.sampleRate);
+            voiceFilterControls (v, frame, {}, settings.ecoFilters, v.samplesSinceStart + j, e.sampleRate, lane.values,
+                                 lane.warped);
             if (frame.anyReso && resoSetupDue (v.sound, settings.resoInterval))
                 setupVoiceResos (v.sound, reso, lane.values, {}, steps[k], channels == 2);
             lane.x[0] = in[0][j * stride + k];
@@ -242,10 +236,10 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
         }
         if (first.section.filter2InUse && run2)
         {
-            auto& u = scratch.between;
-            u = *result;
-            through (1, u, y2);
-            result = blended (u, y2, 1, mixed);
+            // The blend reads each sample before it writes it, so it may work in place.
+            const auto& x = *result;
+            through (1, x, y2);
+            result = blended (x, y2, 1, mixed);
         }
     }
     else if (run1 && run2)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceEngineState.h"
+#include "engine/voice/VoiceFilterControls.h"
 #include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoiceSoundPath.h"
 
@@ -26,63 +27,19 @@ struct PlainSectionScratch
 
         void workOut (VeskAudioProcessor::Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
                       const PlainRunSettings& settings) noexcept;
-
     };
 
     /** The voices' samples of one stage, both channels, sample j of voice k at [j * voiceGroupSize + k]. */
     using Channels = std::array<std::array<float, size>, 2>;
 
     Controls controls;
-    Channels dry, y1, y2, mixed, between;
+    Channels dry, y1, y2, mixed;
     /** A state-variable filter's controls through the run: coefficient, damping, cutoff (Hz) and resonance. */
     struct StateVariableControls
     {
         std::array<float, size> g, damping, cutoffHz, resonance;
     } stateVariable;
 };
-
-/** Whether filter f's block values hold through the run. */
-inline bool filterBlockHolds (const SampleFrame* frames, int count, size_t f) noexcept
-{
-    for (int j = 1; j < count; ++j)
-        if (! (frames[j].filterBlock[f] == frames[0].filterBlock[f]))
-            return false;
-    return true;
-}
-
-/** Filter f's controls of one voice through a run, as its own path works
-    them out sample by sample: take (j, values) receives sample j's, whose
-    coefficient it must copy at once. While the block values hold (`held`)
-    only the eco ramp moves, and once it rests nothing moves at all: every
-    later sample then takes the same values. */
-template <typename Take>
-void voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* frames, int count,
-                              const PlainRunSettings& settings, size_t f, bool held, Take&& take) noexcept
-{
-    const int type = frames[0].section.setting[f].type;
-    const float envelope = (f == 0 ? v.filterEnv : v.filter2Env).level;
-    // The ramp steps in registers: in the voice it would go through memory at every sample.
-    auto ramp = v.sound.controlRamp[f];
-    FilterRunValues c;
-    float store = 0.0f;
-    for (int j = 0; j < count; ++j)
-    {
-        if (j > 0 && held)
-            filterControlsAgain (c, ramp, store, v.sound.controlMemo[f], type, settings.ecoFilters, v.samplesSinceStart + j);
-        else
-            filterControlsFor (c, ramp, v.sound.controlPrimed[f], store, v.sound.controlMemo[f], frames[j].filterBlock[f], {},
-                               envelope, v.pitch, type, settings.ecoFilters, v.samplesSinceStart + j,
-                               settings.engine->sampleRate);
-        take (j, c);
-        if (j == 0 && held && (! settings.ecoFilters || ramp.restsAt (v.sound.controlMemo[f].controls)))
-        {
-            for (int later = 1; later < count; ++later)
-                take (later, c);
-            break;
-        }
-    }
-    v.sound.controlRamp[f] = ramp;
-}
 
 /** The filter section on a group of plain voices through a run: in[c] and
     out[c] hold sample j of voice k at [j * voiceGroupSize + k]; `steps` are

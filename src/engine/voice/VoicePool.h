@@ -102,13 +102,13 @@ struct VeskAudioProcessor::Voice
     void resetFilter2() noexcept { sound.clearFilter (1); }
 };
 
-/** Storage for every voice slot, allocated once; voices are constructed in
-    place, in index order, and never move, so pointers to them stay valid. */
 namespace veskvoice
 {
 struct PlainSectionScratch;
 }
 
+/** Storage for every voice slot, allocated once; voices are constructed in
+    place, in index order, and never move, so pointers to them stay valid. */
 class VeskAudioProcessor::VoicePool
 {
 public:

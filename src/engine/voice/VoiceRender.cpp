@@ -1,6 +1,7 @@
 #include "engine/voice/FilterSection.h"
 #include "engine/voice/OscillatorPhase.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/VoiceFilterControls.h"
 #include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceResoSetup.h"
@@ -709,22 +710,13 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             if (sectionOn)
             {
                 auto& controls = pending.values;
-                auto& warped = pending.warped;
-                controls = {};
-                const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
+                std::array<veskvoice::FilterVoiceOffsets, 2> offsets {};
                 for (int f = 0; f < 2; ++f)
-                {
-                    if (! (f == 0 ? runFilter1 : runFilter2))
-                        continue;
-                    veskvoice::FilterVoiceOffsets offsets;
                     if (ownFilter[(size_t) f])
-                        offsets = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]), v.offsetOf (filterRows[f][2]) };
-                    veskvoice::filterControlsFor (
-                        controls[(size_t) f], v.sound.controlRamp[(size_t) f], v.sound.controlPrimed[(size_t) f], warped[(size_t) f],
-                        v.sound.controlMemo[(size_t) f], filterBlock[(size_t) f], offsets,
-                        env[(size_t) f]->level, v.pitch, section.setting[(size_t) f].type, eco, v.samplesSinceStart,
-                        e.sampleRate);
-                }
+                        offsets[(size_t) f] = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]),
+                                                v.offsetOf (filterRows[f][2]) };
+                veskvoice::voiceFilterControls (v, frame, offsets, eco, v.samplesSinceStart, e.sampleRate, controls,
+                                                pending.warped);
                 if (anyReso && veskvoice::resoSetupDue (v.sound, resoInterval))
                 {
                     veskvoice::VoiceResoOffsets own {};

@@ -73,7 +73,7 @@ struct Octo
     friend VESK_AVX Octo operator* (float a, Octo b) noexcept { return { _mm256_mul_ps (_mm256_set1_ps (a), b.v) }; }
 
     /** Quad::transpose on both halves at once. */
-    VESK_AVX static void transposeHalves (Octo& a, Octo& b, Octo& c, Octo& d) noexcept
+    VESK_AVX static void transpose (Octo& a, Octo& b, Octo& c, Octo& d) noexcept
     {
         const __m256 t0 = _mm256_unpacklo_ps (a.v, b.v), t1 = _mm256_unpackhi_ps (a.v, b.v);
         const __m256 t2 = _mm256_unpacklo_ps (c.v, d.v), t3 = _mm256_unpackhi_ps (c.v, d.v);
