@@ -32,10 +32,29 @@ std::array<float, Halfband2x::numTaps> buildTaps() noexcept
             t = (float) ((double) t / sum);
     return h;
 }
-/** The even taps, last first: the sum over the real samples runs oldest to
-    newest over contiguous memory, four taps at a time. */
-const std::array<float, 32>& evenTapsOldestFirst() noexcept
+/** The even taps against a stream's last 32 samples, oldest first, four at
+    a time. The newest sample comes in a register: it was stored a moment
+    ago, and a four-wide load over a store still on its way waits for it. */
+float evenTapSum (const float* oldest, float newest) noexcept
 {
+    using veskvoice::Quad;
+    const auto& h = Halfband2x::evenTapsOldestFirst();
+    Quad acc = Quad::splat (0.0f);
+    for (int m = 0; m < 28; m += 4)
+        acc = acc + Quad::load (h.data() + m) * Quad::load (oldest + m);
+    return (acc + Quad::load (h.data() + 28) * Quad::shiftIn (Quad::load (oldest + 27), newest)).sum();
+}
+} // namespace
+
+const std::array<float, Halfband2x::numTaps>& Halfband2x::taps() noexcept
+{
+    static const auto table = buildTaps();
+    return table;
+}
+
+const std::array<float, 32>& Halfband2x::evenTapsOldestFirst() noexcept
+{
+    // The sum over the real samples then runs oldest to newest over contiguous memory.
     static const auto table = []
     {
         std::array<float, 32> t {};
@@ -46,29 +65,6 @@ const std::array<float, 32>& evenTapsOldestFirst() noexcept
     return table;
 }
 
-/** The even taps against a stream's last 32 samples, oldest first, four at
-    a time. The newest sample comes in a register: it was stored a moment
-    ago, and a four-wide load over a store still on its way waits for it. */
-float evenTapSum (const float* oldest, float newest) noexcept
-{
-    using veskvoice::Quad;
-    const auto& h = evenTapsOldestFirst();
-    Quad acc = Quad::splat (0.0f);
-    for (int m = 0; m < 28; m += 4)
-        acc = acc + Quad::load (h.data() + m) * Quad::load (oldest + m);
-    return (acc + Quad::load (h.data() + 28) * Quad::shiftIn (Quad::load (oldest + 27), newest)).sum();
-}
-
-/** Where the centre tap lands in a history: the sample 15 writes before the newest. */
-constexpr int centreInHistory = Halfband2x::History::size - 1 - (Halfband2x::centre - 1) / 2;
-} // namespace
-
-const std::array<float, Halfband2x::numTaps>& Halfband2x::taps() noexcept
-{
-    static const auto table = buildTaps();
-    return table;
-}
-
 void HalfbandUp2x::interpolate (float x, float& out0, float& out1) noexcept
 {
     // In the zero-stuffed stream the even taps meet the real samples and the
@@ -76,7 +72,7 @@ void HalfbandUp2x::interpolate (float x, float& out0, float& out1) noexcept
     const float v = flush (x);
     input.write (v);
     out0 = 2.0f * evenTapSum (input.oldestFirst(), v);
-    out1 = 2.0f * Halfband2x::taps()[Halfband2x::centre] * input.oldestFirst()[centreInHistory];
+    out1 = 2.0f * Halfband2x::taps()[Halfband2x::centre] * input.oldestFirst()[Halfband2x::centreInHistory];
 }
 
 float HalfbandDown2x::decimate (float first, float second) noexcept
@@ -85,7 +81,7 @@ float HalfbandDown2x::decimate (float first, float second) noexcept
     firsts.write (flush (first));
     const float newest = flush (second);
     seconds.write (newest);
-    return Halfband2x::taps()[Halfband2x::centre] * firsts.oldestFirst()[centreInHistory]
+    return Halfband2x::taps()[Halfband2x::centre] * firsts.oldestFirst()[Halfband2x::centreInHistory]
          + evenTapSum (seconds.oldestFirst(), newest);
 }
 } // namespace veskfx

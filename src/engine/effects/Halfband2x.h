@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/VoiceLanes.h"
+
 #include <array>
 #include <cstddef>
 
@@ -17,6 +19,10 @@ struct Halfband2x
 
     /** The shared taps, built once behind a thread-safe first-use guard. */
     static const std::array<float, numTaps>& taps() noexcept;
+
+    /** The even taps, last first: a stream's last 32 samples, oldest first,
+        meet them in order. */
+    static const std::array<float, 32>& evenTapsOldestFirst() noexcept;
 
     /** The last 32 samples of one stream, always readable oldest first
         without wrapping (each sample is kept twice). */
@@ -46,6 +52,26 @@ struct Halfband2x
         std::array<float, 2 * size> buf {};
         int writePos = 0;
     };
+
+    /** Where the centre tap lands in a history: the sample 15 writes before the newest. */
+    static constexpr int centreInHistory = History::size - 1 - (centre - 1) / 2;
+
+    /** The even taps against the last 32 samples of several streams side by
+        side: rows[r * rowStride + i] is stream i's r-th sample, oldest
+        first. Each lane sums in the order one stream's sum does, so it gives
+        exactly what that stream alone gives. */
+    template <typename Block>
+    VESK_LANES_INLINE static Block evenTapSumLanes (const float* rows, int rowStride) noexcept
+    {
+        const auto& h = evenTapsOldestFirst();
+        Block acc[4];
+        for (int l = 0; l < 4; ++l)
+            acc[l] = Block::splat (0.0f);
+        for (int m = 0; m < 32; m += 4)
+            for (int l = 0; l < 4; ++l)
+                acc[l] = acc[l] + Block::splat (h[(std::size_t) (m + l)]) * Block::load (rows + (m + l) * rowStride);
+        return (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    }
 };
 
 /** 2x upsampler: each input sample becomes two (the zero-stuffed stream filtered, gain 2). */
@@ -54,6 +80,9 @@ class HalfbandUp2x
 public:
     void reset() noexcept { input.reset(); }
     void interpolate (float x, float& out0, float& out1) noexcept;
+
+    /** The input's last samples, for running several upsamplers side by side. */
+    Halfband2x::History& history() noexcept { return input; }
 
 private:
     Halfband2x::History input;
@@ -71,6 +100,10 @@ public:
 
     /** The filter output at the later sample of the pair. */
     float decimate (float first, float second) noexcept;
+
+    /** The pairs' last first and second samples, for running several decimators side by side. */
+    Halfband2x::History& firstsHistory() noexcept { return firsts; }
+    Halfband2x::History& secondsHistory() noexcept { return seconds; }
 
 private:
     Halfband2x::History firsts, seconds;

@@ -393,6 +393,91 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
     memories.storeTo (stateOf, count);
 }
 
+/** ladderBlock through up to LadderSpanWork::samples samples, its
+    half-band filters and ladder steps in lanes: each voice's half-band
+    histories are laid side by side with its new samples, so every lane sums
+    as its own filter would, and the ladder memories stay in registers. */
+template <typename Block>
+void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
+                     const float* resonance, const float* in, float* out, int samples, int stride,
+                     LadderSpanWork& work) noexcept
+{
+    using veskfx::Halfband2x;
+    constexpr int w = Block::width, history = LadderSpanWork::history;
+    float* input = work.input.data();
+    float* firsts = work.firsts.data();
+    float* seconds = work.seconds.data();
+    float* output = work.output.data();
+    float s[4][w];
+    for (int i = 0; i < w; ++i)
+    {
+        // Lanes past the voices run on silence from rest and are dropped.
+        auto* voice = i < count ? states[i] : nullptr;
+        const float* up = voice != nullptr ? voice->upsampler.history().oldestFirst() : nullptr;
+        const float* first = voice != nullptr ? voice->downsampler.firstsHistory().oldestFirst() : nullptr;
+        const float* second = voice != nullptr ? voice->downsampler.secondsHistory().oldestFirst() : nullptr;
+        for (int r = 0; r < history; ++r)
+        {
+            input[r * w + i] = up != nullptr ? up[r] : 0.0f;
+            firsts[r * w + i] = first != nullptr ? first[r] : 0.0f;
+            seconds[r * w + i] = second != nullptr ? second[r] : 0.0f;
+        }
+        for (int j = 0; j < samples; ++j)
+            input[(history + j) * w + i] = voice != nullptr ? veskfx::flush (in[j * stride + i]) : 0.0f;
+        for (int k = 0; k < 4; ++k)
+            s[k][i] = voice != nullptr ? voice->ladderState[(size_t) k] : 0.0f;
+    }
+
+    const float centre = Halfband2x::taps()[Halfband2x::centre];
+    const Block two = Block::splat (2.0f), twiceCentre = Block::splat (2.0f * centre), centreTap = Block::splat (centre);
+    Block state[4] = { Block::load (s[0]), Block::load (s[1]), Block::load (s[2]), Block::load (s[3]) };
+    for (int j = 0; j < samples; ++j)
+    {
+        // Sample j's windows: the 32 rows ending at the row it wrote.
+        const int window = (j + 1) * w, centreRow = (j + 1 + Halfband2x::centreInHistory) * w;
+        const Block a = two * Halfband2x::evenTapSumLanes<Block> (input + window, w);
+        const Block b = twiceCentre * Block::load (input + centreRow);
+        const auto c = ladderCoefficientsOf (Block::load (g + j * stride), Block::load (resonance + j * stride));
+        flushLanes (transistorLadderStepOf (state, a, c, slope24)).store (firsts + (history + j) * w);
+        flushLanes (transistorLadderStepOf (state, b, c, slope24)).store (seconds + (history + j) * w);
+        (centreTap * Block::load (firsts + centreRow) + Halfband2x::evenTapSumLanes<Block> (seconds + window, w))
+            .store (output + j * w);
+    }
+    for (int k = 0; k < 4; ++k)
+        state[k].store (s[k]);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& voice = *states[i];
+        for (int k = 0; k < 4; ++k)
+            voice.ladderState[(size_t) k] = s[k][i];
+        auto& up = voice.upsampler.history();
+        auto& first = voice.downsampler.firstsHistory();
+        auto& second = voice.downsampler.secondsHistory();
+        for (int j = 0; j < samples; ++j)
+        {
+            const int row = (history + j) * w + i, at = j * stride + i;
+            up.write (input[row]);
+            first.write (firsts[row]);
+            second.write (seconds[row]);
+            out[at] = openAtHighCutoff (output[j * w + i], delayedDry (voice.dryDelay.data(), voice.dryWrite, in[at]),
+                                        cutoffHz[at], resonance[at]);
+        }
+    }
+}
+
+template <typename Block>
+void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
+                 const float* resonance, const float* in, float* out, int samples, int stride, LadderSpanWork& work) noexcept
+{
+    for (int from = 0; from < samples; from += LadderSpanWork::samples)
+    {
+        const int at = from * stride;
+        ladderSpanPass<Block> (states, count, slope24, g + at, cutoffHz + at, resonance + at, in + at, out + at,
+                               std::min (LadderSpanWork::samples, samples - from), stride, work);
+    }
+}
+
 /** Runs `run` on the narrowest block of lanes of type Group that holds count voices, so a few voices pay for few lanes. */
 template <template <typename> class Run, typename Group, typename... Args>
 VESK_LANES_INLINE void onNarrowestBlockOf (int count, Args... args) noexcept
@@ -445,6 +530,17 @@ struct LadderRun
 };
 
 template <typename Block>
+struct LadderSpanRun
+{
+    static void run (int count, FilterInstanceState* const* states, bool slope24, const float* g, const float* cutoffHz,
+                     const float* resonance, const float* in, float* out, int samples, int stride,
+                     LadderSpanWork* work) noexcept
+    {
+        ladderSpan<Block> (states, count, slope24, g, cutoffHz, resonance, in, out, samples, stride, *work);
+    }
+};
+
+template <typename Block>
 struct StateVariableSpanRun
 {
     static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
@@ -468,6 +564,13 @@ struct StateVariableRun
 void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
 {
     onNarrowestBlock<LadderRun> (count, lanes, slope24, sampleRate, out);
+}
+
+void runLadderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
+                    const float* resonance, const float* in, float* out, int samples, int stride,
+                    LadderSpanWork& work) noexcept
+{
+    onNarrowestBlock<LadderSpanRun> (count, states, slope24, g, cutoffHz, resonance, in, out, samples, stride, &work);
 }
 
 bool isStateVariableType (int type) noexcept

@@ -112,6 +112,26 @@ constexpr int filterLaneGroup = 4 * Lanes::width;
     lane i's instance. */
 void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept;
 
+/** Where runLadderSpan works: every lane's half-band streams through a run,
+    each after its last samples from before it, row r of lane i at [r * lanes + i]. */
+struct LadderSpanWork
+{
+    static constexpr int history = veskfx::Halfband2x::History::size;
+    /** The most samples one pass takes; longer spans go in passes. */
+    static constexpr int samples = 32;
+    static constexpr int rows = history + samples;
+    std::array<float, rows * filterLaneGroup> input, firsts, seconds;
+    std::array<float, samples * filterLaneGroup> output;
+};
+
+/** The transistor ladder on up to filterLaneGroup voices through `samples`
+    samples, laid out as in runStateVariableSpan (g the coefficient pre-warped
+    for twice the rate). Each output is what runFilterCore gives that lane's
+    instance with those controls. */
+void runLadderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
+                    const float* resonance, const float* in, float* out, int samples, int stride,
+                    LadderSpanWork& work) noexcept;
+
 /** Whether a type is one of the state-variable filters (LP, BP, HP, notch). */
 bool isStateVariableType (int type) noexcept;
 

@@ -6,6 +6,8 @@
     #define VESK_VOICE_LANES_SSE 1
 #endif
 
+#include "engine/effects/EffectMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -21,6 +23,9 @@
 
 namespace veskvoice
 {
+/** veskfx::flush under the lanes' name: kept when finite and above 1e-30 in size, else zero. */
+inline float flushLanes (float v) noexcept { return veskfx::flush (v); }
+
 /** Eight floats worked on together, one per voice: the filters of several
     voices run in step because every voice of a sample shares the filter
     settings. Each operation is the plain IEEE one per lane (no fused
@@ -52,6 +57,15 @@ struct Lanes
         return { _mm_min_ps (_mm_max_ps (v.lo, l), h), _mm_min_ps (_mm_max_ps (v.hi, l), h) };
     }
     friend Lanes sqrtLanes (Lanes v) noexcept { return { _mm_sqrt_ps (v.lo), _mm_sqrt_ps (v.hi) }; }
+    /** Each lane as veskfx::flush leaves a float. */
+    friend Lanes flushLanes (Lanes v) noexcept { return { flushed (v.lo), flushed (v.hi) }; }
+    static __m128 flushed (__m128 x) noexcept
+    {
+        const __m128 size = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+        const __m128 keep = _mm_and_ps (_mm_cmpgt_ps (size, _mm_set1_ps (1.0e-30f)),
+                                        _mm_cmplt_ps (size, _mm_set1_ps (HUGE_VALF)));
+        return _mm_and_ps (x, keep);
+    }
 #else
     float v[width];
 
@@ -93,6 +107,13 @@ struct Lanes
         Lanes r;
         for (int i = 0; i < width; ++i)
             r.v[i] = std::sqrt (a.v[i]);
+        return r;
+    }
+    friend Lanes flushLanes (Lanes a) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = flushLanes (a.v[i]);
         return r;
     }
 #endif
@@ -275,9 +296,13 @@ struct LaneBlock
     {
         return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return sqrtLanes (v.part[i]); });
     }
+    friend VESK_LANES_INLINE LaneBlock flushLanes (const LaneBlock& v) noexcept
+    {
+        return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return flushLanes (v.part[i]); });
+    }
 };
 
-/** The scalar twins of clampLanes and sqrtLanes, so code written once runs on one voice or on lanes. */
+/** The scalar twins of clampLanes and sqrtLanes (and flushLanes above), so code written once runs on one voice or on lanes. */
 inline float clampLanes (float v, float low, float high) noexcept { return std::clamp (v, low, high); }
 inline float sqrtLanes (float v) noexcept { return std::sqrt (v); }
 } // namespace veskvoice

@@ -11,9 +11,9 @@
 // A voice's filters depend on nothing but its own input and controls, so
 // the section may take its filters one after another through a whole run
 // instead of both at every sample: a voice's resonator bank then stays in
-// the cache through the run, and state-variable lanes keep their memories
-// in registers. RESO set-ups stay at the samples where the voice's own path
-// makes them, between that bank's samples.
+// the cache through the run, and the lanes of the state-variable types and
+// the ladder keep their memories in registers. RESO set-ups stay at the
+// samples where the voice's own path makes them, between that bank's samples.
 
 namespace veskvoice
 {
@@ -46,9 +46,9 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
     const auto& e = *settings.engine;
     const auto& setting = frames[0].section.setting[(size_t) f];
     const auto& values = controls.values[(size_t) f];
-    if (isStateVariableType (setting.type))
+    if (isStateVariableType (setting.type) || setting.type == filterLadder)
     {
-        auto& [g, damping, cutoffHz, resonance] = scratch.stateVariable;
+        auto& [g, damping, cutoffHz, resonance] = scratch.lanes;
         for (int j = 0; j < count; ++j)
             for (int k = 0; k < stride; ++k)
             {
@@ -71,31 +71,15 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
             std::array<FilterInstanceState*, voiceGroupSize> states;
             for (int k = 0; k < voiceCount; ++k)
                 states[(size_t) k] = &voices[k]->sound.filters[(size_t) f][(size_t) c];
-            runStateVariableSpan (states.data(), voiceCount, setting.type, setting.slope24 == 1, g.data(), damping.data(),
-                                  cutoffHz.data(), resonance.data(), x[(size_t) c].data(), y[(size_t) c].data(), count,
-                                  stride);
+            const bool slope24 = setting.slope24 == 1;
+            if (setting.type == filterLadder)
+                runLadderSpan (states.data(), voiceCount, slope24, g.data(), cutoffHz.data(), resonance.data(),
+                               x[(size_t) c].data(), y[(size_t) c].data(), count, stride, scratch.ladder);
+            else
+                runStateVariableSpan (states.data(), voiceCount, setting.type, slope24, g.data(), damping.data(),
+                                      cutoffHz.data(), resonance.data(), x[(size_t) c].data(), y[(size_t) c].data(), count,
+                                      stride);
         }
-        return;
-    }
-    if (setting.type == filterLadder)
-    {
-        for (int c = 0; c < channels; ++c)
-            for (int j = 0; j < count; ++j)
-            {
-                FilterLane lanes[filterLaneGroup];
-                for (int first = 0; first < voiceCount; first += filterLaneGroup)
-                {
-                    const int n = std::min (filterLaneGroup, voiceCount - first);
-                    for (int i = 0; i < n; ++i)
-                    {
-                        const auto at = (size_t) (j * stride + first + i);
-                        const auto& v = values[at];
-                        lanes[i] = { &voices[first + i]->sound.filters[(size_t) f][(size_t) c], x[(size_t) c][at],
-                                     v.cutoffHz, v.resonance, v.damping, v.warped };
-                    }
-                    runLadderLanes (lanes, n, setting.slope24 == 1, e.sampleRate, y[(size_t) c].data() + j * stride + first);
-                }
-            }
         return;
     }
     // Any other type voice by voice, its RESO set-ups between its bank's samples.

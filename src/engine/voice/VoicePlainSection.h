@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceEngineState.h"
+#include "engine/voice/VoiceFilter.h"
 #include "engine/voice/VoiceFilterControls.h"
 #include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoiceSoundPath.h"
@@ -34,11 +35,12 @@ struct PlainSectionScratch
 
     Controls controls;
     Channels dry, y1, y2, mixed;
-    /** A state-variable filter's controls through the run: coefficient, damping, cutoff (Hz) and resonance. */
-    struct StateVariableControls
+    /** A lane filter's controls through the run: coefficient, damping, cutoff (Hz) and resonance. */
+    struct LaneControls
     {
         std::array<float, size> g, damping, cutoffHz, resonance;
-    } stateVariable;
+    } lanes;
+    LadderSpanWork ladder;
 };
 
 /** The filter section on a group of plain voices through a run: in[c] and

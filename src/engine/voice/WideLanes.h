@@ -110,6 +110,13 @@ struct OctoLanes
         return { _mm256_min_ps (_mm256_max_ps (x.v, _mm256_set1_ps (low)), _mm256_set1_ps (high)) };
     }
     friend VESK_AVX OctoLanes sqrtLanes (OctoLanes x) noexcept { return { _mm256_sqrt_ps (x.v) }; }
+    friend VESK_AVX OctoLanes flushLanes (OctoLanes x) noexcept
+    {
+        const __m256 size = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v);
+        const __m256 keep = _mm256_and_ps (_mm256_cmp_ps (size, _mm256_set1_ps (1.0e-30f), _CMP_GT_OQ),
+                                           _mm256_cmp_ps (size, _mm256_set1_ps (HUGE_VALF), _CMP_LT_OQ));
+        return { _mm256_and_ps (x.v, keep) };
+    }
 };
 #endif
 } // namespace veskvoice

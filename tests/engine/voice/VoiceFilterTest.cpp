@@ -1,12 +1,16 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/WideLanes.h"
 #include "support/AllocationCounter.h"
 #include "support/Measure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
+#include <vector>
 
 using namespace veskvoice;
 namespace measure = vesktest::measure;
@@ -254,6 +258,65 @@ TEST (VoiceFilter, NaNIntoALadderDoesNotPoisonTheResampler)
             last = runFilterCore (refs, 0.1f, type, 1, 0, 1, 1000.0f, 0.5f, 0.5f, filterDamping (0.5f), rate, nullptr);
         EXPECT_TRUE (std::isfinite (last)) << type;
     }
+}
+
+TEST (VoiceFilter, LadderSpanGivesEachVoiceWhatItsOwnLadderGives)
+{
+    // Voices through a span longer than one pass, with controls that move
+    // every sample, a count that leaves lanes idle, and inputs that are
+    // silent, tiny, or not finite for a moment: every output the same bits
+    // as the voice's ladder run sample by sample, in both lane widths.
+    constexpr int stride = 16, samples = 75;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const int count : { 3, 11, 16 })
+        for (const int slope24 : { 0, 1 })
+            for (const auto width : { LaneWidth::narrow, LaneWidth::wide })
+            {
+                const ScopedLaneWidth lanes (width);
+                std::vector<float> in ((size_t) (samples * stride)), out (in.size()), g (in.size()), hz (in.size()),
+                    resonance (in.size());
+                std::mt19937 random (7);
+                std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+                for (int j = 0; j < samples; ++j)
+                    for (int k = 0; k < stride; ++k)
+                    {
+                        const auto at = (size_t) (j * stride + k);
+                        in[at] = k == 1 ? 1.0e-29f * noise (random) : (k == 2 ? 0.0f : 0.8f * noise (random));
+                        // The top voice opens past 16 kHz, where the dry input fades in.
+                        hz[at] = k == count - 1 ? 19000.0f : 300.0f + 2000.0f * (float) k + 40.0f * (float) j;
+                        resonance[at] = std::fmod (0.13f * (float) (k + j), 1.1f);
+                        g[at] = filterWarpedCoefficient (filterLadder, hz[at], rate);
+                    }
+                in[5 * stride] = nan;
+                in[40 * stride] = inf;
+                in[41 * stride] = -inf;
+
+                std::vector<FilterInstanceState> spanned ((size_t) count), own ((size_t) count);
+                std::vector<FilterInstanceState*> states;
+                for (int k = 0; k < count; ++k)
+                {
+                    spanned[(size_t) k].prepare (rate);
+                    own[(size_t) k].prepare (rate);
+                    states.push_back (&spanned[(size_t) k]);
+                }
+                auto work = std::make_unique<LadderSpanWork>();
+                runLadderSpan (states.data(), count, slope24 == 1, g.data(), hz.data(), resonance.data(), in.data(),
+                               out.data(), samples, stride, *work);
+                for (int k = 0; k < count; ++k)
+                {
+                    const auto refs = refsOf (own[(size_t) k]);
+                    for (int j = 0; j < samples; ++j)
+                    {
+                        const auto at = (size_t) (j * stride + k);
+                        const float y = runFilterCore (refs, in[at], filterLadder, slope24, 0, 1, hz[at], 0.5f,
+                                                       resonance[at], filterDamping (resonance[at]), rate, &g[at]);
+                        ASSERT_TRUE (std::isfinite (out[at]));
+                        ASSERT_EQ (std::memcmp (&y, &out[at], sizeof y), 0)
+                            << y << " vs " << out[at] << ": voice " << k << " of " << count << ", sample " << j
+                            << ", slope24 " << slope24 << ", width " << (int) width;
+                    }
+                }
+            }
 }
 
 TEST (VoiceFilter, PrewarpedCoefficientMatchesTheCoresOwn)
