@@ -502,13 +502,46 @@ float processResoBankNarrow (const ResoCoefficients& b, ResoBankState& s, int ch
     return processResoBankWith<NarrowModes> (b, s, channel, x);
 }
 
+template <typename Modes>
+VESK_LANES_INLINE void resoBankSpanWith (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                                         float* out, int count, int stride) noexcept
+{
+    for (int j = 0; j < count; ++j)
+        out[j * stride] = processResoBankWith<Modes> (b, s, channel, in[j * stride]);
+}
+
+void resoBankSpanNarrow (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out, int count,
+                        int stride) noexcept
+{
+    resoBankSpanWith<NarrowModes> (b, s, channel, in, out, count, stride);
+}
+
 #if VESK_WIDE_LANES_AVX
 VESK_AVX_ENTRY float processResoBankWide (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {
     return processResoBankWith<WideModes> (b, s, channel, x);
 }
+
+VESK_AVX_ENTRY void resoBankSpanWide (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                                      float* out, int count, int stride) noexcept
+{
+    resoBankSpanWith<WideModes> (b, s, channel, in, out, count, stride);
+}
 #endif
 } // namespace
+
+void processResoBankSpan (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out, int count,
+                          int stride) noexcept
+{
+#if VESK_WIDE_LANES_AVX
+    if (veskvoice::wideLanesAvailable())
+    {
+        resoBankSpanWide (b, s, channel, in, out, count, stride);
+        return;
+    }
+#endif
+    resoBankSpanNarrow (b, s, channel, in, out, count, stride);
+}
 
 float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {

@@ -126,4 +126,8 @@ void setupReso (ResoCoefficients& block, ResoBankState* banks, int numBanks, con
 
 /** One sample of one channel's bank (channel 0 left, 1 right). */
 float processResoBank (const ResoCoefficients& block, ResoBankState& bank, int channel, float x) noexcept;
+
+/** processResoBank through `count` samples, in[j * stride] to out[j * stride]. */
+void processResoBankSpan (const ResoCoefficients& block, ResoBankState& bank, int channel, const float* in, float* out,
+                          int count, int stride) noexcept;
 } // namespace veskreso

@@ -3,6 +3,7 @@
 #include "engine/voice/OscillatorPhase.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoicePlainScratch.h"
 #include "engine/voice/VoicePlainSection.h"
 #include "engine/voice/VoiceSoundPath.h"
 
@@ -82,7 +83,7 @@ bool voiceIsPlain (const Voice& v, bool settled, const PlainRunSettings& setting
 void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
                float* sumL, float* sumR) noexcept
 {
-    constexpr int stride = voiceGroupSize, size = frameRunLength * stride;
+    constexpr int stride = voiceGroupSize;
     const auto& e = *settings.engine;
     const auto& f = frames[0];
     const auto& s = f.s;
@@ -90,12 +91,20 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
 
     // Sample j of voice k at [j * stride + k]; the lanes past the voices
     // filter silence with unit controls and are dropped.
-    alignas (16) float in[2][size], out[2][size], g[size], damping[size], cutoffHz[size], resonance[size];
-    if (voiceCount < stride)
+    auto& scratch = *settings.scratch;
+    float* const in[2] { scratch.in[0].data(), scratch.in[1].data() };
+    float* const out[2] { scratch.out[0].data(), scratch.out[1].data() };
+    float* const g = scratch.lanes.g.data();
+    float* const damping = scratch.lanes.damping.data();
+    float* const cutoffHz = scratch.lanes.cutoffHz.data();
+    float* const resonance = scratch.lanes.resonance.data();
+    for (int j = 0; j < count; ++j)
     {
-        std::fill (in[0], in[0] + 2 * size, 0.0f);
-        std::fill (g, g + size, 1.0f);
-        std::fill (damping, damping + size, 1.0f);
+        const int from = j * stride + voiceCount, to = (j + 1) * stride;
+        for (auto* channel : in)
+            std::fill (channel + from, channel + to, 0.0f);
+        std::fill (g + from, g + to, 1.0f);
+        std::fill (damping + from, damping + to, 1.0f);
     }
     const bool spans = settings.sectionOn && filter1Spans (frames, count);
     const bool held = filterBlockHolds (frames, count, 0);
@@ -104,7 +113,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
 
     // The phases and the held envelopes' stage clocks: each voice's are a
     // chain of adds, so the voices step side by side rather than one after another.
-    std::array<std::array<double, frameRunLength>, voiceGroupSize> phases;
+    auto& phases = scratch.phases;
     std::array<double, voiceGroupSize> phase, step;
     std::array<float, voiceGroupSize> ampTime, filterTime, filter2Time;
     for (int k = 0; k < voiceCount; ++k)

@@ -10,12 +10,12 @@
 namespace veskvoice
 {
 struct VoiceEngineState;
-struct PlainSectionScratch;
+struct PlainRunScratch;
 
 /** The samples of a run whose shared values are worked out before the voices take them. */
 constexpr int frameRunLength = 32;
 /** The voices that take a run together, one SIMD lane each in the filters. */
-constexpr int voiceGroupSize = 16;
+constexpr int voiceGroupSize = 32;
 
 /** What holds for every voice through a run and decides, with the frames,
     whether the voices may take it plain. */
@@ -29,7 +29,7 @@ struct PlainRunSettings
     const std::array<veskblock::ResonatorBlockSettings, 2>* resonator = nullptr; ///< the block's RESO settings
     bool ecoControl = false;                                                    ///< the RESO set-ups' eco rate
     int resoInterval = 8;                                                        ///< samples between RESO set-ups
-    PlainSectionScratch* sectionScratch = nullptr;                               ///< where the filter section works
+    PlainRunScratch* scratch = nullptr;                                          ///< where the run works
 };
 
 /** Whether the frames let the voices run plain: every frame sounds and

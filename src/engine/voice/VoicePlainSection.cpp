@@ -21,7 +21,7 @@ namespace
 {
 using Voice = VeskAudioProcessor::Voice;
 constexpr int stride = voiceGroupSize;
-using Channels = PlainSectionScratch::Channels;
+using Channels = PlainRunScratch::Channels;
 
 /** Whether the section keeps its shape through the run: which filters run, their settings and routing. */
 bool shapeHolds (const SampleFrame* frames, int count) noexcept
@@ -39,7 +39,7 @@ bool shapeHolds (const SampleFrame* frames, int count) noexcept
 
 /** Filter f through the run on every voice: from x into y. */
 void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
-                       const PlainRunSettings& settings, const double* steps, PlainSectionScratch& scratch, int f,
+                       const PlainRunSettings& settings, const double* steps, PlainRunScratch& scratch, int f,
                        const Channels& x, Channels& y, int channels) noexcept
 {
     auto& controls = scratch.controls;
@@ -86,7 +86,7 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < count;)
         {
             const auto& frame = frames[j];
             const auto at = (size_t) (j * stride + k);
@@ -97,8 +97,21 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
                 if (runsReso (reso, f))
                     setupVoiceReso (v.sound, reso, f, values[at], {}, steps[k], channels == 2);
             }
+            if (setting.type == filterReso)
+            {
+                // The bank runs on to the next set-up in one go.
+                int end = j + 1;
+                while (end < count && ! controls.resoDue[(size_t) (end * stride + k)])
+                    ++end;
+                for (int c = 0; c < channels; ++c)
+                    veskreso::processResoBankSpan (v.sound.reso[(size_t) f], v.sound.filters[(size_t) f][(size_t) c].resoBank,
+                                                   c, x[(size_t) c].data() + at, y[(size_t) c].data() + at, end - j, stride);
+                j = end;
+                continue;
+            }
             for (int c = 0; c < channels; ++c)
                 y[(size_t) c][at] = runSectionFilter (v.sound, frame.section, values[at], f, c, x[(size_t) c][at]);
+            ++j;
         }
     }
 }
@@ -135,7 +148,7 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
 }
 } // namespace
 
-void PlainSectionScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
+void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
                                              const PlainRunSettings& settings) noexcept
 {
     for (size_t f = 0; f < 2; ++f)
@@ -169,7 +182,7 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
         sectionBySample (voices, voiceCount, frames, count, settings, steps, in, out, channels);
         return;
     }
-    auto& scratch = *settings.sectionScratch;
+    auto& scratch = *settings.scratch;
     scratch.controls.workOut (voices, voiceCount, frames, count, settings);
 
     const auto& first = frames[0];

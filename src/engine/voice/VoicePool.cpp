@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-VeskAudioProcessor::VoicePool::VoicePool() : plainSection (std::make_unique<veskvoice::PlainSectionScratch>())
+VeskAudioProcessor::VoicePool::VoicePool() : plainRun (std::make_unique<veskvoice::PlainRunScratch>())
 {
     storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (16));
 }

@@ -104,7 +104,7 @@ struct VeskAudioProcessor::Voice
 
 namespace veskvoice
 {
-struct PlainSectionScratch;
+struct PlainRunScratch;
 }
 
 /** Storage for every voice slot, allocated once; voices are constructed in
@@ -165,8 +165,8 @@ public:
     std::array<veskvoice::SharpReadInput, maxVoices> sharpReads {};
     std::array<float, maxVoices> sharpOut {};
     bool laneFilters = true;
-    /** Where a plain run's filter section works. */
-    std::unique_ptr<veskvoice::PlainSectionScratch> plainSection;
+    /** Where a plain run works. */
+    std::unique_ptr<veskvoice::PlainRunScratch> plainRun;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

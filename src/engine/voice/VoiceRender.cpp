@@ -795,7 +795,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     plain.resonator = &filterValues.resonator;
     plain.ecoControl = modEngine.ecoControlRate;
     plain.resoInterval = resoInterval;
-    plain.sectionScratch = pool.plainSection.get();
+    plain.scratch = pool.plainRun.get();
     for (int from = start; from < end; from += run)
     {
         const int n = juce::jmin (run, end - from);
