@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoicePlainRun.h"
+#include "engine/voice/VoicePlainScratch.h"
 #include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSoundPath.h"
 
@@ -10,18 +11,18 @@
 namespace veskvoice
 {
 /** A voice's controls of the filters that run at one sample, with its own
-    offsets; a filter that does not run keeps empty values. */
+    offsets and its filter envelopes' levels at that sample; a filter that
+    does not run keeps empty values. */
 inline void voiceFilterControls (VeskAudioProcessor::Voice& v, const SampleFrame& frame,
-                                 const std::array<FilterVoiceOffsets, 2>& offsets, bool eco, std::int64_t voiceSample,
-                                 double sampleRate, std::array<FilterRunValues, 2>& values,
-                                 std::array<float, 2>& warped) noexcept
+                                 const std::array<FilterVoiceOffsets, 2>& offsets, std::array<float, 2> envelopes,
+                                 bool eco, std::int64_t voiceSample, double sampleRate,
+                                 std::array<FilterRunValues, 2>& values, std::array<float, 2>& warped) noexcept
 {
     values = {};
-    const std::array<const tarvol::EnvState*, 2> env { &v.filterEnv, &v.filter2Env };
     for (size_t f = 0; f < 2; ++f)
         if (f == 0 ? frame.runFilter1 : frame.runFilter2)
             filterControlsFor (values[f], v.sound.controlRamp[f], v.sound.controlPrimed[f], warped[f],
-                               v.sound.controlMemo[f], frame.filterBlock[f], offsets[f], env[f]->level, v.pitch,
+                               v.sound.controlMemo[f], frame.filterBlock[f], offsets[f], envelopes[f], v.pitch,
                                frame.section.setting[f].type, eco, voiceSample, sampleRate);
 }
 
@@ -35,16 +36,17 @@ inline bool filterBlockHolds (const SampleFrame* frames, int count, size_t f) no
 }
 
 /** Filter f's controls of one voice through a run, as its own path works
-    them out sample by sample: take (j, values) receives sample j's, whose
-    coefficient it must copy at once. While the block values hold (`held`)
-    only the eco ramp moves, and once it rests nothing moves at all: every
-    later sample then takes the same values. */
+    them out sample by sample, from its filter envelope's level at each
+    sample: take (j, values) receives sample j's, whose coefficient it must
+    copy at once. While the block values and the envelope hold (`held`) only
+    the eco ramp moves, and once it rests nothing moves at all: every later
+    sample then takes the same values. */
 template <typename Take>
 void voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* frames, int count,
-                              const PlainRunSettings& settings, size_t f, bool held, Take&& take) noexcept
+                              const PlainRunSettings& settings, size_t f, bool held, VoiceEnvelopes::Levels envelope,
+                              Take&& take) noexcept
 {
     const int type = frames[0].section.setting[f].type;
-    const float envelope = (f == 0 ? v.filterEnv : v.filter2Env).level;
     // The ramp steps in registers: in the voice it would go through memory at every sample.
     auto ramp = v.sound.controlRamp[f];
     FilterRunValues c;
@@ -55,7 +57,7 @@ void voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* f
             filterControlsAgain (c, ramp, store, v.sound.controlMemo[f], type, settings.ecoFilters, v.samplesSinceStart + j);
         else
             filterControlsFor (c, ramp, v.sound.controlPrimed[f], store, v.sound.controlMemo[f], frames[j].filterBlock[f], {},
-                               envelope, v.pitch, type, settings.ecoFilters, v.samplesSinceStart + j,
+                               envelope.at (j), v.pitch, type, settings.ecoFilters, v.samplesSinceStart + j,
                                settings.engine->sampleRate);
         take (j, c);
         if (j == 0 && held && (! settings.ecoFilters || ramp.restsAt (v.sound.controlMemo[f].controls)))

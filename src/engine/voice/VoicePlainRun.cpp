@@ -5,16 +5,18 @@
 #include "engine/voice/VoiceFilter.h"
 #include "engine/voice/VoicePlainScratch.h"
 #include "engine/voice/VoicePlainSection.h"
+#include "engine/voice/VoiceSmoothing.h"
 #include "engine/voice/VoiceSoundPath.h"
 
 #include <algorithm>
 #include <array>
 
-// Held notes through steady settings are most of what a synth plays: their
-// voices need no smoothing, glide, envelope stage or modulation work, only
-// the phase, the table read, the filter and the gains. Here those run
-// voice by voice through a whole run of samples and the filters in SIMD
-// lanes through it, instead of every voice's whole path at every sample.
+// Notes through steady settings are most of what a synth plays: their
+// voices need no glide or modulation work, only the phase, the table read,
+// the envelopes, the filter and the gains. Here those run voice by voice
+// through a whole run of samples and the filters in SIMD lanes through it,
+// instead of every voice's whole path at every sample; once a voice's
+// envelopes and gains stand still in sustain, they are not stepped at all.
 
 namespace veskvoice
 {
@@ -46,6 +48,14 @@ bool filter1Spans (const SampleFrame* frames, int count) noexcept
     return true;
 }
 
+/** Whether the held step leaves every envelope of the voice where it is. */
+bool envelopesStill (const Voice& v, const PlainRunSettings& settings) noexcept
+{
+    const auto& e = *settings.engine;
+    return heldStill (v.ampEnv, e.ampEnv, settings.held) && heldStill (v.filterEnv, e.filterEnv, settings.held)
+        && (! settings.filter2Envelope || heldStill (v.filter2Env, e.filter2Env, settings.held));
+}
+
 /** The held step on an envelope it leaves still, after its stage clock moved on to `stageTime`. */
 void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
 {
@@ -71,13 +81,14 @@ bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSetting
     return true;
 }
 
-bool voiceIsPlain (const Voice& v, bool settled, const PlainRunSettings& settings) noexcept
+bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& settings) noexcept
 {
-    const auto& e = *settings.engine;
-    return v.isActive() && settled && ! v.gliding && ! v.stealing && ! (settings.harmonicOn && v.fromPattern)
-        && v.sound.levelStarted && v.sound.levelDb == 0.0f && heldStill (v.ampEnv, e.ampEnv, settings.held)
-        && heldStill (v.filterEnv, e.filterEnv, settings.held)
-        && (! settings.filter2Envelope || heldStill (v.filter2Env, e.filter2Env, settings.held));
+    // The amp envelope may move, but not into its end within the run: its
+    // attack, hold, decay or sustain, and no one-shot decay.
+    const auto& amp = v.ampEnv;
+    const bool ampGoesOn = amp.stage >= 1 && amp.stage <= 4 && settings.engine->ampEnv.mode != tarvol::envmode::oneShot;
+    return v.isActive() && detuneSettled && ! v.gliding && ! v.stealing && ! (settings.harmonicOn && v.fromPattern)
+        && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
 }
 
 void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
@@ -109,6 +120,14 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     const bool spans = settings.sectionOn && filter1Spans (frames, count);
     const bool held = filterBlockHolds (frames, count, 0);
     const int type = f.section.setting[0].type;
+    auto& envelopes = scratch.envelopes;
+    auto& gains = scratch.gains;
+    bool allStill = true;
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        envelopes.still[(size_t) k] = envelopesStill (*voices[k], settings) && smoothingSettled (*voices[k], s);
+        allStill = allStill && envelopes.still[(size_t) k];
+    }
     std::array<float, voiceGroupSize> gainLeft, gainRight;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
@@ -139,27 +158,55 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
-        holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
-        holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
-        if (settings.filter2Envelope)
-            holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
+        // The voice's gains at a sample, from its amp envelope's level then.
+        const auto gainsNow = [&] (float& left, float& right) {
+            const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
+            left = amp * levelGain * v.panGain[0];
+            right = amp * levelGain * v.panGain[1];
+        };
+        if (envelopes.still[(size_t) k])
+        {
+            holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
+            holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
+            if (settings.filter2Envelope)
+                holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
+            gainsNow (gainLeft[(size_t) k], gainRight[(size_t) k]);
+            if (! allStill)
+                for (int j = 0; j < count; ++j)
+                {
+                    gains[0][(size_t) (j * stride + k)] = gainLeft[(size_t) k];
+                    gains[1][(size_t) (j * stride + k)] = gainRight[(size_t) k];
+                }
+        }
+        else
+            for (int j = 0; j < count; ++j)
+            {
+                // Moving envelopes and gains step as on the voice's own path,
+                // one sample at a time (smoothing that has settled stays put).
+                const auto at = (size_t) (j * stride + k);
+                smoothVoice (v, frames[j].s);
+                tarvol::envAdvanceInline (v.ampEnv, e.ampEnv, e.sampleRate);
+                tarvol::envAdvanceInline (v.filterEnv, e.filterEnv, e.sampleRate);
+                if (settings.filter2Envelope)
+                    tarvol::envAdvanceInline (v.filter2Env, e.filter2Env, e.sampleRate);
+                envelopes.filter[0][at] = v.filterEnv.level;
+                envelopes.filter[1][at] = v.filter2Env.level;
+                gainsNow (gains[0][at], gains[1][at]);
+            }
         const double* voicePhases = phases[(size_t) k].data();
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
         if (channels == 2)
             readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[1] + k, stride);
 
         if (spans)
-            voiceControlsThroughRun (v, frames, count, settings, 0, held, [&] (int j, const FilterRunValues& c) {
+            voiceControlsThroughRun (v, frames, count, settings, 0, held && envelopes.still[(size_t) k],
+                                     envelopes.filterLevels (v, 0, k), [&] (int j, const FilterRunValues& c) {
                 const int at = j * stride + k;
                 g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (type, c.cutoffHz, e.sampleRate);
                 damping[at] = c.damping;
                 cutoffHz[at] = c.cutoffHz;
                 resonance[at] = c.resonance;
             });
-
-        const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
-        gainLeft[(size_t) k] = amp * levelGain * v.panGain[0];
-        gainRight[(size_t) k] = amp * levelGain * v.panGain[1];
 
         v.sound.morph = s.position;
         v.sound.levelDb = 0.0f;
@@ -197,19 +244,22 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     {
         const float* left = out[0] + j * stride;
         const float* right = out[channels - 1] + j * stride;
+        const float* toLeft = allStill ? gainLeft.data() : gains[0].data() + j * stride;
+        const float* toRight = allStill ? gainRight.data() : gains[1].data() + j * stride;
         float l = sumL[j], r = sumR[j];
         for (int k = 0; k < voiceCount; ++k)
         {
-            l += left[k] * gainLeft[(size_t) k];
-            r += right[k] * gainRight[(size_t) k];
+            l += left[k] * toLeft[k];
+            r += right[k] * toRight[k];
         }
         sumL[j] = l;
         sumR[j] = r;
     }
     // What a follower of each voice hears next: the mean of its last sample.
-    const float* lastLeft = out[0] + (count - 1) * stride;
-    const float* lastRight = out[channels - 1] + (count - 1) * stride;
+    const int last = (count - 1) * stride;
+    const float* lastLeft = allStill ? gainLeft.data() : gains[0].data() + last;
+    const float* lastRight = allStill ? gainRight.data() : gains[1].data() + last;
     for (int k = 0; k < voiceCount; ++k)
-        voices[k]->followInput = 0.5f * (lastLeft[k] * gainLeft[(size_t) k] + lastRight[k] * gainRight[(size_t) k]);
+        voices[k]->followInput = 0.5f * (out[0][last + k] * lastLeft[k] + out[channels - 1][last + k] * lastRight[k]);
 }
 } // namespace veskvoice

@@ -38,14 +38,16 @@ struct PlainRunSettings
 bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept;
 
 /** Whether a voice may run plain through plain frames: sounding, its
-    smoothing and detune settled (`settled`), not gliding or fading out,
-    its envelopes held in sustain where the held step no longer moves them,
-    and its level at 0 dB. */
-bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool settled, const PlainRunSettings& settings) noexcept;
+    detune settled (`detuneSettled`), not gliding or fading out, its level
+    at 0 dB, and its amp envelope short of its release and of the end of a
+    one-shot decay, so it sounds through the run. Its envelopes and its
+    gain and pan smoothing may still move: the run steps them sample by
+    sample as the voice's own path does. */
+bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool detuneSettled, const PlainRunSettings& settings) noexcept;
 
 /** Runs up to voiceGroupSize plain voices through `count` plain frames (at
-    most frameRunLength): each voice's phases, reads and gains, then the
-    filter section. Filter 1 alone as a state-variable type, fully enabled,
+    most frameRunLength): each voice's phases, reads, envelopes and gains,
+    then the filter section. Filter 1 alone as a state-variable type, fully enabled,
     without BODY or a settings fade, runs through the whole run in SIMD lanes
     with its controls worked out ahead; any other section runs sample by
     sample on the group, its controls and RESO set-ups as each voice would

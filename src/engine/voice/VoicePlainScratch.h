@@ -9,6 +9,31 @@
 
 namespace veskvoice
 {
+/** The filter envelopes' levels of a group's voices through a run: `still`
+    marks the voices whose envelopes stand still in sustain and whose gains
+    have settled, whose levels are their envelopes' own; a moving voice k's
+    level at sample j is at [j * voiceGroupSize + k]. */
+struct VoiceEnvelopes
+{
+    static constexpr int size = frameRunLength * voiceGroupSize;
+    std::array<std::array<float, size>, 2> filter;
+    std::array<bool, voiceGroupSize> still;
+
+    /** Voice k's filter f envelope levels through the run, one every `stride` floats. */
+    struct Levels
+    {
+        const float* first;
+        int stride;
+        float at (int j) const noexcept { return first[j * stride]; }
+    };
+    Levels filterLevels (const VeskAudioProcessor::Voice& v, size_t f, int k) const noexcept
+    {
+        if (still[(size_t) k])
+            return { &(f == 0 ? v.filterEnv : v.filter2Env).level, 0 };
+        return { filter[f].data() + k, voiceGroupSize };
+    }
+};
+
 /** Where a plain run works, its reads and its filter section, kept with
     the voice pool rather than on the audio thread's stack. */
 struct PlainRunScratch
@@ -22,6 +47,10 @@ struct PlainRunScratch
     Channels in, out;
     /** Each voice's phase at each sample of the run. */
     std::array<std::array<double, frameRunLength>, voiceGroupSize> phases;
+    /** Each voice's envelope levels at each sample of the run. */
+    VoiceEnvelopes envelopes;
+    /** Each voice's left and right gain at each sample of a run where an envelope moves. */
+    Channels gains;
 
     /** Every voice's filter controls of every sample, worked out voice by
         voice in time order as its own path does, and the samples where its
@@ -34,7 +63,7 @@ struct PlainRunScratch
         std::array<bool, size> resoDue;
 
         void workOut (VeskAudioProcessor::Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
-                      const PlainRunSettings& settings) noexcept;
+                      const PlainRunSettings& settings, const VoiceEnvelopes& envelopes) noexcept;
     };
 
     Controls controls;

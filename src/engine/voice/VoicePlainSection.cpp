@@ -122,6 +122,7 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
                       int channels) noexcept
 {
     const auto& e = *settings.engine;
+    const auto& envelopes = settings.scratch->envelopes;
     std::array<SectionVoice, voiceGroupSize> group;
     for (int j = 0; j < count; ++j)
     {
@@ -133,8 +134,8 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
             auto& v = *voices[k];
             auto& lane = group[(size_t) k];
             lane.state = &v.sound;
-            voiceFilterControls (v, frame, {}, settings.ecoFilters, v.samplesSinceStart + j, e.sampleRate, lane.values,
-                                 lane.warped);
+            voiceFilterControls (v, frame, {}, { envelopes.filterLevels (v, 0, k).at (j), envelopes.filterLevels (v, 1, k).at (j) },
+                                 settings.ecoFilters, v.samplesSinceStart + j, e.sampleRate, lane.values, lane.warped);
             if (frame.anyReso && resoSetupDue (v.sound, settings.resoInterval))
                 setupVoiceResos (v.sound, reso, lane.values, {}, steps[k], channels == 2);
             lane.x[0] = in[0][j * stride + k];
@@ -149,7 +150,7 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
 } // namespace
 
 void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
-                                             const PlainRunSettings& settings) noexcept
+                                         const PlainRunSettings& settings, const VoiceEnvelopes& envelopes) noexcept
 {
     for (size_t f = 0; f < 2; ++f)
     {
@@ -157,7 +158,8 @@ void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, c
             continue;
         const bool held = filterBlockHolds (frames, count, f);
         for (int k = 0; k < voiceCount; ++k)
-            voiceControlsThroughRun (*voices[k], frames, count, settings, f, held, [&] (int j, const FilterRunValues& c) {
+            voiceControlsThroughRun (*voices[k], frames, count, settings, f, held && envelopes.still[(size_t) k],
+                                     envelopes.filterLevels (*voices[k], f, k), [&] (int j, const FilterRunValues& c) {
                 const auto at = (size_t) (j * stride + k);
                 auto& kept = values[f][at];
                 kept = c;
@@ -183,7 +185,7 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
         return;
     }
     auto& scratch = *settings.scratch;
-    scratch.controls.workOut (voices, voiceCount, frames, count, settings);
+    scratch.controls.workOut (voices, voiceCount, frames, count, settings, scratch.envelopes);
 
     const auto& first = frames[0];
     const bool run1 = first.runFilter1, run2 = first.runFilter2;

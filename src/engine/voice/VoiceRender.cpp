@@ -6,6 +6,7 @@
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceResoSetup.h"
 #include "engine/voice/VoiceSampleFrame.h"
+#include "engine/voice/VoiceSmoothing.h"
 #include "engine/voice/VoiceSoundPath.h"
 #include "processor/StaticTables.h"
 
@@ -18,7 +19,7 @@
 // BODY), then the sounding voices a group at a time through the run: each
 // voice's smoothing, detune, glide, envelopes, per-voice modulation, FM and
 // table read, AIR and MESH, the filter section, amplitude, level and pan,
-// and its phase advance. Held voices through steady settings take the plain
+// and its phase advance. Voices through steady settings take the plain
 // run, which does only what they still need. While any effect runs per
 // voice, each voice's sound collects in its own buffers and the voices'
 // effect copies run after the sample loop.
@@ -32,6 +33,8 @@ constexpr double kPhaseUnitsPerRadian = 325.94932345220167; // 2048 / (2 pi)
 using veskvoice::SampleFrame;
 using veskvoice::wrapPhase;
 using veskvoice::SampleShared;
+using veskvoice::smoothingSettled;
+using veskvoice::smoothVoice;
 
 double fractional (double x) noexcept { return x - std::floor (x); }
 
@@ -48,15 +51,6 @@ auto remembered (F f) noexcept
         }
         return value;
     };
-}
-
-void smoothVoice (Voice& v, const SampleShared& s) noexcept
-{
-    v.gain += (v.gainTarget - v.gain) * s.coef8ms;
-    v.panGain[0] += (v.panGainTarget[0] - v.panGain[0]) * s.coef8ms;
-    v.panGain[1] += (v.panGainTarget[1] - v.panGain[1]) * s.coef8ms;
-    v.pan += (v.panTarget - v.pan) * s.coef8ms;
-    v.chordRank += (v.chordRankTarget - v.chordRank) * s.coef20ms;
 }
 
 void followDetune (Voice& v, const SampleShared& s) noexcept
@@ -94,16 +88,6 @@ void followGlide (Voice& v, const SampleShared& s) noexcept
         v.gliding = false;
     }
     v.phaseInc = v.freqCurrent * 2048.0 / s.sampleRate;
-}
-
-/** Whether smoothVoice leaves every value where it is. Its targets and
-    coefficients hold through a stretch, so then it does at every sample of it. */
-bool smoothingSettled (const Voice& v, const SampleShared& s) noexcept
-{
-    const auto still = [] (float x, float target, float coef) { return x + (target - x) * coef == x; };
-    return still (v.gain, v.gainTarget, s.coef8ms) && still (v.panGain[0], v.panGainTarget[0], s.coef8ms)
-        && still (v.panGain[1], v.panGainTarget[1], s.coef8ms) && still (v.pan, v.panTarget, s.coef8ms)
-        && still (v.chordRank, v.chordRankTarget, s.coef20ms);
 }
 
 /** Whether followDetune leaves the voice as it is through a stretch: its
@@ -715,8 +699,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                     if (ownFilter[(size_t) f])
                         offsets[(size_t) f] = { v.offsetOf (filterRows[f][0]), v.offsetOf (filterRows[f][1]),
                                                 v.offsetOf (filterRows[f][2]) };
-                veskvoice::voiceFilterControls (v, frame, offsets, eco, v.samplesSinceStart, e.sampleRate, controls,
-                                                pending.warped);
+                veskvoice::voiceFilterControls (v, frame, offsets, { v.filterEnv.level, v.filter2Env.level }, eco,
+                                                v.samplesSinceStart, e.sampleRate, controls, pending.warped);
                 if (anyReso && veskvoice::resoSetupDue (v.sound, resoInterval))
                 {
                     veskvoice::VoiceResoOffsets own {};
@@ -811,8 +795,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             const int last = juce::jmin (first + group, soundingCount);
             bool voicesPlain = framesPlain;
             for (int k = first; k < last && voicesPlain; ++k)
-                voicesPlain = veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k],
-                                                       pool.smoothingSettled[(size_t) k] && pool.detuneSettled[(size_t) k], plain);
+                voicesPlain = veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k], pool.detuneSettled[(size_t) k], plain);
             if (voicesPlain)
             {
                 veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data(), n, plain, sumL.data(),

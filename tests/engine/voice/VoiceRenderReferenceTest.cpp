@@ -143,10 +143,12 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           { { "filtslope", 1 }, { "cutoff", 0.5f }, { "resonance", 0.6f }, { "filtenv", 0.3f }, { "aattack", 0.002f },
             { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f } },
           48000 },
+        // The unison blend and width move halfway: the held voices' gains and pans glide through runs.
         { "held high-pass, unison 3, stereo read", false, 3,
           { { "filttype", 2 }, { "cutoff", 0.4f }, { "posspread", 0.4f }, { "aattack", 0.002f }, { "adecay", 0.01f },
             { "fattack", 0.002f }, { "fdecay", 0.01f } },
-          48000 },
+          48000,
+          { { "uniblend", 0.3f }, { "uniwidth", 1.0f } } },
         // Held through sections that run sample by sample on the group: RESO set-ups and strikes,
         // filters in series and in parallel, the section's lanes of both filters.
         { "held ladder parallel RESO, unison 3, stereo read", true, 3,

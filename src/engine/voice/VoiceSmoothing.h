@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/voice/VoicePool.h"
+#include "engine/voice/VoiceSampleFrame.h"
+
+namespace veskvoice
+{
+/** One sample of the voice's gain, pan and chord-rank smoothing. */
+inline void smoothVoice (VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
+{
+    v.gain += (v.gainTarget - v.gain) * s.coef8ms;
+    v.panGain[0] += (v.panGainTarget[0] - v.panGain[0]) * s.coef8ms;
+    v.panGain[1] += (v.panGainTarget[1] - v.panGain[1]) * s.coef8ms;
+    v.pan += (v.panTarget - v.pan) * s.coef8ms;
+    v.chordRank += (v.chordRankTarget - v.chordRank) * s.coef20ms;
+}
+
+/** Whether smoothVoice leaves every value where it is. Its targets and
+    coefficients hold through a stretch, so then it does at every sample of it. */
+inline bool smoothingSettled (const VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
+{
+    const auto still = [] (float x, float target, float coef) { return x + (target - x) * coef == x; };
+    return still (v.gain, v.gainTarget, s.coef8ms) && still (v.panGain[0], v.panGainTarget[0], s.coef8ms)
+        && still (v.panGain[1], v.panGainTarget[1], s.coef8ms) && still (v.pan, v.panTarget, s.coef8ms)
+        && still (v.chordRank, v.chordRankTarget, s.coef20ms);
+}
+} // namespace veskvoice
