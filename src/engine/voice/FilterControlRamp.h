@@ -46,7 +46,8 @@ public:
         const auto same = [] (const FilterControls& a, const FilterControls& b) {
             return a.cutoffNorm == b.cutoffNorm && a.cutoffHz == b.cutoffHz && a.warped == b.warped;
         };
-        return same (value, goal) && same (goal, target) && (remaining == 0 || same (step, {}));
+        // No step at all: the default controls' coefficient is -1, a step's none is 0.
+        return same (value, goal) && same (goal, target) && (remaining == 0 || same (step, { 0.0f, 0.0f, 0.0f }));
     }
 
     /** The values for this sample; call once per sample. */

@@ -190,12 +190,19 @@ void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const R
     const float mix = std::clamp (in.mix, 0.0f, 1.0f);
     const float gainDb = std::clamp (in.gainDb, -24.0f, 24.0f);
 
-    const double anchorHz = 440.0 * std::pow (2.0, (in.anchorNote - 69.0) / 12.0);
-    const double keyed = anchorHz * std::pow (2.0, in.keyTrack * std::log2 (std::max (in.voiceHz / anchorHz, 0.001)));
+    auto& memo = b.pitchMemo;
+    if (! (memo.valid && memo.anchorNote == in.anchorNote && memo.keyTrack == in.keyTrack && memo.voiceHz == in.voiceHz
+           && memo.cutoffNorm == in.cutoffNorm && memo.rate == sampleRate))
+    {
+        const double anchorHz = 440.0 * std::pow (2.0, (in.anchorNote - 69.0) / 12.0);
+        const double keyed = anchorHz * std::pow (2.0, in.keyTrack * std::log2 (std::max (in.voiceHz / anchorHz, 0.001)));
+        const double bright = in.cutoffNorm < 0.0f
+                                  ? 20.0
+                                  : std::min (0.49 * sampleRate, 20.0 * std::pow (1000.0, std::min (in.cutoffNorm, 1.0f)));
+        memo = { true, in.anchorNote, in.keyTrack, in.voiceHz, in.cutoffNorm, sampleRate, keyed, std::max (bright, 20.0) };
+    }
+    const double keyed = memo.keyed, bright = memo.bright;
     const double f0 = std::clamp (keyed, 12.0, nyq);
-    double bright = in.cutoffNorm < 0.0f ? 20.0
-                                         : std::min (0.49 * sampleRate, 20.0 * std::pow (1000.0, std::min (in.cutoffNorm, 1.0f)));
-    bright = std::max (bright, 20.0);
 
     const bool same = b.cached && b.cacheRate == sampleRate && b.cacheMaterial == material && b.cacheModes == modes
                       && b.cacheSeed == in.seed && ! differs (b.cacheKeyed, (float) keyed, true)

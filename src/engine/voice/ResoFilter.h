@@ -90,6 +90,15 @@ struct ResoCoefficients
     float cacheKeyed = 0, cacheInharm = 0, cacheDamp = 0, cachePosition = 0, cacheSpread = 0, cacheMix = 0,
           cacheBright = 0, cacheResonance = 0, cacheGain = 0;
     bool cacheAutoGain = false, cacheStereo = false;
+    /** The last set-up's pitch and brightness inputs and the frequencies they
+        gave: most set-ups of a held note repeat them, and their powers cost
+        more than the rest of a set-up that finds nothing moved. */
+    struct PitchMemo
+    {
+        bool valid = false;
+        float anchorNote = 0, keyTrack = 0, voiceHz = 0, cutoffNorm = 0;
+        double rate = 0.0, keyed = 0.0, bright = 0.0;
+    } pitchMemo;
     bool ratiosValid = false;
     int ratioMaterial = -1;
     std::uint32_t ratioSeed = 0;

@@ -39,10 +39,11 @@ inline bool filterBlockHolds (const SampleFrame* frames, int count, size_t f) no
     them out sample by sample, from its filter envelope's level at each
     sample: take (j, values) receives sample j's, whose coefficient it must
     copy at once. While the block values and the envelope hold (`held`) only
-    the eco ramp moves, and once it rests nothing moves at all: every later
-    sample then takes the same values. */
+    the eco ramp moves, and once it rests at the first sample nothing moves
+    at all: every later sample then has that sample's values, and take is
+    not called again. Returns how many samples take received. */
 template <typename Take>
-void voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* frames, int count,
+int voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* frames, int count,
                               const PlainRunSettings& settings, size_t f, bool held, VoiceEnvelopes::Levels envelope,
                               Take&& take) noexcept
 {
@@ -62,11 +63,11 @@ void voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* f
         take (j, c);
         if (j == 0 && held && (! settings.ecoFilters || ramp.restsAt (v.sound.controlMemo[f].controls)))
         {
-            for (int later = 1; later < count; ++later)
-                take (later, c);
-            break;
+            v.sound.controlRamp[f] = ramp;
+            return 1;
         }
     }
     v.sound.controlRamp[f] = ramp;
+    return count;
 }
 } // namespace veskvoice

@@ -57,12 +57,23 @@ struct PlainRunScratch
     /** Every voice's filter controls of every sample, worked out voice by
         voice in time order as its own path does, and the samples where its
         RESO set-ups fall due. A coefficient the controls point at is copied
-        here at once: the voice's memo it came from may move on at a later sample. */
+        here at once: the voice's memo it came from may move on at a later
+        sample. Controls that rest through the run are kept once, at their
+        first sample. */
     struct Controls
     {
         std::array<std::array<FilterRunValues, size>, 2> values;
         std::array<std::array<float, size>, 2> coefficient;
+        std::array<std::array<bool, voiceGroupSize>, 2> rest;
         std::array<bool, size> resoDue;
+
+        /** Voice k's filter f controls at sample j. */
+        const FilterRunValues& at (size_t f, int j, int k) const noexcept
+        {
+            return values[f][(size_t) (rest[f][(size_t) k] ? k : j * voiceGroupSize + k)];
+        }
+        /** Whether voice k's filter f controls hold through the run. */
+        bool rests (size_t f, int k) const noexcept { return rest[f][(size_t) k]; }
 
         void workOut (VeskAudioProcessor::Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
                       const PlainRunSettings& settings, const VoiceEnvelopes& envelopes) noexcept;

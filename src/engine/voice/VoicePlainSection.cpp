@@ -45,27 +45,31 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
     auto& controls = scratch.controls;
     const auto& e = *settings.engine;
     const auto& setting = frames[0].section.setting[(size_t) f];
-    const auto& values = controls.values[(size_t) f];
     if (isStateVariableType (setting.type) || setting.type == filterLadder)
     {
         auto& [g, damping, cutoffHz, resonance] = scratch.lanes;
-        for (int j = 0; j < count; ++j)
-            for (int k = 0; k < stride; ++k)
+        for (int k = 0; k < stride; ++k)
+        {
+            // Lanes past the voices filter silence with unit controls.
+            const bool voice = k < voiceCount, rests = voice && controls.rests ((size_t) f, k);
+            float gAt = 1.0f, dampingAt = 1.0f, cutoffAt = 0.0f, resonanceAt = 0.0f;
+            for (int j = 0; j < count; ++j)
             {
-                const auto at = (size_t) (j * stride + k);
-                if (k >= voiceCount)
+                if (voice && (j == 0 || ! rests))
                 {
-                    // Lanes past the voices filter silence with unit controls.
-                    g[at] = damping[at] = 1.0f;
-                    cutoffHz[at] = resonance[at] = 0.0f;
-                    continue;
+                    const auto& c = controls.at ((size_t) f, j, k);
+                    gAt = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (setting.type, c.cutoffHz, e.sampleRate);
+                    dampingAt = c.damping;
+                    cutoffAt = c.cutoffHz;
+                    resonanceAt = c.resonance;
                 }
-                const auto& c = values[at];
-                g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (setting.type, c.cutoffHz, e.sampleRate);
-                damping[at] = c.damping;
-                cutoffHz[at] = c.cutoffHz;
-                resonance[at] = c.resonance;
+                const auto at = (size_t) (j * stride + k);
+                g[at] = gAt;
+                damping[at] = dampingAt;
+                cutoffHz[at] = cutoffAt;
+                resonance[at] = resonanceAt;
             }
+        }
         for (int c = 0; c < channels; ++c)
         {
             std::array<FilterInstanceState*, voiceGroupSize> states;
@@ -95,7 +99,7 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
                 const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
                                              frame.runFilter1, frame.runFilter2, settings.ecoControl };
                 if (runsReso (reso, f))
-                    setupVoiceReso (v.sound, reso, f, values[at], {}, steps[k], channels == 2);
+                    setupVoiceReso (v.sound, reso, f, controls.at ((size_t) f, j, k), {}, steps[k], channels == 2);
             }
             if (setting.type == filterReso)
             {
@@ -110,7 +114,8 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
                 continue;
             }
             for (int c = 0; c < channels; ++c)
-                y[(size_t) c][at] = runSectionFilter (v.sound, frame.section, values[at], f, c, x[(size_t) c][at]);
+                y[(size_t) c][at] = runSectionFilter (v.sound, frame.section, controls.at ((size_t) f, j, k), f, c,
+                                                      x[(size_t) c][at]);
             ++j;
         }
     }
@@ -158,8 +163,9 @@ void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, c
             continue;
         const bool held = filterBlockHolds (frames, count, f);
         for (int k = 0; k < voiceCount; ++k)
-            voiceControlsThroughRun (*voices[k], frames, count, settings, f, held && envelopes.still[(size_t) k],
-                                     envelopes.filterLevels (*voices[k], f, k), [&] (int j, const FilterRunValues& c) {
+            rest[f][(size_t) k] = voiceControlsThroughRun (*voices[k], frames, count, settings, f, held && envelopes.still[(size_t) k],
+                                                           envelopes.filterLevels (*voices[k], f, k),
+                                                           [&] (int j, const FilterRunValues& c) {
                 const auto at = (size_t) (j * stride + k);
                 auto& kept = values[f][at];
                 kept = c;
@@ -168,11 +174,16 @@ void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, c
                     coefficient[f][at] = *c.warped;
                     kept.warped = &coefficient[f][at];
                 }
-            });
+            }) < count;
     }
     for (int k = 0; k < voiceCount; ++k)
+    {
+        // The countdown steps in a register: through the voice it would go through memory at every sample.
+        int countdown = voices[k]->sound.resoCountdown;
         for (int j = 0; j < count; ++j)
-            resoDue[(size_t) (j * stride + k)] = frames[j].anyReso && resoSetupDue (voices[k]->sound, settings.resoInterval);
+            resoDue[(size_t) (j * stride + k)] = frames[j].anyReso && resoSetupDue (countdown, settings.resoInterval);
+        voices[k]->sound.resoCountdown = countdown;
+    }
 }
 
 void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,

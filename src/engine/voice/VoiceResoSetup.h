@@ -25,13 +25,19 @@ struct VoiceResoSample
 /** The voice's own offsets of each RESO filter: inharm, damp, position, excite, spread, mix. */
 using VoiceResoOffsets = std::array<std::array<float, 6>, 2>;
 
-/** Counts the voice down to its next RESO set-up, `interval` samples apart: true when it is due now. */
+/** Counts down to the next RESO set-up, `interval` samples apart: true when it is due now. */
+inline bool resoSetupDue (int& countdown, int interval) noexcept
+{
+    if (--countdown > 0)
+        return false;
+    countdown = interval;
+    return true;
+}
+
+/** resoSetupDue on the voice's own countdown. */
 inline bool resoSetupDue (VoiceSoundState& sound, int interval) noexcept
 {
-    if (--sound.resoCountdown > 0)
-        return false;
-    sound.resoCountdown = interval;
-    return true;
+    return resoSetupDue (sound.resoCountdown, interval);
 }
 
 /** Sets up filter f of the voice, a RESO that runs this sample (both

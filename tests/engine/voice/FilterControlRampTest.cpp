@@ -67,3 +67,22 @@ TEST (FilterControlRamp, EcoRateSweepTracksThePerSampleFilter)
         EXPECT_LT (std::sqrt (diff / level), 0.01) << type;
     }
 }
+
+TEST (FilterControlRamp, RestsOnceRetargetsNameWhereItStands)
+{
+    // Types that work out their own coefficient carry -1 there: a ramp held on
+    // such controls rests too, so held voices may skip stepping it.
+    for (const FilterControls held : { FilterControls { 0.4f, 900.0f, 0.2f }, FilterControls { 0.4f, 900.0f, -1.0f } })
+    {
+        FilterControlRamp ramp;
+        ramp.retarget ({ 0.2f, 400.0f, held.warped }, true);
+        ramp.retarget (held, false);
+        EXPECT_FALSE (ramp.restsAt (held)) << "still gliding";
+        for (int i = 0; i < 16; ++i)
+            ramp.next();
+        EXPECT_TRUE (ramp.restsAt (held));
+        ramp.retarget (held, false);
+        EXPECT_TRUE (ramp.restsAt (held)) << "a retarget to where it stands leaves nothing to glide";
+        EXPECT_FALSE (ramp.restsAt ({ 0.5f, 900.0f, held.warped })) << "a new target";
+    }
+}
