@@ -117,16 +117,18 @@ float runSectionFilter (VoiceSoundState& state, const FilterSectionShared& share
                           v.damping, shared.sampleRate, v.warped);
 }
 
-float mixParallelOutputs (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float f1, float f2) noexcept
+std::array<int, 2> parallelAlignment (const FilterSectionShared& sh) noexcept
 {
     const int l1 = filterLatencySamples (sh.setting[0].type), l2 = filterLatencySamples (sh.setting[1].type);
-    f1 = state.align[(size_t) c].push (f1, std::max (l2 - l1, 0));
-    f2 = state.align[(size_t) (2 + c)].push (f2, std::max (l1 - l2, 0));
-    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
-        return 0.5f * (f1 + f2);
-    const float s = sh.g1 + sh.g2;
-    const float wet = f1 * sh.g1 + f2 * sh.g2;
-    return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+    return { std::max (l2 - l1, 0), std::max (l1 - l2, 0) };
+}
+
+float mixParallelOutputs (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float f1, float f2) noexcept
+{
+    const auto delay = parallelAlignment (sh);
+    f1 = state.align[(size_t) c].push (f1, delay[0]);
+    f2 = state.align[(size_t) (2 + c)].push (f2, delay[1]);
+    return parallelMix (sh, d, f1, f2);
 }
 
 float finishSection (VoiceSoundState& state, const FilterSectionShared& sh, int c, float d, float out) noexcept

@@ -69,7 +69,21 @@ float runSectionFilter (VoiceSoundState& state, const FilterSectionShared& share
 /** A filter's output blended with its input by its enable. */
 inline float enabledBlend (float dry, float wet, float g) noexcept { return g >= 1.0f ? wet : dry + (wet - dry) * g; }
 
-/** Two parallel filters' outputs (f1, f2 of dry input d) lined up, when only one is oversampled, and mixed by their enables. */
+/** The delays that line two parallel filters' outputs up when only one is
+    oversampled: filter 1's, then filter 2's. */
+std::array<int, 2> parallelAlignment (const FilterSectionShared& shared) noexcept;
+
+/** Two parallel filters' lined-up outputs (f1, f2 of dry input d) mixed by their enables. */
+inline float parallelMix (const FilterSectionShared& sh, float d, float f1, float f2) noexcept
+{
+    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
+        return 0.5f * (f1 + f2);
+    const float s = sh.g1 + sh.g2;
+    const float wet = f1 * sh.g1 + f2 * sh.g2;
+    return s >= 1.0f ? wet / s : wet + d * (1.0f - s);
+}
+
+/** Two parallel filters' outputs (f1, f2 of dry input d) lined up and mixed by their enables. */
 float mixParallelOutputs (VoiceSoundState& state, const FilterSectionShared& shared, int c, float d, float f1, float f2) noexcept;
 
 /** BODY, the settings-change fade and the section enable after the filters (d the section's input, out the filters'). */

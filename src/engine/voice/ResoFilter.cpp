@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace veskreso
 {
@@ -336,9 +337,9 @@ namespace
     Lanes is Quad, or Octo for eight modes at once whose two halves add to
     the sums one after the other, as two Quads would. */
 template <typename Lanes, bool gliding, bool burst>
-VESK_LANES_INLINE void runModeLanes (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
-                                     const std::array<float, maxModes>& dGain, size_t i, Lanes tq, Lanes xq, Lanes eq,
-                                     Lanes& product) noexcept
+VESK_LANES_INLINE Lanes modeStep (const ResoCoefficients& b, const std::array<float, maxModes>& gain,
+                                  const std::array<float, maxModes>& dGain, size_t i, Lanes tq, Lanes xq, Lanes eq,
+                                  Lanes& m1, Lanes& m2) noexcept
 {
     const auto glided = [&] (const float* value, const float* slope) VESK_LANES_INLINE_LAMBDA {
         if constexpr (gliding)
@@ -346,7 +347,6 @@ VESK_LANES_INLINE void runModeLanes (const ResoCoefficients& b, ResoBankState& s
         else
             return Lanes::load (value);
     };
-    const Lanes m1 = Lanes::load (&s.m1[i]), m2 = Lanes::load (&s.m2[i]);
     const Lanes a1 = glided (&b.a1[i], &b.da1[i]);
     const Lanes a2 = glided (&b.a2[i], &b.da2[i]);
     const Lanes a3 = glided (&b.a3[i], &b.da3[i]);
@@ -357,9 +357,20 @@ VESK_LANES_INLINE void runModeLanes (const ResoCoefficients& b, ResoBankState& s
         d = xq - m2;
     const Lanes bp = a2 * d + a1 * m1;
     const Lanes lp = a3 * d + a2 * m1 + m2;
-    (2.0f * bp - m1).store (&s.m1[i]);
-    (2.0f * lp - m2).store (&s.m2[i]);
-    product = glided (&gain[i], &dGain[i]) * bp;
+    m1 = 2.0f * bp - m1;
+    m2 = 2.0f * lp - m2;
+    return glided (&gain[i], &dGain[i]) * bp;
+}
+
+template <typename Lanes, bool gliding, bool burst>
+VESK_LANES_INLINE void runModeLanes (const ResoCoefficients& b, ResoBankState& s, const std::array<float, maxModes>& gain,
+                                     const std::array<float, maxModes>& dGain, size_t i, Lanes tq, Lanes xq, Lanes eq,
+                                     Lanes& product) noexcept
+{
+    Lanes m1 = Lanes::load (&s.m1[i]), m2 = Lanes::load (&s.m2[i]);
+    product = modeStep<Lanes, gliding, burst> (b, gain, dGain, i, tq, xq, eq, m1, m2);
+    m1.store (&s.m1[i]);
+    m2.store (&s.m2[i]);
 }
 
 struct NarrowModes
@@ -410,6 +421,32 @@ struct WideModes
     }
 };
 #endif
+
+/** The modes' sum soft-clipped, through the rattle, and mixed with the input x. */
+VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, ResoBankState& s, float x, float sum) noexcept
+{
+    float v = std::clamp (sum, -9.0f, 9.0f) / 3.0f;
+    v = v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
+    float wet = 3.0f * std::clamp (v, -1.0f, 1.0f);
+    if (b.rattle)
+    {
+        const float o = std::max (wet - 0.2f, 0.0f);
+        const float y = o / (3.0f * o + 1.0f) + (wet - o);
+        s.rattleOut = 0.995f * s.rattleOut + y - s.rattleIn;
+        s.rattleIn = y;
+        wet = s.rattleOut;
+    }
+    s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
+    return x + (wet - x) * s.smoothedMix;
+}
+
+/** Quad sums added as the bank adds them: lane pairs first. */
+VESK_LANES_INLINE float sumOfLanes (veskvoice::Quad q) noexcept
+{
+    float sums[4];
+    q.store (sums);
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
 
 template <typename Modes>
 VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
@@ -467,9 +504,7 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
                               : Modes::template run<true, false> (b, s, gain, dGain, count, t, x, e))
                  : (e != 0.0f ? Modes::template run<false, true> (b, s, gain, dGain, count, t, x, e)
                               : Modes::template run<false, false> (b, s, gain, dGain, count, t, x, e));
-    float sums[4];
-    sumq.store (sums);
-    const float sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    const float sum = sumOfLanes (sumq);
 
     if (++s.silenceCounter >= 64)
     {
@@ -489,19 +524,7 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
         }
     }
 
-    float v = std::clamp (sum, -9.0f, 9.0f) / 3.0f;
-    v = v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
-    float wet = 3.0f * std::clamp (v, -1.0f, 1.0f);
-    if (b.rattle)
-    {
-        const float o = std::max (wet - 0.2f, 0.0f);
-        const float y = o / (3.0f * o + 1.0f) + (wet - o);
-        s.rattleOut = 0.995f * s.rattleOut + y - s.rattleIn;
-        s.rattleIn = y;
-        wet = s.rattleOut;
-    }
-    s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
-    return x + (wet - x) * s.smoothedMix;
+    return bankOutput (b, s, x, sum);
 }
 
 float processResoBankNarrow (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
@@ -529,10 +552,97 @@ VESK_AVX_ENTRY float processResoBankWide (const ResoCoefficients& b, ResoBankSta
     return processResoBankWith<WideModes> (b, s, channel, x);
 }
 
+/** Whether the bank's next sample is a plain one: it sounds, with no glide,
+    no burst and its mode count settled, and its mix smoothing has started. */
+bool bankSteady (const ResoCoefficients& b, const ResoBankState& s) noexcept
+{
+    return b.modes4 > 0 && s.mixInitialised && s.generationSeen && s.lastGeneration == b.generation && s.glideLeft < 1
+        && ! (s.burstPosition < s.burstLength && s.burstGain > 0.0f) && ! s.silent && s.lastModes == b.modes4;
+}
+
+/** Plain samples of a bank with `octos` groups of eight modes and, when
+    `quadTail`, four more: what processResoBankWith gives each, the mode
+    memories held in registers through the stretch. The stretch must end
+    before the sample that checks for silence. */
+template <int octos, bool quadTail>
+VESK_AVX void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out, int count,
+                             int stride) noexcept
+{
+    using veskvoice::Octo;
+    using veskvoice::Quad;
+    constexpr size_t tail = (size_t) (8 * octos);
+    const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
+    const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
+    std::array<Octo, (size_t) octos> m1, m2;
+    for (size_t g = 0; g < (size_t) octos; ++g)
+    {
+        m1[g] = Octo::load (&s.m1[8 * g]);
+        m2[g] = Octo::load (&s.m2[8 * g]);
+    }
+    Quad q1 = Quad::splat (0.0f), q2 = Quad::splat (0.0f);
+    if constexpr (quadTail)
+    {
+        q1 = Quad::load (&s.m1[tail]);
+        q2 = Quad::load (&s.m2[tail]);
+    }
+    const Octo none = Octo::splat (0.0f);
+    for (int j = 0; j < count; ++j)
+    {
+        const float x = in[j * stride];
+        const Octo xq = Octo::splat (x);
+        Quad sumq = Quad::splat (0.0f);
+        for (size_t g = 0; g < (size_t) octos; ++g)
+        {
+            const Octo product = modeStep<Octo, false, false> (b, gain, dGain, 8 * g, none, xq, none, m1[g], m2[g]);
+            sumq = sumq + product.low();
+            sumq = sumq + product.high();
+        }
+        if constexpr (quadTail)
+            sumq = sumq + modeStep<Quad, false, false> (b, gain, dGain, tail, none.low(), xq.low(), none.low(), q1, q2);
+        ++s.silenceCounter;
+        out[j * stride] = bankOutput (b, s, x, sumOfLanes (sumq));
+    }
+    for (size_t g = 0; g < (size_t) octos; ++g)
+    {
+        m1[g].store (&s.m1[8 * g]);
+        m2[g].store (&s.m2[8 * g]);
+    }
+    if constexpr (quadTail)
+    {
+        q1.store (&s.m1[tail]);
+        q2.store (&s.m2[tail]);
+    }
+}
+
+template <int... octos>
+VESK_AVX void steadyStretchOf (int modes4, const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                               float* out, int count, int stride, std::integer_sequence<int, octos...>) noexcept
+{
+    const int whole = modes4 / 8;
+    const bool quadTail = modes4 % 8 != 0;
+    ((whole == octos ? (quadTail ? steadyStretch<octos, true> (b, s, channel, in, out, count, stride)
+                                 : steadyStretch<octos, false> (b, s, channel, in, out, count, stride))
+                     : void()),
+     ...);
+}
+
 VESK_AVX_ENTRY void resoBankSpanWide (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
                                       float* out, int count, int stride) noexcept
 {
-    resoBankSpanWith<WideModes> (b, s, channel, in, out, count, stride);
+    for (int j = 0; j < count;)
+    {
+        // Plain stretches run with the memories in registers, up to the next silence check.
+        const int plain = bankSteady (b, s) ? std::min (count - j, 63 - s.silenceCounter) : 0;
+        if (plain > 0)
+        {
+            steadyStretchOf (b.modes4, b, s, channel, in + j * stride, out + j * stride, plain, stride,
+                             std::make_integer_sequence<int, maxModes / 8 + 1> {});
+            j += plain;
+            continue;
+        }
+        out[j * stride] = processResoBankWith<WideModes> (b, s, channel, in[j * stride]);
+        ++j;
+    }
 }
 #endif
 } // namespace

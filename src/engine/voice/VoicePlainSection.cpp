@@ -256,14 +256,24 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
     {
         through (0, dry, y1);
         through (1, dry, y2);
+        // Each voice's outputs lined up through the run, then mixed across the voices sample by sample.
+        const auto delay = parallelAlignment (first.section);
         for (int k = 0; k < voiceCount; ++k)
+            for (int c = 0; c < channels; ++c)
+            {
+                auto& align = voices[k]->sound.align;
+                align[(size_t) c].pushSpan (y1[(size_t) c].data() + k, y1[(size_t) c].data() + k, count, stride, delay[0]);
+                align[(size_t) (2 + c)].pushSpan (y2[(size_t) c].data() + k, y2[(size_t) c].data() + k, count, stride, delay[1]);
+            }
+        for (int c = 0; c < channels; ++c)
             for (int j = 0; j < count; ++j)
-                for (int c = 0; c < channels; ++c)
-                {
-                    const auto at = (size_t) (j * stride + k);
-                    mixed[(size_t) c][at] = mixParallelOutputs (voices[k]->sound, frames[j].section, c, dry[(size_t) c][at],
-                                                                y1[(size_t) c][at], y2[(size_t) c][at]);
-                }
+            {
+                const auto& section = frames[j].section;
+                const auto at = (size_t) (j * stride);
+                for (int k = 0; k < voiceCount; ++k)
+                    mixed[(size_t) c][at + (size_t) k] = parallelMix (section, dry[(size_t) c][at + (size_t) k],
+                                                                       y1[(size_t) c][at + (size_t) k], y2[(size_t) c][at + (size_t) k]);
+            }
         result = &mixed;
     }
     else if (run1 || run2)

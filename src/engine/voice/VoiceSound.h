@@ -31,6 +31,20 @@ struct AlignRing
         return out;
     }
 
+    /** push through `count` samples, in[j * stride] to out[j * stride] (in place is fine). */
+    void pushSpan (const float* in, float* out, int count, int stride, int delay) noexcept
+    {
+        // The write position steps in a register: through the ring it would go through memory at every sample.
+        int at = write;
+        for (int j = 0; j < count; ++j)
+        {
+            data[(size_t) at] = in[j * stride];
+            out[j * stride] = data[(size_t) ((at - delay) & (size - 1))];
+            at = (at + 1) & (size - 1);
+        }
+        write = at;
+    }
+
     void clear() noexcept { *this = AlignRing {}; }
 };
 

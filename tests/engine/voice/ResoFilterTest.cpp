@@ -391,3 +391,58 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
                 ASSERT_EQ (narrow.getSample (c, i), wide.getSample (c, i)) << modes << " channel " << c << " sample " << i;
     }
 }
+
+TEST (ResoFilter, SpansRingAsSampleBySample)
+{
+    // The bank taken through whole stretches between set-ups gives what it
+    // gives sample by sample: through a strike, a glide, the rattle, settled
+    // stretches long enough to cross its silence checks, and silence coming
+    // in; with mode counts that fill the lanes or leave four over, in both lane widths.
+    constexpr int n = 6000, interval = 50;
+    juce::AudioBuffer<float> noise (1, n);
+    std::minstd_rand random (9);
+    for (int i = 0; i < n; ++i)
+        noise.setSample (0, i, i < 2000 ? (float) random() / (float) random.max() - 0.5f : 0.0f);
+    const auto run = [&] (const ResoSetupInput& in, const ResoSetupInput& later, bool spans) {
+        ResoCoefficients block;
+        ResoBankState banks[2];
+        bool strike = true;
+        juce::AudioBuffer<float> out (2, n);
+        for (int i = 0; i < n; i += interval)
+        {
+            setupReso (block, banks, 2, i >= n / 3 ? later : in, strike, rate);
+            const int count = std::min (interval, n - i);
+            for (int c = 0; c < 2; ++c)
+            {
+                if (spans)
+                    processResoBankSpan (block, banks[c], c, noise.getReadPointer (0, i), out.getWritePointer (c, i), count, 1);
+                else
+                    for (int j = i; j < i + count; ++j)
+                        out.setSample (c, j, processResoBank (block, banks[c], c, noise.getSample (0, j)));
+            }
+        }
+        return out;
+    };
+    for (const auto width : { veskvoice::LaneWidth::narrow, veskvoice::LaneWidth::wide })
+        for (const int material : { (int) materialStiff, (int) materialBuzz })
+            for (float modes : { 32.0f, 28.0f, 12.0f, 4.0f })
+            {
+                const veskvoice::ScopedLaneWidth lanes (width);
+                auto in = ringing (material, 0.8f);
+                in.modes = modes;
+                in.voiceHz = 110.0f;
+                in.excite = 0.7f;
+                in.spread = 0.4f;
+                auto later = in;
+                later.damp = 0.5f;
+                later.resonance = 0.0f; // rings out well before the end, so the silence checks find it silent
+                const auto bySample = run (in, later, false), bySpan = run (in, later, true);
+                ASSERT_GT (measure::peak (bySample), 1.0e-3f) << modes;
+                for (int c = 0; c < 2; ++c)
+                    ASSERT_EQ (measure::rms (bySample, c, n - 500, 500), 0.0f) << modes;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ (bySample.getSample (c, i), bySpan.getSample (c, i))
+                            << "material " << material << " modes " << modes << " channel " << c << " sample " << i;
+            }
+}
