@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceLanes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -47,6 +48,14 @@ struct Halfband2x
 
         /** [0] the oldest, [size - 1] the newest. */
         const float* oldestFirst() const noexcept { return buf.data() + writePos; }
+
+        /** Takes `size` samples, oldest first, as the whole history: what writing them one by one would leave. */
+        void assign (const float* oldestFirst) noexcept
+        {
+            std::copy (oldestFirst, oldestFirst + size, buf.begin());
+            std::copy (oldestFirst, oldestFirst + size, buf.begin() + size);
+            writePos = 0;
+        }
 
     private:
         std::array<float, 2 * size> buf {};

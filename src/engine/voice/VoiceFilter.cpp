@@ -393,6 +393,47 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
     memories.storeTo (stateOf, count);
 }
 
+/** Lane i's history, oldest first from histories[i] (zeros where it is
+    null), into rows[r * w + i]: four lanes by four rows at a time. */
+template <int w>
+void historiesToRows (const std::array<const float*, w>& histories, float* rows) noexcept
+{
+    constexpr int size = veskfx::Halfband2x::History::size;
+    for (int i = 0; i < w; i += 4)
+        for (int r = 0; r < size; r += 4)
+        {
+            Quad q[4];
+            for (int t = 0; t < 4; ++t)
+                q[t] = histories[(size_t) (i + t)] != nullptr ? Quad::load (histories[(size_t) (i + t)] + r) : Quad::splat (0.0f);
+            Quad::transpose (q[0], q[1], q[2], q[3]);
+            for (int t = 0; t < 4; ++t)
+                q[t].store (rows + (r + t) * w + i);
+        }
+}
+
+/** The last History::size rows of lane i (rows[r * w + i]) taken as its
+    voice's new history by `history (i)`, for the first `count` lanes. */
+template <int w, typename HistoryOf>
+void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcept
+{
+    constexpr int size = veskfx::Halfband2x::History::size;
+    for (int i = 0; i < count; i += 4)
+    {
+        float columns[4][size];
+        for (int r = 0; r < size; r += 4)
+        {
+            Quad q[4];
+            for (int t = 0; t < 4; ++t)
+                q[t] = Quad::load (rows + (r + t) * w + i);
+            Quad::transpose (q[0], q[1], q[2], q[3]);
+            for (int t = 0; t < 4; ++t)
+                q[t].store (columns[t] + r);
+        }
+        for (int t = 0; t < 4 && i + t < count; ++t)
+            history (i + t).assign (columns[t]);
+    }
+}
+
 /** ladderBlock through up to LadderSpanWork::samples samples, its
     half-band filters and ladder steps in lanes: each voice's half-band
     histories are laid side by side with its new samples, so every lane sums
@@ -408,25 +449,27 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     float* firsts = work.firsts.data();
     float* seconds = work.seconds.data();
     float* output = work.output.data();
+    // Lanes past the voices run on silence from rest and are dropped.
     float s[4][w];
+    std::array<const float*, w> ups {}, firstRows {}, secondRows {};
     for (int i = 0; i < w; ++i)
     {
-        // Lanes past the voices run on silence from rest and are dropped.
         auto* voice = i < count ? states[i] : nullptr;
-        const float* up = voice != nullptr ? voice->upsampler.history().oldestFirst() : nullptr;
-        const float* first = voice != nullptr ? voice->downsampler.firstsHistory().oldestFirst() : nullptr;
-        const float* second = voice != nullptr ? voice->downsampler.secondsHistory().oldestFirst() : nullptr;
-        for (int r = 0; r < history; ++r)
+        if (voice != nullptr)
         {
-            input[r * w + i] = up != nullptr ? up[r] : 0.0f;
-            firsts[r * w + i] = first != nullptr ? first[r] : 0.0f;
-            seconds[r * w + i] = second != nullptr ? second[r] : 0.0f;
+            ups[(size_t) i] = voice->upsampler.history().oldestFirst();
+            firstRows[(size_t) i] = voice->downsampler.firstsHistory().oldestFirst();
+            secondRows[(size_t) i] = voice->downsampler.secondsHistory().oldestFirst();
         }
-        for (int j = 0; j < samples; ++j)
-            input[(history + j) * w + i] = voice != nullptr ? veskfx::flush (in[j * stride + i]) : 0.0f;
         for (int k = 0; k < 4; ++k)
             s[k][i] = voice != nullptr ? voice->ladderState[(size_t) k] : 0.0f;
     }
+    historiesToRows<w> (ups, input);
+    historiesToRows<w> (firstRows, firsts);
+    historiesToRows<w> (secondRows, seconds);
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < w; ++i)
+            input[(history + j) * w + i] = i < count ? veskfx::flush (in[j * stride + i]) : 0.0f;
 
     const float centre = Halfband2x::taps()[Halfband2x::centre];
     const Block two = Block::splat (2.0f), twiceCentre = Block::splat (2.0f * centre), centreTap = Block::splat (centre);
@@ -446,20 +489,18 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     for (int k = 0; k < 4; ++k)
         state[k].store (s[k]);
 
+    // Each history goes on from its last rows: the old ones and then the run's.
+    rowsToHistories<w> (input + samples * w, count, [states] (int i) -> auto& { return states[i]->upsampler.history(); });
+    rowsToHistories<w> (firsts + samples * w, count, [states] (int i) -> auto& { return states[i]->downsampler.firstsHistory(); });
+    rowsToHistories<w> (seconds + samples * w, count, [states] (int i) -> auto& { return states[i]->downsampler.secondsHistory(); });
     for (int i = 0; i < count; ++i)
     {
         auto& voice = *states[i];
         for (int k = 0; k < 4; ++k)
             voice.ladderState[(size_t) k] = s[k][i];
-        auto& up = voice.upsampler.history();
-        auto& first = voice.downsampler.firstsHistory();
-        auto& second = voice.downsampler.secondsHistory();
         for (int j = 0; j < samples; ++j)
         {
-            const int row = (history + j) * w + i, at = j * stride + i;
-            up.write (input[row]);
-            first.write (firsts[row]);
-            second.write (seconds[row]);
+            const int at = j * stride + i;
             out[at] = openAtHighCutoff (output[j * w + i], delayedDry (voice.dryDelay.data(), voice.dryWrite, in[at]),
                                         cutoffHz[at], resonance[at]);
         }
