@@ -156,4 +156,61 @@ float envAdvance (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
     }
     return step<float> (s, c, s.progress, s.stageTime, s.holdLeft, (float) dt, k);
 }
+
+void envAdvanceRun (EnvState& s, const EnvConfig& c, double sampleRate, float* levels, int count, int stride) noexcept
+{
+    const HeldSustainStep held (sampleRate);
+    const bool floatClock = ! (c.timeScale > 1.0f);
+    for (int j = 0; j < count;)
+    {
+        const int stage = s.stage;
+        if (floatClock && ! s.precise && (stage == 1 || stage == 3))
+        {
+            // The attack or the decay as step<float> takes it, its clock,
+            // progress and sustain in registers.
+            const bool attack = stage == 1, oneShot = c.mode == envmode::oneShot;
+            const float span = c.timeScale * (attack ? c.attack : c.decay);
+            const float increment = span > 0 ? held.dt / span : 1.0f;
+            const int curve = attack ? c.attackCurve : c.decayCurve;
+            const float bend = attack ? c.attackBend : c.decayBend;
+            float stageTime = s.stageTime, progress = s.progress, sustain = s.heldSustain;
+            for (; j < count && s.stage == stage; ++j)
+            {
+                stageTime += held.dt;
+                float target = 1.0f;
+                if (attack)
+                    sustain = c.sustain;
+                else
+                {
+                    sustain += (c.sustain - sustain) * held.k;
+                    target = oneShot ? 0.0f : sustain;
+                }
+                progress += increment;
+                const float t = std::clamp (progress, 0.0f, 1.0f);
+                s.level = envCurve (s.startLevel, target, t, curve, bend);
+                if (t >= 1.0f)
+                {
+                    s.level = s.startLevel = target;
+                    if (attack)
+                    {
+                        const float holdTime = c.timeScale * c.hold;
+                        if (holdTime > 0)
+                            s.holdLeft = holdTime;
+                        s.stage = holdTime > 0 ? 2 : 3;
+                    }
+                    else
+                        s.stage = oneShot ? 0 : (c.mode == envmode::loop ? 1 : 4);
+                    stageTime = progress = 0.0f;
+                }
+                levels[j * stride] = s.level;
+            }
+            s.stageTime = stageTime;
+            s.progress = progress;
+            s.heldSustain = sustain;
+            continue;
+        }
+        levels[j * stride] = HeldSustainStep::applies (s, c) ? held (s, c) : envAdvance (s, c, sampleRate);
+        ++j;
+    }
+}
 } // namespace tarvol

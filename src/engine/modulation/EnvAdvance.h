@@ -77,6 +77,11 @@ struct HeldSustainStep
     }
 };
 
+/** envAdvance through `count` samples, levels[j * stride] taking sample
+    j's level: the decay and the held sustain step in registers. */
+void envAdvanceRun (EnvState& state, const EnvConfig& config, double sampleRate, float* levels, int count,
+                    int stride) noexcept;
+
 /** envAdvance with the held sustain stage stepped in place without a call. */
 inline float envAdvanceInline (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
 {

@@ -159,8 +159,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     {
         auto& v = *voices[k];
         // The voice's gains at a sample, from its amp envelope's level then.
-        const auto gainsNow = [&] (float& left, float& right) {
-            const float amp = v.ampEnv.level * v.gain, levelGain = 1.0f;
+        const auto gainsNow = [&] (float level, float& left, float& right) {
+            const float amp = level * v.gain, levelGain = 1.0f;
             left = amp * levelGain * v.panGain[0];
             right = amp * levelGain * v.panGain[1];
         };
@@ -170,7 +170,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
             if (settings.filter2Envelope)
                 holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
-            gainsNow (gainLeft[(size_t) k], gainRight[(size_t) k]);
+            gainsNow (v.ampEnv.level, gainLeft[(size_t) k], gainRight[(size_t) k]);
             if (! allStill)
                 for (int j = 0; j < count; ++j)
                 {
@@ -179,20 +179,24 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 }
         }
         else
+        {
+            // Moving envelopes and gains step as on the voice's own path, the
+            // envelopes each through the run, the smoothing (which stays put
+            // once settled) sample by sample.
+            std::array<float, frameRunLength> ampLevels;
+            tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, ampLevels.data(), count, 1);
+            tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
+            if (settings.filter2Envelope)
+                tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count, stride);
             for (int j = 0; j < count; ++j)
             {
-                // Moving envelopes and gains step as on the voice's own path,
-                // one sample at a time (smoothing that has settled stays put).
                 const auto at = (size_t) (j * stride + k);
+                if (! settings.filter2Envelope)
+                    envelopes.filter[1][at] = v.filter2Env.level;
                 smoothVoice (v, frames[j].s);
-                tarvol::envAdvanceInline (v.ampEnv, e.ampEnv, e.sampleRate);
-                tarvol::envAdvanceInline (v.filterEnv, e.filterEnv, e.sampleRate);
-                if (settings.filter2Envelope)
-                    tarvol::envAdvanceInline (v.filter2Env, e.filter2Env, e.sampleRate);
-                envelopes.filter[0][at] = v.filterEnv.level;
-                envelopes.filter[1][at] = v.filter2Env.level;
-                gainsNow (gains[0][at], gains[1][at]);
+                gainsNow (ampLevels[(size_t) j], gains[0][at], gains[1][at]);
             }
+        }
         const double* voicePhases = phases[(size_t) k].data();
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
         if (channels == 2)

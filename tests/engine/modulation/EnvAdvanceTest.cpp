@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using tarvol::EnvConfig;
 using tarvol::EnvState;
@@ -127,4 +128,75 @@ TEST (EnvAdvance, TimeScaleTenCountsLongStagesInDoublePrecision)
     EXPECT_NEAR (mid, 0.5f, 1e-4f);
     runFor (s, c, 150.01, 48000.0);
     EXPECT_EQ (s.stage, 3);
+}
+
+TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
+{
+    // Through attack, hold, decay, sustain, a loop back into the attack and
+    // the release, for every curve, with zero-length stages, a one-shot, and
+    // a long time scale (which counts its clock in double), in runs of
+    // several lengths that end inside stages and across their ends.
+    struct Case
+    {
+        const char* name;
+        tarvol::EnvConfig config;
+    };
+    std::vector<Case> cases;
+    for (int curve = 0; curve <= 4; ++curve)
+    {
+        tarvol::EnvConfig c;
+        c.attack = 0.004f;
+        c.hold = curve == 2 ? 0.002f : 0.0f;
+        c.decay = 0.01f;
+        c.sustain = 0.4f;
+        c.attackCurve = c.decayCurve = c.releaseCurve = curve;
+        c.attackBend = 0.3f;
+        c.decayBend = -0.2f;
+        cases.push_back ({ "curve", c });
+    }
+    tarvol::EnvConfig zero;
+    zero.attack = zero.decay = 0.0f;
+    cases.push_back ({ "zero-length stages", zero });
+    tarvol::EnvConfig oneShot;
+    oneShot.mode = tarvol::envmode::oneShot;
+    oneShot.decay = 0.006f;
+    cases.push_back ({ "one-shot", oneShot });
+    tarvol::EnvConfig loop;
+    loop.mode = tarvol::envmode::loop;
+    loop.attack = 0.002f;
+    loop.decay = 0.003f;
+    cases.push_back ({ "loop", loop });
+    tarvol::EnvConfig slow;
+    slow.timeScale = 3.0f;
+    slow.decay = 0.005f;
+    cases.push_back ({ "long time scale", slow });
+
+    constexpr double rate = 48000.0;
+    for (const auto& [name, config] : cases)
+        for (const int run : { 1, 7, 32 })
+        {
+            tarvol::EnvState one, runs;
+            one.start (0.0f);
+            runs.start (0.0f);
+            std::vector<float> levels ((size_t) run * 3);
+            for (int n = 0; n < 3000; n += run)
+            {
+                if (n >= 2400 && n < 2400 + run)
+                {
+                    one.release();
+                    runs.release();
+                }
+                tarvol::envAdvanceRun (runs, config, rate, levels.data() + 1, run, 3);
+                for (int j = 0; j < run; ++j)
+                {
+                    const float expected = tarvol::envAdvance (one, config, rate);
+                    ASSERT_EQ (levels[(size_t) (1 + j * 3)], expected) << name << ", runs of " << run << ", sample " << n + j;
+                }
+                ASSERT_EQ (runs.stage, one.stage) << name;
+                ASSERT_EQ (runs.stageTime, one.stageTime) << name;
+                ASSERT_EQ (runs.progress, one.progress) << name;
+                ASSERT_EQ (runs.heldSustain, one.heldSustain) << name;
+                ASSERT_EQ (runs.holdLeft, one.holdLeft) << name;
+            }
+        }
 }
