@@ -206,20 +206,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         {
             const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, held && envelopes.still[(size_t) k],
                                                        envelopes.filterLevels (v, 0, k), [&] (int j, const FilterRunValues& c) {
-                const int at = j * stride + k;
-                g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (type, c.cutoffHz, e.sampleRate);
-                damping[at] = c.damping;
-                cutoffHz[at] = c.cutoffHz;
-                resonance[at] = c.resonance;
+                scratch.lanes.set (j, k, c, type, e.sampleRate);
             });
-            for (int j = taken; j < count; ++j)
-            {
-                const int at = j * stride + k;
-                g[at] = g[k];
-                damping[at] = damping[k];
-                cutoffHz[at] = cutoffHz[k];
-                resonance[at] = resonance[k];
-            }
+            scratch.lanes.repeatFirst (k, taken, count);
         }
 
         v.sound.morph = s.position;

@@ -16,6 +16,8 @@ struct PlainRunScratch;
 constexpr int frameRunLength = 32;
 /** The voices that take a run together, one SIMD lane each in the filters. */
 constexpr int voiceGroupSize = 32;
+/** A value for every voice of a group at every sample of a run: sample j of voice k at [j * voiceGroupSize + k]. */
+constexpr int groupRunSize = frameRunLength * voiceGroupSize;
 
 /** What holds for every voice through a run and decides, with the frames,
     whether the voices may take it plain. */

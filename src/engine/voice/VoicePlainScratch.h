@@ -17,8 +17,7 @@ static_assert (voiceGroupSize <= filterLaneGroup, "each voice of a group takes o
     level at sample j is at [j * voiceGroupSize + k]. */
 struct VoiceEnvelopes
 {
-    static constexpr int size = frameRunLength * voiceGroupSize;
-    std::array<std::array<float, size>, 2> filter;
+    std::array<std::array<float, groupRunSize>, 2> filter;
     std::array<bool, voiceGroupSize> still;
 
     /** Voice k's filter f envelope levels through the run, one every `stride` floats. */
@@ -40,7 +39,7 @@ struct VoiceEnvelopes
     the voice pool rather than on the audio thread's stack. */
 struct PlainRunScratch
 {
-    static constexpr int size = frameRunLength * voiceGroupSize;
+    static constexpr int size = groupRunSize;
 
     /** The voices' samples of one stage, both channels, sample j of voice k at [j * voiceGroupSize + k]. */
     using Channels = std::array<std::array<float, size>, 2>;
@@ -86,6 +85,28 @@ struct PlainRunScratch
     struct LaneControls
     {
         std::array<float, size> g, damping, cutoffHz, resonance;
+
+        /** Voice k's controls at sample j, for a filter of `type`. */
+        void set (int j, int k, const FilterRunValues& c, int type, double sampleRate) noexcept
+        {
+            const auto at = (size_t) (j * voiceGroupSize + k);
+            g[at] = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
+            damping[at] = c.damping;
+            cutoffHz[at] = c.cutoffHz;
+            resonance[at] = c.resonance;
+        }
+        /** Voice k's controls of sample 0 again at samples from..count-1: they rest. */
+        void repeatFirst (int k, int from, int count) noexcept
+        {
+            for (int j = from; j < count; ++j)
+            {
+                const auto at = (size_t) (j * voiceGroupSize + k);
+                g[at] = g[(size_t) k];
+                damping[at] = damping[(size_t) k];
+                cutoffHz[at] = cutoffHz[(size_t) k];
+                resonance[at] = resonance[(size_t) k];
+            }
+        }
     } lanes;
     LadderSpanWork ladder;
 };

@@ -47,29 +47,27 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
     const auto& setting = frames[0].section.setting[(size_t) f];
     if (isStateVariableType (setting.type) || setting.type == filterLadder)
     {
-        auto& [g, damping, cutoffHz, resonance] = scratch.lanes;
-        for (int k = 0; k < stride; ++k)
+        auto& lanes = scratch.lanes;
+        for (int k = 0; k < voiceCount; ++k)
         {
-            // Lanes past the voices filter silence with unit controls.
-            const bool voice = k < voiceCount, rests = voice && controls.rests ((size_t) f, k);
-            float gAt = 1.0f, dampingAt = 1.0f, cutoffAt = 0.0f, resonanceAt = 0.0f;
-            for (int j = 0; j < count; ++j)
-            {
-                if (voice && (j == 0 || ! rests))
-                {
-                    const auto& c = controls.at ((size_t) f, j, k);
-                    gAt = c.warped != nullptr ? *c.warped : filterWarpedCoefficient (setting.type, c.cutoffHz, e.sampleRate);
-                    dampingAt = c.damping;
-                    cutoffAt = c.cutoffHz;
-                    resonanceAt = c.resonance;
-                }
-                const auto at = (size_t) (j * stride + k);
-                g[at] = gAt;
-                damping[at] = dampingAt;
-                cutoffHz[at] = cutoffAt;
-                resonance[at] = resonanceAt;
-            }
+            const bool rests = controls.rests ((size_t) f, k);
+            for (int j = 0; j < (rests ? 1 : count); ++j)
+                lanes.set (j, k, controls.at ((size_t) f, j, k), setting.type, e.sampleRate);
+            if (rests)
+                lanes.repeatFirst (k, 1, count);
         }
+        // Lanes past the voices filter silence with unit controls.
+        FilterRunValues unit;
+        unit.damping = 1.0f;
+        unit.cutoffHz = 0.0f;
+        const float one = 1.0f;
+        unit.warped = &one;
+        for (int k = voiceCount; k < stride; ++k)
+        {
+            lanes.set (0, k, unit, setting.type, e.sampleRate);
+            lanes.repeatFirst (k, 1, count);
+        }
+        const auto& [g, damping, cutoffHz, resonance] = lanes;
         for (int c = 0; c < channels; ++c)
         {
             std::array<FilterInstanceState*, voiceGroupSize> states;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 using namespace veskreso;
 namespace measure = vesktest::measure;
@@ -53,6 +54,35 @@ ResoSetupInput ringing (int material, float resonance)
     in.mix = 1.0f;
     in.modes = 6.0f;
     return in;
+}
+
+/** A bank on a voice at voiceHz, struck as noise comes in. */
+ResoSetupInput struckBank (int material, float resonance, float modes, float voiceHz, float excite, float spread)
+{
+    auto in = ringing (material, resonance);
+    in.modes = modes;
+    in.voiceHz = voiceHz;
+    in.excite = excite;
+    in.spread = spread;
+    return in;
+}
+
+/** n samples: noise within +-0.5 for the first `noisy`, then silence. */
+juce::AudioBuffer<float> noiseBurst (int n, int noisy, unsigned seed)
+{
+    juce::AudioBuffer<float> noise (1, n);
+    std::minstd_rand random (seed);
+    for (int i = 0; i < n; ++i)
+        noise.setSample (0, i, i < noisy ? (float) random() / (float) random.max() - 0.5f : 0.0f);
+    return noise;
+}
+
+/** Every sample of both renders' channels the same bits. */
+void expectSameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, const std::string& what)
+{
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << what << " channel " << c << " sample " << i;
 }
 
 /** Frequency of the strongest spectral line within +-1.5 % of hz (0.1 % steps). */
@@ -366,17 +396,10 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
     // The bank in SSE lanes and in AVX lanes (where the processor has them) gives the same samples:
     // a strike with noise coming in, a settings change that glides every mode, mode counts that fill
     // the wide lanes or leave four over.
-    juce::AudioBuffer<float> noise (1, 9600);
-    std::minstd_rand random (5);
-    for (int i = 0; i < noise.getNumSamples(); ++i)
-        noise.setSample (0, i, i < 4000 ? (float) random() / (float) random.max() - 0.5f : 0.0f);
+    const auto noise = noiseBurst (9600, 4000, 5);
     for (float modes : { 32.0f, 12.0f, 5.0f })
     {
-        auto in = ringing (materialStiff, 0.7f);
-        in.modes = modes;
-        in.voiceHz = 140.0f;
-        in.excite = 0.8f;
-        in.spread = 0.5f;
+        const auto in = struckBank (materialStiff, 0.7f, modes, 140.0f, 0.8f, 0.5f);
         auto later = in;
         later.inharm = 0.6f;
         later.damp = 0.4f;
@@ -386,9 +409,7 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
         };
         const auto narrow = inLanes (veskvoice::LaneWidth::narrow), wide = inLanes (veskvoice::LaneWidth::wide);
         ASSERT_GT (measure::peak (narrow), 1.0e-3f) << modes;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < noise.getNumSamples(); ++i)
-                ASSERT_EQ (narrow.getSample (c, i), wide.getSample (c, i)) << modes << " channel " << c << " sample " << i;
+        expectSameSamples (narrow, wide, "modes " + std::to_string (modes));
     }
 }
 
@@ -399,10 +420,7 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
     // stretches long enough to cross its silence checks, and silence coming
     // in; with mode counts that fill the lanes or leave four over, in both lane widths.
     constexpr int n = 6000, interval = 50;
-    juce::AudioBuffer<float> noise (1, n);
-    std::minstd_rand random (9);
-    for (int i = 0; i < n; ++i)
-        noise.setSample (0, i, i < 2000 ? (float) random() / (float) random.max() - 0.5f : 0.0f);
+    const auto noise = noiseBurst (n, 2000, 9);
     const auto run = [&] (const ResoSetupInput& in, const ResoSetupInput& later, bool spans) {
         ResoCoefficients block;
         ResoBankState banks[2];
@@ -428,11 +446,7 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
             for (float modes : { 32.0f, 28.0f, 12.0f, 4.0f })
             {
                 const veskvoice::ScopedLaneWidth lanes (width);
-                auto in = ringing (material, 0.8f);
-                in.modes = modes;
-                in.voiceHz = 110.0f;
-                in.excite = 0.7f;
-                in.spread = 0.4f;
+                const auto in = struckBank (material, 0.8f, modes, 110.0f, 0.7f, 0.4f);
                 auto later = in;
                 later.damp = 0.5f;
                 later.resonance = 0.0f; // rings out well before the end, so the silence checks find it silent
@@ -440,9 +454,6 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
                 ASSERT_GT (measure::peak (bySample), 1.0e-3f) << modes;
                 for (int c = 0; c < 2; ++c)
                     ASSERT_EQ (measure::rms (bySample, c, n - 500, 500), 0.0f) << modes;
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ (bySample.getSample (c, i), bySpan.getSample (c, i))
-                            << "material " << material << " modes " << modes << " channel " << c << " sample " << i;
+                expectSameSamples (bySample, bySpan, "material " + std::to_string (material) + " modes " + std::to_string (modes));
             }
 }
