@@ -560,24 +560,46 @@ bool bankSteady (const ResoCoefficients& b, const ResoBankState& s) noexcept
         && ! (s.burstPosition < s.burstLength && s.burstGain > 0.0f) && ! s.silent && s.lastModes == b.modes4;
 }
 
-/** Plain samples of a bank with `octos` groups of eight modes and, when
-    `quadTail`, four more: what processResoBankWith gives each, the mode
-    memories held in registers through the stretch. The stretch must end
-    before the sample that checks for silence. */
-template <int octos, bool quadTail>
-VESK_AVX void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out, int count,
-                             int stride) noexcept
+/** A wide register's modes added to the sums four at a time, in mode order, as Quads would add them. */
+VESK_AVX inline veskvoice::Quad addQuads (veskvoice::Quad sumq, veskvoice::Octo product) noexcept
+{
+    return (sumq + product.low()) + product.high();
+}
+
+VESK_AVX512 inline veskvoice::Quad addQuads (veskvoice::Quad sumq, veskvoice::HexaLanes product) noexcept
+{
+    using veskvoice::Quad;
+    sumq = sumq + Quad { _mm512_castps512_ps128 (product.v) };
+    sumq = sumq + Quad { _mm512_extractf32x4_ps (product.v, 1) };
+    sumq = sumq + Quad { _mm512_extractf32x4_ps (product.v, 2) };
+    return sumq + Quad { _mm512_extractf32x4_ps (product.v, 3) };
+}
+
+/** Plain samples of a bank whose modes fill `groups` registers of type
+    Wide (Octo, or HexaLanes with sixteen), then, when `octoTail`, eight
+    more and, when `quadTail`, four more: what processResoBankWith gives
+    each, the mode memories held in registers through the stretch. The
+    stretch must end before the sample that checks for silence. */
+template <typename Wide, int groups, bool octoTail, bool quadTail>
+VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out,
+                                      int count, int stride) noexcept
 {
     using veskvoice::Octo;
     using veskvoice::Quad;
-    constexpr size_t tail = (size_t) (8 * octos);
+    constexpr size_t octoAt = (size_t) (Wide::width * groups), tail = octoAt + (octoTail ? 8 : 0);
     const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
     const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
-    std::array<Octo, (size_t) octos> m1, m2;
-    for (size_t g = 0; g < (size_t) octos; ++g)
+    std::array<Wide, (size_t) groups> m1, m2;
+    for (size_t g = 0; g < (size_t) groups; ++g)
     {
-        m1[g] = Octo::load (&s.m1[8 * g]);
-        m2[g] = Octo::load (&s.m2[8 * g]);
+        m1[g] = Wide::load (&s.m1[Wide::width * g]);
+        m2[g] = Wide::load (&s.m2[Wide::width * g]);
+    }
+    Octo o1 = Octo::splat (0.0f), o2 = Octo::splat (0.0f);
+    if constexpr (octoTail)
+    {
+        o1 = Octo::load (&s.m1[octoAt]);
+        o2 = Octo::load (&s.m2[octoAt]);
     }
     Quad q1 = Quad::splat (0.0f), q2 = Quad::splat (0.0f);
     if constexpr (quadTail)
@@ -585,27 +607,31 @@ VESK_AVX void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int ch
         q1 = Quad::load (&s.m1[tail]);
         q2 = Quad::load (&s.m2[tail]);
     }
-    const Octo none = Octo::splat (0.0f);
+    const Wide none = Wide::splat (0.0f);
+    const Octo noneOcto = Octo::splat (0.0f);
     for (int j = 0; j < count; ++j)
     {
         const float x = in[j * stride];
-        const Octo xq = Octo::splat (x);
+        const Wide xq = Wide::splat (x);
         Quad sumq = Quad::splat (0.0f);
-        for (size_t g = 0; g < (size_t) octos; ++g)
-        {
-            const Octo product = modeStep<Octo, false, false> (b, gain, dGain, 8 * g, none, xq, none, m1[g], m2[g]);
-            sumq = sumq + product.low();
-            sumq = sumq + product.high();
-        }
+        for (size_t g = 0; g < (size_t) groups; ++g)
+            sumq = addQuads (sumq, modeStep<Wide, false, false> (b, gain, dGain, Wide::width * g, none, xq, none, m1[g], m2[g]));
+        if constexpr (octoTail)
+            sumq = addQuads (sumq, modeStep<Octo, false, false> (b, gain, dGain, octoAt, noneOcto, Octo::splat (x), noneOcto, o1, o2));
         if constexpr (quadTail)
-            sumq = sumq + modeStep<Quad, false, false> (b, gain, dGain, tail, none.low(), xq.low(), none.low(), q1, q2);
+            sumq = sumq + modeStep<Quad, false, false> (b, gain, dGain, tail, noneOcto.low(), Quad::splat (x), noneOcto.low(), q1, q2);
         ++s.silenceCounter;
         out[j * stride] = bankOutput (b, s, x, sumOfLanes (sumq));
     }
-    for (size_t g = 0; g < (size_t) octos; ++g)
+    for (size_t g = 0; g < (size_t) groups; ++g)
     {
-        m1[g].store (&s.m1[8 * g]);
-        m2[g].store (&s.m2[8 * g]);
+        m1[g].store (&s.m1[Wide::width * g]);
+        m2[g].store (&s.m2[Wide::width * g]);
+    }
+    if constexpr (octoTail)
+    {
+        o1.store (&s.m1[octoAt]);
+        o2.store (&s.m2[octoAt]);
     }
     if constexpr (quadTail)
     {
@@ -614,35 +640,58 @@ VESK_AVX void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int ch
     }
 }
 
-template <int... octos>
-VESK_AVX void steadyStretchOf (int modes4, const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
-                               float* out, int count, int stride, std::integer_sequence<int, octos...>) noexcept
+/** steadyStretch for a bank of `modes4` modes, its registers of type Wide as many as they fill. */
+template <typename Wide, int... groups>
+VESK_LANES_INLINE void steadyStretchOf (int modes4, const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                                        float* out, int count, int stride, std::integer_sequence<int, groups...>) noexcept
 {
-    const int whole = modes4 / 8;
-    const bool quadTail = modes4 % 8 != 0;
-    ((whole == octos ? (quadTail ? steadyStretch<octos, true> (b, s, channel, in, out, count, stride)
-                                 : steadyStretch<octos, false> (b, s, channel, in, out, count, stride))
-                     : void()),
-     ...);
+    const int whole = modes4 / Wide::width, over = modes4 % Wide::width;
+    const bool octoTail = over >= 8, quadTail = over % 8 != 0;
+    const auto run = [&] (auto octo, auto quad) VESK_LANES_INLINE_LAMBDA {
+        ((whole == groups ? steadyStretch<Wide, groups, decltype (octo)::value, decltype (quad)::value> (b, s, channel, in, out,
+                                                                                                         count, stride)
+                          : void()),
+         ...);
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (octoTail)
+        quadTail ? run (yes {}, yes {}) : run (yes {}, no {});
+    else
+        quadTail ? run (no {}, yes {}) : run (no {}, no {});
 }
 
-VESK_AVX_ENTRY void resoBankSpanWide (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
-                                      float* out, int count, int stride) noexcept
+/** The bank through a span: plain stretches with the memories in registers
+    (up to the next silence check), any other sample as processResoBankWith. */
+template <typename Wide>
+VESK_LANES_INLINE void resoBankSpanIn (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out,
+                                       int count, int stride) noexcept
 {
     for (int j = 0; j < count;)
     {
-        // Plain stretches run with the memories in registers, up to the next silence check.
         const int plain = bankSteady (b, s) ? std::min (count - j, 63 - s.silenceCounter) : 0;
         if (plain > 0)
         {
-            steadyStretchOf (b.modes4, b, s, channel, in + j * stride, out + j * stride, plain, stride,
-                             std::make_integer_sequence<int, maxModes / 8 + 1> {});
+            steadyStretchOf<Wide> (b.modes4, b, s, channel, in + j * stride, out + j * stride, plain, stride,
+                                   std::make_integer_sequence<int, maxModes / Wide::width + 1> {});
             j += plain;
             continue;
         }
         out[j * stride] = processResoBankWith<WideModes> (b, s, channel, in[j * stride]);
         ++j;
     }
+}
+
+VESK_AVX_ENTRY void resoBankSpanWide (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                                      float* out, int count, int stride) noexcept
+{
+    resoBankSpanIn<veskvoice::Octo> (b, s, channel, in, out, count, stride);
+}
+
+VESK_AVX512_ENTRY void resoBankSpanWidest (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
+                                           float* out, int count, int stride) noexcept
+{
+    resoBankSpanIn<veskvoice::HexaLanes> (b, s, channel, in, out, count, stride);
 }
 #endif
 } // namespace
@@ -651,6 +700,11 @@ void processResoBankSpan (const ResoCoefficients& b, ResoBankState& s, int chann
                           int stride) noexcept
 {
 #if VESK_WIDE_LANES_AVX
+    if (veskvoice::widestLanesAvailable())
+    {
+        resoBankSpanWidest (b, s, channel, in, out, count, stride);
+        return;
+    }
     if (veskvoice::wideLanesAvailable())
     {
         resoBankSpanWide (b, s, channel, in, out, count, stride);

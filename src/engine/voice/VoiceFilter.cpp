@@ -547,11 +547,33 @@ VESK_AVX_ENTRY void onNarrowestBlockWide (int count, Args... args) noexcept
 }
 #endif
 
+#if VESK_WIDE_LANES_AVX
+/** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one or two
+    side by side; a few voices take one AVX register, which runs them sooner. */
+template <template <typename> class Run, typename... Args>
+VESK_AVX512_ENTRY void onNarrowestBlockWidest (int count, Args... args) noexcept
+{
+    static_assert (filterLaneGroup == LaneBlock<2, HexaLanes>::width);
+    count = std::clamp (count, 0, filterLaneGroup);
+    if (count <= OctoLanes::width)
+        Run<LaneBlock<1, OctoLanes>>::run (count, args...);
+    else if (count <= HexaLanes::width)
+        Run<LaneBlock<1, HexaLanes>>::run (count, args...);
+    else
+        Run<LaneBlock<2, HexaLanes>>::run (count, args...);
+}
+#endif
+
 /** onNarrowestBlockOf in the widest lanes the processor runs. */
 template <template <typename> class Run, typename... Args>
 void onNarrowestBlock (int count, Args... args) noexcept
 {
 #if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+    {
+        onNarrowestBlockWidest<Run> (count, args...);
+        return;
+    }
     if (wideLanesAvailable())
     {
         onNarrowestBlockWide<Run> (count, args...);

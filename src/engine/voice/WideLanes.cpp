@@ -6,34 +6,45 @@ namespace veskvoice
 {
 namespace
 {
-bool detectWideLanes() noexcept
+struct ProcessorLanes
+{
+    bool wide = false, widest = false;
+};
+
+ProcessorLanes detectLanes() noexcept
 {
 #if VESK_WIDE_LANES_AVX
-    // The check covers the system too: AVX is reported only when it saves the wide registers.
+    // The checks cover the system too: AVX and AVX-512 are reported only when it saves their registers.
     __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
+    const bool avx = __builtin_cpu_supports ("avx") != 0;
+    return { avx, avx && __builtin_cpu_supports ("avx512f") != 0 };
 #else
-    return false;
+    return {};
 #endif
 }
 
-// Taken once at start-up, so the audio thread only reads a constant.
-const bool processorHasWideLanes = detectWideLanes();
-std::atomic<bool> wideAllowed { true };
+// Taken once at start-up, so the audio thread only reads constants.
+const ProcessorLanes processorLanes = detectLanes();
+std::atomic<LaneWidth> allowed { LaneWidth::widest };
 } // namespace
 
 bool wideLanesAvailable() noexcept
 {
-    return processorHasWideLanes && wideAllowed.load (std::memory_order_relaxed);
+    return processorLanes.wide && allowed.load (std::memory_order_relaxed) != LaneWidth::narrow;
+}
+
+bool widestLanesAvailable() noexcept
+{
+    return processorLanes.widest && allowed.load (std::memory_order_relaxed) == LaneWidth::widest;
 }
 
 ScopedLaneWidth::ScopedLaneWidth (LaneWidth width) noexcept
-    : previous (wideAllowed.exchange (width == LaneWidth::wide, std::memory_order_relaxed))
+    : previous (allowed.exchange (width, std::memory_order_relaxed))
 {
 }
 
 ScopedLaneWidth::~ScopedLaneWidth()
 {
-    wideAllowed.store (previous, std::memory_order_relaxed);
+    allowed.store (previous, std::memory_order_relaxed);
 }
 } // namespace veskvoice

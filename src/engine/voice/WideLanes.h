@@ -13,6 +13,9 @@
     #define VESK_AVX __attribute__ ((target ("avx")))
     /** An AVX entry point: everything it calls is inlined into it, so the SSE helpers it shares take AVX encoding there. */
     #define VESK_AVX_ENTRY __attribute__ ((target ("avx"), flatten))
+    /** The same for the 16-lane AVX-512 forms, reached only after widestLanesAvailable() said yes. */
+    #define VESK_AVX512 __attribute__ ((target ("avx512f")))
+    #define VESK_AVX512_ENTRY __attribute__ ((target ("avx512f"), flatten))
 #else
     #define VESK_WIDE_LANES_AVX 0
 #endif
@@ -22,11 +25,15 @@ namespace veskvoice
 /** Whether the AVX forms run: this processor and its system have them and
     no ScopedLaneWidth holds the lanes narrow. */
 bool wideLanesAvailable() noexcept;
+/** Whether the AVX-512 forms run: this processor and its system have them
+    and no ScopedLaneWidth holds the lanes narrower. */
+bool widestLanesAvailable() noexcept;
 
 enum class LaneWidth
 {
     narrow, ///< SSE
-    wide    ///< AVX where the processor has it
+    wide,   ///< AVX where the processor has it
+    widest  ///< AVX-512 where the processor has it, else as wide
 };
 
 /** Holds the lanes to a width while it lives. Both widths give exactly the
@@ -41,7 +48,7 @@ public:
     ScopedLaneWidth& operator= (const ScopedLaneWidth&) = delete;
 
 private:
-    bool previous;
+    LaneWidth previous;
 };
 
 #if VESK_WIDE_LANES_AVX
@@ -50,6 +57,7 @@ private:
     multiply-add, so a lane computes exactly what its Quad lane would. */
 struct Octo
 {
+    static constexpr int width = 8;
     __m256 v;
 
     VESK_AVX static Octo of (Quad low, Quad high) noexcept
@@ -116,6 +124,39 @@ struct OctoLanes
         const __m256 keep = _mm256_and_ps (_mm256_cmp_ps (size, _mm256_set1_ps (1.0e-30f), _CMP_GT_OQ),
                                            _mm256_cmp_ps (size, _mm256_set1_ps (HUGE_VALF), _CMP_LT_OQ));
         return { _mm256_and_ps (x.v, keep) };
+    }
+};
+
+/** Lanes in one AVX-512 register: sixteen lanes, each operation the plain
+    IEEE one per lane as on Lanes, so each lane computes exactly what a Lanes
+    lane would. The lane filters take it through LaneBlock (which brings the
+    forms with a float), the resonator's modes as it is. Only functions
+    marked VESK_AVX512 (or inlined into them) hold it. */
+struct HexaLanes
+{
+    static constexpr int width = 16;
+    __m512 v;
+
+    VESK_AVX512 static HexaLanes load (const float* p) noexcept { return { _mm512_loadu_ps (p) }; }
+    VESK_AVX512 static HexaLanes splat (float x) noexcept { return { _mm512_set1_ps (x) }; }
+    VESK_AVX512 void store (float* p) const noexcept { _mm512_storeu_ps (p, v); }
+    friend VESK_AVX512 HexaLanes operator+ (HexaLanes a, HexaLanes b) noexcept { return { _mm512_add_ps (a.v, b.v) }; }
+    friend VESK_AVX512 HexaLanes operator- (HexaLanes a, HexaLanes b) noexcept { return { _mm512_sub_ps (a.v, b.v) }; }
+    friend VESK_AVX512 HexaLanes operator* (HexaLanes a, HexaLanes b) noexcept { return { _mm512_mul_ps (a.v, b.v) }; }
+    friend VESK_AVX512 HexaLanes operator/ (HexaLanes a, HexaLanes b) noexcept { return { _mm512_div_ps (a.v, b.v) }; }
+    friend VESK_AVX512 HexaLanes operator* (float a, HexaLanes b) noexcept { return splat (a) * b; }
+    /** Each lane within [low, high], as clampLanes on Lanes. */
+    friend VESK_AVX512 HexaLanes clampLanes (HexaLanes x, float low, float high) noexcept
+    {
+        return { _mm512_min_ps (_mm512_max_ps (x.v, _mm512_set1_ps (low)), _mm512_set1_ps (high)) };
+    }
+    friend VESK_AVX512 HexaLanes sqrtLanes (HexaLanes x) noexcept { return { _mm512_sqrt_ps (x.v) }; }
+    friend VESK_AVX512 HexaLanes flushLanes (HexaLanes x) noexcept
+    {
+        const __m512 size = _mm512_castsi512_ps (_mm512_and_si512 (_mm512_castps_si512 (x.v), _mm512_set1_epi32 (0x7fffffff)));
+        const __mmask16 keep = _mm512_cmp_ps_mask (size, _mm512_set1_ps (1.0e-30f), _CMP_GT_OQ)
+                             & _mm512_cmp_ps_mask (size, _mm512_set1_ps (HUGE_VALF), _CMP_LT_OQ);
+        return { _mm512_maskz_mov_ps (keep, x.v) };
     }
 };
 #endif

@@ -393,11 +393,11 @@ TEST (ResoFilter, HighNotesRunOnlyTheModesBelowTheLimit)
 
 TEST (ResoFilter, NarrowAndWideLanesRingAlike)
 {
-    // The bank in SSE lanes and in AVX lanes (where the processor has them) gives the same samples:
-    // a strike with noise coming in, a settings change that glides every mode, mode counts that fill
-    // the wide lanes or leave four over.
+    // The bank in SSE lanes, in AVX lanes and in AVX-512 lanes (where the processor has them) gives
+    // the same samples: a strike with noise coming in, a settings change that glides every mode, mode
+    // counts that fill the wide lanes or leave eight or four over.
     const auto noise = noiseBurst (9600, 4000, 5);
-    for (float modes : { 32.0f, 12.0f, 5.0f })
+    for (float modes : { 32.0f, 28.0f, 12.0f, 5.0f })
     {
         const auto in = struckBank (materialStiff, 0.7f, modes, 140.0f, 0.8f, 0.5f);
         auto later = in;
@@ -407,9 +407,10 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
             const veskvoice::ScopedLaneWidth lanes (width);
             return render (in, noise, rate, &later);
         };
-        const auto narrow = inLanes (veskvoice::LaneWidth::narrow), wide = inLanes (veskvoice::LaneWidth::wide);
+        const auto narrow = inLanes (veskvoice::LaneWidth::narrow);
         ASSERT_GT (measure::peak (narrow), 1.0e-3f) << modes;
-        expectSameSamples (narrow, wide, "modes " + std::to_string (modes));
+        expectSameSamples (narrow, inLanes (veskvoice::LaneWidth::wide), "wide, modes " + std::to_string (modes));
+        expectSameSamples (narrow, inLanes (veskvoice::LaneWidth::widest), "widest, modes " + std::to_string (modes));
     }
 }
 
@@ -441,7 +442,7 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
         }
         return out;
     };
-    for (const auto width : { veskvoice::LaneWidth::narrow, veskvoice::LaneWidth::wide })
+    for (const auto width : { veskvoice::LaneWidth::narrow, veskvoice::LaneWidth::wide, veskvoice::LaneWidth::widest })
         for (const int material : { (int) materialStiff, (int) materialBuzz })
             for (float modes : { 32.0f, 28.0f, 12.0f, 4.0f })
             {

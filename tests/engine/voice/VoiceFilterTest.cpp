@@ -265,12 +265,12 @@ TEST (VoiceFilter, LadderSpanGivesEachVoiceWhatItsOwnLadderGives)
     // Voices through a span longer than one pass, with controls that move
     // every sample, a count that leaves lanes idle, and inputs that are
     // silent, tiny, or not finite for a moment: every output the same bits
-    // as the voice's ladder run sample by sample, in both lane widths.
-    constexpr int stride = 16, samples = 75;
+    // as the voice's ladder run sample by sample, in every lane width.
+    constexpr int stride = 32, samples = 75;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (const int count : { 3, 11, 16 })
+    for (const int count : { 3, 11, 16, 27 })
         for (const int slope24 : { 0, 1 })
-            for (const auto width : { LaneWidth::narrow, LaneWidth::wide })
+            for (const auto width : { LaneWidth::narrow, LaneWidth::wide, LaneWidth::widest })
             {
                 const ScopedLaneWidth lanes (width);
                 std::vector<float> in ((size_t) (samples * stride)), out (in.size()), g (in.size()), hz (in.size()),

@@ -193,8 +193,8 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
 
 TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
 {
-    // The table reads, the filters' lanes and the resonator banks in SSE and in AVX lanes (where the
-    // processor has them) give the same samples, through plain runs and the sample-by-sample path.
+    // The table reads, the filters' lanes and the resonator banks in SSE, AVX and AVX-512 lanes (where
+    // the processor has them) give the same samples, through plain runs and the sample-by-sample path.
     const std::vector<Scenario> scenarios {
         { "held ladder parallel RESO, unison 8", true, 8,
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
@@ -210,8 +210,9 @@ TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
             const veskvoice::ScopedLaneWidth lanes (width);
             return renderChord (s, 256, s.samples);
         };
-        const auto narrow = inLanes (veskvoice::LaneWidth::narrow), wide = inLanes (veskvoice::LaneWidth::wide);
+        const auto narrow = inLanes (veskvoice::LaneWidth::narrow);
         ASSERT_GT (peakOf (narrow), 1.0e-3);
-        EXPECT_EQ (largestDifference (narrow, wide), 0.0);
+        EXPECT_EQ (largestDifference (narrow, inLanes (veskvoice::LaneWidth::wide)), 0.0);
+        EXPECT_EQ (largestDifference (narrow, inLanes (veskvoice::LaneWidth::widest)), 0.0);
     }
 }
