@@ -73,11 +73,17 @@ inline float enabledBlend (float dry, float wet, float g) noexcept { return g >=
     oversampled: filter 1's, then filter 2's. */
 std::array<int, 2> parallelAlignment (const FilterSectionShared& shared) noexcept;
 
+/** Two parallel filters' lined-up outputs mixed while both are fully enabled. */
+inline float parallelMixBothOn (float f1, float f2) noexcept { return 0.5f * (f1 + f2); }
+
+/** Whether both parallel filters are fully enabled. */
+inline bool parallelBothOn (const FilterSectionShared& sh) noexcept { return sh.g1 >= 1.0f && sh.g2 >= 1.0f; }
+
 /** Two parallel filters' lined-up outputs (f1, f2 of dry input d) mixed by their enables. */
 inline float parallelMix (const FilterSectionShared& sh, float d, float f1, float f2) noexcept
 {
-    if (sh.g1 >= 1.0f && sh.g2 >= 1.0f)
-        return 0.5f * (f1 + f2);
+    if (parallelBothOn (sh))
+        return parallelMixBothOn (f1, f2);
     const float s = sh.g1 + sh.g2;
     const float wet = f1 * sh.g1 + f2 * sh.g2;
     return s >= 1.0f ? wet / s : wet + d * (1.0f - s);

@@ -205,8 +205,11 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
     auto& mixed = scratch.mixed;
     for (int c = 0; c < channels; ++c)
         for (int j = 0; j < count; ++j)
-            for (int k = 0; k < stride; ++k)
-                dry[(size_t) c][(size_t) (j * stride + k)] = k < voiceCount ? in[c][j * stride + k] : 0.0f;
+        {
+            float* to = dry[(size_t) c].data() + j * stride;
+            std::copy (in[c] + j * stride, in[c] + j * stride + voiceCount, to);
+            std::fill (to + voiceCount, to + stride, 0.0f);
+        }
 
     const auto through = [&] (int f, const Channels& x, Channels& y) {
         filterThroughRun (voices, voiceCount, frames, count, settings, steps, scratch, f, x, y, channels);
@@ -268,9 +271,16 @@ void runPlainSection (Voice* const* voices, int voiceCount, const SampleFrame* f
             {
                 const auto& section = frames[j].section;
                 const auto at = (size_t) (j * stride);
-                for (int k = 0; k < voiceCount; ++k)
-                    mixed[(size_t) c][at + (size_t) k] = parallelMix (section, dry[(size_t) c][at + (size_t) k],
-                                                                       y1[(size_t) c][at + (size_t) k], y2[(size_t) c][at + (size_t) k]);
+                const float* d = dry[(size_t) c].data() + at;
+                const float* f1 = y1[(size_t) c].data() + at;
+                const float* f2 = y2[(size_t) c].data() + at;
+                float* to = mixed[(size_t) c].data() + at;
+                if (parallelBothOn (section))
+                    for (int k = 0; k < voiceCount; ++k) // across the voices at once
+                        to[k] = parallelMixBothOn (f1[k], f2[k]);
+                else
+                    for (int k = 0; k < voiceCount; ++k)
+                        to[k] = parallelMix (section, d[k], f1[k], f2[k]);
             }
         result = &mixed;
     }

@@ -8,6 +8,7 @@
 #include "engine/voice/ResoFilter.h"
 #include "engine/voice/VoiceFilter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,19 @@ struct AlignRing
     /** push through `count` samples, in[j * stride] to out[j * stride] (in place is fine). */
     void pushSpan (const float* in, float* out, int count, int stride, int delay) noexcept
     {
+        if (delay == 0 && in == out)
+        {
+            // Each sample comes out as it went in: only the ring moves on, and only its last `size` writes stay.
+            const int first = std::max (0, count - size);
+            int at = (write + first) & (size - 1);
+            for (int j = first; j < count; ++j)
+            {
+                data[(size_t) at] = in[j * stride];
+                at = (at + 1) & (size - 1);
+            }
+            write = at;
+            return;
+        }
         // The write position steps in a register: through the ring it would go through memory at every sample.
         int at = write;
         for (int j = 0; j < count; ++j)
