@@ -422,8 +422,10 @@ struct WideModes
 };
 #endif
 
-/** The modes' sum soft-clipped, through the rattle, and mixed with the input x. */
-VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, ResoBankState& s, float x, float sum) noexcept
+/** The modes' sum soft-clipped, through the rattle, and mixed with the input
+    x. State is the bank's, or a copy of its rattle and mix smoothing. */
+template <typename State>
+VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, State& s, float x, float sum) noexcept
 {
     float v = std::clamp (sum, -9.0f, 9.0f) / 3.0f;
     v = v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
@@ -609,6 +611,12 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
     }
     const Wide none = Wide::splat (0.0f);
     const Octo noneOcto = Octo::splat (0.0f);
+    // The rattle and the mix smoothing step in registers: through the bank
+    // they would go through memory, as any output written might be them.
+    struct
+    {
+        float rattleIn, rattleOut, smoothedMix;
+    } kept { s.rattleIn, s.rattleOut, s.smoothedMix };
     for (int j = 0; j < count; ++j)
     {
         const float x = in[j * stride];
@@ -620,9 +628,12 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
             sumq = addQuads (sumq, modeStep<Octo, false, false> (b, gain, dGain, octoAt, noneOcto, Octo::splat (x), noneOcto, o1, o2));
         if constexpr (quadTail)
             sumq = sumq + modeStep<Quad, false, false> (b, gain, dGain, tail, noneOcto.low(), Quad::splat (x), noneOcto.low(), q1, q2);
-        ++s.silenceCounter;
-        out[j * stride] = bankOutput (b, s, x, sumOfLanes (sumq));
+        out[j * stride] = bankOutput (b, kept, x, sumOfLanes (sumq));
     }
+    s.silenceCounter += count;
+    s.rattleIn = kept.rattleIn;
+    s.rattleOut = kept.rattleOut;
+    s.smoothedMix = kept.smoothedMix;
     for (size_t g = 0; g < (size_t) groups; ++g)
     {
         m1[g].store (&s.m1[Wide::width * g]);

@@ -451,6 +451,7 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
                 auto later = in;
                 later.damp = 0.5f;
                 later.resonance = 0.0f; // rings out well before the end, so the silence checks find it silent
+                later.mix = 0.6f;       // the mix smoothing moves through stretches
                 const auto bySample = run (in, later, false), bySpan = run (in, later, true);
                 ASSERT_GT (measure::peak (bySample), 1.0e-3f) << modes;
                 for (int c = 0; c < 2; ++c)
