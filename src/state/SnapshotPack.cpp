@@ -40,7 +40,8 @@ juce::String inflatedText (const Packed& packed)
 juce::ValueTree unpack (const Packed& packed)
 {
     const auto text = inflatedText (packed);
-    if (text.isEmpty() || ! veskstate::xmlNestingWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), veskstate::maxStateNesting))
+    if (text.isEmpty() || ! veskstate::xmlNestingWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), veskstate::maxStateNesting)
+        || ! veskstate::xmlInstructionsBeforeRoot (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
     if (const auto xml = juce::XmlDocument::parse (text))
         return juce::ValueTree::fromXml (*xml);

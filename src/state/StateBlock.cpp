@@ -3,6 +3,28 @@
 
 namespace veskstate
 {
+bool xmlInstructionsBeforeRoot (const char* text, size_t length)
+{
+    // The prolog: declarations and comments up to the first element's '<'.
+    size_t i = 0;
+    while (i + 1 < length)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (text[i + 1] != '?' && text[i + 1] != '!')
+            break;
+        while (i < length && text[i] != '>')
+            ++i;
+    }
+    for (; i + 1 < length; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+    return true;
+}
+
 bool xmlNestingWithin (const char* text, size_t length, int limit)
 {
     int depth = 0;
@@ -102,7 +124,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
             length = i;
             break;
         }
-    if (length == 0 || ! xmlNestingWithin (text, length, maxStateNesting))
+    if (length == 0 || ! xmlNestingWithin (text, length, maxStateNesting) || ! xmlInstructionsBeforeRoot (text, length))
         return nullptr;
 
     const auto xmlText = textFromUtf8 (text, length);

@@ -20,6 +20,11 @@ inline constexpr int maxStateNesting = 64;
     skipped), so it is safe to run on any bytes. */
 bool xmlNestingWithin (const char* text, size_t length, int limit);
 
+/** True when no processing instruction ("<?") follows the start of the
+    first element: the framework's XML reader never returns from one met
+    inside an element, so such text must not reach it. Safe on any bytes. */
+bool xmlInstructionsBeforeRoot (const char* text, size_t length);
+
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 

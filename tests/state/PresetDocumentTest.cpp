@@ -57,6 +57,12 @@ TEST (PresetDocument, AcceptsTheRootIgnoringCaseAndKeepsTheWholeDocument)
     // Nesting at the limit is fine, one more is not.
     EXPECT_NE (parsePresetDocument ("<VESK>" + nested (maxStateNesting - 1) + "</VESK>", presetRoots).root, nullptr);
     EXPECT_EQ (parsePresetDocument ("<VESK>" + nested (maxStateNesting) + "</VESK>", presetRoots).root, nullptr);
+    // A declaration inside the elements would hang the XML reader: refused with a reason, at once.
+    const auto inside = parsePresetDocument ("<VESK><a><a><?xml version=\"1.0\" encoding=\"UTF-8\"?>x=\"1\"><PARAM id=\"cutoff\""
+                                             " value=\"800\"/></a></a></VESK>",
+                                             presetRoots);
+    EXPECT_EQ (inside.root, nullptr);
+    EXPECT_TRUE (inside.error.contains ("inside its elements")) << inside.error;
 }
 
 TEST (PresetDocument, RefusesHostileFilesWithAReason)

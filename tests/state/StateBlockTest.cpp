@@ -61,6 +61,7 @@ TEST (StateBlock, RejectsBadBlocks)
         { "not XML", blockOf ("this is not xml at all") },
         { "truncated inside an element", juce::MemoryBlock (blockOf (good).getData(), 8 + 20) },
         { "hostile nesting", blockOf (deep) },
+        { "a declaration inside the elements", blockOf ("<VESK><a><?xml version=\"1.0\"?>x=\"1\"><b/></a></VESK>") },
         { "empty text", blockOf ("", stateMagic, 3) },
     };
     for (const auto& c : cases)
