@@ -21,28 +21,6 @@ void EnvState::release() noexcept
     stageTimePrecise = progressPrecise = 0.0;
 }
 
-float envCurve (float from, float to, float t, int type, float bend) noexcept
-{
-    switch (type)
-    {
-        case 1: return from + (to - from) * t;
-        case 2: return from;
-        case 3:
-        {
-            const float p = 1.0f + 4.0f * std::abs (bend);
-            const float w = bend >= 0.0f ? std::pow (t, p) : 1.0f - std::pow (1.0f - t, p);
-            return from + (to - from) * w;
-        }
-        case 4: return from + (to - from) * t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
-        default:
-        {
-            const float control = (from + to) * 0.5f + bend;
-            const float u = 1.0f - t;
-            return u * u * from + 2.0f * u * t * control + t * t * to;
-        }
-    }
-}
-
 namespace
 {
 /** The stage logic, written once for both clock precisions. */
@@ -157,6 +135,87 @@ float envAdvance (EnvState& s, const EnvConfig& c, double sampleRate) noexcept
     return step<float> (s, c, s.progress, s.stageTime, s.holdLeft, (float) dt, k);
 }
 
+namespace
+{
+/** The attack or the decay as step<float> takes it through a run, from
+    sample j on; returns the sample after the last one it took. The clock,
+    progress, levels and sustain stay in registers (the levels written may
+    lie beside the state in memory, so the state is written only at the
+    end), and a sustain that has reached its setting is not stepped: its
+    smoothing would add zero at every sample. */
+template <int Curve>
+int attackOrDecayRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& held, float* levels, int j, int count,
+                      int stride) noexcept
+{
+    const int stage = s.stage;
+    const bool attack = stage == 1, oneShot = c.mode == envmode::oneShot;
+    const float span = c.timeScale * (attack ? c.attack : c.decay);
+    const float increment = span > 0 ? held.dt / span : 1.0f;
+    const float bend = attack ? c.attackBend : c.decayBend;
+    const float goal = c.sustain;
+    float stageTime = s.stageTime, progress = s.progress, sustain = s.heldSustain;
+    float level = s.level, startLevel = s.startLevel;
+    const bool settled = attack || (sustain == goal && ! std::signbit (sustain));
+    if (attack)
+        sustain = goal;
+    for (; j < count; ++j)
+    {
+        stageTime += held.dt;
+        float target = 1.0f;
+        if (! attack)
+        {
+            if (! settled)
+                sustain += (goal - sustain) * held.k;
+            target = oneShot ? 0.0f : sustain;
+        }
+        progress += increment;
+        const float t = std::clamp (progress, 0.0f, 1.0f);
+        level = envCurve (startLevel, target, t, Curve, bend);
+        levels[j * stride] = level;
+        if (t >= 1.0f)
+        {
+            level = startLevel = target;
+            levels[j * stride] = level;
+            if (attack)
+            {
+                const float holdTime = c.timeScale * c.hold;
+                if (holdTime > 0)
+                    s.holdLeft = holdTime;
+                s.stage = holdTime > 0 ? 2 : 3;
+            }
+            else
+                s.stage = oneShot ? 0 : (c.mode == envmode::loop ? 1 : 4);
+            stageTime = progress = 0.0f;
+            ++j;
+            break;
+        }
+    }
+    s.stageTime = stageTime;
+    s.progress = progress;
+    s.heldSustain = sustain;
+    s.level = level;
+    s.startLevel = startLevel;
+    return j;
+}
+
+/** The held sustain stage through a run in registers, from sample j on, while it applies. */
+int sustainRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& held, float* levels, int j, int count,
+                int stride) noexcept
+{
+    float stageTime = s.stageTime, sustain = s.heldSustain;
+    const float goal = c.sustain;
+    for (; j < count; ++j)
+    {
+        stageTime += held.dt;
+        sustain += (goal - sustain) * held.k;
+        levels[j * stride] = sustain;
+    }
+    s.stageTime = stageTime;
+    s.heldSustain = s.level = s.startLevel = sustain;
+    return j;
+}
+} // namespace
+
 void envAdvanceRun (EnvState& s, const EnvConfig& c, double sampleRate, float* levels, int count, int stride) noexcept
 {
     const HeldSustainStep held (sampleRate);
@@ -166,50 +225,22 @@ void envAdvanceRun (EnvState& s, const EnvConfig& c, double sampleRate, float* l
         const int stage = s.stage;
         if (floatClock && ! s.precise && (stage == 1 || stage == 3))
         {
-            // The attack or the decay as step<float> takes it, its clock,
-            // progress and sustain in registers.
-            const bool attack = stage == 1, oneShot = c.mode == envmode::oneShot;
-            const float span = c.timeScale * (attack ? c.attack : c.decay);
-            const float increment = span > 0 ? held.dt / span : 1.0f;
-            const int curve = attack ? c.attackCurve : c.decayCurve;
-            const float bend = attack ? c.attackBend : c.decayBend;
-            float stageTime = s.stageTime, progress = s.progress, sustain = s.heldSustain;
-            for (; j < count && s.stage == stage; ++j)
+            switch (stage == 1 ? c.attackCurve : c.decayCurve)
             {
-                stageTime += held.dt;
-                float target = 1.0f;
-                if (attack)
-                    sustain = c.sustain;
-                else
-                {
-                    sustain += (c.sustain - sustain) * held.k;
-                    target = oneShot ? 0.0f : sustain;
-                }
-                progress += increment;
-                const float t = std::clamp (progress, 0.0f, 1.0f);
-                s.level = envCurve (s.startLevel, target, t, curve, bend);
-                if (t >= 1.0f)
-                {
-                    s.level = s.startLevel = target;
-                    if (attack)
-                    {
-                        const float holdTime = c.timeScale * c.hold;
-                        if (holdTime > 0)
-                            s.holdLeft = holdTime;
-                        s.stage = holdTime > 0 ? 2 : 3;
-                    }
-                    else
-                        s.stage = oneShot ? 0 : (c.mode == envmode::loop ? 1 : 4);
-                    stageTime = progress = 0.0f;
-                }
-                levels[j * stride] = s.level;
+                case 0: j = attackOrDecayRun<0> (s, c, held, levels, j, count, stride); break;
+                case 1: j = attackOrDecayRun<1> (s, c, held, levels, j, count, stride); break;
+                case 2: j = attackOrDecayRun<2> (s, c, held, levels, j, count, stride); break;
+                case 3: j = attackOrDecayRun<3> (s, c, held, levels, j, count, stride); break;
+                default: j = attackOrDecayRun<4> (s, c, held, levels, j, count, stride); break;
             }
-            s.stageTime = stageTime;
-            s.progress = progress;
-            s.heldSustain = sustain;
             continue;
         }
-        levels[j * stride] = HeldSustainStep::applies (s, c) ? held (s, c) : envAdvance (s, c, sampleRate);
+        if (HeldSustainStep::applies (s, c))
+        {
+            j = sustainRun (s, c, held, levels, j, count, stride);
+            continue;
+        }
+        levels[j * stride] = envAdvance (s, c, sampleRate);
         ++j;
     }
 }

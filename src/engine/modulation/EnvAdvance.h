@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvol
 {
@@ -43,7 +44,27 @@ constexpr int sustain = 0, oneShot = 1, loop = 2;
 }
 
 /** One stage's level from B to E at progress t (0..1) for a curve type and bend. */
-float envCurve (float from, float to, float t, int type, float bend) noexcept;
+inline float envCurve (float from, float to, float t, int type, float bend) noexcept
+{
+    switch (type)
+    {
+        case 1: return from + (to - from) * t;
+        case 2: return from;
+        case 3:
+        {
+            const float p = 1.0f + 4.0f * std::abs (bend);
+            const float w = bend >= 0.0f ? std::pow (t, p) : 1.0f - std::pow (1.0f - t, p);
+            return from + (to - from) * w;
+        }
+        case 4: return from + (to - from) * t * t * t * (t * (6.0f * t - 15.0f) + 10.0f);
+        default:
+        {
+            const float control = (from + to) * 0.5f + bend;
+            const float u = 1.0f - t;
+            return u * u * from + 2.0f * u * t * control + t * t * to;
+        }
+    }
+}
 
 /** Advances the envelope by one sample of 1 / max(sample rate, 1) seconds and returns its level. */
 float envAdvance (EnvState& state, const EnvConfig& config, double sampleRate) noexcept;

@@ -116,6 +116,7 @@ float comb (const FilterCoreRefs& r, float x, float cutoffHz, float resonance, d
                                     : at (i) + (at (i + 1) - at (i)) * t;
     const float e = delayed * f + x;
     r.combLine[w] = e;
+    *r.combDirty = true;
     w = (w + 1) % len;
     return (1.0f - 0.4f * f) * e;
 }
@@ -182,7 +183,9 @@ void FilterInstanceState::clear() noexcept
 {
     svfStage1.fill (0.0f);
     svfStage2.fill (0.0f);
-    std::fill (combLine.begin(), combLine.end(), 0.0f);
+    if (combDirty)
+        std::fill (combLine.begin(), combLine.end(), 0.0f);
+    combDirty = false;
     combWrite = 0;
     ladderState.fill (0.0f);
     diode.reset();
@@ -197,7 +200,7 @@ void FilterInstanceState::clear() noexcept
 
 FilterCoreRefs refsOf (FilterInstanceState& s) noexcept
 {
-    return { s.svfStage1.data(), s.svfStage2.data(), s.combLine.data(), (int) s.combLine.size(), &s.combWrite,
+    return { s.svfStage1.data(), s.svfStage2.data(), s.combLine.data(), (int) s.combLine.size(), &s.combWrite, &s.combDirty,
              s.ladderState.data(), &s.diode, s.formantState.data(), s.phaserState.data(), &s.upsampler,
              &s.downsampler, s.dryDelay.data(), &s.dryWrite, &s.resoBank };
 }

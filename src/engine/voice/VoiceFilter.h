@@ -42,6 +42,10 @@ struct FilterInstanceState
     std::array<float, 2> svfStage2 {};
     std::vector<float> combLine;
     int combWrite = 0;
+    /** Whether the comb has written its line since it was last cleared: a
+        clear passes over a line it never touched (every voice of the pool
+        clears its filters when one is switched on). */
+    bool combDirty = true;
     std::array<float, 4> ladderState {};
     VeskDiode diode;
     std::array<float, 6> formantState {};
@@ -69,6 +73,7 @@ struct FilterCoreRefs
     float* combLine = nullptr;
     int combLength = 0;
     int* combWrite = nullptr;
+    bool* combDirty = nullptr;
     float* ladderState = nullptr;
     VeskDiode* diode = nullptr;
     float* formantState = nullptr;

@@ -35,11 +35,19 @@ inline bool filterBlockHolds (const SampleFrame* frames, int count, size_t f) no
     return true;
 }
 
+/** Whether a voice's filter f controls rest through a run: the block values
+    hold and its filter envelope stands still or, its amount zero, moves
+    nothing. */
+inline bool filterControlsRest (const SampleFrame* frames, bool blockHolds, size_t f, bool envelopeStill) noexcept
+{
+    return blockHolds && (envelopeStill || frames[0].filterBlock[f].filterEnv == 0.0f);
+}
+
 /** Filter f's controls of one voice through a run, as its own path works
     them out sample by sample, from its filter envelope's level at each
     sample: take (j, values) receives sample j's, whose coefficient it must
-    copy at once. While the block values and the envelope hold (`held`) only
-    the eco ramp moves, and once it rests at the first sample nothing moves
+    copy at once. While nothing but the eco ramp moves them (`held`, see
+    filterControlsRest) only the ramp moves, and once it rests at the first sample nothing moves
     at all: every later sample then has that sample's values, and take is
     not called again. Returns how many samples take received. */
 template <typename Take>
@@ -69,5 +77,28 @@ int voiceControlsThroughRun (VeskAudioProcessor::Voice& v, const SampleFrame* fr
     }
     v.sound.controlRamp[f] = ramp;
     return count;
+}
+
+/** voiceControlsThroughRun's controls at the samples `due` marks alone
+    (sample j where due[j * dueStride]), for a filter that reads its controls
+    nowhere else, without the eco ramp. The ramp steps at every sample; without
+    it a sample's controls come from its own block values and envelope level
+    alone, so the samples passed over change nothing at the ones taken. */
+template <typename Take>
+void voiceControlsAtMarked (VeskAudioProcessor::Voice& v, const SampleFrame* frames, int count,
+                            const PlainRunSettings& settings, size_t f, VoiceEnvelopes::Levels envelope,
+                            const bool* due, int dueStride, Take&& take) noexcept
+{
+    const int type = frames[0].section.setting[f].type;
+    FilterRunValues c;
+    float store = 0.0f;
+    for (int j = 0; j < count; ++j)
+        if (due[j * dueStride])
+        {
+            filterControlsFor (c, v.sound.controlRamp[f], v.sound.controlPrimed[f], store, v.sound.controlMemo[f],
+                               frames[j].filterBlock[f], {}, envelope.at (j), v.pitch, type, false,
+                               v.samplesSinceStart + j, settings.engine->sampleRate);
+            take (j, c);
+        }
 }
 } // namespace veskvoice

@@ -158,11 +158,11 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
-        // The voice's gains at a sample, from its amp envelope's level then.
-        const auto gainsNow = [&] (float level, float& left, float& right) {
-            const float amp = level * v.gain, levelGain = 1.0f;
-            left = amp * levelGain * v.panGain[0];
-            right = amp * levelGain * v.panGain[1];
+        // The voice's gains at a sample, from its amp envelope's level, gain and pan gains then.
+        const auto gainsNow = [] (float level, float gain, float panLeft, float panRight, float& left, float& right) {
+            const float amp = level * gain, levelGain = 1.0f;
+            left = amp * levelGain * panLeft;
+            right = amp * levelGain * panRight;
         };
         if (envelopes.still[(size_t) k])
         {
@@ -170,7 +170,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
             if (settings.filter2Envelope)
                 holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
-            gainsNow (v.ampEnv.level, gainLeft[(size_t) k], gainRight[(size_t) k]);
+            gainsNow (v.ampEnv.level, v.gain, v.panGain[0], v.panGain[1], gainLeft[(size_t) k], gainRight[(size_t) k]);
             if (! allStill)
                 for (int j = 0; j < count; ++j)
                 {
@@ -188,14 +188,26 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
             if (settings.filter2Envelope)
                 tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count, stride);
-            for (int j = 0; j < count; ++j)
+            if (! settings.filter2Envelope)
+                for (int j = 0; j < count; ++j)
+                    envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
+            if (smoothingSettled (v, s))
             {
-                const auto at = (size_t) (j * stride + k);
-                if (! settings.filter2Envelope)
-                    envelopes.filter[1][at] = v.filter2Env.level;
-                smoothVoice (v, frames[j].s);
-                gainsNow (ampLevels[(size_t) j], gains[0][at], gains[1][at]);
+                // Settled smoothing leaves the gain and pan where they are at every sample.
+                const float gain = v.gain, panLeft = v.panGain[0], panRight = v.panGain[1];
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto at = (size_t) (j * stride + k);
+                    gainsNow (ampLevels[(size_t) j], gain, panLeft, panRight, gains[0][at], gains[1][at]);
+                }
             }
+            else
+                for (int j = 0; j < count; ++j)
+                {
+                    const auto at = (size_t) (j * stride + k);
+                    smoothVoice (v, frames[j].s);
+                    gainsNow (ampLevels[(size_t) j], v.gain, v.panGain[0], v.panGain[1], gains[0][at], gains[1][at]);
+                }
         }
         const double* voicePhases = phases[(size_t) k].data();
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
@@ -204,7 +216,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
 
         if (spans)
         {
-            const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, held && envelopes.still[(size_t) k],
+            const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]),
                                                        envelopes.filterLevels (v, 0, k), [&] (int j, const FilterRunValues& c) {
                 scratch.lanes.set (j, k, c, type, e.sampleRate);
             });

@@ -53,9 +53,10 @@ struct PlainRunScratch
     /** Each voice's left and right gain at each sample of a run where an envelope moves. */
     Channels gains;
 
-    /** Every voice's filter controls of every sample, worked out voice by
-        voice in time order as its own path does, and the samples where its
-        RESO set-ups fall due. A coefficient the controls point at is copied
+    /** Every voice's filter controls of every sample (a RESO's only at its
+        set-ups, where alone it reads them), worked out voice by voice in
+        time order as its own path does, and the samples where its RESO
+        set-ups fall due. A coefficient the controls point at is copied
         here at once: the voice's memo it came from may move on at a later
         sample. Controls that rest through the run are kept once, at their
         first sample. */

@@ -155,15 +155,25 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
 void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count,
                                          const PlainRunSettings& settings, const VoiceEnvelopes& envelopes) noexcept
 {
+    for (int k = 0; k < voiceCount; ++k)
+    {
+        // The countdown steps in a register: through the voice it would go through memory at every sample.
+        int countdown = voices[k]->sound.resoCountdown;
+        for (int j = 0; j < count; ++j)
+            resoDue[(size_t) (j * stride + k)] = frames[j].anyReso && resoSetupDue (countdown, settings.resoInterval);
+        voices[k]->sound.resoCountdown = countdown;
+    }
     for (size_t f = 0; f < 2; ++f)
     {
         if (! (f == 0 ? frames[0].runFilter1 : frames[0].runFilter2))
             continue;
         const bool held = filterBlockHolds (frames, count, f);
+        // A RESO reads its controls at its set-ups alone.
+        const bool reso = frames[0].section.setting[f].type == filterReso && ! settings.ecoFilters;
         for (int k = 0; k < voiceCount; ++k)
-            rest[f][(size_t) k] = voiceControlsThroughRun (*voices[k], frames, count, settings, f, held && envelopes.still[(size_t) k],
-                                                           envelopes.filterLevels (*voices[k], f, k),
-                                                           [&] (int j, const FilterRunValues& c) {
+        {
+            const bool rests = filterControlsRest (frames, held, f, envelopes.still[(size_t) k]);
+            const auto keep = [&] (int j, const FilterRunValues& c) {
                 const auto at = (size_t) (j * stride + k);
                 auto& kept = values[f][at];
                 kept = c;
@@ -172,15 +182,14 @@ void PlainRunScratch::Controls::workOut (Voice* const* voices, int voiceCount, c
                     coefficient[f][at] = *c.warped;
                     kept.warped = &coefficient[f][at];
                 }
-            }) < count;
-    }
-    for (int k = 0; k < voiceCount; ++k)
-    {
-        // The countdown steps in a register: through the voice it would go through memory at every sample.
-        int countdown = voices[k]->sound.resoCountdown;
-        for (int j = 0; j < count; ++j)
-            resoDue[(size_t) (j * stride + k)] = frames[j].anyReso && resoSetupDue (countdown, settings.resoInterval);
-        voices[k]->sound.resoCountdown = countdown;
+            };
+            const auto envelope = envelopes.filterLevels (*voices[k], f, k);
+            rest[f][(size_t) k] = false;
+            if (reso && ! rests)
+                voiceControlsAtMarked (*voices[k], frames, count, settings, f, envelope, resoDue.data() + k, stride, keep);
+            else
+                rest[f][(size_t) k] = voiceControlsThroughRun (*voices[k], frames, count, settings, f, rests, envelope, keep) < count;
+        }
     }
 }
 

@@ -793,18 +793,21 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         for (int first = 0; first < soundingCount; first += group)
         {
             const int last = juce::jmin (first + group, soundingCount);
-            bool voicesPlain = framesPlain;
-            for (int k = first; k < last && voicesPlain; ++k)
-                voicesPlain = veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k], pool.detuneSettled[(size_t) k], plain);
-            if (voicesPlain)
-            {
-                veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data(), n, plain, sumL.data(),
-                                     sumR.data());
-                continue;
-            }
-            for (int j = 0; j < n; ++j)
+            const auto voicesPlain = [&] {
+                for (int k = first; k < last; ++k)
+                    if (! veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k], pool.detuneSettled[(size_t) k], plain))
+                        return false;
+                return true;
+            };
+            // Voices not yet plain (a note's first sample starts its level)
+            // go sample by sample until they are, then plainly on.
+            int j = 0;
+            for (; j < n && ! (framesPlain && voicesPlain()); ++j)
                 if (frames[(size_t) j].sounds)
                     voicesOfSample (frames[(size_t) j], from + j, first, last, sumL[(size_t) j], sumR[(size_t) j]);
+            if (j < n)
+                veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data() + j, n - j, plain,
+                                     sumL.data() + j, sumR.data() + j);
         }
         for (int j = 0; j < n; ++j)
         {

@@ -68,6 +68,7 @@ struct AlignRing
 struct FilterControlMemo
 {
     float cutoffNorm = -1.0f, note = 0.0f, keytrack = 0.0f, anchor = 0.0f;
+    float keyFactor = 1.0f; ///< the key tracking factor of note, keytrack and anchor (1 for the zeros they start at)
     int type = -1;
     double sampleRate = 0.0;
     FilterControls controls;

@@ -71,8 +71,10 @@ inline void filterControlsFor (FilterRunValues& v, FilterControlRamp& ramp, bool
         {
             auto& c = memo.controls;
             c.cutoffNorm = cutoffNorm;
-            const float keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
-            c.cutoffHz = filterCutoffHz (c.cutoffNorm, keyFactor, sampleRate);
+            // Through an envelope's sweep only the cutoff moves: the key factor stays.
+            if (memo.note != note || memo.keytrack != b.keytrack || memo.anchor != b.anchor)
+                memo.keyFactor = std::exp2 ((note - b.anchor) / 12.0f * b.keytrack);
+            c.cutoffHz = filterCutoffHz (c.cutoffNorm, memo.keyFactor, sampleRate);
             c.warped = filterWarpedCoefficient (type, c.cutoffHz, sampleRate);
             memo.cutoffNorm = cutoffNorm;
             memo.note = note;

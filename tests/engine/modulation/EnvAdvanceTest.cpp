@@ -135,7 +135,8 @@ TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
     // Through attack, hold, decay, sustain, a loop back into the attack and
     // the release, for every curve, with zero-length stages, a one-shot, and
     // a long time scale (which counts its clock in double), in runs of
-    // several lengths that end inside stages and across their ends.
+    // several lengths that end inside stages and across their ends; the
+    // sustain setting moves in the decay and again in the sustain.
     struct Case
     {
         const char* name;
@@ -172,7 +173,7 @@ TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
     cases.push_back ({ "long time scale", slow });
 
     constexpr double rate = 48000.0;
-    for (const auto& [name, config] : cases)
+    for (const auto& [name, setting] : cases)
         for (const int run : { 1, 7, 32 })
         {
             tarvol::EnvState one, runs;
@@ -181,6 +182,9 @@ TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
             std::vector<float> levels ((size_t) run * 3);
             for (int n = 0; n < 3000; n += run)
             {
+                auto config = setting;
+                if (n >= 300)
+                    config.sustain = n >= 1200 ? 0.15f : 0.65f;
                 if (n >= 2400 && n < 2400 + run)
                 {
                     one.release();
@@ -197,6 +201,8 @@ TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
                 ASSERT_EQ (runs.progress, one.progress) << name;
                 ASSERT_EQ (runs.heldSustain, one.heldSustain) << name;
                 ASSERT_EQ (runs.holdLeft, one.holdLeft) << name;
+                ASSERT_EQ (runs.level, one.level) << name;
+                ASSERT_EQ (runs.startLevel, one.startLevel) << name;
             }
         }
 }

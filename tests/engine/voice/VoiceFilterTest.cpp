@@ -193,6 +193,31 @@ TEST (VoiceFilter, CombDelayFollowsCutoffAndFitsTheRate)
     }
 }
 
+TEST (VoiceFilter, ClearedCombKeepsNoEchoOfWhatItPlayedBefore)
+{
+    // Cleared after sounding (then once more, untouched), and again after
+    // sounding anew: each time the next impulse rings as in a fresh comb.
+    const FilterSetup comb { filterComb, 0, 0, 1, 480.0f, 1.0f };
+    const auto fresh = filtered (comb, impulse (300));
+    FilterInstanceState state;
+    state.prepare (rate);
+    const auto refs = refsOf (state);
+    const auto run = [&] (float x) {
+        return runFilterCore (refs, x, comb.type, comb.slope24, comb.stages, comb.shift, comb.cutoffHz, comb.cutoffNorm,
+                              comb.resonance, filterDamping (comb.resonance), rate, nullptr);
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 3000; ++i)
+            run (i % 7 == 0 ? 1.0f : 0.0f);
+        state.clear();
+        if (round == 0)
+            state.clear();
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ (run (i == 0 ? 1.0f : 0.0f), fresh.getSample (0, i)) << "round " << round << ", sample " << i;
+    }
+}
+
 TEST (VoiceFilter, ResonanceToTheLimitStaysBoundedAndFinite)
 {
     std::mt19937 rng (7);

@@ -30,6 +30,7 @@ struct Scenario
     int samples = 9600;
     Settings later {}; ///< set halfway through the render
     int block = 256;   ///< the host's block size
+    bool eco = true;   ///< the eco mode setting (the filters' eco ramp when nothing modulates them fast)
 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
@@ -40,6 +41,7 @@ juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samp
         [&] (VoiceRig& r) {
             r.p().getParameterState().state.setProperty ("filter2Active", s.filter2, nullptr);
             r.set ("univoices", (float) s.unison);
+            r.p().setEcoModeSetting (s.eco);
             for (const auto& [id, plain] : s.settings)
                 r.set (id, plain);
         },
@@ -181,6 +183,26 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           24000,
           { { "f2_cutoff", 0.6f } },
           100 },
+        // Without the eco ramp: a RESO's controls are read at its set-ups
+        // alone, here while both filter envelopes sweep their cutoffs; then
+        // envelopes that move with no amount, which move no control.
+        { "ladder parallel RESO, both filter envelopes sweeping, eco off", true, 3,
+          { { "filttype", 4 }, { "cutoff", 0.5f }, { "resonance", 0.5f }, { "filtenv", 0.4f }, { "fdecay", 0.2f },
+            { "f2_filttype", 9 }, { "filt2route", 1 }, { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 },
+            { "f2_filtreso_excite", 0.5f }, { "f2_keytrack", 1 }, { "f2_cutoff", 0.4f }, { "f2_filtenv", 0.5f },
+            { "f2_fdecay", 0.2f } },
+          24000,
+          {},
+          256,
+          false },
+        { "ladder parallel RESO, envelopes moving with no amount, eco off", true, 3,
+          { { "filttype", 4 }, { "cutoff", 0.5f }, { "resonance", 0.5f }, { "fdecay", 0.2f }, { "f2_filttype", 9 },
+            { "filt2route", 1 }, { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 }, { "f2_filtreso_excite", 0.5f },
+            { "f2_fdecay", 0.2f } },
+          24000,
+          {},
+          256,
+          false },
         { "held band-pass, unison 8, blocks of 100", false, 8,
           { { "filttype", 1 }, { "cutoff", 0.45f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
             { "fdecay", 0.01f } },
