@@ -62,6 +62,64 @@ void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
     s.stageTime = stageTime;
     s.level = s.startLevel = s.heldSustain;
 }
+
+/** A voice's left and right gains from its amp envelope's level, gain and pan gains. */
+inline void gainsOf (float level, float gain, float panLeft, float panRight, float& left, float& right) noexcept
+{
+    const float amp = level * gain, levelGain = 1.0f;
+    left = amp * levelGain * panLeft;
+    right = amp * levelGain * panRight;
+}
+
+/** The group's gains at each sample of a run, from their amp envelopes'
+    levels (laid out as the gains): the voices' gain, pan and chord-rank
+    smoothing steps sample by sample as on each voice's own path, across the
+    voices at once and in registers. A settled voice's stays put. */
+void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
+                    PlainRunScratch::Channels& gains) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    using Row = std::array<float, voiceGroupSize>;
+    Row gain, panLeft, panRight, pan, rank, gainTo, panLeftTo, panRightTo, panTo, rankTo;
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    {
+        const auto& v = *voices[k];
+        gain[k] = v.gain;
+        panLeft[k] = v.panGain[0];
+        panRight[k] = v.panGain[1];
+        pan[k] = v.pan;
+        rank[k] = v.chordRank;
+        gainTo[k] = v.gainTarget;
+        panLeftTo[k] = v.panGainTarget[0];
+        panRightTo[k] = v.panGainTarget[1];
+        panTo[k] = v.panTarget;
+        rankTo[k] = v.chordRankTarget;
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        const float coef8ms = frames[j].s.coef8ms, coef20ms = frames[j].s.coef20ms;
+        float* left = gains[0].data() + j * stride;
+        float* right = gains[1].data() + j * stride;
+        const float* level = levels + j * stride;
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            gain[k] = smoothedStep (gain[k], gainTo[k], coef8ms);
+            panLeft[k] = smoothedStep (panLeft[k], panLeftTo[k], coef8ms);
+            panRight[k] = smoothedStep (panRight[k], panRightTo[k], coef8ms);
+            pan[k] = smoothedStep (pan[k], panTo[k], coef8ms);
+            rank[k] = smoothedStep (rank[k], rankTo[k], coef20ms);
+            gainsOf (level[k], gain[k], panLeft[k], panRight[k], left[k], right[k]);
+        }
+    }
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    {
+        auto& v = *voices[k];
+        v.gain = gain[k];
+        v.panGain = { panLeft[k], panRight[k] };
+        v.pan = pan[k];
+        v.chordRank = rank[k];
+    }
+}
 } // namespace
 
 bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept
@@ -158,56 +216,27 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
-        // The voice's gains at a sample, from its amp envelope's level, gain and pan gains then.
-        const auto gainsNow = [] (float level, float gain, float panLeft, float panRight, float& left, float& right) {
-            const float amp = level * gain, levelGain = 1.0f;
-            left = amp * levelGain * panLeft;
-            right = amp * levelGain * panRight;
-        };
         if (envelopes.still[(size_t) k])
         {
             holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
             holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
             if (settings.filter2Envelope)
                 holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
-            gainsNow (v.ampEnv.level, v.gain, v.panGain[0], v.panGain[1], gainLeft[(size_t) k], gainRight[(size_t) k]);
+            gainsOf (v.ampEnv.level, v.gain, v.panGain[0], v.panGain[1], gainLeft[(size_t) k], gainRight[(size_t) k]);
             if (! allStill)
                 for (int j = 0; j < count; ++j)
-                {
-                    gains[0][(size_t) (j * stride + k)] = gainLeft[(size_t) k];
-                    gains[1][(size_t) (j * stride + k)] = gainRight[(size_t) k];
-                }
+                    envelopes.amp[(size_t) (j * stride + k)] = v.ampEnv.level;
         }
         else
         {
-            // Moving envelopes and gains step as on the voice's own path, the
-            // envelopes each through the run, the smoothing (which stays put
-            // once settled) sample by sample.
-            std::array<float, frameRunLength> ampLevels;
-            tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, ampLevels.data(), count, 1);
+            // Moving envelopes step as on the voice's own path, each through the run.
+            tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, envelopes.amp.data() + k, count, stride);
             tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
             if (settings.filter2Envelope)
                 tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count, stride);
-            if (! settings.filter2Envelope)
-                for (int j = 0; j < count; ++j)
-                    envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
-            if (smoothingSettled (v, s))
-            {
-                // Settled smoothing leaves the gain and pan where they are at every sample.
-                const float gain = v.gain, panLeft = v.panGain[0], panRight = v.panGain[1];
-                for (int j = 0; j < count; ++j)
-                {
-                    const auto at = (size_t) (j * stride + k);
-                    gainsNow (ampLevels[(size_t) j], gain, panLeft, panRight, gains[0][at], gains[1][at]);
-                }
-            }
             else
                 for (int j = 0; j < count; ++j)
-                {
-                    const auto at = (size_t) (j * stride + k);
-                    smoothVoice (v, frames[j].s);
-                    gainsNow (ampLevels[(size_t) j], v.gain, v.panGain[0], v.panGain[1], gains[0][at], gains[1][at]);
-                }
+                    envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
         }
         const double* voicePhases = phases[(size_t) k].data();
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
@@ -216,8 +245,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
 
         if (spans)
         {
-            const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]),
-                                                       envelopes.filterLevels (v, 0, k), [&] (int j, const FilterRunValues& c) {
+            const bool rests = filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]);
+            const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, rests, envelopes.filterLevels (v, 0, k),
+                                                       [&] (int j, const FilterRunValues& c) {
                 scratch.lanes.set (j, k, c, type, e.sampleRate);
             });
             scratch.lanes.repeatFirst (k, taken, count);
@@ -227,6 +257,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
     }
+    if (! allStill)
+        smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), gains);
 
     // The filter section, its controls counted from the run's first sample:
     // filter 1's lanes alone through the whole run, or the whole section.

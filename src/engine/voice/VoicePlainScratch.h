@@ -18,6 +18,8 @@ static_assert (voiceGroupSize <= filterLaneGroup, "each voice of a group takes o
 struct VoiceEnvelopes
 {
     std::array<std::array<float, groupRunSize>, 2> filter;
+    /** The amp envelopes' levels, laid out as the filters', in a run where any envelope moves. */
+    std::array<float, groupRunSize> amp;
     std::array<bool, voiceGroupSize> still;
 
     /** Voice k's filter f envelope levels through the run, one every `stride` floats. */

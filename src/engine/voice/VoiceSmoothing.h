@@ -5,21 +5,27 @@
 
 namespace veskvoice
 {
+/** One sample of a one-pole smoothing of x toward target. */
+inline float smoothedStep (float x, float target, float coef) noexcept
+{
+    return x + (target - x) * coef;
+}
+
 /** One sample of the voice's gain, pan and chord-rank smoothing. */
 inline void smoothVoice (VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
 {
-    v.gain += (v.gainTarget - v.gain) * s.coef8ms;
-    v.panGain[0] += (v.panGainTarget[0] - v.panGain[0]) * s.coef8ms;
-    v.panGain[1] += (v.panGainTarget[1] - v.panGain[1]) * s.coef8ms;
-    v.pan += (v.panTarget - v.pan) * s.coef8ms;
-    v.chordRank += (v.chordRankTarget - v.chordRank) * s.coef20ms;
+    v.gain = smoothedStep (v.gain, v.gainTarget, s.coef8ms);
+    v.panGain[0] = smoothedStep (v.panGain[0], v.panGainTarget[0], s.coef8ms);
+    v.panGain[1] = smoothedStep (v.panGain[1], v.panGainTarget[1], s.coef8ms);
+    v.pan = smoothedStep (v.pan, v.panTarget, s.coef8ms);
+    v.chordRank = smoothedStep (v.chordRank, v.chordRankTarget, s.coef20ms);
 }
 
 /** Whether smoothVoice leaves every value where it is. Its targets and
     coefficients hold through a stretch, so then it does at every sample of it. */
 inline bool smoothingSettled (const VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
 {
-    const auto still = [] (float x, float target, float coef) { return x + (target - x) * coef == x; };
+    const auto still = [] (float x, float target, float coef) { return smoothedStep (x, target, coef) == x; };
     return still (v.gain, v.gainTarget, s.coef8ms) && still (v.panGain[0], v.panGainTarget[0], s.coef8ms)
         && still (v.panGain[1], v.panGainTarget[1], s.coef8ms) && still (v.pan, v.panTarget, s.coef8ms)
         && still (v.chordRank, v.chordRankTarget, s.coef20ms);
