@@ -790,24 +790,46 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             sumL[(size_t) j] = sumR[(size_t) j] = 0.0f;
         }
         const bool framesPlain = run > 1 && veskvoice::framesArePlain (frames.data(), n, plain);
-        for (int first = 0; first < soundingCount; first += group)
-        {
-            const int last = juce::jmin (first + group, soundingCount);
-            const auto voicesPlain = [&] {
+        const auto voicePlain = [&] (int k) {
+            const auto& v = *pool.soundingVoices[(size_t) k];
+            auto& settled = pool.detuneSettled[(size_t) k];
+            settled = settled || detuneSettled (v, base);
+            return veskvoice::voiceIsPlain (v, settled, plain);
+        };
+        // Voices first..last-1, every one plain or not: those not yet plain
+        // (a note's first sample starts its level, a unison copy's detune
+        // reaches its spread) go sample by sample until they all are, then
+        // plainly on.
+        const auto renderVoices = [&] (int first, int last) {
+            const auto allPlain = [&] {
                 for (int k = first; k < last; ++k)
-                    if (! veskvoice::voiceIsPlain (*pool.soundingVoices[(size_t) k], pool.detuneSettled[(size_t) k], plain))
+                    if (! voicePlain (k))
                         return false;
                 return true;
             };
-            // Voices not yet plain (a note's first sample starts its level)
-            // go sample by sample until they are, then plainly on.
             int j = 0;
-            for (; j < n && ! (framesPlain && voicesPlain()); ++j)
+            for (; j < n && ! (framesPlain && allPlain()); ++j)
                 if (frames[(size_t) j].sounds)
                     voicesOfSample (frames[(size_t) j], from + j, first, last, sumL[(size_t) j], sumR[(size_t) j]);
             if (j < n)
                 veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data() + j, n - j, plain,
                                      sumL.data() + j, sumR.data() + j);
+        };
+        for (int first = 0; first < soundingCount; first += group)
+        {
+            // A group's neighbours that are plain, or not, go together (one
+            // being stolen leaves the rest plain); each adds its voices to the
+            // sums in their order, so the sums come out the same.
+            const int last = juce::jmin (first + group, soundingCount);
+            for (int segment = first; segment < last;)
+            {
+                const bool plainHere = framesPlain && voicePlain (segment);
+                int segmentEnd = segment + 1;
+                while (segmentEnd < last && (framesPlain && voicePlain (segmentEnd)) == plainHere)
+                    ++segmentEnd;
+                renderVoices (segment, segmentEnd);
+                segment = segmentEnd;
+            }
         }
         for (int j = 0; j < n; ++j)
         {

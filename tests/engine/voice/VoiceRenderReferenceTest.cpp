@@ -31,6 +31,7 @@ struct Scenario
     Settings later {}; ///< set halfway through the render
     int block = 256;   ///< the host's block size
     bool eco = true;   ///< the eco mode setting (the filters' eco ramp when nothing modulates them fast)
+    std::vector<int> laterNotes {}; ///< struck halfway through the render
 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
@@ -50,12 +51,14 @@ juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samp
     rig.render (256);
     for (int note : { 45, 52, 57, 64 })
         rig.p().noteOn (note, 0.8f, 1, -1);
-    if (s.later.empty())
+    if (s.later.empty() && s.laterNotes.empty())
         return rig.render (samples);
     const int half = samples / 2;
     auto out = rig.render (half);
     for (const auto& [id, plain] : s.later)
         rig.set (id, plain);
+    for (int note : s.laterNotes)
+        rig.p().noteOn (note, 0.7f, 1, -1);
     const auto rest = rig.render (samples - half);
     out.setSize (2, samples, true);
     for (int c = 0; c < 2; ++c)
@@ -203,6 +206,17 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           {},
           256,
           false },
+        // Six more notes struck over four held ones, unison 8: more voices
+        // than the 64 the pool plays, so some are stolen while their
+        // neighbours in the lanes play on and the new ones start.
+        { "held ladder, more notes struck than voices", false, 8,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "aattack", 0.002f }, { "adecay", 0.01f },
+            { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          24000,
+          {},
+          256,
+          true,
+          { 48, 55, 60, 67, 71, 74 } },
         { "held band-pass, unison 8, blocks of 100", false, 8,
           { { "filttype", 1 }, { "cutoff", 0.45f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
             { "fdecay", 0.01f } },
