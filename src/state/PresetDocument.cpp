@@ -47,10 +47,8 @@ PresetDocument parsePresetDocument (const juce::String& text, const juce::String
     if (text.trim().isEmpty())
         return refused ("The file is empty");
 
-    if (! xmlNestingWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), maxStateNesting))
-        return refused ("The document is nested deeper than " + juce::String (maxStateNesting) + " levels");
-    if (! xmlInstructionsBeforeRoot (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return refused ("The document has an XML declaration or instruction inside its elements");
+    if (const auto unsafe = xmlUnsafeReason (text.toRawUTF8(), text.getNumBytesAsUTF8()); unsafe.isNotEmpty())
+        return refused (unsafe);
 
     juce::XmlDocument document (text);
     auto root = document.getDocumentElement();

@@ -40,8 +40,7 @@ juce::String inflatedText (const Packed& packed)
 juce::ValueTree unpack (const Packed& packed)
 {
     const auto text = inflatedText (packed);
-    if (text.isEmpty() || ! veskstate::xmlNestingWithin (text.toRawUTF8(), text.getNumBytesAsUTF8(), veskstate::maxStateNesting)
-        || ! veskstate::xmlInstructionsBeforeRoot (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (text.isEmpty() || veskstate::xmlUnsafeReason (text.toRawUTF8(), text.getNumBytesAsUTF8()).isNotEmpty())
         return {};
     if (const auto xml = juce::XmlDocument::parse (text))
         return juce::ValueTree::fromXml (*xml);

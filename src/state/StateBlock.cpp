@@ -3,6 +3,9 @@
 
 namespace veskstate
 {
+namespace
+{
+/** True when no processing instruction follows the start of the first element. */
 bool xmlInstructionsBeforeRoot (const char* text, size_t length)
 {
     // The prolog: declarations and comments up to the first element's '<'.
@@ -25,6 +28,8 @@ bool xmlInstructionsBeforeRoot (const char* text, size_t length)
     return true;
 }
 
+/** True when the element nesting stays within `limit` (comments,
+    declarations, CDATA and quoted values skipped). */
 bool xmlNestingWithin (const char* text, size_t length, int limit)
 {
     int depth = 0;
@@ -81,6 +86,17 @@ bool xmlNestingWithin (const char* text, size_t length, int limit)
     return true;
 }
 
+} // namespace
+
+juce::String xmlUnsafeReason (const char* text, size_t length)
+{
+    if (! xmlNestingWithin (text, length, maxStateNesting))
+        return "The document is nested deeper than " + juce::String (maxStateNesting) + " levels";
+    if (! xmlInstructionsBeforeRoot (text, length))
+        return "The document has an XML declaration or instruction inside its elements";
+    return {};
+}
+
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest)
 {
     const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
@@ -124,7 +140,7 @@ std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBy
             length = i;
             break;
         }
-    if (length == 0 || ! xmlNestingWithin (text, length, maxStateNesting) || ! xmlInstructionsBeforeRoot (text, length))
+    if (length == 0 || xmlUnsafeReason (text, length).isNotEmpty())
         return nullptr;
 
     const auto xmlText = textFromUtf8 (text, length);

@@ -15,15 +15,12 @@ inline constexpr juce::uint32 stateMagic = 0x21324356;
     the recursive parser. */
 inline constexpr int maxStateNesting = 64;
 
-/** True when the element nesting of the XML text stays within `limit`,
-    counted without parsing (comments, declarations, CDATA and quoted values
-    skipped), so it is safe to run on any bytes. */
-bool xmlNestingWithin (const char* text, size_t length, int limit);
-
-/** True when no processing instruction ("<?") follows the start of the
-    first element: the framework's XML reader never returns from one met
-    inside an element, so such text must not reach it. Safe on any bytes. */
-bool xmlInstructionsBeforeRoot (const char* text, size_t length);
+/** Why XML text must not be given to the framework's reader, or an empty
+    string when it may be: nested deeper than maxStateNesting (the reader is
+    recursive), or a processing instruction ("<?") after the first element
+    starts (the reader never returns from one met inside an element).
+    Counted without parsing, so safe on any bytes. */
+juce::String xmlUnsafeReason (const char* text, size_t length);
 
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);

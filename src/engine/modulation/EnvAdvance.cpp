@@ -155,7 +155,7 @@ int attackOrDecayRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& he
     const float goal = c.sustain;
     float stageTime = s.stageTime, progress = s.progress, sustain = s.heldSustain;
     float level = s.level, startLevel = s.startLevel;
-    const bool settled = attack || (sustain == goal && ! std::signbit (sustain));
+    const bool settled = attack || held.sustainStill (sustain, goal);
     if (attack)
         sustain = goal;
     for (; j < count; ++j)
@@ -165,17 +165,16 @@ int attackOrDecayRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& he
         if (! attack)
         {
             if (! settled)
-                sustain += (goal - sustain) * held.k;
+                sustain = held.sustainAfter (sustain, goal);
             target = oneShot ? 0.0f : sustain;
         }
         progress += increment;
         const float t = std::clamp (progress, 0.0f, 1.0f);
-        level = envCurve (startLevel, target, t, Curve, bend);
+        level = t >= 1.0f ? target : envCurve (startLevel, target, t, Curve, bend);
         levels[j * stride] = level;
         if (t >= 1.0f)
         {
-            level = startLevel = target;
-            levels[j * stride] = level;
+            startLevel = target;
             if (attack)
             {
                 const float holdTime = c.timeScale * c.hold;
@@ -207,7 +206,7 @@ int sustainRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& held, fl
     for (; j < count; ++j)
     {
         stageTime += held.dt;
-        sustain += (goal - sustain) * held.k;
+        sustain = held.sustainAfter (sustain, goal);
         levels[j * stride] = sustain;
     }
     s.stageTime = stageTime;

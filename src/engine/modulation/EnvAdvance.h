@@ -88,11 +88,28 @@ struct HeldSustainStep
         return s.stage == 4 && ! (c.timeScale > 1.0f) && ! s.precise;
     }
 
+    /** The held sustain one sample on: smoothed toward the setting `goal`. */
+    float sustainAfter (float held, float goal) const noexcept { return held + (goal - held) * k; }
+
+    /** Whether a sample's step leaves the held sustain exactly as it is, to
+        the bit: then no later step moves it while the setting stays. */
+    bool sustainStill (float held, float goal) const noexcept
+    {
+        const float next = sustainAfter (held, goal);
+        return next == held && std::signbit (next) == std::signbit (held);
+    }
+
+    /** Whether the envelope stands held (see applies) where a step leaves it. */
+    bool leavesStill (const EnvState& s, const EnvConfig& c) const noexcept
+    {
+        return applies (s, c) && sustainStill (s.heldSustain, c.sustain);
+    }
+
     /** Advances a held envelope (see applies) by one sample and returns its level. */
     float operator() (EnvState& s, const EnvConfig& c) const noexcept
     {
         s.stageTime += dt;
-        s.heldSustain += (c.sustain - s.heldSustain) * k;
+        s.heldSustain = sustainAfter (s.heldSustain, c.sustain);
         s.level = s.startLevel = s.heldSustain;
         return s.level;
     }

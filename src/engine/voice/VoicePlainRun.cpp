@@ -24,12 +24,6 @@ namespace
 {
 using Voice = VeskAudioProcessor::Voice;
 
-/** The held step leaves the envelope exactly where it is. */
-bool heldStill (const tarvol::EnvState& s, const tarvol::EnvConfig& c, const tarvol::HeldSustainStep& held) noexcept
-{
-    return tarvol::HeldSustainStep::applies (s, c) && s.heldSustain + (c.sustain - s.heldSustain) * held.k == s.heldSustain;
-}
-
 /** Whether filter 1 runs alone through the run as one state-variable type,
     fully enabled, without BODY or a settings fade: then its lanes take the
     whole run with no more of the section around them. */
@@ -52,8 +46,9 @@ bool filter1Spans (const SampleFrame* frames, int count) noexcept
 bool envelopesStill (const Voice& v, const PlainRunSettings& settings) noexcept
 {
     const auto& e = *settings.engine;
-    return heldStill (v.ampEnv, e.ampEnv, settings.held) && heldStill (v.filterEnv, e.filterEnv, settings.held)
-        && (! settings.filter2Envelope || heldStill (v.filter2Env, e.filter2Env, settings.held));
+    const auto& held = settings.held;
+    return held.leavesStill (v.ampEnv, e.ampEnv) && held.leavesStill (v.filterEnv, e.filterEnv)
+        && (! settings.filter2Envelope || held.leavesStill (v.filter2Env, e.filter2Env));
 }
 
 /** The held step on an envelope it leaves still, after its stage clock moved on to `stageTime`. */

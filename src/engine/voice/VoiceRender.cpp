@@ -796,11 +796,11 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             settled = settled || detuneSettled (v, base);
             return veskvoice::voiceIsPlain (v, settled, plain);
         };
-        // Voices first..last-1, every one plain or not: those not yet plain
-        // (a note's first sample starts its level, a unison copy's detune
-        // reaches its spread) go sample by sample until they all are, then
-        // plainly on.
-        const auto renderVoices = [&] (int first, int last) {
+        // Voices first..last-1, every one plain (`plainNow`) or none: those
+        // not yet plain (a note's first sample starts its level, a unison
+        // copy's detune reaches its spread) go sample by sample until they
+        // all are, then plainly on.
+        const auto renderVoices = [&] (int first, int last, bool plainNow) {
             const auto allPlain = [&] {
                 for (int k = first; k < last; ++k)
                     if (! voicePlain (k))
@@ -808,9 +808,12 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 return true;
             };
             int j = 0;
-            for (; j < n && ! (framesPlain && allPlain()); ++j)
+            for (; j < n && ! plainNow; ++j)
+            {
                 if (frames[(size_t) j].sounds)
                     voicesOfSample (frames[(size_t) j], from + j, first, last, sumL[(size_t) j], sumR[(size_t) j]);
+                plainNow = framesPlain && j + 1 < n && allPlain();
+            }
             if (j < n)
                 veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data() + j, n - j, plain,
                                      sumL.data() + j, sumR.data() + j);
@@ -827,7 +830,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 int segmentEnd = segment + 1;
                 while (segmentEnd < last && (framesPlain && voicePlain (segmentEnd)) == plainHere)
                     ++segmentEnd;
-                renderVoices (segment, segmentEnd);
+                renderVoices (segment, segmentEnd, plainHere);
                 segment = segmentEnd;
             }
         }
