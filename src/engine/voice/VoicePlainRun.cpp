@@ -58,20 +58,31 @@ void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
     s.level = s.startLevel = s.heldSustain;
 }
 
-/** A voice's left and right gains from its amp envelope's level, gain and pan gains. */
-inline void gainsOf (float level, float gain, float panLeft, float panRight, float& left, float& right) noexcept
+/** A voice's left and right gains from its amp envelope's level, gain,
+    steal fade (1 when not fading) and pan gains. */
+inline void gainsOf (float level, float gain, float fade, float panLeft, float panRight, float& left, float& right) noexcept
 {
-    const float amp = level * gain, levelGain = 1.0f;
+    const float amp = level * gain * fade, levelGain = 1.0f;
     left = amp * levelGain * panLeft;
     right = amp * levelGain * panRight;
 }
 
+/** A fade gain of 1 for every voice of a group, for runs where none fades. */
+constexpr std::array<float, voiceGroupSize> unfaded = [] {
+    std::array<float, voiceGroupSize> r {};
+    for (auto& x : r)
+        x = 1.0f;
+    return r;
+}();
+
 /** The group's gains at each sample of a run, from their amp envelopes'
     levels (laid out as the gains): the voices' gain, pan and chord-rank
     smoothing steps sample by sample as on each voice's own path, across the
-    voices at once and in registers. A settled voice's stays put. */
+    voices at once and in registers. A settled voice's stays put. A stolen
+    voice's gains fade (`fades`, laid out as the levels, when any voice
+    fades) and its fade moves on through the run. */
 void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
-                    PlainRunScratch::Channels& gains) noexcept
+                    const float* fades, PlainRunScratch::Channels& gains) noexcept
 {
     constexpr int stride = voiceGroupSize;
     using Row = std::array<float, voiceGroupSize>;
@@ -96,6 +107,7 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         float* left = gains[0].data() + j * stride;
         float* right = gains[1].data() + j * stride;
         const float* level = levels + j * stride;
+        const float* fade = fades != nullptr ? fades + j * stride : unfaded.data();
         for (size_t k = 0; k < (size_t) voiceCount; ++k)
         {
             gain[k] = smoothedStep (gain[k], gainTo[k], coef8ms);
@@ -103,7 +115,7 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
             panRight[k] = smoothedStep (panRight[k], panRightTo[k], coef8ms);
             pan[k] = smoothedStep (pan[k], panTo[k], coef8ms);
             rank[k] = smoothedStep (rank[k], rankTo[k], coef20ms);
-            gainsOf (level[k], gain[k], panLeft[k], panRight[k], left[k], right[k]);
+            gainsOf (level[k], gain[k], fade[k], panLeft[k], panRight[k], left[k], right[k]);
         }
     }
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
@@ -134,14 +146,15 @@ bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSetting
     return true;
 }
 
-bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& settings) noexcept
+bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& settings, int count) noexcept
 {
     // The amp envelope may move, but not into its end within the run: its
-    // attack, hold, decay or sustain, and no one-shot decay.
+    // attack, hold, decay or sustain, and no one-shot decay. A stolen
+    // voice's fade may run, but not to its end, where the voice stops.
     const auto& amp = v.ampEnv;
     const bool ampGoesOn = amp.stage >= 1 && amp.stage <= 4 && settings.engine->ampEnv.mode != tarvol::envmode::oneShot;
-    return v.isActive() && detuneSettled && ! v.gliding && ! v.stealing && ! (settings.harmonicOn && v.fromPattern)
-        && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
+    return v.isActive() && detuneSettled && ! v.gliding && ! (v.stealing && v.stealFadeLeft <= count)
+        && ! (settings.harmonicOn && v.fromPattern) && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
 }
 
 void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
@@ -178,9 +191,23 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     bool allStill = true;
     for (int k = 0; k < voiceCount; ++k)
     {
-        envelopes.still[(size_t) k] = envelopesStill (*voices[k], settings) && smoothingSettled (*voices[k], s);
+        envelopes.still[(size_t) k] =
+            ! voices[k]->stealing && envelopesStill (*voices[k], settings) && smoothingSettled (*voices[k], s);
         allStill = allStill && envelopes.still[(size_t) k];
     }
+    // A stolen voice's fade through the run; it ends after the run (see voiceIsPlain).
+    bool anyFades = false;
+    for (int k = 0; k < voiceCount; ++k)
+        anyFades = anyFades || voices[k]->stealing;
+    if (anyFades)
+        for (int k = 0; k < voiceCount; ++k)
+        {
+            auto& v = *voices[k];
+            for (int j = 0; j < count; ++j)
+                scratch.fades[(size_t) (j * stride + k)] = v.stealing ? stealFadeGain (v.stealFadeLeft - j, v.stealFadeTotal) : 1.0f;
+            if (v.stealing)
+                v.stealFadeLeft -= count;
+        }
     std::array<float, voiceGroupSize> gainLeft, gainRight;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
@@ -217,7 +244,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             holdEnvelope (v.filterEnv, filterTime[(size_t) k]);
             if (settings.filter2Envelope)
                 holdEnvelope (v.filter2Env, filter2Time[(size_t) k]);
-            gainsOf (v.ampEnv.level, v.gain, v.panGain[0], v.panGain[1], gainLeft[(size_t) k], gainRight[(size_t) k]);
+            gainsOf (v.ampEnv.level, v.gain, 1.0f, v.panGain[0], v.panGain[1], gainLeft[(size_t) k], gainRight[(size_t) k]);
             if (! allStill)
                 for (int j = 0; j < count; ++j)
                     envelopes.amp[(size_t) (j * stride + k)] = v.ampEnv.level;
@@ -253,7 +280,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.oscPhase = phase[(size_t) k];
     }
     if (! allStill)
-        smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), gains);
+        smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
 
     // The filter section, its controls counted from the run's first sample:
     // filter 1's lanes alone through the whole run, or the whole section.

@@ -39,13 +39,15 @@ struct PlainRunSettings
     AIR, pan modulation, voice effects or level offset. */
 bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept;
 
-/** Whether a voice may run plain through plain frames: sounding, its
-    detune settled (`detuneSettled`), not gliding or fading out, its level
-    at 0 dB, and its amp envelope short of its release and of the end of a
-    one-shot decay, so it sounds through the run. Its envelopes and its
-    gain and pan smoothing may still move: the run steps them sample by
-    sample as the voice's own path does. */
-bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool detuneSettled, const PlainRunSettings& settings) noexcept;
+/** Whether a voice may run plain through `count` plain frames: sounding,
+    its detune settled (`detuneSettled`), not gliding, its level at 0 dB,
+    and its amp envelope short of its release and of the end of a one-shot
+    decay, and a stolen voice's fade-out short of its end, so it sounds
+    through the run. Its envelopes, its gain and pan smoothing and its fade
+    may still move: the run steps them sample by sample as the voice's own
+    path does. */
+bool voiceIsPlain (const VeskAudioProcessor::Voice& voice, bool detuneSettled, const PlainRunSettings& settings,
+                   int count) noexcept;
 
 /** Runs up to voiceGroupSize plain voices through `count` plain frames (at
     most frameRunLength): each voice's phases, reads, envelopes and gains,

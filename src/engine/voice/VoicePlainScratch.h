@@ -54,6 +54,8 @@ struct PlainRunScratch
     VoiceEnvelopes envelopes;
     /** Each voice's left and right gain at each sample of a run where an envelope moves. */
     Channels gains;
+    /** Each voice's steal fade gain at each sample of a run where a stolen voice fades. */
+    std::array<float, size> fades;
 
     /** Every voice's filter controls of every sample (a RESO's only at its
         set-ups, where alone it reads them), worked out voice by voice in

@@ -173,8 +173,7 @@ float amplitude (Voice& v, float envelope) noexcept
     if (v.stealing)
     {
         const int n = v.stealFadeLeft;
-        const float x = 1.0f - (float) n / (float) juce::jmax (1, v.stealFadeTotal);
-        amp *= 0.5f * (std::cos (x * juce::MathConstants<float>::pi) + 1.0f);
+        amp *= veskvoice::stealFadeGain (n, v.stealFadeTotal);
         v.stealFadeLeft = n - 1;
         if (n <= 1)
         {
@@ -790,20 +789,21 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             sumL[(size_t) j] = sumR[(size_t) j] = 0.0f;
         }
         const bool framesPlain = run > 1 && veskvoice::framesArePlain (frames.data(), n, plain);
-        const auto voicePlain = [&] (int k) {
+        // Whether voice k may run plain through the run's last `remaining` samples.
+        const auto voicePlain = [&] (int k, int remaining) {
             const auto& v = *pool.soundingVoices[(size_t) k];
             auto& settled = pool.detuneSettled[(size_t) k];
             settled = settled || detuneSettled (v, base);
-            return veskvoice::voiceIsPlain (v, settled, plain);
+            return veskvoice::voiceIsPlain (v, settled, plain, remaining);
         };
         // Voices first..last-1, every one plain (`plainNow`) or none: those
         // not yet plain (a note's first sample starts its level, a unison
         // copy's detune reaches its spread) go sample by sample until they
         // all are, then plainly on.
         const auto renderVoices = [&] (int first, int last, bool plainNow) {
-            const auto allPlain = [&] {
+            const auto allPlain = [&] (int remaining) {
                 for (int k = first; k < last; ++k)
-                    if (! voicePlain (k))
+                    if (! voicePlain (k, remaining))
                         return false;
                 return true;
             };
@@ -812,7 +812,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             {
                 if (frames[(size_t) j].sounds)
                     voicesOfSample (frames[(size_t) j], from + j, first, last, sumL[(size_t) j], sumR[(size_t) j]);
-                plainNow = framesPlain && j + 1 < n && allPlain();
+                plainNow = framesPlain && j + 1 < n && allPlain (n - j - 1);
             }
             if (j < n)
                 veskvoice::runPlain (pool.soundingVoices.data() + first, last - first, frames.data() + j, n - j, plain,
@@ -826,9 +826,9 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             const int last = juce::jmin (first + group, soundingCount);
             for (int segment = first; segment < last;)
             {
-                const bool plainHere = framesPlain && voicePlain (segment);
+                const bool plainHere = framesPlain && voicePlain (segment, n);
                 int segmentEnd = segment + 1;
-                while (segmentEnd < last && (framesPlain && voicePlain (segmentEnd)) == plainHere)
+                while (segmentEnd < last && (framesPlain && voicePlain (segmentEnd, n)) == plainHere)
                     ++segmentEnd;
                 renderVoices (segment, segmentEnd, plainHere);
                 segment = segmentEnd;

@@ -3,12 +3,23 @@
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoiceSampleFrame.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veskvoice
 {
 /** One sample of a one-pole smoothing of x toward target. */
 inline float smoothedStep (float x, float target, float coef) noexcept
 {
     return x + (target - x) * coef;
+}
+
+/** The gain of a stolen voice's fade-out at the sample that leaves
+    `left` of its `total` samples: a half cosine from 1 down toward 0. */
+inline float stealFadeGain (int left, int total) noexcept
+{
+    const float x = 1.0f - (float) left / (float) std::max (1, total);
+    return 0.5f * (std::cos (x * 3.14159265358979323846f) + 1.0f);
 }
 
 /** One sample of the voice's gain, pan and chord-rank smoothing. */
