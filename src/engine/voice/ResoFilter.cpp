@@ -442,6 +442,24 @@ VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, State& s, float x
     return x + (wet - x) * s.smoothedMix;
 }
 
+/** The strike's next excitation sample: its noise and its half-cosine swell. */
+inline float burstSample (ResoBankState& s) noexcept
+{
+    s.burstSeed = s.burstSeed * 1664525u + 1013904223u;
+    const float c = s.burstCoefficient;
+    s.burstNoise += ((float) (std::int32_t) s.burstSeed * (1.0f / 2147483648.0f) - s.burstNoise) * c;
+    const float len = (float) s.burstLength;
+    const float env = (1.0f - std::cos (((float) s.burstPosition + 0.5f) * 6.2831853f / len)) * s.burstGain / len;
+    ++s.burstPosition;
+    return (std::sqrt ((2.0f - c) / c) * s.burstNoise * 1.7320508f * 0.4f + 1.0f) * env;
+}
+
+/** Whether the bank's strike still sounds. */
+inline bool bursting (const ResoBankState& s) noexcept
+{
+    return s.burstPosition < s.burstLength && s.burstGain > 0.0f;
+}
+
 /** Quad sums added as the bank adds them: lane pairs first. */
 VESK_LANES_INLINE float sumOfLanes (veskvoice::Quad q) noexcept
 {
@@ -465,9 +483,9 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
         s.lastGeneration = b.generation;
     }
 
-    const bool bursting = s.burstPosition < s.burstLength && s.burstGain > 0.0f;
+    const bool struck = bursting (s);
     const bool inputSilent = std::abs (x) < 1.0e-9f;
-    if (inputSilent && s.silent && ! bursting)
+    if (inputSilent && s.silent && ! struck)
     {
         s.glideLeft = 0;
         s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
@@ -487,17 +505,7 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
             s.m1[(size_t) i] = s.m2[(size_t) i] = 0.0f;
     s.lastModes = count;
 
-    float e = 0.0f;
-    if (bursting)
-    {
-        s.burstSeed = s.burstSeed * 1664525u + 1013904223u;
-        const float c = s.burstCoefficient;
-        s.burstNoise += ((float) (std::int32_t) s.burstSeed * (1.0f / 2147483648.0f) - s.burstNoise) * c;
-        const float len = (float) s.burstLength;
-        const float env = (1.0f - std::cos (((float) s.burstPosition + 0.5f) * 6.2831853f / len)) * s.burstGain / len;
-        ++s.burstPosition;
-        e = (std::sqrt ((2.0f - c) / c) * s.burstNoise * 1.7320508f * 0.4f + 1.0f) * env;
-    }
+    const float e = struck ? burstSample (s) : 0.0f;
 
     const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
     const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
@@ -511,8 +519,7 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
     if (++s.silenceCounter >= 64)
     {
         s.silenceCounter = 0;
-        const bool stillBursting = s.burstPosition < s.burstLength && s.burstGain > 0.0f;
-        if (inputSilent && ! stillBursting)
+        if (inputSilent && ! bursting (s))
         {
             float energy = 0.0f;
             for (int i = 0; i < count; ++i)
@@ -554,12 +561,13 @@ VESK_AVX_ENTRY float processResoBankWide (const ResoCoefficients& b, ResoBankSta
     return processResoBankWith<WideModes> (b, s, channel, x);
 }
 
-/** Whether the bank's next sample is a plain one: it sounds, with no glide,
-    no burst and its mode count settled, and its mix smoothing has started. */
+/** Whether the bank's next sample is a plain one: it sounds, with no glide
+    and its mode count settled, and its mix smoothing has started. A strike
+    may sound in it. */
 bool bankSteady (const ResoCoefficients& b, const ResoBankState& s) noexcept
 {
     return b.modes4 > 0 && s.mixInitialised && s.generationSeen && s.lastGeneration == b.generation && s.glideLeft < 1
-        && ! (s.burstPosition < s.burstLength && s.burstGain > 0.0f) && ! s.silent && s.lastModes == b.modes4;
+        && ! s.silent && s.lastModes == b.modes4;
 }
 
 /** A wide register's modes added to the sums four at a time, in mode order, as Quads would add them. */
@@ -581,10 +589,12 @@ VESK_AVX512 inline veskvoice::Quad addQuads (veskvoice::Quad sumq, veskvoice::He
     Wide (Octo, or HexaLanes with sixteen), then, when `octoTail`, eight
     more and, when `quadTail`, four more: what processResoBankWith gives
     each, the mode memories held in registers through the stretch. The
-    stretch must end before the sample that checks for silence. */
-template <typename Wide, int groups, bool octoTail, bool quadTail>
+    stretch must end before the sample that checks for silence. With
+    `struck`, a strike sounds through the stretch, its excitation at each
+    sample in `excitation`. */
+template <typename Wide, int groups, bool octoTail, bool quadTail, bool struck>
 VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out,
-                                      int count, int stride) noexcept
+                                      int count, int stride, const float* excitation) noexcept
 {
     using veskvoice::Octo;
     using veskvoice::Quad;
@@ -617,17 +627,28 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
     {
         float rattleIn, rattleOut, smoothedMix;
     } kept { s.rattleIn, s.rattleOut, s.smoothedMix };
+    // A sample's modes, with the strike's excitation e or without it (as the bank leaves it out where e is 0).
+    const auto modes = [&] (float x, float e, auto withStrike) VESK_LANES_INLINE_LAMBDA {
+        constexpr bool on = decltype (withStrike)::value;
+        const Wide xq = Wide::splat (x), eq = Wide::splat (e);
+        const Octo eo = Octo::splat (e);
+        Quad sumq = Quad::splat (0.0f);
+        for (size_t g = 0; g < (size_t) groups; ++g)
+            sumq = addQuads (sumq, modeStep<Wide, false, on> (b, gain, dGain, Wide::width * g, none, xq, eq, m1[g], m2[g]));
+        if constexpr (octoTail)
+            sumq = addQuads (sumq, modeStep<Octo, false, on> (b, gain, dGain, octoAt, noneOcto, Octo::splat (x), eo, o1, o2));
+        if constexpr (quadTail)
+            sumq = sumq + modeStep<Quad, false, on> (b, gain, dGain, tail, noneOcto.low(), Quad::splat (x), eo.low(), q1, q2);
+        return sumq;
+    };
     for (int j = 0; j < count; ++j)
     {
         const float x = in[j * stride];
-        const Wide xq = Wide::splat (x);
-        Quad sumq = Quad::splat (0.0f);
-        for (size_t g = 0; g < (size_t) groups; ++g)
-            sumq = addQuads (sumq, modeStep<Wide, false, false> (b, gain, dGain, Wide::width * g, none, xq, none, m1[g], m2[g]));
-        if constexpr (octoTail)
-            sumq = addQuads (sumq, modeStep<Octo, false, false> (b, gain, dGain, octoAt, noneOcto, Octo::splat (x), noneOcto, o1, o2));
-        if constexpr (quadTail)
-            sumq = sumq + modeStep<Quad, false, false> (b, gain, dGain, tail, noneOcto.low(), Quad::splat (x), noneOcto.low(), q1, q2);
+        Quad sumq;
+        if constexpr (struck)
+            sumq = excitation[j] != 0.0f ? modes (x, excitation[j], std::true_type {}) : modes (x, 0.0f, std::false_type {});
+        else
+            sumq = modes (x, 0.0f, std::false_type {});
         out[j * stride] = bankOutput (b, kept, x, sumOfLanes (sumq));
     }
     s.silenceCounter += count;
@@ -652,15 +673,16 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
 }
 
 /** steadyStretch for a bank of `modes4` modes, its registers of type Wide as many as they fill. */
-template <typename Wide, int... groups>
+template <typename Wide, bool struck, int... groups>
 VESK_LANES_INLINE void steadyStretchOf (int modes4, const ResoCoefficients& b, ResoBankState& s, int channel, const float* in,
-                                        float* out, int count, int stride, std::integer_sequence<int, groups...>) noexcept
+                                        float* out, int count, int stride, const float* excitation,
+                                        std::integer_sequence<int, groups...>) noexcept
 {
     const int whole = modes4 / Wide::width, over = modes4 % Wide::width;
     const bool octoTail = over >= 8, quadTail = over % 8 != 0;
     const auto run = [&] (auto octo, auto quad) VESK_LANES_INLINE_LAMBDA {
-        ((whole == groups ? steadyStretch<Wide, groups, decltype (octo)::value, decltype (quad)::value> (b, s, channel, in, out,
-                                                                                                         count, stride)
+        ((whole == groups ? steadyStretch<Wide, groups, decltype (octo)::value, decltype (quad)::value, struck> (
+                                b, s, channel, in, out, count, stride, excitation)
                           : void()),
          ...);
     };
@@ -678,13 +700,26 @@ template <typename Wide>
 VESK_LANES_INLINE void resoBankSpanIn (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out,
                                        int count, int stride) noexcept
 {
+    using Groups = std::make_integer_sequence<int, maxModes / Wide::width + 1>;
     for (int j = 0; j < count;)
     {
         const int plain = bankSteady (b, s) ? std::min (count - j, 63 - s.silenceCounter) : 0;
+        if (plain > 0 && bursting (s))
+        {
+            // The strike's samples first, as the bank would take them one by one.
+            const int struck = std::min (plain, s.burstLength - s.burstPosition);
+            std::array<float, 64> excitation;
+            for (int q = 0; q < struck; ++q)
+                excitation[(size_t) q] = burstSample (s);
+            steadyStretchOf<Wide, true> (b.modes4, b, s, channel, in + j * stride, out + j * stride, struck, stride,
+                                         excitation.data(), Groups {});
+            j += struck;
+            continue;
+        }
         if (plain > 0)
         {
-            steadyStretchOf<Wide> (b.modes4, b, s, channel, in + j * stride, out + j * stride, plain, stride,
-                                   std::make_integer_sequence<int, maxModes / Wide::width + 1> {});
+            steadyStretchOf<Wide, false> (b.modes4, b, s, channel, in + j * stride, out + j * stride, plain, stride, nullptr,
+                                          Groups {});
             j += plain;
             continue;
         }

@@ -417,7 +417,8 @@ TEST (ResoFilter, NarrowAndWideLanesRingAlike)
 TEST (ResoFilter, SpansRingAsSampleBySample)
 {
     // The bank taken through whole stretches between set-ups gives what it
-    // gives sample by sample: through a strike, a glide, the rattle, settled
+    // gives sample by sample: through a strike (short, or long enough to
+    // cross set-ups and silence checks), a glide, the rattle, settled
     // stretches long enough to cross its silence checks, and silence coming
     // in; with mode counts that fill the lanes or leave four over, in both lane widths.
     constexpr int n = 6000, interval = 50;
@@ -447,7 +448,8 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
             for (float modes : { 32.0f, 28.0f, 12.0f, 4.0f })
             {
                 const veskvoice::ScopedLaneWidth lanes (width);
-                const auto in = struckBank (material, 0.8f, modes, 110.0f, 0.7f, 0.4f);
+                auto in = struckBank (material, 0.8f, modes, 110.0f, 0.7f, 0.4f);
+                in.attackSeconds = material == materialBuzz ? 0.02f : 0.0f; // a strike of about 340 samples, or of 5
                 auto later = in;
                 later.damp = 0.5f;
                 later.resonance = 0.0f; // rings out well before the end, so the silence checks find it silent
