@@ -178,6 +178,37 @@ double decaySeconds (float resonance) noexcept
     return 20.0 / std::max (1.0 - (rho - 0.96) / 0.035, 0.02);
 }
 
+/** The mode shapes of these settings, from the memo when it holds them
+    (or into it when it does not); `ratioLogs` are the material's ratios. */
+const ResoModeShapes& modeShapes (ResoModeShapes& own, ResoModeShapes* shared, int material, std::uint32_t seed, int modes,
+                                  float inharm, float damp, float position, const std::array<float, maxModes>& ratioLogs) noexcept
+{
+    auto& m = shared != nullptr ? *shared : own;
+    const std::uint32_t key = material == materialScatter ? seed : 0u;
+    if (m.valid && m.material == material && m.seed == key && m.modes >= modes && m.inharm == inharm && m.damp == damp
+        && m.position == position)
+        return m;
+    m.valid = true;
+    m.material = material;
+    m.seed = key;
+    m.modes = modes;
+    m.inharm = inharm;
+    m.damp = damp;
+    m.position = position;
+    const double c = rollOff (material);
+    const double stretch = 1.0 + 0.35 * inharm;
+    const double q = -1.25 * damp;
+    const double p = std::clamp ((double) position, 0.03, 0.97);
+    for (int i = 0; i < modes; ++i)
+    {
+        const double l = ratioLogs[(size_t) i] * stretch;
+        m.pitch[(size_t) i] = std::pow (2.0, l);
+        m.decay[(size_t) i] = std::pow (2.0, q * l);
+        m.amplitude[(size_t) i] = std::abs (std::sin ((i + 1) * pi * p)) * std::pow (2.0, -c * std::max (l, 0.0));
+    }
+    return m;
+}
+
 void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const ResoSetupInput& in, bool& strike,
                 double sampleRate) noexcept
 {
@@ -245,25 +276,21 @@ void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const R
             b.ratioSeed = in.seed;
         }
 
-        const double c = rollOff (material);
-        const double stretch = 1.0 + 0.35 * inharm;
-        const double q = -1.25 * damp;
-        const double p = std::clamp ((double) position, 0.03, 0.97);
         const double decay = decaySeconds (in.resonance);
+        ResoModeShapes own;
+        const auto& shapes = modeShapes (own, in.shapes, material, in.seed, modes, inharm, damp, position, b.ratioLogs);
 
         std::array<double, maxModes> k {}, amp {};
         int count = 0;
         for (int i = 0; i < modes; ++i)
         {
-            const double l = b.ratioLogs[(size_t) i] * stretch;
-            const double f = f0 * std::pow (2.0, l);
+            const double f = f0 * shapes.pitch[(size_t) i];
             if (f >= nyq)
                 break;
-            const double t = std::max (std::min (std::pow (2.0, q * l) * decay, 1.0e9), 0.003);
+            const double t = std::max (std::min (shapes.decay[(size_t) i] * decay, 1.0e9), 0.003);
             k[(size_t) i] = std::clamp (2.199 / (t * f), 3.0e-5, 2.0);
             const double fb = f / bright;
-            amp[(size_t) i] = std::abs (std::sin ((i + 1) * pi * p)) * std::pow (2.0, -c * std::max (l, 0.0))
-                              / (fb * fb + 1.0) * 1.13;
+            amp[(size_t) i] = shapes.amplitude[(size_t) i] / (fb * fb + 1.0) * 1.13;
             b.frequencies[(size_t) i] = (float) f;
             ++count;
         }

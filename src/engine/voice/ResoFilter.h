@@ -39,6 +39,21 @@ void baseRatios (int material, std::uint32_t seed, float* ratios) noexcept;
 /** Decay time in seconds (to -60 dB) of the resonance control 0..1. */
 double decaySeconds (float resonance) noexcept;
 
+/** What each mode takes from the material's ratios, the inharmonicity, the
+    damping and the strike position alone: the same for every voice on
+    those settings, whatever its pitch, so voices set up one after another
+    share it instead of each working out its powers again. */
+struct ResoModeShapes
+{
+    bool valid = false;
+    int material = -1, modes = 0;
+    std::uint32_t seed = 0; ///< kept for SCATTER only, whose ratios follow it
+    float inharm = 0, damp = 0, position = 0;
+    /** Per mode: its ratio as a power of two, the decay's power of two, and
+        its strike position times its material's roll-off. */
+    std::array<double, maxModes> pitch {}, decay {}, amplitude {};
+};
+
 /** Everything the set-up reads for one filter of one voice (block values
     plus the voice's modulation offsets, already added and clamped or not). */
 struct ResoSetupInput
@@ -63,6 +78,7 @@ struct ResoSetupInput
     bool autoGain = false;
     float gainDb = 0.0f;
     std::uint32_t seed = 0;      ///< the voice's note seed (SCATTER and the strike noise)
+    ResoModeShapes* shapes = nullptr; ///< shared with the other voices' set-ups, or none
 };
 
 /** The coefficient block one set-up writes and both channels' banks read. */

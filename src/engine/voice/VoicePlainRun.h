@@ -31,6 +31,7 @@ struct PlainRunSettings
     const std::array<veskblock::ResonatorBlockSettings, 2>* resonator = nullptr; ///< the block's RESO settings
     bool ecoControl = false;                                                    ///< the RESO set-ups' eco rate
     int resoInterval = 8;                                                        ///< samples between RESO set-ups
+    std::array<veskreso::ResoModeShapes, 2>* resoShapes = nullptr;               ///< each RESO filter's shared mode shapes
     PlainRunScratch* scratch = nullptr;                                          ///< where the run works
 };
 

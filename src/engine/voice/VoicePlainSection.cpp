@@ -94,8 +94,8 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
             const auto at = (size_t) (j * stride + k);
             if (controls.resoDue[at])
             {
-                const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
-                                             frame.runFilter1, frame.runFilter2, settings.ecoControl };
+                const VoiceResoSample reso { &frame.section,   &frame.filterBlock, settings.resonator,   &e,
+                                             frame.runFilter1, frame.runFilter2,   settings.ecoControl, settings.resoShapes };
                 if (runsReso (reso, f))
                     setupVoiceReso (v.sound, reso, f, controls.at ((size_t) f, j, k), {}, steps[k], channels == 2);
             }
@@ -130,8 +130,8 @@ void sectionBySample (Voice* const* voices, int voiceCount, const SampleFrame* f
     for (int j = 0; j < count; ++j)
     {
         const auto& frame = frames[j];
-        const VoiceResoSample reso { &frame.section, &frame.filterBlock, settings.resonator, &e,
-                                     frame.runFilter1, frame.runFilter2, settings.ecoControl };
+        const VoiceResoSample reso { &frame.section,   &frame.filterBlock, settings.resonator,   &e,
+                                     frame.runFilter1, frame.runFilter2,   settings.ecoControl, settings.resoShapes };
         for (int k = 0; k < voiceCount; ++k)
         {
             auto& v = *voices[k];

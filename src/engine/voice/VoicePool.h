@@ -167,6 +167,8 @@ public:
     bool laneFilters = true;
     /** Where a plain run works. */
     std::unique_ptr<veskvoice::PlainRunScratch> plainRun;
+    /** Each RESO filter's mode shapes, shared by the voices' set-ups. Audio thread only. */
+    std::array<veskreso::ResoModeShapes, 2> resoShapes {};
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

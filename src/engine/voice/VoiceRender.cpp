@@ -550,8 +550,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         const auto& air = frame.air;
         const auto& slotValues = frame.slotValues;
         const bool runFilter1 = frame.runFilter1, runFilter2 = frame.runFilter2, anyReso = frame.anyReso;
-        const veskvoice::VoiceResoSample resoSample { &section, &filterBlock, &filterValues.resonator, &e,
-                                                      runFilter1, runFilter2, modEngine.ecoControlRate };
+        const veskvoice::VoiceResoSample resoSample { &section,   &filterBlock, &filterValues.resonator,   &e,
+                                                      runFilter1, runFilter2,   modEngine.ecoControlRate, &pool.resoShapes };
         const float at = frame.at, blockLevelDb = frame.blockLevelDb;
         const double runningTime = frame.runningTime;
         // Three passes over the sounding voices: their controls, envelopes and
@@ -778,6 +778,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     plain.resonator = &filterValues.resonator;
     plain.ecoControl = modEngine.ecoControlRate;
     plain.resoInterval = resoInterval;
+    plain.resoShapes = &pool.resoShapes;
     plain.scratch = pool.plainRun.get();
     for (int from = start; from < end; from += run)
     {

@@ -32,6 +32,7 @@ void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filt
     in.autoGain = rb.autoGain;
     in.gainDb = rb.gainDb;
     in.seed = sound.resoSeed;
+    in.shapes = at.shapes != nullptr ? &(*at.shapes)[f] : nullptr;
     // The strike takes the voice's own excite offset; both channels get the same burst.
     in.excite = rb.excite + own[3];
     auto& banks = sound.filters[f];

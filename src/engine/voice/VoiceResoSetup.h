@@ -20,6 +20,7 @@ struct VoiceResoSample
     const VoiceEngineState* engine = nullptr;
     bool runFilter1 = false, runFilter2 = false;
     bool ecoControl = false; ///< the set-up's own eco rate
+    std::array<veskreso::ResoModeShapes, 2>* shapes = nullptr; ///< each filter's mode shapes, shared by the voices
 };
 
 /** The voice's own offsets of each RESO filter: inharm, damp, position, excite, spread, mix. */

@@ -461,3 +461,60 @@ TEST (ResoFilter, SpansRingAsSampleBySample)
                 expectSameSamples (bySample, bySpan, "material " + std::to_string (material) + " modes " + std::to_string (modes));
             }
 }
+
+TEST (ResoFilter, VoicesSharingModeShapesSetUpAsAlone)
+{
+    // Voices set up one after another share their mode shapes; a voice whose
+    // settings differ from the last one's must still get its own: each pair
+    // below sets up alternately through one shared memo and must give the
+    // coefficients each gives with none.
+    const auto with = [] (int material, float modes, float voiceHz, std::uint32_t seed, float position, float damp) {
+        auto in = struckBank (material, 0.7f, modes, voiceHz, 0.0f, 0.3f);
+        in.seed = seed;
+        in.position = position;
+        in.damp = damp;
+        in.autoGain = true;
+        return in;
+    };
+    struct Case
+    {
+        const char* what;
+        ResoSetupInput a, b;
+    };
+    const Case cases[] = {
+        { "same settings, other pitches", with (materialStiff, 32, 110, 1, 0.3f, 0), with (materialStiff, 32, 330, 2, 0.3f, 0) },
+        { "SCATTER, other seeds", with (materialScatter, 32, 110, 1, 0.3f, 0), with (materialScatter, 32, 110, 2, 0.3f, 0) },
+        { "other materials", with (materialClang, 16, 220, 1, 0.3f, 0), with (materialToll, 16, 220, 1, 0.3f, 0) },
+        { "fewer modes, then more", with (materialOdd, 8, 220, 1, 0.3f, 0), with (materialOdd, 32, 220, 1, 0.3f, 0) },
+        { "other positions", with (materialHarmonic, 24, 220, 1, 0.3f, 0), with (materialHarmonic, 24, 220, 1, 0.6f, 0) },
+        { "other damping", with (materialHarmonic, 24, 220, 1, 0.3f, 0.5f), with (materialHarmonic, 24, 220, 1, 0.3f, -0.5f) },
+    };
+    const auto setUp = [] (ResoSetupInput in, ResoModeShapes* shapes) {
+        in.shapes = shapes;
+        ResoCoefficients b;
+        ResoBankState bank;
+        bool strike = false;
+        setupReso (b, &bank, 1, in, strike, rate);
+        return b;
+    };
+    for (const auto& c : cases)
+    {
+        ResoModeShapes shared;
+        for (int round = 0; round < 2; ++round)
+            for (const auto* in : { &c.a, &c.b })
+            {
+                const auto alone = setUp (*in, nullptr), sharing = setUp (*in, &shared);
+                ASSERT_EQ (alone.modes, sharing.modes) << c.what;
+                for (int i = 0; i < maxModes; ++i)
+                {
+                    const auto at = (size_t) i;
+                    ASSERT_EQ (alone.frequencies[at], sharing.frequencies[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.a1[at], sharing.a1[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.a3[at], sharing.a3[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.leftGain[at], sharing.leftGain[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.inject[at], sharing.inject[at]) << c.what << ", mode " << i;
+                }
+                ASSERT_EQ (alone.autoGainDb, sharing.autoGainDb) << c.what;
+            }
+    }
+}
