@@ -18,6 +18,19 @@ std::uint64_t nextState (std::uint64_t& state) noexcept
     return state;
 }
 
+float uniformOf (std::uint64_t state) noexcept
+{
+    const double u = (double) (state >> 16) / 4294967296.0;
+    return (float) std::min (u, 0.9999999);
+}
+
+SmearModule::RandomPhase drawPhase (std::uint64_t& seed) noexcept
+{
+    const auto s = nextState (seed);
+    const double phi = 2.0 * pi * uniformOf (s);
+    return { (float) std::cos (phi), (float) std::sin (phi), ((s >> 46) & 1u) != 0 };
+}
+
 int wrapIndex (long long i, int length) noexcept
 {
     long long r = i % length;
@@ -55,9 +68,28 @@ SmearModule::SmearModule()
 
 float SmearModule::nextUniform (std::uint64_t& state) noexcept
 {
-    const auto s = nextState (state);
-    const double u = (double) (s >> 16) / 4294967296.0;
-    return (float) std::min (u, 0.9999999);
+    return uniformOf (nextState (state));
+}
+
+void SmearModule::drawPhasesAhead (int channel, int upTo) noexcept
+{
+    auto& ring = phasesAhead[(size_t) channel];
+    auto& seed = phaseSeed[(size_t) channel];
+    const int size = (int) ring.size();
+    upTo = std::min (upTo, size);
+    for (auto& count = aheadCount[(size_t) channel]; count < upTo; ++count)
+        ring[(size_t) ((aheadStart[(size_t) channel] + count) % size)] = drawPhase (seed);
+}
+
+SmearModule::RandomPhase SmearModule::nextPhase (int channel) noexcept
+{
+    if (aheadCount[(size_t) channel] == 0)
+        return drawPhase (phaseSeed[(size_t) channel]);
+    auto& start = aheadStart[(size_t) channel];
+    const auto phase = phasesAhead[(size_t) channel][(size_t) start];
+    start = (start + 1) % (int) phasesAhead[(size_t) channel].size();
+    --aheadCount[(size_t) channel];
+    return phase;
 }
 
 void SmearModule::prepare (double rate)
@@ -99,6 +131,14 @@ void SmearModule::prepare (double rate)
     sizeIndex = 2;
     buildWindows();
     reset();
+    // Kept through a second prepare, so the draws already made stay in the
+    // generator's order.
+    for (int c = 0; c < 2; ++c)
+        if (phasesAhead[(size_t) c].empty())
+        {
+            phasesAhead[(size_t) c].resize ((size_t) maxHop);
+            drawPhasesAhead (c, frameSize() / 2);
+        }
 }
 
 void SmearModule::buildWindows() noexcept
@@ -148,17 +188,16 @@ void SmearModule::reset() noexcept
 
 void SmearModule::synthesizeFromMags (int channel, const float* mags, float* out, int n, int half) noexcept
 {
-    auto& seed = phaseSeed[(size_t) (channel & 1)];
+    channel &= 1;
     auto* spectrum = fftData.data();
     spectrum[0] = spectrum[1] = 0.0f;
     for (int k = 1; k < half; ++k)
     {
-        const double phi = 2.0 * pi * nextUniform (seed);
-        spectrum[2 * k] = mags[k] * (float) std::cos (phi);
-        spectrum[2 * k + 1] = mags[k] * (float) std::sin (phi);
+        const auto phase = nextPhase (channel);
+        spectrum[2 * k] = mags[k] * phase.cosine;
+        spectrum[2 * k + 1] = mags[k] * phase.sine;
     }
-    const bool positive = ((nextState (seed) >> 46) & 1u) != 0;
-    spectrum[2 * half] = positive ? mags[half] : -mags[half];
+    spectrum[2 * half] = nextPhase (channel).positive ? mags[half] : -mags[half];
     spectrum[2 * half + 1] = 0.0f;
     for (int k = half + 1; k < n; ++k)
     {
@@ -413,6 +452,8 @@ void SmearModule::process (float* left, float* right, int numSamples, const Smea
     const float progressInc = 1.0f / (float) std::max (n, 64);
     const float level = grainNorm / std::sqrt (std::max (0.3f, (float) (n / sampleRate) * grainRate));
     const double maxBack = std::max ((double) historyLength - n - 256, (double) n + 257);
+    for (int c = 0; c < 2; ++c)
+        drawPhasesAhead (c, std::min (h, aheadCount[(size_t) c] + numSamples));
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -77,6 +77,14 @@ public:
     std::vector<float> frameWindow, olaNorm;
     std::vector<float> tailL, tailR, hopOutL, hopOutR;
     std::array<std::uint64_t, 2> phaseSeed { 0x536d6531u, 0x536d6532u };
+
+    /** One draw of a channel's phase generator: the cosine and sine of a
+        random phase, and the sign the draw gives when it sets the Nyquist bin. */
+    struct RandomPhase
+    {
+        float cosine = 0.0f, sine = 0.0f;
+        bool positive = false;
+    };
     std::uint64_t grainSeed = 0x536d6547u;
     float toneCoef = 0.0f;
     std::array<float, 2> toneLp {};
@@ -94,6 +102,14 @@ private:
     void measurePitchRatio() noexcept;
     void logSpectrum (const float* magsL, const float* magsR, float* out) const noexcept;
     void advanceSizeFade() noexcept;
+    void drawPhasesAhead (int channel, int upTo) noexcept;
+    RandomPhase nextPhase (int channel) noexcept;
+
+    // Each channel's next draws, taken in the generator's order: drawn a
+    // block at a time between hops, so a hop does not work out the sines and
+    // cosines of a whole frame at once.
+    std::array<std::vector<RandomPhase>, 2> phasesAhead;
+    std::array<int, 2> aheadStart {}, aheadCount {};
 
     // One hop's scratch.
     std::vector<float> fftData, frame;

@@ -52,6 +52,19 @@ TEST (SmearModule, AFixedInputGivesTheSameOutputEveryTime)
     }
 }
 
+TEST (SmearModule, TheOutputDoesNotHangOnHowTheBlocksFall)
+{
+    // The resynthesis draws its random phases ahead of the hop that uses
+    // them, block by block: whatever the blocks, the hops take the same draws.
+    auto in = sine ((int) (3.0 * rate), 440.0, rate, 0.4f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] += 0.2f * std::sin (0.0007f * (float) (i * i % 100003));
+    const auto whole = render (smearing (0.7f), in, 4096);
+    EXPECT_GT (peakOf (whole, (int) rate), 0.05f);
+    for (int block : { 1, 37, 480, 5000 })
+        EXPECT_EQ (maxDiff (whole, render (smearing (0.7f), in, block), 0, (int) whole.size()), 0.0f) << block;
+}
+
 TEST (SmearModule, BothLayersKeepThePitchOfTheInput)
 {
     // Fully spectral, the frame lags 40 times slower than real time and first
