@@ -551,23 +551,26 @@ VESK_AVX_ENTRY void onNarrowestBlockWide (int count, Args... args) noexcept
 #endif
 
 #if VESK_WIDE_LANES_AVX
-/** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one or two
-    side by side; a few voices take one AVX register, which runs them sooner. */
+/** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one, two or
+    four side by side; a few voices take one AVX register, which runs them sooner. */
 template <template <typename> class Run, typename... Args>
 VESK_AVX512_ENTRY void onNarrowestBlockWidest (int count, Args... args) noexcept
 {
-    static_assert (filterLaneGroup == LaneBlock<2, HexaLanes>::width);
-    count = std::clamp (count, 0, filterLaneGroup);
+    static_assert (filterSpanGroup == LaneBlock<4, HexaLanes>::width);
+    count = std::clamp (count, 0, filterSpanGroup);
     if (count <= OctoLanes::width)
         Run<LaneBlock<1, OctoLanes>>::run (count, args...);
     else if (count <= HexaLanes::width)
         Run<LaneBlock<1, HexaLanes>>::run (count, args...);
-    else
+    else if (count <= 2 * HexaLanes::width)
         Run<LaneBlock<2, HexaLanes>>::run (count, args...);
+    else
+        Run<LaneBlock<4, HexaLanes>>::run (count, args...);
 }
 #endif
 
-/** onNarrowestBlockOf in the widest lanes the processor runs. */
+/** onNarrowestBlockOf in the widest lanes the processor runs, for up to
+    filterLaneGroup voices (filterSpanGroup where sixteen-lane registers run). */
 template <template <typename> class Run, typename... Args>
 void onNarrowestBlock (int count, Args... args) noexcept
 {
@@ -584,6 +587,17 @@ void onNarrowestBlock (int count, Args... args) noexcept
     }
 #endif
     onNarrowestBlockNarrow<Run> (count, args...);
+}
+
+/** A span's voices, all at once where sixteen-lane registers run them,
+    otherwise filterLaneGroup at a time: `run (first, count)`. */
+template <typename RunVoices>
+void inSpanGroups (int count, RunVoices&& run) noexcept
+{
+    count = std::clamp (count, 0, filterSpanGroup);
+    const int most = widestLanesAvailable() ? filterSpanGroup : filterLaneGroup;
+    for (int first = 0; first < count; first += most)
+        run (first, std::min (most, count - first));
 }
 
 template <typename Block>
@@ -636,7 +650,10 @@ void runLadderSpan (FilterInstanceState* const* states, int count, bool slope24,
                     const float* resonance, const float* in, float* out, int samples, int stride,
                     LadderSpanWork& work) noexcept
 {
-    onNarrowestBlock<LadderSpanRun> (count, states, slope24, g, cutoffHz, resonance, in, out, samples, stride, &work);
+    inSpanGroups (count, [&] (int first, int n) {
+        onNarrowestBlock<LadderSpanRun> (n, states + first, slope24, g + first, cutoffHz + first, resonance + first,
+                                         in + first, out + first, samples, stride, &work);
+    });
 }
 
 bool isStateVariableType (int type) noexcept
@@ -654,8 +671,11 @@ void runStateVariableSpan (FilterInstanceState* const* states, int count, int ty
                            const float* damping, const float* cutoffHz, const float* resonance, const float* in,
                            float* out, int samples, int stride) noexcept
 {
-    onNarrowestBlock<StateVariableSpanRun> (count, states, type, slope24, g, damping, cutoffHz, resonance, in, out,
-                                            samples, stride);
+    inSpanGroups (count, [&] (int first, int n) {
+        onNarrowestBlock<StateVariableSpanRun> (n, states + first, type, slope24, g + first, damping + first,
+                                                cutoffHz + first, resonance + first, in + first, out + first, samples,
+                                                stride);
+    });
 }
 
 float filterCutoffHz (float cutoffNorm, float keyFactor, double sampleRate) noexcept

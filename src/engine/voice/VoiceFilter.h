@@ -111,6 +111,10 @@ struct FilterLane
 /** The most voices one lane run takes: four groups of Lanes, whose
     dependency chains overlap in the core. */
 constexpr int filterLaneGroup = 4 * Lanes::width;
+/** The most voices one span run takes: where the processor has sixteen-lane
+    registers, four of them side by side, so four dependency chains overlap;
+    elsewhere the span goes filterLaneGroup voices at a time. */
+constexpr int filterSpanGroup = 2 * filterLaneGroup;
 
 /** The transistor ladder (type LADDER) on up to filterLaneGroup voices at once,
     the ladder steps in SIMD lanes: each out[i] is what runFilterCore gives
@@ -125,8 +129,8 @@ struct LadderSpanWork
     /** The most samples one pass takes; longer spans go in passes. */
     static constexpr int samples = 32;
     static constexpr int rows = history + samples;
-    std::array<float, rows * filterLaneGroup> input, firsts, seconds;
-    std::array<float, samples * filterLaneGroup> output;
+    std::array<float, rows * filterSpanGroup> input, firsts, seconds;
+    std::array<float, samples * filterSpanGroup> output;
 };
 
 /** The transistor ladder on up to filterLaneGroup voices through `samples`

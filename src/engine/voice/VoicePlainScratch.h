@@ -9,7 +9,7 @@
 
 namespace veskvoice
 {
-static_assert (voiceGroupSize <= filterLaneGroup, "each voice of a group takes one lane of the filters");
+static_assert (voiceGroupSize <= filterSpanGroup, "each voice of a group takes one lane of the filters");
 
 /** The filter envelopes' levels of a group's voices through a run: `still`
     marks the voices whose envelopes stand still in sustain and whose gains

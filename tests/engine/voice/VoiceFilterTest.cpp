@@ -291,9 +291,11 @@ TEST (VoiceFilter, LadderSpanGivesEachVoiceWhatItsOwnLadderGives)
     // every sample, a count that leaves lanes idle, and inputs that are
     // silent, tiny, or not finite for a moment: every output the same bits
     // as the voice's ladder run sample by sample, in every lane width.
-    constexpr int stride = 32, samples = 75;
+    // Counts past filterLaneGroup go as one run of four registers where
+    // sixteen-lane registers run, in two runs elsewhere.
+    constexpr int stride = filterSpanGroup, samples = 75;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    for (const int count : { 3, 11, 16, 27 })
+    for (const int count : { 3, 11, 16, 27, 45, 64 })
         for (const int slope24 : { 0, 1 })
             for (const auto width : { LaneWidth::narrow, LaneWidth::wide, LaneWidth::widest })
             {
