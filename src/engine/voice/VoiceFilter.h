@@ -4,7 +4,9 @@
 #include "engine/voice/DiodeLadder.h"
 #include "engine/voice/ResoFilter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace veskvoice
@@ -115,6 +117,13 @@ constexpr int filterLaneGroup = 4 * Lanes::width;
     registers, four of them side by side, so four dependency chains overlap;
     elsewhere the span goes filterLaneGroup voices at a time. */
 constexpr int filterSpanGroup = 2 * filterLaneGroup;
+
+/** The lanes a span run on `count` voices reads, those past the voices
+    included: as far as its narrowest block of lanes (8, 16, 32 or 64). */
+constexpr int spanLanesTaken (int count) noexcept
+{
+    return std::min (filterSpanGroup, (int) std::bit_ceil ((unsigned) std::max (count, 8)));
+}
 
 /** The transistor ladder (type LADDER) on up to filterLaneGroup voices at once,
     the ladder steps in SIMD lanes: each out[i] is what runFilterCore gives

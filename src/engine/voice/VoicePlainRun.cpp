@@ -177,7 +177,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     float* const resonance = scratch.lanes.resonance.data();
     for (int j = 0; j < count; ++j)
     {
-        const int from = j * stride + voiceCount, to = (j + 1) * stride;
+        const int from = j * stride + voiceCount, to = j * stride + spanLanesTaken (voiceCount);
         for (auto* channel : in)
             std::fill (channel + from, channel + to, 0.0f);
         std::fill (g + from, g + to, 1.0f);

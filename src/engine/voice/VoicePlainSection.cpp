@@ -62,7 +62,7 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
         unit.cutoffHz = 0.0f;
         const float one = 1.0f;
         unit.warped = &one;
-        for (int k = voiceCount; k < stride; ++k)
+        for (int k = voiceCount; k < spanLanesTaken (voiceCount); ++k)
         {
             lanes.set (0, k, unit, setting.type, e.sampleRate);
             lanes.repeatFirst (k, 1, count);
