@@ -142,7 +142,7 @@ struct LadderSpanWork
     std::array<float, samples * filterSpanGroup> output;
 };
 
-/** The transistor ladder on up to filterLaneGroup voices through `samples`
+/** The transistor ladder on up to filterSpanGroup voices through `samples`
     samples, laid out as in runStateVariableSpan (g the coefficient pre-warped
     for twice the rate). Each output is what runFilterCore gives that lane's
     instance with those controls. */
@@ -158,11 +158,11 @@ bool isStateVariableType (int type) noexcept;
 void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
                             float* out) noexcept;
 
-/** A state-variable type on up to filterLaneGroup voices through `samples`
+/** A state-variable type on up to filterSpanGroup voices through `samples`
     samples, the memories kept in registers between samples. Sample j of
     lane i (input, output and its controls: coefficient, damping, cutoff
-    and resonance) sits at [j * stride + i]; the lanes past count of the
-    lane block in use must hold finite values. Each output is what
+    and resonance) sits at [j * stride + i]; the lanes from count up to
+    spanLanesTaken (count) must hold finite values. Each output is what
     runFilterCore gives that lane's instance with those controls. */
 void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
                            const float* damping, const float* cutoffHz, const float* resonance, const float* in,
