@@ -1,4 +1,5 @@
 #include "state/PresetMeta.h"
+#include "state/StateBlock.h"
 #include "state/Utf8Text.h"
 #include "state/PresetVocabulary.h"
 
@@ -105,12 +106,12 @@ VeskPresetMeta VeskPresetMeta::fastReadFromFile (const juce::File& file)
     juce::String elementText;
     if (VeskPresetLib::extractSelfClosingElement (text, VeskPresetLib::veskMetaTag.toString(), elementText))
     {
-        if (auto element = juce::parseXML (elementText))
+        if (auto element = veskstate::parseCheckedXml (elementText))
             meta.readFromVeskMetaElement (*element);
     }
     else if (VeskPresetLib::extractSelfClosingElement (text, VeskPresetLib::veskTagsTag.toString(), elementText))
     {
-        if (auto element = juce::parseXML (elementText))
+        if (auto element = veskstate::parseCheckedXml (elementText))
             meta.readFromVeskTagsElement (*element);
     }
 

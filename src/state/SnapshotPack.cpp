@@ -40,9 +40,7 @@ juce::String inflatedText (const Packed& packed)
 juce::ValueTree unpack (const Packed& packed)
 {
     const auto text = inflatedText (packed);
-    if (text.isEmpty() || veskstate::xmlUnsafeReason (text.toRawUTF8(), text.getNumBytesAsUTF8()).isNotEmpty())
-        return {};
-    if (const auto xml = juce::XmlDocument::parse (text))
+    if (const auto xml = veskstate::parseCheckedXml (text))
         return juce::ValueTree::fromXml (*xml);
     return {};
 }

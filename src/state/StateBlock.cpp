@@ -97,6 +97,13 @@ juce::String xmlUnsafeReason (const char* text, size_t length)
     return {};
 }
 
+std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text)
+{
+    if (xmlUnsafeReason (text.toRawUTF8(), text.getNumBytesAsUTF8()).isNotEmpty())
+        return nullptr;
+    return juce::XmlDocument::parse (text);
+}
+
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest)
 {
     const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());

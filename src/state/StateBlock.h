@@ -22,6 +22,11 @@ inline constexpr int maxStateNesting = 64;
     Counted without parsing, so safe on any bytes. */
 juce::String xmlUnsafeReason (const char* text, size_t length);
 
+/** The document element of XML text, or nullptr when it is not XML or
+    xmlUnsafeReason refuses it: every reader of XML from outside goes
+    through here or checks xmlUnsafeReason itself. */
+std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text);
+
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 

@@ -6,6 +6,7 @@
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/audition/AuditionPhrases.h"
 #include "state/PresetMeta.h"
+#include "state/StateBlock.h"
 
 namespace
 {
@@ -42,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (VeskPresetLib::extractSelfClosingElement (text, "VeskMeta", elementText))
     {
         veskfuzz::require (elementText.startsWith ("<VeskMeta") && elementText.endsWith ("/>"), "the element text is cut at its ends");
-        if (auto e = juce::parseXML (elementText))
+        if (auto e = veskstate::parseCheckedXml (elementText))
             first.readFromVeskMetaElement (*e);
     }
-    else if (auto e = juce::parseXML (text))
+    else if (auto e = veskstate::parseCheckedXml (text))
     {
         first.readFromVeskMetaElement (*e); // any element read as metadata
     }

@@ -165,6 +165,13 @@ TEST (PresetMeta, FastReadOfFilesOnDisk)
     EXPECT_EQ (broken.pack, "Mine");
     EXPECT_TRUE (broken.hasEmbeddedSource);
 
+    // An element whose cut-out text holds an instruction inside it, which
+    // the framework's reader never comes back from, is refused the same way.
+    auto instruction = VeskPresetMeta::fastReadFromFile (
+        writeFile (presets, "Mine/Odd.xml", patch + "<VeskMeta name=\"Odd\" tags=\"x\"><?pi?>t/></VESK>"));
+    EXPECT_TRUE (instruction.tags.isEmpty());
+    EXPECT_EQ (instruction.name, "Odd");
+
     auto missing = VeskPresetMeta::fastReadFromFile (presets.getChildFile ("Gone/None.xml"));
     EXPECT_EQ (missing.name, "None");
     EXPECT_EQ (missing.pack, "Gone");

@@ -1,5 +1,6 @@
 #include "processor/settings/GlobalUiSettings.h"
 #include "platform/UserFolders.h"
+#include "state/StateBlock.h"
 #include "state/Utf8Text.h"
 
 juce::File GlobalUiSettings::settingsFile()
@@ -32,7 +33,7 @@ juce::StringPairArray GlobalUiSettings::readFile (const juce::File& file)
     const auto text = veskstate::textOfFile (file);
     if (! text.has_value())
         return result;
-    auto xml = juce::XmlDocument::parse (*text);
+    auto xml = veskstate::parseCheckedXml (*text);
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return result;
 

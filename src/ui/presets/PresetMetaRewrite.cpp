@@ -1,4 +1,5 @@
 #include "ui/presets/PresetMetaRewrite.h"
+#include "state/StateBlock.h"
 #include "state/Utf8Text.h"
 #include "state/PresetVocabulary.h"
 
@@ -28,7 +29,7 @@ bool rewriteMetaOnDisk (const juce::File& file, const std::function<void (VeskPr
 {
     jassert (edit != nullptr);
     const auto text = veskstate::textOfFile (file);
-    auto root = text.has_value() ? juce::parseXML (*text) : nullptr;
+    auto root = text.has_value() ? veskstate::parseCheckedXml (*text) : nullptr;
     if (root == nullptr)
         return false;
 

@@ -45,7 +45,8 @@ TEST (GlobalUiSettings, MalformedFileReadsEmptyAndIsKeptUntilAChange)
     vesktest::ScopedTempHome home;
     const auto file = GlobalUiSettings::settingsFile();
     file.getParentDirectory().createDirectory();
-    for (const char* junk : { "<PROPERTIES><VALUE name=\"polyphony\" val=\"", "\x01\x02 not xml", "<OTHER/>" })
+    for (const char* junk : { "<PROPERTIES><VALUE name=\"polyphony\" val=\"", "\x01\x02 not xml", "<OTHER/>",
+                             "<PROPERTIES><VALUE name=\"polyphony\" val=\"8\"/><?pi?>text</PROPERTIES>" })
     {
         ASSERT_TRUE (file.replaceWithText (junk));
         {

@@ -76,11 +76,15 @@ TEST (PresetMetaRewrite, UnreadableFilesAreLeftAlone)
 {
     vesktest::ScopedTempHome home;
     const auto broken = home.folder().getChildFile ("Broken.xml");
-    ASSERT_TRUE (broken.replaceWithText ("<VESK><unclosed></VESK>"));
     int calls = 0;
     auto edit = [&] (VeskPresetMeta&) { ++calls; };
-    EXPECT_FALSE (VeskPresetLib::rewriteMetaOnDisk (broken, edit));
+    // The second would never come back from the framework's XML reader.
+    for (const char* text : { "<VESK><unclosed></VESK>", "<VESK><?pi?>text</VESK>" })
+    {
+        ASSERT_TRUE (broken.replaceWithText (text));
+        EXPECT_FALSE (VeskPresetLib::rewriteMetaOnDisk (broken, edit)) << text;
+        EXPECT_EQ (broken.loadFileAsString(), text);
+    }
     EXPECT_FALSE (VeskPresetLib::rewriteMetaOnDisk (home.folder().getChildFile ("Missing.xml"), edit));
     EXPECT_EQ (calls, 0);
-    EXPECT_EQ (broken.loadFileAsString(), "<VESK><unclosed></VESK>");
 }
