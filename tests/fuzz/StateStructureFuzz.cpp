@@ -24,6 +24,19 @@ juce::String filledBlock (const juce::String& hexSeed, int numBytes)
     return juce::Base64::toBase64 (bytes.getData(), bytes.getSize());
 }
 
+/** A name the framework's XML reader reads back: its writer takes any XML
+    name, but its reader only ASCII letters, digits and "_-:." (this state's
+    own names are all of that kind). */
+bool readableName (const juce::String& name)
+{
+    if (! juce::XmlElement::isValidXmlName (name))
+        return false;
+    for (auto c : name)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
 void apply (juce::ValueTree& root, const juce::String& key, const juce::String& value)
 {
     // Control characters cannot stand in an XML attribute, so such a line
@@ -42,12 +55,12 @@ void apply (juce::ValueTree& root, const juce::String& key, const juce::String& 
     const auto dot = key.indexOfChar ('.');
     if (dot < 0)
     {
-        if (juce::XmlElement::isValidXmlName (key))
+        if (readableName (key))
             root.setProperty (key, value, nullptr);
         return;
     }
     const auto type = key.substring (0, dot), name = key.substring (dot + 1);
-    if (! juce::XmlElement::isValidXmlName (type) || ! juce::XmlElement::isValidXmlName (name))
+    if (! readableName (type) || ! readableName (name))
         return;
     auto child = root.getOrCreateChildWithName (type, nullptr);
     if (type == "VeskLiteralTable" && name == "fill")
