@@ -318,10 +318,10 @@ void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const R
             {
                 const double g = std::tan (pi * b.frequencies[s] / sampleRate);
                 const double a1 = 1.0 / ((k[s] + g) * g + 1.0);
-                na1 = (float) a1;
-                na2 = (float) (g * a1);
-                na3 = (float) (g * g * a1);
-                const double o = amp[s] * k[s] * total;
+                na1 = 2.0f * (float) a1;
+                na2 = 2.0f * (float) (g * a1);
+                na3 = 2.0f * (float) (g * g * a1);
+                const double o = 0.5 * amp[s] * k[s] * total;
                 nl = nr = (float) o;
                 if (spreading)
                     ((i % 2 == 0) ? nr : nl) = (float) (o * (1.0 - spread));
@@ -330,16 +330,16 @@ void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const R
             else
                 b.frequencies[s] = 0.0f;
             const bool existed = glide && i < oldModes4;
-            b.da1[s] = existed ? na1 - b.a1[s] : 0.0f;
-            b.da2[s] = existed ? na2 - b.a2[s] : 0.0f;
-            b.da3[s] = existed ? na3 - b.a3[s] : 0.0f;
-            b.dLeft[s] = existed ? nl - b.leftGain[s] : 0.0f;
-            b.dRight[s] = existed ? nr - b.rightGain[s] : 0.0f;
-            b.a1[s] = na1;
-            b.a2[s] = na2;
-            b.a3[s] = na3;
-            b.leftGain[s] = nl;
-            b.rightGain[s] = nr;
+            b.dTwiceA1[s] = existed ? na1 - b.twiceA1[s] : 0.0f;
+            b.dTwiceA2[s] = existed ? na2 - b.twiceA2[s] : 0.0f;
+            b.dTwiceA3[s] = existed ? na3 - b.twiceA3[s] : 0.0f;
+            b.dHalfLeft[s] = existed ? nl - b.halfLeftGain[s] : 0.0f;
+            b.dHalfRight[s] = existed ? nr - b.halfRightGain[s] : 0.0f;
+            b.twiceA1[s] = na1;
+            b.twiceA2[s] = na2;
+            b.twiceA3[s] = na3;
+            b.halfLeftGain[s] = nl;
+            b.halfRightGain[s] = nr;
             b.inject[s] = ninj;
         }
         b.glideLength = glide ? (in.eco ? 32 : 8) : 0;
@@ -374,19 +374,20 @@ VESK_LANES_INLINE Lanes modeStep (const ResoCoefficients& b, const std::array<fl
         else
             return Lanes::load (value);
     };
-    const Lanes a1 = glided (&b.a1[i], &b.da1[i]);
-    const Lanes a2 = glided (&b.a2[i], &b.da2[i]);
-    const Lanes a3 = glided (&b.a3[i], &b.da3[i]);
+    const Lanes twiceA1 = glided (&b.twiceA1[i], &b.dTwiceA1[i]);
+    const Lanes twiceA2 = glided (&b.twiceA2[i], &b.dTwiceA2[i]);
+    const Lanes twiceA3 = glided (&b.twiceA3[i], &b.dTwiceA3[i]);
     Lanes d;
     if constexpr (burst)
         d = xq + Lanes::load (&b.inject[i]) * eq - m2;
     else
         d = xq - m2;
-    const Lanes bp = a2 * d + a1 * m1;
-    const Lanes lp = a3 * d + a2 * m1 + m2;
-    m1 = 2.0f * bp - m1;
-    m2 = 2.0f * lp - m2;
-    return glided (&gain[i], &dGain[i]) * bp;
+    // Twice the band-pass and low-pass outputs: bp = a2 d + a1 m1 and lp = a3 d + a2 m1 + m2.
+    const Lanes twiceBp = twiceA2 * d + twiceA1 * m1;
+    const Lanes twiceLp = twiceA3 * d + twiceA2 * m1 + (m2 + m2);
+    m1 = twiceBp - m1;
+    m2 = twiceLp - m2;
+    return glided (&gain[i], &dGain[i]) * twiceBp;
 }
 
 template <typename Lanes, bool gliding, bool burst>
@@ -534,8 +535,8 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
 
     const float e = struck ? burstSample (s) : 0.0f;
 
-    const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
-    const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
+    const auto& gain = channel == 0 ? b.halfLeftGain : b.halfRightGain;
+    const auto& dGain = channel == 0 ? b.dHalfLeft : b.dHalfRight;
     const veskvoice::Quad sumq =
         t > 0.0f ? (e != 0.0f ? Modes::template run<true, true> (b, s, gain, dGain, count, t, x, e)
                               : Modes::template run<true, false> (b, s, gain, dGain, count, t, x, e))
@@ -551,7 +552,7 @@ VESK_LANES_INLINE float processResoBankWith (const ResoCoefficients& b, ResoBank
             float energy = 0.0f;
             for (int i = 0; i < count; ++i)
                 energy += (std::abs (s.m1[(size_t) i]) + std::abs (s.m2[(size_t) i])) * std::abs (gain[(size_t) i]);
-            if (energy < 1.0e-7f)
+            if (energy < 0.5f * 1.0e-7f) // the gains are kept halved
             {
                 s.m1.fill (0.0f);
                 s.m2.fill (0.0f);
@@ -626,8 +627,8 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
     using veskvoice::Octo;
     using veskvoice::Quad;
     constexpr size_t octoAt = (size_t) (Wide::width * groups), tail = octoAt + (octoTail ? 8 : 0);
-    const auto& gain = channel == 0 ? b.leftGain : b.rightGain;
-    const auto& dGain = channel == 0 ? b.dLeft : b.dRight;
+    const auto& gain = channel == 0 ? b.halfLeftGain : b.halfRightGain;
+    const auto& dGain = channel == 0 ? b.dHalfLeft : b.dHalfRight;
     std::array<Wide, (size_t) groups> m1, m2;
     for (size_t g = 0; g < (size_t) groups; ++g)
     {

@@ -81,11 +81,15 @@ struct ResoSetupInput
     ResoModeShapes* shapes = nullptr; ///< shared with the other voices' set-ups, or none
 };
 
-/** The coefficient block one set-up writes and both channels' banks read. */
+/** The coefficient block one set-up writes and both channels' banks read.
+    Each mode's a1..a3 are kept doubled and its output gains halved (their
+    glide steps in the same scale): the mode step then works with twice its
+    band- and low-pass outputs, which is exact (scaling by two only moves
+    the exponent) and saves it a multiply per mode and sample. */
 struct ResoCoefficients
 {
-    std::array<float, maxModes> a1 {}, a2 {}, a3 {}, leftGain {}, rightGain {}, inject {};
-    std::array<float, maxModes> da1 {}, da2 {}, da3 {}, dLeft {}, dRight {};
+    std::array<float, maxModes> twiceA1 {}, twiceA2 {}, twiceA3 {}, halfLeftGain {}, halfRightGain {}, inject {};
+    std::array<float, maxModes> dTwiceA1 {}, dTwiceA2 {}, dTwiceA3 {}, dHalfLeft {}, dHalfRight {};
     std::array<float, maxModes> frequencies {};
     std::uint32_t generation = 0;
     int glideLength = 0;

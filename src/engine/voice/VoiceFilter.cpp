@@ -67,11 +67,13 @@ float smoothStep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
 
 /** Near the top of the range a lightly resonant low-pass fades to the dry
     input, so a fully open filter really is transparent. */
+constexpr float openingCutoffHz = 16000.0f;
+
 float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexcept
 {
-    if (cutoffHz <= 16000.0f)
+    if (cutoffHz <= openingCutoffHz)
         return y;
-    const float t = std::min ((cutoffHz - 16000.0f) / 4000.0f, 1.0f);
+    const float t = std::min ((cutoffHz - openingCutoffHz) / 4000.0f, 1.0f);
     const float r = std::clamp ((resonance - 0.1f) * 5.0f, 0.0f, 1.0f);
     const float d = smoothStep (t) * (1.0f - smoothStep (r));
     return d > 0.0f ? y + (x - y) * d : y;
@@ -497,17 +499,35 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     rowsToHistories<w> (firsts + samples * w, count, [states] (int i) -> auto& { return states[i]->downsampler.firstsHistory(); });
     rowsToHistories<w> (seconds + samples * w, count, [states] (int i) -> auto& { return states[i]->downsampler.secondsHistory(); });
     for (int i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            states[i]->ladderState[(size_t) k] = s[k][i];
+
+    // Most runs keep every cutoff below where the ladder opens toward the
+    // dry input: then the dry lines only take the input and the output goes
+    // out a sample row at a time.
+    bool opens = false;
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < count; ++i)
+            opens |= cutoffHz[j * stride + i] > openingCutoffHz;
+    for (int i = 0; i < count; ++i)
     {
         auto& voice = *states[i];
-        for (int k = 0; k < 4; ++k)
-            voice.ladderState[(size_t) k] = s[k][i];
         for (int j = 0; j < samples; ++j)
         {
             const int at = j * stride + i;
-            out[at] = openAtHighCutoff (output[j * w + i], delayedDry (voice.dryDelay.data(), voice.dryWrite, in[at]),
-                                        cutoffHz[at], resonance[at]);
+            if (opens)
+                out[at] = openAtHighCutoff (output[j * w + i], delayedDry (voice.dryDelay.data(), voice.dryWrite, in[at]),
+                                            cutoffHz[at], resonance[at]);
+            else
+            {
+                voice.dryDelay[(size_t) voice.dryWrite] = in[at];
+                voice.dryWrite = (voice.dryWrite + 1) & 31;
+            }
         }
     }
+    if (! opens)
+        for (int j = 0; j < samples; ++j)
+            std::copy (output + j * w, output + j * w + count, out + j * stride);
 }
 
 template <typename Block>

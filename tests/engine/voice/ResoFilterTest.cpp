@@ -509,9 +509,9 @@ TEST (ResoFilter, VoicesSharingModeShapesSetUpAsAlone)
                 {
                     const auto at = (size_t) i;
                     ASSERT_EQ (alone.frequencies[at], sharing.frequencies[at]) << c.what << ", mode " << i;
-                    ASSERT_EQ (alone.a1[at], sharing.a1[at]) << c.what << ", mode " << i;
-                    ASSERT_EQ (alone.a3[at], sharing.a3[at]) << c.what << ", mode " << i;
-                    ASSERT_EQ (alone.leftGain[at], sharing.leftGain[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.twiceA1[at], sharing.twiceA1[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.twiceA3[at], sharing.twiceA3[at]) << c.what << ", mode " << i;
+                    ASSERT_EQ (alone.halfLeftGain[at], sharing.halfLeftGain[at]) << c.what << ", mode " << i;
                     ASSERT_EQ (alone.inject[at], sharing.inject[at]) << c.what << ", mode " << i;
                 }
                 ASSERT_EQ (alone.autoGainDb, sharing.autoGainDb) << c.what;

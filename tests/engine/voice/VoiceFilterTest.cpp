@@ -288,7 +288,7 @@ TEST (VoiceFilter, NaNIntoALadderDoesNotPoisonTheResampler)
 TEST (VoiceFilter, LadderSpanGivesEachVoiceWhatItsOwnLadderGives)
 {
     // Voices through a span longer than one pass, with controls that move
-    // every sample, a count that leaves lanes idle, and inputs that are
+    // every sample, passes with and without a voice opening, a count that leaves lanes idle, and inputs that are
     // silent, tiny, or not finite for a moment: every output the same bits
     // as the voice's ladder run sample by sample, in every lane width.
     // Counts past filterLaneGroup go as one run of four registers where
@@ -309,8 +309,11 @@ TEST (VoiceFilter, LadderSpanGivesEachVoiceWhatItsOwnLadderGives)
                     {
                         const auto at = (size_t) (j * stride + k);
                         in[at] = k == 1 ? 1.0e-29f * noise (random) : (k == 2 ? 0.0f : 0.8f * noise (random));
-                        // The top voice opens past 16 kHz, where the dry input fades in.
-                        hz[at] = k == count - 1 ? 19000.0f : 300.0f + 2000.0f * (float) k + 40.0f * (float) j;
+                        // The top voice opens past 16 kHz, where the dry input fades in,
+                        // from the second pass on: the first has no voice open, so the
+                        // later ones also show its dry lines kept up to date.
+                        const bool opens = k == count - 1 && j >= 40;
+                        hz[at] = opens ? 19000.0f : 300.0f + 14000.0f * (float) k / (float) count + 10.0f * (float) j;
                         resonance[at] = std::fmod (0.13f * (float) (k + j), 1.1f);
                         g[at] = filterWarpedCoefficient (filterLadder, hz[at], rate);
                     }
