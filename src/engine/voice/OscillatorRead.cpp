@@ -337,7 +337,8 @@ struct TwoReadsWide
 /** The span's reads four phases at a time, each lane blending as readSharpAt
     does for its phase; the two frames of a table are read as a pair. */
 template <typename TwoReads>
-VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
+                                      int stride) noexcept
 {
     const Quad frameFrac = Quad::splat (src.frameFrac), tableFrac = Quad::splat (src.tableFrac),
                mipShare = Quad::splat (src.mipFrac);
@@ -359,7 +360,7 @@ VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phas
         const int here = std::min (4, count - first);
         double p[4];
         for (int k = 0; k < 4; ++k)
-            p[k] = phases[first + std::min (k, here - 1)];
+            p[k] = phases[(first + std::min (k, here - 1)) * phaseStride];
         const FourSpots lowerSpots (src.mipLower, p);
         const Quad lower = mipRead (lowerSpots);
         Quad value = lower;
@@ -376,21 +377,23 @@ VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phas
     }
 }
 
-void sharpSpanNarrow (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+void sharpSpanNarrow (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
+                      int stride) noexcept
 {
-    sharpSpanWith<TwoReadsNarrow> (src, phases, count, out, stride);
+    sharpSpanWith<TwoReadsNarrow> (src, phases, phaseStride, count, out, stride);
 }
 
 #if VESK_WIDE_LANES_AVX
-VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases, int count, float* out, int stride) noexcept
+VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
+                                   int stride) noexcept
 {
-    sharpSpanWith<TwoReadsWide> (src, phases, count, out, stride);
+    sharpSpanWith<TwoReadsWide> (src, phases, phaseStride, count, out, stride);
 }
 #endif
 } // namespace
 
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
-                    const double* phases, int count, float* out, int stride) noexcept
+                    const double* phases, int phaseStride, int count, float* out, int stride) noexcept
 {
     if (set.tables.empty())
     {
@@ -414,11 +417,11 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
 #if VESK_WIDE_LANES_AVX
     if (wideLanesAvailable())
     {
-        sharpSpanWide (src, phases, count, out, stride);
+        sharpSpanWide (src, phases, phaseStride, count, out, stride);
         return;
     }
 #endif
-    sharpSpanNarrow (src, phases, count, out, stride);
+    sharpSpanNarrow (src, phases, phaseStride, count, out, stride);
 }
 
 float readCubic (const float* record, int mip, double phase) noexcept

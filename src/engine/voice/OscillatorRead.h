@@ -57,9 +57,9 @@ struct SharpReadInput
 void readSharpBatch (const VeskTableSet& set, const ReadCtx& ctx, const SharpReadInput* in, int count, float* out) noexcept;
 
 /** readOscillator without BLUR for one voice at several phases (one mip
-    pair): out[k * stride] is what readOscillator gives phases[k]. */
+    pair): out[k * stride] is what readOscillator gives phases[k * phaseStride]. */
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
-                    const double* phases, int count, float* out, int stride) noexcept;
+                    const double* phases, int phaseStride, int count, float* out, int stride) noexcept;
 
 /** The same read worked one record at a time through every BLUR level and
     mip (what readOscillator does with BLUR on): the reference its faster

@@ -209,10 +209,11 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 v.stealFadeLeft -= count;
         }
     std::array<float, voiceGroupSize> gainLeft, gainRight;
+    std::array<int, voiceGroupSize> controlsTaken;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
     // chain of adds, so the voices step side by side rather than one after another.
-    auto& phases = scratch.phases;
+    double* const phases = scratch.phases.data();
     std::array<double, voiceGroupSize> phase, step;
     std::array<float, voiceGroupSize> ampTime, filterTime, filter2Time;
     for (int k = 0; k < voiceCount; ++k)
@@ -225,11 +226,24 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         filter2Time[(size_t) k] = v.filter2Env.stageTime;
     }
     const float dt = settings.held.dt;
+    bool within = true;
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        within = within && phase[k] >= 0.0 && phase[k] < 4096.0 && step[k] >= 0.0 && step[k] < 4096.0;
+    for (int j = 0; j < count; ++j)
+    {
+        double* const row = phases + j * stride;
+        if (within)
+            stepPhasesWithin (phase.data(), step.data(), voiceCount, row);
+        else
+            for (size_t k = 0; k < (size_t) voiceCount; ++k)
+            {
+                row[k] = phase[k];
+                phase[k] = wrapPhase (phase[k] + step[k]);
+            }
+    }
     for (int j = 0; j < count; ++j)
         for (size_t k = 0; k < (size_t) voiceCount; ++k)
         {
-            phases[k][(size_t) j] = phase[k];
-            phase[k] = wrapPhase (phase[k] + step[k]);
             ampTime[k] += dt;
             filterTime[k] += dt;
             filter2Time[k] += dt;
@@ -260,25 +274,28 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 for (int j = 0; j < count; ++j)
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
         }
-        const double* voicePhases = phases[(size_t) k].data();
-        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[0] + k, stride);
+        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count, in[0] + k,
+                       stride);
         if (channels == 2)
-            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, voicePhases, count, in[1] + k, stride);
+            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
+                           in[1] + k, stride);
 
         if (spans)
         {
             const bool rests = filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]);
-            const int taken = voiceControlsThroughRun (v, frames, count, settings, 0, rests, envelopes.filterLevels (v, 0, k),
-                                                       [&] (int j, const FilterRunValues& c) {
+            controlsTaken[(size_t) k] = voiceControlsThroughRun (v, frames, count, settings, 0, rests,
+                                                                 envelopes.filterLevels (v, 0, k),
+                                                                 [&] (int j, const FilterRunValues& c) {
                 scratch.lanes.set (j, k, c, type, e.sampleRate);
             });
-            scratch.lanes.repeatFirst (k, taken, count);
         }
 
         v.sound.morph = s.position;
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
     }
+    if (spans)
+        scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
 

@@ -5,6 +5,7 @@
 #include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSoundPath.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veskvoice
@@ -48,8 +49,8 @@ struct PlainRunScratch
 
     /** The voices' table reads and what the section gives them. */
     Channels in, out;
-    /** Each voice's phase at each sample of the run. */
-    std::array<std::array<double, frameRunLength>, voiceGroupSize> phases;
+    /** The voices' phases, laid out as the samples. */
+    std::array<double, size> phases;
     /** Each voice's envelope levels at each sample of the run. */
     VoiceEnvelopes envelopes;
     /** Each voice's left and right gain at each sample of a run where an envelope moves. */
@@ -100,16 +101,30 @@ struct PlainRunScratch
             cutoffHz[at] = c.cutoffHz;
             resonance[at] = c.resonance;
         }
-        /** Voice k's controls of sample 0 again at samples from..count-1: they rest. */
-        void repeatFirst (int k, int from, int count) noexcept
+        /** Lane k's controls of sample 0 again at samples taken[k]..count-1,
+            for lanes 0..lanes-1: they rest from there. Mostly every lane
+            rests from sample 1, so whole rows are copied where they can be. */
+        void repeatFirst (const std::array<int, voiceGroupSize>& taken, int lanes, int count) noexcept
         {
-            for (int j = from; j < count; ++j)
+            int fewest = count, most = 1;
+            for (int k = 0; k < lanes; ++k)
             {
-                const auto at = (size_t) (j * voiceGroupSize + k);
-                g[at] = g[(size_t) k];
-                damping[at] = damping[(size_t) k];
-                cutoffHz[at] = cutoffHz[(size_t) k];
-                resonance[at] = resonance[(size_t) k];
+                fewest = std::min (fewest, taken[(size_t) k]);
+                most = std::max (most, taken[(size_t) k]);
+            }
+            for (auto* control : { &g, &damping, &cutoffHz, &resonance })
+            {
+                float* const rows = control->data();
+                for (int j = std::max (fewest, 1); j < count; ++j)
+                {
+                    float* const row = rows + j * voiceGroupSize;
+                    if (j >= most)
+                        std::copy (rows, rows + lanes, row);
+                    else
+                        for (int k = 0; k < lanes; ++k)
+                            if (j >= taken[(size_t) k])
+                                row[k] = rows[k];
+                }
             }
         }
     } lanes;

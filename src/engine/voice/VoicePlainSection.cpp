@@ -48,13 +48,13 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
     if (isStateVariableType (setting.type) || setting.type == filterLadder)
     {
         auto& lanes = scratch.lanes;
+        std::array<int, voiceGroupSize> taken;
         for (int k = 0; k < voiceCount; ++k)
         {
             const bool rests = controls.rests ((size_t) f, k);
-            for (int j = 0; j < (rests ? 1 : count); ++j)
+            taken[(size_t) k] = rests ? 1 : count;
+            for (int j = 0; j < taken[(size_t) k]; ++j)
                 lanes.set (j, k, controls.at ((size_t) f, j, k), setting.type, e.sampleRate);
-            if (rests)
-                lanes.repeatFirst (k, 1, count);
         }
         // Lanes past the voices filter silence with unit controls.
         FilterRunValues unit;
@@ -62,11 +62,13 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
         unit.cutoffHz = 0.0f;
         const float one = 1.0f;
         unit.warped = &one;
-        for (int k = voiceCount; k < spanLanesTaken (voiceCount); ++k)
+        const int lanesTaken = spanLanesTaken (voiceCount);
+        for (int k = voiceCount; k < lanesTaken; ++k)
         {
             lanes.set (0, k, unit, setting.type, e.sampleRate);
-            lanes.repeatFirst (k, 1, count);
+            taken[(size_t) k] = 1;
         }
+        lanes.repeatFirst (taken, lanesTaken, count);
         const auto& [g, damping, cutoffHz, resonance] = lanes;
         for (int c = 0; c < channels; ++c)
         {

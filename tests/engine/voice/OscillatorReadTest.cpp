@@ -160,14 +160,18 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                 batch.push_back ({ phase, m.lower, m.upper, m.frac });
                 phases.push_back (phase);
             }
-            // One voice's span of phases (a count that leaves a partial group of four), every other slot
-            // written, in SSE lanes and in AVX lanes (where the processor has them).
+            // One voice's span of phases (a count that leaves a partial group of four), read from
+            // every third slot and written to every other, in SSE lanes and in AVX lanes (where the
+            // processor has them).
             const int count = (int) phases.size() - 1;
+            std::vector<double> spreadPhases (3 * phases.size(), -1.0);
+            for (size_t k = 0; k < phases.size(); ++k)
+                spreadPhases[3 * k] = phases[k];
             for (auto lanes : { LaneWidth::narrow, LaneWidth::wide })
             {
                 const ScopedLaneWidth width (lanes);
                 std::vector<float> span (2 * (size_t) count, 7.0f);
-                readSharpSpan (*set, ctx, m.lower, m.upper, m.frac, phases.data(), count, span.data(), 2);
+                readSharpSpan (*set, ctx, m.lower, m.upper, m.frac, spreadPhases.data(), 3, count, span.data(), 2);
                 for (int k = 0; k < count; ++k)
                 {
                     ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k])
