@@ -3,6 +3,7 @@
 #include "engine/voice/OscillatorPhase.h"
 #include "engine/voice/VoiceEngineState.h"
 #include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceLanes.h"
 #include "engine/voice/VoicePlainScratch.h"
 #include "engine/voice/VoicePlainSection.h"
 #include "engine/voice/VoiceSmoothing.h"
@@ -125,6 +126,50 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         v.panGain = { panLeft[k], panRight[k] };
         v.pan = pan[k];
         v.chordRank = rank[k];
+    }
+}
+/** Adds each voice's output times its gain into the sum, at every sample
+    of the run: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    for the voices k in order. Each sample's sum is a chain of adds, so four
+    samples' chains run side by side in one register, each adding in the
+    same order as it would alone. */
+void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+    {
+        Quad acc = Quad::load (sum + j);
+        int k = 0;
+        for (; k + 4 <= voiceCount; k += 4)
+        {
+            // Four samples by four voices, turned so each Quad holds one voice's four samples.
+            Quad x[4], g[4];
+            for (int t = 0; t < 4; ++t)
+            {
+                x[t] = Quad::load (out + (j + t) * stride + k);
+                g[t] = Quad::load (gains + (j + t) * gainStride + k);
+            }
+            Quad::transpose (x[0], x[1], x[2], x[3]);
+            Quad::transpose (g[0], g[1], g[2], g[3]);
+            for (int v = 0; v < 4; ++v)
+                acc = acc + x[v] * g[v];
+        }
+        for (; k < voiceCount; ++k)
+        {
+            const auto at = [&] (const float* p, int rowStride, int t) { return p[(j + t) * rowStride + k]; };
+            acc = acc + Quad::of (at (out, stride, 0), at (out, stride, 1), at (out, stride, 2), at (out, stride, 3))
+                            * Quad::of (at (gains, gainStride, 0), at (gains, gainStride, 1), at (gains, gainStride, 2),
+                                        at (gains, gainStride, 3));
+        }
+        acc.store (sum + j);
+    }
+    for (; j < count; ++j)
+    {
+        float s = sum[j];
+        for (int k = 0; k < voiceCount; ++k)
+            s += out[j * stride + k] * gains[j * gainStride + k];
+        sum[j] = s;
     }
 }
 } // namespace
@@ -326,21 +371,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
         voices[k]->samplesSinceStart += count;
 
-    for (int j = 0; j < count; ++j)
-    {
-        const float* left = out[0] + j * stride;
-        const float* right = out[channels - 1] + j * stride;
-        const float* toLeft = allStill ? gainLeft.data() : gains[0].data() + j * stride;
-        const float* toRight = allStill ? gainRight.data() : gains[1].data() + j * stride;
-        float l = sumL[j], r = sumR[j];
-        for (int k = 0; k < voiceCount; ++k)
-        {
-            l += left[k] * toLeft[k];
-            r += right[k] * toRight[k];
-        }
-        sumL[j] = l;
-        sumR[j] = r;
-    }
+    mixVoices (out[0], allStill ? gainLeft.data() : gains[0].data(), allStill ? 0 : stride, voiceCount, count, sumL);
+    mixVoices (out[channels - 1], allStill ? gainRight.data() : gains[1].data(), allStill ? 0 : stride, voiceCount, count,
+               sumR);
     // What a follower of each voice hears next: the mean of its last sample.
     const int last = (count - 1) * stride;
     const float* lastLeft = allStill ? gainLeft.data() : gains[0].data() + last;
