@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace veskvoice
 {
@@ -20,19 +21,37 @@ struct SvfOutOf
     T lp, bp, hp, notch;
 };
 
-/** One trapezoidal state-variable step; m0 and m1 are the two integrator memories. */
+/** What a trapezoidal state-variable step derives from its coefficient g and damping k. */
 template <typename T>
-VESK_LANES_INLINE SvfOutOf<T> svfStepOf (T& m0, T& m1, T x, T g, T k) noexcept
+struct SvfCoefficientsOf
+{
+    T a1, a2, a3, k;
+};
+
+template <typename T>
+VESK_LANES_INLINE SvfCoefficientsOf<T> svfCoefficientsOf (T g, T k) noexcept
 {
     const T a1 = 1.0f / (1.0f + g * (g + k));
     const T a2 = g * a1;
-    const T a3 = g * a2;
+    return { a1, a2, g * a2, k };
+}
+
+/** One trapezoidal state-variable step; m0 and m1 are the two integrator memories. */
+template <typename T>
+VESK_LANES_INLINE SvfOutOf<T> svfStepWith (T& m0, T& m1, T x, const SvfCoefficientsOf<T>& c) noexcept
+{
     const T d = x - m1;
-    const T bp = a1 * m0 + a2 * d;
-    const T lp = m1 + a2 * m0 + a3 * d;
+    const T bp = c.a1 * m0 + c.a2 * d;
+    const T lp = m1 + c.a2 * m0 + c.a3 * d;
     m0 = 2.0f * bp - m0;
     m1 = 2.0f * lp - m1;
-    return { lp, bp, x - k * bp - lp, x - k * bp };
+    return { lp, bp, x - c.k * bp - lp, x - c.k * bp };
+}
+
+template <typename T>
+VESK_LANES_INLINE SvfOutOf<T> svfStepOf (T& m0, T& m1, T x, T g, T k) noexcept
+{
+    return svfStepWith (m0, m1, x, svfCoefficientsOf (g, k));
 }
 
 SvfOutOf<float> svfStep (float* m, float x, float g, float k) noexcept { return svfStepOf (m[0], m[1], x, g, k); }
@@ -49,13 +68,36 @@ VESK_LANES_INLINE T pick (const SvfOutOf<T>& o, int type) noexcept
     }
 }
 
+/** The coefficients of a state-variable filter's stages: at 12 dB one
+    stage with the damping, at 24 dB a first one damped by sqrt 2 and a
+    second with the damping. */
+template <typename T>
+struct StateVariableCoefficientsOf
+{
+    SvfCoefficientsOf<T> first, second;
+};
+
+template <typename T>
+VESK_LANES_INLINE StateVariableCoefficientsOf<T> stateVariableCoefficientsOf (bool slope24, T g, T damping, T sqrtTwo) noexcept
+{
+    StateVariableCoefficientsOf<T> c;
+    c.first = svfCoefficientsOf (g, slope24 ? sqrtTwo : damping);
+    c.second = slope24 ? svfCoefficientsOf (g, damping) : c.first; // unused at 12 dB
+    return c;
+}
+
+template <typename T>
+VESK_LANES_INLINE T stateVariableWith (T* stage1, T* stage2, T x, int type, bool slope24,
+                                       const StateVariableCoefficientsOf<T>& c) noexcept
+{
+    const T first = pick (svfStepWith (stage1[0], stage1[1], x, c.first), type);
+    return slope24 ? pick (svfStepWith (stage2[0], stage2[1], first, c.second), type) : first;
+}
+
 template <typename T>
 VESK_LANES_INLINE T stateVariableOf (T* stage1, T* stage2, T x, int type, bool slope24, T g, T damping, T sqrtTwo) noexcept
 {
-    if (! slope24)
-        return pick (svfStepOf (stage1[0], stage1[1], x, g, damping), type);
-    const T first = pick (svfStepOf (stage1[0], stage1[1], x, g, sqrtTwo), type);
-    return pick (svfStepOf (stage2[0], stage2[1], first, g, damping), type);
+    return stateVariableWith (stage1, stage2, x, type, slope24, stateVariableCoefficientsOf (slope24, g, damping, sqrtTwo));
 }
 
 float stateVariable (const FilterCoreRefs& r, float x, int type, bool slope24, float g, float damping) noexcept
@@ -374,27 +416,60 @@ void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slop
     }
 }
 
+/** Whether every one of `samples` rows, `stride` apart, holds the first
+    row's first `lanes` values, bit for bit: controls that rest through a
+    run, whose coefficients need working out only once. */
+bool rowsRest (const float* rows, int lanes, int samples, int stride) noexcept
+{
+    for (int j = 1; j < samples; ++j)
+        if (std::memcmp (rows + j * stride, rows, (size_t) lanes * sizeof (float)) != 0)
+            return false;
+    return true;
+}
+
+/** Whether some voice's cutoff in the run is where a low-pass opens toward its dry input. */
+bool anyOpens (const float* cutoffHz, int count, int samples, int stride) noexcept
+{
+    bool opens = false;
+    for (int j = 0; j < samples; ++j)
+        for (int i = 0; i < count; ++i)
+            opens |= cutoffHz[j * stride + i] > openingCutoffHz;
+    return opens;
+}
+
 /** stateVariableBlock through several samples. */
 template <typename Block>
 void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
                         const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
                         int samples, int stride) noexcept
 {
+    constexpr int w = Block::width;
     const auto stateOf = [states] (int i) { return states[i]; };
     StateVariableMemories<Block> memories (stateOf, count);
     const Block root2 = Block::splat (sqrt2);
-    for (int j = 0; j < samples; ++j)
+    const bool opens = type == filterLp && anyOpens (cutoffHz, count, samples, stride);
+    const auto run = [&] (auto coefficientsAt) VESK_LANES_INLINE_LAMBDA {
+        for (int j = 0; j < samples; ++j)
+        {
+            const int at = j * stride;
+            const float* x = in + at;
+            float* y = out + at;
+            stateVariableWith (memories.stage1, memories.stage2, Block::load (x), type, slope24, coefficientsAt (at)).store (y);
+            if (opens)
+                for (int i = 0; i < count; ++i)
+                    y[i] = openAtHighCutoff (y[i], x[i], cutoffHz[at + i], resonance[at + i]);
+        }
+    };
+    const auto coefficientsAt = [&] (int at) VESK_LANES_INLINE_LAMBDA {
+        return stateVariableCoefficientsOf (slope24, Block::load (g + at), Block::load (damping + at), root2);
+    };
+    if (rowsRest (g, w, samples, stride) && rowsRest (damping, w, samples, stride))
     {
-        const int at = j * stride;
-        const float* x = in + at;
-        float* y = out + at;
-        stateVariableOf (memories.stage1, memories.stage2, Block::load (x), type, slope24, Block::load (g + at),
-                         Block::load (damping + at), root2)
-            .store (y);
-        if (type == filterLp)
-            for (int i = 0; i < count; ++i)
-                y[i] = openAtHighCutoff (y[i], x[i], cutoffHz[at + i], resonance[at + i]);
+        const auto resting = coefficientsAt (0);
+        run ([&resting] (int) VESK_LANES_INLINE_LAMBDA { return resting; });
     }
+    else
+        run (coefficientsAt);
     memories.storeTo (stateOf, count);
 }
 
@@ -479,18 +554,30 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     const float centre = Halfband2x::taps()[Halfband2x::centre];
     const Block two = Block::splat (2.0f), twiceCentre = Block::splat (2.0f * centre), centreTap = Block::splat (centre);
     Block state[4] = { Block::load (s[0]), Block::load (s[1]), Block::load (s[2]), Block::load (s[3]) };
-    for (int j = 0; j < samples; ++j)
+    const auto run = [&] (auto coefficientsAt) VESK_LANES_INLINE_LAMBDA {
+        for (int j = 0; j < samples; ++j)
+        {
+            // Sample j's windows: the 32 rows ending at the row it wrote.
+            const int window = (j + 1) * w, centreRow = (j + 1 + Halfband2x::centreInHistory) * w;
+            const Block a = two * Halfband2x::evenTapSumLanes<Block> (input + window, w);
+            const Block b = twiceCentre * Block::load (input + centreRow);
+            const auto c = coefficientsAt (j * stride);
+            flushLanes (transistorLadderStepOf (state, a, c, slope24)).store (firsts + (history + j) * w);
+            flushLanes (transistorLadderStepOf (state, b, c, slope24)).store (seconds + (history + j) * w);
+            (centreTap * Block::load (firsts + centreRow) + Halfband2x::evenTapSumLanes<Block> (seconds + window, w))
+                .store (output + j * w);
+        }
+    };
+    const auto coefficientsAt = [&] (int at) VESK_LANES_INLINE_LAMBDA {
+        return ladderCoefficientsOf (Block::load (g + at), Block::load (resonance + at));
+    };
+    if (rowsRest (g, w, samples, stride) && rowsRest (resonance, w, samples, stride))
     {
-        // Sample j's windows: the 32 rows ending at the row it wrote.
-        const int window = (j + 1) * w, centreRow = (j + 1 + Halfband2x::centreInHistory) * w;
-        const Block a = two * Halfband2x::evenTapSumLanes<Block> (input + window, w);
-        const Block b = twiceCentre * Block::load (input + centreRow);
-        const auto c = ladderCoefficientsOf (Block::load (g + j * stride), Block::load (resonance + j * stride));
-        flushLanes (transistorLadderStepOf (state, a, c, slope24)).store (firsts + (history + j) * w);
-        flushLanes (transistorLadderStepOf (state, b, c, slope24)).store (seconds + (history + j) * w);
-        (centreTap * Block::load (firsts + centreRow) + Halfband2x::evenTapSumLanes<Block> (seconds + window, w))
-            .store (output + j * w);
+        const auto resting = coefficientsAt (0);
+        run ([&resting] (int) VESK_LANES_INLINE_LAMBDA { return resting; });
     }
+    else
+        run (coefficientsAt);
     for (int k = 0; k < 4; ++k)
         state[k].store (s[k]);
 
@@ -505,10 +592,7 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     // Most runs keep every cutoff below where the ladder opens toward the
     // dry input: then the dry lines only take the input and the output goes
     // out a sample row at a time.
-    bool opens = false;
-    for (int j = 0; j < samples; ++j)
-        for (int i = 0; i < count; ++i)
-            opens |= cutoffHz[j * stride + i] > openingCutoffHz;
+    const bool opens = anyOpens (cutoffHz, count, samples, stride);
     for (int i = 0; i < count; ++i)
     {
         auto& voice = *states[i];
