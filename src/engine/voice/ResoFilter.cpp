@@ -450,14 +450,42 @@ struct WideModes
 };
 #endif
 
-/** The modes' sum soft-clipped, through the rattle, and mixed with the input
-    x. State is the bank's, or a copy of its rattle and mix smoothing. */
-template <typename State>
-VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, State& s, float x, float sum) noexcept
+/** The modes' sum soft-clipped. */
+VESK_LANES_INLINE float bankWet (float sum) noexcept
 {
     float v = std::clamp (sum, -9.0f, 9.0f) / 3.0f;
     v = v * (v * v + 27.0f) / (9.0f * v * v + 27.0f);
-    float wet = 3.0f * std::clamp (v, -1.0f, 1.0f);
+    return 3.0f * std::clamp (v, -1.0f, 1.0f);
+}
+
+/** bankWet of each of `count` sums; nothing carries from one to the next,
+    so they go four at a time, each lane computing what bankWet computes. */
+VESK_LANES_INLINE void bankWets (const float* sums, float* wets, int count) noexcept
+{
+    int j = 0;
+#if VESK_VOICE_LANES_SSE
+    // As std::clamp, a NaN included: the bound first, so a NaN lane keeps the NaN.
+    const auto clamped = [] (__m128 v, float low, float high) VESK_LANES_INLINE_LAMBDA {
+        return _mm_min_ps (_mm_set1_ps (high), _mm_max_ps (_mm_set1_ps (low), v));
+    };
+    const __m128 three = _mm_set1_ps (3.0f), nine = _mm_set1_ps (9.0f), twentySeven = _mm_set1_ps (27.0f);
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128 v = _mm_div_ps (clamped (_mm_loadu_ps (sums + j), -9.0f, 9.0f), three);
+        const __m128 shaped = _mm_div_ps (_mm_mul_ps (v, _mm_add_ps (_mm_mul_ps (v, v), twentySeven)),
+                                          _mm_add_ps (_mm_mul_ps (_mm_mul_ps (nine, v), v), twentySeven));
+        _mm_storeu_ps (wets + j, _mm_mul_ps (three, clamped (shaped, -1.0f, 1.0f)));
+    }
+#endif
+    for (; j < count; ++j)
+        wets[j] = bankWet (sums[j]);
+}
+
+/** The soft-clipped sum through the rattle, and mixed with the input x.
+    State is the bank's, or a copy of its rattle and mix smoothing. */
+template <typename State>
+VESK_LANES_INLINE float bankMix (const ResoCoefficients& b, State& s, float x, float wet) noexcept
+{
     if (b.rattle)
     {
         const float o = std::max (wet - 0.2f, 0.0f);
@@ -468,6 +496,13 @@ VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, State& s, float x
     }
     s.smoothedMix += (b.mix - s.smoothedMix) * 0.01f;
     return x + (wet - x) * s.smoothedMix;
+}
+
+/** The modes' sum soft-clipped, through the rattle, and mixed with the input x. */
+template <typename State>
+VESK_LANES_INLINE float bankOutput (const ResoCoefficients& b, State& s, float x, float sum) noexcept
+{
+    return bankMix (b, s, x, bankWet (sum));
 }
 
 /** The strike's next excitation sample: its noise and its half-cosine swell. */
@@ -613,6 +648,9 @@ VESK_AVX512 inline veskvoice::Quad addQuads (veskvoice::Quad sumq, veskvoice::He
     return sumq + Quad { _mm512_extractf32x4_ps (product.v, 3) };
 }
 
+/** The longest plain stretch: the samples up to the bank's next silence check. */
+constexpr int maxStretch = 63;
+
 /** Plain samples of a bank whose modes fill `groups` registers of type
     Wide (Octo, or HexaLanes with sixteen), then, when `octoTail`, eight
     more and, when `quadTail`, four more: what processResoBankWith gives
@@ -669,6 +707,8 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
             sumq = sumq + modeStep<Quad, false, on> (b, gain, dGain, tail, noneOcto.low(), Quad::splat (x), eo.low(), q1, q2);
         return sumq;
     };
+    // The modes' sums first, then their soft clipping several at a time, then the rattle and mix in order.
+    std::array<float, maxStretch> sums;
     for (int j = 0; j < count; ++j)
     {
         const float x = in[j * stride];
@@ -677,8 +717,11 @@ VESK_LANES_INLINE void steadyStretch (const ResoCoefficients& b, ResoBankState& 
             sumq = excitation[j] != 0.0f ? modes (x, excitation[j], std::true_type {}) : modes (x, 0.0f, std::false_type {});
         else
             sumq = modes (x, 0.0f, std::false_type {});
-        out[j * stride] = bankOutput (b, kept, x, sumOfLanes (sumq));
+        sums[(size_t) j] = sumOfLanes (sumq);
     }
+    bankWets (sums.data(), sums.data(), count);
+    for (int j = 0; j < count; ++j)
+        out[j * stride] = bankMix (b, kept, in[j * stride], sums[(size_t) j]);
     s.silenceCounter += count;
     s.rattleIn = kept.rattleIn;
     s.rattleOut = kept.rattleOut;
@@ -731,12 +774,12 @@ VESK_LANES_INLINE void resoBankSpanIn (const ResoCoefficients& b, ResoBankState&
     using Groups = std::make_integer_sequence<int, maxModes / Wide::width + 1>;
     for (int j = 0; j < count;)
     {
-        const int plain = bankSteady (b, s) ? std::min (count - j, 63 - s.silenceCounter) : 0;
+        const int plain = bankSteady (b, s) ? std::min (count - j, maxStretch - s.silenceCounter) : 0;
         if (plain > 0 && bursting (s))
         {
             // The strike's samples first, as the bank would take them one by one.
             const int struck = std::min (plain, s.burstLength - s.burstPosition);
-            std::array<float, 64> excitation;
+            std::array<float, maxStretch> excitation;
             for (int q = 0; q < struck; ++q)
                 excitation[(size_t) q] = burstSample (s);
             steadyStretchOf<Wide, true> (b.modes4, b, s, channel, in + j * stride, out + j * stride, struck, stride,
