@@ -124,12 +124,16 @@ float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexc
 /** The input as it was the oversampling latency ago: the ladders open
     toward this, so the dry share lines up with the filtered one instead of
     combing with it. Without a line the input itself is used. */
-float delayedDry (float* line, int& w, float x) noexcept
+void feedDry (float* line, int& w, float x) noexcept
 {
     line[w] = x;
-    const float out = line[(w - veskfx::Halfband2x::centre) & 31];
     w = (w + 1) & 31;
-    return out;
+}
+
+float delayedDry (float* line, int& w, float x) noexcept
+{
+    feedDry (line, w, x);
+    return line[(w - 1 - veskfx::Halfband2x::centre) & 31];
 }
 
 float delayedDry (const FilterCoreRefs& r, float x) noexcept
@@ -427,6 +431,20 @@ bool rowsRest (const float* rows, int lanes, int samples, int stride) noexcept
     return true;
 }
 
+/** Runs `run` with the coefficients of each sample's row (`coefficientsAt (row)`),
+    or, when the controls rest through the run, with the first row's worked out once. */
+template <typename CoefficientsAt, typename Run>
+VESK_LANES_INLINE void runWithCoefficients (bool controlsRest, const CoefficientsAt& coefficientsAt, const Run& run) noexcept
+{
+    if (controlsRest)
+    {
+        const auto resting = coefficientsAt (0);
+        run ([&resting] (int) VESK_LANES_INLINE_LAMBDA { return resting; });
+    }
+    else
+        run (coefficientsAt);
+}
+
 /** Whether some voice's cutoff in the run is where a low-pass opens toward its dry input. */
 bool anyOpens (const float* cutoffHz, int count, int samples, int stride) noexcept
 {
@@ -463,13 +481,7 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
     const auto coefficientsAt = [&] (int at) VESK_LANES_INLINE_LAMBDA {
         return stateVariableCoefficientsOf (slope24, Block::load (g + at), Block::load (damping + at), root2);
     };
-    if (rowsRest (g, w, samples, stride) && rowsRest (damping, w, samples, stride))
-    {
-        const auto resting = coefficientsAt (0);
-        run ([&resting] (int) VESK_LANES_INLINE_LAMBDA { return resting; });
-    }
-    else
-        run (coefficientsAt);
+    runWithCoefficients (rowsRest (g, w, samples, stride) && rowsRest (damping, w, samples, stride), coefficientsAt, run);
     memories.storeTo (stateOf, count);
 }
 
@@ -571,13 +583,7 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
     const auto coefficientsAt = [&] (int at) VESK_LANES_INLINE_LAMBDA {
         return ladderCoefficientsOf (Block::load (g + at), Block::load (resonance + at));
     };
-    if (rowsRest (g, w, samples, stride) && rowsRest (resonance, w, samples, stride))
-    {
-        const auto resting = coefficientsAt (0);
-        run ([&resting] (int) VESK_LANES_INLINE_LAMBDA { return resting; });
-    }
-    else
-        run (coefficientsAt);
+    runWithCoefficients (rowsRest (g, w, samples, stride) && rowsRest (resonance, w, samples, stride), coefficientsAt, run);
     for (int k = 0; k < 4; ++k)
         state[k].store (s[k]);
 
@@ -603,10 +609,7 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
                 out[at] = openAtHighCutoff (output[j * w + i], delayedDry (voice.dryDelay.data(), voice.dryWrite, in[at]),
                                             cutoffHz[at], resonance[at]);
             else
-            {
-                voice.dryDelay[(size_t) voice.dryWrite] = in[at];
-                voice.dryWrite = (voice.dryWrite + 1) & 31;
-            }
+                feedDry (voice.dryDelay.data(), voice.dryWrite, in[at]);
         }
     }
     if (! opens)

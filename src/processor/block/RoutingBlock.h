@@ -81,13 +81,20 @@ inline constexpr std::array<PerVoiceTarget, 47> kPerVoiceTargets { {
     { 568, groupLevel, false },
 } };
 
+/** Each target's row in kPerVoiceTargets, or -1: looked up for every target
+    in every block, so it is a table rather than a search. */
+inline constexpr std::array<signed char, routingTargets> kPerVoiceRows = [] {
+    std::array<signed char, routingTargets> rows {};
+    rows.fill (-1);
+    for (size_t i = 0; i < kPerVoiceTargets.size(); ++i)
+        rows[(size_t) kPerVoiceTargets[i].target] = (signed char) i;
+    return rows;
+}();
+
 /** The row of a target in kPerVoiceTargets, or -1. */
 constexpr int perVoiceRow (int target) noexcept
 {
-    for (int i = 0; i < (int) kPerVoiceTargets.size(); ++i)
-        if (kPerVoiceTargets[(size_t) i].target == target)
-            return i;
-    return -1;
+    return target >= 0 && target < routingTargets ? kPerVoiceRows[(size_t) target] : -1;
 }
 
 using SlotRow = std::array<float, routingSlots>;
