@@ -31,6 +31,8 @@ file(GLOB_RECURSE VESK_SOURCES CONFIGURE_DEPENDS
 list(FILTER VESK_SOURCES EXCLUDE REGEX "/src/resources/art/")
 target_sources(Vesk PRIVATE ${VESK_SOURCES})
 target_include_directories(Vesk PUBLIC "${CMAKE_SOURCE_DIR}/src")
+vesk_framework_sources_skip_pch()
+vesk_precompile(Vesk vesk_framework_headers.h)
 
 find_library(MBEDTLS_LIB mbedtls REQUIRED)
 find_library(MBEDX509_LIB mbedx509 REQUIRED)

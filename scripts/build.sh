@@ -12,6 +12,9 @@ done
 export CCACHE_BASEDIR="$(dirname "$here")"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
+# Precompiled headers are served from the cache too; the files built on them
+# then hit as well.
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 jobs="${VESK_BUILD_JOBS:-$(nproc)}"
 
 cmake -S "$here" -B "$folder" -G Ninja "${options[@]}" >/dev/null

@@ -3,13 +3,15 @@
 # stage, and prints how long each stage took:
 #   release  the release build (with the LV2 bundle loaded through a real LV2 host)
 #   asan     the tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#            (clang, in the fuzz build: one build serves both stages)
+#   fuzz     every libFuzzer target for a bounded number of runs (clang)
 #   rtsan    the tests under RealtimeSanitizer (clang): the audio entry points
 #            abort on any heap call, lock, wait or system call
 #   tsan     the threaded tests under ThreadSanitizer
-#   fuzz     every libFuzzer target for a bounded number of runs (clang)
 # usage: test.sh [stage...]   (default: all, in this order)
 # Sanitizer builds compile only the test binaries. Anything that needs a
-# display runs under Xvfb.
+# display runs under Xvfb. The total time is checked against an hour: CI has
+# an hour and a half on a machine that may have only two cores.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
@@ -29,16 +31,34 @@ timings=()
 report() {
   rm -rf "$HOME"
   ((${#timings[@]})) || return 0
-  echo "== stage times"
+  local total=$SECONDS
+  echo "== stage times ($(build_jobs) build jobs, $(nproc) cores)"
   printf '   %s\n' "${timings[@]}"
+  printf '   %-8s %3dm%02ds\n' total $((total / 60)) $((total % 60))
+  if ((total > 3600)); then
+    echo "== warning: the whole check took over an hour; CI stops at an hour and a half" >&2
+  fi
 }
 trap report EXIT
+
+build_jobs() { echo "${VESK_BUILD_JOBS:-$(nproc)}"; }
 
 stage_folder() {
   case "$1" in
     release) echo build ;;
+    asan) echo build-fuzz ;;
     *) echo "build-$1" ;;
   esac
+}
+
+later_stage_shares() {
+  local folder seen=0 s
+  folder="$(stage_folder "$1")"
+  for s in "${stages[@]}"; do
+    if ((seen)) && [[ "$(stage_folder "$s")" == "$folder" ]]; then return 0; fi
+    [[ "$s" == "$1" ]] && seen=1
+  done
+  return 1
 }
 
 stage() {
@@ -48,8 +68,9 @@ stage() {
   "$@"
   local took=$((SECONDS - start))
   # A clean CI clone keeps no build between runs: each stage's folder goes
-  # once it has passed, so the five builds never fill the disk together.
-  if [[ -n "${CI:-}" ]]; then rm -rf "$(stage_folder "$name")"; fi
+  # once it has passed and no later stage builds in it, so the builds never
+  # fill the disk together.
+  if [[ -n "${CI:-}" ]] && ! later_stage_shares "$name"; then rm -rf "$(stage_folder "$name")"; fi
   timings+=("$(printf '%-8s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
   echo "== $name took ${took}s"
 }
@@ -68,12 +89,16 @@ release() {
   run_ctest build
 }
 
+# The fuzz build already carries AddressSanitizer and UBSan through all the
+# product code, so the unit tests run in it too, and the fuzz stage that
+# follows only runs its targets.
 asan() {
-  bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_SANITIZE=ON -- vesk_tests vesk_fuzz_replays
+  CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON \
+    -- vesk_tests vesk_fuzz_replays vesk_fuzzers
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
   LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \
-    run_ctest build-asan -E "^Lv2\\."
+    run_ctest build-fuzz -E "^Lv2\\."
 }
 
 rtsan() {
@@ -104,10 +129,11 @@ fuzz() {
 }
 
 stages=("$@")
-((${#stages[@]})) || stages=(release asan rtsan tsan fuzz)
+((${#stages[@]})) || stages=(release asan fuzz rtsan tsan)
 for s in "${stages[@]}"; do
   case "$s" in
-    release|asan|rtsan|tsan|fuzz) stage "$s" "$s" ;;
+    release|asan|rtsan|tsan|fuzz) ;;
     *) echo "test.sh: unknown stage $s" >&2; exit 2 ;;
   esac
 done
+for s in "${stages[@]}"; do stage "$s" "$s"; done

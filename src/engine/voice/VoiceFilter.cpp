@@ -629,50 +629,69 @@ void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, co
     }
 }
 
+/** Where one block's run is compiled: each width's entry is a function of
+    its own, with everything it calls inlined into it, so the lane helpers it
+    shares take that width's encoding there. One entry holds one block, which
+    keeps each function the optimiser sees to the size of one block's code. */
+struct NarrowEntry
+{
+    template <template <typename> class Run, typename Block, typename... Args>
+    static void run (int count, Args... args) noexcept
+    {
+        Run<Block>::run (count, args...);
+    }
+};
+
+#if VESK_WIDE_LANES_AVX
+struct WideEntry
+{
+    template <template <typename> class Run, typename Block, typename... Args>
+    VESK_AVX_ENTRY static void run (int count, Args... args) noexcept
+    {
+        Run<Block>::run (count, args...);
+    }
+};
+
+struct WidestEntry
+{
+    template <template <typename> class Run, typename Block, typename... Args>
+    VESK_AVX512_ENTRY static void run (int count, Args... args) noexcept
+    {
+        Run<Block>::run (count, args...);
+    }
+};
+#endif
+
 /** Runs `run` on the narrowest block of lanes of type Group that holds count voices, so a few voices pay for few lanes. */
-template <template <typename> class Run, typename Group, typename... Args>
-VESK_LANES_INLINE void onNarrowestBlockOf (int count, Args... args) noexcept
+template <template <typename> class Run, typename Group, typename Entry, typename... Args>
+void onNarrowestBlockOf (int count, Args... args) noexcept
 {
     static_assert (filterLaneGroup == LaneBlock<4, Group>::width);
     count = std::clamp (count, 0, filterLaneGroup);
     if (count <= LaneBlock<1, Group>::width)
-        Run<LaneBlock<1, Group>>::run (count, args...);
+        Entry::template run<Run, LaneBlock<1, Group>> (count, args...);
     else if (count <= LaneBlock<2, Group>::width)
-        Run<LaneBlock<2, Group>>::run (count, args...);
+        Entry::template run<Run, LaneBlock<2, Group>> (count, args...);
     else
-        Run<LaneBlock<4, Group>>::run (count, args...);
+        Entry::template run<Run, LaneBlock<4, Group>> (count, args...);
 }
-
-template <template <typename> class Run, typename... Args>
-void onNarrowestBlockNarrow (int count, Args... args) noexcept
-{
-    onNarrowestBlockOf<Run, Lanes> (count, args...);
-}
-
-#if VESK_WIDE_LANES_AVX
-template <template <typename> class Run, typename... Args>
-VESK_AVX_ENTRY void onNarrowestBlockWide (int count, Args... args) noexcept
-{
-    onNarrowestBlockOf<Run, OctoLanes> (count, args...);
-}
-#endif
 
 #if VESK_WIDE_LANES_AVX
 /** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one, two or
     four side by side; a few voices take one AVX register, which runs them sooner. */
 template <template <typename> class Run, typename... Args>
-VESK_AVX512_ENTRY void onNarrowestBlockWidest (int count, Args... args) noexcept
+void onNarrowestBlockWidest (int count, Args... args) noexcept
 {
     static_assert (filterSpanGroup == LaneBlock<4, HexaLanes>::width);
     count = std::clamp (count, 0, filterSpanGroup);
     if (count <= OctoLanes::width)
-        Run<LaneBlock<1, OctoLanes>>::run (count, args...);
+        WidestEntry::run<Run, LaneBlock<1, OctoLanes>> (count, args...);
     else if (count <= HexaLanes::width)
-        Run<LaneBlock<1, HexaLanes>>::run (count, args...);
+        WidestEntry::run<Run, LaneBlock<1, HexaLanes>> (count, args...);
     else if (count <= 2 * HexaLanes::width)
-        Run<LaneBlock<2, HexaLanes>>::run (count, args...);
+        WidestEntry::run<Run, LaneBlock<2, HexaLanes>> (count, args...);
     else
-        Run<LaneBlock<4, HexaLanes>>::run (count, args...);
+        WidestEntry::run<Run, LaneBlock<4, HexaLanes>> (count, args...);
 }
 #endif
 
@@ -689,11 +708,11 @@ void onNarrowestBlock (int count, Args... args) noexcept
     }
     if (wideLanesAvailable())
     {
-        onNarrowestBlockWide<Run> (count, args...);
+        onNarrowestBlockOf<Run, OctoLanes, WideEntry> (count, args...);
         return;
     }
 #endif
-    onNarrowestBlockNarrow<Run> (count, args...);
+    onNarrowestBlockOf<Run, Lanes, NarrowEntry> (count, args...);
 }
 
 /** A span's voices, all at once where sixteen-lane registers run them,

@@ -239,13 +239,19 @@ struct LaneBlock
     static constexpr int width = N * Group::width;
     Group part[N];
 
+    /** The groups are written out one by one rather than looped over: a
+        block's code is inlined many times into one function, and a loop per
+        operation leaves the optimiser thousands of tiny loops to analyse
+        (with the sanitizers' checks in them, far too many to compile). */
+    template <typename Op, int... I>
+    static VESK_LANES_INLINE LaneBlock eachOf (Op& op, std::integer_sequence<int, I...>) noexcept
+    {
+        return { { op (I)... } };
+    }
     template <typename Op>
     static VESK_LANES_INLINE LaneBlock each (Op op) noexcept
     {
-        LaneBlock r;
-        for (int i = 0; i < N; ++i)
-            r.part[i] = op (i);
-        return r;
+        return eachOf (op, std::make_integer_sequence<int, N> {});
     }
     static VESK_LANES_INLINE LaneBlock load (const float* p) noexcept
     {
@@ -255,11 +261,12 @@ struct LaneBlock
     {
         return each ([x] (int) VESK_LANES_INLINE_LAMBDA { return Group::splat (x); });
     }
-    VESK_LANES_INLINE void store (float* p) const noexcept
+    template <int... I>
+    VESK_LANES_INLINE void storeOf (float* p, std::integer_sequence<int, I...>) const noexcept
     {
-        for (int i = 0; i < N; ++i)
-            part[i].store (p + i * Group::width);
+        (part[I].store (p + I * Group::width), ...);
     }
+    VESK_LANES_INLINE void store (float* p) const noexcept { storeOf (p, std::make_integer_sequence<int, N> {}); }
     template <typename Op>
     static VESK_LANES_INLINE LaneBlock pairwise (const LaneBlock& a, const LaneBlock& b, Op op) noexcept
     {
