@@ -1166,14 +1166,19 @@ private:
     std::unique_ptr<VoicePool> voicePool;
     veskvoice::VoiceEngineState voiceEngine;
     void voiceBlockStart() noexcept;
-    void startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
+    /** Returns false for a legato note, which only glides the sounding voice. */
+    bool startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     void startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
     void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
     void releaseVoiceModulation (Voice& voice) noexcept;
     void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore) noexcept;
+    /** After a note start's voices: the global slots its trigger settings restart. */
+    void restartSlotsAtNoteStart (bool firstKey) noexcept;
     void runSampleSlotStep (std::array<float, 12>& values) noexcept;
     bool runVoiceSlotStep (Voice& voice, const std::array<float, 12>& sampleValues, double runningTime) noexcept;
+    /** Block end: every sounding voice's analysing followers read the block they heard. */
+    void finishVoiceAnalysers (int numSamples) noexcept;
     float liveVoiceContext (const Voice& voice, int selection, double runningTime, float fallback) const noexcept;
     /** A per-voice slot's raw source value in one voice, before its output chain. */
     float voiceSourceReading (const Voice& voice, int slot) const noexcept;

@@ -101,7 +101,7 @@ float followerLevelSample (float y, FollowerLevel& s, int detector, float attack
     return detector == (int) FollowerDetector::rms ? std::sqrt (std::max (s.envelope, 0.0f)) : s.envelope;
 }
 
-void followerRecordSample (float y, FollowerState& s, double sampleRate) noexcept
+void followerRecordSample (float y, FollowerHistory& s, double sampleRate) noexcept
 {
     const float sign = y > 0.0f ? 1.0f : (y < 0.0f ? -1.0f : s.lastSign);
     if (s.lastSign != 0.0f && sign != 0.0f && sign != s.lastSign)
@@ -116,7 +116,7 @@ void followerRecordSample (float y, FollowerState& s, double sampleRate) noexcep
     s.history[(size_t) s.writePosition] = flushed (s.strideSum / (float) stride);
     s.strideSum = 0.0f;
     s.strideCount = 0;
-    if (++s.writePosition >= FollowerState::historySize)
+    if (++s.writePosition >= FollowerHistory::historySize)
     {
         s.writePosition = 0;
         s.historyFull = true;
@@ -129,7 +129,7 @@ FollowerAnalysis::FollowerAnalysis()
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (twoPi * i / (size - 1)));
 }
 
-float FollowerAnalysis::spectralReading (FollowerState& s, int detector, double analysisRate) noexcept
+float FollowerAnalysis::spectralReading (FollowerHistory& s, int detector, double analysisRate) noexcept
 {
     input.fill ({});
     const int count = s.historyFull ? size : s.writePosition;
@@ -206,7 +206,7 @@ float FollowerAnalysis::spectralReading (FollowerState& s, int detector, double 
     return (float) reading;
 }
 
-float FollowerAnalysis::finalize (FollowerState& s, int detector, int n, float attack, float release, float gain,
+float FollowerAnalysis::finalize (FollowerHistory& s, int detector, int n, float attack, float release, float gain,
                                   double sampleRate) noexcept
 {
     const double rate = std::max (sampleRate, 1.0);

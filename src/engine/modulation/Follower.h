@@ -24,8 +24,9 @@ struct FollowerLevel
     float transient = 0.0f;
 };
 
-/** The running state of one envelope follower or signal analyser. */
-struct FollowerState : FollowerLevel
+/** What the block-rate analysers (CENTROID, TONALITY, ZCR, PITCH) keep: the
+    filtered input's recent history, its zero crossings and the smoothed reading. */
+struct FollowerHistory
 {
     static constexpr int historySize = 2048;
 
@@ -43,7 +44,20 @@ struct FollowerState : FollowerLevel
     float strideSum = 0.0f;
     int strideCount = 0;
 
-    void reset() noexcept { *this = FollowerState {}; }
+    /** Empty again. The ring's old samples stay where they are: an analysis
+        reads only what was written since. */
+    void restart() noexcept
+    {
+        writePosition = 0;
+        historyFull = false;
+        lastSign = analysisValue = lastPitch = strideSum = 0.0f;
+        crossings = strideCount = 0;
+    }
+};
+
+/** The running state of one envelope follower or signal analyser. */
+struct FollowerState : FollowerLevel, FollowerHistory
+{
 };
 
 /** The stride of the analysis history at this sample rate: 1 up to 48 kHz, 2 up to 96 kHz, 4 up to 192 kHz. */
@@ -60,7 +74,7 @@ float followerLevelSample (float y, FollowerLevel& state, int detector, float at
                            double sampleRate) noexcept;
 
 /** One filtered sample into the zero-crossing count and the analysis history. */
-void followerRecordSample (float y, FollowerState& state, double sampleRate) noexcept;
+void followerRecordSample (float y, FollowerHistory& state, double sampleRate) noexcept;
 
 /** The FFT tools of the block-rate detectors, sized once when built. */
 class FollowerAnalysis
@@ -72,11 +86,11 @@ public:
 
     /** Ends one block of n samples for an analysis detector and returns its new reading
         (0..1, PITCH -1..1). Audio thread; allocates nothing. */
-    float finalize (FollowerState& state, int detector, int numSamples, float attack, float release, float gain,
+    float finalize (FollowerHistory& state, int detector, int numSamples, float attack, float release, float gain,
                     double sampleRate) noexcept;
 
 private:
-    float spectralReading (FollowerState& state, int detector, double analysisRate) noexcept;
+    float spectralReading (FollowerHistory& state, int detector, double analysisRate) noexcept;
 
     vesktable::Fft fft { order };
     std::array<float, size> window {};

@@ -335,7 +335,7 @@ public:
         return tarvol::followerBandFilterSample (x, s, band, frequency, rate);
     }
 
-    float followerBlockFinalize (FollowerState& s, int detector, int numSamples, float attack, float release,
+    float followerBlockFinalize (FollowerHistory& s, int detector, int numSamples, float attack, float release,
                                  float gain, double rate) noexcept
     {
         return followerAnalysis.finalize (s, detector, numSamples, attack, release, gain, rate);

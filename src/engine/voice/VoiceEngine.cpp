@@ -53,6 +53,15 @@ void startStealFade (Voice& v, int length) noexcept
     v.sustained = false;
 }
 
+/** Some sounding voice's key (or the pedal holding it) is still down. */
+bool anyKeyDown (VeskAudioProcessor& p, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (const auto& v = p.voiceAt (i); v.isLive() && v.gate)
+            return true;
+    return false;
+}
+
 /** A key struck again holds the voices the pedal kept for it: they end with this key, not with the pedal. */
 void takeBackSustained (VeskAudioProcessor& p, int count, int note, int channel, bool mpe) noexcept
 {
@@ -173,11 +182,17 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     modContext.notes.noteStarted (n, engineSeconds);
     // A pattern note's voices take its own lane values from the player's log.
     startingNoteLanes = patternPosition >= 0 ? generatedNoteLanes (patternPosition, note, channel) : nullptr;
-    if (voiceEngine.block.glideMode == 2)
-        startMonoNote (note, velocity, channel, hz, notePitch);
+    const bool mono = voiceEngine.block.glideMode == 2;
+    // A first key: no other key is down (in MONO the held-note stack is empty).
+    const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->size());
+    bool started = true;
+    if (mono)
+        started = startMonoNote (note, velocity, channel, hz, notePitch);
     else
         startPolyNote (note, velocity, channel, hz, notePitch);
     startingNoteLanes = nullptr;
+    if (started)
+        restartSlotsAtNoteStart (firstKey);
 
     // The voices this call started carry the note's origin.
     const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;
@@ -187,7 +202,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
             v.fromPattern = fromPattern;
 }
 
-void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
+bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
 {
     // A key that is already held is not stacked twice: its one note-off
     // must take it off the stack again.
@@ -231,7 +246,7 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
     {
         setVoicePitchState (v, v.freqCurrent, hz, true);
         if (heldBefore > 0)
-            return; // legato: the held key keeps the envelopes running
+            return false; // legato: the held key keeps the envelopes running
         v.startStamp = ++voiceEngine.voiceStartCounter;
     }
 
@@ -240,6 +255,7 @@ void VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
     v.releaseVelocity = 0.0f;
     v.samplesSinceStart = 0;
     latchVoiceContext (v, note, velocity, 0);
+    return true;
 }
 
 void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept

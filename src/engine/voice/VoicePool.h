@@ -92,6 +92,11 @@ struct VeskAudioProcessor::Voice
     /** Filters, resonator banks, air, mesh, BODY memories, level and per-voice effects. */
     veskvoice::VoiceSoundState sound;
 
+    /** The block-rate analysers of the per-voice FOLLOW slots: 2048 samples of
+        history for every slot (about 96 KiB a voice), kept last so the fields
+        every sample touches stay together. Only slots that analyse write here. */
+    std::array<tarvol::FollowerHistory, numSlots> slotHistory {};
+
     bool isActive() const noexcept { return ampEnv.stage != 0; }
     bool isLive() const noexcept { return ampEnv.stage != 0 && ! stealing; }
     bool isFree() const noexcept { return ampEnv.stage == 0 && polyTail == 0; }

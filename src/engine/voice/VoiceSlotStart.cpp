@@ -1,9 +1,11 @@
+#include "engine/modulation/NoteStartRestart.h"
 #include "engine/voice/VoicePool.h"
 
 #include <cmath>
 
 // What a note start and a release do to a voice's envelopes and per-voice
-// modulation state, and the note's context values latched for its slots.
+// modulation state, the note's context values latched for its slots, and the
+// global slots a note start sets going again.
 
 namespace
 {
@@ -26,6 +28,11 @@ float latchedContext (int selection, int note, float velocity, int voicesBefore,
         case 15: return juce::jlimit (-1.0f, 1.0f, (float) (note - notes.previousNote) / 24.0f);
         default: known = false; return 0.0f;
     }
+}
+
+bool switchOn (veskparams::ValuePtr value) noexcept
+{
+    return value != nullptr && value->load (std::memory_order_relaxed) > 0.5f;
 }
 } // namespace
 
@@ -76,6 +83,7 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
         if (c.domain == 1 && source == SourceType::follow && ! wasSounding)
         {
             v.slotFollower[(size_t) s] = {};
+            v.slotHistory[(size_t) s].restart();
             v.slotFollow[(size_t) s] = 0.0f;
         }
         v.slotCond[(size_t) s].reset (s);
@@ -118,5 +126,27 @@ void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, 
             if (known)
                 v.slotInputBLatched[(size_t) s] = b;
         }
+    }
+}
+
+void VeskAudioProcessor::restartSlotsAtNoteStart (bool firstKey) noexcept
+{
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active)
+            continue;
+        const auto& ptr = paramCache.slotPtrs[(size_t) s];
+        tarvol::NoteStartSlot slot;
+        slot.source = (int) c.source.get();
+        slot.perVoice = c.domain == 1;
+        slot.retrig = switchOn (ptr.retrig);
+        slot.synced = switchOn (ptr.syncon);
+        slot.anchor = c.msegAnchor;
+        slot.envMode = c.envMode;
+        slot.msegTrigger = c.msegTrigger;
+        slot.shape = ptr.shape != nullptr ? std::clamp ((int) ptr.shape->load (std::memory_order_relaxed), 0, 9) : 0;
+        tarvol::applyNoteStartRestart (tarvol::noteStartRestart (slot, firstKey), modEngine.state[(size_t) s].clock,
+                                       modEngine.run[(size_t) s]);
     }
 }

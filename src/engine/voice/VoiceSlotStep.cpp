@@ -5,7 +5,8 @@
 // The MOD slots inside a segment: once per output sample every active slot
 // gets its global value and its clock moves on; then every sounding voice
 // evaluates the slots that run per voice with its own envelopes, positions,
-// latched note context and output-chain state.
+// latched note context and output-chain state. At the block end the voices'
+// analysing followers turn what they heard into their readings.
 
 namespace
 {
@@ -23,6 +24,25 @@ bool isClocked (SourceType s) noexcept
 bool holdsBlockValue (SourceType s) noexcept
 {
     return s == SourceType::context || s == SourceType::macro || s == SourceType::follow || s == SourceType::play;
+}
+
+int followerDetectorOf (const tarvol::SlotConfig& c) noexcept
+{
+    return c.followerDetector > 6 ? 0 : (int) c.followerDetector;
+}
+
+/** A per-voice FOLLOW slot whose detector reads whole blocks (centroid, tonality, zero crossings, pitch). */
+bool analysesVoice (const tarvol::SlotConfig& c) noexcept
+{
+    return c.domain == 1 && c.source.get() == SourceType::follow && tarvol::isAnalysisDetector (followerDetectorOf (c));
+}
+
+/** One sample of the voice's own output into the slot's band filter and analysis history. */
+void recordVoiceAnalysis (Voice& v, size_t slot, const tarvol::SlotConfig& c, const tarvol::SlotRun& st, double rate) noexcept
+{
+    const float y = tarvol::followerBandFilterSample (v.followInput, v.slotFollower[slot], c.followerBand,
+                                                      st.followFrequency, rate);
+    tarvol::followerRecordSample (y, v.slotHistory[slot], rate);
 }
 } // namespace
 
@@ -138,12 +158,19 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
     const bool eco = engine.ecoControlRate;
 
     // Under the eco control rate the chain runs every 16th sample of the
-    // voice's life; its envelopes still move every sample.
+    // voice's life; its envelopes and analysers still take every sample.
     if (eco && v.ecoRampsReady && v.samplesSinceStart % ecoInterval != 0)
     {
         for (int s = 0; s < numSlots; ++s)
-            if (perVoiceSlot[(size_t) s] && engine.slots[(size_t) s].source.get() == SourceType::env)
+        {
+            if (! perVoiceSlot[(size_t) s])
+                continue;
+            const auto& c = engine.slots[(size_t) s];
+            if (c.source.get() == SourceType::env)
                 tarvol::envAdvance (v.slotEnv[(size_t) s], engine.state[(size_t) s].envConfig, rate);
+            else if (analysesVoice (c))
+                recordVoiceAnalysis (v, (size_t) s, c, engine.state[(size_t) s], rate);
+        }
         return false;
     }
 
@@ -190,9 +217,13 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
         else if (perVoice && source == SourceType::follow)
         {
             // Follows this voice's own output. The block-rate analysers (centroid,
-            // tonality, zero crossings, pitch) keep no history per voice: they hold their last value.
-            const int detector = c.followerDetector > 6 ? 0 : (int) c.followerDetector;
-            if (! tarvol::isAnalysisDetector (detector))
+            // tonality, zero crossings, pitch) only gather it: their reading comes at the block end.
+            const int detector = followerDetectorOf (c);
+            if (tarvol::isAnalysisDetector (detector))
+            {
+                recordVoiceAnalysis (v, index, c, st, rate);
+            }
+            else
             {
                 auto& f = v.slotFollower[index];
                 const float y = tarvol::followerBandFilterSample (v.followInput, f, c.followerBand, st.followFrequency, rate);
@@ -224,4 +255,24 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
         v.slotValue[index] = tarvol::runSlotChain (st.chain, x, b, v.slotCond[index], v.slotProc[index], dt);
     }
     return true;
+}
+
+void VeskAudioProcessor::finishVoiceAnalysers (int numSamples) noexcept
+{
+    auto& engine = modEngine;
+    const double rate = voiceEngine.sampleRate;
+    const int count = voicePool->size();
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = engine.slots[(size_t) s];
+        if (! c.active || ! analysesVoice (c))
+            continue;
+        const auto& st = engine.state[(size_t) s];
+        const int detector = followerDetectorOf (c);
+        for (int i = 0; i < count; ++i)
+            if (auto& v = voiceAt (i); v.isActive())
+                v.slotFollow[(size_t) s] = engine.followerBlockFinalize (v.slotHistory[(size_t) s], detector, numSamples,
+                                                                         st.followAttack, st.followRelease,
+                                                                         st.followGain, rate);
+    }
 }

@@ -548,6 +548,7 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
     auto& engine = modEngine;
     const int n = buffer.getNumSamples();
 
+    finishVoiceAnalysers (n);
     writeModDisplay (n, newestLiveVoice());
 
     // The SELF tap: this block's instrument signal for next block's followers,

@@ -129,6 +129,88 @@ TEST (VoiceModulation, VoiceFollowerHearsItsOwnVoice)
     EXPECT_NEAR (12.0 * std::log2 (hz / 220.0), 24.0 * heard, 1.0) << "the voice plays as high as its follower reads";
 }
 
+namespace
+{
+enum Analyser { centroid = 3, tonality = 4, zeroCrossings = 5, pitchDetector = 6 };
+
+/** Slot 1 as a FOLLOW slot of each voice's own output with this detector,
+    turning VOICE LEVEL by 36 dB per unit of depth and reading. */
+void analyseEveryVoice (TestHost& host, int detector, float depth)
+{
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    host.restoreWith ({ { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", detector } });
+    p.setRouting (0, veskblock::targets::voiceLevel, depth);
+}
+
+/** What slot 1 reads half a second into a note (the newest voice's reading). */
+float analyserReading (int detector, int note, float air, bool eco = false)
+{
+    TestHost host;
+    vesktest::setPlain (host.vesk(), "air", air);
+    analyseEveryVoice (host, detector, 0.01f);
+    host.vesk().setEcoModeSetting (eco);
+    host.prepare (rate, 240);
+    host.render (100);
+    host.addMidi (juce::MidiMessage::noteOn (1, note, 1.0f), host.samplesRendered());
+    const auto audio = host.renderSeconds (0.5).audio;
+    EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+    return host.vesk().modDisplay().output[0].get();
+}
+} // namespace
+
+TEST (VoiceModulation, VoiceAnalysersReadWhatTheirVoicePlays)
+{
+    struct Case
+    {
+        const char* name;
+        int detector, note;
+        float expected;
+        bool eco = false;
+    };
+    const Case cases[] = {
+        { "PITCH of 659 Hz", pitchDetector, 76, 0.2917f }, // half an octave a unit, 440 Hz reading 0
+        { "PITCH of 880 Hz", pitchDetector, 81, 0.5f },
+        { "ZCR of 880 Hz, two crossings a period", zeroCrossings, 81, 0.5419f }, // (ln 880 - ln 40) / ln 300
+        { "PITCH under the eco control rate, which hears every sample too", pitchDetector, 81, 0.5f, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (analyserReading (c.detector, c.note, 0.0f, c.eco), c.expected, 0.03f) << c.name;
+
+    // Noise in the voice (AIR) brightens its spectrum and flattens it.
+    const float plainCentroid = analyserReading (centroid, 57, 0.0f);
+    EXPECT_GT (plainCentroid, 0.3f) << "a bright wave";
+    EXPECT_GT (analyserReading (centroid, 57, 1.0f), plainCentroid + 0.15f);
+    EXPECT_LT (analyserReading (tonality, 57, 0.0f), 0.1f) << "a tone's spectrum is far from flat";
+    EXPECT_GT (analyserReading (tonality, 57, 1.0f), 0.5f) << "noise's nearly is";
+}
+
+TEST (VoiceModulation, EveryVoicesAnalyserHearsOnlyItsOwnNote)
+{
+    // A chord of 523 Hz and 1175 Hz; each voice's PITCH reading (0.125 and
+    // 0.708) turns its own level down by 18 dB per unit: 2.25 dB and 12.75 dB.
+    const auto chord = [] (float depth)
+    {
+        TestHost host;
+        analyseEveryVoice (host, pitchDetector, depth);
+        host.prepare (rate, 240);
+        host.render (100);
+        const auto start = host.samplesRendered();
+        host.addMidi (juce::MidiMessage::noteOn (1, 72, 1.0f), start);
+        host.addMidi (juce::MidiMessage::noteOn (1, 86, 1.0f), start);
+        return aligned (host, host.renderSeconds (0.6).audio);
+    };
+    const auto plain = chord (0.0f), analysed = chord (-0.5f);
+    const auto change = [&] (double hz)
+    {
+        const auto tone = [hz] (const juce::AudioBuffer<float>& audio)
+        { return measure::toneAmplitude (audio, 0, rate, hz, at (0.35), at (0.2)); };
+        return 20.0 * std::log10 (tone (analysed) / tone (plain));
+    };
+    EXPECT_NEAR (change (523.25), -18.0 * 0.125, 0.75) << "the lower voice reads its own pitch";
+    EXPECT_NEAR (change (1174.66), -18.0 * 0.7083, 0.75) << "and the upper voice its own";
+}
+
 TEST (VoiceModulation, HeldUnisonNoteFollowsWidthAndBlendBlockByBlock)
 {
     TestHost host;
