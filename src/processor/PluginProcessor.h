@@ -1167,7 +1167,7 @@ private:
     veskvoice::VoiceEngineState voiceEngine;
     void voiceBlockStart() noexcept;
     void startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
-    void startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
+    void startPolyNote (int note, float velocity, int channel, double hz, float notePitch, bool fromPattern) noexcept;
     // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
     void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
     void releaseVoiceModulation (Voice& voice) noexcept;

@@ -1,6 +1,7 @@
 #include "VoiceRig.h"
 #include "processor/params/FmRatios.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 using vesktest::VoiceRig;
 using vesktest::toneMagnitude;
+namespace measure = vesktest::measure;
 
 namespace
 {
@@ -79,4 +81,43 @@ TEST (VoiceFm, RingAndAmplitudeModesScaleByTheModulator)
     const double c = toneMagnitude (am, 0, rate, f0, start, length);
     EXPECT_NEAR (toneMagnitude (am, 0, rate, f0 * 4.0, start, length) / c, 0.5, 0.03);
     EXPECT_NEAR (toneMagnitude (am, 0, rate, f0 * 2.0, start, length) / c, 0.5, 0.03);
+}
+
+namespace
+{
+/** Note 60 of the default patch through MIDI, with this FM amount and FM CLEAN. */
+juce::AudioBuffer<float> playFm (float amount, float clean)
+{
+    vesktest::TestHost host;
+    host.prepare (48000.0, 256);
+    vesktest::setPlain (host.vesk(), "fm_amount", amount);
+    vesktest::setPlain (host.vesk(), "fm_clean", clean);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    return host.renderSeconds (0.6).audio;
+}
+} // namespace
+
+TEST (VoiceFm, TheCarrierKeepsItsTopAsTheIndexRisesFromZeroAndStaysCleanAtALargeOne)
+{
+    constexpr double rate = 48000.0, f0 = 261.6255653005986;
+    constexpr int start = 9600, length = 16384;
+    const auto energyAbove10k = [&] (const juce::AudioBuffer<float>& out) {
+        return measure::energyFractionAbove (out, 0, rate, 10000.0, start, length);
+    };
+
+    // An inaudible trace of modulation leaves the top octave where it was.
+    for (const float clean : { 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (clean);
+        const double off = energyAbove10k (playFm (0.0f, clean));
+        const double trace = energyAbove10k (playFm (0.001f, clean));
+        ASSERT_GT (off, 1.0e-4);
+        EXPECT_NEAR (10.0 * std::log10 (trace / off), 0.0, 1.0);
+    }
+
+    // A large index with FM CLEAN full reserves the whole sideband reach:
+    // nothing folds back off the note's harmonic grid.
+    const auto heavy = playFm (1.0f, 1.0f);
+    EXPECT_LT (vesktest::offGridEnergyFraction (heavy, 0, rate, f0, start, 14), 1.0e-6);
+    EXPECT_EQ (measure::nonFiniteCount (heavy), 0);
 }
