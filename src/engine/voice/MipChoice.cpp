@@ -48,14 +48,15 @@ MipChoice chooseMips (double maxHz, double sampleRate, const FmSpectrum& fm, flo
             g = std::pow (f, 1.0 - q) * std::pow (std::min (f, cap), q);
             modulatorBand = nyq / g;
         }
-        // The modulator's own spread of sidebands stands about as high as the
-        // index: it is reserved in proportion below an index of one radian and
-        // in full above, so a trace of FM leaves the carrier as bright as none.
-        const double spread = g * std::min (1.0, (double) fmIndex);
+        // The sidebands across the modulator's band stand about as high as the
+        // index while it is small: their reach is reserved in proportion to
+        // the index below one radian and in full from there on, so a trace of
+        // FM leaves the carrier as bright as no FM does.
+        const double bandReach = g * std::min (1.0, (double) fmIndex);
         if (fm.mode == 0)
-            limit = nyq / std::max (1.0, maxHz + (spread + fmIndex) * fmClean * m);
+            limit = nyq / std::max (1.0, maxHz + (bandReach + fmIndex) * fmClean * m);
         else
-            limit = std::min (std::max (1.0, (nyq - spread * fmClean * m) / top), nyq / top);
+            limit = std::min (std::max (1.0, (nyq - bandReach * fmClean * m) / top), nyq / top);
     }
 
     MipChoice c;

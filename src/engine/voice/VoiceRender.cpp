@@ -604,6 +604,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             {
                 request.phase = runFm (v, s, *read, ratio, request.readGain);
             }
+            // A fundamental past Nyquist would fold back: the read fades out instead.
             request.readGain *= veskvoice::foldFade (phaseStep (v, ratio));
             request.read = read;
             request.ratio = ratio;

@@ -1,5 +1,6 @@
 #include "VoiceRig.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -252,8 +253,8 @@ TEST (VoiceAllocation, AKeyStruckAgainTakesThePlaceOfTheVoicesItSounds)
         vesktest::TestHost host;
         host.prepare (rate, 256);
         host.vesk().setMpeInput (c.mpe);
-        auto* voices = host.vesk().getParameterState().getParameter ("univoices");
-        voices->setValueNotifyingHost (voices->convertTo0to1 ((float) c.unison));
+        vesktest::setPlain (host.vesk(), "univoices", (float) c.unison);
+        vesktest::setPlain (host.vesk(), "unidetune", 0.0f); // undetuned, each unison line's copies stay in phase
         if (c.pedal)
             host.addMidi (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
         for (int k = 0; k < 8; ++k)
