@@ -1168,7 +1168,7 @@ private:
     void voiceBlockStart() noexcept;
     /** Returns false for a legato note, which only glides the sounding voice. */
     bool startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
-    void startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
+    void startPolyNote (int note, float velocity, int channel, double hz, float notePitch, bool fromPattern) noexcept;
     // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
     void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
     void releaseVoiceModulation (Voice& voice) noexcept;

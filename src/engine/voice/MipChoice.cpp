@@ -48,10 +48,15 @@ MipChoice chooseMips (double maxHz, double sampleRate, const FmSpectrum& fm, flo
             g = std::pow (f, 1.0 - q) * std::pow (std::min (f, cap), q);
             modulatorBand = nyq / g;
         }
+        // The sidebands across the modulator's band stand about as high as the
+        // index while it is small: their reach is reserved in proportion to
+        // the index below one radian and in full from there on, so a trace of
+        // FM leaves the carrier as bright as no FM does.
+        const double bandReach = g * std::min (1.0, (double) fmIndex);
         if (fm.mode == 0)
-            limit = nyq / std::max (1.0, maxHz + (g + fmIndex) * fmClean * m);
+            limit = nyq / std::max (1.0, maxHz + (bandReach + fmIndex) * fmClean * m);
         else
-            limit = std::min (std::max (1.0, (nyq - g * fmClean * m) / top), nyq / top);
+            limit = std::min (std::max (1.0, (nyq - bandReach * fmClean * m) / top), nyq / top);
     }
 
     MipChoice c;

@@ -66,6 +66,19 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& ctx, int mipLower, i
     unblurred path is held to. */
 float readOscillatorByLevels (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept;
 
+/** The gain of a read whose phase moves `step` level-0 units a sample: 1
+    while its fundamental lies clear of Nyquist, falling to 0 over the
+    semitone below it. Past Nyquist no harmonic fits, even the top mip's
+    fundamental would fold back, so the read is silent. */
+inline float foldFade (double step) noexcept
+{
+    constexpr double nyquistStep = 1024.0;          // one period is 2048 units
+    constexpr double fadeFrom = 966.5272961860542;  // a semitone below: 1024 * 2^(-1/12)
+    if (step <= fadeFrom)
+        return 1.0f;
+    return step >= nyquistStep ? 0.0f : (float) ((nyquistStep - step) / (nyquistStep - fadeFrom));
+}
+
 /** Catmull-Rom read of one record's mip level at a level-0 phase. */
 float readCubic (const float* record, int mip, double phase) noexcept;
 } // namespace veskvoice

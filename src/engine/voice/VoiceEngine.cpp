@@ -62,12 +62,18 @@ bool anyKeyDown (VeskAudioProcessor& p, int count) noexcept
     return false;
 }
 
-/** A key struck again holds the voices the pedal kept for it: they end with this key, not with the pedal. */
-void takeBackSustained (VeskAudioProcessor& p, int count, int note, int channel, bool mpe) noexcept
+/** A key struck again takes the place of the voices it still sounds, held
+    or kept by the pedal: they fade out as stolen voices do while its new
+    voices start, so repeated strikes of one key never pile up copies of it.
+    Under MPE a key is a note on its own channel; a played note and the
+    pattern player's note are different keys. */
+void retireKeyVoices (VeskAudioProcessor& p, int count, int note, int channel, bool mpe, bool fromPattern,
+                      int fadeLength) noexcept
 {
     for (int i = 0; i < count; ++i)
-        if (auto& v = p.voiceAt (i); v.sustained && v.note == note && (! mpe || v.channel == channel))
-            v.sustained = false;
+        if (auto& v = p.voiceAt (i); v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note
+                                     && v.fromPattern == fromPattern && (! mpe || v.channel == channel))
+            startStealFade (v, fadeLength);
 }
 
 void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
@@ -177,7 +183,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     velocity = juce::jlimit (0.0f, 1.0f, velocity);
 
     const juce::uint32 counterBefore = voiceEngine.voiceStartCounter;
-    takeBackSustained (*this, voicePool->size(), note, channel, mpeOn());
+    const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;
     // The latch of the new voices reads this note's place in the history.
     modContext.notes.noteStarted (n, engineSeconds);
     // A pattern note's voices take its own lane values from the player's log.
@@ -189,13 +195,12 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     if (mono)
         started = startMonoNote (note, velocity, channel, hz, notePitch);
     else
-        startPolyNote (note, velocity, channel, hz, notePitch);
+        startPolyNote (note, velocity, channel, hz, notePitch, fromPattern);
     startingNoteLanes = nullptr;
     if (started)
         restartSlotsAtNoteStart (firstKey);
 
     // The voices this call started carry the note's origin.
-    const bool fromPattern = patternPosition >= 0 && patternNotes.count (true, patternPosition, note, channel) > 0;
     const int count = voicePool->size();
     for (int i = 0; i < count; ++i)
         if (auto& v = voiceAt (i); v.isActive() && v.startStamp > counterBefore)
@@ -258,7 +263,8 @@ bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
     return true;
 }
 
-void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
+void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, double hz, float notePitch,
+                                         bool fromPattern) noexcept
 {
     const auto& b = voiceEngine.block;
     const int count = voicePool->size();
@@ -281,6 +287,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
             glideOn = true;
         }
     }
+    retireKeyVoices (*this, count, note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
     const int voicesBefore = countLiveVoices();

@@ -324,6 +324,10 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         if (channels == 2)
             readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
                            in[1] + k, stride);
+        if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < count; ++j)
+                    in[c][j * stride + k] *= fade;
 
         if (spans)
         {

@@ -159,7 +159,8 @@ public:
         Voice* voice = nullptr;
         const veskvoice::PositionReads* read = nullptr; ///< the shared contexts, or the voice's entry of ownReads
         double phase = 0.0, ratio = 1.0;
-        float fmGain = 1.0f, envelope = 0.0f, morph = 0.5f;
+        float readGain = 1.0f; ///< what the table read is scaled by: FM RING or AM, and the fade past Nyquist
+        float envelope = 0.0f, morph = 0.5f;
     };
     std::array<PendingRead, maxVoices> pendingReads {};
     std::array<Voice*, maxVoices> soundingVoices {}; ///< the voices sounding at the start of a stretch, in pool order

@@ -598,12 +598,14 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 fm.fmFineRatio = s.fmFineRatio * (float) std::exp2 ((double) v.offsetOf (fmRows[1]) / 1200.0);
                 fm.fmFeedback = juce::jlimit (0.0f, 1.0f, s.fmFeedback + v.offsetOf (fmRows[2]));
                 fm.fmPhaseOffset = juce::jlimit (0.0f, 1.0f, s.fmPhaseOffset + v.offsetOf (fmRows[3]));
-                request.phase = runFm (v, fm, *read, ratio, request.fmGain);
+                request.phase = runFm (v, fm, *read, ratio, request.readGain);
             }
             else
             {
-                request.phase = runFm (v, s, *read, ratio, request.fmGain);
+                request.phase = runFm (v, s, *read, ratio, request.readGain);
             }
+            // A fundamental past Nyquist would fold back: the read fades out instead.
+            request.readGain *= veskvoice::foldFade (phaseStep (v, ratio));
             request.read = read;
             request.ratio = ratio;
             request.morph = morph;
@@ -624,7 +626,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 veskvoice::readSharpBatch (*s.current, side == 0 ? shared.left : shared.right, pool.sharpReads.data(),
                                            pendingCount, pool.sharpOut.data());
                 for (int k = 0; k < pendingCount; ++k)
-                    pool.sectionVoices[(size_t) k].x[(size_t) side] = pool.sharpOut[(size_t) k] * pool.pendingReads[(size_t) k].fmGain;
+                    pool.sectionVoices[(size_t) k].x[(size_t) side] = pool.sharpOut[(size_t) k] * pool.pendingReads[(size_t) k].readGain;
             }
             if (! shared.stereoRead)
                 for (int k = 0; k < pendingCount; ++k)
@@ -638,9 +640,9 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
                 const auto& read = *request.read;
                 auto& x = pool.sectionVoices[(size_t) k].x;
                 x[0] = readWithFade (*s.current, s.previous, s.fade, read.left, read.prevLeft, *request.voice, s.blur,
-                                     request.phase) * request.fmGain;
+                                     request.phase) * request.readGain;
                 x[1] = read.stereoRead ? readWithFade (*s.current, s.previous, s.fade, read.right, read.prevRight,
-                                                       *request.voice, s.blur, request.phase) * request.fmGain
+                                                       *request.voice, s.blur, request.phase) * request.readGain
                                        : x[0];
             }
         }

@@ -198,7 +198,7 @@ void VeskAudioProcessor::setSustainPedal (bool down) noexcept
     voiceEngine.sustainPedalDown = down;
     if (down)
         return;
-    // A sustained voice's key is up (striking it again takes the voice back),
+    // A sustained voice's key is up (striking it again replaces the voice),
     // so pedal up releases every one, with the velocity of its note-off.
     for (int i = 0; i < numConstructedVoices(); ++i)
         if (auto& v = voiceAt (i); v.sustained && v.isLive())

@@ -1,5 +1,6 @@
 #include "VoiceRig.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST (VoiceAllocation, StealingAtTheLimitFadesTheOldestOverThreeMilliseconds)
     auto* oldest = voiceWithNote (p, 40);
     ASSERT_NE (oldest, nullptr);
 
-    p.noteOn (100, 0.0f, 1, -1);
+    p.noteOn (30, 0.0f, 1, -1); // a key none of them holds
     EXPECT_TRUE (oldest->stealing);
     EXPECT_EQ (oldest->stealFadeTotal, 144);
     EXPECT_FALSE (oldest->keyHeld);
@@ -223,4 +224,54 @@ TEST (VoiceAllocation, MonoRepeatedKeyIsStackedOnceAndLegatoGlides)
     p.noteOn (67, 1.0f, 1, -1);
     EXPECT_GT (v.startStamp, stamp);
     EXPECT_EQ (v.ampEnv.stage, 1);
+}
+
+TEST (VoiceAllocation, AKeyStruckAgainTakesThePlaceOfTheVoicesItSounds)
+{
+    // Eight strikes of note 57, 50 ms apart (a whole number of its cycles,
+    // so copies left sounding would add in phase); the level 30..50 ms after
+    // the last strike against the same stretch after the first.
+    constexpr double rate = 48000.0;
+    constexpr int ms = 48, strikeMs = 50, firstMs = 20;
+    struct Case
+    {
+        const char* what;
+        bool pedal, noteOffs, mpe;
+        int unison;
+        float lowDb, highDb; // the last strike's level over the first's
+    };
+    const Case cases[] = {
+        { "pedal down, the key struck and let go", true, true, false, 1, -1.0f, 1.0f },
+        { "note-ons without note-offs", false, false, false, 1, -1.0f, 1.0f },
+        { "note-ons without note-offs, four unison voices", false, false, false, 4, -1.0f, 1.0f },
+        // Eight copies in phase: 18 dB, less the older ones' decay to their sustain.
+        { "MPE: the note on eight channels is eight keys", false, false, true, 1, 12.0f, 18.1f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vesktest::TestHost host;
+        host.prepare (rate, 256);
+        host.vesk().setMpeInput (c.mpe);
+        vesktest::setPlain (host.vesk(), "univoices", (float) c.unison);
+        vesktest::setPlain (host.vesk(), "unidetune", 0.0f); // undetuned, each unison line's copies stay in phase
+        if (c.pedal)
+            host.addMidi (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+        for (int k = 0; k < 8; ++k)
+        {
+            const int channel = c.mpe ? 2 + k : 1, at = (firstMs + k * strikeMs) * ms;
+            host.addMidi (juce::MidiMessage::noteOn (channel, 57, 0.8f), at);
+            if (c.noteOffs)
+                host.addMidi (juce::MidiMessage::noteOff (channel, 57), at + 40 * ms);
+        }
+        const auto out = host.renderSeconds (0.5).audio;
+        const auto levelAfter = [&] (int strike) {
+            return measure::rms (out, 0, (firstMs + strike * strikeMs + 30) * ms, 20 * ms);
+        };
+        ASSERT_GT (levelAfter (0), 1.0e-3f);
+        const float gainDb = juce::Decibels::gainToDecibels (levelAfter (7) / levelAfter (0));
+        EXPECT_GE (gainDb, c.lowDb);
+        EXPECT_LE (gainDb, c.highDb);
+        EXPECT_EQ (measure::nonFiniteCount (out), 0);
+    }
 }

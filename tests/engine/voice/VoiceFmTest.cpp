@@ -1,6 +1,7 @@
 #include "VoiceRig.h"
 #include "processor/params/FmRatios.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 using vesktest::VoiceRig;
 using vesktest::toneMagnitude;
+namespace measure = vesktest::measure;
 
 namespace
 {
@@ -79,4 +81,59 @@ TEST (VoiceFm, RingAndAmplitudeModesScaleByTheModulator)
     const double c = toneMagnitude (am, 0, rate, f0, start, length);
     EXPECT_NEAR (toneMagnitude (am, 0, rate, f0 * 4.0, start, length) / c, 0.5, 0.03);
     EXPECT_NEAR (toneMagnitude (am, 0, rate, f0 * 2.0, start, length) / c, 0.5, 0.03);
+}
+
+namespace
+{
+/** Note 60 of the default patch through MIDI, with this FM amount, FM CLEAN, mode and source. */
+juce::AudioBuffer<float> playFm (float amount, float clean, int mode = 0, int source = 0)
+{
+    vesktest::TestHost host;
+    host.prepare (48000.0, 256);
+    vesktest::setPlain (host.vesk(), "fm_amount", amount);
+    vesktest::setPlain (host.vesk(), "fm_clean", clean);
+    vesktest::setPlain (host.vesk(), "fm_mode", (float) mode);
+    vesktest::setPlain (host.vesk(), "fm_source", (float) source);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    return host.renderSeconds (0.6).audio;
+}
+} // namespace
+
+TEST (VoiceFm, TheCarrierKeepsItsTopAsTheIndexRisesFromZeroAndStaysCleanAtALargeOne)
+{
+    constexpr double rate = 48000.0, f0 = 261.6255653005986;
+    constexpr int start = 9600, length = 16384;
+
+    // An inaudible trace of modulation leaves the top of the spectrum where it
+    // was: the energy above 10 kHz, and in the top octave's last stretch.
+    struct Case
+    {
+        const char* what;
+        float clean;
+        int mode, source;
+    };
+    const Case cases[] = {
+        { "PM, sine, FM CLEAN 0.5", 0.5f, 0, 0 },
+        { "PM, sine, FM CLEAN 1", 1.0f, 0, 0 },
+        { "RING, the wavetable itself, FM CLEAN 1", 1.0f, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto off = playFm (0.0f, c.clean, c.mode, c.source);
+        const auto trace = playFm (0.001f, c.clean, c.mode, c.source);
+        for (const double hz : { 10000.0, 18000.0 })
+        {
+            const double before = measure::energyFractionAbove (off, 0, rate, hz, start, length);
+            ASSERT_GT (before, 1.0e-5) << hz;
+            EXPECT_NEAR (10.0 * std::log10 (measure::energyFractionAbove (trace, 0, rate, hz, start, length) / before), 0.0, 1.0)
+                << hz;
+        }
+    }
+
+    // A large index with FM CLEAN full reserves the whole sideband reach:
+    // nothing folds back off the note's harmonic grid.
+    const auto heavy = playFm (1.0f, 1.0f);
+    EXPECT_LT (vesktest::offGridEnergyFraction (heavy, 0, rate, f0, start, 14), 1.0e-6);
+    EXPECT_EQ (measure::nonFiniteCount (heavy), 0);
 }

@@ -1,5 +1,6 @@
 #include "VoiceRig.h"
 #include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,57 @@ TEST (VoicePitch, ANewStreamRateSilencesVoicesAndKeepsPitch)
     rig.p().noteOn (69, 1.0f, 1, -1);
     const auto out = rig.render (8192);
     EXPECT_NEAR (measuredHz (out, 44100.0, 2048, 4096), 440.0, 0.5);
+}
+
+TEST (VoicePitch, APitchPastNyquistFadesToSilenceInsteadOfFoldingBack)
+{
+    // Each note is played plain and then raised, through MIDI and the
+    // parameters; its level once the raise has settled, against the plain one.
+    struct Case
+    {
+        const char* what;
+        int note;
+        int bendSemitones; // an MPE member channel bent full up by this range
+        float pitch, fmAmount;
+        bool sounds;
+    };
+    const Case cases[] = {
+        { "MPE: note 96 bent 48 semitones up", 96, 48, 0.0f, 0.0f, false },
+        { "PITCH +48 on note 127", 127, 0, 48.0f, 0.0f, false },
+        { "PITCH +48 on note 127 under a light FM", 127, 0, 48.0f, 0.05f, false },
+        { "PITCH +10 on note 127 stays short of Nyquist", 127, 0, 10.0f, 0.0f, true },
+    };
+    constexpr double rate = 48000.0;
+    const auto render = [&] (const Case& c, bool raised) {
+        vesktest::TestHost host;
+        host.prepare (rate, 256);
+        host.vesk().setMpeInput (c.bendSemitones > 0);
+        const int channel = c.bendSemitones > 0 ? 2 : 1;
+        vesktest::setPlain (host.vesk(), "fm_amount", c.fmAmount);
+        if (raised)
+        {
+            vesktest::setPlain (host.vesk(), "pitch", c.pitch);
+            if (c.bendSemitones > 0)
+            {
+                selectBendRange (host, channel, c.bendSemitones);
+                host.addMidi (juce::MidiMessage::pitchWheel (channel, 16383), 0);
+            }
+        }
+        host.addMidi (juce::MidiMessage::noteOn (channel, c.note, 1.0f), 256);
+        return host.renderSeconds (0.4).audio;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto plain = render (c, false);
+        const auto raised = render (c, true);
+        const float plainLevel = measure::rms (plain, 0, 9600, 9600);
+        const float raisedLevel = measure::rms (raised, 0, 9600, 9600);
+        ASSERT_GT (plainLevel, 1.0e-2f);
+        if (c.sounds)
+            EXPECT_GT (raisedLevel, 0.5f * plainLevel);
+        else
+            EXPECT_LT (raisedLevel, 1.0e-3f * plainLevel);
+        EXPECT_EQ (measure::nonFiniteCount (raised), 0);
+    }
 }

@@ -118,21 +118,30 @@ TEST (SustainPedal, PedalUpLeavesHeldKeysAndWithoutThePedalKeysReleaseAsUsual)
     EXPECT_LT (t.levelAt (800), 1.0e-3f * held) << "no pedal: the note-off releases";
 }
 
-TEST (SustainPedal, AKeyStruckAgainStartsANewVoiceAndEndsWithItsKey)
+TEST (SustainPedal, AKeyStruckAgainReplacesItsSustainedVoiceAndEndsWithItsKey)
 {
+    Player once;
+    once.pedal (true, 0);
+    once.key (57, true, 200);
+    once.renderTo (250);
+
     Player t;
     t.pedal (true, 0);
     t.key (57, true, 10);
     t.key (57, false, 100);
     t.key (57, true, 200);
     t.renderTo (250);
-    EXPECT_EQ (t.liveVoicesOf (57), 2) << "the sustained voice rings on beside the new one";
+    const float oneStrike = once.levelAt (250);
+    ASSERT_GT (oneStrike, 1.0e-3f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (t.levelAt (250) / oneStrike), 0.0f, 1.0f)
+        << "the new voice takes the sustained one's place";
 
     t.pedal (false, 300);
     t.key (57, false, 500);
     t.renderTo (480);
-    EXPECT_EQ (t.liveVoicesOf (57), 2) << "its key is held again, so pedal up keeps both";
+    EXPECT_EQ (t.liveVoicesOf (57), 1) << "its key is held again, so pedal up keeps it";
     const float held = t.levelAt (480);
+    EXPECT_GT (held, 0.5f * oneStrike);
 
     t.renderTo (800);
     EXPECT_EQ (t.liveVoicesOf (57), 0);
