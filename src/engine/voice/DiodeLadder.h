@@ -6,16 +6,33 @@
 
 namespace veskvoice
 {
-/** Four-stage diode ladder with feedback, solved implicitly each sample. It
-    runs at twice the base rate; g is the coefficient pre-warped for that rate. */
+/** What the diode ladder derives from its coefficient and resonance; worked
+    out once for both oversampled steps of a sample. */
+struct DiodeCoefficients
+{
+    float g, hg, G, M, h, K, makeUp;
+    float d2, f2, d1, f1, d0; ///< the stage estimates' elimination, bottom stage up
+};
+
+/** g is the coefficient pre-warped for the cutoff at the ladder's doubled
+    rate. The ladder is retuned from it so that its upper half-power point
+    (above the resonant peak, once there is one) lands on the cutoff at every
+    resonance, and its output is raised so resonance costs it no more level
+    than it costs the transistor ladder. */
+DiodeCoefficients diodeCoefficients (float g, float resonance) noexcept;
+
+/** Four coupled stages with feedback from the last to the first. Each inner
+    stage is driven by both its neighbours, which spreads the poles: without
+    resonance it rolls off gently from its corner. The stage estimates are
+    solved implicitly each sample; it runs at twice the base rate. */
 struct VeskDiode
 {
     std::array<float, 4> s {};
 
     void reset() noexcept { s.fill (0.0f); }
 
-    /** One oversampled step; returns the fourth stage. */
-    float process (float x, float g, float resonance) noexcept;
+    /** One oversampled step; returns the fourth stage, made up for the level its feedback costs. */
+    float process (float x, const DiodeCoefficients& c) noexcept;
 };
 
 /** What the transistor ladder derives from its coefficient and resonance;
@@ -27,6 +44,9 @@ struct LadderCoefficientsOf
     T G, M, K, G2, feedbackScale;
 };
 using LadderCoefficients = LadderCoefficientsOf<float>;
+
+/** The transistor ladder's feedback at full resonance, just short of where it self-oscillates. */
+constexpr float transistorLadderFeedbackScale = 3.98f;
 
 /** Feedback amount for a resonance: off when negative, resonance capped at 1, r^1.5 times the scale. */
 template <typename T>
@@ -42,7 +62,7 @@ VESK_LANES_INLINE LadderCoefficientsOf<T> ladderCoefficientsOf (T g, T resonance
     LadderCoefficientsOf<T> c;
     c.G = g / (1.0f + g);
     c.M = 1.0f / (1.0f + g);
-    c.K = ladderFeedbackOf (resonance, 3.98f);
+    c.K = ladderFeedbackOf (resonance, transistorLadderFeedbackScale);
     c.G2 = c.G * c.G;
     c.feedbackScale = 1.0f + c.K * c.G2 * c.G2;
     return c;

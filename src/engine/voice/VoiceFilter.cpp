@@ -282,8 +282,8 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
         }
         case filterDiode:
         {
-            const float g = coefficient (2.0);
-            const float y = oversampled (r, x, [&] (float v) { return r.diode->process (v, g, resonance); });
+            const auto c = diodeCoefficients (coefficient (2.0), resonance);
+            const float y = oversampled (r, x, [&] (float v) { return r.diode->process (v, c); });
             return openAtHighCutoff (y, delayedDry (r, x), cutoffHz, resonance);
         }
         case filterFormant:

@@ -65,6 +65,36 @@ TEST (VoiceEnvelopes, TimeSwitchesMultiplyTheTimesByTen)
     EXPECT_GT (peakAt (audio, 500.0 + 125.0) / peakAt (audio, 495.0), 0.8f) << "a 1.2 s release has barely begun";
 }
 
+TEST (VoiceEnvelopes, DecayTakesTheTimeItIsSetTo)
+{
+    // To a sustain of 0 the decay falls straight from full level to silence,
+    // so it is half-way down half its time after the attack: at the default,
+    // at a time of its own, and multiplied by the time switch.
+    struct Case
+    {
+        float decay;
+        bool x10;
+        double attackMs, halfwayMs;
+    };
+    const Case cases[] = { { 0.08f, false, 3.0, 40.0 }, { 0.25f, false, 3.0, 125.0 }, { 0.04f, true, 30.0, 200.0 } };
+    for (const auto& c : cases)
+    {
+        const auto audio = renderNote ([&c] (TestHost& h)
+        {
+            vesktest::setPlain (h.vesk(), "adecay", c.decay);
+            vesktest::setPlain (h.vesk(), "asustain", 0.0f);
+            vesktest::setPlain (h.vesk(), "aenvtimex", c.x10 ? 1.0f : 0.0f);
+        });
+        const float full = peakAt (audio, c.attackMs);
+        ASSERT_GT (full, 0.01f) << c.decay;
+        double halfway = 0.0;
+        for (double ms = c.attackMs; ms < 500.0 && halfway == 0.0; ms += 0.5)
+            if (peakAt (audio, ms, 2.5) <= 0.5f * full)
+                halfway = ms - c.attackMs;
+        EXPECT_NEAR (halfway, c.halfwayMs, 0.05 * c.halfwayMs + 2.5) << c.decay << (c.x10 ? " x10" : "");
+    }
+}
+
 TEST (VoiceEnvelopes, AmpEnvBypassIsAFixedGate)
 {
     // The envelope's own settings and their modulation no longer matter.

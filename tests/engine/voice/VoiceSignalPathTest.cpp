@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -87,6 +88,51 @@ double correlationAt (const juce::AudioBuffer<float>& audio, double lag)
     }
     return num / std::sqrt (e0 * e1);
 }
+
+/** A filter's gain in dB at each harmonic of a held note up to maxHz: the
+    note through it against the same note with the filter section bypassed. */
+struct HarmonicResponse
+{
+    std::vector<double> hz, db;
+
+    HarmonicResponse (const juce::AudioBuffer<float>& filtered, const juce::AudioBuffer<float>& open, double f0, double maxHz)
+    {
+        for (double f = f0; f <= maxHz; f += f0)
+        {
+            hz.push_back (f);
+            db.push_back (toneDb (filtered, f) - toneDb (open, f));
+        }
+    }
+
+    size_t peak() const { return (size_t) (std::max_element (db.begin(), db.end()) - db.begin()); }
+    double peakDb() const { return db[peak()]; }
+
+    /** The highest point, read between harmonics through a parabola. */
+    double peakHz() const
+    {
+        const size_t k = peak();
+        if (k == 0 || k + 1 == db.size())
+            return hz[k];
+        const double curve = db[k - 1] - 2.0 * db[k] + db[k + 1];
+        return hz[k] + (curve < 0.0 ? 0.5 * (db[k - 1] - db[k + 1]) / curve : 0.0) * (hz[1] - hz[0]);
+    }
+
+    /** Where the response first falls 3 dB under its highest point, read
+        between harmonics: the half-power point above any resonant peak. */
+    double halfPowerHz() const
+    {
+        const double top = peakDb();
+        for (size_t k = peak() + 1; k < db.size(); ++k)
+            if (db[k] <= top - 3.0)
+            {
+                const double t = (db[k - 1] - (top - 3.0)) / (db[k - 1] - db[k]);
+                return hz[k - 1] * std::pow (hz[k] / hz[k - 1], t);
+            }
+        return hz.back();
+    }
+};
+
+double octavesBetween (double a, double b) { return std::abs (std::log2 (a / b)); }
 
 const juce::NamedValueSet filter2On { { "filter2Active", true } };
 } // namespace
@@ -290,5 +336,46 @@ TEST (VoiceSignalPath, PanKnobsPlaceTheVoiceByItsMorphPosition)
         ASSERT_GT (l + r, 1.0e-3f) << c.name;
         // Constant power: the shares of the squared levels.
         EXPECT_NEAR (l * l / (l * l + r * r), c.leftShare, 0.02f) << c.name;
+    }
+}
+
+TEST (VoiceSignalPath, DiodeCornerAndResonantPeakSitAtTheCutoff)
+{
+    // The harmonics of a played saw sample the response; near each cutoff
+    // they lie a fifth of an octave apart or closer. At the note's full level
+    // the stages saturate, which must not move the corner either. Whatever
+    // the stored slope, the diode's half-power point is at CUTOFF without
+    // resonance and its resonant peak is there with it, above the input;
+    // resonance costs its pass band no more level than it costs the
+    // transistor ladder's.
+    struct Case
+    {
+        double cutoffHz;
+        int note;
+    };
+    const Case cases[] = { { 250.0, 24 }, { 1000.0, 36 }, { 4000.0, 48 } };
+    for (const auto& c : cases)
+    {
+        const double f0 = 440.0 * std::pow (2.0, (c.note - 69) / 12.0);
+        const auto play = [&] (int type, int slope, float resonance, const juce::NamedValueSet& root = {})
+        {
+            return playNote ({ { "engmode", 0 }, { "shape", 0 }, { "cutoff", cutoffFor (c.cutoffHz) }, { "filttype", (float) type },
+                               { "filtslope", (float) slope }, { "resonance", resonance } },
+                             root, c.note, 0.8);
+        };
+        const auto open = play (0, 0, 0.0f, { { "filterBypass", true } });
+        const auto response = [&] (const juce::AudioBuffer<float>& audio) { return HarmonicResponse (audio, open, f0, 4.0 * c.cutoffHz); };
+        const double ladderPassDb = response (play (4, 1, 0.95f)).db[0];
+        for (const int slope : { 0, 1 })
+        {
+            const auto where = juce::String (c.cutoffHz) + " Hz, slope " + juce::String (slope);
+            const auto resonantAudio = play (5, slope, 0.95f);
+            const auto plain = response (play (5, slope, 0.0f)), resonant = response (resonantAudio);
+            ASSERT_EQ (measure::nonFiniteCount (resonantAudio), 0) << where;
+            EXPECT_LT (octavesBetween (plain.halfPowerHz(), c.cutoffHz), 1.0 / 6.0) << where;
+            EXPECT_LT (octavesBetween (resonant.peakHz(), c.cutoffHz), 1.0 / 6.0) << where;
+            EXPECT_GT (resonant.peakDb(), 3.0) << where;
+            EXPECT_NEAR (resonant.db[0], ladderPassDb, 1.5) << where << ": the pass band";
+        }
     }
 }
