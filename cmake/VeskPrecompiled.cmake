@@ -10,7 +10,7 @@ option(VESK_PRECOMPILED_HEADERS "Parse the framework headers once per target" ON
 # their headers, so they never take ours.
 function(vesk_framework_sources_skip_pch)
   file(GLOB framework_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.mm")
-  set_source_files_properties(${framework_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_source_files_properties(${framework_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # vesk_precompile(TARGET HEADER): TARGET's C++ sources take HEADER (a file in cmake/pch).

@@ -114,7 +114,9 @@ rtsan() {
 # Tests that run threads against each other: the table generator and its
 # pickup, settings shared by two instances, the MIDI-learn poller, and a
 # host-state restore while the audio thread plays.
-threaded_tests="^(ProviderFixture|WavetableGenerator|GlobalUiSettings|ProcessorMidiLearn|RealtimeRender|CarapaceField|CarapaceWindowSkin|RezModulePicture|SequencedCopy|SlotBank|WavImportFft|PlayStep|LoadsWhileAudioRuns)\\."
+# The list is tests/threaded-suites.txt; the ThreadSanitizer build compiles
+# only the test files that hold these suites.
+threaded_tests="^($(grep -E '^[A-Za-z0-9_]+$' tests/threaded-suites.txt | paste -sd '|'))\\."
 
 tsan() {
   bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
