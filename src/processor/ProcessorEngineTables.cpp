@@ -59,9 +59,13 @@ void VeskAudioProcessor::writeLiteralTableToTree (juce::ValueTree tree) const
         return;
     }
 
-    const int version = literalVersion.load();
+    // The stored "version" names the layout of the table, not how often it
+    // was installed: the same table always writes the same text, so undoing a
+    // load gives back the state it started from byte for byte.
     juce::ValueTree child (literalId);
-    child.setProperty ("version", version, nullptr);
+    child.setProperty ("version", 1, nullptr);
+
+    const int version = literalVersion.load();
 
     juce::String text;
     {

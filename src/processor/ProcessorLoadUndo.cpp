@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
+#include "processor/RootPropertyOrder.h"
 #include "processor/StaticTables.h"
 #include "processor/StructureLoaders.h"
+#include "state/ChildTreeSync.h"
 #include "state/LockGroups.h"
 #include "state/ParamSync.h"
 #include "state/PresetDocument.h"
@@ -139,17 +141,8 @@ void VeskAudioProcessor::restoreFullState (const juce::ValueTree& snapshot)
         child.setProperty (valueKey, value, nullptr);
     }
 
-    // Root properties: exactly the snapshot's, interface-only ones left alone.
-    juce::Array<juce::Identifier> stale;
-    for (int i = 0; i < live.getNumProperties(); ++i)
-        if (const auto name = live.getPropertyName (i);
-            ! kUiOnlyPresetProps.contains (name.toString()) && ! snapshot.hasProperty (name))
-            stale.add (name);
-    for (const auto& name : stale)
-        live.removeProperty (name, nullptr);
-    for (int i = 0; i < snapshot.getNumProperties(); ++i)
-        if (const auto name = snapshot.getPropertyName (i); ! kUiOnlyPresetProps.contains (name.toString()))
-            live.setProperty (name, snapshot.getProperty (name), nullptr);
+    // Root properties: exactly the snapshot's, in its order, interface-only ones left alone.
+    veskstate::syncPropertiesInOrder (live, rootPropertiesInWrittenOrder (snapshot, live));
 
     // Child trees by type, updated in place and kept in their order, so the
     // undo steps recorded before the load still find their nodes.

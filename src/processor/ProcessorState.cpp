@@ -1,7 +1,10 @@
 #include "processor/PluginProcessor.h"
+#include "processor/RootPropertyOrder.h"
 #include "processor/StructureLoaders.h"
 #include "processor/StaticTables.h"
+#include "state/ChildTreeSync.h"
 #include "state/ParamSync.h"
+#include "state/RestoredParams.h"
 #include "state/StateBlock.h"
 #include "state/StateMigration.h"
 #include "state/TreeValues.h"
@@ -15,6 +18,8 @@ void VeskAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto copy = parameterState.copyState();
     copy.setProperty ("presetLockMask", presetLockMask, nullptr);
     writeStateTrees (copy);
+    // The view's properties after the sound's, wherever they were set.
+    veskstate::syncPropertiesInOrder (copy, rootPropertiesInWrittenOrder (copy, copy));
 
     if (auto xml = copy.createXml())
         veskstate::writeStateBlock (*xml, destData);
@@ -34,8 +39,9 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     loadingState = true;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = veskstate::stateTreeFromXml (*xml);
     xml.reset();
+    veskstate::defaultUnreadableParams (tree, parameterState);
     migrateLegacyModDepths (tree, 0, false);
     veskstate::addMissingParams (tree, parameterState);
 

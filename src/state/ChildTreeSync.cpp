@@ -2,16 +2,25 @@
 
 namespace veskstate
 {
-void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from)
+void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from)
 {
-    for (int i = live.getNumProperties(); --i >= 0;)
-        if (const auto name = live.getPropertyName (i); ! from.hasProperty (name))
-            live.removeProperty (name, nullptr);
-    for (int i = 0; i < from.getNumProperties(); ++i)
+    const int wanted = from.getNumProperties();
+    const int common = juce::jmin (wanted, live.getNumProperties());
+    int inPlace = 0;
+    while (inPlace < common && live.getPropertyName (inPlace) == from.getPropertyName (inPlace))
+        ++inPlace;
+    while (live.getNumProperties() > inPlace)
+        live.removeProperty (live.getPropertyName (live.getNumProperties() - 1), nullptr);
+    for (int i = 0; i < wanted; ++i)
     {
         const auto name = from.getPropertyName (i);
         live.setProperty (name, from.getProperty (name), nullptr); // unchanged values notify nobody
     }
+}
+
+void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from)
+{
+    syncPropertiesInOrder (live, from);
 
     const int common = juce::jmin (live.getNumChildren(), from.getNumChildren());
     int matched = 0;

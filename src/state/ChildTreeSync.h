@@ -12,8 +12,15 @@
     a load removes is kept aside and put back as the same node. */
 namespace veskstate
 {
+/** Makes `live` hold exactly the properties of `from`, in `from`'s order, so
+    the tree writes back as the same text. Properties already in place are
+    only set (an unchanged value notifies nobody); from the first one out of
+    place on, the rest are removed and set again in order. */
+void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from);
+
 /** Makes `live` hold exactly the properties and children of `from` (the type
-    stays), keeping every node whose position and type match on both sides. */
+    stays), properties in `from`'s order, keeping every node whose position
+    and type match on both sides. */
 void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from);
 
 /** The child of `parent` of `from`'s type takes `from`'s content in place;

@@ -1,8 +1,7 @@
 #include "state/ParamSync.h"
-#include "state/TreeValues.h"
+#include "processor/params/NumberText.h"
 
 #include <cmath>
-#include <limits>
 
 namespace vesksnap
 {
@@ -33,6 +32,30 @@ void syncParamNodes (juce::ValueTree& tree, const ParamValueSource& source)
     }
 }
 
+std::optional<double> readableParamValue (const juce::ValueTree& node)
+{
+    static const juce::Identifier valueKey ("value");
+    const auto* v = node.getPropertyPointer (valueKey);
+    if (v == nullptr || v->isVoid())
+        return std::nullopt;
+
+    double value = 0.0;
+    if (v->isString())
+    {
+        const auto text = v->toString().trim();
+        if (text.isEmpty() || veskparams::numberLength (text) != text.length())
+            return std::nullopt;
+        value = veskparams::readDouble (text);
+    }
+    else
+    {
+        value = (double) *v;
+    }
+    if (! std::isfinite ((float) value))
+        return std::nullopt;
+    return value;
+}
+
 std::map<juce::String, double> paramValuesOf (const juce::ValueTree& tree)
 {
     static const juce::Identifier paramType ("PARAM"), idKey ("id"), valueKey ("value");
@@ -42,11 +65,10 @@ std::map<juce::String, double> paramValuesOf (const juce::ValueTree& tree)
         if (! child.hasType (paramType))
             continue;
         const auto id = child[idKey].toString();
-        const double value = child.hasProperty (valueKey)
-                                 ? veskstate::finiteOr (child, valueKey, std::numeric_limits<double>::quiet_NaN())
-                                 : 0.0;
-        if (std::isfinite ((float) value))
-            values[id] = value;
+        if (! child.hasProperty (valueKey))
+            values[id] = 0.0;
+        else if (const auto value = readableParamValue (child))
+            values[id] = *value;
         else
             values.erase (id);
     }

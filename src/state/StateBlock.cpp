@@ -125,7 +125,7 @@ void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest)
 
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes < 9)
+    if (data == nullptr || sizeInBytes < 9 || sizeInBytes > maxStateBytes)
         return nullptr;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);

@@ -10,6 +10,12 @@ namespace veskstate
 {
 inline constexpr juce::uint32 stateMagic = 0x21324356;
 
+/** Largest block a restore reads. The largest real states (a literal
+    wavetable, drawn cycles, a full modulation set) stay near a megabyte; far
+    beyond that a block can only be damaged or hostile, and reading it would
+    cost the host minutes and gigabytes. */
+inline constexpr int maxStateBytes = 16 * 1024 * 1024;
+
 /** Deepest element nesting a restored state may have. Real states are a few
     levels deep; the cap keeps a hostile block from exhausting the stack of
     the recursive parser. */
@@ -30,8 +36,8 @@ std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text);
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 
-/** The document element of a block, or nullptr when the block is too short,
-    has a wrong magic, a non-positive length, text that is not XML, or is
+/** The document element of a block, or nullptr when the block is too short
+    or larger than maxStateBytes, has a wrong magic, a non-positive length, text that is not XML, or is
     nested deeper than maxStateNesting. A length beyond the data uses the
     bytes present. */
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);

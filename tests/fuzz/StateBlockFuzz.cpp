@@ -1,5 +1,6 @@
 // Host state blocks of any shape: a refused block leaves the patch exactly as
-// it was; an accepted one leaves every parameter and every modulation table
+// it was; an accepted one saves again with one "PARAM" per id and leaves
+// every parameter (whatever text its value had) and every modulation table
 // (routings, remaps, curves, MSEGs, pads, envelope shapes), the rack and post
 // structure, the EQ model and the wavetable sources in range, the LISTEN
 // settings finite with LISTEN off, and the sound finite, also while LISTEN
@@ -7,8 +8,10 @@
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
+#include "state/StateBlock.h"
 
 #include <cmath>
+#include <set>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -19,7 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor.setStateInformation (data, (int) size);
 
     if (processor.loadCounter.load() == loadsBefore)
+    {
         veskfuzz::require (veskfuzz::savedState() == before, "a refused state leaves the patch unchanged");
+    }
+    else
+    {
+        const auto saved = veskfuzz::savedState();
+        const auto xml = veskstate::readStateBlock (saved.getData(), (int) saved.getSize());
+        veskfuzz::require (xml != nullptr, "an accepted state saves a readable block");
+        std::set<juce::String> ids;
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            veskfuzz::require (ids.insert (child->getStringAttribute ("id")).second, "one PARAM per id is saved");
+    }
     veskfuzz::requireStateTablesInRange (processor);
 
     const auto& listen = processor.listenSettings;

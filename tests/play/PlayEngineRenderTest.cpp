@@ -150,22 +150,39 @@ TEST (PlayEngineRender, HostileSettingsCannotRunTheStepLoopAway)
     }
 }
 
-TEST (PlayEngineRender, OneBarLaunchAtBeatFiveFallsOnBeatEight)
+TEST (PlayEngineRender, OneBarLaunchWaitsForTheNextBarLineUnlessItIsOnOne)
 {
-    RenderRig r;
-    r.startPpq = 5.0;
-    r.params.triggeroctave = 3;
-    r.params.launchquant = 5;
-    r.useSlot (2);
-    r.block ({ { 0, on (60) }, { 0, on (38) } });
-    // Quarter position 8.0 is 72000 samples on: the launch takes place in the block holding it.
-    r.blocksUntil (71680);
-    EXPECT_EQ (r.engine.launchSeq.load(), 0);
-    r.block();
-    EXPECT_EQ (r.engine.launchSeq.load(), 1);
-    EXPECT_EQ (r.engine.launchedSlot.load(), 2);
-    r.blocksUntil (72000 + 6000);
-    EXPECT_EQ (r.onNotes().back(), 72) << "the launched slot plays an octave up";
+    // At 120 BPM a quarter is 24000 samples; the bar lines are at 4.0 and 8.0.
+    struct Case
+    {
+        double startPpq;
+        juce::int64 launchAt;
+    };
+    for (const auto& c : { Case { 5.0, 72000 }, Case { 4.0, 0 }, Case { 4.001, 95976 } })
+    {
+        SCOPED_TRACE (c.startPpq);
+        RenderRig r;
+        r.startPpq = c.startPpq;
+        r.params.triggeroctave = 3;
+        r.params.launchquant = 5;
+        r.useSlot (2);
+        juce::int64 launchedInBlockAt = -1;
+        r.block ({ { 0, on (60) }, { 0, on (38) } });
+        if (r.engine.launchSeq.load() > 0)
+            launchedInBlockAt = 0;
+        while (launchedInBlockAt < 0 && r.position < 120000)
+        {
+            const auto start = r.position;
+            r.block();
+            if (r.engine.launchSeq.load() > 0)
+                launchedInBlockAt = start;
+        }
+        EXPECT_EQ (launchedInBlockAt, c.launchAt / r.blockSize * r.blockSize) << "the block holding the launch";
+        EXPECT_EQ (r.engine.launchSeq.load(), 1);
+        EXPECT_EQ (r.engine.launchedSlot.load(), 2);
+        r.blocksUntil (c.launchAt + 6000);
+        EXPECT_EQ (r.onNotes().back(), 72) << "the launched slot plays an octave up";
+    }
 }
 
 TEST (PlayEngineRender, SlotChangeJustAfterTheBarLineLaunchesAtOnce)

@@ -81,7 +81,7 @@ TEST (EngineTables, TheLiteralTableComesBackAsItsOwnText)
     }
     const auto saved = vesktest::savedTree (host).getChildWithName ("VeskLiteralTable");
     EXPECT_EQ (saved["data"].toString(), text);
-    EXPECT_EQ ((int) saved["version"], p.literalVersion.load());
+    EXPECT_EQ ((int) saved["version"], 1) << "the layout, whatever the stored tree said";
 
     // Gone from the state: switched off once.
     restoreWithChildren (host, {});

@@ -1,11 +1,16 @@
 #include "processor/PluginProcessor.h"
 #include "state/LockGroups.h"
+#include "state/SampleBlockText.h"
 #include "state/SnapshotPack.h"
 #include "support/PresetLoads.h"
 #include "support/ProcessorDrive.h"
+#include "support/StateTrees.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 // Every load is one undo step holding compressed snapshots of the state and
 // the load identity on both sides.
@@ -23,6 +28,15 @@ float normalisedOf (VeskAudioProcessor& p, const juce::String& id)
 float depthOf (VeskAudioProcessor& p, int slot, int target)
 {
     return p.getModEngine().depth[(size_t) (slot * VeskAudioProcessor::numTargets + target)];
+}
+
+/** The XML text of a host state from its first difference with `other` on. */
+juce::String textFromFirstDifference (const juce::MemoryBlock& block, const juce::MemoryBlock& other)
+{
+    const auto a = vesktest::treeOf (block).toXmlString().toStdString();
+    const auto b = vesktest::treeOf (other).toXmlString().toStdString();
+    const auto i = (size_t) (std::mismatch (a.begin(), a.begin() + (std::ptrdiff_t) std::min (a.size(), b.size()), b.begin()).first - a.begin());
+    return a.substr (i < 40 ? 0 : i - 40, 120);
 }
 } // namespace
 
@@ -253,4 +267,42 @@ TEST (LoadUndo, EditsMadeBeforeAModulationSectionApplyStillUndoAfterIt)
     undo.undo();
     p.reloadStructuralFromState();
     EXPECT_EQ (depthOf (p, 0, cutoff), 0.25f) << "the routing edit undone";
+}
+
+TEST (LoadUndo, UndoGivesBackTheHostStateOfBeforeTheLoadByteForByte)
+{
+    TestHost host;
+    auto& p = host.vesk();
+    // A reopened project with a literal wavetable, then edits: the window
+    // scaled, a MOD slot switched on after it, a knob moved.
+    auto tree = vesktest::savedTree (host);
+    std::vector<float> frames ((size_t) VeskAudioProcessor::literalSampleCount);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (double) (i % 2048) / 2048.0);
+    tree.appendChild (juce::ValueTree ("VeskLiteralTable", { { "version", 1 },
+                                                              { "data", veskstate::encodeSamples (frames.data(), (int) frames.size()) } }),
+                      nullptr);
+    vesktest::restoreTree (host, tree);
+    auto state = p.getParameterState().state;
+    state.setProperty ("uiScale", 1.25, nullptr);
+    state.setProperty ("lfo2Active", true, nullptr);
+    vesktest::moveOffDefault (p, "cutoff");
+    const auto before = host.saveState();
+
+    // A preset with a slot of its own and no literal wavetable.
+    auto preset = vesktest::presetWith (p, "cutoff", 0.5f);
+    preset.removeChild (preset.getChildWithName ("VeskLiteralTable"), nullptr);
+    preset.removeProperty ("lfo2Active", nullptr);
+    preset.setProperty ("lfo3Active", true, nullptr);
+    ASSERT_TRUE (vesktest::loadPreset (p, preset).loaded);
+    ASSERT_FALSE (host.saveState() == before);
+
+    p.getUndoManager().undo();
+    const auto undone = host.saveState();
+    EXPECT_TRUE (undone == before) << textFromFirstDifference (undone, before) << "\nwhere it was\n"
+                                   << textFromFirstDifference (before, undone);
+
+    p.getUndoManager().redo();
+    p.getUndoManager().undo();
+    EXPECT_TRUE (host.saveState() == before) << "and again after a redo";
 }

@@ -2,6 +2,9 @@
 #include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "state/StateMigration.h"
+#include "support/Measure.h"
+#include "support/ProcessorDrive.h"
+#include "support/StateTrees.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
 
@@ -36,6 +39,24 @@ juce::ValueTree treeOf (const juce::MemoryBlock& b)
 float valueOf (VeskAudioProcessor& p, const char* id)
 {
     return p.getParameterState().getRawParameterValue (id)->load();
+}
+
+float defaultOf (VeskAudioProcessor& p, const char* id)
+{
+    auto* param = p.getParameterState().getParameter (id);
+    return param->convertFrom0to1 (param->getDefaultValue());
+}
+
+/** The level of a chord played offline for a quarter of a second from now. */
+float chordLevel (TestHost& host)
+{
+    host.processor().setNonRealtime (true);
+    host.prepare (48000.0, 256);
+    for (int note : { 48, 55, 60, 64 })
+        host.addMidi (juce::MidiMessage::noteOn (1, note, 0.9f), host.samplesRendered());
+    const auto out = host.renderSeconds (0.25);
+    EXPECT_EQ (vesktest::measure::nonFiniteCount (out.audio), 0);
+    return vesktest::measure::rms (out.audio, 0);
 }
 } // namespace
 
@@ -146,6 +167,59 @@ TEST (ProcessorState, LowerCaseRootIsAcceptedAndOldStatesAreCompleted)
     }
 }
 
+TEST (ProcessorState, ParameterValuesThatAreNoNumbersLoadAsTheirDefaults)
+{
+    // A silent GAIN or a closed CUTOFF would be heard, and saved again.
+    TestHost reference;
+    const float heard = chordLevel (reference);
+    ASSERT_GT (heard, 0.01f);
+    for (const auto* text : { "nan", "inf", "-inf", "1e999", "", "abc", "0.5x" })
+    {
+        SCOPED_TRACE (text);
+        TestHost host;
+        vesktest::setPlain (host.vesk(), "gain", -30.0f);
+        vesktest::setPlain (host.vesk(), "cutoff", 0.3f);
+        auto tree = vesktest::savedTree (host);
+        for (auto* id : { "gain", "cutoff" })
+            tree.getChildWithProperty ("id", id).setProperty ("value", text, nullptr);
+        vesktest::restoreTree (host, tree);
+
+        const auto saved = vesktest::savedTree (host);
+        for (auto* id : { "gain", "cutoff" })
+        {
+            EXPECT_FLOAT_EQ (valueOf (host.vesk(), id), defaultOf (host.vesk(), id)) << id;
+            const auto written = saved.getChildWithProperty ("id", id)["value"].toString();
+            EXPECT_FLOAT_EQ (written.getFloatValue(), defaultOf (host.vesk(), id)) << id << " saved as " << written;
+        }
+        EXPECT_NEAR (chordLevel (host), heard, 0.05f * heard);
+    }
+}
+
+TEST (ProcessorState, ARepeatedParameterLoadsAsOneAndAnOversizedBlockIsRefused)
+{
+    TestHost host;
+    auto tree = vesktest::savedTree (host);
+    for (int i = 0; i < 200000; ++i)
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", "gain" }, { "value", i == 199999 ? -12.0 : -40.0 } }), nullptr);
+    vesktest::restoreTree (host, tree);
+    EXPECT_FLOAT_EQ (valueOf (host.vesk(), "gain"), -12.0f) << "the last node, as the parameters read it";
+
+    const auto saved = vesktest::savedTree (host);
+    int gainNodes = 0;
+    for (const auto& child : saved)
+        gainNodes += child.hasType ("PARAM") && child["id"].toString() == "gain" ? 1 : 0;
+    EXPECT_EQ (gainNodes, 1);
+
+    // Far above any real state: refused whole, the patch stays.
+    const int loads = host.vesk().loadCounter.load();
+    auto huge = vesktest::savedTree (host);
+    huge.setProperty ("padding", juce::String::repeatedString ("x", veskstate::maxStateBytes), nullptr);
+    vesktest::setPlain (host.vesk(), "gain", -3.0f);
+    vesktest::restoreTree (host, huge);
+    EXPECT_EQ (host.vesk().loadCounter.load(), loads);
+    EXPECT_FLOAT_EQ (valueOf (host.vesk(), "gain"), -3.0f);
+}
+
 TEST (ProcessorState, RestoreRefreshesAudioThreadMirrorsAndRackWithoutCallbacks)
 {
     TestHost source;
@@ -161,6 +235,30 @@ TEST (ProcessorState, RestoreRefreshesAudioThreadMirrorsAndRackWithoutCallbacks)
     EXPECT_TRUE (target.vesk().rootMirrors().filter2Active.load());
     EXPECT_FALSE (target.vesk().rootMirrors().fmBypass.load());
     EXPECT_EQ (target.vesk().getFxRack().bypassMask.load() & (1u << 4), 0u);
+}
+
+TEST (ProcessorState, ARestoreBeforePlayingLeavesTheFirstNotesAtTheirLevel)
+{
+    // A project reopened, a host preset recalled or a bounce from bar 1: the
+    // chord at sample 0 sounds as it does on an instance never restored.
+    const auto firstTwentyMs = [] (bool offline, bool restore) {
+        TestHost host;
+        host.processor().setNonRealtime (offline);
+        host.prepare (48000.0, 256);
+        if (restore)
+            host.restoreState (TestHost().saveState());
+        for (int note : { 48, 55, 60, 64 })
+            host.addMidi (juce::MidiMessage::noteOn (1, note, 0.9f), 0);
+        const auto out = host.render (4); // 21 ms
+        return vesktest::measure::rms (out.audio, 0, 0, 960);
+    };
+    for (const bool offline : { true, false })
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        const float plain = firstTwentyMs (offline, false);
+        ASSERT_GT (plain, 0.01f);
+        EXPECT_NEAR (firstTwentyMs (offline, true), plain, 0.02f * plain);
+    }
 }
 
 TEST (ProcessorListeners, PresetModifiedMarking)

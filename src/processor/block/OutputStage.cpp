@@ -189,14 +189,13 @@ void LoadFade::process (juce::AudioBuffer<float>& buffer, int gateRequests, bool
     atTarget = gain == target;
 }
 
-void LoadFade::processGate (juce::AudioBuffer<float>& buffer, int loadCount, int tableRequests, int tablesDone,
-                            bool tablesSettled, double sampleRate) noexcept
+void LoadFade::processGate (juce::AudioBuffer<float>& buffer, int tableRequests, int tablesDone, bool tablesSettled,
+                            double sampleRate) noexcept
 {
     const auto serial = gateSerial.load (std::memory_order_acquire);
-    if (serial != serialSeen || loadCount != loadsSeen)
+    if (serial != serialSeen)
     {
         serialSeen = serial;
-        loadsSeen = loadCount;
         tablesAtStart = tableRequests;
         ++fadeStarts;
     }

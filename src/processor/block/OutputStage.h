@@ -85,15 +85,16 @@ struct LoadFade
     /** Monotonic milliseconds at the start of the last block (audio thread); 0 before the first. */
     std::atomic<juce::uint64> lastBlockMs { 0 };
 
-    /** One block of the audio side: a new gate or a new whole-state restore
-        (loadCount) starts the fade out; silence is acknowledged in gateAck; the
-        hold ends once the gate is released, the tables asked for up to then are
-        built and the new set is in place (tablesSettled), or after 200 ms. */
-    void processGate (juce::AudioBuffer<float>& buffer, int loadCount, int tableRequests, int tablesDone,
-                      bool tablesSettled, double sampleRate) noexcept;
+    /** One block of the audio side: a new gate starts the fade out; silence
+        is acknowledged in gateAck; the hold ends once the gate is released,
+        the tables asked for up to then are built and the new set is in place
+        (tablesSettled), or after 200 ms. A host's state restore raises no
+        gate: it commits before the host plays on, so it is never faded. */
+    void processGate (juce::AudioBuffer<float>& buffer, int tableRequests, int tablesDone, bool tablesSettled,
+                      double sampleRate) noexcept;
 
 private:
     juce::uint32 serialSeen = 0;
-    int loadsSeen = 0, fadeStarts = 0, tablesAtStart = 0;
+    int fadeStarts = 0, tablesAtStart = 0;
 };
 } // namespace veskblock

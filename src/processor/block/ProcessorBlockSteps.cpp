@@ -161,11 +161,10 @@ void VeskAudioProcessor::runOutputGuardAndAlignment (juce::AudioBuffer<float>& b
 
 void VeskAudioProcessor::runLoadFadeAndPreview (juce::AudioBuffer<float>& buffer) noexcept
 {
-    // A state restore is committed before it raises the load counter, so the
-    // fade only waits for the tables that were asked for when it began; a
-    // gated load also waits for its release and the tables asked for by then.
-    loadFade.processGate (buffer, loadCounter.load(), tableGenerator.requestCounter.load(),
-                          tableGenerator.doneCounter.load(), tablePickup.fade() >= 1.0f, getSampleRate());
+    // Only the editor's loads raise the gate; the fade waits for their release
+    // and for the tables asked for by then.
+    loadFade.processGate (buffer, tableGenerator.requestCounter.load(), tableGenerator.doneCounter.load(),
+                          tablePickup.fade() >= 1.0f, getSampleRate());
     skinOnsets.process (buffer, reactiveSkin.load (std::memory_order_relaxed), getSampleRate());
 
     if (! previewPlaying.load (std::memory_order_relaxed))

@@ -60,8 +60,22 @@ Param::Param (const juce::ParameterID& parameterID,
               const juce::AudioParameterFloatAttributes& attributes)
     : juce::AudioParameterFloat (parameterID, displayName, valueRange, defaultValue, attributes),
       stringFromValue (textFunctionOf (attributes, valueRange.interval)),
-      valueFromString (parseFunctionOf (attributes))
+      valueFromString (parseFunctionOf (attributes)),
+      finiteValue (get())
 {
+}
+
+float Param::getValue() const
+{
+    return convertTo0to1 (finiteValue.load (std::memory_order_relaxed));
+}
+
+void Param::valueChanged (float newValue)
+{
+    // Called with every value the framework stores; the one read is the last
+    // finite one.
+    if (std::isfinite (newValue))
+        finiteValue.store (newValue, std::memory_order_relaxed);
 }
 
 Param::~Param() = default;

@@ -43,12 +43,24 @@ public:
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    /** The position the host, the parameter state and the editor read. A
+        position that is no finite number (a host automating "nan") is
+        refused: the parameter keeps the value it had, so nothing downstream
+        ever plays or saves it. */
+    float getValue() const override;
+
     /** The position whose curve output is `target`, of all such positions the
         one nearest `current`; where the curve never reaches `target`, the curve
         point nearest to it. Exposed for the curve bank and the tests. */
     static float invertCurve (const float* table, float target, float current) noexcept;
 
+protected:
+    void valueChanged (float newValue) override;
+
 private:
+    /** The last finite value stored, in the parameter's own units. */
+    std::atomic<float> finiteValue;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Param)
 };
 } // namespace veskcurve

@@ -327,7 +327,10 @@ TEST_F (Driver, LoadFadeGoesOutAndBackInWithoutClicks)
     Tone tone;
     p().segmentProbe = &tone;
     host.render (4);
-    host.restoreState (host.saveState());
+    // A load whose gate is never released; the clock reads long after the
+    // last block, so raising it does not wait.
+    p().loadGateClock = { [] { return juce::uint64 (1) << 40; }, [] {} };
+    p().beginLoadGate();
     const auto out = host.render (60); // 320 ms: past the 200 ms hold limit
 
     float quietest = 1.0f, biggestStep = 0.0f;

@@ -1,10 +1,15 @@
+#include "processor/PluginProcessor.h"
 #include "processor/params/CurveParam.h"
 #include "processor/params/ParamText.h"
+#include "support/Measure.h"
+#include "support/StateTrees.h"
+#include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -136,4 +141,31 @@ TEST (CurveParam, MakerFormatsThroughItsOwnAttributesWithCurveSet)
     p.curve = identity.data();
     EXPECT_EQ (p.getText (1.0f, 0), "INF");
     EXPECT_NEAR (p.getValueForText ("inf"), 1.0f, 1.0e-6f);
+}
+
+TEST (CurveParam, HostAutomationThatIsNoNumberKeepsTheValue)
+{
+    vesktest::TestHost host;
+    host.prepare (48000.0, 256);
+    auto& state = host.vesk().getParameterState();
+    auto* gain = state.getParameter ("gain");
+    gain->setValueNotifyingHost (gain->convertTo0to1 (-12.0f));
+
+    // A host sending the plain value through the parameter's range, and one
+    // setting the position and announcing it on its own.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    gain->setValueNotifyingHost (gain->convertTo0to1 (nan));
+    gain->setValue (nan);
+    gain->sendValueChangedMessageToListeners (nan);
+    EXPECT_FLOAT_EQ (gain->convertFrom0to1 (gain->getValue()), -12.0f);
+    EXPECT_FLOAT_EQ (state.getRawParameterValue ("gain")->load(), -12.0f);
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
+    const auto out = host.renderSeconds (0.1);
+    EXPECT_EQ (vesktest::measure::nonFiniteCount (out.audio), 0);
+    EXPECT_GT (vesktest::measure::rms (out.audio, 0), 0.005f) << "still sounding";
+    EXPECT_NEAR ((double) vesktest::savedTree (host).getChildWithProperty ("id", "gain")["value"], -12.0, 1.0e-4);
+
+    gain->setValueNotifyingHost (gain->convertTo0to1 (3.0f));
+    EXPECT_FLOAT_EQ (state.getRawParameterValue ("gain")->load(), 3.0f) << "a number after it is taken";
 }
