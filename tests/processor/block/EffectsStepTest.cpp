@@ -12,7 +12,8 @@ namespace
 {
 /** A short C4 through the instrument with these effects switched on (or none). */
 juce::AudioBuffer<float> renderNote (std::initializer_list<int> modules,
-                                     std::initializer_list<std::pair<const char*, float>> settings = {}, bool rackOff = false)
+                                     std::initializer_list<std::pair<const char*, float>> settings = {}, bool rackOff = false,
+                                     double seconds = 0.6)
 {
     TestHost host;
     host.prepare (48000.0, 256);
@@ -26,7 +27,7 @@ juce::AudioBuffer<float> renderNote (std::initializer_list<int> modules,
     // The note starts once a switched-on module has faded in.
     host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 2400);
     host.addMidi (juce::MidiMessage::noteOff (1, 60), 4800);
-    return host.renderSeconds (0.6).audio;
+    return host.renderSeconds (seconds).audio;
 }
 } // namespace
 
@@ -48,6 +49,38 @@ TEST (EffectsStep, ANoteThroughDelayComesBackAtTheDelayTime)
         late.copyFrom (ch, 0, wet, ch, 14400, late.getNumSamples());
     EXPECT_NEAR (measure::onsetSample (late), onset, 1);
     EXPECT_NEAR (measure::rms (late, 0, onset, 2400), now, 0.01f);
+}
+
+TEST (EffectsStep, DelayEchoesDieAwayAtEveryToneAndFeedback)
+{
+    // Each pass through the loop loses level whatever TONE tilts towards, so
+    // a note's echo train fades instead of growing into the output's limit.
+    struct Case
+    {
+        float type, character;
+    };
+    for (const auto& c : { Case { 0, 0 }, Case { 1, 0 }, Case { 2, 1 } })
+        for (const float tone : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+            for (const float feedback : { 0.6f, 1.0f })
+            {
+                const auto out = renderNote ({ veskfx::delay }, { { "fxDelay_type", c.type }, { "fxDelay_character", c.character },
+                                                                  { "fxDelay_time", 0.3f }, { "fxDelay_feedback", feedback },
+                                                                  { "fxDelay_tone", tone }, { "fxDelay_mix", 1.0f } },
+                                             false, 4.1);
+                const auto what = "type " + juce::String (c.type) + " tone " + juce::String (tone) + " feedback " + juce::String (feedback);
+                ASSERT_EQ (measure::nonFiniteCount (out), 0) << what;
+                float previous = 0.0f;
+                for (int second = 1; second < 4; ++second)
+                {
+                    float level = 0.0f;
+                    for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                        level = std::max (level, out.getMagnitude (ch, second * 48000, 48000));
+                    if (second > 1)
+                        EXPECT_LT (level, 0.9f * previous) << what << ", second " << second;
+                    previous = level;
+                }
+                EXPECT_LT (previous, 0.5f) << what;
+            }
 }
 
 TEST (EffectsStep, OversampledSaturateKeepsTheReportedLatency)
