@@ -39,6 +39,10 @@ void FxRack::prepare (double rate, int blockSize)
         gateRamp[k].assign ((size_t) gainVectorLength, 1.0f);
         gateLevel[k] = gateTarget[k];
     }
+    for (auto& ramp : polyFadeRamp)
+        ramp.assign ((size_t) std::max (gainVectorLength, blockSize), 1.0f);
+    polyFade.fill (nullptr);
+    polyOut.fill (false);
     gate.fill (nullptr);
     gateClosed.fill (false);
     gateReset.fill (false);
@@ -147,9 +151,72 @@ int FxRack::engagedLatency (const FxRackParams& params) const noexcept
 {
     int total = 0;
     for (int m : { (int) saturate, (int) grind })
+        if (! bypassed[(size_t) m])
+            total += latencyOf (m, params);
+    return total;
+}
+
+int FxRack::inRackLatency (const FxRackParams& params) const noexcept
+{
+    int total = 0;
+    for (int m : { (int) saturate, (int) grind })
         if (! bypassed[(size_t) m] && ! isPoly (m, params))
             total += latencyOf (m, params);
     return total;
+}
+
+void FxRack::advancePolyFades (const FxRackParams& p, int n) noexcept
+{
+    // The same 15 ms raised cosine as the rack's crossfade run: a module that
+    // comes back after fading out starts from reset copies, the chorus after
+    // its lines have refilled.
+    const float step = (float) (1.0 / std::max (1.0, 0.015 * sampleRate));
+    polyFadeLength = std::min (std::max (n, 1), (int) polyFadeRamp[0].size());
+    for (int m = 0; m < numPolyModules; ++m)
+    {
+        const auto k = (size_t) m;
+        polyFade[k] = nullptr;
+        polyOut[k] = false;
+        if (! isPoly (m, p))
+            continue;
+        if (fadeLevel[k] == 0.0f && bypassed[k])
+        {
+            // The rack's own copy starts clean too should POLY be switched off.
+            if (! wasReset[k])
+            {
+                resetSlot (m);
+                wasReset[k] = true;
+            }
+            polyOut[k] = true;
+            holdSamples[k] = 0;
+            continue;
+        }
+        if (wasReset[k])
+            holdSamples[k] = m == chorus ? (int) ((double) 0.075f * sampleRate) : 0;
+        wasReset[k] = false;
+
+        const float target = bypassed[k] ? 0.0f : 1.0f;
+        if (fadeLevel[k] == target && holdSamples[k] == 0)
+            continue;
+        const float d = fadeLevel[k] < target ? step : (fadeLevel[k] > target ? -step : 0.0f);
+        float level = fadeLevel[k];
+        int hold = holdSamples[k];
+        auto& ramp = polyFadeRamp[k];
+        for (int i = 0; i < polyFadeLength; ++i)
+        {
+            if (hold > 0)
+            {
+                --hold;
+                ramp[(size_t) i] = 0.0f;
+                continue;
+            }
+            level = juce::jlimit (0.0f, 1.0f, level + d);
+            ramp[(size_t) i] = raisedCosine (level);
+        }
+        fadeLevel[k] = level;
+        holdSamples[k] = hold;
+        polyFade[k] = ramp.data();
+    }
 }
 
 bool FxRack::isPoly (int m, const FxRackParams& p) noexcept

@@ -20,6 +20,9 @@ namespace veskfx
 /** Module numbers of the rack; also the values of the slot order. */
 enum Module : int { saturate = 0, grind = 1, chorus = 2, delay = 3, reverb = 4, smear = 5, rere8r = 6, numModules = 7 };
 
+/** SATURATE, GRIND, CHORUS and DELAY can run per voice instead of in the rack. */
+constexpr int numPolyModules = delay + 1;
+
 /** The effects rack: seven modules run in a user-chosen slot order, each
     switched on and off with a 15 ms raised-cosine crossfade, gated by its
     modulated on switch, reset once faded out and skipped once idle. */
@@ -66,8 +69,17 @@ public:
     /** Samples a module's output lags its input under these settings. */
     static int latencyOf (int type, const FxRackParams& params) noexcept;
 
-    /** Latency of the modules that run now (SATURATE, GRIND when not bypassed or POLY). */
+    /** Latency of SATURATE and GRIND while they are switched on, whether the
+        rack runs them or every voice does: how much they delay the output. */
     int engagedLatency (const FxRackParams& params) const noexcept;
+
+    /** Latency of the modules the rack runs itself (switched on, not POLY). */
+    int inRackLatency (const FxRackParams& params) const noexcept;
+
+    /** Audio thread, before the voices render the block: moves the bypass
+        crossfade of each module that runs per voice, with the curve the rack
+        gives its own copies, into polyFade and polyOut. */
+    void advancePolyFades (const FxRackParams& params, int numSamples) noexcept;
 
     void ensureScratch (int numSamples);
 
@@ -92,6 +104,14 @@ public:
     std::array<bool, numModules> gateReset {};
     std::array<int, numModules> idleSamples {};
     double sampleRate = 44100.0;
+
+    /** This block's wet gain of each per-voice module, from the block's first
+        sample on; null while the module is steadily on. A block longer than
+        polyFadeLength holds the last gain. */
+    std::array<const float*, numPolyModules> polyFade {};
+    int polyFadeLength = 0;
+    /** The per-voice copies have faded out: the voices reset and skip theirs. */
+    std::array<bool, numPolyModules> polyOut {};
 
     SaturateModule saturateModule;
     GrindModule grindModule;
@@ -121,5 +141,6 @@ private:
     std::array<std::array<int, 2>, numModules> latencyPos {};
     std::array<std::vector<float>, 2> dry, dryAligned;
     std::vector<float> gain;
+    std::array<std::vector<float>, numPolyModules> polyFadeRamp;
 };
 } // namespace veskfx

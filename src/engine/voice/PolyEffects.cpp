@@ -64,6 +64,10 @@ void PolyEffects::process (const PolyEffectsRun& run, int length, float noteHz) 
             continue;
         }
         done = false;
+        const float* fade = run.fade[(size_t) m];
+        if (fade != nullptr)
+            for (size_t c = 0; c < 2; ++c)
+                std::copy (buffer[c].begin(), buffer[c].begin() + length, dry[c].begin());
         switch (m)
         {
             case 0: saturate.process (left, right, length, p.saturate); break;
@@ -80,7 +84,20 @@ void PolyEffects::process (const PolyEffectsRun& run, int length, float noteHz) 
                 break;
             }
         }
+        if (fade != nullptr)
+            crossfade (fade, run.fadeLength, length);
     }
+}
+
+void PolyEffects::crossfade (const float* fade, int fadeLength, int length) noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+        {
+            const auto ii = (size_t) i;
+            const float x = dry[c][ii], k = fade[std::min (i, fadeLength - 1)];
+            buffer[c][ii] = x + k * (buffer[c][ii] - x);
+        }
 }
 
 float PolyEffects::peak (int length) const noexcept

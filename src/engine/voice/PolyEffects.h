@@ -20,6 +20,10 @@ struct PolyEffectsRun
     std::array<int, 4> order {}; ///< module indices (0 SATURATE .. 3 DELAY) in rack order
     int count = 0;
     std::array<bool, 4> poly {}, switchedOff {};
+    /** Each module's bypass crossfade gain from this stretch's first sample
+        on, null while steadily on; past fadeLength samples the last one holds. */
+    std::array<const float*, 4> fade {};
+    int fadeLength = 1;
     double bpm = 120.0;
 };
 
@@ -38,6 +42,8 @@ struct PolyEffects
     veskfx::DelayModule delay;
     std::array<bool, 4> resetDone {};
     std::array<std::array<float, chunk>, 2> buffer {};
+    /** A module's input while its bypass crossfade runs. */
+    std::array<std::array<float, chunk>, 2> dry {};
     bool rendered = false;
 
     /** Not for the audio thread. */
@@ -58,6 +64,10 @@ struct PolyEffects
     bool fallenSilent (int length, int gapSamples) noexcept;
 
     int quietSamples = 0;
+
+private:
+    /** Blends the module's output in the buffers with its input in dry. */
+    void crossfade (const float* fade, int fadeLength, int length) noexcept;
 };
 
 /** The per-voice DELAY time factor: the delay follows the note relative to middle C. */

@@ -94,7 +94,10 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
     fxBlock.settings = veskfx::readFxRackParams (fxBlock.source, &curveBank);
     modulateEffectKnobs();
     runSyncMultStep (numSamples);
+    // The voices' own effect copies and the rack take the same switches this block.
+    fxRack.unpackPublished();
     runEffectGates (numSamples);
+    fxRack.advancePolyFades (fxBlock.settings, numSamples);
     runDelayKeyStep();
     preparePostParameters();
 
@@ -214,7 +217,6 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     if (n <= 0 || outputs < 1)
         return;
-    fxRack.unpackPublished();
     runPostGroup (true, buffer, outputs, true);
 
     veskblock::RackStage::Block rackBlock;

@@ -114,8 +114,13 @@ void VeskAudioProcessor::runPolyEffects (juce::AudioBuffer<float>& buffer, int s
     run.params = &settings;
     run.poly = { settings.saturate.poly, settings.grind.poly, settings.chorus.poly, settings.delay.poly };
     const bool rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
-    for (int m = 0; m < 4; ++m)
-        run.switchedOff[(size_t) m] = rackOff || fxRack.bypassed[(size_t) m] || fxRack.gateClosed[(size_t) m];
+    const int fadeFrom = juce::jmin (start, fxRack.polyFadeLength - 1);
+    run.fadeLength = fxRack.polyFadeLength - fadeFrom;
+    for (size_t m = 0; m < (size_t) veskfx::numPolyModules; ++m)
+    {
+        run.switchedOff[m] = rackOff || fxRack.polyOut[m] || fxRack.gateClosed[m];
+        run.fade[m] = fxRack.polyFade[m] != nullptr ? fxRack.polyFade[m] + fadeFrom : nullptr;
+    }
     for (int m : fxRack.order)
         if (m >= 0 && m < 4 && run.count < 4)
             run.order[(size_t) run.count++] = m;

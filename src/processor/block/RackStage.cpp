@@ -71,7 +71,9 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     }
 
     const bool mixNeeded = mixMoving || mixSmoother.current < 0.9999f;
-    const int d = rack.engagedLatency (params);
+    // Per-voice modules delayed the rack's input already; the dry signal
+    // waits only for what the rack adds.
+    const int d = rack.inRackLatency (params);
     const bool fading = ! (level >= 1.0f && target >= 1.0f);
     const bool needDry = fading || mixNeeded || d != 0;
 
