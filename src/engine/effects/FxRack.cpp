@@ -266,16 +266,6 @@ void FxRack::runModule (int type, float* left, float* right, int n, const FxRack
     }
 }
 
-float FxRack::throughLine (int m, int ch, float x, int latency) noexcept
-{
-    auto& line = latencyLine[(size_t) m][(size_t) ch];
-    int& pos = latencyPos[(size_t) m][(size_t) ch];
-    line[(size_t) pos] = x;
-    const float out = line[(size_t) ((pos - latency + lineSize) % lineSize)];
-    pos = (pos + 1) % lineSize;
-    return out;
-}
-
 void FxRack::feedLatencyLines (const float* left, const float* right, int n) noexcept
 {
     if (left == nullptr)
@@ -283,9 +273,9 @@ void FxRack::feedLatencyLines (const float* left, const float* right, int n) noe
     for (int m : { (int) saturate, (int) grind })
         for (int i = 0; i < n; ++i)
         {
-            throughLine (m, 0, left[i], 0);
+            shaperHistory[(size_t) m].through (0, left[i], 0);
             if (right != nullptr)
-                throughLine (m, 1, right[i], 0);
+                shaperHistory[(size_t) m].through (1, right[i], 0);
         }
 }
 
@@ -295,12 +285,7 @@ void FxRack::warmUp (int m, int latency, bool stereo, const FxRackParams& p, dou
     // and shaper memories to where a running module would have them.
     const int count = latency + 32;
     for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
-    {
-        const auto& line = latencyLine[(size_t) m][(size_t) ch];
-        const int pos = latencyPos[(size_t) m][(size_t) ch];
-        for (int i = 0; i < count; ++i)
-            primeIn[(size_t) ch][(size_t) i] = line[(size_t) ((pos - count + i + 2 * lineSize) % lineSize)];
-    }
+        shaperHistory[(size_t) m].latest (ch, count, primeIn[(size_t) ch].data());
     runModule (m, primeIn[0].data(), stereo ? primeIn[1].data() : nullptr, count, p, bpm, noteHz);
 }
 
@@ -388,7 +373,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
         if (shaper)
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < n; ++i)
-                    throughLine (m, c, io[c][i], 0);
+                    shaperHistory[k].through (c, io[c][i], 0);
         return;
     }
 
@@ -427,7 +412,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
             if (shaper)
                 for (int c = 0; c < channels; ++c)
                     for (int i = 0; i < n; ++i)
-                        io[c][i] = throughLine (m, c, io[c][i], L);
+                        io[c][i] = shaperHistory[k].through (c, io[c][i], L);
             return;
         }
         else
@@ -465,7 +450,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
         {
             const float x = io[c][i];
             dry[(size_t) c][(size_t) i] = x;
-            dryAligned[(size_t) c][(size_t) i] = shaper ? throughLine (m, c, x, L) : x;
+            dryAligned[(size_t) c][(size_t) i] = shaper ? shaperHistory[k].through (c, x, L) : x;
         }
 
     runModule (m, left, right, n, p, bpm, noteHz);

@@ -7,6 +7,7 @@
 #include "engine/effects/ReverbModule.h"
 #include "engine/effects/RezModule.h"
 #include "engine/effects/SaturateModule.h"
+#include "engine/effects/ShaperHistory.h"
 #include "engine/effects/SmearModule.h"
 
 #include <juce_core/juce_core.h>
@@ -30,7 +31,6 @@ class FxRack
 {
 public:
     static constexpr int gainVectorLength = 16384;
-    static constexpr int lineSize = 128;
     /** Longest DELAY time the rack's lines hold. */
     static constexpr double maxDelaySeconds = 5.0;
 
@@ -66,7 +66,7 @@ public:
     /** While the whole rack is bypassed: keeps SATURATE's and GRIND's latency lines fed. */
     void feedLatencyLines (const float* left, const float* right, int numSamples) noexcept;
 
-    /** Samples a module's output lags its input under these settings. */
+    /** Samples a module's output lags its input under these settings (below ShaperHistory::size). */
     static int latencyOf (int type, const FxRackParams& params) noexcept;
 
     /** Latency of SATURATE and GRIND while they are switched on, whether the
@@ -127,7 +127,6 @@ private:
     void runSlot (int m, float* left, float* right, int numSamples, const FxRackParams& params, double bpm,
                   float noteHz, float step, int quarter) noexcept;
     void warmUp (int m, int latency, bool stereo, const FxRackParams& params, double bpm, float noteHz) noexcept;
-    float throughLine (int m, int ch, float x, int latency) noexcept;
     void runRezSlot (float* left, float* right, int numSamples, const RezParams& params, float step,
                      int quarter) noexcept;
     void copyToDry (const float* left, const float* right, int numSamples) noexcept;
@@ -136,9 +135,8 @@ private:
                               double bpm, float noteHz) noexcept;
     static bool isPoly (int m, const FxRackParams& params) noexcept;
 
-    std::array<std::array<float, lineSize>, 2> primeIn {};
-    std::array<std::array<std::array<float, lineSize>, 2>, numModules> latencyLine {};
-    std::array<std::array<int, 2>, numModules> latencyPos {};
+    std::array<std::array<float, ShaperHistory::size>, 2> primeIn {};
+    std::array<ShaperHistory, 2> shaperHistory; ///< SATURATE's and GRIND's
     std::array<std::vector<float>, 2> dry, dryAligned;
     std::vector<float> gain;
     std::array<std::vector<float>, numPolyModules> polyFadeRamp;

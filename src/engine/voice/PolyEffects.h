@@ -5,6 +5,7 @@
 #include "engine/effects/FxRackParams.h"
 #include "engine/effects/GrindModule.h"
 #include "engine/effects/SaturateModule.h"
+#include "engine/effects/ShaperHistory.h"
 
 #include <array>
 #include <vector>
@@ -12,14 +13,15 @@
 namespace veskvoice
 {
 /** What the per-voice effects pass of one segment shares across voices:
-    the rack's settings and order, which modules run per voice and which of
-    those the rack has switched off. */
+    the rack's settings and order, which modules run per voice, which of
+    those the rack has switched off (bypassed and faded out, or the whole
+    rack bypassed) and which have their modulated on switch closed. */
 struct PolyEffectsRun
 {
     const veskfx::FxRackParams* params = nullptr;
     std::array<int, 4> order {}; ///< module indices (0 SATURATE .. 3 DELAY) in rack order
     int count = 0;
-    std::array<bool, 4> poly {}, switchedOff {};
+    std::array<bool, 4> poly {}, switchedOff {}, gateClosed {};
     /** Each module's bypass crossfade gain from this stretch's first sample
         on, null while steadily on; past fadeLength samples the last one holds. */
     std::array<const float*, 4> fade {};
@@ -41,8 +43,9 @@ struct PolyEffects
     veskfx::ChorusModule chorus;
     veskfx::DelayModule delay;
     std::array<bool, 4> resetDone {};
+    std::array<veskfx::ShaperHistory, 2> shaperHistory; ///< SATURATE's and GRIND's input
     std::array<std::array<float, chunk>, 2> buffer {};
-    /** A module's input while its bypass crossfade runs. */
+    /** A module's input while its bypass crossfade runs; the warm-up's scratch. */
     std::array<std::array<float, chunk>, 2> dry {};
     bool rendered = false;
 
@@ -66,6 +69,12 @@ struct PolyEffects
     int quietSamples = 0;
 
 private:
+    void runModule (int m, float* left, float* right, int length, const PolyEffectsRun& run, float noteHz) noexcept;
+    void resetModule (int m) noexcept;
+    /** Brings a shaper's filters to where the sound before this stretch leaves them. */
+    void warmUp (int m, int latency, const PolyEffectsRun& run, float noteHz) noexcept;
+    /** Feeds a shaper's history with the buffers, delaying them by `latency`. */
+    void throughHistory (int m, int latency, int length) noexcept;
     /** Blends the module's output in the buffers with its input in dry. */
     void crossfade (const float* fade, int fadeLength, int length) noexcept;
 };

@@ -118,7 +118,8 @@ void VeskAudioProcessor::runPolyEffects (juce::AudioBuffer<float>& buffer, int s
     run.fadeLength = fxRack.polyFadeLength - fadeFrom;
     for (size_t m = 0; m < (size_t) veskfx::numPolyModules; ++m)
     {
-        run.switchedOff[m] = rackOff || fxRack.polyOut[m] || fxRack.gateClosed[m];
+        run.switchedOff[m] = rackOff || fxRack.polyOut[m];
+        run.gateClosed[m] = fxRack.gateClosed[m];
         run.fade[m] = fxRack.polyFade[m] != nullptr ? fxRack.polyFade[m] + fadeFrom : nullptr;
     }
     for (int m : fxRack.order)
