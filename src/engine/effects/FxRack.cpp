@@ -39,8 +39,8 @@ void FxRack::prepare (double rate, int blockSize)
         gateRamp[k].assign ((size_t) gainVectorLength, 1.0f);
         gateLevel[k] = gateTarget[k];
     }
-    for (auto& ramp : polyFadeRamp)
-        ramp.assign ((size_t) std::max (gainVectorLength, blockSize), 1.0f);
+    for (auto* ramp : { &polyFadeRamp[0], &polyFadeRamp[1], &polyFadeRamp[2], &polyFadeRamp[3], &rackRamp })
+        ramp->assign ((size_t) std::max (gainVectorLength, blockSize), 1.0f);
     polyFade.fill (nullptr);
     polyOut.fill (false);
     gate.fill (nullptr);
@@ -165,18 +165,36 @@ int FxRack::inRackLatency (const FxRackParams& params) const noexcept
     return total;
 }
 
-void FxRack::advancePolyFades (const FxRackParams& p, int n) noexcept
+void FxRack::advancePolyFades (const FxRackParams& p, int n, float rackLevel, bool rackOff) noexcept
 {
     // The same 15 ms raised cosine as the rack's crossfade run: a module that
     // comes back after fading out starts from reset copies, the chorus after
     // its lines have refilled.
     const float step = (float) (1.0 / std::max (1.0, 0.015 * sampleRate));
     polyFadeLength = std::min (std::max (n, 1), (int) polyFadeRamp[0].size());
+    polyFade.fill (nullptr);
+    polyOut.fill (false);
+    // While the whole rack is bypassed its modules' own fades rest, as the rack's do.
+    if (rackOff && rackLevel <= 0.0f)
+        return;
+
+    // The rack-wide crossfade of this block, on the same curve.
+    const float rackTarget = rackOff ? 0.0f : 1.0f;
+    const bool rackFading = rackLevel != rackTarget;
+    if (rackFading)
+    {
+        const float d = rackLevel < rackTarget ? step : -step;
+        float level = rackLevel;
+        for (int i = 0; i < polyFadeLength; ++i)
+        {
+            level = juce::jlimit (0.0f, 1.0f, level + d);
+            rackRamp[(size_t) i] = raisedCosine (level);
+        }
+    }
+
     for (int m = 0; m < numPolyModules; ++m)
     {
         const auto k = (size_t) m;
-        polyFade[k] = nullptr;
-        polyOut[k] = false;
         if (! isPoly (m, p))
             continue;
         if (fadeLevel[k] == 0.0f && bypassed[k])
@@ -196,7 +214,7 @@ void FxRack::advancePolyFades (const FxRackParams& p, int n) noexcept
         wasReset[k] = false;
 
         const float target = bypassed[k] ? 0.0f : 1.0f;
-        if (fadeLevel[k] == target && holdSamples[k] == 0)
+        if (fadeLevel[k] == target && holdSamples[k] == 0 && ! rackFading)
             continue;
         const float d = fadeLevel[k] < target ? step : (fadeLevel[k] > target ? -step : 0.0f);
         float level = fadeLevel[k];
@@ -204,6 +222,7 @@ void FxRack::advancePolyFades (const FxRackParams& p, int n) noexcept
         auto& ramp = polyFadeRamp[k];
         for (int i = 0; i < polyFadeLength; ++i)
         {
+            const float rack = rackFading ? rackRamp[(size_t) i] : 1.0f;
             if (hold > 0)
             {
                 --hold;
@@ -211,7 +230,7 @@ void FxRack::advancePolyFades (const FxRackParams& p, int n) noexcept
                 continue;
             }
             level = juce::jlimit (0.0f, 1.0f, level + d);
-            ramp[(size_t) i] = raisedCosine (level);
+            ramp[(size_t) i] = raisedCosine (level) * rack;
         }
         fadeLevel[k] = level;
         holdSamples[k] = hold;

@@ -78,8 +78,10 @@ public:
 
     /** Audio thread, before the voices render the block: moves the bypass
         crossfade of each module that runs per voice, with the curve the rack
-        gives its own copies, into polyFade and polyOut. */
-    void advancePolyFades (const FxRackParams& params, int numSamples) noexcept;
+        gives its own copies, into polyFade and polyOut. rackLevel and rackOff
+        are the rack-wide bypass crossfade at the block's start and where it
+        heads; the per-voice copies follow it as the rack's output does. */
+    void advancePolyFades (const FxRackParams& params, int numSamples, float rackLevel, bool rackOff) noexcept;
 
     void ensureScratch (int numSamples);
 
@@ -140,5 +142,6 @@ private:
     std::array<std::vector<float>, 2> dry, dryAligned;
     std::vector<float> gain;
     std::array<std::vector<float>, numPolyModules> polyFadeRamp;
+    std::vector<float> rackRamp;
 };
 } // namespace veskfx

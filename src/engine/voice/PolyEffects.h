@@ -22,8 +22,9 @@ struct PolyEffectsRun
     std::array<int, 4> order {}; ///< module indices (0 SATURATE .. 3 DELAY) in rack order
     int count = 0;
     std::array<bool, 4> poly {}, switchedOff {}, gateClosed {};
-    /** Each module's bypass crossfade gain from this stretch's first sample
-        on, null while steadily on; past fadeLength samples the last one holds. */
+    /** Each module's wet gain from this stretch's first sample on, its own
+        bypass crossfade times the rack-wide one; null while steadily on. Past
+        fadeLength samples the last one holds. */
     std::array<const float*, 4> fade {};
     int fadeLength = 1;
     double bpm = 120.0;

@@ -96,8 +96,9 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
     runSyncMultStep (numSamples);
     // The voices' own effect copies and the rack take the same switches this block.
     fxRack.unpackPublished();
+    fxBlock.rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
     runEffectGates (numSamples);
-    fxRack.advancePolyFades (fxBlock.settings, numSamples);
+    fxRack.advancePolyFades (fxBlock.settings, numSamples, rackStage.level, fxBlock.rackOff);
     runDelayKeyStep();
     preparePostParameters();
 
@@ -220,7 +221,7 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     runPostGroup (true, buffer, outputs, true);
 
     veskblock::RackStage::Block rackBlock;
-    rackBlock.rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
+    rackBlock.rackOff = fxBlock.rackOff;
     rackBlock.mix = juce::jlimit (0.0f, 1.0f, readCurved (paramCache.paramPtrs.fxmix));
     rackBlock.snap = stateReplacedThisBlock;
     rackBlock.sampleRate = getSampleRate();

@@ -113,7 +113,8 @@ void VeskAudioProcessor::runPolyEffects (juce::AudioBuffer<float>& buffer, int s
     veskvoice::PolyEffectsRun run;
     run.params = &settings;
     run.poly = { settings.saturate.poly, settings.grind.poly, settings.chorus.poly, settings.delay.poly };
-    const bool rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
+    // Faded out by the rack-wide bypass: the copies are reset and skipped.
+    const bool rackOff = fxBlock.rackOff && rackStage.level <= 0.0f;
     const int fadeFrom = juce::jmin (start, fxRack.polyFadeLength - 1);
     run.fadeLength = fxRack.polyFadeLength - fadeFrom;
     for (size_t m = 0; m < (size_t) veskfx::numPolyModules; ++m)

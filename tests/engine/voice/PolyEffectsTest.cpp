@@ -24,10 +24,11 @@ constexpr int switchOffAt = 48 * blockSize, switchOnAt = 96 * blockSize, total =
 using Settings = std::vector<std::pair<const char*, float>>;
 
 /** One held note with the module on, switched off at switchOffAt and on again
-    at switchOnAt, the module running in the rack or in every voice; or, when
+    at switchOnAt by the root switch `bypass` (the module's own or the
+    rack-wide one), the module running in the rack or in every voice; or, when
     not `switched`, with the module off throughout. */
 juce::AudioBuffer<float> switchedNote (int module, const char* polyId, bool poly, const Settings& settings,
-                                       bool switched = true)
+                                       const juce::String& bypass, bool switched = true)
 {
     TestHost host;
     host.processor().setNonRealtime (true);
@@ -36,8 +37,7 @@ juce::AudioBuffer<float> switchedNote (int module, const char* polyId, bool poly
         vesktest::setPlain (p, id, plain);
     vesktest::setPlain (p, polyId, poly ? 1.0f : 0.0f);
     auto& state = p.getParameterState().state;
-    const juce::String bypass = "fxBypass" + juce::String (module);
-    state.setProperty (bypass, ! switched, nullptr);
+    state.setProperty ("fxBypass" + juce::String (module), ! switched, nullptr);
     host.prepare (rate, blockSize);
     p.setVoiceRandomSeed (1234);
     host.addMidi (juce::MidiMessage::noteOn (1, 48, 0.9f), 0);
@@ -71,9 +71,10 @@ float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuf
 TEST (PolyEffects, SwitchingAPerVoiceModuleFadesAsTheRacksCopyDoes)
 {
     // With a single voice the voice's copy hears what the rack's copy hears,
-    // so switching it off and on again sounds the same in both places: the
-    // 15 ms raised cosine out to the dry sound, and back in (the chorus after
-    // its lines have refilled).
+    // so switching it off and on again, by its own switch or the rack-wide
+    // one, sounds the same in both places: the 15 ms raised cosine out to the
+    // dry sound, and back in (the chorus after its lines have refilled, the
+    // oversampled shaper warmed up).
     struct Case
     {
         const char* name;
@@ -90,17 +91,21 @@ TEST (PolyEffects, SwitchingAPerVoiceModuleFadesAsTheRacksCopyDoes)
     };
     for (const auto& c : cases)
     {
-        const auto rack = switchedNote (c.module, c.polyId, false, c.settings);
-        const auto voice = switchedNote (c.module, c.polyId, true, c.settings);
-        const auto dry = switchedNote (c.module, c.polyId, true, c.settings, false);
-        ASSERT_EQ (measure::nonFiniteCount (voice), 0) << c.name;
-        const float level = rack.getMagnitude (0, total);
-        ASSERT_GT (level, 0.05f) << c.name;
-        ASSERT_GT (largestDifference (rack, dry, switchOffAt - blockSize, switchOffAt), 0.2f * level)
-            << c.name << " is heard";
-        EXPECT_LT (largestDifference (voice, dry, switchOnAt - blockSize, switchOnAt), 1.0e-4f * level)
-            << c.name << " switched off leaves the dry sound";
-        EXPECT_LT (largestDifference (voice, rack, switchOffAt - blockSize, switchOnAt), 0.02f * level) << c.name << " off";
-        EXPECT_LT (largestDifference (voice, rack, switchOnAt, total), 0.02f * level) << c.name << " on";
+        const juce::String own = "fxBypass" + juce::String (c.module);
+        const auto dry = switchedNote (c.module, c.polyId, true, c.settings, own, false);
+        for (const auto& bypass : { own, juce::String ("fxMasterBypass") })
+        {
+            const auto what = juce::String (c.name) + " by " + bypass;
+            const auto rack = switchedNote (c.module, c.polyId, false, c.settings, bypass);
+            const auto voice = switchedNote (c.module, c.polyId, true, c.settings, bypass);
+            ASSERT_EQ (measure::nonFiniteCount (voice), 0) << what;
+            const float level = rack.getMagnitude (0, total);
+            ASSERT_GT (level, 0.05f) << what;
+            ASSERT_GT (largestDifference (rack, dry, switchOffAt - blockSize, switchOffAt), 0.2f * level) << what << " is heard";
+            EXPECT_LT (largestDifference (voice, dry, switchOnAt - blockSize, switchOnAt), 1.0e-4f * level)
+                << what << ": switched off leaves the dry sound";
+            EXPECT_LT (largestDifference (voice, rack, switchOffAt - blockSize, switchOnAt), 0.02f * level) << what << " off";
+            EXPECT_LT (largestDifference (voice, rack, switchOnAt, total), 0.02f * level) << what << " on";
+        }
     }
 }
