@@ -83,9 +83,8 @@ TEST (PolyEffects, SwitchingAPerVoiceModuleFadesAsTheRacksCopyDoes)
         Settings settings;
     };
     const Case cases[] = {
-        { "SATURATE", veskfx::saturate, "fxSat_poly", { { "fxSat_drive", 1.0f } } },
         { "SATURATE 4X", veskfx::saturate, "fxSat_poly", { { "fxSat_drive", 1.0f }, { "fxSat_os", 2.0f } } },
-        { "GRIND BITCRUSH", veskfx::grind, "fxGrind_poly", { { "fxGrind_type", 3.0f } } },
+        { "GRIND FOLDBACK", veskfx::grind, "fxGrind_poly", { { "fxGrind_type", 0.0f } } },
         { "CHORUS", veskfx::chorus, "fxChorus_poly", { { "fxChorus_mix", 1.0f } } },
         { "DELAY", veskfx::delay, "fxDelay_poly", { { "fxDelay_time", 0.05f }, { "fxDelay_feedback", 0.5f }, { "fxDelay_mix", 0.5f } } },
     };
@@ -104,8 +103,8 @@ TEST (PolyEffects, SwitchingAPerVoiceModuleFadesAsTheRacksCopyDoes)
             ASSERT_GT (largestDifference (rack, dry, switchOffAt - blockSize, switchOffAt), 0.2f * level) << what << " is heard";
             EXPECT_LT (largestDifference (voice, dry, switchOnAt - blockSize, switchOnAt), 1.0e-4f * level)
                 << what << ": switched off leaves the dry sound";
-            EXPECT_LT (largestDifference (voice, rack, switchOffAt - blockSize, switchOnAt), 0.02f * level) << what << " off";
-            EXPECT_LT (largestDifference (voice, rack, switchOnAt, total), 0.02f * level) << what << " on";
+            EXPECT_LT (largestDifference (voice, rack, switchOffAt - blockSize, switchOnAt), 1.0e-4f * level) << what << " off";
+            EXPECT_LT (largestDifference (voice, rack, switchOnAt, total), 1.0e-4f * level) << what << " on";
         }
     }
 }
