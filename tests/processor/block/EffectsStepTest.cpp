@@ -70,17 +70,15 @@ TEST (EffectsStep, DelayEchoesDieAwayAtEveryToneAndFeedback)
                                              false, 3.1);
                 const auto what = "type " + juce::String (c.type) + " tone " + juce::String (tone) + " feedback " + juce::String (feedback);
                 ASSERT_EQ (measure::nonFiniteCount (out), 0) << what;
-                float previous = 0.0f;
-                for (int second = 1; second < 3; ++second)
+                const auto peakOfSecond = [&out] (int second)
                 {
                     float level = 0.0f;
                     for (int ch = 0; ch < out.getNumChannels(); ++ch)
                         level = std::max (level, out.getMagnitude (ch, second * 48000, 48000));
-                    if (second > 1)
-                        EXPECT_LT (level, 0.9f * previous) << what << ", second " << second;
-                    previous = level;
-                }
-                EXPECT_LT (previous, 0.5f) << what;
+                    return level;
+                };
+                EXPECT_LT (peakOfSecond (2), 0.9f * peakOfSecond (1)) << what;
+                EXPECT_LT (peakOfSecond (2), 0.5f) << what;
             }
 }
 
