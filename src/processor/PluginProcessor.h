@@ -1335,6 +1335,8 @@ private:
         std::array<veskblock::SyncMult, 3> syncMult;
         float delayKeyRatio = 1.0f;
         float newestNoteHz = 110.0f;
+        /** The rack-wide bypass as this block reads it, for the voices' copies and the rack alike. */
+        bool rackOff = false;
     };
     EffectBlockState fxBlock;
     veskblock::SyncMultSettings fxSyncMultSettings;

@@ -33,6 +33,7 @@ void DelayModule::prepare (double rate, double seconds)
     lineR.assign ((size_t) lineLength, 0.0f);
     smoothCoef = (float) std::exp (-1.0 / (0.018 * sampleRate));
     toneCoef = (float) std::exp (-juce::MathConstants<double>::twoPi * 900.0 / sampleRate);
+    toneLowAtNyquist = (1.0f - toneCoef) / (1.0f + toneCoef);
     invSampleRate = (float) (1.0 / sampleRate);
     reset();
 }
@@ -66,6 +67,15 @@ float DelayModule::read (const std::vector<float>& line, double delay) const noe
 {
     const double d = juce::jlimit (3.0, (double) (lineLength - 2), delay);
     return readFractional (line.data(), lineLength, writeIndex, d);
+}
+
+float DelayModule::toneStageGain (float tone) const noexcept
+{
+    // The tilt is a first-order shelf, so its largest gain lies at DC or at
+    // Nyquist. The stage lifts by 1.6 only as far as that keeps the largest
+    // gain at unity: the loop then never gains more than the feedback itself.
+    const float peak = std::max (1.0f - tone, tone + (1.0f - 2.0f * tone) * toneLowAtNyquist);
+    return std::min (1.6f, 1.0f / peak);
 }
 
 void DelayModule::process (float* left, float* right, int numSamples, const DelayParams& p, double bpm) noexcept
@@ -173,15 +183,17 @@ void DelayModule::process (float* left, float* right, int numSamples, const Dela
         if (pingPong)
             std::swap (fbL, fbR);
         const float gateValue = p.gate != nullptr ? p.gate[i] : 1.0f;
-        auto store = [&] (float w)
+        // TAPE drives what comes in; the echoes pass its saturation at unity
+        // gain, so the drive cannot lift the loop into self-oscillation.
+        const bool saturate = tape && characterS > 0.0001f;
+        const float drive = saturate ? 1.0f + characterS : 1.0f;
+        auto store = [saturate, drive] (float in, float fb)
         {
-            w = finiteOrZero (w);
-            if (tape && characterS > 0.0001f)
-                w = std::tanh ((1.0f + characterS) * w);
-            return flush (w);
+            const float w = finiteOrZero (drive * in + fb);
+            return flush (saturate ? std::tanh (w) : w);
         };
-        lineL[(size_t) writeIndex] = store (inL * gateValue + fbL);
-        lineR[(size_t) writeIndex] = store (inR * gateValue + fbR);
+        lineL[(size_t) writeIndex] = store (inL * gateValue, fbL);
+        lineR[(size_t) writeIndex] = store (inR * gateValue, fbR);
 
         float wetL = 0.0f, wetR = 0.0f;
         for (int k = 0; k < taps; ++k)
@@ -196,11 +208,12 @@ void DelayModule::process (float* left, float* right, int numSamples, const Dela
 
         const double fbDelay = tapPos[(size_t) (taps - 1)] + offset;
         const float ys[2] = { read (lineL, fbDelay), read (lineR, fbDelay) };
+        const float toneGain = toneStageGain (toneS);
         for (size_t ch = 0; ch < 2; ++ch)
         {
             toneLow[ch] = flush (toneLow[ch] + (1.0f - toneCoef) * (ys[ch] - toneLow[ch]));
             const float high = ys[ch] - toneLow[ch];
-            const float toned = 1.6f * ((1.0f - toneS) * toneLow[ch] + toneS * high);
+            const float toned = toneGain * ((1.0f - toneS) * toneLow[ch] + toneS * high);
             const float out = toned - dcIn[ch] + 0.999f * dcOut[ch];
             dcIn[ch] = flush (toned);
             dcOut[ch] = flush (out);

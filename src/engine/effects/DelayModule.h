@@ -35,6 +35,7 @@ public:
 
 private:
     float read (const std::vector<float>& line, double delay) const noexcept;
+    float toneStageGain (float tone) const noexcept;
 
     std::vector<float> lineL, lineR;
     int writeIndex = 0;
@@ -43,7 +44,7 @@ private:
     std::array<float, maxTaps> tapGain {}, tapPanL {}, tapPanR {};
     std::array<double, maxTaps> posTarget {};
     std::array<float, maxTaps> gainTarget {}, panLTarget {}, panRTarget {};
-    float smoothCoef = 0.0f, toneCoef = 0.0f;
+    float smoothCoef = 0.0f, toneCoef = 0.0f, toneLowAtNyquist = 0.0f;
     std::array<float, 2> toneLow {}, fbSample {}, dcIn {}, dcOut {};
     float toneS = 0.0f, mixS = 0.0f, characterS = 0.0f, feedbackS = 0.0f;
     float wowPhase = 0.0f, invSampleRate = 0.0f, flutter = 0.0f;

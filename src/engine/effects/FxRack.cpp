@@ -39,6 +39,10 @@ void FxRack::prepare (double rate, int blockSize)
         gateRamp[k].assign ((size_t) gainVectorLength, 1.0f);
         gateLevel[k] = gateTarget[k];
     }
+    for (auto* ramp : { &polyFadeRamp[0], &polyFadeRamp[1], &polyFadeRamp[2], &polyFadeRamp[3], &rackRamp })
+        ramp->assign ((size_t) std::max (gainVectorLength, blockSize), 1.0f);
+    polyFade.fill (nullptr);
+    polyOut.fill (false);
     gate.fill (nullptr);
     gateClosed.fill (false);
     gateReset.fill (false);
@@ -147,9 +151,91 @@ int FxRack::engagedLatency (const FxRackParams& params) const noexcept
 {
     int total = 0;
     for (int m : { (int) saturate, (int) grind })
+        if (! bypassed[(size_t) m])
+            total += latencyOf (m, params);
+    return total;
+}
+
+int FxRack::inRackLatency (const FxRackParams& params) const noexcept
+{
+    int total = 0;
+    for (int m : { (int) saturate, (int) grind })
         if (! bypassed[(size_t) m] && ! isPoly (m, params))
             total += latencyOf (m, params);
     return total;
+}
+
+void FxRack::advancePolyFades (const FxRackParams& p, int n, float rackLevel, bool rackOff) noexcept
+{
+    // The same 15 ms raised cosine as the rack's crossfade run: a module that
+    // comes back after fading out starts from reset copies, the chorus after
+    // its lines have refilled.
+    const float step = (float) (1.0 / std::max (1.0, 0.015 * sampleRate));
+    polyFadeLength = std::min (std::max (n, 1), (int) polyFadeRamp[0].size());
+    polyFade.fill (nullptr);
+    polyOut.fill (false);
+    // While the whole rack is bypassed its modules' own fades rest, as the rack's do.
+    if (rackOff && rackLevel <= 0.0f)
+        return;
+
+    // The rack-wide crossfade of this block, on the same curve.
+    const float rackTarget = rackOff ? 0.0f : 1.0f;
+    const bool rackFading = rackLevel != rackTarget;
+    if (rackFading)
+    {
+        const float d = rackLevel < rackTarget ? step : -step;
+        float level = rackLevel;
+        for (int i = 0; i < polyFadeLength; ++i)
+        {
+            level = juce::jlimit (0.0f, 1.0f, level + d);
+            rackRamp[(size_t) i] = raisedCosine (level);
+        }
+    }
+
+    for (int m = 0; m < numPolyModules; ++m)
+    {
+        const auto k = (size_t) m;
+        if (! isPoly (m, p))
+            continue;
+        if (fadeLevel[k] == 0.0f && bypassed[k])
+        {
+            // The rack's own copy starts clean too should POLY be switched off.
+            if (! wasReset[k])
+            {
+                resetSlot (m);
+                wasReset[k] = true;
+            }
+            polyOut[k] = true;
+            holdSamples[k] = 0;
+            continue;
+        }
+        if (wasReset[k])
+            holdSamples[k] = m == chorus ? (int) ((double) 0.075f * sampleRate) : 0;
+        wasReset[k] = false;
+
+        const float target = bypassed[k] ? 0.0f : 1.0f;
+        if (fadeLevel[k] == target && holdSamples[k] == 0 && ! rackFading)
+            continue;
+        const float d = fadeLevel[k] < target ? step : (fadeLevel[k] > target ? -step : 0.0f);
+        float level = fadeLevel[k];
+        int hold = holdSamples[k];
+        auto& ramp = polyFadeRamp[k];
+        for (int i = 0; i < polyFadeLength; ++i)
+        {
+            const float rack = rackFading ? rackRamp[(size_t) i] : 1.0f;
+            if (hold > 0)
+            {
+                --hold;
+                ramp[(size_t) i] = 0.0f;
+                continue;
+            }
+            level = juce::jlimit (0.0f, 1.0f, level + d);
+            ramp[(size_t) i] = raisedCosine (level) * rack;
+        }
+        fadeLevel[k] = level;
+        holdSamples[k] = hold;
+        polyFade[k] = ramp.data();
+    }
 }
 
 bool FxRack::isPoly (int m, const FxRackParams& p) noexcept
@@ -199,16 +285,6 @@ void FxRack::runModule (int type, float* left, float* right, int n, const FxRack
     }
 }
 
-float FxRack::throughLine (int m, int ch, float x, int latency) noexcept
-{
-    auto& line = latencyLine[(size_t) m][(size_t) ch];
-    int& pos = latencyPos[(size_t) m][(size_t) ch];
-    line[(size_t) pos] = x;
-    const float out = line[(size_t) ((pos - latency + lineSize) % lineSize)];
-    pos = (pos + 1) % lineSize;
-    return out;
-}
-
 void FxRack::feedLatencyLines (const float* left, const float* right, int n) noexcept
 {
     if (left == nullptr)
@@ -216,9 +292,9 @@ void FxRack::feedLatencyLines (const float* left, const float* right, int n) noe
     for (int m : { (int) saturate, (int) grind })
         for (int i = 0; i < n; ++i)
         {
-            throughLine (m, 0, left[i], 0);
+            shaperHistory[(size_t) m].through (0, left[i], 0);
             if (right != nullptr)
-                throughLine (m, 1, right[i], 0);
+                shaperHistory[(size_t) m].through (1, right[i], 0);
         }
 }
 
@@ -228,12 +304,7 @@ void FxRack::warmUp (int m, int latency, bool stereo, const FxRackParams& p, dou
     // and shaper memories to where a running module would have them.
     const int count = latency + 32;
     for (int ch = 0; ch < (stereo ? 2 : 1); ++ch)
-    {
-        const auto& line = latencyLine[(size_t) m][(size_t) ch];
-        const int pos = latencyPos[(size_t) m][(size_t) ch];
-        for (int i = 0; i < count; ++i)
-            primeIn[(size_t) ch][(size_t) i] = line[(size_t) ((pos - count + i + 2 * lineSize) % lineSize)];
-    }
+        shaperHistory[(size_t) m].latest (ch, count, primeIn[(size_t) ch].data());
     runModule (m, primeIn[0].data(), stereo ? primeIn[1].data() : nullptr, count, p, bpm, noteHz);
 }
 
@@ -321,7 +392,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
         if (shaper)
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < n; ++i)
-                    throughLine (m, c, io[c][i], 0);
+                    shaperHistory[k].through (c, io[c][i], 0);
         return;
     }
 
@@ -360,7 +431,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
             if (shaper)
                 for (int c = 0; c < channels; ++c)
                     for (int i = 0; i < n; ++i)
-                        io[c][i] = throughLine (m, c, io[c][i], L);
+                        io[c][i] = shaperHistory[k].through (c, io[c][i], L);
             return;
         }
         else
@@ -398,7 +469,7 @@ void FxRack::runSlot (int m, float* left, float* right, int n, const FxRackParam
         {
             const float x = io[c][i];
             dry[(size_t) c][(size_t) i] = x;
-            dryAligned[(size_t) c][(size_t) i] = shaper ? throughLine (m, c, x, L) : x;
+            dryAligned[(size_t) c][(size_t) i] = shaper ? shaperHistory[k].through (c, x, L) : x;
         }
 
     runModule (m, left, right, n, p, bpm, noteHz);

@@ -7,6 +7,7 @@
 #include "engine/effects/ReverbModule.h"
 #include "engine/effects/RezModule.h"
 #include "engine/effects/SaturateModule.h"
+#include "engine/effects/ShaperHistory.h"
 #include "engine/effects/SmearModule.h"
 
 #include <juce_core/juce_core.h>
@@ -20,6 +21,9 @@ namespace veskfx
 /** Module numbers of the rack; also the values of the slot order. */
 enum Module : int { saturate = 0, grind = 1, chorus = 2, delay = 3, reverb = 4, smear = 5, rere8r = 6, numModules = 7 };
 
+/** SATURATE, GRIND, CHORUS and DELAY can run per voice instead of in the rack. */
+constexpr int numPolyModules = delay + 1;
+
 /** The effects rack: seven modules run in a user-chosen slot order, each
     switched on and off with a 15 ms raised-cosine crossfade, gated by its
     modulated on switch, reset once faded out and skipped once idle. */
@@ -27,7 +31,6 @@ class FxRack
 {
 public:
     static constexpr int gainVectorLength = 16384;
-    static constexpr int lineSize = 128;
     /** Longest DELAY time the rack's lines hold. */
     static constexpr double maxDelaySeconds = 5.0;
 
@@ -63,11 +66,22 @@ public:
     /** While the whole rack is bypassed: keeps SATURATE's and GRIND's latency lines fed. */
     void feedLatencyLines (const float* left, const float* right, int numSamples) noexcept;
 
-    /** Samples a module's output lags its input under these settings. */
+    /** Samples a module's output lags its input under these settings (below ShaperHistory::size). */
     static int latencyOf (int type, const FxRackParams& params) noexcept;
 
-    /** Latency of the modules that run now (SATURATE, GRIND when not bypassed or POLY). */
+    /** Latency of SATURATE and GRIND while they are switched on, whether the
+        rack runs them or every voice does: how much they delay the output. */
     int engagedLatency (const FxRackParams& params) const noexcept;
+
+    /** Latency of the modules the rack runs itself (switched on, not POLY). */
+    int inRackLatency (const FxRackParams& params) const noexcept;
+
+    /** Audio thread, before the voices render the block: moves the bypass
+        crossfade of each module that runs per voice, with the curve the rack
+        gives its own copies, into polyFade and polyOut. rackLevel and rackOff
+        are the rack-wide bypass crossfade at the block's start and where it
+        heads; the per-voice copies follow it as the rack's output does. */
+    void advancePolyFades (const FxRackParams& params, int numSamples, float rackLevel, bool rackOff) noexcept;
 
     void ensureScratch (int numSamples);
 
@@ -93,6 +107,14 @@ public:
     std::array<int, numModules> idleSamples {};
     double sampleRate = 44100.0;
 
+    /** This block's wet gain of each per-voice module, from the block's first
+        sample on; null while the module is steadily on. A block longer than
+        polyFadeLength holds the last gain. */
+    std::array<const float*, numPolyModules> polyFade {};
+    int polyFadeLength = 0;
+    /** The per-voice copies have faded out: the voices reset and skip theirs. */
+    std::array<bool, numPolyModules> polyOut {};
+
     SaturateModule saturateModule;
     GrindModule grindModule;
     ChorusModule chorusModule;
@@ -107,7 +129,6 @@ private:
     void runSlot (int m, float* left, float* right, int numSamples, const FxRackParams& params, double bpm,
                   float noteHz, float step, int quarter) noexcept;
     void warmUp (int m, int latency, bool stereo, const FxRackParams& params, double bpm, float noteHz) noexcept;
-    float throughLine (int m, int ch, float x, int latency) noexcept;
     void runRezSlot (float* left, float* right, int numSamples, const RezParams& params, float step,
                      int quarter) noexcept;
     void copyToDry (const float* left, const float* right, int numSamples) noexcept;
@@ -116,10 +137,11 @@ private:
                               double bpm, float noteHz) noexcept;
     static bool isPoly (int m, const FxRackParams& params) noexcept;
 
-    std::array<std::array<float, lineSize>, 2> primeIn {};
-    std::array<std::array<std::array<float, lineSize>, 2>, numModules> latencyLine {};
-    std::array<std::array<int, 2>, numModules> latencyPos {};
+    std::array<std::array<float, ShaperHistory::size>, 2> primeIn {};
+    std::array<ShaperHistory, 2> shaperHistory; ///< SATURATE's and GRIND's
     std::array<std::vector<float>, 2> dry, dryAligned;
     std::vector<float> gain;
+    std::array<std::vector<float>, numPolyModules> polyFadeRamp;
+    std::vector<float> rackRamp;
 };
 } // namespace veskfx

@@ -1,5 +1,7 @@
 #include "engine/voice/PolyEffects.h"
 
+#include "engine/effects/FxRack.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +18,7 @@ void PolyEffects::prepare (double sampleRate, int blockSize)
     quietSamples = 0;
     for (auto& b : buffer)
         b.fill (0.0f);
+    shaperHistory = {};
     rendered = false;
 }
 
@@ -39,48 +42,112 @@ float delayKeyFactor (double noteHz) noexcept
 
 void PolyEffects::process (const PolyEffectsRun& run, int length, float noteHz) noexcept
 {
-    float* left = buffer[0].data();
-    float* right = buffer[1].data();
+    // Each copy follows its rack module: it fades in and out with it, is reset
+    // once faded out and, for SATURATE and GRIND, is warmed up from its recent
+    // input when it comes back; a shaper whose on switch is closed still
+    // delays the sound by its latency, so the timing holds.
     const auto& p = *run.params;
     for (int k = 0; k < run.count; ++k)
     {
         const int m = run.order[(size_t) k];
         if (m < 0 || m > 3 || ! run.poly[(size_t) m])
             continue;
-        auto& done = resetDone[(size_t) m];
-        if (run.switchedOff[(size_t) m])
+        const auto mm = (size_t) m;
+        const bool shaper = m <= veskfx::grind;
+        const int latency = veskfx::FxRack::latencyOf (m, p);
+        auto& done = resetDone[mm];
+        if (run.switchedOff[mm] || run.gateClosed[mm])
         {
             if (! done)
             {
-                switch (m)
-                {
-                    case 0: saturate.reset(); break;
-                    case 1: grind.reset(); break;
-                    case 2: chorus.reset(); break;
-                    default: delay.reset(); break;
-                }
+                resetModule (m);
                 done = true;
             }
+            if (shaper)
+                throughHistory (m, run.switchedOff[mm] ? 0 : latency, length);
             continue;
         }
+        if (done && shaper)
+            warmUp (m, latency, run, noteHz);
         done = false;
-        switch (m)
+
+        const float* fade = run.fade[mm];
+        if (fade != nullptr)
         {
-            case 0: saturate.process (left, right, length, p.saturate); break;
-            case 1: grind.process (left, right, length, p.grind, noteHz); break;
-            case 2: chorus.process (left, right, length, p.chorus, run.bpm); break;
-            default:
-            {
-                auto d = p.delay;
-                d.taps = std::min (d.taps, 16);
-                d.time = std::clamp (d.time, 0.001f, (float) maxDelaySeconds);
-                d.keyRatio = d.key ? delayKeyFactor (noteHz) : 1.0f;
-                d.gate = nullptr;
-                delay.process (left, right, length, d, run.bpm);
-                break;
-            }
+            for (size_t c = 0; c < 2; ++c)
+                std::copy (buffer[c].begin(), buffer[c].begin() + length, dry[c].begin());
+            if (shaper)
+                throughHistory (m, 0, length);
+        }
+        runModule (m, buffer[0].data(), buffer[1].data(), length, run, noteHz);
+        if (fade != nullptr)
+            crossfade (fade, run.fadeLength, length);
+    }
+}
+
+void PolyEffects::runModule (int m, float* left, float* right, int length, const PolyEffectsRun& run,
+                             float noteHz) noexcept
+{
+    const auto& p = *run.params;
+    switch (m)
+    {
+        case veskfx::saturate: saturate.process (left, right, length, p.saturate); break;
+        case veskfx::grind: grind.process (left, right, length, p.grind, noteHz); break;
+        case veskfx::chorus: chorus.process (left, right, length, p.chorus, run.bpm); break;
+        default:
+        {
+            auto d = p.delay;
+            d.taps = std::min (d.taps, 16);
+            d.time = std::clamp (d.time, 0.001f, (float) maxDelaySeconds);
+            d.keyRatio = d.key ? delayKeyFactor (noteHz) : 1.0f;
+            d.gate = nullptr;
+            delay.process (left, right, length, d, run.bpm);
+            break;
         }
     }
+}
+
+void PolyEffects::resetModule (int m) noexcept
+{
+    switch (m)
+    {
+        case veskfx::saturate: saturate.reset(); break;
+        case veskfx::grind: grind.reset(); break;
+        case veskfx::chorus: chorus.reset(); break;
+        default: delay.reset(); break;
+    }
+}
+
+void PolyEffects::warmUp (int m, int latency, const PolyEffectsRun& run, float noteHz) noexcept
+{
+    // As the rack does for its own copy: the module runs over the samples
+    // that preceded this stretch and its output is thrown away.
+    const int count = latency + 32;
+    for (int c = 0; c < 2; ++c)
+        shaperHistory[(size_t) m].latest (c, count, dry[(size_t) c].data());
+    runModule (m, dry[0].data(), dry[1].data(), count, run, noteHz);
+}
+
+void PolyEffects::throughHistory (int m, int latency, int length) noexcept
+{
+    auto& history = shaperHistory[(size_t) m];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+        {
+            float& x = buffer[(size_t) c][(size_t) i];
+            x = history.through (c, x, latency);
+        }
+}
+
+void PolyEffects::crossfade (const float* fade, int fadeLength, int length) noexcept
+{
+    for (size_t c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+        {
+            const auto ii = (size_t) i;
+            const float x = dry[c][ii], k = fade[std::min (i, fadeLength - 1)];
+            buffer[c][ii] = x + k * (buffer[c][ii] - x);
+        }
 }
 
 float PolyEffects::peak (int length) const noexcept

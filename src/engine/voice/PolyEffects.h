@@ -5,6 +5,7 @@
 #include "engine/effects/FxRackParams.h"
 #include "engine/effects/GrindModule.h"
 #include "engine/effects/SaturateModule.h"
+#include "engine/effects/ShaperHistory.h"
 
 #include <array>
 #include <vector>
@@ -12,14 +13,20 @@
 namespace veskvoice
 {
 /** What the per-voice effects pass of one segment shares across voices:
-    the rack's settings and order, which modules run per voice and which of
-    those the rack has switched off. */
+    the rack's settings and order, which modules run per voice, which of
+    those the rack has switched off (bypassed and faded out, or the whole
+    rack bypassed) and which have their modulated on switch closed. */
 struct PolyEffectsRun
 {
     const veskfx::FxRackParams* params = nullptr;
     std::array<int, 4> order {}; ///< module indices (0 SATURATE .. 3 DELAY) in rack order
     int count = 0;
-    std::array<bool, 4> poly {}, switchedOff {};
+    std::array<bool, 4> poly {}, switchedOff {}, gateClosed {};
+    /** Each module's wet gain from this stretch's first sample on, its own
+        bypass crossfade times the rack-wide one; null while steadily on. Past
+        fadeLength samples the last one holds. */
+    std::array<const float*, 4> fade {};
+    int fadeLength = 1;
     double bpm = 120.0;
 };
 
@@ -37,7 +44,10 @@ struct PolyEffects
     veskfx::ChorusModule chorus;
     veskfx::DelayModule delay;
     std::array<bool, 4> resetDone {};
+    std::array<veskfx::ShaperHistory, 2> shaperHistory; ///< SATURATE's and GRIND's input
     std::array<std::array<float, chunk>, 2> buffer {};
+    /** A module's input while its bypass crossfade runs; the warm-up's scratch. */
+    std::array<std::array<float, chunk>, 2> dry {};
     bool rendered = false;
 
     /** Not for the audio thread. */
@@ -58,6 +68,16 @@ struct PolyEffects
     bool fallenSilent (int length, int gapSamples) noexcept;
 
     int quietSamples = 0;
+
+private:
+    void runModule (int m, float* left, float* right, int length, const PolyEffectsRun& run, float noteHz) noexcept;
+    void resetModule (int m) noexcept;
+    /** Brings a shaper's filters to where the sound before this stretch leaves them. */
+    void warmUp (int m, int latency, const PolyEffectsRun& run, float noteHz) noexcept;
+    /** Feeds a shaper's history with the buffers, delaying them by `latency`. */
+    void throughHistory (int m, int latency, int length) noexcept;
+    /** Blends the module's output in the buffers with its input in dry. */
+    void crossfade (const float* fade, int fadeLength, int length) noexcept;
 };
 
 /** The per-voice DELAY time factor: the delay follows the note relative to middle C. */

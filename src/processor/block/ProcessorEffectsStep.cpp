@@ -94,7 +94,11 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
     fxBlock.settings = veskfx::readFxRackParams (fxBlock.source, &curveBank);
     modulateEffectKnobs();
     runSyncMultStep (numSamples);
+    // The voices' own effect copies and the rack take the same switches this block.
+    fxRack.unpackPublished();
+    fxBlock.rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
     runEffectGates (numSamples);
+    fxRack.advancePolyFades (fxBlock.settings, numSamples, rackStage.level, fxBlock.rackOff);
     runDelayKeyStep();
     preparePostParameters();
 
@@ -214,11 +218,10 @@ void VeskAudioProcessor::runEffectsStage (juce::AudioBuffer<float>& buffer) noex
     const int outputs = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels());
     if (n <= 0 || outputs < 1)
         return;
-    fxRack.unpackPublished();
     runPostGroup (true, buffer, outputs, true);
 
     veskblock::RackStage::Block rackBlock;
-    rackBlock.rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
+    rackBlock.rackOff = fxBlock.rackOff;
     rackBlock.mix = juce::jlimit (0.0f, 1.0f, readCurved (paramCache.paramPtrs.fxmix));
     rackBlock.snap = stateReplacedThisBlock;
     rackBlock.sampleRate = getSampleRate();

@@ -113,9 +113,16 @@ void VeskAudioProcessor::runPolyEffects (juce::AudioBuffer<float>& buffer, int s
     veskvoice::PolyEffectsRun run;
     run.params = &settings;
     run.poly = { settings.saturate.poly, settings.grind.poly, settings.chorus.poly, settings.delay.poly };
-    const bool rackOff = mirrors.fxMasterBypass.load (std::memory_order_relaxed);
-    for (int m = 0; m < 4; ++m)
-        run.switchedOff[(size_t) m] = rackOff || fxRack.bypassed[(size_t) m] || fxRack.gateClosed[(size_t) m];
+    // Faded out by the rack-wide bypass: the copies are reset and skipped.
+    const bool rackOff = fxBlock.rackOff && rackStage.level <= 0.0f;
+    const int fadeFrom = juce::jmin (start, fxRack.polyFadeLength - 1);
+    run.fadeLength = fxRack.polyFadeLength - fadeFrom;
+    for (size_t m = 0; m < (size_t) veskfx::numPolyModules; ++m)
+    {
+        run.switchedOff[m] = rackOff || fxRack.polyOut[m];
+        run.gateClosed[m] = fxRack.gateClosed[m];
+        run.fade[m] = fxRack.polyFade[m] != nullptr ? fxRack.polyFade[m] + fadeFrom : nullptr;
+    }
     for (int m : fxRack.order)
         if (m >= 0 && m < 4 && run.count < 4)
             run.order[(size_t) run.count++] = m;

@@ -4,6 +4,18 @@
 
 namespace veskblock
 {
+namespace
+{
+/** The rack-wide bypass has faded the rack out. The shapers' latency lines
+    are fed while the rack rests, so they come back warmed up from the sound
+    that went by meanwhile. */
+void restRack (veskfx::FxRack& rack) noexcept
+{
+    rack.reset();
+    rack.primeRequest.fill (true);
+}
+} // namespace
+
 void RackStage::prepare (double sampleRate, int maxBlock, bool rackOff)
 {
     const auto capacity = (size_t) juce::jmax (8192, maxBlock);
@@ -63,7 +75,7 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     {
         if (! resetDone)
         {
-            rack.reset();
+            restRack (rack);
             resetDone = true;
         }
         rack.feedLatencyLines (io[0], io[1], n);
@@ -71,7 +83,9 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     }
 
     const bool mixNeeded = mixMoving || mixSmoother.current < 0.9999f;
-    const int d = rack.engagedLatency (params);
+    // Per-voice modules delayed the rack's input already; the dry signal
+    // waits only for what the rack adds.
+    const int d = rack.inRackLatency (params);
     const bool fading = ! (level >= 1.0f && target >= 1.0f);
     const bool needDry = fading || mixNeeded || d != 0;
 
@@ -99,7 +113,8 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     const float step = (float) (1.0 / juce::jmax (1.0, block.sampleRate * 0.015));
     for (int i = 0; i < n; ++i)
     {
-        level = juce::jlimit (0.0f, 1.0f, level < target ? level + step : level - step);
+        // Stops at the target: a level left a step short would keep the stage fading.
+        level = level < target ? juce::jmin (target, level + step) : juce::jmax (target, level - step);
         const float g = level <= 0.0f ? 0.0f : (level >= 1.0f ? 1.0f : 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * level));
         for (int c = 0; c < channels; ++c)
         {
@@ -109,7 +124,7 @@ void RackStage::processPiece (veskfx::FxRack& rack, float* const* io, int channe
     }
     if (level <= 0.0f && block.rackOff)
     {
-        rack.reset();
+        restRack (rack);
         resetDone = true;
     }
 }

@@ -89,6 +89,31 @@ TEST (DelayModule, FeedbackDecaysAsSetAndNeverRunsAway)
         }
         EXPECT_LT (loop, 1.0f);
     }
+
+    // TONE tilts the loop towards the lows or the highs but never lifts it:
+    // a low or a high burst loses energy on every pass at any TONE (a filter
+    // that never gains can still raise a peak by shifting phases, so the
+    // passes are compared by energy).
+    for (const float tone : { 0.0f, 0.25f, 0.75f, 1.0f })
+        for (const double hz : { 150.0, 12000.0 })
+        {
+            DelayModule m;
+            m.prepare (rate, 5.0);
+            auto v = sine (48000, hz, rate);
+            std::fill (v.begin() + 1200, v.end(), 0.0f);
+            auto p = delay (0.05f, 1, 1.0f);
+            p.tone = tone;
+            m.process (v.data(), nullptr, (int) v.size(), p, 120.0);
+            const auto energy = [&v] (int echo)
+            {
+                double sum = 0.0;
+                for (int i = echo * 2400; i < (echo + 1) * 2400; ++i)
+                    sum += (double) v[(size_t) i] * v[(size_t) i];
+                return sum;
+            };
+            for (int k = 1; k < 8; ++k)
+                EXPECT_LT (energy (k + 1), 0.85 * energy (k)) << "tone " << tone << ", " << hz << " Hz, echo " << k;
+        }
 }
 
 TEST (DelayModule, PingPongAlternatesAndAClosedGateKeepsTheEchoes)
