@@ -143,6 +143,10 @@ VeskAudioProcessor::VeskAudioProcessor()
 
 VeskAudioProcessor::~VeskAudioProcessor()
 {
+    // A host may free the instance on its own thread while the message thread
+    // runs the parameter state's flush or one of our timers; they read what is
+    // torn down here, so they are let finish and kept out from now on.
+    teardownLock.hold();
     latencyReport.stop();
 
     if (mtsClient != nullptr)

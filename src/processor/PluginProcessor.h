@@ -37,6 +37,7 @@
 #include "processor/PrepareState.h"
 #include "processor/RealtimeAnnotations.h"
 #include "processor/RootMirrors.h"
+#include "processor/TeardownLock.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
 #include "processor/block/FilterBlockValues.h"
@@ -90,6 +91,9 @@ class VeskAudioProcessor : public juce::AudioProcessor,
                            private juce::AudioProcessorValueTreeState::Listener,
                            private juce::ValueTree::Listener
 {
+    // First of all members, so the message thread stays out until the last one is gone.
+    veskrun::TeardownLock teardownLock;
+
 public:
     static constexpr int numTargets = 569;
     static constexpr int maxVoices = 272;
