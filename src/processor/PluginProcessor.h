@@ -36,8 +36,8 @@
 #include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
 #include "processor/RealtimeAnnotations.h"
+#include "processor/LifecycleLock.h"
 #include "processor/RootMirrors.h"
-#include "processor/TeardownLock.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
 #include "processor/block/FilterBlockValues.h"
@@ -91,8 +91,9 @@ class VeskAudioProcessor : public juce::AudioProcessor,
                            private juce::AudioProcessorValueTreeState::Listener,
                            private juce::ValueTree::Listener
 {
-    // First of all members, so the message thread stays out until the last one is gone.
-    veskrun::TeardownLock teardownLock;
+    // First of all members: the message thread stays out while the others are
+    // built, and from the start of the teardown until the last one is gone.
+    veskrun::LifecycleLock lifecycleLock;
 
 public:
     static constexpr int numTargets = 569;
