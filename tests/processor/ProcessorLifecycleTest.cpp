@@ -1,8 +1,8 @@
 // An LV2 host makes, plays and frees instances on its own thread while the
 // plug-in's message thread keeps running the parameter state's flush and the
-// processor's timers. Freeing must wait for a callback already running and
-// keep the rest out; run under ThreadSanitizer, this also shows nothing the
-// teardown frees is read by the message thread without that ordering.
+// processor's timers. Building and freeing keep those callbacks out, and
+// freeing first waits for one already running; run under ThreadSanitizer,
+// this also shows the message thread reads nothing being built or torn down.
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
 #include "support/TestHost.h"
