@@ -8,6 +8,7 @@ else()
 endif()
 
 set(VESK_LV2_URI "http://vesk.example.com/plugins/vesk")
+include(cmake/VeskLv2Wrapper.cmake)
 
 juce_add_plugin(Vesk
   PRODUCT_NAME "Vesk"

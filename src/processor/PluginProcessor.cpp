@@ -139,10 +139,17 @@ VeskAudioProcessor::VeskAudioProcessor()
     parameterState.state.addListener (this);
     factoryDefaultState = captureFullState();
     presetModified = false;
+
+    // Built: the message thread may now run the timers started on the way.
+    lifecycleLock.release();
 }
 
 VeskAudioProcessor::~VeskAudioProcessor()
 {
+    // A host may free the instance on its own thread while the message thread
+    // runs the parameter state's flush or one of our timers; they read what is
+    // torn down here, so they are let finish and kept out from now on.
+    lifecycleLock.hold();
     latencyReport.stop();
 
     if (mtsClient != nullptr)

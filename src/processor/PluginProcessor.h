@@ -36,6 +36,7 @@
 #include "engine/voice/VoiceEngineState.h"
 #include "processor/PrepareState.h"
 #include "processor/RealtimeAnnotations.h"
+#include "processor/LifecycleLock.h"
 #include "processor/RootMirrors.h"
 #include "processor/settings/RunSwitches.h"
 #include "processor/block/ControllerTable.h"
@@ -90,6 +91,10 @@ class VeskAudioProcessor : public juce::AudioProcessor,
                            private juce::AudioProcessorValueTreeState::Listener,
                            private juce::ValueTree::Listener
 {
+    // First of all members: the message thread stays out while the others are
+    // built, and from the start of the teardown until the last one is gone.
+    veskrun::LifecycleLock lifecycleLock;
+
 public:
     static constexpr int numTargets = 569;
     static constexpr int maxVoices = 272;
