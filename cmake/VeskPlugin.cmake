@@ -35,6 +35,22 @@ target_include_directories(Vesk PUBLIC "${CMAKE_SOURCE_DIR}/src")
 vesk_framework_sources_skip_pch()
 vesk_precompile(Vesk vesk_framework_headers.h)
 
+# In the fuzz build the signal code (voices, effects, the post chain, the
+# wavetable synthesis and its transforms, the audio analysis) keeps its
+# coverage counters but not the fuzzer's comparison tracing: that traces
+# integer comparisons only, which there are loop bounds and indices, never
+# input bytes, and it was most of what each fuzz input cost (every loaded
+# patch renders its tables) and what the unit tests cost in this build. The
+# readers of outside input among those folders keep it.
+if(VESK_FUZZ)
+  set(vesk_signal_sources ${VESK_SOURCES})
+  list(FILTER vesk_signal_sources INCLUDE REGEX
+       "/src/(engine/(voice|effects|post)|analysis/[a-z]+)/[^/]*\\.cpp$|/src/engine/wavetable/(Fft|RealFft|MipBuilder|TableRender|FrameSynth|FrameStages)\\.cpp$")
+  list(FILTER vesk_signal_sources EXCLUDE REGEX
+       "/(EqModel|SampleDecode|LoadSample|ResynthPlan|SampleAnalysis|BrightnessMseg)\\.cpp$")
+  set_source_files_properties(${vesk_signal_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+endif()
+
 find_library(MBEDTLS_LIB mbedtls REQUIRED)
 find_library(MBEDX509_LIB mbedx509 REQUIRED)
 find_library(MBEDCRYPTO_LIB mbedcrypto REQUIRED)
@@ -79,3 +95,15 @@ add_library(VeskLinked INTERFACE)
 target_link_libraries(VeskLinked INTERFACE Vesk)
 target_compile_definitions(VeskLinked INTERFACE $<TARGET_PROPERTY:Vesk,COMPILE_DEFINITIONS>)
 target_include_directories(VeskLinked INTERFACE $<TARGET_PROPERTY:Vesk,INCLUDE_DIRECTORIES>)
+
+# With RealtimeSanitizer the LV2 module's code calls into the sanitizer's
+# run-time, which is linked into programs only: the module leaves those
+# symbols to the program that loads it (the LV2 host check, and the
+# framework's helper that loads the module to write its description), and
+# those programs export them.
+if(VESK_RTSAN AND TARGET Vesk_LV2)
+  target_link_options(Vesk_LV2 PRIVATE "-Wl,-z,undefs")
+  if(TARGET juce_lv2_helper)
+    target_link_options(juce_lv2_helper PRIVATE "-Wl,--export-dynamic")
+  endif()
+endif()

@@ -48,7 +48,12 @@ for name in "${names[@]}"; do
   work="$build/fuzz-work/$name" crashes="$build/fuzz-crashes/$name"
   rm -rf "$crashes"; mkdir -p "$work" "$crashes"
   # The first folder collects new inputs; the seed corpus is only read.
-  "$binary" "${limit[@]}" -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
+  # Leaks are caught by LeakSanitizer's check when the run ends, over every
+  # input it ran: the targets keep one processor between inputs, so nearly
+  # every input ends with more allocations than frees and the fuzzer's own
+  # check after each input would re-run it with a scan of the whole heap,
+  # which was two thirds of what an input cost.
+  "$binary" "${limit[@]}" -detect_leaks=0 -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$work" "tests/fuzz/corpus/$name" >"$build/fuzz-$name.log" 2>&1 &
   pids+=("$!")
 done

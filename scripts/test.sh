@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test, stage by
 # stage, and prints how long each stage took:
-#   release  the release build (with the LV2 bundle loaded through a real LV2 host)
+#   release  the release build, with RealtimeSanitizer's checks built in
+#            (clang): every test, the LV2 bundle loaded through a real LV2
+#            host, and the audio entry points abort on any heap call, lock,
+#            wait or system call
 #   asan     the tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #            (clang, in the fuzz build: one build serves both stages)
 #   fuzz     every libFuzzer target for a bounded number of runs (clang)
-#   rtsan    the tests under RealtimeSanitizer (clang): the audio entry points
-#            abort on any heap call, lock, wait or system call
-#   tsan     the threaded tests under ThreadSanitizer
+#   tsan     the threaded tests under ThreadSanitizer (gcc, which also builds
+#            what scripts/run.sh builds)
 # usage: test.sh [stage...]   (default: all, in this order)
 # Sanitizer builds compile only the test binaries. Anything that needs a
 # display runs under Xvfb. The total time is checked against an hour: CI has
@@ -45,7 +47,6 @@ build_jobs() { echo "${VESK_BUILD_JOBS:-$(nproc)}"; }
 
 stage_folder() {
   case "$1" in
-    release) echo build ;;
     asan) echo build-fuzz ;;
     *) echo "build-$1" ;;
   esac
@@ -84,9 +85,17 @@ run_ctest() {
 symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
 sanitizer_common="symbolize=1${symbolizer:+:external_symbolizer_path=$symbolizer}"
 
+# RealtimeSanitizer changes nothing the code computes and checks nothing
+# outside the functions marked non-blocking, so the release build carries it:
+# one build runs the release tests, the LV2 host check (the host links its
+# run-time too) and the real-time checks.
 release() {
-  bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-  run_ctest build
+  CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DVESK_RTSAN=ON
+  export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
+  # The proof that the check is on must have run, not been compiled out.
+  run_ctest build-release -R "^RealtimeSanitizerDeathTest\\."
+  run_ctest build-release -E "^RealtimeSanitizerDeathTest\\."
+  unset RTSAN_OPTIONS
 }
 
 # The fuzz build already carries AddressSanitizer and UBSan through all the
@@ -101,16 +110,6 @@ asan() {
     run_ctest build-fuzz -E "^Lv2\\."
 }
 
-rtsan() {
-  CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-rtsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_RTSAN=ON \
-    -- vesk_tests vesk_fuzz_replays
-  export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
-  # The proof that the check is on must have run, not been compiled out.
-  run_ctest build-rtsan -R "^RealtimeSanitizerDeathTest\\."
-  run_ctest build-rtsan -E "^(Lv2|RealtimeSanitizerDeathTest)\\."
-  unset RTSAN_OPTIONS
-}
-
 # Tests that run threads against each other: the table generator and its
 # pickup, settings shared by two instances, the MIDI-learn poller, and a
 # host-state restore while the audio thread plays.
@@ -119,7 +118,9 @@ rtsan() {
 threaded_tests="^($(grep -E '^[A-Za-z0-9_]+$' tests/threaded-suites.txt | paste -sd '|'))\\."
 
 tsan() {
-  bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
+  # The stand-alone program and the renderer are built here too, so the
+  # compiler scripts/run.sh builds with builds all of it.
+  bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests Vesk_Standalone vesk_render
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:$sanitizer_common" \
     run_ctest build-tsan -R "$threaded_tests"
 }
@@ -131,10 +132,10 @@ fuzz() {
 }
 
 stages=("$@")
-((${#stages[@]})) || stages=(release asan fuzz rtsan tsan)
+((${#stages[@]})) || stages=(release asan fuzz tsan)
 for s in "${stages[@]}"; do
   case "$s" in
-    release|asan|rtsan|tsan|fuzz) ;;
+    release|asan|tsan|fuzz) ;;
     *) echo "test.sh: unknown stage $s" >&2; exit 2 ;;
   esac
 done

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace vesktest
 {
 namespace
@@ -157,5 +155,17 @@ void TestHost::restoreWith (const juce::NamedValueSet& rootProperties)
 void TestHost::pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool TestHost::pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        pumpMessages (10);
+    }
+    return true;
 }
 } // namespace vesktest

@@ -8,6 +8,9 @@
 
 class VeskAudioProcessor;
 
+/** The plug-in's factory, the one a host calls. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
 namespace vesktest
 {
 /** What a render collected: the audio of every block joined, and the MIDI
@@ -54,6 +57,9 @@ public:
 
     /** Runs the message loop for about this long, so timers and async updates fire. */
     static void pumpMessages (int milliseconds);
+    /** Runs the message loop until `done` says yes or timeoutMs passed; whether it did.
+        For waits on a timer, which a loaded machine can hold back well past its interval. */
+    static bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs);
 
     double sampleRate() const noexcept { return rate; }
     int blockSize() const noexcept { return block; }

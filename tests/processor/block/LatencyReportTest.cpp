@@ -36,7 +36,7 @@ TEST (LatencyReport, TheMessageThreadTimerPolls)
     veskblock::LatencyReport latency ([&reports] (int samples) { reports.push_back (samples); });
     latency.setWanted (300);
     EXPECT_TRUE (reports.empty()) << "setting only stores";
-    vesktest::TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
+    EXPECT_TRUE (vesktest::TestHost::pumpMessagesUntil ([&reports] { return ! reports.empty(); }, 10000));
     EXPECT_EQ (reports, std::vector<int> ({ 300 }));
 
     latency.stop();

@@ -9,8 +9,6 @@
 #include <cmath>
 #include <functional>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 using vesktest::TestHost;
 namespace measure = vesktest::measure;
 
