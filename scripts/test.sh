@@ -11,7 +11,7 @@
 #   tsan     the threaded tests under ThreadSanitizer (gcc, which also builds
 #            what scripts/run.sh builds)
 # usage: test.sh [stage...]   (default: all, in this order)
-# Sanitizer builds compile only the test binaries. Anything that needs a
+# The sanitizer builds compile only what their stage runs. Anything that needs a
 # display runs under Xvfb. The total time is checked against an hour: CI has
 # an hour and a half on a machine that may have only two cores.
 set -euo pipefail
