@@ -16,6 +16,17 @@
 option(VESK_TEST_BATCHES "Compile the test files in batches" ON)
 set(VESK_TEST_BATCH_SIZE 8 CACHE STRING "Test files per batch")
 
+# vesk_holds_tests(OUT_VAR SOURCE): whether SOURCE defines tests (a file
+# without them is a shared helper).
+function(vesk_holds_tests out_var source)
+  file(STRINGS "${source}" tests REGEX "^[ \t]*(TEST(_F|_P)?|INSTANTIATE_TEST_SUITE_P)[ \t]*\\(")
+  if(tests)
+    set(${out_var} ON PARENT_SCOPE)
+  else()
+    set(${out_var} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
 # vesk_test_batches(OUT_VAR ROOT SOURCES...): the sources to compile instead of
 # SOURCES (absolute paths under ROOT, which is on the include path).
 function(vesk_test_batches out_var root)
@@ -27,7 +38,7 @@ function(vesk_test_batches out_var root)
   set(result)
   set(batched)
   foreach(source IN LISTS sources)
-    file(STRINGS "${source}" tests REGEX "^[ \t]*(TEST(_F|_P)?|INSTANTIATE_TEST_SUITE_P)[ \t]*\\(")
+    vesk_holds_tests(tests "${source}")
     # A file with definitions of its own is compiled with them, on its own.
     get_source_file_property(own_definitions "${source}" COMPILE_DEFINITIONS)
     if(tests AND NOT own_definitions)
@@ -88,13 +99,6 @@ function(_vesk_write_batch out_var root index)
   set(file "${CMAKE_CURRENT_BINARY_DIR}/test-batches/batch_${index}.cpp")
   set(content "// Generated: the test files of one batch (cmake/VeskTestBatches.cmake).\n${headers}\n${body}")
   # Rewritten only when it changes, so configuring again rebuilds nothing.
-  if(EXISTS "${file}")
-    file(READ "${file}" old)
-  else()
-    set(old "")
-  endif()
-  if(NOT old STREQUAL content)
-    file(WRITE "${file}" "${content}")
-  endif()
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
   set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
