@@ -49,6 +49,20 @@ if(VESK_FUZZ)
   list(FILTER vesk_signal_sources EXCLUDE REGEX
        "/(EqModel|SampleDecode|LoadSample|ResynthPlan|SampleAnalysis|BrightnessMseg)\\.cpp$")
   set_source_files_properties(${vesk_signal_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  # No fuzz target reaches the editor (the preset library's readers aside),
+  # so its code carries no coverage hooks at all: they would only slow its
+  # compile and the editor tests that run in this build.
+  set(vesk_editor_sources ${VESK_SOURCES})
+  list(FILTER vesk_editor_sources INCLUDE REGEX "/src/ui/")
+  list(FILTER vesk_editor_sources EXCLUDE REGEX "/src/ui/presets/")
+  set_source_files_properties(${vesk_editor_sources} PROPERTIES COMPILE_OPTIONS "${VESK_NO_COVERAGE}")
+  # The framework's code keeps its coverage counters but no comparison
+  # tracing either: its text decoding, string pool and XML tokenizer compare
+  # every byte against constants, which was a third of what each input of a
+  # state-loading target cost, and it is our readers behind them whose
+  # comparisons the fuzzer has to solve.
+  file(GLOB vesk_framework_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+  set_source_files_properties(${vesk_framework_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
 endif()
 
 find_library(MBEDTLS_LIB mbedtls REQUIRED)

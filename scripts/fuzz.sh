@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang-22 with AddressSanitizer and UBSan) and
-# runs every one over its seed corpus, all at once, one process per target.
+# runs every one over its seed corpus, one process per target, as many at
+# once as there are build jobs (VESK_BUILD_JOBS, else the cores).
 #
 # usage: fuzz.sh [--runs N | --seconds S] [--build FOLDER] [Name...]
 #   --runs N      stop each target after N inputs (CI uses this)
@@ -24,7 +25,7 @@ while (($#)); do
     --runs) limit=(-runs="$2"); shift 2 ;;
     --seconds) limit=(-max_total_time="$2"); shift 2 ;;
     --build) build="$2"; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
@@ -40,8 +41,30 @@ export VESK_TESTING=1
 symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
 [[ -n "$symbolizer" ]] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
 
+# The targets that drive a whole processor (state loads, renders) run far
+# longer than the text readers: they start first, so the short ones fill the
+# last cores instead of one long run finishing alone.
+heavy=() light=()
+for name in "${names[@]}"; do
+  if grep -q -E "freshProcessor|FuzzTuning" "tests/fuzz/${name}Fuzz.cpp" 2>/dev/null; then heavy+=("$name"); else light+=("$name"); fi
+done
+names=("${heavy[@]}" "${light[@]}")
+
+# No more runs at once than there are cores for them: on a small machine a
+# crowd of them would stretch every input past its timeout.
+jobs="${VESK_BUILD_JOBS:-$(nproc)}"
+declare -A rc_of=()
+running=0
+finish_one() {
+  local done_pid rc=0
+  wait -n -p done_pid || rc=$?
+  rc_of[$done_pid]=$rc
+  running=$((running - 1))
+}
+
 pids=()
 for name in "${names[@]}"; do
+  while ((running >= jobs)); do finish_one; done
   lower="${name,,}"
   binary="$build/tests/${lower}_fuzz"
   [[ -x "$binary" ]] || { echo "fuzz: no target $name ($binary)" >&2; exit 2; }
@@ -56,13 +79,15 @@ for name in "${names[@]}"; do
   "$binary" "${limit[@]}" -detect_leaks=0 -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$work" "tests/fuzz/corpus/$name" >"$build/fuzz-$name.log" 2>&1 &
   pids+=("$!")
+  running=$((running + 1))
 done
+while ((running > 0)); do finish_one; done
 
 status=0
 printf '%-16s %12s %8s %8s %8s  %s\n' target executions cov corpus crashes result
 for i in "${!names[@]}"; do
   name="${names[$i]}"
-  rc=0; wait "${pids[$i]}" || rc=$?
+  rc="${rc_of[${pids[$i]}]}"
   log="$build/fuzz-$name.log"
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
   cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n1 | cut -d' ' -f2)"

@@ -65,16 +65,17 @@ double fundamentalHz (const juce::AudioBuffer<float>& audio, int channel, double
         return 0.0;
 
     const float* x = audio.getReadPointer (channel, start);
+    // Running sums of the squares give both energy terms of every lag at once.
+    std::vector<double> squares ((size_t) n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        squares[(size_t) i + 1] = squares[(size_t) i] + (double) x[i] * x[i];
     std::vector<double> r ((size_t) maxLag + 2, 0.0);
     for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
     {
-        double num = 0.0, e0 = 0.0, e1 = 0.0;
+        double num = 0.0;
         for (int i = 0; i + lag < n; ++i)
-        {
             num += (double) x[i] * x[i + lag];
-            e0 += (double) x[i] * x[i];
-            e1 += (double) x[i + lag] * x[i + lag];
-        }
+        const double e0 = squares[(size_t) (n - lag)], e1 = squares[(size_t) n] - squares[(size_t) lag];
         r[(size_t) lag] = e0 > 0.0 && e1 > 0.0 ? num / std::sqrt (e0 * e1) : 0.0;
     }
 

@@ -63,20 +63,25 @@ Stereo runLimiter (LimitModule& lim, Stereo s, const PostRackParams& params, boo
 /** The peak of the signal between samples: 16x band-limited interpolation. */
 float truePeak (const std::vector<float>& x)
 {
-    constexpr int phases = 16, half = 48;
+    constexpr int phases = 16, half = 48, taps = 2 * half;
+    // The windowed-sinc weights depend only on the phase and the tap, so they
+    // are worked out once rather than at every sample.
+    std::vector<double> weights ((size_t) (phases * taps));
+    for (int p = 0; p < phases; ++p)
+        for (int k = -half + 1; k <= half; ++k)
+        {
+            const double a = k - (double) p / phases;
+            const double sinc = a == 0.0 ? 1.0 : std::sin (juce::MathConstants<double>::pi * a) / (juce::MathConstants<double>::pi * a);
+            const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * a / half);
+            weights[(size_t) (p * taps + k + half - 1)] = sinc * w;
+        }
     float peak = 0.0f;
     for (size_t i = (size_t) half; i + half < x.size(); ++i)
         for (int p = 0; p < phases; ++p)
         {
             double v = 0.0;
-            const double frac = (double) p / phases;
             for (int k = -half + 1; k <= half; ++k)
-            {
-                const double a = k - frac;
-                const double sinc = a == 0.0 ? 1.0 : std::sin (juce::MathConstants<double>::pi * a) / (juce::MathConstants<double>::pi * a);
-                const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * a / half);
-                v += x[(size_t) ((int) i + k)] * sinc * w;
-            }
+                v += x[(size_t) ((int) i + k)] * weights[(size_t) (p * taps + k + half - 1)];
             peak = std::max (peak, (float) std::abs (v));
         }
     return peak;
