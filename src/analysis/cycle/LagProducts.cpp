@@ -2,6 +2,7 @@
 #include "analysis/cycle/DoubleRealFft.h"
 
 #include <array>
+#include <complex>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -20,8 +21,10 @@ int transformOrder (int n, int maxLag)
     return order;
 }
 
-/** Measured with the period benchmarks: one multiply-add of the direct sums
-    against one point of a transform pass (forward and inverse together). */
+/** The transform's time per point and pass (forward and inverse together)
+    in multiply-adds of the direct sums, fitted with the lag-sum benchmarks:
+    about 0.23 ns a multiply-add, 0.65 to 1.0 ns a point and pass from 2^11 to
+    2^14 points. */
 constexpr double transformCostPerPointAndPass = 3.5;
 
 bool transformIsCheaper (int n, int minLag, int maxLag)
@@ -65,21 +68,18 @@ void transformSums (const float* x, int n, int minLag, int maxLag, double* out)
 {
     const auto& fft = sharedTransform (transformOrder (n, maxLag));
     const int size = fft.size();
-    std::vector<double> data ((size_t) size + 2, 0.0);
+    std::vector<std::complex<double>> bins ((size_t) size / 2 + 1);
+    auto* data = reinterpret_cast<double*> (bins.data());
     for (int j = 0; j < n; ++j)
-        data[(size_t) j] = (double) x[j];
+        data[j] = (double) x[j];
 
-    fft.forward (data.data());
-    for (int k = 0; k <= size / 2; ++k)
-    {
-        const double re = data[(size_t) (2 * k)], im = data[(size_t) (2 * k + 1)];
-        data[(size_t) (2 * k)] = re * re + im * im;
-        data[(size_t) (2 * k + 1)] = 0.0;
-    }
-    fft.inverse (data.data());
+    fft.forward (data);
+    for (auto& bin : bins)
+        bin = bin.real() * bin.real() + bin.imag() * bin.imag(); // not std::norm, which squares a hypot
+    fft.inverse (data);
 
     for (int lag = minLag; lag <= maxLag; ++lag)
-        out[lag - minLag] = data[(size_t) lag];
+        out[lag - minLag] = data[lag];
 }
 } // namespace
 

@@ -14,8 +14,8 @@ enum class LagSums
     transform zero-pads x to a power of two of at least n + maxLag points, so
     no product wraps round, and runs in double precision: its sums agree with
     the direct ones to rounding, a few parts in 10^15 of Σ x². Past 2^30
-    points the sums are always direct. The transform allocates
-    its working buffer, and the tables of each transform size are built on
-    first use and kept for the life of the process. */
+    points the sums are always direct. The transform allocates its working
+    buffer, and the tables of each transform size are built on first use
+    and kept for the life of the process. */
 void lagProducts (const float* x, int n, int minLag, int maxLag, double* out, LagSums method = LagSums::cheaper);
 } // namespace VeskSampleImport
