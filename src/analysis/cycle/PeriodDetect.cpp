@@ -1,4 +1,5 @@
 #include "analysis/cycle/PeriodDetect.h"
+#include "analysis/cycle/LagProducts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,26 +18,21 @@ double detectPeriod (const float* x, int n, double sampleRate, float& confidence
     if (x == nullptr || minLag >= maxLag)
         return 0.0;
 
+    // Each lag's cross term first; the same array then holds the lag values.
+    const size_t lags = (size_t) (maxLag - minLag + 1);
+    std::vector<double> r (lags + (size_t) n + 1, 0.0);
+    lagProducts (x, n, minLag, maxLag, r.data());
+
     // Prefix sums of the squares give each lag's energy term at once:
     // Σ x[j]² over 0..n-L-1 plus Σ x[j]² over L..n-1.
-    std::vector<double> r ((size_t) (maxLag - minLag + 1) + (size_t) n + 1, 0.0);
-    double* squares = r.data() + (maxLag - minLag + 1);
+    double* squares = r.data() + lags;
     for (int j = 0; j < n; ++j)
         squares[j + 1] = squares[j] + (double) x[j] * (double) x[j];
 
     double best = 0.0;
     for (int lag = minLag; lag <= maxLag; ++lag)
     {
-        // Four running sums, so the products pipeline.
-        double sums[4] = {};
-        const int count = n - lag;
-        int j = 0;
-        for (; j + 4 <= count; j += 4)
-            for (int u = 0; u < 4; ++u)
-                sums[u] += (double) x[j + u] * (double) x[j + u + lag];
-        for (; j < count; ++j)
-            sums[0] += (double) x[j] * (double) x[j + lag];
-        const double cross = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        const double cross = r[(size_t) (lag - minLag)];
         const double energy = squares[n - lag] + (squares[n] - squares[lag]);
         const double value = energy > 1.0e-12 ? 2.0 * cross / energy : 0.0;
         r[(size_t) (lag - minLag)] = value;
@@ -44,7 +40,6 @@ double detectPeriod (const float* x, int n, double sampleRate, float& confidence
     }
     confidence = (float) best;
 
-    const size_t lags = (size_t) (maxLag - minLag + 1);
     if (best < (double) 0.6f || lags < 3)
         return 0.0;
 
