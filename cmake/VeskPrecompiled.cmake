@@ -36,9 +36,4 @@ if(VESK_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Without a timestamp the same header gives the same PCH, so the compiler
   # cache can serve the files built on it.
   add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
-  # The files built on a PCH name its header with the driver's own -include,
-  # which finds the .pch beside it. The compiler cache rewrites that path
-  # relative to the clone; one passed through -Xclang it cannot, so every
-  # clone in another folder missed the cache for every file.
-  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
 endif()
