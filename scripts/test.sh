@@ -36,7 +36,9 @@ report() {
   local total=$SECONDS
   echo "== stage times ($(build_jobs) build jobs, $(nproc) cores)"
   printf '   %s\n' "${timings[@]}"
-  printf '   %-8s %3dm%02ds\n' total $((total / 60)) $((total % 60))
+  children_cpu
+  printf '   %-8s %3dm%02ds %7d CPU-s\n' total $((total / 60)) $((total % 60)) "$cpu_now"
+  rm -f "$cpu_file"
   if ((total > 3600)); then
     echo "== warning: the whole check took over an hour; CI stops at an hour and a half" >&2
   fi
@@ -62,18 +64,30 @@ later_stage_shares() {
   return 1
 }
 
+# Sets cpu_now to the CPU seconds (user and system) used so far by every
+# finished child process. The builtin must run in this shell and write to a
+# file: in a pipe or a substitution it would run in a new process, which has
+# no children yet.
+cpu_file="$(mktemp)"
+children_cpu() {
+  times >"$cpu_file"
+  cpu_now="$(tail -n1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d\n", s }')"
+}
+
 stage() {
   local name="$1"; shift
-  local start=$SECONDS
+  local start=$SECONDS cpu_start
+  children_cpu; cpu_start=$cpu_now
   echo "== $name"
   "$@"
-  local took=$((SECONDS - start))
+  local took=$((SECONDS - start)) cpu
+  children_cpu; cpu=$((cpu_now - cpu_start))
   # A clean CI clone keeps no build between runs: each stage's folder goes
   # once it has passed and no later stage builds in it, so the builds never
   # fill the disk together.
   if [[ -n "${CI:-}" ]] && ! later_stage_shares "$name"; then rm -rf "$(stage_folder "$name")"; fi
-  timings+=("$(printf '%-8s %3dm%02ds' "$name" $((took / 60)) $((took % 60)))")
-  echo "== $name took ${took}s"
+  timings+=("$(printf '%-8s %3dm%02ds %7d CPU-s' "$name" $((took / 60)) $((took % 60)) "$cpu")")
+  echo "== $name took ${took}s (${cpu} CPU-s)"
 }
 
 run_ctest() {
