@@ -194,23 +194,60 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
 
 namespace
 {
-/** `run (FilterLaneRuns<width>())` in the widest lanes the processor runs. */
+/** `run (FilterBlockRuns<width, Block>(), count)` on the narrowest block
+    of lanes of type Group that holds count voices, so a few voices pay for
+    few lanes. */
+template <LaneWidth width, typename Group, typename Run>
+void onNarrowestBlockOf (int count, Run&& run) noexcept
+{
+    static_assert (filterLaneGroup == LaneBlock<4, Group>::width);
+    count = std::clamp (count, 0, filterLaneGroup);
+    if (count <= LaneBlock<1, Group>::width)
+        run (FilterBlockRuns<width, LaneBlock<1, Group>>(), count);
+    else if (count <= LaneBlock<2, Group>::width)
+        run (FilterBlockRuns<width, LaneBlock<2, Group>>(), count);
+    else
+        run (FilterBlockRuns<width, LaneBlock<4, Group>>(), count);
+}
+
+#if VESK_WIDE_LANES_AVX
+/** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one, two or
+    four side by side; a few voices take one AVX register, which runs them sooner. */
 template <typename Run>
-void inWidestLanes (Run&& run) noexcept
+void onNarrowestBlockWidest (int count, Run&& run) noexcept
+{
+    constexpr auto widest = LaneWidth::widest;
+    static_assert (filterSpanGroup == LaneBlock<4, HexaLanes>::width);
+    count = std::clamp (count, 0, filterSpanGroup);
+    if (count <= OctoLanes::width)
+        run (FilterBlockRuns<widest, LaneBlock<1, OctoLanes>>(), count);
+    else if (count <= HexaLanes::width)
+        run (FilterBlockRuns<widest, LaneBlock<1, HexaLanes>>(), count);
+    else if (count <= 2 * HexaLanes::width)
+        run (FilterBlockRuns<widest, LaneBlock<2, HexaLanes>>(), count);
+    else
+        run (FilterBlockRuns<widest, LaneBlock<4, HexaLanes>>(), count);
+}
+#endif
+
+/** onNarrowestBlockOf in the widest lanes the processor runs, for up to
+    filterLaneGroup voices (filterSpanGroup where sixteen-lane registers run). */
+template <typename Run>
+void onNarrowestBlock (int count, Run&& run) noexcept
 {
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
     {
-        run (FilterLaneRuns<LaneWidth::widest>());
+        onNarrowestBlockWidest (count, run);
         return;
     }
     if (wideLanesAvailable())
     {
-        run (FilterLaneRuns<LaneWidth::wide>());
+        onNarrowestBlockOf<LaneWidth::wide, OctoLanes> (count, run);
         return;
     }
 #endif
-    run (FilterLaneRuns<LaneWidth::narrow>());
+    onNarrowestBlockOf<LaneWidth::narrow, Lanes> (count, run);
 }
 
 /** A span's voices, all at once where sixteen-lane registers run them,
@@ -227,7 +264,7 @@ void inSpanGroups (int count, RunVoices&& run) noexcept
 
 void runLadderLanes (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
 {
-    inWidestLanes ([&] (auto runs) { runs.ladder (count, lanes, slope24, sampleRate, out); });
+    onNarrowestBlock (count, [&] (auto runs, int n) { runs.ladder (n, lanes, slope24, sampleRate, out); });
 }
 
 void runLadderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
@@ -235,8 +272,8 @@ void runLadderSpan (FilterInstanceState* const* states, int count, bool slope24,
                     LadderSpanWork& work) noexcept
 {
     inSpanGroups (count, [&] (int first, int n) {
-        inWidestLanes ([&] (auto runs) {
-            runs.ladderSpan (n, states + first, slope24, g + first, cutoffHz + first, resonance + first, in + first,
+        onNarrowestBlock (n, [&] (auto runs, int m) {
+            runs.ladderSpan (m, states + first, slope24, g + first, cutoffHz + first, resonance + first, in + first,
                              out + first, samples, stride, work);
         });
     });
@@ -250,7 +287,7 @@ bool isStateVariableType (int type) noexcept
 void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
                             float* out) noexcept
 {
-    inWidestLanes ([&] (auto runs) { runs.stateVariable (count, lanes, type, slope24, sampleRate, out); });
+    onNarrowestBlock (count, [&] (auto runs, int n) { runs.stateVariable (n, lanes, type, slope24, sampleRate, out); });
 }
 
 void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
@@ -258,8 +295,8 @@ void runStateVariableSpan (FilterInstanceState* const* states, int count, int ty
                            float* out, int samples, int stride) noexcept
 {
     inSpanGroups (count, [&] (int first, int n) {
-        inWidestLanes ([&] (auto runs) {
-            runs.stateVariableSpan (n, states + first, type, slope24, g + first, damping + first, cutoffHz + first,
+        onNarrowestBlock (n, [&] (auto runs, int m) {
+            runs.stateVariableSpan (m, states + first, type, slope24, g + first, damping + first, cutoffHz + first,
                                     resonance + first, in + first, out + first, samples, stride);
         });
     });

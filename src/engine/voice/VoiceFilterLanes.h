@@ -10,15 +10,14 @@
 
 namespace veskvoice
 {
-/** The lane forms of the filters in registers of one width: narrow runs
-    Lanes (SSE), wide the AVX OctoLanes, widest the AVX-512 HexaLanes (and
-    one AVX register for a few voices). Each takes the narrowest block of its
-    lanes that holds count voices, up to filterLaneGroup (filterSpanGroup in
-    the widest). Each width is compiled in a unit of its own, so the
-    compiler works on the widths side by side; VoiceFilter.cpp picks the
-    width the processor runs. */
-template <LaneWidth width>
-struct FilterLaneRuns
+/** The lane forms of the filters on one block of lanes, compiled as the
+    entries of one register width: narrow runs Lanes (SSE), wide the AVX
+    OctoLanes, widest the AVX-512 HexaLanes (and one AVX register for a few
+    voices). The blocks are compiled in units of their own, a few to a unit,
+    so the compiler works on them side by side; VoiceFilter.cpp picks the
+    width the processor runs and the narrowest block that holds the voices. */
+template <LaneWidth width, typename Block>
+struct FilterBlockRuns
 {
     static void ladder (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept;
     static void ladderSpan (int count, FilterInstanceState* const* states, bool slope24, const float* g,
@@ -31,10 +30,20 @@ struct FilterLaneRuns
                                    const float* in, float* out, int samples, int stride) noexcept;
 };
 
-extern template struct FilterLaneRuns<LaneWidth::narrow>;
+// VoiceFilterNarrow.cpp and VoiceFilterNarrowFour.cpp
+extern template struct FilterBlockRuns<LaneWidth::narrow, LaneBlock<1, Lanes>>;
+extern template struct FilterBlockRuns<LaneWidth::narrow, LaneBlock<2, Lanes>>;
+extern template struct FilterBlockRuns<LaneWidth::narrow, LaneBlock<4, Lanes>>;
 #if VESK_WIDE_LANES_AVX
-extern template struct FilterLaneRuns<LaneWidth::wide>;
-extern template struct FilterLaneRuns<LaneWidth::widest>;
+// VoiceFilterWide.cpp and VoiceFilterWideFour.cpp
+extern template struct FilterBlockRuns<LaneWidth::wide, LaneBlock<1, OctoLanes>>;
+extern template struct FilterBlockRuns<LaneWidth::wide, LaneBlock<2, OctoLanes>>;
+extern template struct FilterBlockRuns<LaneWidth::wide, LaneBlock<4, OctoLanes>>;
+// VoiceFilterWidest.cpp and VoiceFilterWidestFour.cpp
+extern template struct FilterBlockRuns<LaneWidth::widest, LaneBlock<1, OctoLanes>>;
+extern template struct FilterBlockRuns<LaneWidth::widest, LaneBlock<1, HexaLanes>>;
+extern template struct FilterBlockRuns<LaneWidth::widest, LaneBlock<2, HexaLanes>>;
+extern template struct FilterBlockRuns<LaneWidth::widest, LaneBlock<4, HexaLanes>>;
 #endif
 
 namespace filtercore
@@ -400,39 +409,6 @@ struct WidestEntry
 };
 #endif
 
-/** Runs `run` on the narrowest block of lanes of type Group that holds count voices, so a few voices pay for few lanes. */
-template <template <typename> class Run, typename Group, typename Entry, typename... Args>
-void onNarrowestBlockOf (int count, Args... args) noexcept
-{
-    static_assert (filterLaneGroup == LaneBlock<4, Group>::width);
-    count = std::clamp (count, 0, filterLaneGroup);
-    if (count <= LaneBlock<1, Group>::width)
-        Entry::template run<Run, LaneBlock<1, Group>> (count, args...);
-    else if (count <= LaneBlock<2, Group>::width)
-        Entry::template run<Run, LaneBlock<2, Group>> (count, args...);
-    else
-        Entry::template run<Run, LaneBlock<4, Group>> (count, args...);
-}
-
-#if VESK_WIDE_LANES_AVX
-/** onNarrowestBlockOf in AVX-512 registers of sixteen lanes, one, two or
-    four side by side; a few voices take one AVX register, which runs them sooner. */
-template <template <typename> class Run, typename... Args>
-void onNarrowestBlockWidest (int count, Args... args) noexcept
-{
-    static_assert (filterSpanGroup == LaneBlock<4, HexaLanes>::width);
-    count = std::clamp (count, 0, filterSpanGroup);
-    if (count <= OctoLanes::width)
-        WidestEntry::run<Run, LaneBlock<1, OctoLanes>> (count, args...);
-    else if (count <= HexaLanes::width)
-        WidestEntry::run<Run, LaneBlock<1, HexaLanes>> (count, args...);
-    else if (count <= 2 * HexaLanes::width)
-        WidestEntry::run<Run, LaneBlock<2, HexaLanes>> (count, args...);
-    else
-        WidestEntry::run<Run, LaneBlock<4, HexaLanes>> (count, args...);
-}
-#endif
-
 template <typename Block>
 struct LadderRun
 {
@@ -473,52 +449,66 @@ struct StateVariableRun
     }
 };
 
-/** onNarrowestBlockOf in the lanes of one width. */
-template <LaneWidth width, template <typename> class Run, typename... Args>
-void onNarrowestBlockIn (int count, Args... args) noexcept
+/** The entry a width's blocks are compiled in. */
+template <LaneWidth width>
+struct EntryOf
 {
+    using type = NarrowEntry;
+};
+
 #if VESK_WIDE_LANES_AVX
-    if constexpr (width == LaneWidth::widest)
-        onNarrowestBlockWidest<Run> (count, args...);
-    else if constexpr (width == LaneWidth::wide)
-        onNarrowestBlockOf<Run, OctoLanes, WideEntry> (count, args...);
-    else
+template <>
+struct EntryOf<LaneWidth::wide>
+{
+    using type = WideEntry;
+};
+
+template <>
+struct EntryOf<LaneWidth::widest>
+{
+    using type = WidestEntry;
+};
 #endif
-        onNarrowestBlockOf<Run, Lanes, NarrowEntry> (count, args...);
+
+template <LaneWidth width, template <typename> class Run, typename Block, typename... Args>
+void runInEntry (int count, Args... args) noexcept
+{
+    EntryOf<width>::type::template run<Run, Block> (count, args...);
 }
 } // namespace filtercore
 
-template <LaneWidth width>
-void FilterLaneRuns<width>::ladder (int count, const FilterLane* lanes, bool slope24, double sampleRate,
-                                    float* out) noexcept
+template <LaneWidth width, typename Block>
+void FilterBlockRuns<width, Block>::ladder (int count, const FilterLane* lanes, bool slope24, double sampleRate,
+                                            float* out) noexcept
 {
-    filtercore::onNarrowestBlockIn<width, filtercore::LadderRun> (count, lanes, slope24, sampleRate, out);
+    filtercore::runInEntry<width, filtercore::LadderRun, Block> (count, lanes, slope24, sampleRate, out);
 }
 
-template <LaneWidth width>
-void FilterLaneRuns<width>::ladderSpan (int count, FilterInstanceState* const* states, bool slope24, const float* g,
-                                        const float* cutoffHz, const float* resonance, const float* in, float* out,
-                                        int samples, int stride, LadderSpanWork& work) noexcept
+template <LaneWidth width, typename Block>
+void FilterBlockRuns<width, Block>::ladderSpan (int count, FilterInstanceState* const* states, bool slope24,
+                                                const float* g, const float* cutoffHz, const float* resonance,
+                                                const float* in, float* out, int samples, int stride,
+                                                LadderSpanWork& work) noexcept
 {
-    filtercore::onNarrowestBlockIn<width, filtercore::LadderSpanRun> (count, states, slope24, g, cutoffHz, resonance, in,
-                                                                      out, samples, stride, &work);
+    filtercore::runInEntry<width, filtercore::LadderSpanRun, Block> (count, states, slope24, g, cutoffHz, resonance, in,
+                                                                     out, samples, stride, &work);
 }
 
-template <LaneWidth width>
-void FilterLaneRuns<width>::stateVariable (int count, const FilterLane* lanes, int type, bool slope24,
-                                           double sampleRate, float* out) noexcept
+template <LaneWidth width, typename Block>
+void FilterBlockRuns<width, Block>::stateVariable (int count, const FilterLane* lanes, int type, bool slope24,
+                                                   double sampleRate, float* out) noexcept
 {
-    filtercore::onNarrowestBlockIn<width, filtercore::StateVariableRun> (count, lanes, type, slope24, sampleRate, out);
+    filtercore::runInEntry<width, filtercore::StateVariableRun, Block> (count, lanes, type, slope24, sampleRate, out);
 }
 
-template <LaneWidth width>
-void FilterLaneRuns<width>::stateVariableSpan (int count, FilterInstanceState* const* states, int type, bool slope24,
-                                               const float* g, const float* damping, const float* cutoffHz,
-                                               const float* resonance, const float* in, float* out, int samples,
-                                               int stride) noexcept
+template <LaneWidth width, typename Block>
+void FilterBlockRuns<width, Block>::stateVariableSpan (int count, FilterInstanceState* const* states, int type,
+                                                       bool slope24, const float* g, const float* damping,
+                                                       const float* cutoffHz, const float* resonance, const float* in,
+                                                       float* out, int samples, int stride) noexcept
 {
-    filtercore::onNarrowestBlockIn<width, filtercore::StateVariableSpanRun> (count, states, type, slope24, g, damping,
-                                                                             cutoffHz, resonance, in, out, samples,
-                                                                             stride);
+    filtercore::runInEntry<width, filtercore::StateVariableSpanRun, Block> (count, states, type, slope24, g, damping,
+                                                                            cutoffHz, resonance, in, out, samples,
+                                                                            stride);
 }
 } // namespace veskvoice
