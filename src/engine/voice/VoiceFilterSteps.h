@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/effects/Halfband2x.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceLanes.h"
+
+#include <algorithm>
+
+/** The steps of the filters written once for one voice (T float) and for
+    lanes of voices: the per-sample core and the lane forms both run them,
+    so a lane computes exactly what the core computes for its voice. */
+namespace veskvoice::filtercore
+{
+constexpr float pi = 3.14159265358979323846f;
+constexpr float sqrt2 = 1.4142135f;
+
+template <typename T>
+struct SvfOutOf
+{
+    T lp, bp, hp, notch;
+};
+
+/** What a trapezoidal state-variable step derives from its coefficient g and damping k. */
+template <typename T>
+struct SvfCoefficientsOf
+{
+    T a1, a2, a3, k;
+};
+
+template <typename T>
+VESK_LANES_INLINE SvfCoefficientsOf<T> svfCoefficientsOf (T g, T k) noexcept
+{
+    const T a1 = 1.0f / (1.0f + g * (g + k));
+    const T a2 = g * a1;
+    return { a1, a2, g * a2, k };
+}
+
+/** One trapezoidal state-variable step; m0 and m1 are the two integrator memories. */
+template <typename T>
+VESK_LANES_INLINE SvfOutOf<T> svfStepWith (T& m0, T& m1, T x, const SvfCoefficientsOf<T>& c) noexcept
+{
+    const T d = x - m1;
+    const T bp = c.a1 * m0 + c.a2 * d;
+    const T lp = m1 + c.a2 * m0 + c.a3 * d;
+    m0 = 2.0f * bp - m0;
+    m1 = 2.0f * lp - m1;
+    return { lp, bp, x - c.k * bp - lp, x - c.k * bp };
+}
+
+template <typename T>
+VESK_LANES_INLINE T pick (const SvfOutOf<T>& o, int type) noexcept
+{
+    switch (type)
+    {
+        case filterBp: return o.bp;
+        case filterHp: return o.hp;
+        case filterNotch: return o.notch;
+        default: return o.lp;
+    }
+}
+
+/** The coefficients of a state-variable filter's stages: at 12 dB one
+    stage with the damping, at 24 dB a first one damped by sqrt 2 and a
+    second with the damping. */
+template <typename T>
+struct StateVariableCoefficientsOf
+{
+    SvfCoefficientsOf<T> first, second;
+};
+
+template <typename T>
+VESK_LANES_INLINE StateVariableCoefficientsOf<T> stateVariableCoefficientsOf (bool slope24, T g, T damping, T sqrtTwo) noexcept
+{
+    StateVariableCoefficientsOf<T> c;
+    c.first = svfCoefficientsOf (g, slope24 ? sqrtTwo : damping);
+    c.second = slope24 ? svfCoefficientsOf (g, damping) : c.first; // unused at 12 dB
+    return c;
+}
+
+template <typename T>
+VESK_LANES_INLINE T stateVariableWith (T* stage1, T* stage2, T x, int type, bool slope24,
+                                       const StateVariableCoefficientsOf<T>& c) noexcept
+{
+    const T first = pick (svfStepWith (stage1[0], stage1[1], x, c.first), type);
+    return slope24 ? pick (svfStepWith (stage2[0], stage2[1], first, c.second), type) : first;
+}
+
+template <typename T>
+VESK_LANES_INLINE T stateVariableOf (T* stage1, T* stage2, T x, int type, bool slope24, T g, T damping, T sqrtTwo) noexcept
+{
+    return stateVariableWith (stage1, stage2, x, type, slope24, stateVariableCoefficientsOf (slope24, g, damping, sqrtTwo));
+}
+
+inline float smoothStep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
+
+/** Near the top of the range a lightly resonant low-pass fades to the dry
+    input, so a fully open filter really is transparent. */
+constexpr float openingCutoffHz = 16000.0f;
+
+inline float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexcept
+{
+    if (cutoffHz <= openingCutoffHz)
+        return y;
+    const float t = std::min ((cutoffHz - openingCutoffHz) / 4000.0f, 1.0f);
+    const float r = std::clamp ((resonance - 0.1f) * 5.0f, 0.0f, 1.0f);
+    const float d = smoothStep (t) * (1.0f - smoothStep (r));
+    return d > 0.0f ? y + (x - y) * d : y;
+}
+
+/** The input as it was the oversampling latency ago: the ladders open
+    toward this, so the dry share lines up with the filtered one instead of
+    combing with it. Without a line the input itself is used. */
+inline void feedDry (float* line, int& w, float x) noexcept
+{
+    line[w] = x;
+    w = (w + 1) & 31;
+}
+
+inline float delayedDry (float* line, int& w, float x) noexcept
+{
+    feedDry (line, w, x);
+    return line[(w - 1 - veskfx::Halfband2x::centre) & 31];
+}
+} // namespace veskvoice::filtercore
