@@ -14,18 +14,6 @@ namespace
 {
 using veskbench::msSince;
 
-void fillPlaySlots (VeskAudioProcessor& p)
-{
-    auto& pattern = p.getLivePattern();
-    pattern.length = VeskPlay::maxSteps;
-    for (int slot = 0; slot < 12; ++slot)
-    {
-        for (int step = 0; step < VeskPlay::maxSteps; ++step)
-            pattern.steps[(size_t) step] = { (step * 7 + slot) % 24, step % 5 == 4 };
-        p.playSlotCapture (slot, nullptr);
-    }
-}
-
 VeskAudioProcessor::LoadRequest requestFor (const juce::XmlElement& document, const juce::String& name)
 {
     VeskAudioProcessor::LoadRequest request;
@@ -41,7 +29,7 @@ void BM_LoadUndoHeavyState (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = std::make_unique<VeskAudioProcessor>();
     veskbench::loadHeavyPatch (*p, 500);
-    fillPlaySlots (*p);
+    veskbench::fillPlaySlots (*p);
     const auto heavy = p->captureFullState();
 
     using clock = std::chrono::steady_clock;

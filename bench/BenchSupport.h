@@ -99,6 +99,20 @@ inline void timeHeldNotes (benchmark::State& state, VeskAudioProcessor& p, int n
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[blockSize - 1]);
     });
 }
+/** Gives the live pattern 64 steps and captures it, each time with other
+    steps, into all twelve PLAY slots; the lanes go along as they are. */
+inline void fillPlaySlots (VeskAudioProcessor& p)
+{
+    auto& pattern = p.getLivePattern();
+    pattern.length = VeskPlay::maxSteps;
+    for (int slot = 0; slot < 12; ++slot)
+    {
+        for (int step = 0; step < VeskPlay::maxSteps; ++step)
+            pattern.steps[(size_t) step] = { (step * 7 + slot) % 24, step % 5 == 4 };
+        p.playSlotCapture (slot, nullptr);
+    }
+}
+
 /** Milliseconds since t0. */
 inline double msSince (std::chrono::steady_clock::time_point t0)
 {

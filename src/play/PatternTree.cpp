@@ -6,6 +6,8 @@
 #include "state/TreeValues.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace VeskPlay
@@ -72,22 +74,51 @@ void clampRange (int& lo, int& hi, int loMin, int loMax, int hiMax)
     hi = std::clamp (hi, lo, hiMax);
 }
 
-juce::String token (float v) { return floatToken (v); }
-juce::String token (std::int32_t v) { return juce::String (v); }
-juce::String token (bool v) { return v ? "1" : "0"; }
+/** The longest token: a float's six-decimal text ("-", 39 digits, point and
+    six decimals); every number fits the framework's own 48-character buffer. */
+constexpr size_t maxTokenChars = 48;
 
+/** Writes a finite value's six-decimal text with its trailing zeros and then
+    its point dropped, and returns the end. Fixed six-decimal text is exact
+    decimal rounding of the double, as the framework's String (double, 6,
+    false) writes it through a C-locale stream. */
+char* writeFiniteToken (char* out, double value)
+{
+    auto* end = std::to_chars (out, out + maxTokenChars, value, std::chars_format::fixed, 6).ptr;
+    while (end[-1] == '0')
+        --end;
+    return end[-1] == '.' ? end - 1 : end;
+}
+
+char* writeToken (char* out, float v)
+{
+    if (std::isfinite (v))
+        return writeFiniteToken (out, (double) v);
+    const auto text = floatToken (v);
+    return std::copy_n (text.toRawUTF8(), text.getNumBytesAsUTF8(), out);
+}
+
+char* writeToken (char* out, std::int32_t v) { return std::to_chars (out, out + maxTokenChars, v).ptr; }
+
+char* writeToken (char* out, bool v)
+{
+    *out = v ? '1' : '0';
+    return out + 1;
+}
+
+/** The values as one comma-separated text, built in one buffer. */
 template <typename T>
 juce::String joinTokens (const std::array<T, maxSteps>& values)
 {
-    juce::String text;
-    text.preallocateBytes (maxSteps * 10);
-    for (int i = 0; i < maxSteps; ++i)
+    std::array<char, maxSteps * (maxTokenChars + 1)> text;
+    auto* end = text.data();
+    for (size_t i = 0; i < values.size(); ++i)
     {
         if (i > 0)
-            text << ",";
-        text << token (values[(size_t) i]);
+            *end++ = ',';
+        end = writeToken (end, values[i]);
     }
-    return text;
+    return juce::String (text.data(), (size_t) (end - text.data()));
 }
 
 template <typename T>
@@ -178,10 +209,13 @@ LaneBounds laneBounds (LaneId lane) noexcept
 
 juce::String floatToken (float value)
 {
-    auto text = juce::String ((double) value, 6, false);
-    if (text.containsChar ('.'))
-        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
-    return text;
+    if (std::isfinite (value))
+    {
+        std::array<char, maxTokenChars> text;
+        return juce::String (text.data(), (size_t) (writeFiniteToken (text.data(), (double) value) - text.data()));
+    }
+    // "nan", "inf" and their negatives, as the framework writes them.
+    return juce::String ((double) value, 6, false);
 }
 
 juce::String csvFromLane (const Lane<float>& lane) { return csvOf (lane); }

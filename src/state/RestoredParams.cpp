@@ -19,7 +19,8 @@ juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml)
 
     // The root's own attributes are read by the framework, as every node's are.
     juce::XmlElement root (xml.getTagName());
-    for (int i = 0; i < xml.getNumAttributes(); ++i)
+    // Counting the attributes walks all of them: once, not on every step.
+    for (int i = 0, count = xml.getNumAttributes(); i < count; ++i)
         root.setAttribute (xml.getAttributeName (i), xml.getAttributeValue (i));
     auto tree = juce::ValueTree::fromXml (root);
 

@@ -41,13 +41,13 @@ double defaultPlainValue (const juce::RangedAudioParameter& p)
 
 void addMissingParams (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& params)
 {
-    auto present = paramIdsOf (tree);
+    // The ids present before: the filter 2 nodes added here are none of the others.
+    const auto present = paramIdsOf (tree);
     for (const auto& id : filter2ParamIds())
         if (! present.contains (id))
             if (auto* p = params.getParameter (id))
                 addParamNode (tree, id, defaultPlainValue (*p));
 
-    present = paramIdsOf (tree);
     for (auto* id : { "fxRez_scvoices", "fxRez_scrange", "fxRez_sclook", "fxRez_sccut" })
         if (! present.contains (id))
             if (auto* p = params.getParameter (id))

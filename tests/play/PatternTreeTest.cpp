@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace VeskPlay;
@@ -37,6 +38,32 @@ TEST (PatternTree, ValueTokens)
     flags.v[1] = true;
     EXPECT_EQ (tokens (csvFromLane (ints)).joinIntoString (",", 0, 2), "-3,0");
     EXPECT_EQ (tokens (csvFromLane (flags)).joinIntoString (",", 0, 3), "0,1,0");
+}
+
+TEST (PatternTree, FloatTokensAreTheFrameworksSixDecimalTextTrimmed)
+{
+    // Rounding at the sixth decimal both ways and to a new digit, ties, signed
+    // zeros, values past 2^63 and the float extremes, and the non-finite ones
+    // a lane can hold in memory.
+    const float cases[] = { 0.0f, -0.0f, 1.0f, -1.0f, 0.35f, 0.1f, 0.3f, 100.0f, 1.0e-7f, -1.0e-7f, 4.9e-7f, 5.1e-7f,
+                            -5.1e-7f, 0.0078125f, -0.0078125f, 0.9999995f, 0.99999994f, -0.9999996f, 9.9999995f,
+                            1.9999999f, 0.0000015f, 0.0000025f, 123456.789f, -123456.789f, 8388608.5f, 16777216.0f,
+                            1.0e12f, 9.3e18f, 1.0e30f, -1.0e30f, 3.4028235e38f, -3.4028235e38f, 1.17549435e-38f,
+                            1.4e-45f, -1.4e-45f, std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() };
+    Lane<float> lane;
+    juce::StringArray expected;
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        auto text = juce::String ((double) cases[i], 6, false);
+        if (text.containsChar ('.'))
+            text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+        EXPECT_EQ (floatToken (cases[i]), text) << i;
+        lane.v[i] = cases[i];
+        expected.add (text);
+    }
+    EXPECT_EQ (tokens (csvFromLane (lane)).joinIntoString (",", 0, (int) std::size (cases)), expected.joinIntoString (","));
 }
 
 TEST (PatternTree, GeneratorPairsAreWrittenOnlyAwayFromTheirDefaults)

@@ -1,9 +1,9 @@
 #include "processor/params/NumberText.h"
 
-#include <string>
-
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace veskparams
 {
@@ -69,8 +69,36 @@ int numberLength (const juce::String& s)
     return end;
 }
 
+namespace
+{
+/** Reads a plain decimal of at most 18 digits ("-12.5", ".25", "3.") whose
+    value is not zero. The framework hands such text unchanged to the C
+    library's correctly rounded reader, so from_chars, correctly rounded too,
+    reads the same double at a fraction of the cost. Zeros are left to the
+    framework: the sign it gives a zero depends on how the zero is spelt. */
+bool readPlainDecimal (const char* begin, const char* end, double& value)
+{
+    int digits = 0;
+    for (auto* c = begin != end && *begin == '-' ? begin + 1 : begin; c != end; ++c)
+    {
+        if (isDigit (*c))
+            ++digits;
+        else if (*c != '.')
+            return false;
+    }
+    if (digits == 0 || digits > 18)
+        return false;
+    const auto [stop, error] = std::from_chars (begin, end, value);
+    return error == std::errc() && stop == end && value != 0.0;
+}
+} // namespace
+
 double readDouble (const juce::String& text)
 {
+    const auto* raw = text.toRawUTF8();
+    if (double plain; readPlainDecimal (raw, raw + text.getNumBytesAsUTF8(), plain))
+        return plain;
+
     const auto in = text.toStdString();
     std::string out;
     out.reserve (in.size());
