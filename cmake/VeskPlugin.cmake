@@ -63,6 +63,10 @@ if(VESK_FUZZ)
   # comparisons the fuzzer has to solve.
   file(GLOB vesk_framework_sources "${JUCE_MODULES_DIR}/*/*.cpp")
   set_source_files_properties(${vesk_framework_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  # Its windowing and widgets, like our editor, no fuzz target reaches.
+  set_source_files_properties("${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp"
+                              "${JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp"
+                              PROPERTIES COMPILE_OPTIONS "${VESK_NO_COVERAGE}")
 endif()
 
 find_library(MBEDTLS_LIB mbedtls REQUIRED)
