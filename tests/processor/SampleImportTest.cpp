@@ -391,13 +391,49 @@ TEST_F (SampleImportTest, UnusableFilesChangeNothingAndSayWhy)
     EXPECT_EQ (host.saveState(), stateBefore);
 }
 
-TEST_F (SampleImportTest, SilentAndDcFilesImportWithFiniteValues)
+TEST_F (SampleImportTest, SoundlessFilesAreRefusedAndHugeSamplesAreBounded)
 {
-    for (const auto& [name, value] : { std::pair<const char*, float> { "silent.wav", 0.0f }, { "dc.wav", 0.5f } })
+    vesktest::setPlain (p(), "bright", 0.9f);
+    const auto second = (size_t) rate;
+    auto spiky = saw (220.0, 1.0, rate, 0.5f);
+    for (size_t i = 1000; i < spiky.size(); i += 4000)
+        spiky[i] = (i / 4000) % 2 == 0 ? 1.0e30f : std::numeric_limits<float>::infinity();
+
+    struct Case
     {
-        SCOPED_TRACE (name);
-        const auto result = import (write (name, { std::vector<float> ((size_t) rate, value) }));
-        EXPECT_TRUE (result.ok) << result.outcome.message;
+        const char* name;
+        juce::MemoryBlock bytes; // raw file; empty: the channels below are written
+        Channels channels;
+        const char* reason;      // words of the refusal; null: imported
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "silent.wav", {}, { std::vector<float> (second, 0.0f) }, "only silence or a constant level" });
+    cases.push_back ({ "dc.wav", {}, { std::vector<float> (second, 0.5f) }, "only silence or a constant level" });
+    cases.push_back ({ "nan.wav", {}, { std::vector<float> (second, std::numeric_limits<float>::quiet_NaN()) },
+                       "only silence or a constant level" });
+    cases.push_back ({ "channels.wav", withTone (wavHeader (65535, 44100, 0x7ffffff0, 0x7ffffff8), 4096), {},
+                       "The file has 65535 channels; at most 64 can be analysed." });
+    cases.push_back ({ "spikes.wav", {}, { spiky }, nullptr });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (c.name);
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE (writeAudio (file, c.channels, rate, 32));
+        else
+            ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        const auto stateBefore = host.saveState();
+        const auto result = import (file);
+        if (c.reason != nullptr)
+        {
+            EXPECT_FALSE (result.ok);
+            EXPECT_TRUE (result.outcome.message.contains (c.reason)) << result.outcome.message;
+            EXPECT_TRUE (host.saveState() == stateBefore) << "a refused file leaves the patch as it was";
+            continue;
+        }
+        ASSERT_TRUE (result.ok) << result.outcome.message;
         for (auto* param : p().getParameters())
             EXPECT_TRUE (std::isfinite (param->getValue()));
         for (const auto& cycle : p().drawnCycles)

@@ -41,6 +41,22 @@ float cleanSample (float x) noexcept
     return std::clamp (x, -decodeLimits::maxMagnitude, decodeLimits::maxMagnitude);
 }
 
+/** The channel count the header claims. The WAV reader widens the 16-bit
+    count field as a signed value, so a count of 32768 or more arrives as a
+    huge number; it is read back as the field holds it. */
+juce::int64 claimedChannels (const juce::AudioFormatReader& reader)
+{
+    const auto count = reader.numChannels;
+    if (count >= 0xffff8000u)
+        return (juce::int64) (count & 0xffffu);
+    return (juce::int64) count;
+}
+
+bool isSilent (const std::vector<float>& x)
+{
+    return std::all_of (x.begin(), x.end(), [] (float v) { return std::abs (v) < decodeLimits::silenceLevel; });
+}
+
 void removeMean (std::vector<float>& x)
 {
     if (x.empty())
@@ -57,12 +73,13 @@ void removeMean (std::vector<float>& x)
 bool decodeReader (juce::AudioFormatReader& reader, juce::int64 fileBytes, DecodedSample& out, juce::String& error)
 {
     out = {};
-    const int channels = (int) reader.numChannels;
-    if (channels < 1)
+    const auto claimed = claimedChannels (reader);
+    if (claimed < 1)
         return refuse (error, "The file has no audio channels.");
-    if (channels > decodeLimits::maxChannels)
-        return refuse (error, "The file has " + juce::String (channels) + " channels; at most "
+    if (claimed > decodeLimits::maxChannels)
+        return refuse (error, "The file has " + juce::String (claimed) + " channels; at most "
                                   + juce::String (decodeLimits::maxChannels) + " can be analysed.");
+    const int channels = (int) claimed;
 
     const double claimedRate = reader.sampleRate;
     if (! std::isfinite (claimedRate) || claimedRate < 0.0 || claimedRate > decodeLimits::maxSampleRate)
@@ -122,6 +139,10 @@ bool decodeReader (juce::AudioFormatReader& reader, juce::int64 fileBytes, Decod
     removeMean (decoded.mono);
     removeMean (decoded.left);
     removeMean (decoded.right);
+    // Silence, a constant level or samples that are all invalid would make a
+    // mute patch: nothing in them can be analysed.
+    if (isSilent (decoded.mono))
+        return refuse (error, "The file holds only silence or a constant level; there is no sound to analyse.");
     out = std::move (decoded);
     return true;
 }

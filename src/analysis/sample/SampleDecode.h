@@ -25,12 +25,14 @@ constexpr double maxSeconds = 60.0;           // only the start of a longer file
 constexpr int maxChannels = 64;
 constexpr int minSamples = 2048;
 constexpr int chunkSamples = 1 << 16;         // samples of all channels read per step
-constexpr float maxMagnitude = 65536.0f;      // larger float samples are clamped
+constexpr float maxMagnitude = 4.0f;          // float samples beyond 12 dB over full scale are clamped
+constexpr float silenceLevel = 1.0e-6f;       // a mix below this everywhere holds no sound
 } // namespace decodeLimits
 
 /** Checks the reader's header against the limits, then reads its first
     frames (at most 60 s) in bounded chunks straight into the mono mix and the
-    left and right copies. `fileBytes` bounds the frames of an uncompressed
+    left and right copies; a mix that is silent once its mean is removed is
+    refused. `fileBytes` bounds the frames of an uncompressed
     format by what the file can hold (-1: unknown). On refusal returns false,
     leaves `out` empty and says why in `error`. */
 bool decodeReader (juce::AudioFormatReader& reader, juce::int64 fileBytes, DecodedSample& out, juce::String& error);

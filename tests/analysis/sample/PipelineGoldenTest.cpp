@@ -267,12 +267,14 @@ TEST (PipelineGolden, SameFileGivesAnIdenticalRecord)
 
 TEST (PipelineGolden, DecodedFilesAreAlwaysAnalysedToTheEnd)
 {
-    // Silence, a handful of samples and a lone click decode fine and give a
-    // finished record with the stages' start values where they found nothing.
+    // A handful of samples and a lone click decode fine and give a finished
+    // record with the stages' start values where they found nothing.
     vesktest::TempFolder folder;
     std::vector<float> click (44100, 0.0f);
     click[20000] = 0.9f;
-    const Channels cases[] = { { std::vector<float> (44100, 0.0f) }, { std::vector<float> (3000, 0.25f) }, { click } };
+    auto handful = saw (220.0, 1.0, 44100, 0.25f);
+    handful.resize (3000);
+    const Channels cases[] = { { handful }, { click } };
     for (const auto& channels : cases)
     {
         const auto file = folder.file ("edge.wav");

@@ -27,33 +27,6 @@ struct Cycles
     }
 };
 
-/** A canonical 16-bit PCM WAV header with free channel count, rate, sizes. */
-juce::MemoryBlock wavHeader (int channels, juce::uint32 rate, juce::uint32 dataBytes, juce::uint32 riffSize, int bits = 16)
-{
-    juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    out.writeInt ((int) riffSize);
-    out.write ("WAVE", 4);
-    out.write ("fmt ", 4);
-    out.writeInt (16);
-    out.writeShort (1);
-    out.writeShort ((short) channels);
-    out.writeInt ((int) rate);
-    out.writeInt ((int) (rate * (juce::uint32) channels * (juce::uint32) bits / 8));
-    out.writeShort ((short) (channels * bits / 8));
-    out.writeShort ((short) bits);
-    out.write ("data", 4);
-    out.writeInt ((int) dataBytes);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock withSilence (juce::MemoryBlock block, size_t bytes)
-{
-    std::vector<char> zeros (bytes, 0);
-    block.append (zeros.data(), zeros.size());
-    return block;
-}
-
 /** Reports a sample rate of 0 and serves a ramp on one channel. */
 class RatelessReader : public juce::AudioFormatReader
 {
@@ -172,18 +145,17 @@ TEST (SampleDecode, LengthRateAndChannelCases)
         EXPECT_NEAR (20.0 * std::log10 (rms (decoded.right) / rms (decoded.left)), -6.02, 0.01);
         EXPECT_NEAR (rms (decoded.mono) / rms (decoded.left), 0.75, 1.0e-3);
     }
-    {   // A constant signal becomes silence and has no fundamental.
+    {   // A constant signal is silence once its mean is removed: nothing to analyse.
         const auto file = folder.file ("dc.wav");
         ASSERT_TRUE (writeAudio (file, { std::vector<float> (44100, 0.4f) }, 44100, 32));
         DecodedSample decoded;
         juce::String error;
-        ASSERT_TRUE (decodeSampleFile (file, decoded, error));
-        EXPECT_TRUE (std::all_of (decoded.mono.begin(), decoded.mono.end(), [] (float v) { return std::abs (v) < 1.0e-6f; }));
-        const auto info = loadSample (file, nullptr, nullptr);
-        EXPECT_TRUE (info.ok);
-        EXPECT_FALSE (info.pitched);
-        EXPECT_EQ (info.fundamentalHz, 0.0f);
-        EXPECT_EQ (info.holdTime, -1.0f);
+        EXPECT_FALSE (decodeSampleFile (file, decoded, error));
+        EXPECT_TRUE (decoded.mono.empty());
+        EXPECT_TRUE (error.contains ("only silence or a constant level")) << error;
+        Cycles cycles;
+        EXPECT_FALSE (loadSample (file, cycles.a.data(), cycles.b.data()).ok);
+        EXPECT_TRUE (cycles.untouched());
     }
 }
 
@@ -258,9 +230,9 @@ TEST (SampleDecode, HostileFilesAreRefusedWithAReasonOrReadWithinTheLimits)
     cases.push_back ({ "empty.wav", {}, "not a readable audio file" });
     cases.push_back ({ "cutheader.wav", cut (good, 30), "not a readable audio file" });
     // The data chunk claims two seconds but the file holds half a second.
-    cases.push_back ({ "cutdata.wav", withSilence (wavHeader (1, 44100, 176400, 176436), 44100), nullptr, 22072 });
-    cases.push_back ({ "riff.wav", withSilence (wavHeader (1, 44100, 8820, 0x7ffffff0), 8820), nullptr, 4410 });
-    cases.push_back ({ "channels.wav", withSilence (wavHeader (65535, 44100, 0x7ffffff0, 0x7ffffff8), 4096), "channels" });
+    cases.push_back ({ "cutdata.wav", withTone (wavHeader (1, 44100, 176400, 176436), 44100), nullptr, 22072 });
+    cases.push_back ({ "riff.wav", withTone (wavHeader (1, 44100, 8820, 0x7ffffff0), 8820), nullptr, 4410 });
+    cases.push_back ({ "channels.wav", withSilence (wavHeader (65535, 44100, 0x7ffffff0, 0x7ffffff8), 4096), "has 65535 channels" });
     cases.push_back ({ "rate.wav", withSilence (wavHeader (1, 4000000000u, 88200, 88236), 88200), "not a readable audio file" });
     cases.push_back ({ "rate400k.wav", withSilence (wavHeader (1, 400000, 88200, 88236), 88200), "sample rate" });
     cases.push_back ({ "text.wav", juce::MemoryBlock ("just some text, not audio at all", 32), "not a readable audio file" });

@@ -39,6 +39,44 @@ bool writeAudio (const juce::File& file, const Channels& channels, double sample
     return writer->writeFromFloatArrays (pointers.data(), (int) pointers.size(), (int) channels[0].size());
 }
 
+juce::MemoryBlock wavHeader (int channels, juce::uint32 rate, juce::uint32 dataBytes, juce::uint32 riffSize, int bits)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) riffSize);
+    out.write ("WAVE", 4);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) (rate * (juce::uint32) channels * (juce::uint32) bits / 8));
+    out.writeShort ((short) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock withSilence (juce::MemoryBlock block, size_t bytes)
+{
+    std::vector<char> zeros (bytes, 0);
+    block.append (zeros.data(), zeros.size());
+    return block;
+}
+
+juce::MemoryBlock withTone (juce::MemoryBlock block, size_t bytes)
+{
+    {
+        juce::MemoryOutputStream out (block, true);
+        for (size_t i = 0; i < bytes / 2; ++i)
+            out.writeShort ((short) ((i / 50) % 2 == 0 ? 8000 : -8000));
+        if (bytes % 2 != 0)
+            out.writeByte (0);
+    }
+    return block;
+}
+
 VeskSampleImport::Info analyseMono (const std::vector<float>& x, double sampleRate, juce::String& message)
 {
     vesktest::TempFolder folder;

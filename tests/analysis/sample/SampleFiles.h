@@ -17,6 +17,17 @@ using Channels = std::vector<std::vector<float>>;
     aiff, flac, ogg); `bits` 32 writes float samples where the format can. */
 bool writeAudio (const juce::File& file, const Channels& channels, double sampleRate, int bits = 24);
 
+/** A canonical PCM WAV header with free channel count, rate and sizes, for
+    files whose header says what no writer would write. */
+juce::MemoryBlock wavHeader (int channels, juce::uint32 rate, juce::uint32 dataBytes, juce::uint32 riffSize, int bits = 16);
+
+/** The block followed by `bytes` zero bytes. */
+juce::MemoryBlock withSilence (juce::MemoryBlock block, size_t bytes);
+
+/** The block followed by `bytes` bytes of 16-bit samples of a 441 Hz square
+    wave at 44.1 kHz, so that the data holds sound. */
+juce::MemoryBlock withTone (juce::MemoryBlock block, size_t bytes);
+
 /** Writes one channel of float samples to a temporary WAV file and runs the
     whole import analysis on it; `message` receives the reason of a failure. */
 VeskSampleImport::Info analyseMono (const std::vector<float>& x, double sampleRate, juce::String& message);
