@@ -1231,6 +1231,8 @@ private:
     int polyphonyLimit = 64;
     int preparedBlockSize = 512;
     double preparedSampleRate = 44100.0;
+    /** Set once the buffers are sized for a stream; until then a block is answered with silence. */
+    std::atomic<bool> preparedForPlay { false };
     double hostTempo = 120.0;
 
     VeskAudition::AuditionPlayer auditionPlayer;

@@ -6,6 +6,13 @@
 
 void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi) VESK_NONBLOCKING
 {
+    // A host that plays before preparing gets silence: nothing is sized yet.
+    if (! preparedForPlay.load (std::memory_order_acquire))
+    {
+        buffer.clear();
+        hostMidi.clear();
+        return;
+    }
     const veskmod::RoutingRemaps::BlockScope remapReaders (remaps);
     const int n = buffer.getNumSamples();
     const double rate = getSampleRate();

@@ -51,6 +51,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     // voices take a set, so its first notes never fade in from older tables.
     waitForPendingTablesOffline();
     tablePickup.prepare (fxRate);
+    preparedForPlay.store (true, std::memory_order_release);
 }
 
 void VeskAudioProcessor::prepareVoicePool (double rate, int block)

@@ -249,3 +249,19 @@ TEST (ProcessorPrepare, OfflineRenderTakesTheTablesOfAChangeMadeBeforePrepare)
     EXPECT_GE (h3, 0.0) << "the note sounds";
     EXPECT_LT (h3, 0.02);
 }
+
+TEST (ProcessorPrepare, BlocksBeforePrepareAreSilentAndPlayingStartsOncePrepared)
+{
+    // Some hosts run a block before they prepare; nothing is sized yet, so
+    // the answer is silence, never a stall or a read of unsized buffers.
+    TestHost host;
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    const auto early = host.renderSeconds (0.1);
+    EXPECT_EQ (vesktest::measure::rms (early.audio, 0, 0, early.audio.getNumSamples()), 0.0);
+
+    host.prepare (48000.0, 256);
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), host.samplesRendered());
+    const auto played = host.renderSeconds (0.3);
+    EXPECT_EQ (vesktest::measure::nonFiniteCount (played.audio), 0);
+    EXPECT_GT (vesktest::measure::rms (played.audio, 0, 4800, 4800), 1.0e-3);
+}

@@ -441,6 +441,10 @@ TEST_F (SampleImportTest, SoundlessFilesAreRefusedAndHugeSamplesAreBounded)
                 ASSERT_TRUE (std::isfinite (v));
         for (float v : p().refineSource.cycleA)
             ASSERT_TRUE (std::isfinite (v));
+        host.prepare (rate, 256);
+        const auto audio = playNote (57, 1.0);
+        EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+        EXPECT_GT (measure::rms (audio, 0, (int) (0.2 * rate), (int) (0.2 * rate)), 1.0e-3);
     }
 }
 

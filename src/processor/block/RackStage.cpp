@@ -52,6 +52,8 @@ void RackStage::process (veskfx::FxRack& rack, juce::AudioBuffer<float>& buffer,
 
     float* io[2] = { buffer.getWritePointer (0), channels > 1 ? buffer.getWritePointer (1) : nullptr };
     const int capacity = (int) mixRamp.size();
+    if (capacity < 1)
+        return;
     for (int start = 0; start < n; start += capacity)
     {
         const int len = juce::jmin (capacity, n - start);
