@@ -189,7 +189,7 @@ std::vector<float> adsrNote (double hz, double seconds, double sampleRate, doubl
 }
 
 std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, int kind, bool fourPole,
-                                const std::function<double (double)>& cutoffAt)
+                                const std::function<double (double)>& cutoffAt, double q)
 {
     std::vector<float> y = x;
     for (int section = 0; section < (fourPole ? 2 : 1); ++section)
@@ -198,7 +198,7 @@ std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, 
         for (size_t i = 0; i < y.size(); ++i)
         {
             const double w = 2.0 * pi * cutoffAt ((double) i / sampleRate) / sampleRate;
-            const double alpha = std::sin (w) / (2.0 * 0.7071), cw = std::cos (w);
+            const double alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
             double b0, b1, b2;
             if (kind == 0)
                 b0 = b2 = (1 - cw) / 2, b1 = 1 - cw;

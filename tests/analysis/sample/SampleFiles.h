@@ -42,9 +42,10 @@ std::vector<float> adsrNote (double hz, double seconds, double sampleRate, doubl
                              double holdEnd, double release);
 
 /** Filters x with a 12 dB biquad (or two for 24 dB) whose cutoff follows
-    `cutoffAt` (seconds -> Hz). `kind`: 0 low-pass, 2 high-pass, 3 notch. */
+    `cutoffAt` (seconds -> Hz), each section with quality `q` (0.7071 flat,
+    higher for a resonant peak). `kind`: 0 low-pass, 2 high-pass, 3 notch. */
 std::vector<float> sweepFilter (const std::vector<float>& x, double sampleRate, int kind, bool fourPole,
-                                const std::function<double (double)>& cutoffAt);
+                                const std::function<double (double)>& cutoffAt, double q = 0.7071);
 
 /** A sum of sines, one per (frequency in Hz, amplitude) pair. */
 std::vector<float> partials (const std::vector<std::pair<double, double>>& sines, double seconds, double sampleRate);

@@ -1,0 +1,84 @@
+#include "support/ImportAndPlay.h"
+
+#include "processor/PluginProcessor.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace vesktest
+{
+namespace
+{
+constexpr int blockSize = 256;
+
+double meanOfSounding (const std::vector<double>& track, const std::vector<double>& other)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (size_t i = 0; i < std::min (track.size(), other.size()); ++i)
+        if (track[i] > 0.0 && other[i] > 0.0)
+            sum += track[i], ++n;
+    return n > 0 ? sum / n : 0.0;
+}
+} // namespace
+
+bool timeOnTarget (double source, double render)
+{
+    if (source < 0.0 || render < 0.0)
+        return source < 0.0 && render < 0.0;
+    return std::abs (render - source) <= timeTargetRatio * source;
+}
+
+ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder)
+{
+    const double rate = sources::sourceRate;
+    ImportStanding standing;
+    standing.family = note.family;
+
+    const auto file = folder.getChildFile (juce::File::createLegalFileName (note.family) + ".wav");
+    if (! samples::writeAudio (file, note.channels, rate, 32))
+    {
+        standing.message = "the source file could not be written";
+        return standing;
+    }
+
+    TestHost host;
+    auto& p = host.vesk();
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, blockSize);
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    const auto started = std::chrono::steady_clock::now();
+    standing.imported = p.importSample (file, true, nullptr, &outcome);
+    standing.importSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    standing.message = outcome.message;
+    file.deleteFile();
+    if (! standing.imported)
+        return standing;
+
+    const auto held = (juce::int64) std::lround (note.heldSeconds() * rate);
+    host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), 0);
+    host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), held);
+    const auto render = host.renderSeconds (note.heldSeconds() + note.tailSeconds()).audio;
+    standing.nonFiniteSamples = measure::nonFiniteCount (render);
+
+    juce::AudioBuffer<float> source (1, (int) note.channels.front().size());
+    source.copyFrom (0, 0, note.channels.front().data(), source.getNumSamples());
+    const auto onset = (int) std::lround (note.onset * rate);
+    const measure::NoteSpan sourceSpan { onset, onset + (int) held }, renderSpan { 0, (int) held };
+
+    standing.sourceCents = measure::medianCents (source, rate, sourceSpan, note.keyHz());
+    standing.renderCents = measure::medianCents (render, rate, renderSpan, note.keyHz());
+    standing.source = measure::envelopeTimes (source, rate, sourceSpan, note.keyHz());
+    standing.render = measure::envelopeTimes (render, rate, renderSpan, note.keyHz());
+    const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan);
+    const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan);
+    standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);
+    standing.sourceCentroidHz = meanOfSounding (sourceCentroid, renderCentroid);
+    standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
+    standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),
+                                                       measure::logMelFrames (render, rate, renderSpan));
+    return standing;
+}
+} // namespace vesktest

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/ImportMeasures.h"
+#include "support/ImportSources.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+/** A source note against the patch imported from it: the note is written to
+    a file, imported into a fresh processor, played at its key for its held
+    time and let go, and both are measured by the same code. */
+namespace vesktest
+{
+/** What an imported patch must keep of its source: pitch within 3 cents,
+    envelope times within 15 % and the centroid over time within 10 %. */
+constexpr double pitchTargetCents = 3.0, timeTargetRatio = 0.15, centroidTargetRatio = 0.10;
+
+/** Whether a render's envelope time is on target: within 15 % of the
+    source's, or absent (-1) where the source's is. */
+bool timeOnTarget (double source, double render);
+
+struct ImportStanding
+{
+    juce::String family;
+    bool imported = false;
+    /** Why the import failed, when it did. */
+    juce::String message;
+    double importSeconds = 0.0;
+    int nonFiniteSamples = 0;
+
+    double sourceCents = 0.0, renderCents = 0.0;
+    measure::EnvelopeTimes source, render;
+    /** Mean centroid in Hz of the frames both sound in, and their mean relative difference. */
+    double sourceCentroidHz = 0.0, renderCentroidHz = 0.0, centroidError = 0.0;
+    double logMelDistance = 0.0;
+
+    double pitchError() const { return renderCents - sourceCents; }
+    bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }
+    bool centroidOnTarget() const { return centroidError <= centroidTargetRatio; }
+};
+
+ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder);
+} // namespace vesktest

@@ -1,0 +1,267 @@
+#include "support/ImportMeasures.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace vesktest::measure
+{
+namespace
+{
+constexpr double frameSeconds = 0.02;
+constexpr int fftOrder = 10, fftSize = 1 << fftOrder;
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const auto middle = v.begin() + (std::ptrdiff_t) (v.size() / 2);
+    std::nth_element (v.begin(), middle, v.end());
+    return *middle;
+}
+
+/** RMS level every millisecond from the note's start, over a centred window;
+    what lies before the start counts as silence. */
+struct LevelEnvelope
+{
+    std::vector<double> level;
+    int hop = 48;
+
+    LevelEnvelope (const juce::AudioBuffer<float>& audio, double sampleRate, int start, double keyHz)
+        : hop (std::max (1, (int) std::lround (0.001 * sampleRate)))
+    {
+        const int n = audio.getNumSamples();
+        const int window = std::max ((int) (0.005 * sampleRate), (int) std::ceil (2.0 * sampleRate / keyHz));
+        const float* x = audio.getReadPointer (0);
+        std::vector<double> squares ((size_t) n + 1, 0.0);
+        for (int i = 0; i < n; ++i)
+            squares[(size_t) i + 1] = squares[(size_t) i] + (i >= start ? (double) x[i] * x[i] : 0.0);
+        for (int centre = start; centre < n; centre += hop)
+        {
+            const int a = std::max (0, centre - window / 2), b = std::min (n, centre + window / 2);
+            level.push_back (std::sqrt ((squares[(size_t) b] - squares[(size_t) a]) / window));
+        }
+    }
+
+    int size() const { return (int) level.size(); }
+    static double seconds (int hops) { return hops * 0.001; }
+};
+
+/** The readings averaged over a centred run of `width` of them. */
+std::vector<double> smoothed (const std::vector<double>& v, int width)
+{
+    std::vector<double> out (v.size());
+    double sum = 0.0;
+    int count = 0, lo = 0, hi = 0;
+    for (int i = 0; i < (int) v.size(); ++i)
+    {
+        for (; hi < (int) v.size() && hi <= i + width / 2; ++hi, ++count)
+            sum += v[(size_t) hi];
+        for (; lo < i - width / 2; ++lo, --count)
+            sum -= v[(size_t) lo];
+        out[(size_t) i] = sum / count;
+    }
+    return out;
+}
+
+/** First index in [from, to) whose value passes `test`, or -1. */
+template <typename Test>
+int firstWhere (const std::vector<double>& v, int from, int to, Test&& test)
+{
+    for (int i = std::max (0, from); i < std::min (to, (int) v.size()); ++i)
+        if (test (v[(size_t) i]))
+            return i;
+    return -1;
+}
+
+std::vector<double> hannWindow (int n)
+{
+    std::vector<double> w ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        w[(size_t) i] = 0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / n);
+    return w;
+}
+
+/** The windowed DFT of the samples from `x` at one frequency. */
+std::complex<double> binAt (const float* x, const std::vector<double>& window, double hz, double sampleRate)
+{
+    const auto turn = std::polar (1.0, -6.283185307179586 * hz / sampleRate);
+    std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+    for (size_t i = 0; i < window.size(); ++i)
+    {
+        sum += phasor * ((double) x[i] * window[i]);
+        phasor *= turn;
+    }
+    return sum;
+}
+
+/** Frequency of the strongest partial within a semitone of `keyHz` in the
+    window from `x`: the strongest of a 10-cent grid, refined by how far its
+    phase turns over the next 256 samples. */
+double partialHz (const float* x, const std::vector<double>& window, double keyHz, double sampleRate)
+{
+    constexpr int advance = 256;
+    double best = 0.0, bestHz = 0.0;
+    for (int cents = -100; cents <= 100; cents += 10)
+    {
+        const double hz = keyHz * std::exp2 (cents / 1200.0);
+        if (const double m = std::abs (binAt (x, window, hz, sampleRate)); m > best)
+            best = m, bestHz = hz;
+    }
+    if (best <= 0.0)
+        return 0.0;
+    const double turned = std::arg (binAt (x + advance, window, bestHz, sampleRate)
+                                    * std::conj (binAt (x, window, bestHz, sampleRate)));
+    const double expected = 6.283185307179586 * bestHz * advance / sampleRate;
+    const double off = std::remainder (turned - expected, 6.283185307179586);
+    return bestHz + off * sampleRate / (6.283185307179586 * advance);
+}
+
+/** The magnitude spectrum of each 20 ms Hann-windowed frame from `start` to `end`. */
+template <typename PerFrame>
+void forEachFrame (const juce::AudioBuffer<float>& audio, double sampleRate, int start, int end, PerFrame&& perFrame)
+{
+    const int frame = (int) std::lround (frameSeconds * sampleRate);
+    juce::dsp::FFT fft (fftOrder);
+    std::vector<float> data ((size_t) fftSize * 2);
+    std::vector<double> magnitude ((size_t) fftSize / 2 + 1);
+    const float* x = audio.getReadPointer (0);
+    end = std::min (end, audio.getNumSamples());
+    for (int s = std::max (0, start); s + frame <= end; s += frame)
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        for (int i = 0; i < std::min (frame, fftSize); ++i)
+            data[(size_t) i] = x[s + i] * (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frame));
+        fft.performFrequencyOnlyForwardTransform (data.data(), true);
+        for (size_t k = 0; k < magnitude.size(); ++k)
+            magnitude[k] = data[k];
+        perFrame (magnitude, sampleRate / fftSize);
+    }
+}
+} // namespace
+
+EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
+{
+    EnvelopeTimes times;
+    const LevelEnvelope env (audio, sampleRate, span.start, keyHz);
+    const int off = (span.noteOff - span.start + env.hop / 2) / env.hop;
+    if (off <= 0 || off >= env.size())
+        return times;
+
+    // Peak and held level from the level averaged over 50 ms, so that a beat
+    // or a ripple does not stand for the note's peak.
+    const auto slow = smoothed (env.level, 50);
+    const auto peakAt = (int) (std::max_element (slow.begin(), slow.begin() + off) - slow.begin());
+    const double peak = slow[(size_t) peakAt], held = slow[(size_t) std::max (0, off - 25)];
+
+    const int t10 = firstWhere (env.level, 0, off, [peak] (double v) { return v >= 0.1 * peak; });
+    const int t90 = firstWhere (env.level, 0, off, [peak] (double v) { return v >= 0.9 * peak; });
+    if (t10 >= 0 && t90 >= 0)
+        times.attack = LevelEnvelope::seconds (t90 - t10);
+    if (peak > held * std::pow (10.0, 1.5 / 20.0))
+    {
+        const double target = held + 0.1 * (peak - held);
+        if (const int settled = firstWhere (slow, peakAt, off + 1, [target] (double v) { return v <= target; }); settled >= 0)
+            times.decay = LevelEnvelope::seconds (settled - peakAt);
+    }
+    if (const int down = firstWhere (env.level, off, env.size(), [held] (double v) { return v <= 0.1 * held; }); down >= 0)
+        times.release = LevelEnvelope::seconds (down - off);
+    return times;
+}
+
+double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
+{
+    constexpr int window = 4096, advance = 256;
+    const int held = span.noteOff - span.start, hop = (int) std::lround (0.02 * sampleRate);
+    const float* x = audio.getReadPointer (0);
+    const auto hann = hannWindow (window);
+    std::vector<double> cents;
+    for (int s = span.start + held / 4; s + window + advance <= std::min (span.noteOff, audio.getNumSamples()); s += hop)
+        if (const double hz = partialHz (x + s, hann, keyHz, sampleRate); hz > 0.0)
+            cents.push_back (1200.0 * std::log2 (hz / keyHz));
+    return median (cents);
+}
+
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span)
+{
+    std::vector<double> centroid, energy;
+    forEachFrame (audio, sampleRate, span.start, span.noteOff, [&] (const std::vector<double>& magnitude, double binHz) {
+        double weighted = 0.0, sum = 0.0, power = 0.0;
+        for (size_t k = 1; k < magnitude.size(); ++k)
+        {
+            weighted += k * binHz * magnitude[k];
+            sum += magnitude[k];
+            power += magnitude[k] * magnitude[k];
+        }
+        centroid.push_back (sum > 0.0 ? weighted / sum : 0.0);
+        energy.push_back (power);
+    });
+    const double loudest = energy.empty() ? 0.0 : *std::max_element (energy.begin(), energy.end());
+    for (size_t i = 0; i < centroid.size(); ++i)
+        if (energy[i] <= loudest * 1.0e-4)
+            centroid[i] = 0.0;
+    return centroid;
+}
+
+double centroidError (const std::vector<double>& source, const std::vector<double>& render)
+{
+    double sum = 0.0;
+    int frames = 0;
+    for (size_t i = 0; i < std::min (source.size(), render.size()); ++i)
+        if (source[i] > 0.0 && render[i] > 0.0)
+        {
+            sum += std::abs (render[i] / source[i] - 1.0);
+            ++frames;
+        }
+    return frames > 0 ? sum / frames : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span)
+{
+    constexpr int bands = 40;
+    const auto mel = [] (double hz) { return 2595.0 * std::log10 (1.0 + hz / 700.0); };
+    const auto hzOfMel = [] (double m) { return 700.0 * (std::pow (10.0, m / 2595.0) - 1.0); };
+    std::vector<double> edges (bands + 2);
+    for (int b = 0; b < bands + 2; ++b)
+        edges[(size_t) b] = hzOfMel (mel (30.0) + (mel (16000.0) - mel (30.0)) * b / (bands + 1));
+
+    std::vector<std::vector<double>> frames;
+    forEachFrame (audio, sampleRate, span.start, audio.getNumSamples(), [&] (const std::vector<double>& magnitude, double binHz) {
+        std::vector<double> db (bands);
+        for (int b = 0; b < bands; ++b)
+        {
+            const double lo = edges[(size_t) b], mid = edges[(size_t) b + 1], hi = edges[(size_t) b + 2];
+            double power = 0.0;
+            for (auto k = (size_t) std::ceil (lo / binHz); k < magnitude.size() && k * binHz < hi; ++k)
+            {
+                const double f = k * binHz, w = f < mid ? (f - lo) / (mid - lo) : (hi - f) / (hi - mid);
+                power += w * magnitude[k] * magnitude[k];
+            }
+            db[(size_t) b] = 10.0 * std::log10 (power + 1.0e-20);
+        }
+        frames.push_back (std::move (db));
+    });
+    return frames;
+}
+
+double logMelDistance (const std::vector<std::vector<double>>& source, const std::vector<std::vector<double>>& render)
+{
+    double loudest = -400.0;
+    for (const auto& frame : source)
+        for (auto v : frame)
+            loudest = std::max (loudest, v);
+    const double floor = loudest - 80.0;
+    double sum = 0.0;
+    int cells = 0;
+    for (size_t i = 0; i < std::min (source.size(), render.size()); ++i)
+        for (size_t b = 0; b < std::min (source[i].size(), render[i].size()); ++b)
+        {
+            sum += std::abs (std::max (source[i][b], floor) - std::max (render[i][b], floor));
+            ++cells;
+        }
+    return cells > 0 ? sum / cells : std::numeric_limits<double>::quiet_NaN();
+}
+} // namespace vesktest::measure

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+/** Measures of one played note (channel 0), for setting a source file and the
+    render of the patch imported from it side by side: each reads the note from
+    its start and knows its note-off, so the two are read by the same code. */
+namespace vesktest::measure
+{
+/** Where the note lies in the buffer, in samples: its start and its note-off. */
+struct NoteSpan
+{
+    int start = 0, noteOff = 0;
+};
+
+/** Times of the level envelope in seconds: the RMS over a window of two periods
+    of the key (5 ms at least), read every millisecond, and that level averaged
+    over 50 ms for the peak and the held level (25 ms before the note-off).
+    attack: from 10 % to 90 % of the peak.
+    decay: from the peak until 90 % of the fall to the held level is done; -1
+    where the peak stands less than 1.5 dB over the held level.
+    release: from the note-off until the level is 20 dB under the held level
+    (not a fitted time constant); -1 where it never gets there. */
+struct EnvelopeTimes
+{
+    double attack = 0.0, decay = -1.0, release = -1.0;
+};
+
+EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
+/** Median pitch against the key in cents over the sustain (a quarter of the
+    held time in, up to the note-off): the frequency of the strongest partial
+    within a semitone of the key, read every 20 ms from 4096 samples by the
+    turn of its phase; NaN when there is no reading. The fundamental partial
+    stands for the pitch, so an inharmonic note or a chord reads its lowest
+    partial and its root. */
+double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
+/** Spectral centroid in Hz of each 20 ms frame from the start to the
+    note-off; 0 in frames 40 dB or more under the loudest. */
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);
+
+/** Mean relative difference of the render's centroid from the source's over
+    the frames where both sound (NaN when there are none). */
+double centroidError (const std::vector<double>& source, const std::vector<double>& render);
+
+/** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
+    the start to the end of the buffer. */
+std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);
+
+/** Mean absolute difference in dB over the frames and bands both hold, each
+    band floored 80 dB under the source's loudest band energy. */
+double logMelDistance (const std::vector<std::vector<double>>& source, const std::vector<std::vector<double>>& render);
+} // namespace vesktest::measure

@@ -1,0 +1,329 @@
+#include "support/ImportSources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace vesktest::sources
+{
+namespace
+{
+constexpr double rate = sourceRate;
+constexpr double twoPi = 6.283185307179586;
+constexpr double leadSilence = 0.1;
+
+using Gain = std::function<double (double)>;
+
+double midiHz (double note) { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
+double centsRatio (double cents) { return std::exp2 (cents / 1200.0); }
+
+/** One band-limited period in a fine table: harmonic k at `amplitudeOf (k)`,
+    only those that stay below 0.45 x the rate when played at `highestHz`. */
+class Wave
+{
+public:
+    Wave (const std::function<double (int)>& amplitudeOf, double highestHz) : table (size + 1, 0.0f)
+    {
+        const int harmonics = std::max (1, (int) (0.45 * rate / highestHz));
+        for (int k = 1; k <= harmonics; ++k)
+            if (const double a = amplitudeOf (k); a != 0.0)
+                for (int i = 0; i <= size; ++i)
+                    table[(size_t) i] += (float) (a * std::sin (twoPi * k * i / size));
+    }
+
+    /** The wave at `hz` times `ratioAt (seconds)`, from `phase` (0..1) on, added into `out`. */
+    void addInto (std::vector<float>& out, double hz, float level, const Gain& ratioAt = {}, double phase = 0.0) const
+    {
+        double p = phase * size;
+        for (size_t n = 0; n < out.size(); ++n)
+        {
+            const int i = (int) p;
+            const auto f = (float) (p - i);
+            out[n] += level * (table[(size_t) i] + f * (table[(size_t) i + 1] - table[(size_t) i]));
+            p += hz * (ratioAt ? ratioAt ((double) n / rate) : 1.0) / rate * size;
+            while (p >= size)
+                p -= size;
+        }
+    }
+
+private:
+    static constexpr int size = 8192;
+    std::vector<float> table;
+};
+
+double sawHarmonic (int k) { return 1.0 / k; }
+double squareHarmonic (int k) { return (k % 2) == 1 ? 1.0 / k : 0.0; }
+
+/** The level of a note held for `held` seconds: a linear attack, a fall to
+    `sustain` (linear over `decay`, or exponential reaching 10 % of the fall
+    at `decay`), and after the note-off an exponential release that is 20 dB
+    down `release` seconds later. */
+struct Envelope
+{
+    double attack = 0.01, decay = 0.0, sustain = 1.0, release = 0.2;
+    bool exponentialDecay = false;
+
+    double held (double t) const
+    {
+        if (t < attack)
+            return t / attack;
+        const double d = t - attack;
+        if (decay <= 0.0)
+            return 1.0;
+        if (exponentialDecay)
+            return sustain + (1.0 - sustain) * std::pow (10.0, -d / decay);
+        return d >= decay ? sustain : 1.0 - (1.0 - sustain) * d / decay;
+    }
+
+    double at (double t, double heldFor) const
+    {
+        return t < heldFor ? held (t) : held (heldFor) * std::pow (10.0, -(t - heldFor) / release);
+    }
+};
+
+/** What a recipe needs: its name, key, held time and envelope. */
+struct Recipe
+{
+    juce::String family;
+    int midiNote = 60;
+    double fineCents = 0.0, held = 1.2;
+    Envelope envelope;
+    double lead = leadSilence;
+    /** The decay the note makes, where the body's own ringing makes it (seconds to 10 %). */
+    double bodyDecay = 0.0;
+};
+
+/** Room after the note-off for the release to fall 50 dB, and a little silence. */
+double tailFor (const Recipe& r) { return 2.5 * r.envelope.release + 0.15; }
+
+int samplesOf (double seconds) { return (int) std::lround (seconds * rate); }
+
+/** Shapes the body by the envelope, scales it to a peak of 0.5, puts the
+    lead silence before it and records the facts. */
+SourceNote finish (const Recipe& r, std::vector<float> body, double lead)
+{
+    for (size_t n = 0; n < body.size(); ++n)
+        body[n] *= (float) r.envelope.at ((double) n / rate, r.held);
+    float peak = 0.0f;
+    for (auto v : body)
+        peak = std::max (peak, std::abs (v));
+    for (auto& v : body)
+        v *= peak > 0.0f ? 0.5f / peak : 0.0f;
+
+    std::vector<float> x ((size_t) samplesOf (lead), 0.0f);
+    x.insert (x.end(), body.begin(), body.end());
+
+    SourceNote note;
+    note.family = r.family + (lead < r.lead ? " @0" : "");
+    note.channels = { std::move (x) };
+    note.midiNote = r.midiNote;
+    note.fineCents = r.fineCents;
+    note.onset = lead;
+    note.attack = r.envelope.attack;
+    note.decay = r.bodyDecay > 0.0 ? r.bodyDecay : r.envelope.decay;
+    note.release = r.envelope.release;
+    note.noteOff = lead + r.held;
+    return note;
+}
+
+std::vector<float> silenceFor (const Recipe& r) { return std::vector<float> ((size_t) samplesOf (r.held + tailFor (r)), 0.0f); }
+
+double hzOf (const Recipe& r) { return midiHz (r.midiNote) * centsRatio (r.fineCents); }
+
+using Body = std::function<std::vector<float> (const Recipe&)>;
+
+std::vector<float> sawBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave (sawHarmonic, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** Saw and square together, through a closed low-pass that snaps shut after the pluck. */
+std::vector<float> pluckBassBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return sawHarmonic (k) + 0.6 * squareHarmonic (k); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return samples::sweepFilter (x, rate, 0, true, [] (double t) { return 250.0 + 2500.0 * std::exp (-t / 0.12); });
+}
+
+std::vector<float> slowPadBody (const Recipe& r)
+{
+    return samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 1200.0; });
+}
+
+/** Three saws a few cents apart, starting in phase. */
+std::vector<float> brightLeadBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (6.0));
+    for (const double cents : { 0.0, 6.0, -6.0 })
+        wave.addInto (x, hz * centsRatio (cents), 1.0f);
+    return x;
+}
+
+std::vector<float> organBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return k <= 9 ? squareHarmonic (k) : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** A resonant 24 dB low-pass rising from the fundamental to 2 kHz over 1.4 s, then holding. */
+std::vector<float> filterSweepBody (const Recipe& r)
+{
+    const double f0 = hzOf (r);
+    return samples::sweepFilter (sawBody (r), rate, 0, true,
+                                 [f0] (double t) { return f0 * std::pow (2000.0 / f0, std::min (t, 1.4) / 1.4); }, 2.0);
+}
+
+/** Inharmonic modes, the higher ringing shorter. */
+std::vector<float> bellBody (const Recipe& r)
+{
+    const double f0 = hzOf (r);
+    std::vector<samples::RingingMode> modes;
+    const double ratios[] = { 1.0, 2.76, 5.40, 8.93, 13.34 }, levels[] = { 1.0, 0.6, 0.4, 0.25, 0.15 },
+                 t60s[] = { 4.0, 2.5, 1.6, 1.0, 0.7 };
+    for (int m = 0; m < 5; ++m)
+        modes.push_back ({ f0 * ratios[m], 0.3 * levels[m], t60s[m] });
+    return samples::ringingModes (modes, r.held + tailFor (r), rate, 0);
+}
+
+std::vector<float> subBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return k == 1 ? 1.0 : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** A saw whose 5.5 Hz vibrato of 30 cents fades in from 0.5 s to 0.8 s. */
+std::vector<float> vibratoLeadBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const auto ratioAt = [] (double t) {
+        const double depth = 30.0 * std::clamp ((t - 0.5) / 0.3, 0.0, 1.0);
+        return centsRatio (depth * std::sin (twoPi * 5.5 * std::max (0.0, t - 0.5)));
+    };
+    Wave (sawHarmonic, hzOf (r) * centsRatio (30.0)).addInto (x, hzOf (r), 1.0f, ratioAt);
+    return x;
+}
+
+/** Seven saws spread over 30 cents, each from its own phase, under a soft low-pass. */
+std::vector<float> unisonPadBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (15.0));
+    for (int v = 0; v < 7; ++v)
+        wave.addInto (x, hz * centsRatio (-15.0 + 5.0 * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    return samples::sweepFilter (x, rate, 0, false, [] (double) { return 3000.0; });
+}
+
+/** A major triad of saws on the key. */
+std::vector<float> chordBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    for (const auto [step, phase] : { std::pair { 0, 0.0 }, { 4, 0.4 }, { 7, 0.75 } })
+    {
+        const double hz = midiHz (r.midiNote + step);
+        Wave (sawHarmonic, hz).addInto (x, hz, 1.0f, {}, phase);
+    }
+    return x;
+}
+
+/** Soft harmonics with a small, slightly uneven vibrato from the start. */
+std::vector<float> naturalVibratoBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const auto ratioAt = [] (double t) {
+        return centsRatio (12.0 * std::sin (twoPi * 5.2 * t + 0.4 * std::sin (twoPi * 0.7 * t)));
+    };
+    Wave ([] (int k) { return std::pow (k, -1.3); }, hzOf (r) * centsRatio (12.0)).addInto (x, hzOf (r), 1.0f, ratioAt);
+    return x;
+}
+
+/** Steeply falling harmonics with breath noise between them. */
+std::vector<float> breathyBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return std::pow (k, -2.0); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, 0.25f, 7), rate, 0, false,
+                                              [] (double) { return 4000.0; });
+    for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
+        x[n] += breath[n];
+    return x;
+}
+
+/** A saw whose low-pass opens from 700 Hz to 2.5 kHz while it is held. */
+std::vector<float> bowedBody (const Recipe& r)
+{
+    const double held = r.held;
+    return samples::sweepFilter (sawBody (r), rate, 0, false,
+                                 [held] (double t) { return 700.0 * std::pow (2500.0 / 700.0, std::min (t, held) / held); });
+}
+
+std::vector<float> struckBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return std::pow (k, -1.2); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
+{
+    return { attack, decay, sustain, release, exponential };
+}
+
+struct Family
+{
+    Recipe recipe;
+    Body body;
+};
+
+std::vector<Family> families()
+{
+    Recipe bell { "bell", 72, 0.0, 1.5, envelope (0.001, 0.0, 1.0, 0.5) };
+    bell.bodyDecay = 4.0 / 3.0;
+    Recipe onset { "10 ms onset", 64, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.15) };
+    onset.lead = 0.3;
+    return {
+        { { "plucked bass", 36, 0.0, 1.0, envelope (0.003, 0.4, 0.35, 0.12, true) }, pluckBassBody },
+        { { "slow pad", 60, 0.0, 1.6, envelope (1.0, 0.0, 1.0, 0.8) }, slowPadBody },
+        { { "bright lead", 69, 0.0, 1.4, envelope (0.01, 0.8, 0.6, 0.2) }, brightLeadBody },
+        { { "organ", 57, 0.0, 1.2, envelope (0.005, 0.0, 1.0, 0.01) }, organBody },
+        { { "filter sweep", 45, 0.0, 1.8, envelope (0.01, 0.0, 1.0, 0.2) }, filterSweepBody },
+        { bell, bellBody },
+        { { "sub", 33, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.1) }, subBody },
+        { { "vibrato lead", 64, 0.0, 1.6, envelope (0.02, 0.0, 1.0, 0.2) }, vibratoLeadBody },
+        { { "unison pad", 57, 0.0, 1.6, envelope (0.4, 0.0, 1.0, 0.6) }, unisonPadBody },
+        { { "chord", 60, 0.0, 1.4, envelope (0.02, 0.0, 1.0, 0.3) }, chordBody },
+        { { "natural vibrato", 62, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.25) }, naturalVibratoBody },
+        { { "breathy tone", 67, 0.0, 1.4, envelope (0.08, 0.0, 1.0, 0.3) }, breathyBody },
+        { { "bowed brightening", 55, 0.0, 1.6, envelope (0.15, 0.0, 1.0, 0.3) }, bowedBody },
+        { { "15 cents sharp", 60, 15.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, sawBody },
+        { onset, sawBody },
+        { { "struck decay", 48, 0.0, 1.2, envelope (0.002, 1.0, 0.0, 0.15, true) }, struckBody },
+    };
+}
+} // namespace
+
+double SourceNote::keyHz() const { return midiHz (midiNote); }
+
+std::vector<SourceNote> importFamilies()
+{
+    std::vector<SourceNote> notes;
+    const auto all = families();
+    for (const bool fromFirstSample : { false, true })
+        for (const auto& f : all)
+            notes.push_back (finish (f.recipe, f.body (f.recipe), fromFirstSample ? 0.0 : f.recipe.lead));
+    return notes;
+}
+
+SourceNote threeSecondNote()
+{
+    Recipe r { "3 s saw", 57, 0.0, 2.475, envelope (0.01, 0.0, 1.0, 0.15) };
+    r.lead = 0.0;
+    return finish (r, sawBody (r), 0.0);
+}
+} // namespace vesktest::sources

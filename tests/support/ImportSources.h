@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analysis/sample/SampleFiles.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** Source notes for importing a whole patch from one played note: one per
+    family of sound, each made here from its recipe, with the facts of how it
+    was made. 48 kHz mono. */
+namespace vesktest::sources
+{
+constexpr double sourceRate = 48000.0;
+
+struct SourceNote
+{
+    juce::String family;
+    samples::Channels channels;
+    int midiNote = 60;
+    /** The note's own tuning against its key, in cents. */
+    double fineCents = 0.0;
+    /** Seconds of silence before the note starts (0: it starts at the file's first sample). */
+    double onset = 0.0;
+    /** The envelope as made, in seconds (decay 0: none; the level holds after the attack). */
+    double attack = 0.0, decay = 0.0, release = 0.0;
+    /** When the note is let go, in seconds into the file. */
+    double noteOff = 0.0;
+
+    double keyHz() const;
+    double seconds() const { return (double) channels.front().size() / sourceRate; }
+    /** How long the key is held: from the note's start to its note-off. */
+    double heldSeconds() const { return noteOff - onset; }
+    /** What follows the note-off in the file. */
+    double tailSeconds() const { return seconds() - noteOff; }
+};
+
+/** Every family, first after a short silence, then each again starting at
+    the file's first sample (its name ending in " @0"). */
+std::vector<SourceNote> importFamilies();
+
+/** A plain saw note 3 s long, for timing the import. */
+SourceNote threeSecondNote();
+} // namespace vesktest::sources
