@@ -152,14 +152,15 @@ std::vector<float> slowPadBody (const Recipe& r)
     return samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 1200.0; });
 }
 
-/** Three saws a few cents apart, starting in phase. */
+/** A saw with two quieter ones a few cents either side, all starting in
+    phase: quiet enough that their beating stays shallower than the sag. */
 std::vector<float> brightLeadBody (const Recipe& r)
 {
     auto x = silenceFor (r);
     const double hz = hzOf (r);
     const Wave wave (sawHarmonic, hz * centsRatio (6.0));
-    for (const double cents : { 0.0, 6.0, -6.0 })
-        wave.addInto (x, hz * centsRatio (cents), 1.0f);
+    for (const auto [cents, level] : { std::pair { 0.0, 1.0f }, { 6.0, 0.3f }, { -6.0, 0.3f } })
+        wave.addInto (x, hz * centsRatio (cents), level);
     return x;
 }
 
