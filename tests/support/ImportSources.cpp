@@ -12,7 +12,8 @@ constexpr double rate = sourceRate;
 constexpr double twoPi = 6.283185307179586;
 constexpr double leadSilence = 0.1;
 
-using Gain = std::function<double (double)>;
+/** A value over time: seconds -> value. */
+using TimeCurve = std::function<double (double)>;
 
 double midiHz (double note) { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
 double centsRatio (double cents) { return std::exp2 (cents / 1200.0); }
@@ -32,7 +33,7 @@ public:
     }
 
     /** The wave at `hz` times `ratioAt (seconds)`, from `phase` (0..1) on, added into `out`. */
-    void addInto (std::vector<float>& out, double hz, float level, const Gain& ratioAt = {}, double phase = 0.0) const
+    void addInto (std::vector<float>& out, double hz, float level, const TimeCurve& ratioAt = {}, double phase = 0.0) const
     {
         double p = phase * size;
         for (size_t n = 0; n < out.size(); ++n)
