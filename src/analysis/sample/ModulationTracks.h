@@ -41,18 +41,27 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
                                  double f0);
 
 /** The level, brightness and pitch modulation of the held frames first..last
-    (inclusive) of a note. `centroid` is the glide-free centroid per frame. */
+    (inclusive) of a note. `centroid` is the glide-free centroid per frame;
+    `pitch`, when given, is the pitch track of those frames against f0,
+    else it is tracked here. */
 struct HeldModulation
 {
     Info::ModDetect gain, pitch, cutoff;
+    float middleSeconds = 0.0f;   // the middle of the held frames, after the onset
 };
 
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0);
+                                      double f0, const PitchCentsTrack* pitch = nullptr);
+
+/** The track against `toHz` instead of `fromHz`; unsure values stay 0. */
+PitchCentsTrack rebasedTrack (PitchCentsTrack track, double fromHz, double toHz);
 
 /** Stores the records in `info`; a tremolo or a shallow vibrato at about the
     rate of a brightness wobble only echoes it and is dropped, and a
-    brightness wobble switches the brightness MSEG off. */
+    brightness wobble switches the brightness MSEG off. A vibrato echoes the
+    wobble only when it follows the wobble's rate of change (a quarter cycle
+    apart), as a moving filter's phase shift does; one whose pitch and
+    brightness rise and fall together is a played vibrato colouring the tone. */
 void applyHeldModulation (const HeldModulation& modulation, Info& info);
 } // namespace VeskSampleImport

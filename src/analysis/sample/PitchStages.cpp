@@ -5,9 +5,11 @@
 #include "analysis/sample/FinePitch.h"
 #include "analysis/sample/GlideRemoval.h"
 #include "analysis/sample/Inharmonicity.h"
+#include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/OnsetPitchRefit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VeskSampleImport
 {
@@ -72,6 +74,20 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
         info.partialCount = fit.inliers;
         info.highestPartial = fit.highestHarmonic;
         return;
+    }
+
+    // A vibrato smears the harmonics into bands whose edges are their
+    // strongest part; its centre comes from the pitch over whole cycles.
+    const auto& s = c.structure;
+    if (s.found && ! s.shortHold)
+    {
+        c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
+        c.heldPitchHz = info.fundamentalHz;
+        if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+        {
+            info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
+            return;
+        }
     }
     info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
 }
