@@ -10,6 +10,9 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** Shorter delays are heard as the vibrato being there from the start. */
+constexpr float minimumVibratoDelay = 0.1f;
+
 /** The shape, phase and fitted rate of a fit that ran. */
 void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
 {
@@ -116,6 +119,9 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
     LfoShapeFit fit;
     auto record = fittedRecord (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
+    // A played vibrato often sets in after the note has started.
+    if (const float delay = periodicOnsetDelay (cents, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
+        record.delaySeconds = delay;
     return record;
 }
 

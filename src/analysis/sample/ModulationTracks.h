@@ -22,7 +22,8 @@ Info::ModDetect wobbleFromBrightness (const std::vector<float>& brightness, floa
                                       float windowSeconds);
 
 /** Vibrato in a pitch curve in cents: depth in semitones (up to 12) peak to
-    peak, kept from 8 cents. Needs 8 values. */
+    peak, kept from 8 cents, and the delay after which it sets in (from
+    0.1 s). Needs 8 values. */
 Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSeconds, float t0, float windowSeconds);
 
 /** The pitch of the held frames first..last of the signal around f0, in
