@@ -85,6 +85,30 @@ std::function<double (double)> colourWith (double rateHz, double delay = 0.0)
     return [=] (double t) { return t < delay ? 0.5 : 0.5 + 0.5 * std::sin (twoPi * rateHz * (t - delay)); };
 }
 
+/** Rising or falling into tune from `cents` away, most of the way in `tau` seconds. */
+std::function<double (double)> glide (double cents, double tau)
+{
+    return [=] (double t) { return cents * std::exp (-t / tau); };
+}
+
+/** Four soft voices 16 cents below middle C on average, each with its own
+    vibrato, drifting against each other. */
+std::vector<float> choir()
+{
+    std::vector<float> x ((size_t) (seconds * rate), 0.0f);
+    const double offsets[] = { -24.0, -16.0, -8.0, -16.0 };
+    for (int n = 0; n < 4; ++n)
+    {
+        const double r = 4.6 + 0.4 * n, phase = 0.3 * n;
+        const auto voice = tone (
+            261.63 * std::exp2 (offsets[n] / 1200.0), [] (int k) { return k <= 6 ? 0.5 / (k * k) : 0.0; },
+            [=] (double t) { return 12.0 * std::sin (twoPi * r * t + phase); }, held);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += 0.3f * voice[i];
+    }
+    return x;
+}
+
 struct PitchCase
 {
     const char* name;
@@ -239,12 +263,16 @@ INSTANTIATE_TEST_SUITE_P (
         PitchCase { "subSine55", 55.0, [] { return tone (55.0, sineOnly, steady, held); } },
         PitchCase { "pluckedSaw55", 55.0, [] { return tone (55.0, sawHarmonic, steady, plucked); } },
         PitchCase { "pluckedSquare41", 41.2, [] { return tone (41.2, squareHarmonic, steady, plucked); } },
-        PitchCase { "bowedLateVibrato", 330.0, [] { return tone (330.0, sawHarmonic, vibrato (6.0, 16.0, 0.3), held, colourWith (6.0, 0.3)); }, 6.0,
+        PitchCase { "bowedLateVibrato", 330.0,
+                    [] { return tone (330.0, sawHarmonic, vibrato (6.0, 16.0, 0.3), held, colourWith (6.0, 0.3)); }, 6.0,
                     16.0, 0.3 },
-        PitchCase { "bowedGentleVibrato", 587.33, [] { return tone (587.33, sawHarmonic, vibrato (4.3, 8.0), held, colourWith (4.3)); }, 4.3,
-                    8.0 },
+        PitchCase { "fluteGentleVibrato", 587.33,
+                    [] { return tone (587.33, sawHarmonic, vibrato (4.3, 8.0), held, colourWith (4.3)); }, 4.3, 8.0 },
+        PitchCase { "glideIntoFlat", 220.0 * std::exp2 (-25.0 / 1200.0),
+                    [] { return tone (220.0 * std::exp2 (-25.0 / 1200.0), sawHarmonic, glide (-300.0, 0.15), held); } },
         PitchCase { "sharpOfKey", 440.0 * std::exp2 (15.0 / 1200.0),
                     [] { return tone (440.0 * std::exp2 (15.0 / 1200.0), sawHarmonic, steady, held); } },
         PitchCase { "flatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0),
-                    [] { return tone (261.63 * std::exp2 (-16.0 / 1200.0), squareHarmonic, steady, held); } }),
+                    [] { return tone (261.63 * std::exp2 (-16.0 / 1200.0), squareHarmonic, steady, held); } },
+        PitchCase { "choirFlatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0), choir }),
     [] (const ::testing::TestParamInfo<PitchCase>& info) { return std::string (info.param.name); });

@@ -15,6 +15,10 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr int paddedOrder = 16;
 constexpr int paddedSize = 1 << paddedOrder;
 
+/** Samples of the stretch the harmonics are measured on: twice as long
+    below 60 Hz, where the harmonics lie only a few bins apart. */
+int stretchLength (double f0) noexcept { return f0 < 60.0 ? 2 * chunkSize : chunkSize; }
+
 /** The f0 with the highest sum of harmonic magnitudes within ±3 % (0.01 %
     steps) in the 16384-sample chunk around `centre`; f0 itself unless the
     best sum beats f0's by more than 2 %. */
@@ -79,14 +83,23 @@ std::vector<double> paddedPower (const std::vector<float>& signal, int centre, i
 
 /** The fundamental whose harmonics best match the power-weighted centre of
     the cluster around each of them, iterated from f: each cluster spans ±3 %
-    of its harmonic (at least the window's main lobe, at most a third of f0). */
+    of its harmonic (at least the window's main lobe, at most a third of f0).
+    Clusters whose centre strays more than 0.4 % (or half a lobe) from the
+    fit are partials of something else, such as the modes of a struck body,
+    and are left out of a second fit. */
 double harmonicClusterCentre (const std::vector<double>& power, double sampleRate, int length, double f)
 {
+    struct Cluster
+    {
+        int h;
+        double power, hz;
+    };
     const double binHz = sampleRate / paddedSize;
     const double lobeHz = 3.0 * sampleRate / length;
+    std::vector<Cluster> clusters;
     for (int iteration = 0; iteration < 8; ++iteration)
     {
-        double num = 0.0, den = 0.0;
+        clusters.clear();
         const double half = std::min (0.33 * f, lobeHz);
         for (int h = 1; h <= 32 && h * f + half < 0.45 * sampleRate; ++h)
         {
@@ -99,14 +112,23 @@ double harmonicClusterCentre (const std::vector<double>& power, double sampleRat
                 p += power[k];
                 pk += power[k] * (double) k;
             }
-            if (! (p > 0.0))
-                continue;
-            num += p * h * (pk / p) * binHz;
-            den += p * h * h;
+            if (p > 0.0)
+                clusters.push_back ({ h, p, pk / p * binHz });
         }
-        if (! (den > 0.0))
+        const auto fitWithin = [&clusters, lobeHz] (double around, bool all) {
+            double num = 0.0, den = 0.0;
+            for (const auto& c : clusters)
+                if (all || std::abs (c.hz - c.h * around) <= std::max (0.004 * c.h * around, 0.5 * lobeHz))
+                {
+                    num += c.power * c.hz / c.h;
+                    den += c.power;
+                }
+            return den > 0.0 ? num / den : std::numeric_limits<double>::quiet_NaN();
+        };
+        const double first = fitWithin (f, true);
+        if (! std::isfinite (first))
             return f;
-        const double next = num / den;
+        const double next = fitWithin (first, false);
         if (! std::isfinite (next))
             return f;
         const bool settled = std::abs (next - f) < 1.0e-7 * f;
@@ -120,13 +142,34 @@ double harmonicClusterCentre (const std::vector<double>& power, double sampleRat
 
 double refinePitch (const std::vector<float>& signal, int centre, double sampleRate, double f0)
 {
-    if (! (f0 > 1.0) || ! std::isfinite (f0) || ! (sampleRate > 0.0))
+    return refinePitch (signal, std::vector<int> { centre }, sampleRate, f0);
+}
+
+double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0)
+{
+    if (! (f0 > 1.0) || ! std::isfinite (f0) || ! (sampleRate > 0.0) || centres.empty())
         return f0;
 
-    const double scanned = scanHarmonicSum (signal, centre, sampleRate, f0);
-    const int length = f0 < 60.0 ? 2 * chunkSize : chunkSize;
-    const double refined = harmonicClusterCentre (paddedPower (signal, centre, length), sampleRate, length, scanned);
+    const double scanned = scanHarmonicSum (signal, centres.front(), sampleRate, f0);
+    const int length = stretchLength (f0);
+    double logSum = 0.0;
+    for (int centre : centres)
+        logSum += std::log (harmonicClusterCentre (paddedPower (signal, centre, length), sampleRate, length, scanned));
+    const double refined = std::exp (logSum / (double) centres.size());
     return std::isfinite (refined) && std::abs (refined / f0 - 1.0) <= 0.03 ? refined : scanned;
+}
+
+std::vector<int> heldStretchCentres (int centre, int first, int last, double f0)
+{
+    const int length = stretchLength (f0);
+    const int from = first + length / 2, to = last - length / 2;
+    if (to < from)
+        return { centre };
+    std::vector<int> centres;
+    const int count = std::min (12, 1 + (to - from) / (length / 2));
+    for (int k = 0; k < count; ++k)
+        centres.push_back (count == 1 ? (from + to) / 2 : from + (int) ((long long) (to - from) * k / (count - 1)));
+    return centres;
 }
 
 double vibratoCentreCents (const std::vector<float>& cents, float stepSeconds)

@@ -12,6 +12,16 @@ namespace VeskSampleImport
     measured over a window twice as long. */
 double refinePitch (const std::vector<float>& signal, int centre, double sampleRate, double f0);
 
+/** refinePitch with the cluster centres of several stretches averaged (the
+    scan looks at the first): voices drifting against each other, as in a
+    choir, average out over the held part of the note. */
+double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0);
+
+/** Centres of the stretches, half overlapping and at most 12, that
+    refinePitch averages over the samples from `first` to `last`; just
+    `centre` when not one fits. */
+std::vector<int> heldStretchCentres (int centre, int first, int last, double f0);
+
 /** The centre, in cents, of a pitch track (values `stepSeconds` apart, 0
     where the pitch was unsure) that carries a vibrato: its mean over the
     whole vibrato cycles in the middle of the track, so that no part cycle
