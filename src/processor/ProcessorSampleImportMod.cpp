@@ -63,6 +63,9 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         }
         if (undo != nullptr)
             resetModSlotImpl (slot, 0, true);
+        // A slot a late vibrato used before must not keep multiplying by its envelope.
+        modEngine.slots[(size_t) slot].func = 0;
+        modEngine.slots[(size_t) slot].inputBType = 0;
         for (int t : targets)
             if (t < 0)
                 return -1;
@@ -74,6 +77,26 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         c.source = source;
         c.bipolar = false;
         c.domain = c.derivedDomain();
+    };
+
+    /** A vibrato that sets in late: the LFO times an envelope whose t^5
+        attack reaches half its height at the delay. */
+    const auto fadeVibratoIn = [&] (int lfoSlot, float delaySeconds) {
+        bool noSlot = false;
+        const int slot = claimSlot ({}, noSlot);
+        if (slot < 0)
+            return;
+        envelopeSource (slot, tarvol::SourceType::env);
+        slotParam (slot, "atk", clampFinite (delaySeconds / 0.8706f, 0.001f, 30.0f));
+        slotParam (slot, "sus", 1.0f);
+        modShapes[(size_t) slot].types[0] = 3;
+        modShapes[(size_t) slot].bends[0] = 1.0f;
+        writeEnvShapesToTree (state, nullptr);
+        auto& lfo = modEngine.slots[(size_t) lfoSlot];
+        lfo.func = (int) tarvol::FuncType::multiply;
+        lfo.inputBType = 1;
+        lfo.inputBSlot = slot;
+        sampleModSlots[vibratoFadeRole] = slot;
     };
 
     // LFOs for the detected periodic movements.
@@ -103,6 +126,8 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         slotParam (slot, "depth", range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
         setRouting (slot, target, 1.0f);
         sampleModSlots[(size_t) role] = slot;
+        if (role == vibratoRole && detect->delaySeconds > 0.0f)
+            fadeVibratoIn (slot, detect->delaySeconds);
     }
     modEngine.writeNodeConfigToState (state, nullptr);
 

@@ -3,6 +3,7 @@
 #include "analysis/sample/BrightnessMap.h"
 #include "analysis/sample/Envelopes.h"
 #include "analysis/sample/FilterModel.h"
+#include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/NoteStructure.h"
 #include "analysis/sample/OnsetRidge.h"
 
@@ -45,6 +46,8 @@ struct AnalysisContext
     int analysisFrame = 0;            // envelope frame the spectrum is measured at
     int analysisWindow = 0;           // window length there, samples
     int analysisCentreSample = 0;     // centre sample of that window
+    PitchCentsTrack heldPitch;        // pitch of the held frames against heldPitchHz, for the vibrato
+    double heldPitchHz = 0.0;         // 0 when the fine pitch tracked no held part
 
     // Reference cycle and brightness-to-cutoff map, amplifier envelope, decay tail and filter envelope (stages 14 to 17).
     CutoffTrack cutoffTrack;          // cutoff per frame for the filter envelope, or the centroid fallback

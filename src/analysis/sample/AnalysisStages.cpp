@@ -168,9 +168,14 @@ void periodicModStage (AnalysisContext& c, Info& info)
     const auto& s = c.structure;
     const float onsetSeconds = (float) (c.onsetSample / c.sampleRate);
     if (s.found && ! s.shortHold)
+    {
+        // The fine pitch already tracked the held pitch; only its reference moved.
+        const auto pitch = rebasedTrack (c.heldPitch, c.heldPitchHz, info.fundamentalHz);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
-                                                    s.sustainEnd, onsetSeconds, info.fundamentalHz),
+                                                    s.sustainEnd, onsetSeconds, info.fundamentalHz,
+                                                    c.heldPitchHz > 0.0 ? &pitch : nullptr),
                              info);
+    }
     info.ampEnvResidual = ampEnvelopeResidual (c.envelopes, c.activeStart, c.activeEnd, onsetSeconds,
                                                s.hasRelease ? s.releaseStart : -1, info);
 }

@@ -1,17 +1,29 @@
 #include "analysis/sample/FinePitch.h"
 
 #include "analysis/sample/ChunkSpectrum.h"
+#include "analysis/sample/PeriodicMod.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VeskSampleImport
 {
-double refinePitch (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+namespace
 {
-    if (! (f0 > 1.0) || ! std::isfinite (f0) || ! (sampleRate > 0.0))
-        return f0;
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr int paddedOrder = 16;
+constexpr int paddedSize = 1 << paddedOrder;
 
+/** Samples of the stretch the harmonics are measured on: twice as long
+    below 60 Hz, where the harmonics lie only a few bins apart. */
+int stretchLength (double f0) noexcept { return f0 < 60.0 ? 2 * chunkSize : chunkSize; }
+
+/** The f0 with the highest sum of harmonic magnitudes within ±3 % (0.01 %
+    steps) in the 16384-sample chunk around `centre`; f0 itself unless the
+    best sum beats f0's by more than 2 %. */
+double scanHarmonicSum (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
     static const vesktable::Fft fft { 14 };
     std::vector<vesktable::Complex> bins;
     transformChunk (signal, centre, fft, bins);
@@ -46,5 +58,142 @@ double refinePitch (const std::vector<float>& signal, int centre, double sampleR
         }
     }
     return bestScore > 1.02 * baseline ? best : f0;
+}
+
+/** Power of the Hann-windowed `length` samples around `centre` (zeros
+    outside the signal), zero padded to 65536 points: bins 0..32767. */
+std::vector<double> paddedPower (const std::vector<float>& signal, int centre, int length)
+{
+    static const vesktable::Fft fft { paddedOrder };
+    std::vector<vesktable::Complex> frame ((size_t) paddedSize), bins ((size_t) paddedSize);
+    const long long first = (long long) centre - length / 2;
+    for (int i = 0; i < length; ++i)
+    {
+        const long long j = first + i;
+        if (j >= 0 && j < (long long) signal.size())
+            frame[(size_t) i] = { (float) (signal[(size_t) j] * (0.5 - 0.5 * std::cos (twoPi * i / (length - 1)))),
+                                  0.0f };
+    }
+    fft.forward (frame.data(), bins.data());
+    std::vector<double> power ((size_t) paddedSize / 2);
+    for (size_t k = 0; k < power.size(); ++k)
+        power[k] = (double) std::norm (bins[k]);
+    return power;
+}
+
+/** The fundamental whose harmonics best match the power-weighted centre of
+    the cluster around each of them, iterated from f: each cluster spans ±3 %
+    of its harmonic (at least the window's main lobe, at most a third of f0).
+    Clusters whose centre strays more than 0.4 % (or half a lobe) from the
+    fit are partials of something else, such as the modes of a struck body,
+    and are left out of a second fit. */
+double harmonicClusterCentre (const std::vector<double>& power, double sampleRate, int length, double f)
+{
+    struct Cluster
+    {
+        int h;
+        double power, hz;
+    };
+    const double binHz = sampleRate / paddedSize;
+    const double lobeHz = 3.0 * sampleRate / length;
+    std::vector<Cluster> clusters;
+    for (int iteration = 0; iteration < 8; ++iteration)
+    {
+        clusters.clear();
+        const double half = std::min (0.33 * f, lobeHz);
+        for (int h = 1; h <= 32 && h * f + half < 0.45 * sampleRate; ++h)
+        {
+            const double spread = std::clamp (0.03 * h * f, half, 0.33 * f);
+            const auto lo = (size_t) std::max (1.0, std::ceil ((h * f - spread) / binHz));
+            const auto hi = (size_t) std::min ((double) power.size() - 1.0, std::floor ((h * f + spread) / binHz));
+            double p = 0.0, pk = 0.0;
+            for (size_t k = lo; k <= hi; ++k)
+            {
+                p += power[k];
+                pk += power[k] * (double) k;
+            }
+            if (p > 0.0)
+                clusters.push_back ({ h, p, pk / p * binHz });
+        }
+        const auto fitWithin = [&clusters, lobeHz] (double around, bool all) {
+            double num = 0.0, den = 0.0;
+            for (const auto& c : clusters)
+                if (all || std::abs (c.hz - c.h * around) <= std::max (0.004 * c.h * around, 0.5 * lobeHz))
+                {
+                    num += c.power * c.hz / c.h;
+                    den += c.power;
+                }
+            return den > 0.0 ? num / den : std::numeric_limits<double>::quiet_NaN();
+        };
+        const double first = fitWithin (f, true);
+        if (! std::isfinite (first))
+            return f;
+        const double next = fitWithin (first, false);
+        if (! std::isfinite (next))
+            return f;
+        const bool settled = std::abs (next - f) < 1.0e-7 * f;
+        f = next;
+        if (settled)
+            break;
+    }
+    return f;
+}
+} // namespace
+
+double refinePitch (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
+    return refinePitch (signal, std::vector<int> { centre }, sampleRate, f0);
+}
+
+double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0)
+{
+    if (! (f0 > 1.0) || ! std::isfinite (f0) || ! (sampleRate > 0.0) || centres.empty())
+        return f0;
+
+    const double scanned = scanHarmonicSum (signal, centres.front(), sampleRate, f0);
+    const int length = stretchLength (f0);
+    double logSum = 0.0;
+    for (int centre : centres)
+        logSum += std::log (harmonicClusterCentre (paddedPower (signal, centre, length), sampleRate, length, scanned));
+    const double refined = std::exp (logSum / (double) centres.size());
+    return std::isfinite (refined) && std::abs (refined / f0 - 1.0) <= 0.03 ? refined : scanned;
+}
+
+std::vector<int> heldStretchCentres (int centre, int first, int last, double f0)
+{
+    const int length = stretchLength (f0);
+    const int from = first + length / 2, to = last - length / 2;
+    if (to < from)
+        return { centre };
+    std::vector<int> centres;
+    const int count = std::min (12, 1 + (to - from) / (length / 2));
+    for (int k = 0; k < count; ++k)
+        centres.push_back (count == 1 ? (from + to) / 2 : from + (int) ((long long) (to - from) * k / (count - 1)));
+    return centres;
+}
+
+double vibratoCentreCents (const std::vector<float>& cents, float stepSeconds)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const auto mod = detectPeriodicMod (cents, stepSeconds);
+    if (! mod.found || mod.depth < 4.0f || ! (mod.rateHz > 0.0f))
+        return none;
+
+    const double period = 1.0 / ((double) mod.rateHz * stepSeconds);
+    const auto n = (double) cents.size();
+    const double cycles = std::floor (n / period);
+    if (cycles < 1.0)
+        return none;
+    const auto used = (size_t) std::lround (cycles * period);
+    const size_t first = (cents.size() - std::min (used, cents.size())) / 2;
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = first; i < first + used && i < cents.size(); ++i)
+        if (cents[i] != 0.0f)
+        {
+            sum += cents[i];
+            ++count;
+        }
+    return count >= 8 ? sum / count : none;
 }
 } // namespace VeskSampleImport

@@ -4,8 +4,27 @@
 
 namespace VeskSampleImport
 {
-/** Fine-tunes f0 by scanning ±3 % in 0.01 % steps for the highest sum of
-    the first harmonics' magnitudes in the 16384-sample chunk around
-    `centre`; keeps f0 unless the best sum beats f0's by more than 2 %. */
+/** Fine-tunes f0 on the harmonics around `centre`: a scan of ±3 % for the
+    highest sum of the first harmonics' magnitudes (kept when it beats f0's
+    sum by more than 2 %), then the power-weighted centre of every harmonic's
+    cluster, fitted over the harmonics. The cluster centre is the peak of a
+    steady tone and the middle of a detuned stack; notes below 60 Hz are
+    measured over a window twice as long. */
 double refinePitch (const std::vector<float>& signal, int centre, double sampleRate, double f0);
+
+/** refinePitch with the cluster centres of several stretches averaged (the
+    scan looks at the first): voices drifting against each other, as in a
+    choir, average out over the held part of the note. */
+double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0);
+
+/** Centres of the stretches, half overlapping and at most 12, that
+    refinePitch averages over the samples from `first` to `last`; just
+    `centre` when not one fits. */
+std::vector<int> heldStretchCentres (int centre, int first, int last, double f0);
+
+/** The centre, in cents, of a pitch track (values `stepSeconds` apart, 0
+    where the pitch was unsure) that carries a vibrato: its mean over the
+    whole vibrato cycles in the middle of the track, so that no part cycle
+    leans it sharp or flat. NaN when the track holds no vibrato. */
+double vibratoCentreCents (const std::vector<float>& cents, float stepSeconds);
 } // namespace VeskSampleImport

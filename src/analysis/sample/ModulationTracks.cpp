@@ -10,6 +10,9 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** Shorter delays are heard as the vibrato being there from the start. */
+constexpr float minimumVibratoDelay = 0.1f;
+
 /** The shape, phase and fitted rate of a fit that ran. */
 void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
 {
@@ -43,6 +46,17 @@ Info::ModDetect fittedRecord (const std::vector<float>& curve, float step, float
     fit = fitLfoShape (curve, step, t0, rateHz, window, hannWeighted);
     copyFit (fit, record);
     return record;
+}
+
+/** Whether two movements at about one rate are a quarter cycle apart (give
+    or take an eighth) in the middle of the held part; a sine's fitted phase
+    is only known to half a cycle, so in phase and opposed count alike. */
+bool inQuadrature (const Info::ModDetect& a, const Info::ModDetect& b, float middleSeconds)
+{
+    const double at = (double) middleSeconds;
+    const double apart = (double) a.phase + a.rateHz * at - ((double) b.phase + b.rateHz * at);
+    const double half = apart * 2.0 - std::floor (apart * 2.0);
+    return std::abs (half - 0.5) < 0.25;
 }
 
 std::vector<float> slice (const std::vector<float>& v, int first, int last)
@@ -105,6 +119,9 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
     LfoShapeFit fit;
     auto record = fittedRecord (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
+    // A played vibrato often sets in after the note has started.
+    if (const float delay = periodicOnsetDelay (cents, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
+        record.delaySeconds = delay;
     return record;
 }
 
@@ -147,13 +164,14 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
 
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0)
+                                      double f0, const PitchCentsTrack* pitch)
 {
     HeldModulation result;
     const float hopSeconds = (float) envelopes.hop / (float) envelopes.sampleRate;
     const float t0 = envelopes.frameSeconds (first) - onsetSeconds;
     const float frameWindow = (float) envelopes.fftSize / (float) envelopes.sampleRate;
 
+    result.middleSeconds = 0.5f * (envelopes.frameSeconds (first) + envelopes.frameSeconds (last)) - onsetSeconds;
     result.gain = tremoloFromLevel (slice (envelopes.rms, first, last), hopSeconds, t0, frameWindow);
 
     auto brightness = slice (centroid, first, last);
@@ -161,10 +179,21 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
         v = normalisedBrightness (v);
     result.cutoff = wobbleFromBrightness (brightness, hopSeconds, t0, frameWindow);
 
-    const auto pitch = trackPitchCents (mono, envelopes, first, last, f0);
-    result.pitch = vibratoFromPitch (pitch.cents, pitch.stepSeconds, pitch.startSeconds - onsetSeconds,
-                                     pitch.windowSeconds);
+    const auto track = pitch != nullptr ? *pitch : trackPitchCents (mono, envelopes, first, last, f0);
+    result.pitch = vibratoFromPitch (track.cents, track.stepSeconds, track.startSeconds - onsetSeconds,
+                                     track.windowSeconds);
     return result;
+}
+
+PitchCentsTrack rebasedTrack (PitchCentsTrack track, double fromHz, double toHz)
+{
+    if (! (fromHz > 0.0) || ! (toHz > 0.0))
+        return track;
+    const auto shift = (float) (1200.0 * std::log2 (fromHz / toHz));
+    for (auto& v : track.cents)
+        if (v != 0.0f)
+            v += shift;
+    return track;
 }
 
 void applyHeldModulation (const HeldModulation& modulation, Info& info)
@@ -178,7 +207,8 @@ void applyHeldModulation (const HeldModulation& modulation, Info& info)
     const auto echoes = [rate] (const Info::ModDetect& m) { return std::abs (m.rateHz - rate) <= 0.12f * rate; };
     if (echoes (info.gainMod) && info.gainMod.depth < 3.0f)
         info.gainMod = {};
-    if (echoes (info.pitchMod) && info.pitchMod.depth < 0.3f)
+    if (echoes (info.pitchMod) && info.pitchMod.depth < 0.3f
+        && inQuadrature (info.pitchMod, info.cutoffMod, modulation.middleSeconds))
         info.pitchMod = {};
     info.brightMsegValid = false;
 }

@@ -22,7 +22,8 @@ Info::ModDetect wobbleFromBrightness (const std::vector<float>& brightness, floa
                                       float windowSeconds);
 
 /** Vibrato in a pitch curve in cents: depth in semitones (up to 12) peak to
-    peak, kept from 8 cents. Needs 8 values. */
+    peak, kept from 8 cents, and the delay after which it sets in (from
+    0.1 s). Needs 8 values. */
 Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSeconds, float t0, float windowSeconds);
 
 /** The pitch of the held frames first..last of the signal around f0, in
@@ -41,18 +42,27 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
                                  double f0);
 
 /** The level, brightness and pitch modulation of the held frames first..last
-    (inclusive) of a note. `centroid` is the glide-free centroid per frame. */
+    (inclusive) of a note. `centroid` is the glide-free centroid per frame;
+    `pitch`, when given, is the pitch track of those frames against f0,
+    else it is tracked here. */
 struct HeldModulation
 {
     Info::ModDetect gain, pitch, cutoff;
+    float middleSeconds = 0.0f;   // the middle of the held frames, after the onset
 };
 
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0);
+                                      double f0, const PitchCentsTrack* pitch = nullptr);
+
+/** The track against `toHz` instead of `fromHz`; unsure values stay 0. */
+PitchCentsTrack rebasedTrack (PitchCentsTrack track, double fromHz, double toHz);
 
 /** Stores the records in `info`; a tremolo or a shallow vibrato at about the
     rate of a brightness wobble only echoes it and is dropped, and a
-    brightness wobble switches the brightness MSEG off. */
+    brightness wobble switches the brightness MSEG off. A vibrato echoes the
+    wobble only when it follows the wobble's rate of change (a quarter cycle
+    apart), as a moving filter's phase shift does; one whose pitch and
+    brightness rise and fall together is a played vibrato colouring the tone. */
 void applyHeldModulation (const HeldModulation& modulation, Info& info);
 } // namespace VeskSampleImport

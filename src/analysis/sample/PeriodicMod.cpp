@@ -315,6 +315,48 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
     return result;
 }
 
+float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz)
+{
+    if (! (hopSeconds > 0.0f) || ! (rateHz > 0.0f))
+        return 0.0f;
+    const int period = (int) std::lround (1.0 / ((double) rateHz * hopSeconds));
+    const int n = (int) curve.size();
+    if (period < 4 || n < 3 * period)
+        return 0.0f;
+
+    double mean = 0.0;
+    for (float v : curve)
+        mean += v;
+    mean /= n;
+
+    // The swing of every one-cycle stretch: twice its amplitude at the rate.
+    std::vector<double> swing ((size_t) (n - period + 1));
+    for (int i = 0; i + period <= n; ++i)
+    {
+        double c = 0.0, s = 0.0;
+        for (int j = 0; j < period; ++j)
+        {
+            const double v = (double) curve[(size_t) (i + j)] - mean;
+            c += v * std::cos (twoPi * j / period);
+            s += v * std::sin (twoPi * j / period);
+        }
+        swing[(size_t) i] = 4.0 * std::hypot (c, s) / period;
+    }
+    auto sorted = swing;
+    const auto upper = sorted.begin() + (long) (3 * sorted.size() / 4);
+    std::nth_element (sorted.begin(), upper, sorted.end());
+    const double settled = *upper;
+    if (! (settled > 0.0))
+        return 0.0f;
+
+    int first = 0;
+    while (first < (int) swing.size() && swing[(size_t) first] < 0.5 * settled)
+        ++first;
+    if (first < period / 2)
+        return 0.0f;
+    return (float) ((double) t0 + (first + 0.5 * period) * hopSeconds);
+}
+
 LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz,
                          float windowSeconds, bool hannWeighted)
 {

@@ -44,6 +44,13 @@ int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, i
     anything slower than about 2.5 s are removed. Needs 8 values. */
 PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds);
 
+/** When a periodic component at `rateHz` sets in part way through the curve
+    (values `hopSeconds` apart, the first `t0` seconds after the onset): the
+    time after the onset at which its swing, measured over one cycle at a
+    time, first reaches half its settled size. 0 when it is there from the
+    start of the curve. Needs three cycles. */
+float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz);
+
 /** Fits the rate (within 8 % of `rateHz`), shape, phase and gain of an LFO
     to the curve. `t0` is the time of the first frame after the note onset,
     `windowSeconds` the analysis window each frame averages over (Hann

@@ -5,9 +5,11 @@
 #include "analysis/sample/FinePitch.h"
 #include "analysis/sample/GlideRemoval.h"
 #include "analysis/sample/Inharmonicity.h"
+#include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/OnsetPitchRefit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VeskSampleImport
 {
@@ -73,6 +75,29 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
         info.highestPartial = fit.highestHarmonic;
         return;
     }
-    info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
+
+    // A vibrato smears the harmonics into bands whose edges are their
+    // strongest part; its centre comes from the pitch over whole cycles.
+    const auto& s = c.structure;
+    if (! s.found || s.shortHold)
+    {
+        info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
+        return;
+    }
+    c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
+    c.heldPitchHz = info.fundamentalHz;
+    if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+    {
+        info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
+        return;
+    }
+    // Measured over the whole hold, past an onset glide, so that the note's
+    // own tuning is the settled pitch.
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    int first = sampleOf (s.sustainStart);
+    if (info.pitchEnvValid)
+        first = std::max (first, c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate));
+    const auto centres = heldStretchCentres (c.analysisCentreSample, first, sampleOf (s.sustainEnd), info.fundamentalHz);
+    info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
 }
 } // namespace VeskSampleImport

@@ -26,6 +26,7 @@ struct Info
         float residualFirst = 0.0f;
         float residualChosen = 0.0f;
         std::array<float, 4> residuals {};
+        float delaySeconds = 0.0f;    // the movement sets in this long after the onset; 0 from the start
     };
 
     bool ok = false;                  // the analysis ran to its end; set last

@@ -40,12 +40,61 @@ TEST (FinePitch, EstimateHalfAPercentOffIsCorrected)
     const auto x = tone (220.0, 20);
     EXPECT_NEAR (refinePitch (x, 22050, rate, 221.1), 220.0, 0.05);
     EXPECT_NEAR (refinePitch (x, 22050, rate, 218.9), 220.0, 0.05);
-    // At the right pitch nothing beats the first score by 2 %.
-    EXPECT_EQ (refinePitch (x, 22050, rate, 220.0), 220.0);
+    // At the right pitch it stays there.
+    EXPECT_NEAR (refinePitch (x, 22050, rate, 220.0), 220.0, 0.02);
 
     const auto high = tone (1200.0, 8);
     EXPECT_NEAR (refinePitch (high, 22050, rate, 1206.0), 1200.0, 0.3);
     EXPECT_EQ (refinePitch (high, 22050, rate, 0.5), 0.5);
+}
+
+double centsBetween (double hz, double reference) { return 1200.0 * std::log2 (hz / reference); }
+
+TEST (FinePitch, LowNotesAreTunedBetweenTheBinsOfTheSpectrum)
+{
+    // Below 60 Hz a harmonic lies only a few bins up: the tuning must not
+    // snap to the nearest bin.
+    for (const double f0 : { 41.2, 43.65, 55.0 })
+        for (const int count : { 1, 30 })
+        {
+            const auto x = tone (f0, count, 0.0, 2.0);
+            for (const double start : { 0.997, 1.0, 1.004 })
+                EXPECT_NEAR (centsBetween (refinePitch (x, 44100, rate, f0 * start), f0), 0.0, 0.5)
+                    << f0 << " Hz, " << count << " harmonics, from " << start;
+        }
+}
+
+TEST (FinePitch, DetunedStackIsTunedToItsCentre)
+{
+    // Three saws 12 cents apart: the middle, wherever the estimate starts.
+    std::vector<float> x;
+    for (const double cents : { -12.0, 0.0, 12.0 })
+    {
+        const auto voice = tone (220.0 * std::exp2 (cents / 1200.0), 20, 0.0, 1.0);
+        x.resize (voice.size(), 0.0f);
+        for (size_t i = 0; i < voice.size(); ++i)
+            x[i] += voice[i];
+    }
+    for (const double start : { 220.0, 220.0 * std::exp2 (12.0 / 1200.0), 220.0 * std::exp2 (-12.0 / 1200.0) })
+        EXPECT_NEAR (centsBetween (refinePitch (x, 22050, rate, start), 220.0), 0.0, 1.5) << start;
+}
+
+TEST (FinePitch, VibratoCentreIsTheMeanOverWholeCycles)
+{
+    // A track every 10 ms of a 5.5 Hz vibrato of ±50 cents around +7 cents,
+    // over a span that ends part way through a cycle.
+    std::vector<float> track;
+    for (int i = 0; i < 173; ++i)
+        track.push_back ((float) (7.0 + 50.0 * std::sin (6.283185307179586 * 5.5 * i * 0.01 + 0.4)));
+    EXPECT_NEAR (vibratoCentreCents (track, 0.01f), 7.0, 1.0);
+
+    // Unsure readings (0) do not pull the centre.
+    for (size_t i = 0; i < track.size(); i += 9)
+        track[i] = 0.0f;
+    EXPECT_NEAR (vibratoCentreCents (track, 0.01f), 7.0, 1.5);
+
+    EXPECT_TRUE (std::isnan (vibratoCentreCents (std::vector<float> (173, 3.0f), 0.01f))) << "a steady pitch";
+    EXPECT_TRUE (std::isnan (vibratoCentreCents ({ 1.0f, -1.0f, 1.0f }, 0.01f))) << "too short";
 }
 
 TEST (FinePitch, StageTunesHarmonicTonesAndTakesTheStiffnessOfStretchedOnes)

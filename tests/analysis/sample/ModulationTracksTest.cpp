@@ -143,3 +143,30 @@ TEST (ModulationTracks, ShallowTremoloNearTheBrightnessRateOnlyEchoesIt)
             EXPECT_NEAR (info.gainMod.depth, dB, 0.2);
     }
 }
+
+TEST (ModulationTracks, ShallowVibratoIsAnEchoOnlyAQuarterCycleFromTheBrightness)
+{
+    // A moving filter bends the pitch with the rate of change of the
+    // brightness, a quarter cycle away; a played vibrato colours the tone in
+    // step with the pitch, or against it.
+    for (const double apart : { 0.0, 0.5, 0.25, 0.75, 0.2 })
+    {
+        HeldModulation held;
+        held.middleSeconds = 1.2f;
+        held.cutoff.found = true;
+        held.cutoff.rateHz = 5.5f;
+        held.cutoff.depth = 0.2f;
+        held.cutoff.phase = 0.3f;
+        held.pitch = held.cutoff;
+        held.pitch.rateHz = 5.6f;
+        held.pitch.depth = 0.16f;
+        // The same offset in the middle of the hold, whatever the rates.
+        const double phase = 0.3 + apart - 0.1 * 1.2;
+        held.pitch.phase = (float) (phase - std::floor (phase));
+        Info info;
+        applyHeldModulation (held, info);
+        const bool quarter = std::abs (apart - 0.25) < 0.1 || std::abs (apart - 0.75) < 0.1;
+        EXPECT_EQ (info.pitchMod.found, ! quarter) << apart << " of a cycle apart";
+        EXPECT_TRUE (info.cutoffMod.found);
+    }
+}

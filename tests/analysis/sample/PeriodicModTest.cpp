@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -143,4 +144,26 @@ TEST (PeriodicMod, ShapeFitNeedsSixteenValuesWithEnergy)
     // A straight line and a parabola are all trend: nothing is left to fit.
     const auto parabola = curve (2.0, [] (double t) { return 0.2 + 0.1 * t - 0.03 * t * t; });
     EXPECT_FALSE (fitLfoShape (parabola, hop, 0.0f, 4.0f, 0.0f, false).ok);
+}
+
+TEST (PeriodicMod, OnsetDelayIsWhereTheSwingReachesHalfItsSize)
+{
+    // A curve starting 0.15 s after the onset, the movement setting in at
+    // `delay` (sharply, or over a quarter second), or there from the start.
+    struct Case
+    {
+        double delay, ramp, expected;
+    };
+    for (const auto& c : { Case { 0.0, 0.0, 0.0 }, Case { 0.4, 0.0, 0.4 }, Case { 0.8, 0.0, 0.8 },
+                           Case { 0.4, 0.25, 0.525 } })
+    {
+        const auto x = curve (2.5, [&c] (double t) {
+            const double at = t + 0.15;
+            const double grow = c.ramp > 0.0 ? std::clamp ((at - c.delay) / c.ramp, 0.0, 1.0) : (at >= c.delay ? 1.0 : 0.0);
+            return 3.0 + 12.0 * grow * std::sin (twoPi * 6.0 * at);
+        });
+        EXPECT_NEAR (periodicOnsetDelay (x, hop, 0.15f, 6.0f), c.expected, 0.04) << c.delay << " s, ramp " << c.ramp;
+    }
+    EXPECT_EQ (periodicOnsetDelay (curve (0.3, [] (double t) { return std::sin (twoPi * 6.0 * t); }), hop, 0.0f, 6.0f), 0.0f)
+        << "fewer than three cycles";
 }

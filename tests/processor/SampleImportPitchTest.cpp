@@ -1,0 +1,278 @@
+// Importing a note and playing the patch back at the note's key: the render
+// sits at the source's pitch (its own tuning, the centre of a vibrato or of a
+// detuned stack, the fundamental of a low note) and carries its vibrato.
+#include "analysis/sample/SampleFiles.h"
+
+#include "processor/PluginProcessor.h"
+#include "support/Measure.h"
+#include "support/PresetLoads.h"
+#include "support/TestHost.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using vesktest::TestHost;
+using namespace vesktest::samples;
+namespace measure = vesktest::measure;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+constexpr double seconds = 3.0;
+
+/** A held tone of band-limited harmonics (amplitude `harmonic (k)`) whose
+    pitch is `hz` moved by `centsAt (t)` and whose level is `gainAt (t)`;
+    `darkAt (t)` (0..1) fades towards harmonics falling a further 1/k, as a
+    bowed or blown tone's body colours its vibrato. */
+std::vector<float> tone (double hz, const std::function<double (int)>& harmonic,
+                         const std::function<double (double)>& centsAt, const std::function<double (double)>& gainAt,
+                         const std::function<double (double)>& darkAt = {})
+{
+    constexpr int tableSize = 1 << 14;
+    std::vector<double> bright (tableSize + 1, 0.0), dark (tableSize + 1, 0.0);
+    for (int k = 1; k * hz * 1.06 < 0.45 * rate; ++k)
+        if (const double a = harmonic (k); a != 0.0)
+            for (int i = 0; i < tableSize; ++i)
+            {
+                const double v = a * std::sin (twoPi * k * i / tableSize);
+                bright[(size_t) i] += v;
+                dark[(size_t) i] += v * 2.0 / (k + 1);
+            }
+    bright[tableSize] = bright[0];
+    dark[tableSize] = dark[0];
+
+    std::vector<float> x ((size_t) (seconds * rate));
+    double phase = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        const double at = phase * tableSize;
+        const auto j = (size_t) at;
+        const double u = at - (double) j;
+        const double b = bright[j] + u * (bright[j + 1] - bright[j]), d = dark[j] + u * (dark[j + 1] - dark[j]);
+        const double mix = darkAt ? darkAt (t) : 0.0;
+        x[i] = (float) (0.4 * gainAt (t) * (b + mix * (d - b)));
+        phase += hz * std::exp2 (centsAt (t) / 1200.0) / rate;
+        phase -= std::floor (phase);
+    }
+    return x;
+}
+
+double sawHarmonic (int k) { return 0.6 / k; }
+double squareHarmonic (int k) { return k % 2 == 1 ? 0.8 / k : 0.0; }
+double sineOnly (int k) { return k == 1 ? 1.0 : 0.0; }
+double steady (double) { return 0.0; }
+
+/** Level with a 10 ms rise that holds to 2.6 s and falls away after. */
+double held (double t) { return std::clamp (std::min (t / 0.01, (2.8 - t) / 0.2), 0.0, 1.0); }
+
+/** A plucked string's level: a fast rise, then a slow exponential fall. */
+double plucked (double t) { return std::min (t / 0.004, 1.0) * std::exp (-t / 1.2); }
+
+std::function<double (double)> vibrato (double rateHz, double peakCents, double delay = 0.0)
+{
+    return [=] (double t) { return t < delay ? 0.0 : peakCents * std::sin (twoPi * rateHz * (t - delay)); };
+}
+
+/** The body colour that follows a vibrato: darker as the pitch rises. */
+std::function<double (double)> colourWith (double rateHz, double delay = 0.0)
+{
+    return [=] (double t) { return t < delay ? 0.5 : 0.5 + 0.5 * std::sin (twoPi * rateHz * (t - delay)); };
+}
+
+/** Rising or falling into tune from `cents` away, most of the way in `tau` seconds. */
+std::function<double (double)> glide (double cents, double tau)
+{
+    return [=] (double t) { return cents * std::exp (-t / tau); };
+}
+
+/** Four soft voices 16 cents below middle C on average, each with its own
+    vibrato, drifting against each other. */
+std::vector<float> choir()
+{
+    std::vector<float> x ((size_t) (seconds * rate), 0.0f);
+    const double offsets[] = { -24.0, -16.0, -8.0, -16.0 };
+    for (int n = 0; n < 4; ++n)
+    {
+        const double r = 4.6 + 0.4 * n, phase = 0.3 * n;
+        const auto voice = tone (
+            261.63 * std::exp2 (offsets[n] / 1200.0), [] (int k) { return k <= 6 ? 0.5 / (k * k) : 0.0; },
+            [=] (double t) { return 12.0 * std::sin (twoPi * r * t + phase); }, held);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += 0.3f * voice[i];
+    }
+    return x;
+}
+
+struct PitchCase
+{
+    const char* name;
+    double hz;
+    std::function<std::vector<float>()> make;
+    double vibratoHz = 0.0, vibratoCents = 0.0, vibratoDelay = 0.0;
+};
+
+/** The pitch in cents against `referenceHz` over `from` .. `to` seconds,
+    each reading over a window of at least four periods: one each 10 ms, or
+    each 50 ms below 100 Hz where no vibrato is measured. */
+std::vector<double> centsTrack (const juce::AudioBuffer<float>& audio, double referenceHz, double from, double to)
+{
+    const int window = std::max (2048, (int) (4.0 * rate / referenceHz));
+    const int hop = (int) ((referenceHz < 100.0 ? 0.05 : 0.01) * rate);
+    const double lowHz = 0.7 * referenceHz, highHz = 1.4 * referenceHz;
+    std::vector<double> track;
+    for (int at = (int) (from * rate); at + window <= (int) (to * rate) && at + window <= audio.getNumSamples();
+         at += hop)
+        if (const double hz = measure::fundamentalHz (audio, 0, rate, at, window, lowHz, highHz); hz > 0.0)
+            track.push_back (1200.0 * std::log2 (hz / referenceHz));
+    return track;
+}
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+/** The strongest periodic movement of a 100 Hz track between 2 and 10 Hz:
+    its rate and its peak depth. */
+struct Movement
+{
+    double hz = 0.0, depth = 0.0;
+};
+
+Movement strongestMovement (const std::vector<double>& track)
+{
+    double mean = 0.0;
+    for (double v : track)
+        mean += v / (double) track.size();
+    Movement best;
+    for (double f = 2.0; f <= 10.0; f += 0.02)
+    {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < track.size(); ++i)
+        {
+            re += (track[i] - mean) * std::cos (twoPi * f * (double) i * 0.01);
+            im += (track[i] - mean) * std::sin (twoPi * f * (double) i * 0.01);
+        }
+        if (const double depth = 2.0 * std::hypot (re, im) / (double) track.size(); depth > best.depth)
+            best = { f, depth };
+    }
+    return best;
+}
+
+juce::AudioBuffer<float> asBuffer (const std::vector<float>& x)
+{
+    juce::AudioBuffer<float> b (1, (int) x.size());
+    std::copy (x.begin(), x.end(), b.getWritePointer (0));
+    return b;
+}
+
+/** Both channels summed, so that panned unison voices count alike. */
+juce::AudioBuffer<float> monoSum (const juce::AudioBuffer<float>& audio)
+{
+    juce::AudioBuffer<float> b (1, audio.getNumSamples());
+    b.clear();
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        b.addFrom (0, 0, audio, ch, 0, audio.getNumSamples());
+    return b;
+}
+
+int keyOf (double hz) { return (int) std::lround (69.0 + 12.0 * std::log2 (hz / 440.0)); }
+
+double keyHz (int key) { return 440.0 * std::exp2 ((key - 69) / 12.0); }
+
+void PrintTo (const PitchCase& c, std::ostream* os) { *os << c.name; }
+
+class SampleImportPitchTest : public ::testing::TestWithParam<PitchCase>
+{
+protected:
+    vesktest::TempFolder folder;
+    TestHost host;
+};
+} // namespace
+
+TEST_P (SampleImportPitchTest, PlaysAtTheSourcesPitchWithItsVibrato)
+{
+    const auto& c = GetParam();
+    const auto source = c.make();
+    const auto file = folder.file (juce::String (c.name) + ".wav");
+    ASSERT_TRUE (writeAudio (file, { source }, rate, 32));
+
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+
+    const int key = keyOf (c.hz);
+    host.addMidi (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+    const auto render = monoSum (host.renderSeconds (2.4).audio);
+    ASSERT_EQ (measure::nonFiniteCount (render), 0);
+
+    // The sustain, past any onset glide and the vibrato's delay.
+    const double from = std::max (0.35, c.vibratoDelay + 0.25), to = 2.3;
+    const auto sourceTrack = centsTrack (asBuffer (source), keyHz (key), from, to);
+    const auto renderTrack = centsTrack (render, keyHz (key), from, to);
+    ASSERT_GT (renderTrack.size(), sourceTrack.size() / 2) << "the render is not periodic";
+
+    const double pitchKnob = vesktest::plainOf (host.vesk(), "pitch");
+    const int vibratoSlot = host.vesk().sampleModSlots[VeskAudioProcessor::vibratoRole];
+    EXPECT_NEAR (median (renderTrack), median (sourceTrack), 3.0)
+        << "PITCH " << pitchKnob << ", vibrato slot " << vibratoSlot;
+
+    if (c.vibratoHz <= 0.0)
+        return;
+    ASSERT_GE (vibratoSlot, 0) << "no vibrato was carried";
+    const auto heard = strongestMovement (sourceTrack), played = strongestMovement (renderTrack);
+    EXPECT_NEAR (played.hz, heard.hz, 0.1 * heard.hz);
+    EXPECT_NEAR (played.depth, heard.depth, 0.25 * heard.depth);
+
+    // A vibrato that sets in late is still missing in the first part of the note.
+    if (c.vibratoDelay > 0.0)
+    {
+        const auto early = centsTrack (render, keyHz (key), 0.05, c.vibratoDelay - 0.1);
+        EXPECT_LT (strongestMovement (early).depth, 0.4 * played.depth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Notes, SampleImportPitchTest,
+    ::testing::Values (
+        PitchCase { "sawVibrato", 440.0, [] { return tone (440.0, sawHarmonic, vibrato (5.5, 50.0), held); }, 5.5, 50.0 },
+        PitchCase { "detunedStack", 220.0,
+                    [] {
+                        auto x = tone (220.0, sawHarmonic, steady, held);
+                        for (double cents : { -14.0, 14.0 })
+                        {
+                            const auto voice = tone (220.0 * std::exp2 (cents / 1200.0), sawHarmonic, steady, held);
+                            for (size_t i = 0; i < x.size(); ++i)
+                                x[i] += voice[i];
+                        }
+                        for (auto& v : x)
+                            v *= 0.4f;
+                        return x;
+                    } },
+        PitchCase { "subSine41", 41.2, [] { return tone (41.2, sineOnly, steady, held); } },
+        PitchCase { "subSine55", 55.0, [] { return tone (55.0, sineOnly, steady, held); } },
+        PitchCase { "pluckedSaw55", 55.0, [] { return tone (55.0, sawHarmonic, steady, plucked); } },
+        PitchCase { "pluckedSquare41", 41.2, [] { return tone (41.2, squareHarmonic, steady, plucked); } },
+        PitchCase { "bowedLateVibrato", 330.0,
+                    [] { return tone (330.0, sawHarmonic, vibrato (6.0, 16.0, 0.3), held, colourWith (6.0, 0.3)); }, 6.0,
+                    16.0, 0.3 },
+        PitchCase { "fluteGentleVibrato", 587.33,
+                    [] { return tone (587.33, sawHarmonic, vibrato (4.3, 8.0), held, colourWith (4.3)); }, 4.3, 8.0 },
+        PitchCase { "glideIntoFlat", 220.0 * std::exp2 (-25.0 / 1200.0),
+                    [] { return tone (220.0 * std::exp2 (-25.0 / 1200.0), sawHarmonic, glide (-300.0, 0.15), held); } },
+        PitchCase { "sharpOfKey", 440.0 * std::exp2 (15.0 / 1200.0),
+                    [] { return tone (440.0 * std::exp2 (15.0 / 1200.0), sawHarmonic, steady, held); } },
+        PitchCase { "flatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0),
+                    [] { return tone (261.63 * std::exp2 (-16.0 / 1200.0), squareHarmonic, steady, held); } },
+        PitchCase { "choirFlatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0), choir }),
+    [] (const ::testing::TestParamInfo<PitchCase>& info) { return std::string (info.param.name); });
