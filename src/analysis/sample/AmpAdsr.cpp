@@ -1,5 +1,6 @@
 #include "analysis/sample/AmpAdsr.h"
 
+#include "analysis/sample/FineLevel.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -52,8 +53,9 @@ float clampTime (double seconds)
     return (float) std::clamp (seconds, 0.001, 30.0);
 }
 
-/** ADSR from the found structure: peak, hold plateau and release frame. */
-void fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
+/** ADSR from the found structure: peak, hold plateau and release frame.
+    Returns the frame of the peak. */
+int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
 {
     const float peak = st.peak;
     const float s = std::min (peak, st.sustainLevel);
@@ -90,6 +92,7 @@ void fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& inf
             }
         info.ampRelease = clampTime ((r - st.releaseStart) * (double) frameSec / 0.75);
     }
+    return p;
 }
 
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
@@ -194,14 +197,31 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     const auto& st = input.structure;
     const float frameSec = input.hopSeconds;
 
+    int peakFrame = l.first;
     if (st.found && st.sustainLevel > 1.0e-9f && st.peak > 1.0e-9f)
-        fitAmpAdsr (l, st, frameSec, info);
+        peakFrame = fitAmpAdsr (l, st, frameSec, info);
     else
     {
         fitAdsr (l.rms, l.first, l.last, frameSec, info.ampAttack, info.ampDecay, info.ampSustain, info.ampRelease);
-        const int p = l.loudest (l.first, l.last);
-        if (l.avg5 (p) > 1.0e-9)
-            info.ampAttack = l.rise.attackTime (l.avg5 (p), p);
+        peakFrame = l.loudest (l.first, l.last);
+        if (l.avg5 (peakFrame) > 1.0e-9)
+            info.ampAttack = l.rise.attackTime (l.avg5 (peakFrame), peakFrame);
+    }
+
+    // A frame smears a rise over its whole length, and a note that starts at
+    // the file's first sample has no quiet frame before it: read the rise on
+    // the samples instead, up to the end of the loudest frame.
+    bool fineAttack = false;
+    if (input.mono != nullptr)
+    {
+        const FineLevel level (*input.mono, input.sampleRate, input.fundamentalHz);
+        const auto hop = std::llround ((double) frameSec * input.sampleRate);
+        const double attack = measuredAttack (level, (long long) peakFrame * hop + input.frameSize);
+        if (attack >= 0.0)
+        {
+            info.ampAttack = clampTime (attack);
+            fineAttack = true;
+        }
     }
 
     fitStageCurves (l, st, frameSec, info);
@@ -209,6 +229,11 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     info.structureShortHold = st.shortHold;
     info.ampAttack = std::min (info.ampAttack,
                                std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
+    if (fineAttack)
+    {
+        info.ampAttackFromTransient = info.ampAttack < 0.006f;
+        return;
+    }
     if (info.ampAttack > 0.006f && input.mono != nullptr)
     {
         const int from = std::clamp (input.activeStart, 0, (int) l.rms.size() - 1);

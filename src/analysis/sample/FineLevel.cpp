@@ -1,0 +1,106 @@
+#include "analysis/sample/FineLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
+    : rate (sampleRate)
+{
+    const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
+    length = std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
+    step = std::max (1, (int) std::lround (0.00025 * sampleRate));
+    energy.resize (mono.size() + 1);
+    energy[0] = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i)
+        energy[i + 1] = energy[i] + (double) mono[i] * mono[i];
+}
+
+double FineLevel::at (long long endSample) const noexcept
+{
+    const long long end = std::clamp (endSample, 0LL, size());
+    const long long begin = std::clamp (endSample - length, 0LL, size());
+    return std::sqrt (std::max (energy[(size_t) end] - energy[(size_t) begin], 0.0) / length);
+}
+
+namespace
+{
+/** Fraction of full power a linear rise of `ramp` seconds, starting at 0,
+    shows through a trailing window of `window` seconds at time t. */
+double rampPower (double ramp, double window, double t)
+{
+    const auto integral = [ramp] (double x) {
+        if (x <= 0.0)
+            return 0.0;
+        if (x >= ramp)
+            return ramp / 3.0 + (x - ramp);
+        return x * x * x / (3.0 * ramp * ramp);
+    };
+    return (integral (t) - integral (t - window)) / window;
+}
+
+/** The time the windowed rise first reaches `power`. */
+double crossing (double ramp, double window, double power)
+{
+    double lo = 0.0, hi = ramp + window;
+    for (int k = 0; k < 60; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (rampPower (ramp, window, mid) < power ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double windowedRise (double ramp, double window)
+{
+    return crossing (ramp, window, 0.81) - crossing (ramp, window, 0.01);
+}
+} // namespace
+
+double rampForRise (double riseSeconds, double windowSeconds)
+{
+    if (! (windowSeconds > 0.0) || riseSeconds <= windowedRise (0.0, windowSeconds))
+        return 0.0;
+    double lo = 0.0, hi = riseSeconds / 0.8 + windowSeconds;
+    for (int k = 0; k < 60; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (windowedRise (mid, windowSeconds) < riseSeconds ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double measuredAttack (const FineLevel& level, long long peakSample)
+{
+    const long long end = std::min (peakSample, level.size());
+    const long long hop = level.hop();
+    if (end <= hop)
+        return -1.0;
+    std::vector<double> track;
+    for (long long s = end % hop; s <= end; s += hop)
+        track.push_back (level.at (s));
+    const double top = *std::max_element (track.begin(), track.end());
+    if (! (top > 0.0))
+        return -1.0;
+
+    size_t high = 0;
+    while (track[high] < 0.9 * top)
+        ++high;
+    size_t low = high;
+    while (low > 0 && track[low] >= 0.1 * top)
+        --low;
+    if (track[low] >= 0.1 * top)
+        return -1.0;
+
+    // Crossing times between the steps, read off linearly.
+    const auto crossingAt = [&track] (size_t i, double threshold) {
+        const double a = track[i - 1], b = track[i];
+        return (double) i - 1.0 + (b > a ? std::clamp ((threshold - a) / (b - a), 0.0, 1.0) : 1.0);
+    };
+    const double t90 = high == 0 ? 0.0 : crossingAt (high, 0.9 * top);
+    const double t10 = crossingAt (low + 1, 0.1 * top);
+    const double rise = std::max (0.0, t90 - t10) * (double) hop / level.sampleRate();
+    return rampForRise (rise, level.window() / level.sampleRate());
+}
+} // namespace VeskSampleImport
