@@ -1,10 +1,12 @@
 #include "analysis/sample/AmpAdsr.h"
 
 #include "analysis/sample/FineLevel.h"
+#include "analysis/sample/ReleaseFit.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VeskSampleImport
 {
@@ -212,11 +214,12 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     // the file's first sample has no quiet frame before it: read the rise on
     // the samples instead, up to the end of the loudest frame.
     bool fineAttack = false;
+    std::optional<FineLevel> level;
+    const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
     if (input.mono != nullptr)
     {
-        const FineLevel level (*input.mono, input.sampleRate, input.fundamentalHz);
-        const auto hop = std::llround ((double) frameSec * input.sampleRate);
-        const double attack = measuredAttack (level, (long long) peakFrame * hop + input.frameSize);
+        level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
+        const double attack = measuredAttack (*level, (long long) peakFrame * hop + input.frameSize);
         if (attack >= 0.0)
         {
             info.ampAttack = clampTime (attack);
@@ -226,14 +229,33 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 
     fitStageCurves (l, st, frameSec, info);
 
+    // The release as the tail falls in decibels, read on the samples: a frame
+    // stretches a short release, and a straight line fitted to the level
+    // misses the quiet part of an exponential tail.
+    if (level.has_value() && st.found && st.hasRelease)
+    {
+        const long long frame = input.frameSize;
+        const long long heldTo = (long long) st.sustainEnd * hop + frame / 2;
+        const long long heldFrom = std::max ((long long) st.sustainStart * hop + frame / 2,
+                                             heldTo - std::llround (0.3 * input.sampleRate));
+        const auto release = fitRelease (*level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frame);
+        if (release.found)
+        {
+            info.ampRelease = release.time;
+            info.ampCurveKind[2] = release.kind;
+            info.ampCurveBend[2] = release.bend;
+        }
+    }
+
     info.structureShortHold = st.shortHold;
-    info.ampAttack = std::min (info.ampAttack,
-                               std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
     if (fineAttack)
     {
+        // Measured on the samples, the rise needs no cap for short notes.
         info.ampAttackFromTransient = info.ampAttack < 0.006f;
         return;
     }
+    info.ampAttack = std::min (info.ampAttack,
+                               std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
     if (info.ampAttack > 0.006f && input.mono != nullptr)
     {
         const int from = std::clamp (input.activeStart, 0, (int) l.rms.size() - 1);

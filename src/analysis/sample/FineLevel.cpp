@@ -24,6 +24,14 @@ double FineLevel::at (long long endSample) const noexcept
     return std::sqrt (std::max (energy[(size_t) end] - energy[(size_t) begin], 0.0) / length);
 }
 
+double FineLevel::span (long long from, long long to) const noexcept
+{
+    const long long begin = std::clamp (from, 0LL, size()), end = std::clamp (to, 0LL, size());
+    if (end <= begin)
+        return 0.0;
+    return std::sqrt (std::max (energy[(size_t) end] - energy[(size_t) begin], 0.0) / (double) (end - begin));
+}
+
 namespace
 {
 /** Fraction of full power a linear rise of `ramp` seconds, starting at 0,

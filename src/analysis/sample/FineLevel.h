@@ -16,6 +16,8 @@ public:
 
     /** RMS of the window that ends just before `endSample`. */
     double at (long long endSample) const noexcept;
+    /** RMS of the samples from..to - 1 (clipped to the signal; 0 when empty). */
+    double span (long long from, long long to) const noexcept;
 
     int window() const noexcept { return length; }
     /** The follower's step for tracks read from it: a quarter millisecond. */

@@ -1,0 +1,154 @@
+#include "analysis/sample/ReleaseFit.h"
+
+#include "analysis/sample/StageFits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double floorDb = -60.0;
+
+std::array<Cand, 22> releaseShapes()
+{
+    std::array<Cand, 22> shapes {};
+    shapes[0] = { stageLinear, 0.0f };
+    shapes[1] = { stageSCurve, 0.0f };
+    for (int k = 1; k <= 10; ++k)
+    {
+        shapes[(size_t) (2 * k)] = { stagePower, 0.1f * (float) k };
+        shapes[(size_t) (2 * k + 1)] = { stagePower, -0.1f * (float) k };
+    }
+    return shapes;
+}
+
+/** Level in dB (relative to the start, limited to the floor) of a falling stage at x = elapsed / time. */
+double fallDb (const Cand& shape, double x)
+{
+    if (x <= 0.0)
+        return 0.0;
+    if (x >= 1.0)
+        return floorDb;
+    if (shape.type == stagePower && shape.bend < 0.0f)
+    {
+        // (1 - x)^q: one logarithm, no power.
+        const double q = 1.0 + 4.0 * std::abs ((double) shape.bend);
+        return std::max (floorDb, 20.0 * q * std::log10 (1.0 - x));
+    }
+    const double remaining = stageFall (shape.type, shape.bend, x);
+    return std::max (floorDb, 20.0 * std::log10 (std::max (remaining, 1.0e-6)));
+}
+
+double levelDb (double level, double held)
+{
+    return std::max (floorDb, 20.0 * std::log10 (std::max (level / held, 1.0e-6)));
+}
+} // namespace
+
+ReleaseFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                       long long searchTo)
+{
+    ReleaseFit fit;
+    const double held = level.span (heldFrom, heldTo);
+    const double rate = level.sampleRate();
+    if (! (held > 0.0))
+        return fit;
+
+    // The release is found where the level is first half way down; it
+    // began at the last point before that still at the held level (the
+    // envelope can only start its release at note-off).
+    const long long hop = level.hop();
+    long long half = -1;
+    for (long long s = std::max (searchFrom, heldTo); s <= std::min (searchTo, level.size()); s += hop)
+        if (level.at (s) < 0.5 * held)
+        {
+            half = s;
+            break;
+        }
+    if (half < 0)
+        return fit;
+    long long noteOff = half;
+    while (noteOff > heldTo && level.at (noteOff) < 0.97 * held)
+        noteOff -= hop;
+
+    // The tail, every 2 ms (coarser for a long one), until 0.3 s after it has
+    // stayed below the floor, at most 10 s.
+    const long long step = std::max (hop, (long long) std::llround (0.002 * rate));
+    const long long lastSample = std::min (level.size(), noteOff + (long long) std::llround (10.0 * rate));
+    std::vector<double> times, measured;
+    long long quietSince = -1;
+    for (long long s = noteOff; s <= lastSample; s += step)
+    {
+        const double db = levelDb (level.at (s), held);
+        times.push_back ((double) (s - noteOff) / rate);
+        measured.push_back (db);
+        if (db > floorDb)
+            quietSince = -1;
+        else if (quietSince < 0)
+            quietSince = s;
+        else if (s - quietSince > (long long) std::llround (0.3 * rate))
+            break;
+    }
+    if (times.size() < 8)
+        return fit;
+    if (times.size() > 600)
+    {
+        // Long tails: keep every n-th point so the search stays quick.
+        const size_t n = (times.size() + 599) / 600;
+        size_t k = 0;
+        for (size_t i = 0; i < times.size(); i += n, ++k)
+        {
+            times[k] = times[i];
+            measured[k] = measured[i];
+        }
+        times.resize (k);
+        measured.resize (k);
+    }
+
+    // Louder parts of the tail weigh more: they are what is heard, and no
+    // shape of the family follows an exponential fall all the way down.
+    std::vector<double> weights (times.size());
+    double weightSum = 0.0;
+    for (size_t i = 0; i < times.size(); ++i)
+        weightSum += weights[i] = 1.0 + (measured[i] - floorDb) / 30.0;
+
+    const auto error = [&] (const Cand& shape, double time) {
+        double sum = 0.0;
+        for (size_t i = 0; i < times.size(); ++i)
+            sum += weights[i] * std::abs (fallDb (shape, times[i] / time) - measured[i]);
+        return sum / weightSum;
+    };
+
+    double best = 1.0e30;
+    Cand bestShape;
+    double bestTime = 0.0;
+    const auto consider = [&] (const Cand& shape, double time) {
+        const double e = error (shape, time);
+        if (e < best)
+        {
+            best = e;
+            bestShape = shape;
+            bestTime = time;
+        }
+    };
+    for (const auto& shape : releaseShapes())
+        for (int i = 0; i <= 130; ++i)
+            consider (shape, 0.005 * std::pow (6000.0, i / 130.0));
+    // A finer look around the best time of the best shape.
+    const Cand shape = bestShape;
+    const double coarse = bestTime;
+    for (int k = -10; k <= 10; ++k)
+        consider (shape, coarse * std::pow (2.0, k / 100.0));
+
+    fit.found = true;
+    fit.time = (float) std::clamp (bestTime, 0.001, 30.0);
+    fit.kind = bestShape.type;
+    fit.bend = bestShape.bend;
+    fit.errorDb = (float) best;
+    return fit;
+}
+} // namespace VeskSampleImport

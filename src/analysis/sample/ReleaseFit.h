@@ -1,0 +1,24 @@
+#pragma once
+
+#include "analysis/sample/FineLevel.h"
+
+namespace VeskSampleImport
+{
+/** A release stage (time, curve kind and bend) fitted to a note's tail. */
+struct ReleaseFit
+{
+    bool found = false;
+    float time = 0.0f;
+    int kind = 1;
+    float bend = 0.0f;
+    float errorDb = 0.0f;   // mean decibel misfit over the tail
+};
+
+/** Fits the release the envelope plays from the held level at note-off to
+    the tail of the note, in decibels down to 60 dB below the held level, so
+    the played tail falls as the source's does. `heldFrom`..`heldTo` (samples)
+    is a held stretch just before the release; the release begins within
+    `searchFrom`..`searchTo`. */
+ReleaseFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                       long long searchTo);
+} // namespace VeskSampleImport
