@@ -199,7 +199,7 @@ TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
 {
     // Five detuned saws held flat: their beating is no decay.
     constexpr double base = 220.0;
-    const double cents[] = { -14.0, -7.0, 0.0, 7.0, 14.0 };
+    const double cents[] = { -25.0, -12.0, 0.0, 12.0, 25.0 };
     std::vector<float> x ((size_t) (3.0 * rate), 0.0f);
     for (int v = 0; v < 5; ++v)
     {
@@ -225,8 +225,9 @@ TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
 
     const auto source = follow (x.data(), (int) x.size(), 0, base);
     const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, base);
-    const double sourceHeld = spanDb (source, 1.0, 2.4) - spanDb (source, 0.0, 0.1);
-    const double renderHeld = spanDb (render, 1.0, 2.4) - spanDb (render, 0.0, 0.1);
+    // Both levels averaged over several beats.
+    const double sourceHeld = spanDb (source, 1.0, 2.4) - spanDb (source, 0.0, 0.5);
+    const double renderHeld = spanDb (render, 1.0, 2.4) - spanDb (render, 0.0, 0.5);
     EXPECT_NEAR (renderHeld, sourceHeld, 1.5) << "source " << sourceHeld << " dB, render " << renderHeld << " dB";
 }
 

@@ -97,6 +97,52 @@ int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info
     return p;
 }
 
+/** Whether the level after the peak swings up and down (the beating of a
+    detuned stack, a tremolo) rather than only falling: it rises again by
+    2 dB or more at least twice. */
+bool levelSwings (const Levels& l, int peak, int end)
+{
+    int rises = 0;
+    bool falling = true;
+    double extreme = l.avg5 (peak);
+    for (int i = peak + 1; i <= end; ++i)
+    {
+        const double level = l.avg5 (i);
+        if (falling ? level < extreme : level > extreme)
+            extreme = level;
+        else if (falling ? level > extreme * 1.2589 : level < extreme / 1.2589)
+        {
+            rises += falling ? 1 : 0;
+            falling = ! falling;
+            extreme = level;
+        }
+    }
+    return rises >= 2;
+}
+
+/** The sustain of a note whose level swings: its level averaged over half a
+    second through the held span, against the loudest such average at its
+    start. Nothing when the level does not swing or holds for under a second. */
+std::optional<float> beatAveragedSustain (const Levels& l, int peak, int end, float frameSec)
+{
+    const int half = std::max (2, (int) std::lround (0.25 / frameSec));
+    const int from = peak + half, to = end - half;
+    if (to - from < 2 * half || ! levelSwings (l, peak, end))
+        return std::nullopt;
+    const auto meanPower = [&l] (int a, int b) {
+        double sum = 0.0;
+        for (int i = a; i <= b; ++i)
+            sum += (double) l.rms[(size_t) i] * l.rms[(size_t) i];
+        return sum / (double) (b - a + 1);
+    };
+    double early = 0.0;
+    for (int c = from; c <= std::min (to, from + 2 * half); ++c)
+        early = std::max (early, meanPower (c - half, c + half));
+    if (! (early > 0.0))
+        return std::nullopt;
+    return (float) std::min (1.0, std::sqrt (meanPower (from - half, to + half) / early));
+}
+
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
 {
     if (! fit.ok)
@@ -208,6 +254,16 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         peakFrame = l.loudest (l.first, l.last);
         if (l.avg5 (peakFrame) > 1.0e-9)
             info.ampAttack = l.rise.attackTime (l.avg5 (peakFrame), peakFrame);
+    }
+
+    // The dips of a beating note are no decay: its sustain is read on the
+    // level averaged over the beats.
+    const int heldEnd = st.found && st.hasRelease ? std::min (st.releaseStart, l.last) : l.last;
+    if (const auto sustain = beatAveragedSustain (l, peakFrame, heldEnd, frameSec))
+    {
+        info.ampSustain = *sustain;
+        if (info.ampSustain > 0.94f)
+            info.ampDecay = 0.001f;
     }
 
     // A frame smears a rise over its whole length, and a note that starts at

@@ -88,13 +88,30 @@ double measuredAttack (const FineLevel& level, long long peakSample)
     std::vector<double> track;
     for (long long s = end % hop; s <= end; s += hop)
         track.push_back (level.at (s));
-    const double top = *std::max_element (track.begin(), track.end());
-    if (! (top > 0.0))
+    // The rise ends at the first point within 90 % of the highest level up
+    // to a little after it; looking ahead in proportion to the rise so far
+    // keeps a later swell (the beating of a detuned stack) out of the top.
+    std::vector<double> highest (track.size());
+    for (size_t i = 0; i < track.size(); ++i)
+        highest[i] = std::max (track[i], i > 0 ? highest[i - 1] : 0.0);
+    const double overall = highest.back();
+    if (! (overall > 0.0))
         return -1.0;
-
-    size_t high = 0;
-    while (track[high] < 0.9 * top)
-        ++high;
+    size_t start = 0, onset = 0;
+    while (track[start] < 0.1 * overall)
+        ++start;
+    while (onset < start && track[onset] < 0.01 * overall)
+        ++onset;
+    const auto ahead = (size_t) std::llround (0.005 * level.sampleRate() / (double) hop);
+    size_t high = start;
+    double top = overall;
+    for (; high < track.size(); ++high)
+    {
+        top = highest[std::min (track.size() - 1, high + ahead + (high - onset) / 2)];
+        if (track[high] >= 0.9 * top)
+            break;
+    }
+    high = std::min (high, track.size() - 1);
     size_t low = high;
     while (low > 0 && track[low] >= 0.1 * top)
         --low;

@@ -37,8 +37,8 @@ private:
 double rampForRise (double riseSeconds, double windowSeconds);
 
 /** The attack time of the rise that ends at the first point reaching 90 % of
-    the follower's highest level before `peakSample`, from the last point
-    below 10 % before it, with the window's own smear taken out; negative
-    when there is no such rise. */
+    the highest level up to a little after it (no later than `peakSample`),
+    from the last point below 10 % of that level before it, with the window's
+    own smear taken out; negative when there is no such rise. */
 double measuredAttack (const FineLevel& level, long long peakSample);
 } // namespace VeskSampleImport
