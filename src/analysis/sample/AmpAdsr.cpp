@@ -1,7 +1,7 @@
 #include "analysis/sample/AmpAdsr.h"
 
 #include "analysis/sample/FineLevel.h"
-#include "analysis/sample/ReleaseFit.h"
+#include "analysis/sample/FallFit.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -259,9 +259,10 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     // The dips of a beating note are no decay: its sustain is read on the
     // level averaged over the beats.
     const int heldEnd = st.found && st.hasRelease ? std::min (st.releaseStart, l.last) : l.last;
-    if (const auto sustain = beatAveragedSustain (l, peakFrame, heldEnd, frameSec))
+    const auto beatSustain = beatAveragedSustain (l, peakFrame, heldEnd, frameSec);
+    if (beatSustain.has_value())
     {
-        info.ampSustain = *sustain;
+        info.ampSustain = *beatSustain;
         if (info.ampSustain > 0.94f)
             info.ampDecay = 0.001f;
     }
@@ -284,6 +285,31 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     }
 
     fitStageCurves (l, st, frameSec, info);
+
+    // A note that rings away (struck, plucked): its decay to silence fitted
+    // in decibels on the samples, where a straight line fitted to the level
+    // holds the loud part too long and then drops too far. Without a release
+    // of its own the note rings on the same way after note-off.
+    if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
+    {
+        long long peakSample = (long long) peakFrame * hop;
+        double peakLevel = 0.0;
+        for (long long s = peakSample; s <= (long long) peakFrame * hop + input.frameSize; s += level->hop())
+            if (level->at (s) > peakLevel)
+            {
+                peakLevel = level->at (s);
+                peakSample = s;
+            }
+        const auto decay = fitFall (*level, peakSample, peakLevel);
+        if (decay.found)
+        {
+            info.ampSustain = 0.0f;
+            info.ampDecay = info.ampRelease = decay.time;
+            info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
+            info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
+            info.ampHold = 0.0f;
+        }
+    }
 
     // The release as the tail falls in decibels, read on the samples: a frame
     // stretches a short release, and a straight line fitted to the level

@@ -4,8 +4,8 @@
 
 namespace VeskSampleImport
 {
-/** A release stage (time, curve kind and bend) fitted to a note's tail. */
-struct ReleaseFit
+/** A falling stage (time, curve kind and bend) fitted to a note's tail. */
+struct FallFit
 {
     bool found = false;
     float time = 0.0f;
@@ -19,6 +19,11 @@ struct ReleaseFit
     the played tail falls as the source's does. `heldFrom`..`heldTo` (samples)
     is a held stretch just before the release; the release begins within
     `searchFrom`..`searchTo`. */
-ReleaseFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
-                       long long searchTo);
+FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                    long long searchTo);
+
+/** Fits a stage falling from `reference` to silence from sample `start` on,
+    in decibels down to 60 dB below the reference, louder parts weighing
+    more: the decay of a note that rings away. */
+FallFit fitFall (const FineLevel& level, long long start, double reference);
 } // namespace VeskSampleImport

@@ -1,4 +1,4 @@
-#include "analysis/sample/ReleaseFit.h"
+#include "analysis/sample/FallFit.h"
 
 #include "analysis/sample/StageFits.h"
 
@@ -49,14 +49,12 @@ double levelDb (double level, double held)
 }
 } // namespace
 
-ReleaseFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
-                       long long searchTo)
+FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                    long long searchTo)
 {
-    ReleaseFit fit;
     const double held = level.span (heldFrom, heldTo);
-    const double rate = level.sampleRate();
     if (! (held > 0.0))
-        return fit;
+        return {};
 
     // The release is found where the level is first half way down; it
     // began at the last point before that still at the held level (the
@@ -70,21 +68,31 @@ ReleaseFit fitRelease (const FineLevel& level, long long heldFrom, long long hel
             break;
         }
     if (half < 0)
-        return fit;
+        return {};
     long long noteOff = half;
     while (noteOff > heldTo && level.at (noteOff) < 0.97 * held)
         noteOff -= hop;
+    return fitFall (level, noteOff, held);
+}
+
+FallFit fitFall (const FineLevel& level, long long start, double reference)
+{
+    FallFit fit;
+    const double rate = level.sampleRate();
+    const long long hop = level.hop();
+    if (! (reference > 0.0))
+        return fit;
 
     // The tail, every 2 ms (coarser for a long one), until 0.3 s after it has
     // stayed below the floor, at most 10 s.
     const long long step = std::max (hop, (long long) std::llround (0.002 * rate));
-    const long long lastSample = std::min (level.size(), noteOff + (long long) std::llround (10.0 * rate));
+    const long long lastSample = std::min (level.size(), start + (long long) std::llround (10.0 * rate));
     std::vector<double> times, measured;
     long long quietSince = -1;
-    for (long long s = noteOff; s <= lastSample; s += step)
+    for (long long s = start; s <= lastSample; s += step)
     {
-        const double db = levelDb (level.at (s), held);
-        times.push_back ((double) (s - noteOff) / rate);
+        const double db = levelDb (level.at (s), reference);
+        times.push_back ((double) (s - start) / rate);
         measured.push_back (db);
         if (db > floorDb)
             quietSince = -1;
