@@ -276,7 +276,7 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (input.mono != nullptr)
     {
         level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
-        const double attack = measuredAttack (*level, (long long) peakFrame * hop + input.frameSize);
+        const double attack = measuredAttack (*level, *input.mono, (long long) peakFrame * hop + input.frameSize);
         if (attack >= 0.0)
         {
             info.ampAttack = clampTime (attack);

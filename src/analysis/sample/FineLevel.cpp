@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace VeskSampleImport
 {
-FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
-    : rate (sampleRate)
+namespace
+{
+int windowFor (double sampleRate, double fundamentalHz)
 {
     const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
-    length = std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
+    return std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
+}
+} // namespace
+
+FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
+    : FineLevel (mono, sampleRate, windowFor (sampleRate, fundamentalHz))
+{
+}
+
+FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, int window)
+    : length (std::max (1, window)), rate (sampleRate)
+{
     step = std::max (1, (int) std::lround (0.00025 * sampleRate));
     energy.resize (mono.size() + 1);
     energy[0] = 0.0;
@@ -79,30 +93,28 @@ double rampForRise (double riseSeconds, double windowSeconds)
     return 0.5 * (lo + hi);
 }
 
-double measuredAttack (const FineLevel& level, long long peakSample)
+namespace
 {
-    const long long end = std::min (peakSample, level.size());
-    const long long hop = level.hop();
-    if (end <= hop)
-        return -1.0;
-    std::vector<double> track;
-    for (long long s = end % hop; s <= end; s += hop)
-        track.push_back (level.at (s));
-    // The rise ends at the first point within 90 % of the highest level up
-    // to a little after it; looking ahead in proportion to the rise so far
-    // keeps a later swell (the beating of a detuned stack) out of the top.
+/** The 10 % and 90 % points (in steps, read between them linearly) of the
+    first rise of a track. The rise ends at the first point within 90 % of
+    the highest level up to a little after it; looking ahead in proportion to
+    the rise so far keeps a later swell (the beating of a detuned stack) out
+    of the top. Nothing when the track never starts below 10 %. */
+std::optional<std::pair<double, double>> firstRise (const std::vector<double>& track, size_t ahead)
+{
+    if (track.size() < 2)
+        return std::nullopt;
     std::vector<double> highest (track.size());
     for (size_t i = 0; i < track.size(); ++i)
         highest[i] = std::max (track[i], i > 0 ? highest[i - 1] : 0.0);
     const double overall = highest.back();
     if (! (overall > 0.0))
-        return -1.0;
+        return std::nullopt;
     size_t start = 0, onset = 0;
     while (track[start] < 0.1 * overall)
         ++start;
     while (onset < start && track[onset] < 0.01 * overall)
         ++onset;
-    const auto ahead = (size_t) std::llround (0.005 * level.sampleRate() / (double) hop);
     size_t high = start;
     double top = overall;
     for (; high < track.size(); ++high)
@@ -116,16 +128,91 @@ double measuredAttack (const FineLevel& level, long long peakSample)
     while (low > 0 && track[low] >= 0.1 * top)
         --low;
     if (track[low] >= 0.1 * top)
-        return -1.0;
+        return std::nullopt;
 
-    // Crossing times between the steps, read off linearly.
     const auto crossingAt = [&track] (size_t i, double threshold) {
         const double a = track[i - 1], b = track[i];
         return (double) i - 1.0 + (b > a ? std::clamp ((threshold - a) / (b - a), 0.0, 1.0) : 1.0);
     };
-    const double t90 = high == 0 ? 0.0 : crossingAt (high, 0.9 * top);
-    const double t10 = crossingAt (low + 1, 0.1 * top);
-    const double rise = std::max (0.0, t90 - t10) * (double) hop / level.sampleRate();
-    return rampForRise (rise, level.window() / level.sampleRate());
+    return std::make_pair (crossingAt (low + 1, 0.1 * top), high == 0 ? 0.0 : crossingAt (high, 0.9 * top));
+}
+
+std::vector<double> trackOf (const FineLevel& level, long long from, long long to)
+{
+    std::vector<double> track;
+    for (long long s = from; s <= to; s += level.hop())
+        track.push_back (level.at (s));
+    return track;
+}
+
+/** The ramp time whose rise, laid over the note's own later periods and
+    read through the same follower, matches the measured rise `from`..`to`
+    (samples): a period's energy is not spread evenly, so the plain window
+    model misreads rises of a few periods. Nothing when the file does not
+    reach far enough past the rise. */
+std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector<float>& mono, double from, double to)
+{
+    const long long window = level.window(), hop = level.hop();
+    const double rise = to - from;
+    const auto begin = (long long) std::floor (from - rise - 2.0 * window);
+    const auto end = (long long) std::ceil (to + 2.0 * window);
+    const long long shift = window * ((end - begin) / window + 2);
+    if (begin + shift < 0 || end + shift >= (long long) mono.size())
+        return std::nullopt;
+    const auto ahead = (size_t) std::llround (0.005 * level.sampleRate() / (double) hop);
+
+    std::vector<float> y ((size_t) (end - begin + 1));
+    const auto simulate = [&] (double ramp, double start) -> std::optional<std::pair<double, double>> {
+        for (long long n = begin; n <= end; ++n)
+        {
+            const double t = (double) n - start;
+            const double gain = ramp > 0.0 ? std::clamp (t / ramp, 0.0, 1.0) : (t >= 0.0 ? 1.0 : 0.0);
+            y[(size_t) (n - begin)] = (float) gain * mono[(size_t) (n + shift)];
+        }
+        const FineLevel simulated (y, level.sampleRate(), (int) window);
+        const auto r = firstRise (trackOf (simulated, 0, (long long) y.size() - 1), ahead);
+        if (! r.has_value())
+            return std::nullopt;
+        return std::make_pair ((double) begin + r->first * (double) hop, (double) begin + r->second * (double) hop);
+    };
+    const auto riseFor = [&] (double ramp) {
+        double start = from - 0.1 * ramp - 0.5 * (double) window;
+        auto r = simulate (ramp, start);
+        if (! r.has_value())
+            return 0.0;
+        start += from - r->first;
+        r = simulate (ramp, start);
+        return r.has_value() ? r->second - r->first : 0.0;
+    };
+    if (rise <= riseFor (0.0))
+        return 0.0;
+    double lo = 0.0, hi = rise / 0.8 + 2.0 * (double) window;
+    for (int k = 0; k < 30; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (riseFor (mid) < rise ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi) / level.sampleRate();
+}
+} // namespace
+
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample)
+{
+    const long long end = std::min (peakSample, level.size());
+    const long long hop = level.hop();
+    if (end <= hop)
+        return -1.0;
+    const long long first = end % hop;
+    const auto rise = firstRise (trackOf (level, first, end), (size_t) std::llround (0.005 * level.sampleRate() / (double) hop));
+    if (! rise.has_value())
+        return -1.0;
+    const double from = (double) first + rise->first * (double) hop, to = (double) first + rise->second * (double) hop;
+    const double seconds = std::max (0.0, to - from) / level.sampleRate();
+    const double windowSeconds = level.window() / level.sampleRate();
+    // Rises of many periods read true through the plain window model.
+    if (seconds < 20.0 * windowSeconds)
+        if (const auto ramp = rampBySynthesis (level, mono, from, to))
+            return *ramp;
+    return rampForRise (seconds, windowSeconds);
 }
 } // namespace VeskSampleImport

@@ -13,6 +13,8 @@ class FineLevel
 {
 public:
     FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz);
+    /** A follower with a window of this many samples. */
+    FineLevel (const std::vector<float>& mono, double sampleRate, int window);
 
     /** RMS of the window that ends just before `endSample`. */
     double at (long long endSample) const noexcept;
@@ -39,6 +41,7 @@ double rampForRise (double riseSeconds, double windowSeconds);
 /** The attack time of the rise that ends at the first point reaching 90 % of
     the highest level up to a little after it (no later than `peakSample`),
     from the last point below 10 % of that level before it, with the window's
-    own smear taken out; negative when there is no such rise. */
-double measuredAttack (const FineLevel& level, long long peakSample);
+    own smear taken out; negative when there is no such rise. `mono` is the
+    signal the follower reads. */
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample);
 } // namespace VeskSampleImport
