@@ -279,3 +279,24 @@ TEST_F (SampleImportEnvelopeTest, StruckNoteDecaysLikeTheSource)
         }
     }
 }
+
+TEST_F (SampleImportEnvelopeTest, DampedStringRingsThenStopsLikeTheSource)
+{
+    // Rings away over 3 s, damped at note-off after 1 s to fall 60 dB in 0.3 s.
+    Note note;
+    note.hz = 196.0;
+    note.midiNote = 55;
+    note.held = 1.0;
+    note.length = 1.6;
+    note.gainAt = [] (double t) {
+        const double ring = std::min (t / 0.003, 1.0) * dbToGain (-60.0 * std::min (t, 1.0) / 3.0);
+        return t < 1.0 ? ring : ring * dbToGain (-60.0 * (t - 1.0) / 0.3);
+    };
+    const auto heard = importAndPlay (note);
+    for (const double at : { 0.25, 0.5, 0.95, 1.05, 1.1 })
+    {
+        const double source = spanDb (heard.source, at, at + 0.01) - spanDb (heard.source, 0.0, 0.02);
+        const double render = spanDb (heard.render, at, at + 0.01) - spanDb (heard.render, 0.0, 0.02);
+        EXPECT_NEAR (render, source, 5.0) << "at " << at << " s";
+    }
+}

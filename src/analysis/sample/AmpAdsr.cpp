@@ -300,7 +300,11 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
                 peakLevel = level->at (s);
                 peakSample = s;
             }
-        const auto decay = fitFall (*level, peakSample, peakLevel);
+        // A note damped while it rings (a string stopped by a finger) falls
+        // faster from there: that is its release, and the decay is the
+        // fall before it.
+        const long long damped = findDamping (*level, peakSample, peakLevel);
+        const auto decay = fitFall (*level, peakSample, peakLevel, damped >= 0 ? damped : level->size());
         if (decay.found)
         {
             info.ampSustain = 0.0f;
@@ -308,6 +312,13 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
             info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
             info.ampHold = 0.0f;
+        }
+        const auto release = damped >= 0 ? fitFall (*level, damped, level->at (damped), level->size()) : FallFit {};
+        if (decay.found && release.found)
+        {
+            info.ampRelease = release.time;
+            info.ampCurveKind[2] = release.kind;
+            info.ampCurveBend[2] = release.bend;
         }
     }
 

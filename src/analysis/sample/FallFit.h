@@ -22,8 +22,13 @@ struct FallFit
 FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
                     long long searchTo);
 
-/** Fits a stage falling from `reference` to silence from sample `start` on,
-    in decibels down to 60 dB below the reference, louder parts weighing
-    more: the decay of a note that rings away. */
-FallFit fitFall (const FineLevel& level, long long start, double reference);
+/** Fits a stage falling from `reference` to silence from sample `start` on
+    (up to `end`), in decibels down to 60 dB below the reference, louder
+    parts weighing more: the decay of a note that rings away. */
+FallFit fitFall (const FineLevel& level, long long start, double reference, long long end);
+
+/** Where a note ringing away from `start` is damped: the point after which
+    its fall in dB is at least 2.5 times as steep as before, when two straight
+    lines meeting there fit the fall far better than one; -1 when none. */
+long long findDamping (const FineLevel& level, long long start, double reference);
 } // namespace VeskSampleImport
