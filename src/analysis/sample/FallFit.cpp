@@ -61,7 +61,7 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
     // envelope can only start its release at note-off).
     const long long hop = level.hop();
     long long half = -1;
-    for (long long s = std::max (searchFrom, heldTo); s <= std::min (searchTo, level.size()); s += hop)
+    for (long long s = std::max (searchFrom, heldTo); s <= level.size(); s += hop)
         if (level.at (s) < 0.5 * held)
         {
             half = s;
@@ -72,6 +72,8 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
     long long noteOff = half;
     while (noteOff > heldTo && level.at (noteOff) < 0.97 * held)
         noteOff -= hop;
+    if (noteOff > searchTo)
+        return {};
     return fitFall (level, noteOff, held, level.size());
 }
 

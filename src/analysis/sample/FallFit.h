@@ -17,8 +17,8 @@ struct FallFit
 /** Fits the release the envelope plays from the held level at note-off to
     the tail of the note, in decibels down to 60 dB below the held level, so
     the played tail falls as the source's does. `heldFrom`..`heldTo` (samples)
-    is a held stretch just before the release; the release begins within
-    `searchFrom`..`searchTo`. */
+    is a held stretch just before the release; the release (not
+    necessarily its fall) begins within `searchFrom`..`searchTo`. */
 FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
                     long long searchTo);
 
