@@ -211,6 +211,56 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
                   info);
     }
 }
+/** A note that rings away (struck, plucked): its decay to silence fitted in
+    decibels on the samples, where a straight line fitted to the level holds
+    the loud part too long and then drops too far. Without a release of its
+    own the note rings on the same way after note-off. The peak lies in the
+    frame starting at `frameStart`. */
+void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
+{
+    long long peakSample = frameStart;
+    double peakLevel = 0.0;
+    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
+        if (level.at (s) > peakLevel)
+        {
+            peakLevel = level.at (s);
+            peakSample = s;
+        }
+    // A note damped while it rings (a string stopped by a finger) falls
+    // faster from there: that is its release, and the decay is the fall
+    // before it.
+    const long long damped = findDamping (level, peakSample, peakLevel);
+    const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
+    if (! decay.found)
+        return;
+    info.ampSustain = 0.0f;
+    info.ampDecay = info.ampRelease = decay.time;
+    info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
+    info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
+    info.ampHold = 0.0f;
+    const auto release = damped >= 0 ? fitFall (level, damped, level.at (damped), level.size()) : FallFit {};
+    if (! release.found)
+        return;
+    info.ampRelease = release.time;
+    info.ampCurveKind[2] = release.kind;
+    info.ampCurveBend[2] = release.bend;
+}
+
+/** The release of a held note as its tail falls in decibels, read on the
+    samples: a frame stretches a short release, and a straight line fitted to
+    the level misses the quiet part of an exponential tail. */
+void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
+{
+    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
+    const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
+                                         heldTo - std::llround (0.3 * level.sampleRate()));
+    const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    if (! release.found)
+        return;
+    info.ampRelease = release.time;
+    info.ampCurveKind[2] = release.kind;
+    info.ampCurveBend[2] = release.bend;
+}
 } // namespace
 
 float transientAttack (const std::vector<float>& mono, double sampleRate, int onsetSample, float peakRms)
@@ -286,59 +336,10 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 
     fitStageCurves (l, st, frameSec, info);
 
-    // A note that rings away (struck, plucked): its decay to silence fitted
-    // in decibels on the samples, where a straight line fitted to the level
-    // holds the loud part too long and then drops too far. Without a release
-    // of its own the note rings on the same way after note-off.
     if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
-    {
-        long long peakSample = (long long) peakFrame * hop;
-        double peakLevel = 0.0;
-        for (long long s = peakSample; s <= (long long) peakFrame * hop + input.frameSize; s += level->hop())
-            if (level->at (s) > peakLevel)
-            {
-                peakLevel = level->at (s);
-                peakSample = s;
-            }
-        // A note damped while it rings (a string stopped by a finger) falls
-        // faster from there: that is its release, and the decay is the
-        // fall before it.
-        const long long damped = findDamping (*level, peakSample, peakLevel);
-        const auto decay = fitFall (*level, peakSample, peakLevel, damped >= 0 ? damped : level->size());
-        if (decay.found)
-        {
-            info.ampSustain = 0.0f;
-            info.ampDecay = info.ampRelease = decay.time;
-            info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
-            info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
-            info.ampHold = 0.0f;
-        }
-        const auto release = damped >= 0 ? fitFall (*level, damped, level->at (damped), level->size()) : FallFit {};
-        if (decay.found && release.found)
-        {
-            info.ampRelease = release.time;
-            info.ampCurveKind[2] = release.kind;
-            info.ampCurveBend[2] = release.bend;
-        }
-    }
-
-    // The release as the tail falls in decibels, read on the samples: a frame
-    // stretches a short release, and a straight line fitted to the level
-    // misses the quiet part of an exponential tail.
+        fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
-    {
-        const long long frame = input.frameSize;
-        const long long heldTo = (long long) st.sustainEnd * hop + frame / 2;
-        const long long heldFrom = std::max ((long long) st.sustainStart * hop + frame / 2,
-                                             heldTo - std::llround (0.3 * input.sampleRate));
-        const auto release = fitRelease (*level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frame);
-        if (release.found)
-        {
-            info.ampRelease = release.time;
-            info.ampCurveKind[2] = release.kind;
-            info.ampCurveBend[2] = release.bend;
-        }
-    }
+        fitHeldRelease (*level, st, hop, input.frameSize, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)
