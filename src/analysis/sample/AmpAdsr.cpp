@@ -1,9 +1,12 @@
 #include "analysis/sample/AmpAdsr.h"
 
+#include "analysis/sample/FineLevel.h"
+#include "analysis/sample/FallFit.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace VeskSampleImport
 {
@@ -52,8 +55,9 @@ float clampTime (double seconds)
     return (float) std::clamp (seconds, 0.001, 30.0);
 }
 
-/** ADSR from the found structure: peak, hold plateau and release frame. */
-void fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
+/** ADSR from the found structure: peak, hold plateau and release frame.
+    Returns the frame of the peak. */
+int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
 {
     const float peak = st.peak;
     const float s = std::min (peak, st.sustainLevel);
@@ -90,6 +94,53 @@ void fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& inf
             }
         info.ampRelease = clampTime ((r - st.releaseStart) * (double) frameSec / 0.75);
     }
+    return p;
+}
+
+/** Whether the level after the peak swings up and down (the beating of a
+    detuned stack, a tremolo) rather than only falling: it rises again by
+    2 dB or more at least twice. */
+bool levelSwings (const Levels& l, int peak, int end)
+{
+    int rises = 0;
+    bool falling = true;
+    double extreme = l.avg5 (peak);
+    for (int i = peak + 1; i <= end; ++i)
+    {
+        const double level = l.avg5 (i);
+        if (falling ? level < extreme : level > extreme)
+            extreme = level;
+        else if (falling ? level > extreme * 1.2589 : level < extreme / 1.2589)
+        {
+            rises += falling ? 1 : 0;
+            falling = ! falling;
+            extreme = level;
+        }
+    }
+    return rises >= 2;
+}
+
+/** The sustain of a note whose level swings: its level averaged over half a
+    second through the held span, against the loudest such average at its
+    start. Nothing when the level does not swing or holds for under a second. */
+std::optional<float> beatAveragedSustain (const Levels& l, int peak, int end, float frameSec)
+{
+    const int half = std::max (2, (int) std::lround (0.25 / frameSec));
+    const int from = peak + half, to = end - half;
+    if (to - from < 2 * half || ! levelSwings (l, peak, end))
+        return std::nullopt;
+    const auto meanPower = [&l] (int a, int b) {
+        double sum = 0.0;
+        for (int i = a; i <= b; ++i)
+            sum += (double) l.rms[(size_t) i] * l.rms[(size_t) i];
+        return sum / (double) (b - a + 1);
+    };
+    double early = 0.0;
+    for (int c = from; c <= std::min (to, from + 2 * half); ++c)
+        early = std::max (early, meanPower (c - half, c + half));
+    if (! (early > 0.0))
+        return std::nullopt;
+    return (float) std::min (1.0, std::sqrt (meanPower (from - half, to + half) / early));
 }
 
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
@@ -160,6 +211,56 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
                   info);
     }
 }
+/** A note that rings away (struck, plucked): its decay to silence fitted in
+    decibels on the samples, where a straight line fitted to the level holds
+    the loud part too long and then drops too far. Without a release of its
+    own the note rings on the same way after note-off. The peak lies in the
+    frame starting at `frameStart`. */
+void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
+{
+    long long peakSample = frameStart;
+    double peakLevel = 0.0;
+    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
+        if (level.at (s) > peakLevel)
+        {
+            peakLevel = level.at (s);
+            peakSample = s;
+        }
+    // A note damped while it rings (a string stopped by a finger) falls
+    // faster from there: that is its release, and the decay is the fall
+    // before it.
+    const long long damped = findDamping (level, peakSample, peakLevel);
+    const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
+    if (! decay.found)
+        return;
+    info.ampSustain = 0.0f;
+    info.ampDecay = info.ampRelease = decay.time;
+    info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
+    info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
+    info.ampHold = 0.0f;
+    const auto release = damped >= 0 ? fitFall (level, damped, level.at (damped), level.size()) : FallFit {};
+    if (! release.found)
+        return;
+    info.ampRelease = release.time;
+    info.ampCurveKind[2] = release.kind;
+    info.ampCurveBend[2] = release.bend;
+}
+
+/** The release of a held note as its tail falls in decibels, read on the
+    samples: a frame stretches a short release, and a straight line fitted to
+    the level misses the quiet part of an exponential tail. */
+void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
+{
+    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
+    const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
+                                         heldTo - std::llround (0.3 * level.sampleRate()));
+    const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    if (! release.found)
+        return;
+    info.ampRelease = release.time;
+    info.ampCurveKind[2] = release.kind;
+    info.ampCurveBend[2] = release.bend;
+}
 } // namespace
 
 float transientAttack (const std::vector<float>& mono, double sampleRate, int onsetSample, float peakRms)
@@ -194,19 +295,59 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     const auto& st = input.structure;
     const float frameSec = input.hopSeconds;
 
+    int peakFrame = l.first;
     if (st.found && st.sustainLevel > 1.0e-9f && st.peak > 1.0e-9f)
-        fitAmpAdsr (l, st, frameSec, info);
+        peakFrame = fitAmpAdsr (l, st, frameSec, info);
     else
     {
         fitAdsr (l.rms, l.first, l.last, frameSec, info.ampAttack, info.ampDecay, info.ampSustain, info.ampRelease);
-        const int p = l.loudest (l.first, l.last);
-        if (l.avg5 (p) > 1.0e-9)
-            info.ampAttack = l.rise.attackTime (l.avg5 (p), p);
+        peakFrame = l.loudest (l.first, l.last);
+        if (l.avg5 (peakFrame) > 1.0e-9)
+            info.ampAttack = l.rise.attackTime (l.avg5 (peakFrame), peakFrame);
+    }
+
+    // The dips of a beating note are no decay: its sustain is read on the
+    // level averaged over the beats.
+    const int heldEnd = st.found && st.hasRelease ? std::min (st.releaseStart, l.last) : l.last;
+    const auto beatSustain = beatAveragedSustain (l, peakFrame, heldEnd, frameSec);
+    if (beatSustain.has_value())
+    {
+        info.ampSustain = *beatSustain;
+        if (info.ampSustain > 0.94f)
+            info.ampDecay = 0.001f;
+    }
+
+    // A frame smears a rise over its whole length, and a note that starts at
+    // the file's first sample has no quiet frame before it: read the rise on
+    // the samples instead, up to the end of the loudest frame.
+    bool fineAttack = false;
+    std::optional<FineLevel> level;
+    const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
+    if (input.mono != nullptr)
+    {
+        level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
+        const double attack = measuredAttack (*level, *input.mono, (long long) peakFrame * hop + input.frameSize);
+        if (attack >= 0.0)
+        {
+            info.ampAttack = clampTime (attack);
+            fineAttack = true;
+        }
     }
 
     fitStageCurves (l, st, frameSec, info);
 
+    if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
+        fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
+    if (level.has_value() && st.found && st.hasRelease)
+        fitHeldRelease (*level, st, hop, input.frameSize, info);
+
     info.structureShortHold = st.shortHold;
+    if (fineAttack)
+    {
+        // Measured on the samples, the rise needs no cap for short notes.
+        info.ampAttackFromTransient = info.ampAttack < 0.006f;
+        return;
+    }
     info.ampAttack = std::min (info.ampAttack,
                                std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
     if (info.ampAttack > 0.006f && input.mono != nullptr)

@@ -19,12 +19,15 @@ struct AmpEnvelopeInput
     int activeEnd = 0;
     int onsetSample = 0;
     Structure structure;
+    double fundamentalHz = 0.0;                // 0 for a sound without pitch
 };
 
 /** Attack, decay, sustain and release of the amplifier from the note's
     structure (or the generic ADSR reader when no held stretch was found), the
-    curve of each stage long enough to bend, a hold at the top, the attack cap
-    for short notes and the very short attack of a transient. Writes the
+    curve of each stage long enough to bend, a hold at the top and the attack
+    cap for short notes. With the signal at hand the attack is read from a
+    period-long level follower on the samples, finer than a frame; without it
+    from the frames, with the very short attack of a transient. Writes the
     `amp...` fields of `info` and `structureShortHold`. */
 void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);
 

@@ -149,7 +149,7 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 void ampAdsrStage (AnalysisContext& c, Info& info)
 {
     fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
-                      c.onsetSample, c.structure },
+                      c.onsetSample, c.structure, info.fundamentalHz },
                     info);
 }
 

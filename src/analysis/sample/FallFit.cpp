@@ -1,0 +1,219 @@
+#include "analysis/sample/FallFit.h"
+
+#include "analysis/sample/StageFits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double floorDb = -60.0;
+
+std::array<Cand, 22> releaseShapes()
+{
+    std::array<Cand, 22> shapes {};
+    shapes[0] = { stageLinear, 0.0f };
+    shapes[1] = { stageSCurve, 0.0f };
+    for (int k = 1; k <= 10; ++k)
+    {
+        shapes[(size_t) (2 * k)] = { stagePower, 0.1f * (float) k };
+        shapes[(size_t) (2 * k + 1)] = { stagePower, -0.1f * (float) k };
+    }
+    return shapes;
+}
+
+/** Level in dB (relative to the start, limited to the floor) of a falling stage at x = elapsed / time. */
+double fallDb (const Cand& shape, double x)
+{
+    if (x <= 0.0)
+        return 0.0;
+    if (x >= 1.0)
+        return floorDb;
+    if (shape.type == stagePower && shape.bend < 0.0f)
+    {
+        // (1 - x)^q: one logarithm, no power.
+        const double q = 1.0 + 4.0 * std::abs ((double) shape.bend);
+        return std::max (floorDb, 20.0 * q * std::log10 (1.0 - x));
+    }
+    const double remaining = stageFall (shape.type, shape.bend, x);
+    return std::max (floorDb, 20.0 * std::log10 (std::max (remaining, 1.0e-6)));
+}
+
+double levelDb (double level, double held)
+{
+    return std::max (floorDb, 20.0 * std::log10 (std::max (level / held, 1.0e-6)));
+}
+} // namespace
+
+FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                    long long searchTo)
+{
+    const double held = level.span (heldFrom, heldTo);
+    if (! (held > 0.0))
+        return {};
+
+    // The release is found where the level is first half way down; it
+    // began at the last point before that still at the held level (the
+    // envelope can only start its release at note-off).
+    const long long hop = level.hop();
+    long long half = -1;
+    for (long long s = std::max (searchFrom, heldTo); s <= level.size(); s += hop)
+        if (level.at (s) < 0.5 * held)
+        {
+            half = s;
+            break;
+        }
+    if (half < 0)
+        return {};
+    long long noteOff = half;
+    while (noteOff > heldTo && level.at (noteOff) < 0.97 * held)
+        noteOff -= hop;
+    if (noteOff > searchTo)
+        return {};
+    return fitFall (level, noteOff, held, level.size());
+}
+
+long long findDamping (const FineLevel& level, long long start, double reference)
+{
+    // The level in dB every 5 ms, down to 50 dB below the reference.
+    const double rate = level.sampleRate();
+    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * rate));
+    const long long last = std::min (level.size(), start + (long long) std::llround (10.0 * rate));
+    std::vector<double> t, m;
+    for (long long s = start; s <= last; s += step)
+    {
+        const double db = levelDb (level.at (s), reference);
+        if (db < -50.0)
+            break;
+        t.push_back ((double) (s - start) / rate);
+        m.push_back (db);
+    }
+    const int n = (int) t.size();
+    if (n < 24)
+        return -1;
+
+    // Straight lines in dB by least squares over any run of points, from running sums.
+    std::vector<double> st (n + 1, 0.0), sm (n + 1, 0.0), stt (n + 1, 0.0), stm (n + 1, 0.0), smm (n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+    {
+        st[i + 1] = st[i] + t[i];
+        sm[i + 1] = sm[i] + m[i];
+        stt[i + 1] = stt[i] + t[i] * t[i];
+        stm[i + 1] = stm[i] + t[i] * m[i];
+        smm[i + 1] = smm[i] + m[i] * m[i];
+    }
+    const auto line = [&] (int a, int b, double& slope) {
+        const double k = b - a, sT = st[b] - st[a], sM = sm[b] - sm[a];
+        const double vT = (stt[b] - stt[a]) - sT * sT / k, cTM = (stm[b] - stm[a]) - sT * sM / k;
+        const double vM = (smm[b] - smm[a]) - sM * sM / k;
+        slope = vT > 0.0 ? cTM / vT : 0.0;
+        return std::max (0.0, vM - slope * cTM);
+    };
+    double slope = 0.0;
+    const double single = line (0, n, slope);
+    double best = single;
+    int knee = -1;
+    for (int k = 8; k <= n - 8; ++k)
+    {
+        double before = 0.0, after = 0.0;
+        const double error = line (0, k, before) + line (k, n, after);
+        if (before < 0.0 && after < 2.5 * before && error < best)
+        {
+            best = error;
+            knee = k;
+        }
+    }
+    if (knee < 0 || best > 0.3 * single)
+        return -1;
+    return start + (long long) std::llround (t[(size_t) knee] * rate);
+}
+
+FallFit fitFall (const FineLevel& level, long long start, double reference, long long end)
+{
+    FallFit fit;
+    const double rate = level.sampleRate();
+    const long long hop = level.hop();
+    if (! (reference > 0.0))
+        return fit;
+
+    // The tail, every 2 ms (coarser for a long one), until 0.3 s after it has
+    // stayed below the floor, at most 10 s.
+    const long long step = std::max (hop, (long long) std::llround (0.002 * rate));
+    const long long lastSample = std::min ({ level.size(), end, start + (long long) std::llround (10.0 * rate) });
+    std::vector<double> times, measured;
+    long long quietSince = -1;
+    for (long long s = start; s <= lastSample; s += step)
+    {
+        const double db = levelDb (level.at (s), reference);
+        times.push_back ((double) (s - start) / rate);
+        measured.push_back (db);
+        if (db > floorDb)
+            quietSince = -1;
+        else if (quietSince < 0)
+            quietSince = s;
+        else if (s - quietSince > (long long) std::llround (0.3 * rate))
+            break;
+    }
+    if (times.size() < 8)
+        return fit;
+    if (times.size() > 600)
+    {
+        // Long tails: keep every n-th point so the search stays quick.
+        const size_t n = (times.size() + 599) / 600;
+        size_t k = 0;
+        for (size_t i = 0; i < times.size(); i += n, ++k)
+        {
+            times[k] = times[i];
+            measured[k] = measured[i];
+        }
+        times.resize (k);
+        measured.resize (k);
+    }
+
+    // Louder parts of the tail weigh more: they are what is heard, and no
+    // shape of the family follows an exponential fall all the way down.
+    std::vector<double> weights (times.size());
+    double weightSum = 0.0;
+    for (size_t i = 0; i < times.size(); ++i)
+        weightSum += weights[i] = 1.0 + (measured[i] - floorDb) / 30.0;
+
+    const auto error = [&] (const Cand& shape, double time) {
+        double sum = 0.0;
+        for (size_t i = 0; i < times.size(); ++i)
+            sum += weights[i] * std::abs (fallDb (shape, times[i] / time) - measured[i]);
+        return sum / weightSum;
+    };
+
+    double best = 1.0e30;
+    Cand bestShape;
+    double bestTime = 0.0;
+    const auto consider = [&] (const Cand& shape, double time) {
+        const double e = error (shape, time);
+        if (e < best)
+        {
+            best = e;
+            bestShape = shape;
+            bestTime = time;
+        }
+    };
+    for (const auto& shape : releaseShapes())
+        for (int i = 0; i <= 130; ++i)
+            consider (shape, 0.005 * std::pow (6000.0, i / 130.0));
+    // A finer look around the best time of the best shape.
+    const Cand shape = bestShape;
+    const double coarse = bestTime;
+    for (int k = -10; k <= 10; ++k)
+        consider (shape, coarse * std::pow (2.0, k / 100.0));
+
+    fit.found = true;
+    fit.time = (float) std::clamp (bestTime, 0.001, 30.0);
+    fit.kind = bestShape.type;
+    fit.bend = bestShape.bend;
+    fit.errorDb = (float) best;
+    return fit;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "analysis/sample/FineLevel.h"
+
+namespace VeskSampleImport
+{
+/** A falling stage (time, curve kind and bend) fitted to a note's tail. */
+struct FallFit
+{
+    bool found = false;
+    float time = 0.0f;
+    int kind = 1;
+    float bend = 0.0f;
+    float errorDb = 0.0f;   // mean decibel misfit over the tail
+};
+
+/** Fits the release the envelope plays from the held level at note-off to
+    the tail of the note, in decibels down to 60 dB below the held level, so
+    the played tail falls as the source's does. `heldFrom`..`heldTo` (samples)
+    is a held stretch just before the release; the release (not
+    necessarily its fall) begins within `searchFrom`..`searchTo`. */
+FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
+                    long long searchTo);
+
+/** Fits a stage falling from `reference` to silence from sample `start` on
+    (up to `end`), in decibels down to 60 dB below the reference, louder
+    parts weighing more: the decay of a note that rings away. */
+FallFit fitFall (const FineLevel& level, long long start, double reference, long long end);
+
+/** Where a note ringing away from `start` is damped: the point after which
+    its fall in dB is at least 2.5 times as steep as before, when two straight
+    lines meeting there fit the fall far better than one; -1 when none. */
+long long findDamping (const FineLevel& level, long long start, double reference);
+} // namespace VeskSampleImport

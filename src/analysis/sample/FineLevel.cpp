@@ -1,0 +1,218 @@
+#include "analysis/sample/FineLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace VeskSampleImport
+{
+namespace
+{
+int windowFor (double sampleRate, double fundamentalHz)
+{
+    const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
+    return std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
+}
+} // namespace
+
+FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
+    : FineLevel (mono, sampleRate, windowFor (sampleRate, fundamentalHz))
+{
+}
+
+FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, int window)
+    : length (std::max (1, window)), rate (sampleRate)
+{
+    step = std::max (1, (int) std::lround (0.00025 * sampleRate));
+    energy.resize (mono.size() + 1);
+    energy[0] = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i)
+        energy[i + 1] = energy[i] + (double) mono[i] * mono[i];
+}
+
+double FineLevel::at (long long endSample) const noexcept
+{
+    const long long end = std::clamp (endSample, 0LL, size());
+    const long long begin = std::clamp (endSample - length, 0LL, size());
+    return std::sqrt (std::max (energy[(size_t) end] - energy[(size_t) begin], 0.0) / length);
+}
+
+double FineLevel::span (long long from, long long to) const noexcept
+{
+    const long long begin = std::clamp (from, 0LL, size()), end = std::clamp (to, 0LL, size());
+    if (end <= begin)
+        return 0.0;
+    return std::sqrt (std::max (energy[(size_t) end] - energy[(size_t) begin], 0.0) / (double) (end - begin));
+}
+
+namespace
+{
+/** Fraction of full power a linear rise of `ramp` seconds, starting at 0,
+    shows through a trailing window of `window` seconds at time t. */
+double rampPower (double ramp, double window, double t)
+{
+    const auto integral = [ramp] (double x) {
+        if (x <= 0.0)
+            return 0.0;
+        if (x >= ramp)
+            return ramp / 3.0 + (x - ramp);
+        return x * x * x / (3.0 * ramp * ramp);
+    };
+    return (integral (t) - integral (t - window)) / window;
+}
+
+/** The time the windowed rise first reaches `power`. */
+double crossing (double ramp, double window, double power)
+{
+    double lo = 0.0, hi = ramp + window;
+    for (int k = 0; k < 60; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (rampPower (ramp, window, mid) < power ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+double windowedRise (double ramp, double window)
+{
+    return crossing (ramp, window, 0.81) - crossing (ramp, window, 0.01);
+}
+} // namespace
+
+double rampForRise (double riseSeconds, double windowSeconds)
+{
+    if (! (windowSeconds > 0.0) || riseSeconds <= windowedRise (0.0, windowSeconds))
+        return 0.0;
+    double lo = 0.0, hi = riseSeconds / 0.8 + windowSeconds;
+    for (int k = 0; k < 60; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (windowedRise (mid, windowSeconds) < riseSeconds ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+namespace
+{
+/** The 10 % and 90 % points (in steps, read between them linearly) of the
+    first rise of a track. The rise ends at the first point within 90 % of
+    the highest level up to a little after it; looking ahead in proportion to
+    the rise so far keeps a later swell (the beating of a detuned stack) out
+    of the top. Nothing when the track never starts below 10 %. */
+std::optional<std::pair<double, double>> firstRise (const std::vector<double>& track, size_t ahead)
+{
+    if (track.size() < 2)
+        return std::nullopt;
+    std::vector<double> highest (track.size());
+    for (size_t i = 0; i < track.size(); ++i)
+        highest[i] = std::max (track[i], i > 0 ? highest[i - 1] : 0.0);
+    const double overall = highest.back();
+    if (! (overall > 0.0))
+        return std::nullopt;
+    size_t start = 0, onset = 0;
+    while (track[start] < 0.1 * overall)
+        ++start;
+    while (onset < start && track[onset] < 0.01 * overall)
+        ++onset;
+    size_t high = start;
+    double top = overall;
+    for (; high < track.size(); ++high)
+    {
+        top = highest[std::min (track.size() - 1, high + ahead + (high - onset) / 2)];
+        if (track[high] >= 0.9 * top)
+            break;
+    }
+    high = std::min (high, track.size() - 1);
+    size_t low = high;
+    while (low > 0 && track[low] >= 0.1 * top)
+        --low;
+    if (track[low] >= 0.1 * top)
+        return std::nullopt;
+
+    const auto crossingAt = [&track] (size_t i, double threshold) {
+        const double a = track[i - 1], b = track[i];
+        return (double) i - 1.0 + (b > a ? std::clamp ((threshold - a) / (b - a), 0.0, 1.0) : 1.0);
+    };
+    return std::make_pair (crossingAt (low + 1, 0.1 * top), high == 0 ? 0.0 : crossingAt (high, 0.9 * top));
+}
+
+std::vector<double> trackOf (const FineLevel& level, long long from, long long to)
+{
+    std::vector<double> track;
+    for (long long s = from; s <= to; s += level.hop())
+        track.push_back (level.at (s));
+    return track;
+}
+
+/** The ramp time whose rise, laid over the note's own later periods and
+    read through the same follower, matches the measured rise `from`..`to`
+    (samples): a period's energy is not spread evenly, so the plain window
+    model misreads rises of a few periods. Nothing when the file does not
+    reach far enough past the rise. */
+std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector<float>& mono, double from, double to)
+{
+    const long long window = level.window(), hop = level.hop();
+    const double rise = to - from;
+    const auto begin = (long long) std::floor (from - rise - 2.0 * window);
+    const auto end = (long long) std::ceil (to + 2.0 * window);
+    const long long shift = window * ((end - begin) / window + 2);
+    if (begin + shift < 0 || end + shift >= (long long) mono.size())
+        return std::nullopt;
+    const auto ahead = (size_t) std::llround (0.005 * level.sampleRate() / (double) hop);
+
+    std::vector<float> y ((size_t) (end - begin + 1));
+    const auto simulate = [&] (double ramp, double start) -> std::optional<std::pair<double, double>> {
+        for (long long n = begin; n <= end; ++n)
+        {
+            const double t = (double) n - start;
+            const double gain = ramp > 0.0 ? std::clamp (t / ramp, 0.0, 1.0) : (t >= 0.0 ? 1.0 : 0.0);
+            y[(size_t) (n - begin)] = (float) gain * mono[(size_t) (n + shift)];
+        }
+        const FineLevel simulated (y, level.sampleRate(), (int) window);
+        const auto r = firstRise (trackOf (simulated, 0, (long long) y.size() - 1), ahead);
+        if (! r.has_value())
+            return std::nullopt;
+        return std::make_pair ((double) begin + r->first * (double) hop, (double) begin + r->second * (double) hop);
+    };
+    const auto riseFor = [&] (double ramp) {
+        double start = from - 0.1 * ramp - 0.5 * (double) window;
+        auto r = simulate (ramp, start);
+        if (! r.has_value())
+            return 0.0;
+        start += from - r->first;
+        r = simulate (ramp, start);
+        return r.has_value() ? r->second - r->first : 0.0;
+    };
+    if (rise <= riseFor (0.0))
+        return 0.0;
+    double lo = 0.0, hi = rise / 0.8 + 2.0 * (double) window;
+    for (int k = 0; k < 30; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (riseFor (mid) < rise ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi) / level.sampleRate();
+}
+} // namespace
+
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample)
+{
+    const long long end = std::min (peakSample, level.size());
+    const long long hop = level.hop();
+    if (end <= hop)
+        return -1.0;
+    const long long first = end % hop;
+    const auto rise = firstRise (trackOf (level, first, end), (size_t) std::llround (0.005 * level.sampleRate() / (double) hop));
+    if (! rise.has_value())
+        return -1.0;
+    const double from = (double) first + rise->first * (double) hop, to = (double) first + rise->second * (double) hop;
+    const double seconds = std::max (0.0, to - from) / level.sampleRate();
+    const double windowSeconds = level.window() / level.sampleRate();
+    // Rises of many periods read true through the plain window model.
+    if (seconds < 20.0 * windowSeconds)
+        if (const auto ramp = rampBySynthesis (level, mono, from, to))
+            return *ramp;
+    return rampForRise (seconds, windowSeconds);
+}
+} // namespace VeskSampleImport

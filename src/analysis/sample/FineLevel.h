@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** A level follower on the signal itself, for onsets and releases that one
+    analysis frame would smear: the RMS over the `window` samples ending at a
+    sample. The window is one period of the note (so a steady tone reads
+    steady), or 5 ms for a sound without pitch. Samples before the start of
+    the file count as silence. */
+class FineLevel
+{
+public:
+    FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz);
+    /** A follower with a window of this many samples. */
+    FineLevel (const std::vector<float>& mono, double sampleRate, int window);
+
+    /** RMS of the window that ends just before `endSample`. */
+    double at (long long endSample) const noexcept;
+    /** RMS of the samples from..to - 1 (clipped to the signal; 0 when empty). */
+    double span (long long from, long long to) const noexcept;
+
+    int window() const noexcept { return length; }
+    /** The follower's step for tracks read from it: a quarter millisecond. */
+    int hop() const noexcept { return step; }
+    double sampleRate() const noexcept { return rate; }
+    long long size() const noexcept { return (long long) energy.size() - 1; }
+
+private:
+    std::vector<double> energy;   // running sum of squares, energy[0] = 0
+    int length = 1, step = 1;
+    double rate = 44100.0;
+};
+
+/** The time of a linear rise that, read through a trailing window of
+    `windowSeconds`, climbs from 10 % to 90 % of its top in `riseSeconds`
+    (0 when the window alone accounts for the rise). */
+double rampForRise (double riseSeconds, double windowSeconds);
+
+/** The attack time of the rise that ends at the first point reaching 90 % of
+    the highest level up to a little after it (no later than `peakSample`),
+    from the last point below 10 % of that level before it, with the window's
+    own smear taken out; negative when there is no such rise. `mono` is the
+    signal the follower reads. */
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample);
+} // namespace VeskSampleImport

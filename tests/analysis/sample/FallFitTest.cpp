@@ -1,0 +1,55 @@
+// Falling stages fitted on the sample-level follower: the release of a held
+// note, and where a ringing note is damped.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/FallFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace VeskSampleImport;
+
+namespace
+{
+constexpr double rate = 48000.0, hz = 220.0;
+
+std::vector<float> shaped (double seconds, const std::function<double (double)>& gainAt)
+{
+    auto x = vesktest::samples::saw (hz, seconds, rate, 0.5f);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] *= (float) gainAt ((double) i / rate);
+    return x;
+}
+
+double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+long long at (double seconds) { return (long long) std::llround (seconds * rate); }
+} // namespace
+
+TEST (FallFit, ReleaseTimeOfALinearFallFromTheHeldLevel)
+{
+    for (const double release : { 0.03, 0.082, 0.3, 1.0 })
+    {
+        const auto x = shaped (1.0 + release + 0.5, [release] (double t) {
+            return t < 1.0 ? 1.0 : std::max (0.0, 1.0 - (t - 1.0) / release);
+        });
+        const FineLevel level (x, rate, hz);
+        const auto fit = fitRelease (level, at (0.5), at (0.95), at (0.95), at (1.2));
+        ASSERT_TRUE (fit.found) << release;
+        EXPECT_NEAR (fit.time / release, 1.0, 0.15) << release;
+    }
+}
+
+TEST (FallFit, DampingIsFoundWhereTheFallSteepens)
+{
+    const auto ringing = [] (double t) { return dbToGain (-60.0 * std::min (t, 1.0) / 3.0); };
+    const auto free = shaped (2.0, ringing);
+    const auto damped = shaped (2.0, [&] (double t) {
+        return ringing (t) * (t < 1.0 ? 1.0 : dbToGain (-60.0 * (t - 1.0) / 0.3));
+    });
+    const FineLevel freeLevel (free, rate, hz), dampedLevel (damped, rate, hz);
+    EXPECT_EQ (findDamping (freeLevel, at (0.01), freeLevel.at (at (0.01))), -1);
+    const auto knee = findDamping (dampedLevel, at (0.01), dampedLevel.at (at (0.01)));
+    EXPECT_NEAR ((double) knee / rate, 1.0, 0.03);
+}

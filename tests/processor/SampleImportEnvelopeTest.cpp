@@ -1,0 +1,302 @@
+// The amplifier envelope of an imported note, heard: a source note with a
+// known envelope is written to a file, imported, and the patch played at the
+// source's note for as long as the source holds it. Source and render are
+// measured with the same level follower (RMS over one period of the note).
+#include "analysis/sample/SampleFiles.h"
+
+#include "processor/PluginProcessor.h"
+#include "support/TestHost.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using vesktest::TestHost;
+using namespace vesktest::samples;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double followHop = 0.0001;
+
+/** A saw at `hz` shaped by `gainAt` (seconds from the note's start), after
+    `lead` seconds of silence. */
+std::vector<float> shapedSaw (double hz, double lead, double seconds, const std::function<double (double)>& gainAt)
+{
+    auto x = saw (hz, seconds, rate, 0.6f);
+    std::vector<float> out ((size_t) std::llround (lead * rate), 0.0f);
+    for (size_t i = 0; i < x.size(); ++i)
+        out.push_back (x[i] * (float) gainAt ((double) i / rate));
+    return out;
+}
+
+/** Level every 0.1 ms, each the RMS of the one period of `hz` that ends
+    there; the track starts at sample `from`. */
+std::vector<double> follow (const float* x, int size, int from, double hz)
+{
+    const int window = std::max (1, (int) std::lround (rate / hz));
+    std::vector<double> energy ((size_t) size + 1, 0.0);
+    for (int i = 0; i < size; ++i)
+        energy[(size_t) i + 1] = energy[(size_t) i] + (double) x[i] * x[i];
+    std::vector<double> track;
+    for (double t = 0.0;; t += followHop)
+    {
+        const int end = from + (int) std::lround (t * rate);
+        if (end > size)
+            break;
+        track.push_back (std::sqrt ((energy[(size_t) end] - energy[(size_t) std::max (0, end - window)]) / window));
+    }
+    return track;
+}
+
+double trackSeconds (size_t index) { return (double) index * followHop; }
+
+/** The 10 % to 90 % rise to the track's first maximum, in seconds. */
+double riseTime (const std::vector<double>& track, double searchSeconds)
+{
+    const auto end = std::min (track.size(), (size_t) (searchSeconds / followHop));
+    const double top = *std::max_element (track.begin(), track.begin() + (long) end);
+    size_t low = 0;
+    while (low < end && track[low] < 0.1 * top)
+        ++low;
+    size_t high = low;
+    while (high < end && track[high] < 0.9 * top)
+        ++high;
+    return trackSeconds (high - low);
+}
+
+/** Mean power of the track over a span, in dB. */
+double spanDb (const std::vector<double>& track, double from, double to)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = (size_t) (from / followHop); i < track.size() && trackSeconds (i) < to; ++i, ++count)
+        sum += track[i] * track[i];
+    return 10.0 * std::log10 (std::max (sum / std::max (count, 1), 1.0e-14));
+}
+
+/** A source note and how the test plays it back. */
+struct Note
+{
+    double hz = 220.0;
+    int midiNote = 57;
+    double lead = 0.1;       // silence before the note, seconds
+    double held = 1.5;       // note-off, seconds after the note's start
+    double length = 2.5;     // of the note after its lead
+    std::function<double (double)> gainAt;
+};
+
+struct Heard
+{
+    std::vector<double> source, render;   // tracks from each note's start
+};
+
+class SampleImportEnvelopeTest : public ::testing::Test
+{
+protected:
+    vesktest::TempFolder folder;
+    TestHost host;
+
+    /** Lets the output's fade around a patch change finish before a note is played. */
+    void settle() { host.renderSeconds (0.3); }
+
+    Heard importAndPlay (const Note& note)
+    {
+        const auto x = shapedSaw (note.hz, note.lead, note.length, note.gainAt);
+        const auto file = folder.file ("note.wav");
+        EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        EXPECT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+        settle();
+
+        const auto start = host.samplesRendered();
+        host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 127), start);
+        host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + (juce::int64) std::llround (note.held * rate));
+        const auto audio = host.renderSeconds (note.length).audio;
+
+        Heard heard;
+        heard.source = follow (x.data(), (int) x.size(), (int) std::llround (note.lead * rate), note.hz);
+        heard.render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, note.hz);
+        return heard;
+    }
+};
+
+std::function<double (double)> linearAttack (double attack)
+{
+    return [attack] (double t) { return std::min (t / attack, 1.0); };
+}
+
+/** Level in dB relative to the level just before note-off, at `after` seconds past it. */
+double afterNoteOffDb (const std::vector<double>& track, double held, double after)
+{
+    return spanDb (track, held + after, held + after + 0.01) - spanDb (track, held - 0.1, held - 0.02);
+}
+
+double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+} // namespace
+
+TEST_F (SampleImportEnvelopeTest, AttackTimesComeBackWithinFifteenPercent)
+{
+    struct Case
+    {
+        double attack, lead;
+    };
+    for (const auto& c : { Case { 0.002, 0.1 }, Case { 0.010, 0.1 }, Case { 0.025, 0.1 }, Case { 0.050, 0.1 },
+                           Case { 1.0, 0.1 }, Case { 0.002, 0.0 }, Case { 0.010, 0.0 }, Case { 0.025, 0.0 },
+                           Case { 0.050, 0.0 }, Case { 1.0, 0.0 } })
+    {
+        Note note;
+        // A high note for the shortest rise, so one period of the follower does not hide it.
+        note.hz = c.attack < 0.005 ? 880.0 : 220.0;
+        note.midiNote = c.attack < 0.005 ? 81 : 57;
+        note.lead = c.lead;
+        note.held = c.attack + 1.2;
+        note.length = note.held + 0.5;
+        note.gainAt = linearAttack (c.attack);
+        const auto heard = importAndPlay (note);
+        const double search = c.attack + 0.3;
+        const double source = riseTime (heard.source, search), render = riseTime (heard.render, search);
+        EXPECT_NEAR (render / source, 1.0, 0.15)
+            << "attack " << c.attack << " after " << c.lead << " s: source rise " << source << ", render " << render;
+    }
+}
+
+TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
+{
+    Note note;
+    note.hz = 110.0;
+    note.midiNote = 45;
+    note.held = 0.8;
+    note.length = 1.4;
+    note.gainAt = [] (double t) {
+        const double attack = 0.017, release = 0.082;
+        if (t < attack)
+            return t / attack;
+        const double level = 0.3 + 0.7 * std::exp (-(t - attack) / 0.08);
+        return t < 0.8 ? level : level * std::max (0.0, 1.0 - (t - 0.8) / release);
+    };
+    const auto heard = importAndPlay (note);
+    const double source = riseTime (heard.source, 0.2), render = riseTime (heard.render, 0.2);
+    EXPECT_NEAR (render / source, 1.0, 0.15) << "source rise " << source << ", render " << render;
+
+    // The release: how long the level takes to fall 30 dB after note-off.
+    const auto fallTime = [&] (const std::vector<double>& track) {
+        const double from = spanDb (track, note.held - 0.05, note.held - 0.01);
+        for (size_t i = (size_t) (note.held / followHop); i < track.size(); ++i)
+            if (20.0 * std::log10 (std::max (track[i], 1.0e-9)) < from - 30.0)
+                return trackSeconds (i) - note.held;
+        return 1.0e9;
+    };
+    const double sourceFall = fallTime (heard.source), renderFall = fallTime (heard.render);
+    EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15) << "source " << sourceFall << ", render " << renderFall;
+}
+
+TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
+{
+    // Five detuned saws held flat: their beating is no decay.
+    constexpr double base = 220.0;
+    const double cents[] = { -25.0, -12.0, 0.0, 12.0, 25.0 };
+    std::vector<float> x ((size_t) (3.0 * rate), 0.0f);
+    for (int v = 0; v < 5; ++v)
+    {
+        const auto voice = saw (base * std::pow (2.0, cents[v] / 1200.0), 3.0, rate, 0.25f);
+        const size_t shift = (size_t) (v * 97);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += voice[(i + shift) % voice.size()];
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] *= (float) (std::min (t / 0.02, 1.0) * (t < 2.6 ? 1.0 : std::max (0.0, 1.0 - (t - 2.6) / 0.2)));
+    }
+    const auto file = folder.file ("pad.wav");
+    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+    settle();
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 127), host.samplesRendered());
+    const auto audio = host.renderSeconds (2.5).audio;
+
+    const auto source = follow (x.data(), (int) x.size(), 0, base);
+    const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, base);
+    // Both levels averaged over several beats.
+    const double sourceHeld = spanDb (source, 1.0, 2.4) - spanDb (source, 0.0, 0.5);
+    const double renderHeld = spanDb (render, 1.0, 2.4) - spanDb (render, 0.0, 0.5);
+    EXPECT_NEAR (renderHeld, sourceHeld, 1.5) << "source " << sourceHeld << " dB, render " << renderHeld << " dB";
+}
+
+TEST_F (SampleImportEnvelopeTest, ExponentialReleasesFollowTheSourcesTail)
+{
+    // Held notes, flat or after a decay, released with an exponential fall
+    // that reaches -60 dB after `t60` seconds.
+    for (const double t60 : { 0.2, 0.35, 0.66 })
+        for (const bool decays : { false, true })
+        {
+            Note note;
+            note.held = 1.5;
+            note.length = note.held + t60 * 1.3 + 0.2;
+            note.gainAt = [t60, decays] (double t) {
+                const double level = std::min (t / 0.01, 1.0) * (decays ? 0.4 + 0.6 * std::exp (-t / 0.15) : 1.0);
+                return t < 1.5 ? level : level * dbToGain (-60.0 * (t - 1.5) / t60);
+            };
+            const auto heard = importAndPlay (note);
+            // Over the loud part of the tail, down to 36 dB below the held
+            // level: the envelope's steepest release curve falls as a power,
+            // not exponentially, and parts from the source further down.
+            for (const double after : { 0.15 * t60, 0.3 * t60, 0.6 * t60 })
+            {
+                const double source = afterNoteOffDb (heard.source, note.held, after);
+                const double render = afterNoteOffDb (heard.render, note.held, after);
+                EXPECT_NEAR (render, source, 5.0)
+                    << "t60 " << t60 << (decays ? " after a decay" : " held flat") << ", " << after << " s after note-off";
+            }
+        }
+}
+
+TEST_F (SampleImportEnvelopeTest, StruckNoteDecaysLikeTheSource)
+{
+    // A struck note falling exponentially from its peak, held until it is nearly gone.
+    for (const double t60 : { 0.8, 1.6 })
+    {
+        Note note;
+        note.held = 0.9 * t60;
+        note.length = t60 + 0.3;
+        note.gainAt = [t60] (double t) { return std::min (t / 0.003, 1.0) * dbToGain (-60.0 * t / t60); };
+        const auto heard = importAndPlay (note);
+        // Over the first 30 dB of the fall: the envelope's decay curves fall
+        // as a power, not exponentially, and part from the source below.
+        for (const double at : { 0.15 * t60, 0.3 * t60, 0.5 * t60 })
+        {
+            const double source = spanDb (heard.source, at, at + 0.01) - spanDb (heard.source, 0.0, 0.02);
+            const double render = spanDb (heard.render, at, at + 0.01) - spanDb (heard.render, 0.0, 0.02);
+            EXPECT_NEAR (render, source, 5.0) << "t60 " << t60 << " at " << at << " s";
+        }
+    }
+}
+
+TEST_F (SampleImportEnvelopeTest, DampedStringRingsThenStopsLikeTheSource)
+{
+    // Rings away over 3 s, damped at note-off after 1 s to fall 60 dB in 0.3 s.
+    Note note;
+    note.hz = 196.0;
+    note.midiNote = 55;
+    note.held = 1.0;
+    note.length = 1.6;
+    note.gainAt = [] (double t) {
+        const double ring = std::min (t / 0.003, 1.0) * dbToGain (-60.0 * std::min (t, 1.0) / 3.0);
+        return t < 1.0 ? ring : ring * dbToGain (-60.0 * (t - 1.0) / 0.3);
+    };
+    const auto heard = importAndPlay (note);
+    for (const double at : { 0.25, 0.5, 0.95, 1.05, 1.1 })
+    {
+        const double source = spanDb (heard.source, at, at + 0.01) - spanDb (heard.source, 0.0, 0.02);
+        const double render = spanDb (heard.render, at, at + 0.01) - spanDb (heard.render, 0.0, 0.02);
+        EXPECT_NEAR (render, source, 5.0) << "at " << at << " s";
+    }
+}
