@@ -33,8 +33,10 @@ void copyFinite (const std::array<float, N>& from, float* to, size_t count)
 bool VeskAudioProcessor::importSample (const juce::File& file, bool resetFirst, juce::UndoManager* undo,
                                        SampleImportOutcome* outcome)
 {
+    // A caller that does not want the report still gets the import.
+    SampleImportOutcome unread;
     if (outcome == nullptr)
-        return false;
+        outcome = &unread;
 
     // About 50 KB of cycles: kept off the message thread's stack.
     auto analysis = std::make_unique<VeskSampleResynth::Analysis>();

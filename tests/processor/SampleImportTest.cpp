@@ -451,7 +451,8 @@ TEST_F (SampleImportTest, SoundlessFilesAreRefusedAndHugeSamplesAreBounded)
 TEST_F (SampleImportTest, StereoFileWithEqualChannelsIsCentred)
 {
     const auto note = saw (220.0, 2.0, rate, 0.5f);
-    ASSERT_TRUE (import (write ("stereo.wav", { note, note })).ok);
+    // A caller that asks for no report still gets the import.
+    ASSERT_TRUE (p().importSample (write ("stereo.wav", { note, note }), true, nullptr, nullptr));
     EXPECT_EQ (vesktest::plainOf (p(), "pan"), 0.5f);
     EXPECT_EQ (vesktest::plainOf (p(), "pan_b"), 0.5f);
 }
