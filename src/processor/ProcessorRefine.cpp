@@ -30,11 +30,16 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
         const std::array<float, 4096>& target;
     };
     const Engine engines[] { { "", refineSource.cycleA }, { "_b", refineSource.cycleB } };
-    std::array<VeskEngineParams, 2> refined;
+    std::array<VeskEngineParams, 2> starts, refined;
     for (size_t e = 0; e < 2; ++e)
     {
-        const auto start = readEndpoint (parameterState, engines[e].suffix, noCurves);
-        refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), start, full);
+        starts[e] = readEndpoint (parameterState, engines[e].suffix, noCurves);
+        // A mono note gives both engines one cycle and one estimate: the
+        // refiner is deterministic, so B's search would only repeat A's.
+        if (e == 1 && refineSource.cycleB == refineSource.cycleA && VeskEngineParams::equal (starts[1], starts[0]))
+            refined[1] = refined[0];
+        else
+            refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), starts[e], full);
     }
 
     undoManager.beginNewTransaction ("REFINE");
