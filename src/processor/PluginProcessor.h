@@ -929,6 +929,15 @@ public:
     };
     RefineSource refineSource;
 
+    /** REFINE: tunes the descriptors both engines were given (the eight timbre
+        knobs, shape, pw, crush) until each engine's frame matches its cycle
+        of the refine source, and writes them as one undo step "REFINE". The
+        full mode also surveys the base shapes and fixed starting timbres
+        (several times slower). False, with nothing changed and the reason in
+        `reason`, when no import left a source or an engine plays a DRAW
+        cycle. Message thread, synchronous: well under a second quick. */
+    bool refineEngines (bool full, juce::String* reason = nullptr);
+
     //============================================================================== wavetable import
     // (processor/ProcessorWavetableImport.cpp) Message thread.
 

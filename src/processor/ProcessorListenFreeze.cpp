@@ -19,7 +19,9 @@ void VeskAudioProcessor::freezeListen()
     undoManager.beginNewTransaction ("FREEZE INPUT");
     const float m = listenSettings.clampedAmount();
     auto& s = listenOffsets;
-    const bool engines[2] = { listenSettings.movesEngineA(), listenSettings.movesEngineB() };
+    // Before anything was heard there is nothing to keep: FREEZE only ends listening.
+    const bool heard = s.listenHeard.load (relaxed);
+    const bool engines[2] = { heard && listenSettings.movesEngineA(), heard && listenSettings.movesEngineB() };
 
     for (int e = 0; e < 2; ++e)
     {

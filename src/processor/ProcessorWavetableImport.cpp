@@ -66,6 +66,7 @@ bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::S
     spreadCycles (frames, cycles);
     installLiteralFrames (cycles);
     imported.refinable.store (false);
+    refineSource.refineAvailable = false; // the engines now play the file's own cycles
 
     veskwave::PatchSource source;
     source.path = file.getFullPathName();

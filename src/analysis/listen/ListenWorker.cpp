@@ -11,6 +11,49 @@ namespace
 constexpr auto relaxed = std::memory_order_relaxed;
 
 float clamp01 (double v) noexcept { return (float) std::clamp (v, 0.0, 1.0); }
+
+double binEnergy (const vesktable::Complex& x) noexcept
+{
+    const double e = (double) x.real() * x.real() + (double) x.imag() * x.imag();
+    return std::isfinite (e) ? e : HUGE_VAL;
+}
+
+/** WEIGHT: the energy of the line at half the fundamental over the energy of
+    the whole spectrum (bins 1..8191 of the builder's 16384-point transform).
+    The line is what its band holds above the floor of the bands either side:
+    an onset inside the window (the start of listening among them) smears
+    energy smoothly below the fundamental, and that smear is no sub-octave. */
+double subOctaveShare (const std::vector<vesktable::Complex>& spectrum, double f0, double rate)
+{
+    constexpr int lastBin = VeskSampleImport::CycleBuilder::highestBin;
+    constexpr int lineHalfWidth = 4; // the main lobe of the 8192-sample Hann window
+
+    double total = 0.0;
+    for (int b = 1; b <= lastBin; ++b)
+        total += binEnergy (spectrum[(size_t) b]);
+    if (! (total > 1.0e-12) || ! std::isfinite (total))
+        return 0.0;
+
+    const int centre = (int) std::lround (0.5 * f0 * VeskSampleImport::CycleBuilder::frameSize / rate);
+    const int lo = centre - lineHalfWidth, hi = centre + lineHalfWidth;
+    // The flanks keep clear of DC and of the fundamental's own main lobe; a
+    // note too low for two bins either side has no line to tell apart.
+    const int flankWidth = std::min (8, centre - 2 * lineHalfWidth - 1);
+    if (flankWidth < 2)
+        return 0.0;
+
+    const auto sum = [&spectrum] (int from, int to)
+    {
+        double e = 0.0;
+        for (int b = from; b <= to; ++b)
+            e += binEnergy (spectrum[(size_t) b]);
+        return e;
+    };
+    const double line = sum (lo, hi);
+    const double floorPerBin = (sum (lo - flankWidth, lo - 1) + sum (hi + 1, hi + flankWidth)) / (2.0 * flankWidth);
+    const double above = line - floorPerBin * (hi - lo + 1);
+    return above > 0.0 && std::isfinite (above) ? above / total : 0.0;
+}
 } // namespace
 
 const char* descriptorParamId (int index) noexcept
@@ -72,8 +115,15 @@ void Worker::analyseOnce()
     std::lock_guard<std::mutex> lock (passLock);
     const double rate = sampleRate.load (relaxed);
     const std::uint32_t written = listenRingWrite.load (std::memory_order_acquire);
+    const std::uint32_t inputStart = listenInputStart.load (relaxed);
 
-    if (rate > 0.0 && written >= (std::uint32_t) windowSize)
+    const bool windowFilled = rate > 0.0 && written >= (std::uint32_t) windowSize;
+
+    if (windowFilled && written - inputStart < (std::uint32_t) windowSize)
+    {
+        publishNoEstimate(); // the window still reaches back into the silence before the input
+    }
+    else if (windowFilled)
     {
         // The newest samples in order; a sample that is not a finite number
         // reads as silence so that it cannot reach the published values.
@@ -111,21 +161,7 @@ void Worker::analyseOnce()
             builder.build (window, windowSize / 2, rate, f0, cycle.data(), nullptr, windowSize, &harmonicCount, nullptr,
                            &measure, 0.0);
 
-            // WEIGHT: the share of the energy below three quarters of the fundamental.
-            const auto& spectrum = builder.lastSpectrum();
-            const int split = std::clamp ((int) std::lround (0.75 * f0 * 16384.0 / rate), 1, 8191);
-            double low = 0.0, total = 0.0;
-            for (int b = 1; b <= 8191; ++b)
-            {
-                const auto& x = spectrum[(size_t) b];
-                double e = (double) x.real() * x.real() + (double) x.imag() * x.imag();
-                if (! std::isfinite (e))
-                    e = HUGE_VAL;
-                total += e;
-                if (b < split)
-                    low += e;
-            }
-            const double weight = total > 1.0e-12 && std::isfinite (total) ? low / total : 0.0;
+            const double weight = subOctaveShare (builder.lastSpectrum(), f0, rate);
 
             float noiseGain = 0.0f;
             const auto timbre = analyzer.estimate (cycle.data(), noiseGain, harmonicCount, false, 0.0);

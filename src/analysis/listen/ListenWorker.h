@@ -66,6 +66,12 @@ public:
         samples); the write position is this modulo the ring size. Unsigned,
         so it wraps cleanly after hours of input. */
     std::atomic<std::uint32_t> listenRingWrite { 0 };
+    /** The write count at which the input of this listening run began, after
+        the silence written ahead of it (stored before `listenRingWrite`). A
+        window reaching back before it is no estimate: the step from that
+        silence into the input smears noise and low energy across the whole
+        spectrum, which would read as AIR and WEIGHT the input does not have. */
+    std::atomic<std::uint32_t> listenInputStart { 0 };
     /** Set by the audio thread with each fed block; the worker clears it. */
     std::atomic<bool> listenDataReady { false };
 

@@ -12,6 +12,7 @@ namespace
 constexpr int numHarmonics = vesktable::frameHarmonics;
 constexpr int frameLength = vesktable::frameLength;
 constexpr float noDistance = std::numeric_limits<float>::max();
+constexpr float floorDb = -140.0f; // below the total harmonic energy
 
 /** The searched descriptors, in the order one pass visits them. */
 constexpr float VeskEngineParams::*descriptors[] {
@@ -37,7 +38,7 @@ std::unique_ptr<VeskRefiner> VeskRefiner::create()
 
 VeskRefiner::VeskRefiner() : frameFft (VeskSampleResynth::sharedFft (12)) {}
 
-double VeskRefiner::analyse (const float* frame, float* levels) noexcept
+void VeskRefiner::analyse (const float* frame, float* levels) noexcept
 {
     const float peak = vesktable::peakOf (frame, frameLength);
     const float gain = peak < 1.0e-9f ? 1.0f : 1.0f / peak;
@@ -45,13 +46,29 @@ double VeskRefiner::analyse (const float* frame, float* levels) noexcept
         frameIn[(size_t) i] = { frame[i] * gain, 0.0f };
     frameFft.forward (frameIn.data(), frameOut.data());
 
-    double sum = 0.0, weighted = 0.0;
+    // Levels against the frame's harmonic energy rather than its peak: the
+    // peak moves with the phases, and a recording's phases are not the
+    // engine's, which would shift every level of one frame against the other.
+    double energy = 0.0;
+    for (int h = 1; h <= numHarmonics; ++h)
+        energy += (double) std::norm (frameOut[(size_t) (2 * h)]);
+    const float energyDb = energy > 1.0e-20 && std::isfinite (energy) ? (float) (10.0 * std::log10 (energy)) : 0.0f;
     for (int h = 1; h <= numHarmonics; ++h)
     {
         const float magnitude = std::abs (frameOut[(size_t) (2 * h)]);
-        const float level = std::max (-80.0f, 20.0f * std::log10 (std::max (magnitude, 0.00001f)));
-        levels[h] = level;
-        const double amplitude = std::pow (10.0, (double) level / 20.0);
+        if (magnitude > 0.00001f)
+            levels[h] = std::max (floorDb, 20.0f * std::log10 (magnitude) - energyDb);
+        else
+            levels[h] = floorDb;
+    }
+}
+
+double VeskRefiner::centroid (const float* levels) const noexcept
+{
+    double sum = 0.0, weighted = 0.0;
+    for (int h = 1; h <= comparedHarmonics; ++h)
+    {
+        const double amplitude = std::pow (10.0, (double) levels[h] / 20.0);
         sum += amplitude;
         weighted += h * amplitude;
     }
@@ -63,16 +80,16 @@ float VeskRefiner::distance (const VeskEngineParams& params)
     std::array<float, frameLength> frame;
     renderer.renderFrame (params, frame.data(), 0.0f, 0);
     std::array<float, numHarmonics + 1> levels;
-    const double centroid = analyse (frame.data(), levels.data());
+    analyse (frame.data(), levels.data());
 
     double mse = 0.0;
-    for (int h = 1; h <= numHarmonics; ++h)
+    for (int h = 1; h <= comparedHarmonics; ++h)
     {
         const double d = (double) levels[(size_t) h] - targetDb[(size_t) h];
         mse += d * d;
     }
-    mse /= numHarmonics;
-    const double c = std::log2 (std::max (1.0, centroid)) - std::log2 (std::max (1.0, targetCentroid));
+    mse /= comparedHarmonics;
+    const double c = std::log2 (std::max (1.0, centroid (levels.data()))) - std::log2 (std::max (1.0, targetCentroid));
     return (float) (mse + 200.0 * c * c);
 }
 
@@ -120,7 +137,14 @@ VeskEngineParams VeskRefiner::refine (const float* target, const VeskEngineParam
     std::array<float, frameLength> copy;
     std::copy (target, target + frameLength, copy.begin());
     vesktable::scaleToPeak (copy.data(), frameLength, 1.0f);
-    targetCentroid = analyse (copy.data(), targetDb.data());
+    analyse (copy.data(), targetDb.data());
+    // A cycle taken from a recording stops at the harmonics its sample rate
+    // left: above them it says nothing, and the engine's own harmonics there
+    // (which playback band-limits anyway) must not outweigh the heard ones.
+    comparedHarmonics = numHarmonics;
+    while (comparedHarmonics > 1 && targetDb[(size_t) comparedHarmonics] <= floorDb)
+        --comparedHarmonics;
+    targetCentroid = centroid (targetDb.data());
 
     if (! full)
     {

@@ -27,17 +27,20 @@ public:
     /** passes (at least 1) rounds over the ten descriptors, in place. */
     void coordinateDescent (VeskEngineParams& params, int passes);
 
-    /** Mean squared dB difference of harmonics 1..256 (floor -80 dB) of the
-        rendered frame of params against the last refined target, plus 200
-        times the squared difference of the log2 spectral centroids. */
+    /** Mean squared dB difference of the harmonic levels (against each
+        frame's harmonic energy, floor -140 dB) of the rendered frame of
+        params and the last refined target, plus 200 times the squared
+        difference of the log2 spectral centroids. Only harmonics up to the
+        target's highest one above the floor count. */
     float distance (const VeskEngineParams& params);
 
 private:
     VeskRefiner();
 
-    /** Peak-normalised harmonic levels (dB, index h = harmonic h) of a
-        frame; returns the spectral centroid in harmonic numbers. */
-    double analyse (const float* frame, float* levels) noexcept;
+    /** Harmonic levels (dB against the harmonic energy, index h = harmonic h) of a frame. */
+    void analyse (const float* frame, float* levels) noexcept;
+    /** The spectral centroid of the compared harmonics, in harmonic numbers. */
+    double centroid (const float* levels) const noexcept;
     /** Coarse, medium and fine grid search of one descriptor. */
     void descend (VeskEngineParams& params, float VeskEngineParams::*field);
 
@@ -46,4 +49,5 @@ private:
     std::array<vesktable::Complex, 4096> frameIn {}, frameOut {};
     std::array<float, 257> targetDb {};
     double targetCentroid = 1.0;
+    int comparedHarmonics = 256; // set by refine from the target
 };

@@ -21,7 +21,16 @@ struct ListenOffsetState
 
     /** 0..1: fades LISTEN's offsets in and out over 100 ms. FREEZE drops it to 0. */
     std::atomic<float> listenGate { 0.0f };
-    /** The values the offsets aim at, following the worker at the "speedSec" rate. */
+    /** A valid analysis has arrived since LISTEN came on. Until then the
+        gate stays shut: the smoothed values hold nothing heard yet, and
+        pulling the patch toward them would add timbre (a WEIGHT sub-octave
+        among it) that the side chain does not have. */
+    std::atomic<bool> listenHeard { false };
+    /** LISTEN is on or still fading out, and the worker's analysis count when it came on. */
+    bool listenRunning = false;
+    int listenRunStart = 0;
+    /** The values the offsets aim at: the first heard values of a listening
+        run, then following the worker at the "speedSec" rate. */
     std::array<float, numDescriptors> listenSmoothed { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     std::array<std::atomic<float>, numDescriptors> listenShown { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
 
@@ -43,10 +52,12 @@ struct ListenOffsetState
     std::atomic<bool> listenShownPitchValid { false };
     std::atomic<int> listenShownShape { -1 };
 
-    /** A new stream: LISTEN fades in from nothing and aims at the middle. */
+    /** A new stream: LISTEN fades in from nothing once it hears something. */
     void prepare() noexcept
     {
         listenGate.store (0.0f, std::memory_order_relaxed);
+        listenHeard.store (false, std::memory_order_relaxed);
+        listenRunning = false;
         listenSmoothed.fill (0.5f);
     }
 };

@@ -118,15 +118,36 @@ void VeskAudioProcessor::applyListenOffsets (std::array<float, numTargets>& shar
     const bool on = listenSettings.on();
     const double rate = getSampleRate();
 
-    // The fade: 100 ms either way, no overshoot.
+    // The count's acquire makes the values of that analysis visible.
+    const int analyses = listenWorker.analysisCount.load (std::memory_order_acquire);
+    if (on && ! s.listenRunning)
+    {
+        s.listenRunning = true;
+        s.listenRunStart = analyses;
+        s.listenHeard.store (false, relaxed);
+    }
+    // The first analysis of the run that heard a pitch is taken as it is:
+    // there is nothing earlier to glide from.
+    bool heard = s.listenHeard.load (relaxed);
+    if (on && ! heard && analyses != s.listenRunStart && listenWorker.listenValid.load (relaxed))
+    {
+        heard = true;
+        s.listenHeard.store (true, relaxed);
+        for (int i = 0; i < numDescriptors; ++i)
+            s.listenSmoothed[(size_t) i] = listenWorker.listenDescriptors[(size_t) i].load (relaxed);
+    }
+
+    // The fade: 100 ms either way, no overshoot; in only once something was heard.
     const float step = rate > 0.0 ? (float) (numSamples / (0.1 * rate)) : 1.0f;
     float gate = s.listenGate.load (relaxed);
-    gate = on ? juce::jmin (1.0f, gate + step) : juce::jmax (0.0f, gate - step);
+    gate = on && heard ? juce::jmin (1.0f, gate + step) : juce::jmax (0.0f, gate - step);
     s.listenGate.store (gate, relaxed);
     if (! on && gate <= 0.0f)
     {
         s.listenStatus.store (VeskListen::statusOff, relaxed);
         sideChain.listenSignalHold = 0;
+        s.listenRunning = false;
+        s.listenHeard.store (false, relaxed);
         // Nothing of LISTEN stays behind, not even a heard shape in the tables.
         for (auto& pending : s.listenPendingShape)
             pending.store (-1, relaxed);
@@ -139,8 +160,6 @@ void VeskAudioProcessor::applyListenOffsets (std::array<float, numTargets>& shar
 
     const float speed = juce::jmax (listenSettings.speedSec.load (relaxed), 0.001f);
     const float coefficient = rate > 0.0 ? (float) (1.0 - std::exp (-numSamples / (rate * speed))) : 1.0f;
-    // The count's acquire makes the values of that analysis visible.
-    listenWorker.analysisCount.load (std::memory_order_acquire);
     if (on && listenWorker.listenValid.load (relaxed))
         for (int i = 0; i < numDescriptors; ++i)
         {

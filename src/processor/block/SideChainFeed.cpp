@@ -197,6 +197,7 @@ void SideChainFeed::feedListenRing (VeskListen::Worker& worker) noexcept
                 ring[(size_t) ((write + (std::uint32_t) i) % size)].store (0.0f, std::memory_order_relaxed);
             write += run;
         }
+        worker.listenInputStart.store (write, std::memory_order_relaxed);
     }
 
     const float* mid = sidechainMid.getReadPointer (0);

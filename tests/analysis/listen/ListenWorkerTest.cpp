@@ -102,3 +102,59 @@ TEST (ListenWorker, AWakeWithFreshInputLeadsToOneAnalysis)
     EXPECT_FALSE (worker.listenDataReady.load());
     worker.stop();
 }
+
+TEST (ListenWorker, WeightHearsASubOctaveLineButNotTheSmearOfAnOnset)
+{
+    constexpr double rate = 48000.0, f0 = 220.0;
+    struct Case
+    {
+        int soundingSamples; // the newest samples of the window; silence before them
+        double subAmplitude; // of a sine at f0 / 2, against the saw's fundamental
+        double weightLo, weightHi;
+    };
+    // A saw's fundamental holds 6/pi^2 of its energy, so a line at amplitude a
+    // below it holds a^2 / (a^2 + pi^2/6) of the whole.
+    const Case cases[] { { 1920, 0.0, 0.0, 1.0e-4 }, { 3840, 0.0, 0.0, 1.0e-4 }, { 5760, 0.0, 0.0, 1.0e-4 },
+                         { 8192, 0.0, 0.0, 1.0e-4 }, { 8192, 0.1, 0.0055, 0.0065 }, { 8192, 0.3, 0.049, 0.055 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.soundingSamples) + " samples, line " + juce::String (c.subAmplitude));
+        Worker worker;
+        worker.setSampleRate (rate);
+        auto note = vesktest::sawWave (c.soundingSamples, rate, f0);
+        for (size_t i = 0; i < note.size(); ++i)
+            note[i] += (float) (0.5 * c.subAmplitude * std::sin (juce::MathConstants<double>::twoPi * 0.5 * f0 * (double) i / rate));
+        std::vector<float> window ((size_t) (Worker::windowSize - c.soundingSamples), 0.0f);
+        window.insert (window.end(), note.begin(), note.end());
+        feed (worker, window);
+
+        worker.analyseOnce();
+        ASSERT_TRUE (worker.listenValid.load());
+        const float weight = worker.listenDescriptors[7].load();
+        EXPECT_GE (weight, c.weightLo);
+        EXPECT_LE (weight, c.weightHi);
+    }
+}
+
+TEST (ListenWorker, AWindowReachingBackIntoTheSilenceBeforeTheInputIsNoEstimate)
+{
+    Worker worker;
+    worker.setSampleRate (48000.0);
+    feed (worker, vesktest::sawWave (8192, 48000.0, 220.0));
+    worker.analyseOnce();
+    ASSERT_TRUE (worker.listenValid.load());
+
+    // A new listening run: silence written ahead of the input, as the audio thread does.
+    feed (worker, std::vector<float> ((size_t) Worker::listenRingSize, 0.0f));
+    worker.listenInputStart.store (worker.listenRingWrite.load());
+    const auto input = vesktest::sawWave (Worker::windowSize, 48000.0, 220.0);
+    feed (worker, std::vector<float> (input.begin(), input.end() - 1));
+    worker.analyseOnce();
+    EXPECT_FALSE (worker.listenValid.load());
+    EXPECT_EQ (worker.listenShape.load(), -1);
+
+    feed (worker, { input.back() });
+    worker.analyseOnce();
+    EXPECT_TRUE (worker.listenValid.load());
+    EXPECT_EQ (worker.analysisCount.load(), 3);
+}

@@ -47,8 +47,9 @@ TEST (Refiner, QuickModeKeepsAStartThatAlreadyMatches)
 TEST (Refiner, QuickModeFromNeutralFindsTheTimbre)
 {
     // The descent is greedy (stretch, drive, pw and crush come first), so
-    // other descriptors may take up some of the difference; bright, soft
-    // and jag still land near the target's.
+    // other descriptors may take up some of the difference (the levels
+    // being relative to the whole energy, a little tilt elsewhere trades for
+    // bright and soft); bright, soft and jag still land near the target's.
     struct Case { float bright, soft, jag; };
     for (const auto c : { Case { 0.7f, 0.0f, 0.0f }, Case { 0.5f, 0.4f, 0.0f } })
     {
@@ -61,8 +62,8 @@ TEST (Refiner, QuickModeFromNeutralFindsTheTimbre)
         auto refiner = VeskRefiner::create();
         const auto result = refiner->refine (target.data(), neutral, false);
         EXPECT_LT (refiner->distance (result), 0.1f * refiner->distance (neutral));
-        EXPECT_NEAR (result.bright, c.bright, 0.05f);
-        EXPECT_NEAR (result.soft, c.soft, 0.16f);
+        EXPECT_NEAR (result.bright, c.bright, 0.1f);
+        EXPECT_NEAR (result.soft, c.soft, 0.2f);
         EXPECT_NEAR (result.jag, c.jag, 0.05f);
         EXPECT_TRUE (sameRecord (refiner->refine (target.data(), neutral, false), result)); // deterministic
     }
@@ -107,10 +108,10 @@ TEST (Refiner, FullModePicksTheShapeOfASquareTarget)
 
 TEST (Refiner, DistanceIsMeanSquaredDbPlusCentroidTerm)
 {
-    // Target: harmonic 1 and half as much harmonic 2; candidate: a sine.
-    // Levels after peak normalisation (peak 1.5 at t = 0): 62.7 dB and
-    // 56.7 dB against the sine's 66.2 dB, every other harmonic at the -80 dB
-    // floor; centroids 1.0016 and 1.3349 harmonics.
+    // Target: harmonic 1 and half as much harmonic 2, nothing above, so only
+    // those two count; candidate: a sine. Levels against the harmonic energy
+    // are -0.97 and -6.99 dB against the sine's 0 dB and -140 dB floor (mean
+    // square 8846.3); centroids 1.3333 and 1 harmonics (200 * 0.415^2 = 34.4).
     std::vector<float> target ((size_t) N);
     for (int t = 0; t < N; ++t)
     {
@@ -121,7 +122,23 @@ TEST (Refiner, DistanceIsMeanSquaredDbPlusCentroidTerm)
     sine.shape = shapeSine;
     auto refiner = VeskRefiner::create();
     refiner->refine (target.data(), sine, false);
-    EXPECT_NEAR (refiner->distance (sine), 73.027 + 34.355, 0.5);
+    EXPECT_NEAR (refiner->distance (sine), 8846.3 + 34.4, 1.0);
+}
+
+TEST (Refiner, ARecordedCycleIsComparedOnItsOwnHarmonicsWhateverTheirPhases)
+{
+    // The engine's saw levels up to harmonic 76 (what a 48 kHz recording of
+    // 220 Hz keeps), with other phases: a recording's are never the engine's.
+    VeskEngineParams saw;
+    const auto frame = rendered (saw);
+    const auto mags = resynthtest::binMagnitudes (frame);
+    std::vector<float> shifted ((size_t) N, 0.0f);
+    for (int h = 1; h <= 76; ++h)
+        for (int t = 0; t < N; ++t)
+            shifted[(size_t) t] += mags[(size_t) (2 * h)] * (float) std::cos (2.0 * M_PI * h * t / 2048.0 + 0.7 * h * h);
+    auto refiner = VeskRefiner::create();
+    refiner->refine (shifted.data(), saw, false);
+    EXPECT_LT (refiner->distance (saw), 0.01f);
 }
 
 TEST (Refiner, NonNumbersNeverWin)

@@ -7,18 +7,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vesktest
 {
-/** A processor at 48 kHz in 480-sample blocks with LISTEN on, hearing a
-    220 Hz saw on its side chain. The listen thread is stopped: the tests run
-    the analyses themselves between blocks, so nothing depends on timing. */
+/** A processor at 48 kHz in 480-sample blocks with LISTEN on, hearing on
+    its side chain a 220 Hz saw brighter than a plain one, with a line an
+    octave below: a timbre the engines' defaults do not have, so every pull
+    LISTEN makes shows. The listen thread is stopped: the tests run the
+    analyses themselves between blocks, so nothing depends on timing. */
 struct ListenFixture : ::testing::Test
 {
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 480;
 
+    /** One second of partials k / 1 s: loops seamlessly. */
+    static std::vector<float> brightSawWithSubOctave()
+    {
+        auto x = partialSum (48000, rate, 100, [] (int k) { return 220.0 * k; }, [] (int k) { return 0.5 / std::sqrt ((double) k); });
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += 0.15f * (float) std::sin (juce::MathConstants<double>::twoPi * 110.0 * (double) i / rate);
+        return x;
+    }
+
     TestHost host;
-    std::vector<float> saw = sawWave (48000, rate, 220.0); // 220 whole periods: loops seamlessly
+    /** What the side chain plays; a test may change it between blocks. */
+    std::vector<float> sideChainSignal = brightSawWithSubOctave();
     bool sideChainLoud = true;
 
     VeskAudioProcessor& p() { return host.vesk(); }
@@ -30,7 +44,10 @@ struct ListenFixture : ::testing::Test
         host.prepare (rate, blockSize, true);
         worker().stop();
         host.setSideChain ([this] (int, juce::int64 n)
-                           { return sideChainLoud ? saw[(size_t) (n % (juce::int64) saw.size())] : 0.0f; });
+                           {
+                               const auto& x = sideChainSignal;
+                               return sideChainLoud ? x[(size_t) (n % (juce::int64) x.size())] : 0.0f;
+                           });
         settings().listenOn = true;
     }
 

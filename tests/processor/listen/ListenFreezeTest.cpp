@@ -70,3 +70,14 @@ TEST_F (ListenFreeze, AmountOneWritesTheShownValuesAsOneUndoStep)
     ASSERT_TRUE (p().getUndoManager().undo());
     EXPECT_EQ (timbreValues(), before);
 }
+
+TEST_F (ListenFreeze, BeforeAnythingIsHeardFreezingOnlyEndsListening)
+{
+    settings().lockMask = 0;
+    host.render (20); // no analysis yet
+    const auto before = timbreValues();
+
+    p().freezeListen();
+    EXPECT_EQ (timbreValues(), before);
+    EXPECT_FALSE (settings().listenOn.load());
+}

@@ -12,54 +12,66 @@ const char* const descriptorsB[] = { "bright_b", "soft_b", "full_b", "jag_b", "w
 
 using ListenOffsets = ListenFixture;
 
-TEST_F (ListenOffsets, EngineBDescriptorsMoveTowardTheHeardValuesAtTheSpeedRate)
+TEST_F (ListenOffsets, EngineBIsPulledToWhatIsHeardAndThenFollowsAtTheSpeedRate)
 {
-    listen (1);
-    // The descriptor the saw moves furthest from where the smoothing stands.
-    int d = 0;
-    for (int i = 1; i < 8; ++i)
-        if (std::abs (worker().listenDescriptors[(size_t) i].load() - shown (i))
-            > std::abs (worker().listenDescriptors[(size_t) d].load() - shown (d)))
-            d = i;
-    const float heard = worker().listenDescriptors[(size_t) d].load();
-    const float before = shown (d);
-    ASSERT_GT (std::abs (heard - before), 0.05f) << "the saw should not sound like the middle of every descriptor";
+    // Nothing is pulled before the first analysis has heard the side chain.
+    host.render (20);
+    for (const auto* id : descriptorsB)
+        EXPECT_EQ (modSum (id), 0.0f) << id;
 
+    // The first heard values are taken as they are, and faded in.
+    worker().analyseOnce();
     host.render (1);
-    const float a = 1.0f - std::exp (-(float) blockSize / ((float) rate * 0.15f));
-    EXPECT_NEAR (shown (d), before + a * (heard - before), 1.0e-5f);
-    settings().speedSec = 0.0f; // acts as 1 ms: all the way in one block
-    host.render (1);
-    EXPECT_NEAR (shown (d), heard, 1.0e-4f);
-    settings().speedSec = 0.15f;
-
-    // Once faded in, every unlocked descriptor of engine B is pulled all the way
-    // to the shown value; engine A is left alone.
+    for (int d = 0; d < 8; ++d)
+        EXPECT_EQ (shown (d), worker().listenDescriptors[(size_t) d].load()) << descriptorsB[d];
     host.render (10);
+    int moved = 0;
     for (int d = 0; d < 8; ++d)
     {
         SCOPED_TRACE (descriptorsB[d]);
-        EXPECT_NEAR (modSum (descriptorsB[d]), shown (d) - plain (descriptorsB[d]), 1.0e-4f);
-        EXPECT_EQ (modSum (descriptorsA[d]), 0.0f);
+        const float pull = shown (d) - plain (descriptorsB[d]);
+        EXPECT_NEAR (modSum (descriptorsB[d]), pull, 1.0e-4f);
+        EXPECT_EQ (modSum (descriptorsA[d]), 0.0f) << "engine A is no target";
+        moved += std::abs (pull) > 0.01f ? 1 : 0;
     }
+    EXPECT_GE (moved, 2) << "the side chain should sound unlike engine B";
+    EXPECT_GT (modSum ("bright_b"), 0.2f) << "a brighter saw than engine B's";
+    EXPECT_GT (modSum ("weight_b"), 0.005f) << "a line an octave below";
+
+    // A new timbre is followed at the speed rate.
+    sideChainSignal = vesktest::sawWave (48000, rate, 220.0);
+    host.render (20);
+    worker().analyseOnce();
+    const float heard = worker().listenDescriptors[0].load();
+    const float before = shown (0);
+    ASSERT_GT (before - heard, 0.2f) << "a plain saw is darker";
+    host.render (1);
+    const float a = 1.0f - std::exp (-(float) blockSize / ((float) rate * 0.15f));
+    EXPECT_NEAR (shown (0), before + a * (heard - before), 1.0e-5f);
+    settings().speedSec = 0.0f; // acts as 1 ms: all the way in one block
+    host.render (1);
+    EXPECT_NEAR (shown (0), heard, 1.0e-4f);
 }
 
 TEST_F (ListenOffsets, BothEnginesMoveWithTargetBothAndLockedDescriptorsStay)
 {
     settings().target = 2;
-    settings().lockMask = (1 << VeskListen::lockSoft) | VeskListen::shapeLockBit;
+    settings().lockMask = (1 << VeskListen::lockBright) | VeskListen::shapeLockBit;
     settings().amount = 1.7f; // acts as 1
     listen (1);
     host.render (10);
-    for (const auto* id : { "bright", "bright_b", "full", "full_b" })
-        EXPECT_NEAR (modSum (id), shown (id[0] == 'b' ? 0 : 2) - plain (id), 1.0e-4f) << id;
-    EXPECT_EQ (modSum ("soft"), 0.0f);
-    EXPECT_EQ (modSum ("soft_b"), 0.0f);
+    for (const auto* id : { "weight", "weight_b" })
+    {
+        EXPECT_NEAR (modSum (id), shown (VeskListen::lockWeight) - plain (id), 1.0e-4f) << id;
+        EXPECT_GT (modSum (id), 0.005f) << id << ": the side chain has a line an octave below";
+    }
+    EXPECT_EQ (modSum ("bright"), 0.0f);
+    EXPECT_EQ (modSum ("bright_b"), 0.0f);
 
     settings().target = 5; // outside 0..2 moves neither engine
     host.render (1);
-    EXPECT_EQ (modSum ("bright"), 0.0f);
-    EXPECT_EQ (modSum ("bright_b"), 0.0f);
+    EXPECT_EQ (modSum ("weight"), 0.0f);
+    EXPECT_EQ (modSum ("weight_b"), 0.0f);
 }
 
 TEST_F (ListenOffsets, TheHeardShapeIsMorphedInOnlyOnceStableAndUnlocked)
