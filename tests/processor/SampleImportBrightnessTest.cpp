@@ -96,6 +96,9 @@ std::vector<float> filterSweep()
     return ladderLowPass (note, 1.5, [] (double t) { return 110.0 * std::pow (2000.0 / 110.0, std::min (t / 1.4, 1.0)); });
 }
 
+/** A saw at 220 Hz with a vibrato of half a semitone either way at 5.5 Hz. */
+std::vector<float> vibratoNote() { return faded (vibratoSaw (220.0, 2.0, rate, 5.5, 0.5), 0.02, 0.05); }
+
 /** A choir-like tone at 220 Hz whose low-pass opens slowly: centroid about 1.1 to 1.7 kHz. */
 std::vector<float> openingTone()
 {
@@ -246,6 +249,7 @@ TEST_F (SampleImportBrightness, FilterSweepIsNotReadAsALevelRise)
 INSTANTIATE_TEST_SUITE_P (
     Notes, SampleImportBrightnessTest,
     ::testing::Values (sweepCase,
+                       Case { "VibratoSaw", vibratoNote, 57, 9.0, 1.9 },
                        Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },
                        Case { "PluckedString", pluckedString, 55, 9.0, 2.5 }),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
