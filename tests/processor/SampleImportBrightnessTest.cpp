@@ -250,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P (
     Notes, SampleImportBrightnessTest,
     ::testing::Values (sweepCase,
                        Case { "VibratoSaw", vibratoNote, 57, 9.0, 1.9 },
+                       Case { "BowedTone", bowedTone, 55, 9.0, 2.2 },
                        Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },
                        Case { "PluckedString", pluckedString, 55, 9.0, 2.5 }),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
