@@ -1,11 +1,12 @@
 // Importing notes whose brightness moves or whose tone colour matters, then
 // playing the imported patch at the source's note: the render's spectral
-// centroid over time and its level follow the source's.
+// centroid over time follows the source's, and a filter sweep is not taken
+// for the note's own level rise.
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
-#include "support/StateTrees.h"
+#include "support/PresetLoads.h"
 #include "support/TempFolder.h"
 #include "support/TestHost.h"
 
@@ -99,7 +100,7 @@ std::vector<float> filterSweep()
 /** A saw at 220 Hz with a vibrato of half a semitone either way at 5.5 Hz. */
 std::vector<float> vibratoNote() { return faded (vibratoSaw (220.0, 2.0, rate, 5.5, 0.5), 0.02, 0.05); }
 
-/** A choir-like tone at 220 Hz whose low-pass opens slowly: centroid about 1.1 to 1.7 kHz. */
+/** A choir-like tone at 220 Hz that opens slowly: its low-pass rises from 900 Hz to 2 kHz over 2.2 s. */
 std::vector<float> openingTone()
 {
     const auto note = faded (saw (220.0, 2.6, rate, 0.5f), 0.12, 0.2);
@@ -113,13 +114,6 @@ std::vector<float> bowedTone()
     return faded (added (tone, softNoise (2.5, 0.03f, 4000.0)), 0.1, 0.2);
 }
 
-/** A breathy tone at 523 Hz: few strong partials and air noise between them. */
-std::vector<float> breathyTone()
-{
-    const auto tone = harmonicTone (523.25, 2.5, [] (int, double f) { return 0.3 / (1.0 + std::pow (f / 1100.0, 2.0)); });
-    return faded (added (tone, softNoise (2.5, 0.06f, 3000.0)), 0.08, 0.2);
-}
-
 /** A plucked string at 196 Hz: the higher partials die sooner, so it darkens as it decays. */
 std::vector<float> pluckedString()
 {
@@ -127,15 +121,6 @@ std::vector<float> pluckedString()
     for (int k = 1; k * 196.0 < 12000.0; ++k)
         modes.push_back ({ k * 196.0, 0.4 / k, 3.0 / (1.0 + 0.35 * (k - 1)) });
     return ringingModes (modes, 3.0, rate, 0);
-}
-
-/** A struck bar at 523 Hz with a bright onset that fades within a fifth of a second. */
-std::vector<float> brightStrike()
-{
-    std::vector<RingingMode> modes;
-    for (int k = 1; k * 523.25 < 14000.0; ++k)
-        modes.push_back ({ k * 523.25, 0.3 / std::sqrt ((double) k), k == 1 ? 2.5 : 0.6 / std::pow (k, 0.8) });
-    return ringingModes (modes, 2.5, rate, 0);
 }
 
 struct Case

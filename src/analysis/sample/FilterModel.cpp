@@ -377,8 +377,8 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
             CandidateFit flat;
             for (float r : resonances)
                 pathFit.fit (t, r, flat, true);
-            const double spec = best[(size_t) t].error;
-            if (flat.error <= std::max (1.05 * spec, spec + 0.25))
+            const double first = best[(size_t) t].error;
+            if (flat.error <= std::max (1.05 * first, first + 0.25))
                 best[(size_t) t] = std::move (flat);
         }
         fit.errors[(size_t) t] = (float) best[(size_t) t].error;
