@@ -168,4 +168,35 @@ double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
 }
+
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, int start,
+                                   int frameLength, int hop)
+{
+    int order = 1;
+    while ((1 << order) < frameLength && order < 16)
+        ++order;
+    const int size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) size * 2);
+    std::vector<double> track;
+    for (int at = std::max (start, 0); at + size <= audio.getNumSamples() && hop > 0; at += hop)
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        for (int i = 0; i < size; ++i)
+        {
+            const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * (float) i / (float) (size - 1));
+            data[(size_t) i] = audio.getSample (channel, at + i) * w;
+        }
+        fft.performFrequencyOnlyForwardTransform (data.data());
+        double weighted = 0.0, total = 0.0;
+        for (int k = 1; k < size / 2; ++k)
+        {
+            const double power = (double) data[(size_t) k] * data[(size_t) k];
+            weighted += power * k * sampleRate / size;
+            total += power;
+        }
+        track.push_back (total > 1.0e-18 ? weighted / total : 0.0);
+    }
+    return track;
+}
 } // namespace vesktest::measure

@@ -37,4 +37,10 @@ double energyFractionAbove (const juce::AudioBuffer<float>& audio, int channel, 
     DFT at that frequency), scaled so a full-scale sine reads about 1. */
 double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, double hz,
                       int start = 0, int length = -1);
+
+/** Spectral centroid in Hz (power-weighted) of Hann-windowed frames of
+    `frameLength` samples (a power of two), one every `hop` samples from
+    `start` while a whole frame fits; 0 for a silent frame. */
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, int channel, double sampleRate, int start,
+                                   int frameLength, int hop);
 } // namespace vesktest::measure

@@ -31,7 +31,7 @@ CycleBuilder::CycleBuilder()
 
 void CycleBuilder::build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                           const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                          CycleMeasure* measure, double inharmonicity)
+                          CycleMeasure* measure, double inharmonicity, double pitchSwing)
 {
     if (measure != nullptr)
         measure->reset();
@@ -119,7 +119,9 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 peak = k - 1;
             if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
                 peak = k + 1;
-            double amp = std::sqrt (partials.energy (peak));
+            // Under vibrato the upper partials smear over many bins: their
+            // power is gathered over the whole swing.
+            double amp = std::sqrt (pitchSwing > 0.0 ? partials.swingEnergy (j, pitchSwing) : partials.energy (peak));
             if (measure != nullptr)
                 measure->harmonicMag[(size_t) j] = amp;
             const bool inside = peak >= 1 && peak <= highestBin;
@@ -165,10 +167,10 @@ void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const s
 
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity)
+                 CycleMeasure* measure, double inharmonicity, double pitchSwing)
 {
     static CycleBuilder builder;
     builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
-                   measure, inharmonicity);
+                   measure, inharmonicity, pitchSwing);
 }
 } // namespace VeskSampleImport

@@ -56,10 +56,12 @@ public:
         spectrum, divided out of the harmonics), `harmonicCountOut`,
         `nhrDbOut` and `measure` may be null. f0 at or below 1 Hz builds the
         cycle from 256 noise bands. `inharmonicity` is the stiff-string
-        coefficient B (0: exact harmonics). */
+        coefficient B (0: exact harmonics). `pitchSwing` is how far, as a
+        fraction either way, the pitch moves over the window (vibrato); each
+        harmonic is then measured over the bins its swing covers. */
     void build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                 const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                CycleMeasure* measure, double inharmonicity);
+                CycleMeasure* measure, double inharmonicity, double pitchSwing = 0.0);
 
     /** The forward transform of the last build's window; bins 1..8191 are meaningful. */
     const std::vector<vesktable::Complex>& lastSpectrum() const noexcept { return spectrum; }
@@ -77,5 +79,5 @@ private:
     For the message thread's sample analysis only: the builder is shared. */
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity);
+                 CycleMeasure* measure, double inharmonicity, double pitchSwing = 0.0);
 } // namespace VeskSampleImport

@@ -52,5 +52,19 @@ struct CyclePartialsView
                 sum += power ((int) b);
         return sum;
     }
+
+    /** The power of partial k when its frequency swings by the fraction
+        `swing` either way over the window: the bins its swing covers plus
+        the window's lobe, kept within half a spacing of the partial. */
+    double swingEnergy (int k, double swing) const noexcept
+    {
+        const double centre = bin (k), reach = std::min (centre * swing, 0.5 * spacing() - halfWidth);
+        const long from = std::max (1L, std::lround (centre - std::max (reach, 0.0)) - halfWidth);
+        const long to = std::min ((long) highestBin, std::lround (centre + std::max (reach, 0.0)) + halfWidth);
+        double sum = 0.0;
+        for (long b = from; b <= to; ++b)
+            sum += power ((int) b);
+        return sum;
+    }
 };
 } // namespace VeskSampleImport

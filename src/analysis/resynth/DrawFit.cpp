@@ -16,6 +16,25 @@ constexpr double minus45Db = 0.005623413251903491;
 constexpr double minus30Db = 0.03162277660168379;
 constexpr double outlierDb = 9.0;
 constexpr int mostHarmonics = 64;
+constexpr double brightnessTolerance = 0.1;
+
+/** Whether the render's harmonics are as bright as the target's: their
+    power-weighted mean harmonic number within 10 %. Small deviations that
+    all lean one way tilt the tone without failing the per-harmonic test. */
+bool sameBrightness (const std::array<double, 257>& target, const std::array<double, 257>& rendered, int count)
+{
+    const auto centre = [count] (const std::array<double, 257>& m) {
+        double weighted = 0.0, total = 0.0;
+        for (int h = 1; h <= count; ++h)
+        {
+            weighted += h * m[(size_t) h] * m[(size_t) h];
+            total += m[(size_t) h] * m[(size_t) h];
+        }
+        return total > 0.0 ? weighted / total : 0.0;
+    };
+    const double t = centre (target), r = centre (rendered);
+    return t <= 0.0 || std::abs (r / t - 1.0) <= brightnessTolerance;
+}
 } // namespace
 
 void harmonicMags (const float* frame, std::array<double, 257>& mags)
@@ -77,7 +96,7 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     fit.rmsDb = (float) std::sqrt (squares / used);
     fit.maxDevDb = (float) largest;
     fit.harmonics = used;
-    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3;
+    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count);
     return fit;
 }
 } // namespace VeskSampleResynth

@@ -23,6 +23,7 @@ struct DrawFit
 void harmonicMags (const float* frame, std::array<double, 257>& mags);
 
 /** Renders params (no RANDOM, seed 0, empty drawn cycles) and compares its
-    first maxHarmonics (1..64) harmonics with those of target. */
+    first maxHarmonics (1..64) harmonics with those of target: poor when
+    their shapes differ or the render is brighter or darker by over 10 %. */
 DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics);
 } // namespace VeskSampleResynth

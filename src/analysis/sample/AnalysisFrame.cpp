@@ -124,9 +124,17 @@ AnalysisFrameChoice chooseAnalysisFrame (const AnalysisContext& c, const Info& i
         {
             std::vector<double> score;
             double least = 1e30;
+            // The window spans several frames: a frame whose window reaches into
+            // the sweep scores by the most coloured frame it covers, so the cycle
+            // is taken where the filter holds still.
             for (const int i : frames)
             {
-                score.push_back (filterResponseSpread (c.filterModel, c.envelopes.bandCenterHz, i, c.sampleRate));
+                const double length = std::clamp (bounds.room (c, i), 2048.0 * bounds.scale, 16384.0);
+                const int reach = (int) (0.5 * length / std::max (c.hop, 1));
+                double spread = 0.0;
+                for (int j = i - reach; j <= i + reach; ++j)
+                    spread = std::max (spread, filterResponseSpread (c.filterModel, c.envelopes.bandCenterHz, j, c.sampleRate));
+                score.push_back (spread);
                 least = std::min (least, score.back());
             }
             choice.frame = roomiest (frames, c, bounds, [&] (size_t k) { return score[k] <= least + 0.75; });

@@ -42,6 +42,24 @@ void range (const std::vector<float>& v, Span span, float& lowest, float& highes
     }
 }
 
+/** The envelope's attack rises in a straight line on the normalised scale,
+    while the reader's attack ends where the curve passes 70 % of its range:
+    70 % of a straight rise. The attack is carried on to where that line
+    reaches the top, but not past the frame where the curve itself does. */
+float straightAttack (const std::vector<float>& curve, int first, int last, float hopSeconds, float attack)
+{
+    if (last <= first)
+        return attack;
+    std::vector<float> sorted (curve.begin() + first, curve.begin() + last + 1);
+    std::sort (sorted.begin(), sorted.end());
+    const float floor = sorted.front();
+    const float top = sorted[(size_t) std::lround (0.9 * (double) (sorted.size() - 1))];
+    int reached = first;
+    while (reached < last && curve[(size_t) reached] < floor + 0.97f * (top - floor))
+        ++reached;
+    return std::max (attack, std::min (attack / 0.7f, (float) (reached - first) * hopSeconds));
+}
+
 void copyMseg (const BrightMsegFit& fit, Info& info)
 {
     info.brightMsegError = fit.envelopeMisfit;
@@ -124,6 +142,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     info.filterEnvAmount = std::clamp ((maxN - minN) * scale, 0.0f, 1.0f);
     fitAdsr (curve, activeStart, bN, c.hopSeconds, info.filterAttack, info.filterDecay, info.filterSustain,
              info.filterRelease);
+    info.filterAttack = straightAttack (curve, activeStart, bN, c.hopSeconds, info.filterAttack);
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
     info.filterEnvValid = true;
 

@@ -128,14 +128,18 @@ public:
         from.resize (offset.size());
     }
 
-    void fit (int candidate, float r, CandidateFit& best)
+    /** `flatStart` starts from a body without shape instead of the brightest
+        frame's: a low-pass that opens and then holds leaves its final slope
+        in every bright frame, and a body started from them keeps that slope
+        while the cutoff runs off to the top. */
+    void fit (int candidate, float r, CandidateFit& best, bool flatStart = false)
     {
         for (int c = 0; c < gridSize; ++c)
             for (int b = 0; b < x.bands; ++b)
                 table[(size_t) (c * x.bands + b)] = filterTemplateDb (candidate, centre[(size_t) b], fc[(size_t) c], r, rate);
 
         std::vector<double> body ((size_t) x.bands, 0.0);
-        for (int b = 0; b < x.bands; ++b)
+        for (int b = 0; b < x.bands && ! flatStart; ++b)
         {
             double highest = 0.0;
             bool any = false;
@@ -365,6 +369,18 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     {
         for (float r : resonances)
             pathFit.fit (t, r, best[(size_t) t]);
+        if (t / 2 == 0)
+        {
+            // The body and a low-pass cutoff trade off against each other; of
+            // two nearly equal fits (within a quarter of a dB or 5 %) the one
+            // whose filter carries the slope wins.
+            CandidateFit flat;
+            for (float r : resonances)
+                pathFit.fit (t, r, flat, true);
+            const double first = best[(size_t) t].error;
+            if (flat.error <= std::max (1.05 * first, first + 0.25))
+                best[(size_t) t] = std::move (flat);
+        }
         fit.errors[(size_t) t] = (float) best[(size_t) t].error;
         for (int p : best[(size_t) t].path)
             fit.paths[(size_t) t].push_back ((float) grid[(size_t) p]);
@@ -385,8 +401,6 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     if (fit.lowpassOk)
         fit.lowpassCurve = expandCutoffTrack (fit.paths[0], frames, envelopeFrames);
 
-    if (chosen == 0)
-        return fit;
     fit.minCutoff = 1.0e9f;
     fit.maxCutoff = 0.0f;
     for (float c : fit.paths[(size_t) chosen])
@@ -394,8 +408,13 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         fit.minCutoff = std::min (fit.minCutoff, c);
         fit.maxCutoff = std::max (fit.maxCutoff, c);
     }
+    // Another kind of filter has to beat the plain low-pass clearly; a
+    // low-pass itself has to beat the model without a filter, or a swept
+    // low-pass could never count as moving.
+    const bool lowpass = chosen / 2 == 0;
+    const float reference = lowpass ? fit.flatError : fit.errors[0];
     const float chosenError = fit.errors[(size_t) chosen];
-    if (! (0.55f * fit.errors[0] >= chosenError && chosenError <= 3.2f && fit.errors[0] >= 1.5f
+    if (! (0.55f * reference >= chosenError && chosenError <= 3.2f && reference >= 1.5f
            && fit.maxCutoff >= 1.4f * fit.minCutoff))
         return fit;
 
@@ -404,17 +423,25 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     fit.lastFrame = hi;
     fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
 
+    // Only bands heard in some frame carry level: a band under every frame's
+    // floor has a body value no measurement backs.
     const auto& body = best[(size_t) chosen].body;
+    std::vector<char> heard ((size_t) values.bands, 0);
+    for (int j = 0; j < values.frames; ++j)
+        for (int b = 0; b < values.bands; ++b)
+            heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
     double bodyPower = 0.0;
-    for (double b : body)
-        bodyPower += std::pow (10.0, b / 10.0);
+    for (int b = 0; b < env.bandCount; ++b)
+        if (heard[(size_t) b])
+            bodyPower += std::pow (10.0, body[(size_t) b] / 10.0);
     bodyPower = std::max (bodyPower, 1.0e-30);
     fit.levelComp.resize ((size_t) envelopeFrames);
     for (int e = 0; e < envelopeFrames; ++e)
     {
         double power = 0.0;
         for (int b = 0; b < env.bandCount; ++b)
-            power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
+            if (heard[(size_t) b])
+                power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
                                                          fit.resonance, sampleRate)
                                       + body[(size_t) b]) / 10.0);
         fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, 1.0);

@@ -190,8 +190,10 @@ TEST (AnalysisFrame, MovingFilterPrefersFramesItColoursLeast)
     EXPECT_EQ (filterResponseSpread (c.filterModel, {}, 10, rate), 0.0);
 
     Info info;
-    // The centroid would pull the choice early; the filter wins.
+    // The centroid would pull the choice early; the filter wins, at the first
+    // frame whose whole window lies where the filter is open.
     std::vector<float> centroid (200, 1000.0f);
     centroid[20] = 5000.0f;
-    EXPECT_EQ (chooseAnalysisFrame (c, info, centroid).frame, 120);
+    const auto choice = chooseAnalysisFrame (c, info, centroid);
+    EXPECT_EQ (choice.frame, 120 + choice.window / 2 / 512);
 }

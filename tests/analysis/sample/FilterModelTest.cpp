@@ -71,14 +71,24 @@ TEST (FilterModel, HighPassSweepOnABrightSawIsMovingWithACutoffCurve)
                0.55f * info.filterCandidateErrorDb[0]);
 }
 
-TEST (FilterModel, TwelveDbLowPassSweepIsNeverMoving)
+TEST (FilterModel, LowPassSweepsAreMovingAndFollowTheCutoff)
 {
+    // A low-pass that opens and then holds: its path ends near the final
+    // cutoff instead of running off to the top while the body takes its slope.
     vesktest::TempFolder folder;
-    const auto x = sweepFilter (saw (110, 2.5, rate), rate, 0, false, sweep (300, 4000));
-    const auto info = analyseFile (folder, "lpsweep.wav", x);
-    ASSERT_TRUE (info.filterModelFound);
-    EXPECT_FALSE (info.filterMoving);
-    EXPECT_TRUE (info.filterCutoffCurve.empty());
+    for (const bool fourPole : { false, true })
+    {
+        const auto x = sweepFilter (saw (110, 2.5, rate), rate, 0, fourPole, sweep (300, 2000));
+        const auto info = analyseFile (folder, "lpsweep.wav", x);
+        ASSERT_TRUE (info.filterModelFound);
+        EXPECT_EQ (info.filterKind, 0);
+        ASSERT_TRUE (info.filterMoving) << fourPole;
+        const auto& curve = info.filterCutoffCurve;
+        ASSERT_FALSE (curve.empty());
+        const auto at = [&] (double seconds) { return curve[(size_t) (seconds * rate / 512)]; };
+        EXPECT_NEAR (std::log2 (at (1.2) / 775.0f), 0.0, 0.6) << at (1.2) << (fourPole ? " 24 dB" : " 12 dB");
+        EXPECT_NEAR (std::log2 (at (2.3) / 2000.0f), 0.0, 0.6) << at (2.3) << (fourPole ? " 24 dB" : " 12 dB");
+    }
 }
 
 TEST (FilterModel, NotchFitIsReportedAsKindSeven)

@@ -1,0 +1,241 @@
+// Importing notes whose brightness moves or whose tone colour matters, then
+// playing the imported patch at the source's note: the render's spectral
+// centroid over time follows the source's, and a filter sweep is not taken
+// for the note's own level rise.
+#include "analysis/sample/SampleFiles.h"
+
+#include "processor/PluginProcessor.h"
+#include "support/Measure.h"
+#include "support/PresetLoads.h"
+#include "support/TempFolder.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using vesktest::TestHost;
+using namespace vesktest::samples;
+namespace measure = vesktest::measure;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double twoPi = 6.283185307179586;
+constexpr int frameLength = 1024, frameHop = 960; // about 20 ms
+
+/** A four-pole resonant low-pass: four one-pole stages in a loop with
+    feedback `k` (4 rings on its own), its cutoff following `cutoffAt`. */
+std::vector<float> ladderLowPass (const std::vector<float>& x, double k, const std::function<double (double)>& cutoffAt)
+{
+    std::vector<float> y (x.size());
+    double s[4] {};
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double g = 1.0 - std::exp (-twoPi * cutoffAt ((double) i / rate) / rate);
+        double in = x[i] - k * s[3];
+        for (auto& stage : s)
+        {
+            stage += g * (in - stage);
+            in = stage;
+        }
+        y[i] = (float) (s[3] * (1.0 + k));
+    }
+    return y;
+}
+
+std::vector<float> scaled (std::vector<float> x, const std::function<double (double)>& gainAt)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] *= (float) gainAt ((double) i / rate);
+    return x;
+}
+
+/** Linear fade in over `in` seconds and out over the last `out` seconds. */
+std::vector<float> faded (std::vector<float> x, double in, double out)
+{
+    const double length = (double) x.size() / rate;
+    return scaled (std::move (x), [=] (double t) { return std::min ({ 1.0, t / in, std::max (0.0, (length - t) / out) }); });
+}
+
+/** Harmonics of `hz` with amplitudes `amplitudeOf (k, frequency)`, up to 0.45 x the rate. */
+std::vector<float> harmonicTone (double hz, double seconds, const std::function<double (int, double)>& amplitudeOf)
+{
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * hz < 0.45 * rate; ++k)
+        sines.emplace_back (k * hz, amplitudeOf (k, k * hz));
+    return partials (sines, seconds, rate);
+}
+
+/** White noise through a one-pole low-pass at `hz`. */
+std::vector<float> softNoise (double seconds, float level, double hz)
+{
+    auto x = noise (seconds, rate, level, 7);
+    const double a = std::exp (-twoPi * hz / rate);
+    double y = 0.0;
+    for (auto& v : x)
+    {
+        y = (1.0 - a) * v + a * y;
+        v = (float) y;
+    }
+    return x;
+}
+
+std::vector<float> added (std::vector<float> a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        a[i] += b[i];
+    return a;
+}
+
+/** A saw at 110 Hz whose four-pole resonant low-pass opens from the
+    fundamental to 2 kHz over 1.4 s and then holds; 0.09 s amp attack. */
+std::vector<float> filterSweep()
+{
+    const auto note = adsrNote (110.0, 3.0, rate, 0.09, 0.01, 1.0f, 2.4, 0.3);
+    return ladderLowPass (note, 1.5, [] (double t) { return 110.0 * std::pow (2000.0 / 110.0, std::min (t / 1.4, 1.0)); });
+}
+
+/** A saw at 220 Hz with a vibrato of half a semitone either way at 5.5 Hz. */
+std::vector<float> vibratoNote() { return faded (vibratoSaw (220.0, 2.0, rate, 5.5, 0.5), 0.02, 0.05); }
+
+/** A choir-like tone at 220 Hz that opens slowly: its low-pass rises from 900 Hz to 2 kHz over 2.2 s. */
+std::vector<float> openingTone()
+{
+    const auto note = faded (saw (220.0, 2.6, rate, 0.5f), 0.12, 0.2);
+    return sweepFilter (note, rate, 0, false, [] (double t) { return 900.0 * std::pow (2.2, std::min (t / 2.2, 1.0)); });
+}
+
+/** A bowed tone at 196 Hz whose partials fall as a soft low-pass, with bow noise. */
+std::vector<float> bowedTone()
+{
+    const auto tone = harmonicTone (196.0, 2.5, [] (int, double f) { return 0.2 / std::sqrt (1.0 + std::pow (f / 900.0, 2.0)); });
+    return faded (added (tone, softNoise (2.5, 0.03f, 4000.0)), 0.1, 0.2);
+}
+
+/** A plucked string at 196 Hz: the higher partials die sooner, so it darkens as it decays. */
+std::vector<float> pluckedString()
+{
+    std::vector<RingingMode> modes;
+    for (int k = 1; k * 196.0 < 12000.0; ++k)
+        modes.push_back ({ k * 196.0, 0.4 / k, 3.0 / (1.0 + 0.35 * (k - 1)) });
+    return ringingModes (modes, 3.0, rate, 0);
+}
+
+struct Case
+{
+    const char* name;
+    std::function<std::vector<float>()> make;
+    int note;
+    double heldSeconds;   // note-off after this long; the whole file when longer than it
+    double comparedSeconds;
+};
+
+juce::AudioBuffer<float> bufferOf (const std::vector<float>& x)
+{
+    juce::AudioBuffer<float> buffer (1, (int) x.size());
+    buffer.copyFrom (0, 0, x.data(), (int) x.size());
+    return buffer;
+}
+
+/** How a render follows its source over the compared span from each one's onset. */
+struct Likeness
+{
+    double centroidError = 1.0;   // mean of |render / source - 1| over the frames
+    std::vector<double> source, render;
+};
+
+Likeness compare (const juce::AudioBuffer<float>& source, const juce::AudioBuffer<float>& render, double seconds)
+{
+    const int sourceStart = measure::onsetSample (source, 1.0e-3f), renderStart = measure::onsetSample (render, 1.0e-3f);
+    const int frames = (int) (seconds * rate) / frameHop;
+    Likeness out;
+    if (sourceStart < 0 || renderStart < 0)
+        return out;
+    const auto sourceTrack = measure::centroidTrack (source, 0, rate, sourceStart, frameLength, frameHop);
+    const auto renderTrack = measure::centroidTrack (render, 0, rate, renderStart, frameLength, frameHop);
+    const int n = std::min ({ frames, (int) sourceTrack.size(), (int) renderTrack.size() });
+
+    double loudest = 0.0;
+    for (int k = 0; k < n; ++k)
+        loudest = std::max (loudest, (double) measure::rms (source, 0, sourceStart + k * frameHop, frameLength));
+    double error = 0.0;
+    for (int k = 0; k < n; ++k)
+    {
+        const double level = measure::rms (source, 0, sourceStart + k * frameHop, frameLength);
+        if (level < 0.03 * loudest || sourceTrack[(size_t) k] <= 0.0)
+            continue;
+        out.source.push_back (sourceTrack[(size_t) k]);
+        out.render.push_back (renderTrack[(size_t) k]);
+        error += std::abs (renderTrack[(size_t) k] / sourceTrack[(size_t) k] - 1.0);
+    }
+    if (! out.source.empty())
+        out.centroidError = error / (double) out.source.size();
+    return out;
+}
+
+std::string describe (const Likeness& l)
+{
+    std::string text = "centroid error " + std::to_string (l.centroidError) + "\n  source/render Hz:";
+    for (size_t k = 0; k < l.source.size(); k += 5)
+        text += " " + std::to_string ((int) l.source[k]) + "/" + std::to_string ((int) l.render[k]);
+    return text;
+}
+
+class SampleImportBrightness : public ::testing::Test
+{
+protected:
+    vesktest::TempFolder folder;
+    TestHost host;
+
+    Likeness importAndPlay (const Case& c)
+    {
+        const auto x = c.make();
+        const auto file = folder.file (juce::String (c.name) + ".wav");
+        EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        EXPECT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+
+        const double length = (double) x.size() / rate;
+        host.addMidi (juce::MidiMessage::noteOn (1, c.note, (juce::uint8) 100), host.samplesRendered());
+        if (c.heldSeconds < length)
+            host.addMidi (juce::MidiMessage::noteOff (1, c.note),
+                          host.samplesRendered() + (juce::int64) (c.heldSeconds * rate));
+        const auto render = host.renderSeconds (length + 0.2).audio;
+        EXPECT_EQ (measure::nonFiniteCount (render), 0);
+        return compare (bufferOf (x), render, c.comparedSeconds);
+    }
+};
+
+class SampleImportBrightnessTest : public SampleImportBrightness, public ::testing::WithParamInterface<Case>
+{
+};
+
+const Case sweepCase { "FilterSweep", filterSweep, 45, 2.4, 2.4 };
+} // namespace
+
+TEST_P (SampleImportBrightnessTest, RenderFollowsTheSourcesBrightness)
+{
+    const auto likeness = importAndPlay (GetParam());
+    EXPECT_LT (likeness.centroidError, 0.10) << describe (likeness);
+}
+
+TEST_F (SampleImportBrightness, FilterSweepIsNotReadAsALevelRise)
+{
+    importAndPlay (sweepCase);
+    // The source's own amp attack is 0.09 s; the opening filter adds the rest of its rise.
+    EXPECT_NEAR (vesktest::plainOf (host.vesk(), "aattack"), 0.09f, 0.04f);
+    EXPECT_EQ (vesktest::plainOf (host.vesk(), "filtslope"), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Notes, SampleImportBrightnessTest,
+    ::testing::Values (sweepCase,
+                       Case { "VibratoSaw", vibratoNote, 57, 9.0, 1.9 },
+                       Case { "BowedTone", bowedTone, 55, 9.0, 2.2 },
+                       Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },
+                       Case { "PluckedString", pluckedString, 55, 9.0, 2.5 }),
+    [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
