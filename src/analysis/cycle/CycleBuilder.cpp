@@ -31,7 +31,7 @@ CycleBuilder::CycleBuilder()
 
 void CycleBuilder::build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                           const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                          CycleMeasure* measure, double inharmonicity)
+                          CycleMeasure* measure, double inharmonicity, PartialSwing swing)
 {
     if (measure != nullptr)
         measure->reset();
@@ -51,7 +51,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
     forwardFft.forward (frame.data(), spectrum.data());
 
     const int w = std::max (2, (int) std::ceil (32768.0 / n));
-    const CyclePartialsView partials { spectrum, sampleRate, f0, inharmonicity, w };
+    const CyclePartialsView partials { spectrum, sampleRate, f0, inharmonicity, w, swing };
 
     std::array<double, 257> amplitude {}, phase {};
     int kept = 256;
@@ -165,10 +165,10 @@ void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const s
 
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity)
+                 CycleMeasure* measure, double inharmonicity, PartialSwing swing)
 {
     static CycleBuilder builder;
     builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
-                   measure, inharmonicity);
+                   measure, inharmonicity, swing);
 }
 } // namespace VeskSampleImport

@@ -13,12 +13,14 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     int harmonics = 256;
     float unusedNhr = 0.0f;
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
-                c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB));
+                c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
+                partialSwing (info));
     info.analysisCenter = c.analysisCentreSample;
     info.analysisLength = c.analysisWindow;
 
     c.complexSound = isComplexSound (info);
-    const auto noise = engineNoise (m, c.sampleRate, c.complexSound, info.pitched);
+    c.stackedSound = stacksPartials (info);
+    const auto noise = engineNoise (m, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, false, info);
     storeEngineNoise (noise, harmonics, true, info);
@@ -32,6 +34,6 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     info.noiseCoherenceValid = m.noiseCoherenceValid;
     info.skirtRatioDb = m.skirtRatioDb;
     info.noiseCoherence = m.noiseCoherence;
-    info.noiseToneValid = m.noiseToneValid && noise.noise >= 0.04f && ! c.complexSound;
+    info.noiseToneValid = m.noiseToneValid && noise.noise >= 0.04f && ! c.stackedSound;
 }
 } // namespace VeskSampleImport
