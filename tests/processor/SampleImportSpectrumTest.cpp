@@ -161,3 +161,36 @@ TEST_F (SampleImportSpectrumTest, BreathNoiseBetweenThePartialsComesBackAtItsLev
         EXPECT_LT (floorUnderPartialsDb (importAndPlay (c.tone, 57, 1.6), f0, 12, start, length), sourceDb - 15.0);
     }
 }
+
+TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsSecondPartial)
+{
+    // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB
+    // down, exactly harmonic or slightly stretched as a stiff bar's are. Its
+    // quiet even partials must not pass for a tone an octave up.
+    const double f0 = midiHz (72);
+    const double levelsDb[] { 0.0, -30.0, -36.0, -42.0, -48.0 };
+    for (double stiffness : { 0.0, 0.002 })
+    {
+        SCOPED_TRACE (stiffness);
+        const auto partialHz = [&] (int k) { return k * f0 * std::sqrt (1.0 + stiffness * k * k); };
+        std::vector<RingingMode> modes;
+        for (int k = 1; k <= 5; ++k)
+            modes.push_back ({ partialHz (k), 0.5 * std::pow (10.0, levelsDb[k - 1] / 20.0), 4.0 / std::sqrt ((double) k) });
+        const auto source = ringingModes (modes, 2.5, rate, 0);
+
+        const int start = (int) (0.15 * rate), length = (int) (0.4 * rate);
+        const auto audio = importAndPlay (source, 72, 1.0);
+        const int onset = std::max (0, measure::onsetSample (audio));
+        const auto level = [&] (const juce::AudioBuffer<float>& x, int from, double hz) {
+            return measure::toneAmplitude (x, 0, rate, hz, from + start, length);
+        };
+        const double renderRoot = level (audio, onset, f0);
+        ASSERT_GT (renderRoot, 1.0e-4);
+        EXPECT_LT (level (audio, onset, 2.0 * f0), renderRoot) << "the fundamental leads, as in the source";
+        const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (2)) / level (asBuffer (source), 0, f0));
+        // The cycle holds whole harmonics: the stretched partial comes back on the 2nd.
+        const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, 2.0 * f0), level (audio, onset, partialHz (2)))
+                                                   / renderRoot + 1.0e-12);
+        EXPECT_NEAR (renderDb, sourceDb, 6.0) << "second partial";
+    }
+}
