@@ -31,7 +31,7 @@ CycleBuilder::CycleBuilder()
 
 void CycleBuilder::build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                           const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                          CycleMeasure* measure, double inharmonicity, double pitchSwing)
+                          CycleMeasure* measure, double inharmonicity, PartialSwing swing)
 {
     if (measure != nullptr)
         measure->reset();
@@ -51,7 +51,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
     forwardFft.forward (frame.data(), spectrum.data());
 
     const int w = std::max (2, (int) std::ceil (32768.0 / n));
-    const CyclePartialsView partials { spectrum, sampleRate, f0, inharmonicity, w };
+    const CyclePartialsView partials { spectrum, sampleRate, f0, inharmonicity, w, swing };
 
     std::array<double, 257> amplitude {}, phase {};
     int kept = 256;
@@ -121,7 +121,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 peak = k + 1;
             // Under vibrato the upper partials smear over many bins: their
             // power is gathered over the whole swing.
-            double amp = std::sqrt (pitchSwing > 0.0 ? partials.swingEnergy (j, pitchSwing) : partials.energy (peak));
+            double amp = std::sqrt (swing.ratio > 0.0 ? partials.swingEnergy (j, swing.ratio) : partials.energy (peak));
             if (measure != nullptr)
                 measure->harmonicMag[(size_t) j] = amp;
             const bool inside = peak >= 1 && peak <= highestBin;
@@ -167,10 +167,10 @@ void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const s
 
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity, double pitchSwing)
+                 CycleMeasure* measure, double inharmonicity, PartialSwing swing)
 {
     static CycleBuilder builder;
     builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
-                   measure, inharmonicity, pitchSwing);
+                   measure, inharmonicity, swing);
 }
 } // namespace VeskSampleImport

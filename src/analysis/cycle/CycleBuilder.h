@@ -9,6 +9,15 @@ namespace VeskSampleImport
 {
 struct CyclePartialsView;
 
+/** How far the partials of an excerpt wander in frequency, as a vibrato
+    makes them: partial k swings by its frequency x `ratio` either way, and
+    its sidebands reach `rateHz` further. Zero for a steady tone. */
+struct PartialSwing
+{
+    double ratio = 0.0;
+    double rateHz = 0.0;
+};
+
 /** What a cycle build measured of the harmonics and of the noise between
     them. `build` resets every field first; a field no step reaches keeps its
     reset value (given after each field). */
@@ -56,12 +65,11 @@ public:
         spectrum, divided out of the harmonics), `harmonicCountOut`,
         `nhrDbOut` and `measure` may be null. f0 at or below 1 Hz builds the
         cycle from 256 noise bands. `inharmonicity` is the stiff-string
-        coefficient B (0: exact harmonics). `pitchSwing` is how far, as a
-        fraction either way, the pitch moves over the window (vibrato); each
-        harmonic is then measured over the bins its swing covers. */
+        coefficient B (0: exact harmonics). The noise is measured only where
+        the partials' `swing` leaves the gaps between them clear. */
     void build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                 const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                CycleMeasure* measure, double inharmonicity, double pitchSwing = 0.0);
+                CycleMeasure* measure, double inharmonicity, PartialSwing swing = {});
 
     /** The forward transform of the last build's window; bins 1..8191 are meaningful. */
     const std::vector<vesktable::Complex>& lastSpectrum() const noexcept { return spectrum; }
@@ -79,5 +87,5 @@ private:
     For the message thread's sample analysis only: the builder is shared. */
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity, double pitchSwing = 0.0);
+                 CycleMeasure* measure, double inharmonicity, PartialSwing swing = {});
 } // namespace VeskSampleImport

@@ -105,6 +105,38 @@ struct Gap
     long lo = 0, hi = 0;
     bool counted = false; // had enough bins for its own median
 };
+
+/** Where swinging partials sweep across a whole gap, the floor below them
+    cannot be read there: the highest clear gap's floor is held on up, and
+    the lowest clear gap's stands for any below it. With fewer than three
+    clear gaps, or clear gaps whose bins are peaky (a noise floor's mean lies
+    1.6 dB over its median; swept-in partials lift it far more), nothing can
+    be told from the sweep and the floor reads as none. */
+void holdFloorOverSweptGaps (const std::vector<Gap>& gaps, double peakinessDb, double lobe,
+                             std::vector<double>& gapEnergy, std::vector<double>& gapPerBin)
+{
+    int clear = 0;
+    double held = 0.0;
+    for (size_t l = gaps.size() - 1; l >= 1; --l)
+        if (gaps[l].counted)
+        {
+            ++clear;
+            held = gapPerBin[l]; // ends on the lowest clear gap, held below it too
+        }
+    const bool readable = clear >= 3 && peakinessDb <= 4.0;
+    if (! readable)
+        held = 0.0;
+    for (size_t l = 1; l < gaps.size(); ++l)
+    {
+        if (gaps[l].counted && readable)
+        {
+            held = gapPerBin[l];
+            continue;
+        }
+        gapPerBin[l] = held;
+        gapEnergy[l] = held * lobe;
+    }
+}
 } // namespace
 
 void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float* nhrDbOut, CycleMeasure* measure)
@@ -136,8 +168,8 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
     for (int l = 1; l <= K; ++l)
     {
         auto& gap = gaps[(size_t) l];
-        gap.lo = (long) std::ceil (p.bin (l) + w + 3);
-        gap.hi = (long) std::floor (p.bin (l + 1) - w - 3);
+        gap.lo = (long) std::ceil (p.bin (l) + w + 3 + p.swingBins (l));
+        gap.hi = (long) std::floor (p.bin (l + 1) - w - 3 - p.swingBins (l + 1));
         if (gap.hi > CyclePartialsView::highestBin || gap.hi - gap.lo <= 3)
             continue;
         bins.clear();
@@ -160,6 +192,10 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         if (l <= 12 && peakiness >= 7.0 && floorDb (maximum, median) >= 15.0)
             ++gapPeaks;
     }
+
+    if (p.swing.ratio > 0.0)
+        holdFloorOverSweptGaps (gaps, peakinessCount > 0 ? peakinessSum / peakinessCount : 0.0, lobe, gapEnergy,
+                                gapPerBin);
 
     double sumH = 0.0, sumG = 0.0;
     for (int i = 1; i <= K; ++i)
@@ -206,7 +242,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
     const double spacing = p.spacing();
     const double cs = 0.06 * f0 * 16384.0 / sr;
     const double c = std::max (cs, 4.0);
-    if (cs >= 6.0 && K >= 6 && spacing >= 0.16 * spacing + 2.0 * (w + 3) + 2.0 * c + 6.0)
+    if (p.swing.ratio <= 0.0 && cs >= 6.0 && K >= 6 && spacing >= 0.16 * spacing + 2.0 * (w + 3) + 2.0 * c + 6.0)
     {
         double skirtSum = 0.0, midSum = 0.0;
         int counted = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/cycle/CycleBuilder.h"
 #include "engine/wavetable/Fft.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@ struct CyclePartialsView
     double f0;
     double inharmonicity; // B
     int halfWidth;        // w, the window's main lobe in bins
+    PartialSwing swing {};
 
     static constexpr int highestBin = 8191;
 
@@ -27,6 +29,11 @@ struct CyclePartialsView
     }
     /** Bin position of partial k. */
     double bin (int k) const noexcept { return hz (k) * 16384.0 / sampleRate; }
+    /** Bins beyond its main lobe that partial k's swing reaches, either way. */
+    double swingBins (int k) const noexcept
+    {
+        return swing.ratio > 0.0 ? (hz (k) * swing.ratio + swing.rateHz) * 16384.0 / sampleRate : 0.0;
+    }
     /** Bin position of the middle of the gap after partial k. */
     double gapBin (int k) const noexcept { return 0.5 * (bin (k) + bin (k + 1)); }
     double gapHz (int k) const noexcept { return 0.5 * (hz (k) + hz (k + 1)); }

@@ -59,7 +59,8 @@ struct AnalysisContext
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 
     // Main cycle, stereo and air burst (stages 22 to 24).
-    bool complexSound = false;        // modulation, unison, sweep or chord: the engine noise is not trusted
+    bool complexSound = false;        // modulation, unison, sweep or chord: no sub-octave, no air burst
+    bool stackedSound = false;        // unison, sweep or chord: the gaps between partials hold no noise of their own
 
     /** The gains the cycles are built against: the body curve, else the drawn
         filter curve, else none. */

@@ -11,7 +11,20 @@ bool isComplexSound (const Info& info) noexcept
            || info.sweepDetected || info.chordDetected;
 }
 
-EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex, bool pitched) noexcept
+bool stacksPartials (const Info& info) noexcept
+{
+    return info.unisonFound || info.sweepDetected || info.chordDetected;
+}
+
+PartialSwing partialSwing (const Info& info) noexcept
+{
+    if (! info.pitchMod.found || ! (info.pitchMod.depth > 0.0f))
+        return {};
+    // The depth is peak to peak in semitones: half of it each way.
+    return { std::pow (2.0, (double) info.pitchMod.depth / 24.0) - 1.0, std::max (0.0, (double) info.pitchMod.rateHz) };
+}
+
+EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex, bool stacked, bool pitched) noexcept
 {
     EngineNoise out;
     out.nhrDb = m.nhrDb;
@@ -26,7 +39,7 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         level = m.upperNhrDb;
     }
 
-    if (! complex && m.noisePeakinessDb <= 8.0f && level >= -30.0f)
+    if (! stacked && m.noisePeakinessDb <= 8.0f && level >= -30.0f)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 
     if (out.noise >= 0.04f && m.noiseToneValid)

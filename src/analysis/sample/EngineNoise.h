@@ -21,9 +21,19 @@ struct EngineNoise
     trusted as an engine setting. */
 bool isComplexSound (const Info& info) noexcept;
 
+/** True when other partials fill the gaps between the harmonics (unison, a
+    sweep or a chord), so that what lies there is not the sound's noise. A
+    tremolo or a vibrato leaves the gaps to the noise. */
+bool stacksPartials (const Info& info) noexcept;
+
+/** How a vibrato swings the partials of the sound; none without one. */
+PartialSwing partialSwing (const Info& info) noexcept;
+
 /** Turns a cycle measure into an engine's noise amount, colour, character
-    and sub-octave level. */
-EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool complex, bool pitched) noexcept;
+    and sub-octave level. A `stacked` sound gets no noise; a `complex` one
+    no sub-octave. */
+EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool complex, bool stacked,
+                         bool pitched) noexcept;
 
 /** Writes the values to the engine A fields (or B when `engineB`). */
 void storeEngineNoise (const EngineNoise& noise, int harmonics, bool engineB, Info& info) noexcept;

@@ -112,7 +112,11 @@ bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sa
             ++oddCount;
         }
     }
+    // A note whose second partial lies more than 20 dB under its first is
+    // its own fundamental with quiet partials over it (a struck bar), not a
+    // tone an octave up over a sub-octave: its odd partials say nothing.
     const double meanEven = even / evenCount, meanOdd = odd / oddCount;
-    return meanEven > 1.0e-9 && meanOdd <= 0.12 * meanEven && energy (1) >= 0.1 * energy (2);
+    return meanEven > 1.0e-9 && meanOdd <= 0.12 * meanEven && energy (1) >= 0.1 * energy (2)
+           && energy (2) >= 0.1 * energy (1);
 }
 } // namespace VeskSampleImport

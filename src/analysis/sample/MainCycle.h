@@ -5,10 +5,6 @@
 
 namespace VeskSampleImport
 {
-/** How far, as a fraction either way of the measured fundamental, the
-    harmonics of the detected vibrato may lie; 0 without one. */
-double vibratoSwing (const Info& info);
-
 /** Builds the single cycle both engines start from at the analysis frame,
     copies it to cycle B and stores the engines' noise settings and the
     cycle measure's noise figures. */

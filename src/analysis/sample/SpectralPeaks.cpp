@@ -10,6 +10,12 @@ namespace VeskSampleImport
 namespace
 {
 double levelDb (const SpecPeak& p, double strongest) { return 20.0 * std::log10 (p.mag / strongest + 1.0e-12); }
+
+bool isHarmonicOf (double hz, double fundamental, double tolerance)
+{
+    const double n = (double) std::max (1L, std::lround (hz / fundamental));
+    return std::abs (hz / (fundamental * n) - 1.0) < tolerance;
+}
 } // namespace
 
 std::vector<SpecPeak> pickSpectralPeaks (const std::vector<double>& x, double binHz, double lowestHz, double highestHz,
@@ -107,13 +113,20 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
             break;
         const double tolerance = d == 1 ? 0.025 : 0.006;
         int explained = 0;
+        bool addsPartials = d == 1;
         for (double f : strong)
         {
-            const double n = (double) std::max (1L, std::lround (f / c));
-            if (std::abs (f / (c * n) - 1.0) < tolerance)
-                ++explained;
+            if (! isHarmonicOf (f, c, tolerance))
+                continue;
+            ++explained;
+            addsPartials = addsPartials || std::none_of (notes.begin(), notes.end(), [f] (double note) {
+                               return isHarmonicOf (f, note, 0.025);
+                           });
         }
-        if ((double) explained >= 0.9 * (double) strong.size())
+        // Any two notes share some sub-harmonic (a fifth sits on the octave
+        // below its root); it is one note only when it also holds partials
+        // that none of the notes carries, as a tone without its fundamental does.
+        if ((double) explained >= 0.9 * (double) strong.size() && addsPartials)
             return result;
     }
     if (root < 18.0 || root > 1200.0)

@@ -66,7 +66,7 @@ ChannelCycle buildChannelCycle (const AnalysisContext& c, const std::vector<floa
     float unusedNhr = 0.0f;
     buildCycle (channel, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, out.cycle.data(), c.binResponse(),
                 c.analysisWindow, &out.harmonics, &unusedNhr, &out.measure,
-                c.stiffness (info.inharmonic, info.inharmonicityB));
+                c.stiffness (info.inharmonic, info.inharmonicityB), partialSwing (info));
     return out;
 }
 
@@ -122,12 +122,12 @@ void comparePerChannelCycles (AnalysisContext& c, Info& info)
     info.stereoEngines = true;
     c.cycleA = left.cycle;
     c.cycleB = right.cycle;
-    const auto a = engineNoise (left.measure, c.sampleRate, c.complexSound, info.pitched);
-    const auto b = engineNoise (right.measure, c.sampleRate, c.complexSound, info.pitched);
+    const auto a = engineNoise (left.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    const auto b = engineNoise (right.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
     storeEngineNoise (a, left.harmonics, false, info);
     storeEngineNoise (b, right.harmonics, true, info);
     info.upperNoiseUsed = a.upperNoiseUsed || b.upperNoiseUsed;
-    info.noiseToneValid = ! c.complexSound
+    info.noiseToneValid = ! c.stackedSound
                           && ((left.measure.noiseToneValid && a.noise >= 0.04f)
                               || (right.measure.noiseToneValid && b.noise >= 0.04f));
     info.positionSpread = 1.0f;

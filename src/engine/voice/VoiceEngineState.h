@@ -93,8 +93,10 @@ struct VoiceEngineState
     /** The sustain pedal (controller 64 at 64 or more), as of the MIDI event being applied. */
     bool sustainPedalDown = false;
 
-    /** Shared unison-phase generator and the source of each voice's noise seed. */
-    juce::Random unisonRandom, seedSource;
+    /** Shared unison-phase generator and the source of each voice's noise
+        seed. Fixed start seeds, so that one patch renders alike in every
+        instance and every run. */
+    juce::Random unisonRandom { 0x2545F491 }, seedSource { 0x2545F491 ^ 0x5DEECE66DLL };
 
     /** Fixes every random source of the voices: renders become reproducible. */
     void setRandomSeed (juce::int64 seed) noexcept;

@@ -32,20 +32,20 @@ TEST (EngineNoise, LevelBecomesAnAmountScaledByTheRate)
         float levelDb;
         double rate;
         float peakinessDb;
-        bool complex;
+        bool complex, stacked;
         float noise;
     };
     const Case cases[] = {
-        { -30.0f, 48000, 0.0f, false, 0.0316f }, { -30.0f, 96000, 0.0f, false, 0.0447f },
-        { -30.5f, 48000, 0.0f, false, 0.0f },    { -10.0f, 48000, 8.5f, false, 0.0f },
-        { -10.0f, 48000, 8.0f, false, 0.3162f }, { -10.0f, 48000, 0.0f, true, 0.0f },
-        { 6.0f, 48000, 0.0f, false, 1.0f },
+        { -30.0f, 48000, 0.0f, false, false, 0.0316f }, { -30.0f, 96000, 0.0f, false, false, 0.0447f },
+        { -30.5f, 48000, 0.0f, false, false, 0.0f },    { -10.0f, 48000, 8.5f, false, false, 0.0f },
+        { -10.0f, 48000, 8.0f, false, false, 0.3162f }, { -10.0f, 48000, 0.0f, true, true, 0.0f },
+        { -10.0f, 48000, 0.0f, true, false, 0.3162f },  { 6.0f, 48000, 0.0f, false, false, 1.0f },
     };
     for (const auto& c : cases)
     {
         auto m = toneMeasure (c.levelDb);
         m.noisePeakinessDb = c.peakinessDb;
-        const auto n = engineNoise (m, c.rate, c.complex, true);
+        const auto n = engineNoise (m, c.rate, c.complex, c.stacked, true);
         EXPECT_NEAR (n.noise, c.noise, 1.0e-4f) << c.levelDb << " dB at " << c.rate;
         EXPECT_EQ (n.noiseTone, n.noise >= 0.04f ? 0.7f : 0.5f) << c.levelDb << " dB at " << c.rate;
     }
@@ -59,16 +59,16 @@ TEST (EngineNoise, PeakyFloorUnderFewHarmonicsUsesTheUpperGaps)
     m.upperNhrDb = -20.0f;
     m.noisePeakinessDb = 6.0f;
     m.harmonicCount = 20;
-    auto n = engineNoise (m, 48000, false, true);
+    auto n = engineNoise (m, 48000, false, false, true);
     EXPECT_TRUE (n.upperNoiseUsed);
     EXPECT_NEAR (n.noise, 0.1f, 1.0e-4f);
     EXPECT_EQ (n.noiseTone, 0.5f) << "no valid tone";
 
     m.nhrDb = -15.0f; // within 6 dB of the upper ratio
-    EXPECT_FALSE (engineNoise (m, 48000, false, true).upperNoiseUsed);
+    EXPECT_FALSE (engineNoise (m, 48000, false, false, true).upperNoiseUsed);
     m.nhrDb = -10.0f;
     m.harmonicCount = 25;
-    EXPECT_FALSE (engineNoise (m, 48000, false, true).upperNoiseUsed);
+    EXPECT_FALSE (engineNoise (m, 48000, false, false, true).upperNoiseUsed);
 }
 
 TEST (EngineNoise, CharacterAndSubOctave)
@@ -77,22 +77,22 @@ TEST (EngineNoise, CharacterAndSubOctave)
     m.noiseCoherenceValid = true;
     m.skirtRatioDb = 10.5f;
     m.noiseCoherence = 0.33f;
-    EXPECT_NEAR (engineNoise (m, 48000, false, true).noiseCharacter, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (engineNoise (m, 48000, false, false, true).noiseCharacter, 1.0f, 1.0e-6f);
     m.skirtRatioDb = 1.0f;
     m.noiseCoherence = 0.05f;
-    EXPECT_EQ (engineNoise (m, 48000, false, true).noiseCharacter, 0.0f) << "below 0.1 counts as none";
+    EXPECT_EQ (engineNoise (m, 48000, false, false, true).noiseCharacter, 0.0f) << "below 0.1 counts as none";
 
     m.subOctaveMeasured = true;
     for (const auto& [ratio, stored] : { std::pair { 0.05f, 0.0f }, { 0.08f, 0.08f }, { 0.4f, 0.4f }, { 1.6f, 1.0f } })
     {
         m.subOctaveRatio = ratio;
-        EXPECT_EQ (engineNoise (m, 48000, false, true).subOctave, stored) << ratio;
-        EXPECT_EQ (engineNoise (m, 48000, true, true).subOctave, 0.0f) << "a complex sound has no sub-octave";
-        EXPECT_EQ (engineNoise (m, 48000, false, false).subOctave, 0.0f) << "an unpitched sound has no sub-octave";
+        EXPECT_EQ (engineNoise (m, 48000, false, false, true).subOctave, stored) << ratio;
+        EXPECT_EQ (engineNoise (m, 48000, true, false, true).subOctave, 0.0f) << "a complex sound has no sub-octave";
+        EXPECT_EQ (engineNoise (m, 48000, false, false, false).subOctave, 0.0f) << "an unpitched sound has no sub-octave";
     }
 }
 
-TEST (EngineNoise, SteadyHissIsKeptButVibratoSilencesIt)
+TEST (EngineNoise, HissIsMeasuredAlikeWithAndWithoutAVibrato)
 {
     // The same saw with the same hiss, once steady and once with a 5 Hz vibrato.
     constexpr double rate = 48000;
@@ -116,8 +116,8 @@ TEST (EngineNoise, SteadyHissIsKeptButVibratoSilencesIt)
     const auto moving = analyseMono (vibrato, rate, message);
     ASSERT_TRUE (moving.ok) << message;
     ASSERT_TRUE (moving.pitchMod.found);
-    EXPECT_EQ (moving.noiseA, 0.0f);
-    EXPECT_EQ (moving.noiseToneA, 0.5f);
+    // The partials' swing is left out of the gaps, so the hiss reads as it does under the steady note.
+    ASSERT_GT (moving.noiseA, 0.0f);
+    EXPECT_NEAR (20.0 * std::log10 (moving.noiseA / plain.noiseA), 0.0, 3.0);
     EXPECT_EQ (moving.subOctaveA, 0.0f);
-    EXPECT_FALSE (moving.noiseToneValid);
 }

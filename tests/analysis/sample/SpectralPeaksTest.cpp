@@ -126,7 +126,8 @@ TEST (Chord, TriadOfSawsIsAChordOnItsLowestNote)
     EXPECT_TRUE (info.chordDetected);
     EXPECT_EQ (info.chordNoteCount, 3);
     EXPECT_NEAR (info.chordRootHz, 130.81, 1.0);
-    EXPECT_FLOAT_EQ (info.fundamentalHz, info.chordRootHz);
+    // The note is played at the root, tuned finely after the chord is found.
+    EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / 130.81), 0.0, 3.0);
 }
 
 TEST (Chord, OneNoteOrAnOctaveIsNoChord)
@@ -147,6 +148,24 @@ TEST (Chord, RootAbove1200HzIsNeverReported)
     EXPECT_EQ (low.noteCount, 2);
     EXPECT_NEAR (low.rootHz, 150.0, 1.0e-9);
     EXPECT_FALSE (detectChord (notePeaks ({ 1500.0, 1890.0 })).chord);
-    // A common sub-harmonic explains a just-tuned pair: no chord.
-    EXPECT_FALSE (detectChord (notePeaks ({ 200.0, 250.0 })).chord);
+}
+
+TEST (Chord, ASharedSubHarmonicIsOneNoteOnlyWhenItAddsPartials)
+{
+    // Two notes in a just or tempered fifth or third share a sub-harmonic,
+    // but every peak is a partial of one of them: a chord on the lower note.
+    for (const auto& [low, high] : { std::pair { 130.81, 196.0 }, std::pair { 200.0, 300.0 }, std::pair { 200.0, 250.0 } })
+    {
+        SCOPED_TRACE (high);
+        const auto result = detectChord (notePeaks ({ low, high }));
+        EXPECT_TRUE (result.chord);
+        EXPECT_EQ (result.noteCount, 2);
+        EXPECT_NEAR (result.rootHz, low, 1.0e-9);
+    }
+    // A tone without its fundamental: partials 2..9 of 100 Hz, whose 5th and
+    // 7th belong to neither 200 nor 300 Hz. One note.
+    std::vector<SpecPeak> peaks;
+    for (int k = 2; k <= 9; ++k)
+        peaks.push_back ({ 100.0 * k, 2.0 / k });
+    EXPECT_FALSE (detectChord (peaks).chord);
 }

@@ -1,0 +1,196 @@
+// What an imported patch plays back of the source's spectrum: the root of a
+// chord, the noise floor between the partials, and quiet upper partials of a
+// struck note. Each source is written to a file, imported, played at its
+// note and measured the same way as the source.
+#include "analysis/sample/SampleFiles.h"
+
+#include "processor/PluginProcessor.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using vesktest::TestHost;
+using namespace vesktest::samples;
+namespace measure = vesktest::measure;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+double midiHz (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+
+juce::AudioBuffer<float> asBuffer (const std::vector<float>& x)
+{
+    juce::AudioBuffer<float> b (1, (int) x.size());
+    std::copy (x.begin(), x.end(), b.getWritePointer (0));
+    return b;
+}
+
+std::vector<float> mix (std::initializer_list<std::vector<float>> parts)
+{
+    std::vector<float> out;
+    for (const auto& x : parts)
+    {
+        out.resize (std::max (out.size(), x.size()), 0.0f);
+        for (size_t i = 0; i < x.size(); ++i)
+            out[i] += x[i];
+    }
+    return out;
+}
+
+double db (double ratio) { return 10.0 * std::log10 (ratio + 1.0e-30); }
+
+/** The lowest frequency (1 Hz steps) whose tone reading is a local peak
+    within 12 dB of the strongest reading between lowHz and highHz. */
+double lowestStrongPartialHz (const juce::AudioBuffer<float>& audio, int start, int length, double lowHz,
+                              double highHz)
+{
+    std::vector<double> a;
+    for (double f = lowHz; f <= highHz; f += 1.0)
+        a.push_back (measure::toneAmplitude (audio, 0, rate, f, start, length));
+    const double strongest = *std::max_element (a.begin(), a.end());
+    for (size_t i = 1; i + 1 < a.size(); ++i)
+        if (a[i] >= a[i - 1] && a[i] >= a[i + 1] && a[i] >= strongest * 0.25)
+            return lowHz + (double) i;
+    return 0.0;
+}
+
+/** Mean power midway between partials 1..count of f0 over the mean power
+    of the partials themselves, in dB: the noise floor under the tone. */
+double floorUnderPartialsDb (const juce::AudioBuffer<float>& audio, double f0, int count, int start, int length)
+{
+    double gaps = 0.0, tones = 0.0;
+    for (int k = 1; k <= count; ++k)
+    {
+        // Several readings across each gap, away from both partials' skirts.
+        for (double at : { 0.35, 0.45, 0.55, 0.65 })
+            gaps += std::pow (measure::toneAmplitude (audio, 0, rate, (k + at) * f0, start, length), 2.0) / 4.0;
+        tones += std::pow (measure::toneAmplitude (audio, 0, rate, k * f0, start, length), 2.0);
+    }
+    return db (gaps / tones);
+}
+
+class SampleImportSpectrumTest : public ::testing::Test
+{
+protected:
+    vesktest::TempFolder folder;
+
+    /** Imports the mono source into a fresh processor and plays `note` for
+        `seconds` (held throughout). */
+    juce::AudioBuffer<float> importAndPlay (const std::vector<float>& source, int note, double seconds,
+                                            bool* chordDetected = nullptr)
+    {
+        TestHost host;
+        const auto file = folder.file ("source" + juce::String (++files) + ".wav");
+        EXPECT_TRUE (writeAudio (file, { source }, rate, 32));
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        EXPECT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+        if (chordDetected != nullptr)
+            *chordDetected = outcome.chordDetected;
+        host.addMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), host.samplesRendered());
+        auto audio = host.renderSeconds (seconds).audio;
+        EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+        return audio;
+    }
+
+private:
+    int files = 0;
+};
+} // namespace
+
+TEST_F (SampleImportSpectrumTest, ChordsPlayAtTheirRootAndAnOctaveAsOneNote)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> notes;
+        bool chord;
+    };
+    for (const auto& c : { Case { "fifth", { 48, 55 }, true }, Case { "triad", { 48, 52, 55 }, true },
+                           Case { "octave", { 48, 60 }, false } })
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> source;
+        for (int n : c.notes)
+            source = mix ({ source, saw (midiHz (n), 2.0, rate, 0.25f) });
+        const int start = (int) (0.5 * rate), length = (int) (0.5 * rate);
+        ASSERT_NEAR (lowestStrongPartialHz (asBuffer (source), start, length, 40.0, 600.0), midiHz (48), 2.0);
+
+        bool chord = false;
+        const auto audio = importAndPlay (source, 48, 1.2, &chord);
+        EXPECT_EQ (chord, c.chord);
+        // The patch plays the root as its fundamental: nothing an octave below it.
+        const double hz = lowestStrongPartialHz (audio, start, length, 40.0, 600.0);
+        EXPECT_NEAR (1200.0 * std::log2 (hz / midiHz (48)), 0.0, 25.0) << hz << " Hz";
+        const double period = measure::fundamentalHz (audio, 0, rate, start, length, 40.0, 600.0);
+        EXPECT_NEAR (1200.0 * std::log2 (period / midiHz (48)), 0.0, 25.0) << period << " Hz";
+    }
+}
+
+TEST_F (SampleImportSpectrumTest, BreathNoiseBetweenThePartialsComesBackAtItsLevel)
+{
+    // A saw with a noise floor 20 dB under its partials: held still, with
+    // the 5 Hz swell of a breath, and with a gentle vibrato.
+    const double f0 = 220.0, twoPi = 6.283185307179586;
+    struct Case
+    {
+        const char* name;
+        std::vector<float> tone;
+    };
+    auto swell = saw (f0, 2.5, rate, 0.4f);
+    for (size_t i = 0; i < swell.size(); ++i)
+        swell[i] *= (float) (1.0 + 0.15 * std::sin (twoPi * 5.0 * (double) i / rate));
+    const Case cases[] { { "steady", saw (f0, 2.5, rate, 0.4f) }, { "swell", swell },
+                         { "vibrato", vibratoSaw (f0, 2.5, rate, 5.5, 0.1) } };
+    const int start = (int) (0.6 * rate), length = (int) (0.8 * rate);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto source = mix ({ c.tone, noise (2.5, rate, 0.04f, 3) });
+        const double sourceDb = floorUnderPartialsDb (asBuffer (source), f0, 12, start, length);
+        const double renderDb = floorUnderPartialsDb (importAndPlay (source, 57, 1.6), f0, 12, start, length);
+        EXPECT_NEAR (renderDb, sourceDb, 3.0) << "source " << sourceDb << " dB, render " << renderDb << " dB";
+
+        // Without the noise the render keeps the gaps clear.
+        EXPECT_LT (floorUnderPartialsDb (importAndPlay (c.tone, 57, 1.6), f0, 12, start, length), sourceDb - 15.0);
+    }
+}
+
+TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsSecondPartial)
+{
+    // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB
+    // down, exactly harmonic or slightly stretched as a stiff bar's are. Its
+    // quiet even partials must not pass for a tone an octave up.
+    const double f0 = midiHz (72);
+    const double levelsDb[] { 0.0, -30.0, -36.0, -42.0, -48.0 };
+    for (double stiffness : { 0.0, 0.002 })
+    {
+        SCOPED_TRACE (stiffness);
+        const auto partialHz = [&] (int k) { return k * f0 * std::sqrt (1.0 + stiffness * k * k); };
+        std::vector<RingingMode> modes;
+        for (int k = 1; k <= 5; ++k)
+            modes.push_back ({ partialHz (k), 0.5 * std::pow (10.0, levelsDb[k - 1] / 20.0), 4.0 / std::sqrt ((double) k) });
+        const auto source = ringingModes (modes, 2.5, rate, 0);
+
+        const int start = (int) (0.15 * rate), length = (int) (0.4 * rate);
+        const auto audio = importAndPlay (source, 72, 1.0);
+        const int onset = std::max (0, measure::onsetSample (audio));
+        const auto level = [&] (const juce::AudioBuffer<float>& x, int from, double hz) {
+            return measure::toneAmplitude (x, 0, rate, hz, from + start, length);
+        };
+        const double renderRoot = level (audio, onset, f0);
+        ASSERT_GT (renderRoot, 1.0e-4);
+        EXPECT_LT (level (audio, onset, 2.0 * f0), renderRoot) << "the fundamental leads, as in the source";
+        const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (2)) / level (asBuffer (source), 0, f0));
+        // The cycle holds whole harmonics: the stretched partial comes back on the 2nd.
+        const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, 2.0 * f0), level (audio, onset, partialHz (2)))
+                                                   / renderRoot + 1.0e-12);
+        EXPECT_NEAR (renderDb, sourceDb, 6.0) << "second partial";
+    }
+}
