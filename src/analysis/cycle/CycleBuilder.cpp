@@ -120,8 +120,10 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
                 peak = k + 1;
             // Under vibrato the upper partials smear over many bins: their
-            // power is gathered over the whole swing.
-            double amp = std::sqrt (swing.ratio > 0.0 ? partials.swingEnergy (j, swing.ratio) : partials.energy (peak));
+            // power is gathered a whole peak-to-peak swing either way, since
+            // the window's changing weight spreads the smear past the swing.
+            const double gatherRatio = (1.0 + swing.ratio) * (1.0 + swing.ratio) - 1.0;
+            double amp = std::sqrt (swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio) : partials.energy (peak));
             if (measure != nullptr)
                 measure->harmonicMag[(size_t) j] = amp;
             const bool inside = peak >= 1 && peak <= highestBin;
