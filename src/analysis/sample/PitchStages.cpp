@@ -98,10 +98,14 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     // own tuning is the settled pitch; a short hold too, since a filter still
     // closing after a pluck pulls the partials flat near the onset.
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const int last = sampleOf (s.sustainEnd);
     int first = sampleOf (s.sustainStart);
+    // A glide that is still settling when the hold ends is measured on the
+    // hold's last stretch, its most settled part, not at the analysis frame.
     if (info.pitchEnvValid)
-        first = std::max (first, c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate));
-    const auto centres = heldStretchCentres (c.analysisCentreSample, first, sampleOf (s.sustainEnd), info.fundamentalHz);
+        first = std::clamp (c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate), first,
+                            std::max (first, last - pitchStretchLength (info.fundamentalHz)));
+    const auto centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
     info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
 }
 } // namespace VeskSampleImport
