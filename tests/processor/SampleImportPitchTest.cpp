@@ -71,7 +71,7 @@ double steady (double) { return 0.0; }
 /** Level with a 10 ms rise that holds to 2.6 s and falls away after. */
 double held (double t) { return std::clamp (std::min (t / 0.01, (2.8 - t) / 0.2), 0.0, 1.0); }
 
-/** The same, let go after two seconds. */
+/** Level with a 10 ms rise that holds to 1.8 s and falls away after. */
 double heldTwoSeconds (double t) { return std::clamp (std::min (t / 0.01, (2.0 - t) / 0.2), 0.0, 1.0); }
 
 /** A plucked string's level: a fast rise, then a slow exponential fall. */
