@@ -71,6 +71,9 @@ double steady (double) { return 0.0; }
 /** Level with a 10 ms rise that holds to 2.6 s and falls away after. */
 double held (double t) { return std::clamp (std::min (t / 0.01, (2.8 - t) / 0.2), 0.0, 1.0); }
 
+/** Level with a 10 ms rise that holds to 1.8 s and falls away after. */
+double heldTwoSeconds (double t) { return std::clamp (std::min (t / 0.01, (2.0 - t) / 0.2), 0.0, 1.0); }
+
 /** A plucked string's level: a fast rise, then a slow exponential fall. */
 double plucked (double t) { return std::min (t / 0.004, 1.0) * std::exp (-t / 1.2); }
 
@@ -115,6 +118,8 @@ struct PitchCase
     double hz;
     std::function<std::vector<float>()> make;
     double vibratoHz = 0.0, vibratoCents = 0.0, vibratoDelay = 0.0;
+    /** When the pitch is compared from, seconds: later for a glide still settling. */
+    double settledBy = 0.35;
 };
 
 /** The pitch in cents against `referenceHz` over `from` .. `to` seconds,
@@ -217,7 +222,7 @@ TEST_P (SampleImportPitchTest, PlaysAtTheSourcesPitchWithItsVibrato)
     ASSERT_EQ (measure::nonFiniteCount (render), 0);
 
     // The sustain, past any onset glide and the vibrato's delay.
-    const double from = std::max (0.35, c.vibratoDelay + 0.25), to = 2.3;
+    const double from = std::max (c.settledBy, c.vibratoDelay + 0.25), to = 2.3;
     const auto sourceTrack = centsTrack (asBuffer (source), keyHz (key), from, to);
     const auto renderTrack = centsTrack (render, keyHz (key), from, to);
     ASSERT_GT (renderTrack.size(), sourceTrack.size() / 2) << "the render is not periodic";
@@ -270,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P (
                     [] { return tone (587.33, sawHarmonic, vibrato (4.3, 8.0), held, colourWith (4.3)); }, 4.3, 8.0 },
         PitchCase { "glideIntoFlat", 220.0 * std::exp2 (-25.0 / 1200.0),
                     [] { return tone (220.0 * std::exp2 (-25.0 / 1200.0), sawHarmonic, glide (-300.0, 0.15), held); } },
+        PitchCase { "slowGlideIntoTune", 220.0, [] { return tone (220.0, sawHarmonic, glide (-100.0, 0.4), heldTwoSeconds); },
+                    0.0, 0.0, 0.0, 1.2 },
         PitchCase { "sharpOfKey", 440.0 * std::exp2 (15.0 / 1200.0),
                     [] { return tone (440.0 * std::exp2 (15.0 / 1200.0), sawHarmonic, steady, held); } },
         PitchCase { "flatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0),

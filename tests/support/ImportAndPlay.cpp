@@ -22,6 +22,18 @@ double meanOfSounding (const std::vector<double>& track, const std::vector<doubl
             sum += track[i], ++n;
     return n > 0 ? sum / n : 0.0;
 }
+/** The render as one channel: the mean of its channels, so that unison
+    voices panned apart (the flatter ones to one side) all count, as they do
+    to the ear. */
+juce::AudioBuffer<float> heardAsMono (const juce::AudioBuffer<float>& audio)
+{
+    juce::AudioBuffer<float> mono (1, audio.getNumSamples());
+    mono.clear();
+    const int channels = audio.getNumChannels();
+    for (int ch = 0; ch < channels; ++ch)
+        mono.addFrom (0, 0, audio, ch, 0, audio.getNumSamples(), 1.0f / (float) channels);
+    return mono;
+}
 } // namespace
 
 bool timeOnTarget (double source, double render)
@@ -60,7 +72,7 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     const auto held = (juce::int64) std::lround (note.heldSeconds() * rate);
     host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), 0);
     host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), held);
-    const auto render = host.renderSeconds (note.heldSeconds() + note.tailSeconds()).audio;
+    const auto render = heardAsMono (host.renderSeconds (note.heldSeconds() + note.tailSeconds()).audio);
     standing.nonFiniteSamples = measure::nonFiniteCount (render);
 
     juce::AudioBuffer<float> source (1, (int) note.channels.front().size());

@@ -15,10 +15,6 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr int paddedOrder = 16;
 constexpr int paddedSize = 1 << paddedOrder;
 
-/** Samples of the stretch the harmonics are measured on: twice as long
-    below 60 Hz, where the harmonics lie only a few bins apart. */
-int stretchLength (double f0) noexcept { return f0 < 60.0 ? 2 * chunkSize : chunkSize; }
-
 /** The f0 with the highest sum of harmonic magnitudes within ±3 % (0.01 %
     steps) in the 16384-sample chunk around `centre`; f0 itself unless the
     best sum beats f0's by more than 2 %. */
@@ -151,7 +147,7 @@ double refinePitch (const std::vector<float>& signal, const std::vector<int>& ce
         return f0;
 
     const double scanned = scanHarmonicSum (signal, centres.front(), sampleRate, f0);
-    const int length = stretchLength (f0);
+    const int length = pitchStretchLength (f0);
     double logSum = 0.0;
     for (int centre : centres)
         logSum += std::log (harmonicClusterCentre (paddedPower (signal, centre, length), sampleRate, length, scanned));
@@ -159,9 +155,11 @@ double refinePitch (const std::vector<float>& signal, const std::vector<int>& ce
     return std::isfinite (refined) && std::abs (refined / f0 - 1.0) <= 0.03 ? refined : scanned;
 }
 
+int pitchStretchLength (double f0) noexcept { return f0 < 60.0 ? 2 * chunkSize : chunkSize; }
+
 std::vector<int> heldStretchCentres (int centre, int first, int last, double f0)
 {
-    const int length = stretchLength (f0);
+    const int length = pitchStretchLength (f0);
     const int from = first + length / 2, to = last - length / 2;
     if (to < from)
         return { centre };

@@ -17,6 +17,10 @@ double refinePitch (const std::vector<float>& signal, int centre, double sampleR
     choir, average out over the held part of the note. */
 double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0);
 
+/** Samples of one stretch the fine pitch measures around a centre: twice as
+    many below 60 Hz, where the harmonics lie only a few bins apart. */
+int pitchStretchLength (double f0) noexcept;
+
 /** Centres of the stretches, half overlapping and at most 12, that
     refinePitch averages over the samples from `first` to `last`; just
     `centre` when not one fits. */

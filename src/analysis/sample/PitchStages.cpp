@@ -79,25 +79,33 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     // A vibrato smears the harmonics into bands whose edges are their
     // strongest part; its centre comes from the pitch over whole cycles.
     const auto& s = c.structure;
-    if (! s.found || s.shortHold)
+    if (! s.found)
     {
         info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
         return;
     }
-    c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
-    c.heldPitchHz = info.fundamentalHz;
-    if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+    if (! s.shortHold)
     {
-        info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
-        return;
+        c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
+        c.heldPitchHz = info.fundamentalHz;
+        if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+        {
+            info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
+            return;
+        }
     }
     // Measured over the whole hold, past an onset glide, so that the note's
-    // own tuning is the settled pitch.
+    // own tuning is the settled pitch; a short hold too, since a filter still
+    // closing after a pluck pulls the partials flat near the onset.
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const int last = sampleOf (s.sustainEnd);
     int first = sampleOf (s.sustainStart);
+    // A glide that is still settling when the hold ends is measured on the
+    // hold's last stretch, its most settled part, not at the analysis frame.
     if (info.pitchEnvValid)
-        first = std::max (first, c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate));
-    const auto centres = heldStretchCentres (c.analysisCentreSample, first, sampleOf (s.sustainEnd), info.fundamentalHz);
+        first = std::clamp (c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate), first,
+                            std::max (first, last - pitchStretchLength (info.fundamentalHz)));
+    const auto centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
     info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
 }
 } // namespace VeskSampleImport
