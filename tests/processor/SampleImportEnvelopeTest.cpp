@@ -77,6 +77,17 @@ double spanDb (const std::vector<double>& track, double from, double to)
     return 10.0 * std::log10 (std::max (sum / std::max (count, 1), 1.0e-14));
 }
 
+/** Seconds from note-off at `held` until the track is `db` below its level
+    just before it (a huge figure when it never gets there). */
+double fallSeconds (const std::vector<double>& track, double held, double db)
+{
+    const double from = spanDb (track, held - 0.05, held - 0.01);
+    for (size_t i = (size_t) (held / followHop); i < track.size(); ++i)
+        if (20.0 * std::log10 (std::max (track[i], 1.0e-9)) < from - db)
+            return trackSeconds (i) - held;
+    return 1.0e9;
+}
+
 /** A source note and how the test plays it back. */
 struct Note
 {
@@ -184,14 +195,8 @@ TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
     EXPECT_NEAR (render / source, 1.0, 0.15) << "source rise " << source << ", render " << render;
 
     // The release: how long the level takes to fall 30 dB after note-off.
-    const auto fallTime = [&] (const std::vector<double>& track) {
-        const double from = spanDb (track, note.held - 0.05, note.held - 0.01);
-        for (size_t i = (size_t) (note.held / followHop); i < track.size(); ++i)
-            if (20.0 * std::log10 (std::max (track[i], 1.0e-9)) < from - 30.0)
-                return trackSeconds (i) - note.held;
-        return 1.0e9;
-    };
-    const double sourceFall = fallTime (heard.source), renderFall = fallTime (heard.render);
+    const double sourceFall = fallSeconds (heard.source, note.held, 30.0);
+    const double renderFall = fallSeconds (heard.render, note.held, 30.0);
     EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15) << "source " << sourceFall << ", render " << renderFall;
 }
 
@@ -256,6 +261,12 @@ TEST_F (SampleImportEnvelopeTest, ExponentialReleasesFollowTheSourcesTail)
                 EXPECT_NEAR (render, source, 5.0)
                     << "t60 " << t60 << (decays ? " after a decay" : " held flat") << ", " << after << " s after note-off";
             }
+            // The first 20 dB of the fall, what is heard most, take as long as the source's.
+            const double sourceFall = fallSeconds (heard.source, note.held, 20.0);
+            const double renderFall = fallSeconds (heard.render, note.held, 20.0);
+            EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15)
+                << "t60 " << t60 << (decays ? " after a decay" : " held flat") << ": source falls 20 dB in "
+                << sourceFall << " s, render in " << renderFall << " s";
         }
 }
 
