@@ -311,3 +311,23 @@ TEST_F (SampleImportEnvelopeTest, DampedStringRingsThenStopsLikeTheSource)
         EXPECT_NEAR (render, source, 5.0) << "at " << at << " s";
     }
 }
+
+TEST_F (SampleImportEnvelopeTest, GatedNoteHoldsWhileItsKeyIsHeld)
+{
+    // Held flat and cut off within 10 ms, after a silence or from the file's
+    // first sample: the render keeps its level until the note-off.
+    for (const double lead : { 0.1, 0.0 })
+    {
+        Note note;
+        note.lead = lead;
+        note.held = 1.2;
+        note.length = 1.5;
+        note.gainAt = [] (double t) {
+            return std::min (t / 0.005, 1.0) * (t < 1.2 ? 1.0 : dbToGain (-20.0 * (t - 1.2) / 0.01));
+        };
+        const auto heard = importAndPlay (note);
+        const double sourceHeld = spanDb (heard.source, 1.0, 1.15) - spanDb (heard.source, 0.1, 0.25);
+        const double renderHeld = spanDb (heard.render, 1.0, 1.15) - spanDb (heard.render, 0.1, 0.25);
+        EXPECT_NEAR (renderHeld, sourceHeld, 1.0) << "after " << lead << " s of silence";
+    }
+}
