@@ -5,6 +5,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportAndPlay.h"
 #include "support/TestHost.h"
 #include "support/TempFolder.h"
 
@@ -330,4 +331,20 @@ TEST_F (SampleImportEnvelopeTest, GatedNoteHoldsWhileItsKeyIsHeld)
         const double renderHeld = spanDb (heard.render, 1.0, 1.15) - spanDb (heard.render, 0.1, 0.25);
         EXPECT_NEAR (renderHeld, sourceHeld, 1.0) << "after " << lead << " s of silence";
     }
+}
+
+TEST (SampleImportStack, DetunedStackStartedInPhaseKeepsItsQuickAttack)
+{
+    // A saw with two quieter copies a few cents either side, all starting in
+    // phase: loudest at the onset, the beating then dips and swells. The
+    // played stack must start loudest too, not swell to its peak later.
+    const vesktest::TempFolder folder;
+    for (const auto& note : vesktest::sources::importFamilies())
+        if (note.family.startsWith ("bright lead"))
+        {
+            const auto s = vesktest::importAndPlay (note, folder.folder());
+            ASSERT_TRUE (s.imported) << s.message;
+            EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+                << note.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
+        }
 }
