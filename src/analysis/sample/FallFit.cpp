@@ -174,9 +174,10 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
         measured.resize (k);
     }
 
-    // Each point weighs as loud as it is: the first 20 to 30 dB of the fall
-    // are what is heard, and no shape of the family follows an exponential
-    // fall all the way down, so the quiet end gives way to them.
+    // Each point weighs by the square root of its level: the first 20 to
+    // 30 dB of the fall are what is heard, and no shape of the family follows
+    // an exponential fall all the way down, so the quiet end gives way to
+    // them (weighing by the level itself would cut the tail short below that).
     std::vector<double> weights (times.size());
     double weightSum = 0.0;
     for (size_t i = 0; i < times.size(); ++i)
