@@ -5,6 +5,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportAndPlay.h"
 #include "support/TestHost.h"
 #include "support/TempFolder.h"
 
@@ -75,6 +76,17 @@ double spanDb (const std::vector<double>& track, double from, double to)
     for (size_t i = (size_t) (from / followHop); i < track.size() && trackSeconds (i) < to; ++i, ++count)
         sum += track[i] * track[i];
     return 10.0 * std::log10 (std::max (sum / std::max (count, 1), 1.0e-14));
+}
+
+/** Seconds from note-off at `held` until the track is `db` below its level
+    just before it (a huge figure when it never gets there). */
+double fallSeconds (const std::vector<double>& track, double held, double db)
+{
+    const double from = spanDb (track, held - 0.05, held - 0.01);
+    for (size_t i = (size_t) (held / followHop); i < track.size(); ++i)
+        if (20.0 * std::log10 (std::max (track[i], 1.0e-9)) < from - db)
+            return trackSeconds (i) - held;
+    return 1.0e9;
 }
 
 /** A source note and how the test plays it back. */
@@ -184,14 +196,8 @@ TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
     EXPECT_NEAR (render / source, 1.0, 0.15) << "source rise " << source << ", render " << render;
 
     // The release: how long the level takes to fall 30 dB after note-off.
-    const auto fallTime = [&] (const std::vector<double>& track) {
-        const double from = spanDb (track, note.held - 0.05, note.held - 0.01);
-        for (size_t i = (size_t) (note.held / followHop); i < track.size(); ++i)
-            if (20.0 * std::log10 (std::max (track[i], 1.0e-9)) < from - 30.0)
-                return trackSeconds (i) - note.held;
-        return 1.0e9;
-    };
-    const double sourceFall = fallTime (heard.source), renderFall = fallTime (heard.render);
+    const double sourceFall = fallSeconds (heard.source, note.held, 30.0);
+    const double renderFall = fallSeconds (heard.render, note.held, 30.0);
     EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15) << "source " << sourceFall << ", render " << renderFall;
 }
 
@@ -256,6 +262,12 @@ TEST_F (SampleImportEnvelopeTest, ExponentialReleasesFollowTheSourcesTail)
                 EXPECT_NEAR (render, source, 5.0)
                     << "t60 " << t60 << (decays ? " after a decay" : " held flat") << ", " << after << " s after note-off";
             }
+            // The first 20 dB of the fall, what is heard most, take as long as the source's.
+            const double sourceFall = fallSeconds (heard.source, note.held, 20.0);
+            const double renderFall = fallSeconds (heard.render, note.held, 20.0);
+            EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15)
+                << "t60 " << t60 << (decays ? " after a decay" : " held flat") << ": source falls 20 dB in "
+                << sourceFall << " s, render in " << renderFall << " s";
         }
 }
 
@@ -299,4 +311,40 @@ TEST_F (SampleImportEnvelopeTest, DampedStringRingsThenStopsLikeTheSource)
         const double render = spanDb (heard.render, at, at + 0.01) - spanDb (heard.render, 0.0, 0.02);
         EXPECT_NEAR (render, source, 5.0) << "at " << at << " s";
     }
+}
+
+TEST_F (SampleImportEnvelopeTest, GatedNoteHoldsWhileItsKeyIsHeld)
+{
+    // Held flat and cut off within 10 ms, after a silence or from the file's
+    // first sample: the render keeps its level until the note-off.
+    for (const double lead : { 0.1, 0.0 })
+    {
+        Note note;
+        note.lead = lead;
+        note.held = 1.2;
+        note.length = 1.5;
+        note.gainAt = [] (double t) {
+            return std::min (t / 0.005, 1.0) * (t < 1.2 ? 1.0 : dbToGain (-20.0 * (t - 1.2) / 0.01));
+        };
+        const auto heard = importAndPlay (note);
+        const double sourceHeld = spanDb (heard.source, 1.0, 1.15) - spanDb (heard.source, 0.1, 0.25);
+        const double renderHeld = spanDb (heard.render, 1.0, 1.15) - spanDb (heard.render, 0.1, 0.25);
+        EXPECT_NEAR (renderHeld, sourceHeld, 1.0) << "after " << lead << " s of silence";
+    }
+}
+
+TEST (SampleImportStack, DetunedStackStartedInPhaseKeepsItsQuickAttack)
+{
+    // A saw with two quieter copies a few cents either side, all starting in
+    // phase: loudest at the onset, the beating then dips and swells. The
+    // played stack must start loudest too, not swell to its peak later.
+    const vesktest::TempFolder folder;
+    for (const auto& note : vesktest::sources::importFamilies())
+        if (note.family.startsWith ("bright lead"))
+        {
+            const auto s = vesktest::importAndPlay (note, folder.folder());
+            ASSERT_TRUE (s.imported) << s.message;
+            EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+                << note.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
+        }
 }

@@ -77,6 +77,8 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
 
     add ("univoices", info.unisonFound ? (float) info.unisonVoices : 1.0f);
     add ("unidetune", info.unisonFound ? info.unisonDetuneCents : 0.0f);
+    // Copies that start in phase start loudest; spread ones at an average level.
+    add ("uniphase", info.unisonFound && info.unisonInPhase ? 2.0f : 0.0f);
     if (info.widthFound)
         add ("uniwidth", info.width);
 

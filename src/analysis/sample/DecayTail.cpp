@@ -35,13 +35,20 @@ std::array<Cand, 22> tailShapes()
     return shapes;
 }
 
+/** The mean decibel misfit, each frame weighing as loud as it is: the first
+    20 to 30 dB of a fall are what is heard, and no shape of the family
+    follows an exponential fall all the way down. */
 template <typename Model>
 float meanError (const std::vector<float>& measured, float hopSeconds, Model model)
 {
-    double sum = 0.0;
+    double sum = 0.0, weights = 0.0;
     for (size_t j = 0; j < measured.size(); ++j)
-        sum += std::abs (levelDb (model ((double) j * hopSeconds)) - measured[j]);
-    return (float) (sum / (double) measured.size());
+    {
+        const double weight = std::pow (10.0, measured[j] / 20.0) + 0.01;
+        sum += weight * std::abs (levelDb (model ((double) j * hopSeconds)) - measured[j]);
+        weights += weight;
+    }
+    return (float) (sum / weights);
 }
 } // namespace
 

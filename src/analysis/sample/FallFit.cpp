@@ -174,12 +174,14 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
         measured.resize (k);
     }
 
-    // Louder parts of the tail weigh more: they are what is heard, and no
-    // shape of the family follows an exponential fall all the way down.
+    // Each point weighs by the square root of its level: the first 20 to
+    // 30 dB of the fall are what is heard, and no shape of the family follows
+    // an exponential fall all the way down, so the quiet end gives way to
+    // them (weighing by the level itself would cut the tail short below that).
     std::vector<double> weights (times.size());
     double weightSum = 0.0;
     for (size_t i = 0; i < times.size(); ++i)
-        weightSum += weights[i] = 1.0 + (measured[i] - floorDb) / 30.0;
+        weightSum += weights[i] = std::pow (10.0, measured[i] / 40.0) + 0.01;
 
     const auto error = [&] (const Cand& shape, double time) {
         double sum = 0.0;

@@ -61,6 +61,7 @@ struct Info
     bool unisonFound = false;
     float unisonDetuneCents = 0.0f;
     int unisonVoices = 1;
+    bool unisonInPhase = false;       // the copies start in phase (loudest at the onset)
     bool widthFound = false;
     float width = 0.5f;
     int channelCount = 1;

@@ -210,4 +210,20 @@ UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, dou
     result.voices = countVoices (s, f0, b, sampleRate, hwRaw, result.detuneCents);
     return result;
 }
+
+bool stackStartsInPhase (const std::vector<float>& rms, int first, int last, float hopSeconds)
+{
+    if (! (hopSeconds > 0.0f) || rms.empty())
+        return false;
+    first = std::clamp (first, 0, (int) rms.size() - 1);
+    last = std::clamp (last, first, (int) rms.size() - 1);
+    const int onsetEnd = std::min (last, first + (int) std::lround (0.08 / hopSeconds));
+    const int laterFrom = first + (int) std::lround (0.15 / hopSeconds);
+    if (laterFrom >= last)
+        return false;
+    const auto loudest = [&rms] (int a, int b) { return *std::max_element (rms.begin() + a, rms.begin() + b + 1); };
+    const float early = loudest (first, onsetEnd), later = loudest (laterFrom, last);
+    const float dip = *std::min_element (rms.begin() + onsetEnd, rms.begin() + laterFrom + 1);
+    return early > 0.0f && early >= later && dip < 0.794f * early;
+}
 } // namespace VeskSampleImport

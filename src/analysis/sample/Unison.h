@@ -16,4 +16,10 @@ struct UnisonEstimate
     in a Hann-windowed spectrum of about 0.34 s centred on `centre`. No unison
     for an unpitched tone, single peaks, or noise between the harmonics. */
 UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b);
+
+/** Whether a stack's copies start in phase: its level (one value a frame,
+    `first`..`last` the sounding frames) is loudest just after the onset,
+    the beating then dips by 2 dB or more, and no later swell comes back as
+    loud. A stack started with its copies spread starts at an average level. */
+bool stackStartsInPhase (const std::vector<float>& rms, int first, int last, float hopSeconds);
 } // namespace VeskSampleImport

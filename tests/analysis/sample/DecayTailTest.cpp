@@ -38,7 +38,7 @@ struct ReleasedNote
     {
         const double gain = std::pow (10.0, -offsetDb / 20.0);
         rms = levels (160, [=] (double t) {
-            const double u = t - 20 * hop;
+            const double u = t - 20.0 * hop;
             return u < 0.0 ? 1.0 : sustain * (1.0 - u / 30.0) * gain;
         });
         structure.found = structure.hasRelease = true;
@@ -117,7 +117,7 @@ TEST (DecayTail, ReleaseModeRefitReplacesTheRelease)
 {
     ReleasedNote note (0.0);
     note.rms = levels (300, [] (double t) {
-        const double u = t - 20 * hop;
+        const double u = t - 20.0 * hop;
         return u < 0.0 ? 1.0 : 0.5 * std::pow (10.0, -3.0 * u / 2.0);
     });
     note.info.ampRelease = 0.2f;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace VeskSampleImport;
 using namespace vesktest::samples;
@@ -70,4 +71,31 @@ TEST (Unison, CleanNoisyOrLowTonesGiveNoUnison)
 
     EXPECT_FALSE (estimate (stack (25.0, 5, 20.0), 25.0).found) << "clusters narrower than five bins";
     EXPECT_FALSE (estimate (stack (200.0, 5, 20.0), 0.0).found) << "unpitched";
+}
+
+TEST (Unison, StackStartsInPhaseOnlyWhenLoudestAtTheOnset)
+{
+    // Frame levels of 10 ms over 1.4 s of a stack beating at 1.5 Hz.
+    constexpr float hop = 0.01f;
+    const auto levels = [] (const std::function<double (double)>& at) {
+        std::vector<float> rms (140);
+        for (size_t i = 0; i < rms.size(); ++i)
+            rms[i] = (float) at ((double) i * hop);
+        return rms;
+    };
+    const double beat = 2.0 * 3.14159265358979323846 * 1.5;
+    struct Case
+    {
+        const char* name;
+        std::function<double (double)> level;
+        bool inPhase;
+    };
+    const Case cases[] {
+        { "in phase, fading", [=] (double t) { return (0.6 + 0.4 * std::cos (beat * t)) * (1.0 - 0.2 * t); }, true },
+        { "spread, swelling later", [=] (double t) { return 0.6 + 0.4 * std::sin (beat * t); }, false },
+        { "held flat", [] (double) { return 0.5; }, false },
+        { "slow attack", [=] (double t) { return std::min (t / 0.4, 1.0) * (0.6 + 0.4 * std::cos (beat * t)); }, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (stackStartsInPhase (levels (c.level), 0, 139, hop), c.inPhase) << c.name;
 }
