@@ -7,6 +7,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
+#include "support/ImportAndPlay.h"
 #include "support/TempFolder.h"
 #include "support/TestHost.h"
 
@@ -239,3 +240,23 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },
                        Case { "PluckedString", pluckedString, 55, 9.0, 2.5 }),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
+
+// A note that starts at the file's first sample keeps the brightness it has
+// after a silence: its vibrato or its beating is not taken for a filter
+// closing, and its brightness is read where it was measured.
+TEST (SampleImportBrightnessFromTheFirstSample, KeepsTheBrightnessItHasAfterASilence)
+{
+    const vesktest::TempFolder folder;
+    int checked = 0;
+    for (const auto& note : vesktest::sources::importFamilies())
+        if (note.family == "vibrato lead @0" || note.family == "bright lead @0")
+        {
+            const auto s = vesktest::importAndPlay (note, folder.folder());
+            ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+            EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+                << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+                << " Hz in the render";
+            ++checked;
+        }
+    EXPECT_EQ (checked, 2);
+}

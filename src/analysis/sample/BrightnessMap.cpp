@@ -50,9 +50,17 @@ float spectrumBrightness (const std::vector<double>& s, const BandBins& bins, co
 int referenceCentre (int frame, const Envelopes& env, size_t signalLength)
 {
     const long long centre = (long long) frame * env.hop + env.fftSize / 2;
-    if (centre < 8193)
-        return 8193;
-    return (int) std::min (centre, (long long) signalLength - 8193);
+    return (int) std::clamp (centre, (long long) 0, (long long) signalLength);
+}
+
+/** The reference cycle's window: the note's own, shortened so that it fits
+    between the file's ends around `centre`. A note that starts at the file's
+    first sample is then read where its brightness was measured, not later
+    where a closing filter or a decay has darkened it. */
+int referenceWindow (int centre, int window, size_t signalLength)
+{
+    const long long room = 2 * std::min ((long long) centre, (long long) signalLength - centre);
+    return (int) std::max ((long long) 1024, std::min ((long long) window, room));
 }
 
 CutoffTrack fallbackTrack (const CutoffTrackInput& input, bool rejected)
@@ -82,15 +90,21 @@ int brightReferenceFrame (const std::vector<float>& rms, const std::vector<float
     const int last = structure.hasRelease ? structure.releaseStart : activeEnd;
     const int from = std::min (activeStart + 3, activeEnd);
     const int to = std::min (std::max (last - 3, activeStart + 3), activeEnd);
-    int best = -1;
     float brightest = -1.0f;
     for (int i = from; i <= to; ++i)
-        if (rms[(size_t) i] >= threshold && brightness[(size_t) i] > brightest)
-        {
-            brightest = brightness[(size_t) i];
-            best = i;
-        }
-    return best >= 0 ? best : fallbackFrame;
+        if (rms[(size_t) i] >= threshold)
+            brightest = std::max (brightest, brightness[(size_t) i]);
+    if (brightest < 0.0f)
+        return fallbackFrame;
+
+    // A vibrato or a beat ripples the brightness by a few percent; its crests
+    // are no brighter a tone, and a cycle read there is smeared by the moving
+    // pitch. The earliest frame as bright as the note gets within that ripple
+    // stands for it.
+    for (int i = from; i <= to; ++i)
+        if (rms[(size_t) i] >= threshold && brightness[(size_t) i] >= 0.98f * brightest)
+            return i;
+    return fallbackFrame;
 }
 
 BrightMap buildBrightMap (const std::array<double, 257>& harmonicMag, int count, double f0, double inharmonicity,
@@ -182,8 +196,10 @@ CutoffTrack buildCutoffTrack (const CutoffTrackInput& input)
     int harmonicCount = 256;
     float nhrDb = -200.0f;
     CycleMeasure measure;
-    buildCycle (*input.mono, referenceCentre (frame, env, input.mono->size()), env.sampleRate, input.f0, cycle.data(),
-                nullptr, input.analysisWindow, &harmonicCount, &nhrDb, &measure, input.inharmonicity);
+    const int centre = referenceCentre (frame, env, input.mono->size());
+    buildCycle (*input.mono, centre, env.sampleRate, input.f0, cycle.data(), nullptr,
+                referenceWindow (centre, input.analysisWindow, input.mono->size()), &harmonicCount, &nhrDb, &measure,
+                input.inharmonicity);
     if (harmonicCount < 1)
         return fallbackTrack (input, false);
 

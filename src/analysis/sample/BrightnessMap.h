@@ -23,8 +23,10 @@ struct BrightMap
 };
 
 /** The frame whose harmonics stand for the note: of the frames loud enough
-    (35 % of the loudest active frame) inside the held part, the one with the
-    highest brightness; `fallbackFrame` when none qualifies. */
+    (35 % of the loudest active frame) inside the held part, the earliest
+    within 2 % of the highest brightness, so that the crest of a vibrato's
+    or a beat's ripple does not stand for the tone; `fallbackFrame` when none
+    qualifies. */
 int brightReferenceFrame (const std::vector<float>& rms, const std::vector<float>& brightness, int activeStart,
                           int activeEnd, const Structure& structure, int fallbackFrame);
 

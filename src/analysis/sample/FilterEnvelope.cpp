@@ -26,6 +26,36 @@ std::vector<float> normalisedCurve (const std::vector<float>& hz, float scale)
     return curve;
 }
 
+/** The curve with its dips narrower than `halfWidth` frames either way
+    filled (a running maximum, then a running minimum over the same width).
+    A vibrato or a beat darkens the tone for a moment each cycle; those dips
+    are no filter movement, while a rise or a fall that lasts keeps its shape
+    and timing. Within `halfWidth` of the note's first frame `first` or of
+    the last frame a dip cannot be told from a rise out of the onset or a
+    fall into the end, so the curve stays as it is there, whether the note
+    starts after a silence or at the file's first sample. */
+std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int first)
+{
+    const int n = (int) v.size();
+    const auto runningBy = [n, halfWidth] (const std::vector<float>& in, auto pick) {
+        std::vector<float> out (in.size());
+        for (int k = 0; k < n; ++k)
+        {
+            float best = in[(size_t) k];
+            for (int j = std::max (0, k - halfWidth); j <= std::min (n - 1, k + halfWidth); ++j)
+                best = pick (best, in[(size_t) j]);
+            out[(size_t) k] = best;
+        }
+        return out;
+    };
+    const auto highest = runningBy (v, [] (float a, float b) { return std::max (a, b); });
+    auto filled = runningBy (highest, [] (float a, float b) { return std::min (a, b); });
+    for (int k = 0; k < n; ++k)
+        if (k < first + halfWidth || k >= n - halfWidth)
+            filled[(size_t) k] = v[(size_t) k];
+    return filled;
+}
+
 /** The frames the filter envelope is measured over. */
 struct Span
 {
@@ -112,9 +142,11 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     if (span.hi < span.lo)
         span.hi = span.lo;
 
+    const int dipWidth = std::max (1, (int) std::lround (0.1f / c.hopSeconds));
+    const auto cutoff = withoutDips (track.cutoff, dipWidth, activeStart);
     float trackMin, trackMax, brightMin, brightMax;
-    range (track.cutoff, span, trackMin, trackMax);
-    range (c.glideFreeBright, span, brightMin, brightMax);
+    range (cutoff, span, trackMin, trackMax);
+    range (withoutDips (c.glideFreeBright, dipWidth, activeStart), span, brightMin, brightMax);
     const bool moves = ! track.valid || brightMax > std::max (brightMin, 1.0f) * 1.05f;
 
     std::vector<float> curve;
@@ -133,7 +165,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
             return;
         }
         scale = track.scale;
-        curve = normalisedCurve (track.cutoff, scale);
+        curve = normalisedCurve (cutoff, scale);
         maxN = normalisedLogCutoff (trackMax * scale);
         minN = normalisedLogCutoff (trackMin * scale);
     }

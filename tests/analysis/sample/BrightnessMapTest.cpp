@@ -109,6 +109,13 @@ TEST (BrightnessMap, ReferenceFrameIsTheBrightestLoudFrameOfTheHeldPart)
     structure.releaseStart = 30;
     EXPECT_EQ (brightReferenceFrame (rms, bright, 2, 39, structure, 7), 20);
 
+    // A ripple's crest a percent above a steady stretch does not stand for the tone.
+    auto rippled = bright;
+    for (int i = 5; i < 30; ++i)
+        rippled[(size_t) i] = i < 15 ? 3000.0f : 3030.0f;
+    rippled[12] = 9000.0f;
+    EXPECT_EQ (brightReferenceFrame (rms, rippled, 2, 39, structure, 7), 5);
+
     std::vector<float> quiet (40, 0.0f);
     quiet[0] = 1.0f;
     EXPECT_EQ (brightReferenceFrame (quiet, bright, 0, 39, structure, 7), 7);
