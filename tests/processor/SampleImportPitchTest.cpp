@@ -173,6 +173,17 @@ Movement strongestMovement (const std::vector<double>& track)
     return best;
 }
 
+/** The mean of a 10 ms pitch track over as many whole cycles of a movement at `hz` as it holds. */
+double wholeCycleMean (const std::vector<double>& track, double hz)
+{
+    const double cycles = std::floor ((double) track.size() * 0.01 * hz);
+    const auto count = cycles >= 1.0 ? (size_t) std::lround (cycles / hz / 0.01) : track.size();
+    double sum = 0.0;
+    for (size_t i = 0; i < count && i < track.size(); ++i)
+        sum += track[i];
+    return sum / (double) std::min (count, track.size());
+}
+
 juce::AudioBuffer<float> asBuffer (const std::vector<float>& x)
 {
     juce::AudioBuffer<float> b (1, (int) x.size());
@@ -229,13 +240,17 @@ TEST_P (SampleImportPitchTest, PlaysAtTheSourcesPitchWithItsVibrato)
 
     const double pitchKnob = vesktest::plainOf (host.vesk(), "pitch");
     const int vibratoSlot = host.vesk().sampleModSlots[VeskAudioProcessor::vibratoRole];
-    EXPECT_NEAR (median (renderTrack), median (sourceTrack), 3.0)
-        << "PITCH " << pitchKnob << ", vibrato slot " << vibratoSlot;
-
     if (c.vibratoHz <= 0.0)
+    {
+        EXPECT_NEAR (median (renderTrack), median (sourceTrack), 3.0) << "PITCH " << pitchKnob;
         return;
-    ASSERT_GE (vibratoSlot, 0) << "no vibrato was carried";
+    }
+    // Under a vibrato the pitch heard is its centre over whole cycles; a
+    // median over a part cycle leans to wherever the cut falls.
     const auto heard = strongestMovement (sourceTrack), played = strongestMovement (renderTrack);
+    EXPECT_NEAR (wholeCycleMean (renderTrack, played.hz), wholeCycleMean (sourceTrack, heard.hz), 3.0)
+        << "PITCH " << pitchKnob << ", vibrato slot " << vibratoSlot;
+    ASSERT_GE (vibratoSlot, 0) << "no vibrato was carried";
     EXPECT_NEAR (played.hz, heard.hz, 0.1 * heard.hz);
     EXPECT_NEAR (played.depth, heard.depth, 0.25 * heard.depth);
 
