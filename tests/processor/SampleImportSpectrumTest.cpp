@@ -162,6 +162,30 @@ TEST_F (SampleImportSpectrumTest, BreathNoiseBetweenThePartialsComesBackAtItsLev
     }
 }
 
+TEST_F (SampleImportSpectrumTest, BreathThatFallsAwayAboveAFewKilohertzKeepsItsColour)
+{
+    // A soft G4 (partials falling as 1/k^2) over breath low-passed at
+    // 4 kHz: the breath must not come back as white noise up to the top.
+    const double f0 = 392.0;
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * f0 < 20000.0; ++k)
+        sines.push_back ({ k * f0, 0.5 / (k * k) });
+    const auto breath = sweepFilter (noise (2.0, rate, 0.25f, 7), rate, 0, false, [] (double) { return 4000.0; });
+    const auto note = mix ({ partials (sines, 2.0, rate), breath });
+    const auto source = asBuffer (note);
+    const auto audio = importAndPlay (note, 67, 1.2);
+
+    const int start = (int) (0.5 * rate), length = (int) (0.5 * rate);
+    const auto above = [&] (const juce::AudioBuffer<float>& x, double hz) {
+        return measure::energyFractionAbove (x, 0, rate, hz, start, length);
+    };
+    // Below the breath's corner it keeps its level, above it its fall.
+    EXPECT_NEAR (db (above (audio, 1000.0) / above (source, 1000.0)), 0.0, 3.0);
+    EXPECT_LT (db (above (audio, 8000.0) / above (source, 8000.0)), 6.0)
+        << above (audio, 8000.0) << " of the render's energy lies above 8 kHz, " << above (source, 8000.0)
+        << " of the source's";
+}
+
 TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsSecondPartial)
 {
     // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB
