@@ -186,7 +186,7 @@ TEST_F (SampleImportSpectrumTest, BreathThatFallsAwayAboveAFewKilohertzKeepsItsC
         << " of the source's";
 }
 
-TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsSecondPartial)
+TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsPartials)
 {
     // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB
     // down, exactly harmonic or slightly stretched as a stiff bar's are. Its
@@ -211,10 +211,16 @@ TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitch
         const double renderRoot = level (audio, onset, f0);
         ASSERT_GT (renderRoot, 1.0e-4);
         EXPECT_LT (level (audio, onset, 2.0 * f0), renderRoot) << "the fundamental leads, as in the source";
-        const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (2)) / level (asBuffer (source), 0, f0));
-        // The cycle holds whole harmonics: the stretched partial comes back on the 2nd.
-        const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, 2.0 * f0), level (audio, onset, partialHz (2)))
-                                                   / renderRoot + 1.0e-12);
-        EXPECT_NEAR (renderDb, sourceDb, 6.0) << "second partial";
+        // The cycle holds whole harmonics: a stretched partial comes back on
+        // its harmonic. All four quiet partials of an exactly harmonic note
+        // come back; of a stretched one, the second.
+        const auto sourceRoot = level (asBuffer (source), 0, f0);
+        for (int k = 2; k <= (stiffness > 0.0 ? 2 : 5); ++k)
+        {
+            const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (k)) / sourceRoot);
+            const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, k * f0), level (audio, onset, partialHz (k)))
+                                                       / renderRoot + 1.0e-12);
+            EXPECT_NEAR (renderDb, sourceDb, 6.0) << "partial " << k;
+        }
     }
 }
