@@ -162,7 +162,31 @@ TEST_F (SampleImportSpectrumTest, BreathNoiseBetweenThePartialsComesBackAtItsLev
     }
 }
 
-TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsSecondPartial)
+TEST_F (SampleImportSpectrumTest, BreathThatFallsAwayAboveAFewKilohertzKeepsItsColour)
+{
+    // A soft G4 (partials falling as 1/k^2) over breath low-passed at
+    // 4 kHz: the breath must not come back as white noise up to the top.
+    const double f0 = 392.0;
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * f0 < 20000.0; ++k)
+        sines.push_back ({ k * f0, 0.5 / (k * k) });
+    const auto breath = sweepFilter (noise (2.0, rate, 0.25f, 7), rate, 0, false, [] (double) { return 4000.0; });
+    const auto note = mix ({ partials (sines, 2.0, rate), breath });
+    const auto source = asBuffer (note);
+    const auto audio = importAndPlay (note, 67, 1.2);
+
+    const int start = (int) (0.5 * rate), length = (int) (0.5 * rate);
+    const auto above = [&] (const juce::AudioBuffer<float>& x, double hz) {
+        return measure::energyFractionAbove (x, 0, rate, hz, start, length);
+    };
+    // Below the breath's corner it keeps its level, above it its fall.
+    EXPECT_NEAR (db (above (audio, 1000.0) / above (source, 1000.0)), 0.0, 3.0);
+    EXPECT_LT (db (above (audio, 8000.0) / above (source, 8000.0)), 6.0)
+        << above (audio, 8000.0) << " of the render's energy lies above 8 kHz, " << above (source, 8000.0)
+        << " of the source's";
+}
+
+TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsPartials)
 {
     // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB
     // down, exactly harmonic or slightly stretched as a stiff bar's are. Its
@@ -187,10 +211,16 @@ TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitch
         const double renderRoot = level (audio, onset, f0);
         ASSERT_GT (renderRoot, 1.0e-4);
         EXPECT_LT (level (audio, onset, 2.0 * f0), renderRoot) << "the fundamental leads, as in the source";
-        const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (2)) / level (asBuffer (source), 0, f0));
-        // The cycle holds whole harmonics: the stretched partial comes back on the 2nd.
-        const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, 2.0 * f0), level (audio, onset, partialHz (2)))
-                                                   / renderRoot + 1.0e-12);
-        EXPECT_NEAR (renderDb, sourceDb, 6.0) << "second partial";
+        // The cycle holds whole harmonics: a stretched partial comes back on
+        // its harmonic. All four quiet partials of an exactly harmonic note
+        // come back; of a stretched one, the second.
+        const auto sourceRoot = level (asBuffer (source), 0, f0);
+        for (int k = 2; k <= (stiffness > 0.0 ? 2 : 5); ++k)
+        {
+            const double sourceDb = 20.0 * std::log10 (level (asBuffer (source), 0, partialHz (k)) / sourceRoot);
+            const double renderDb = 20.0 * std::log10 (std::max (level (audio, onset, k * f0), level (audio, onset, partialHz (k)))
+                                                       / renderRoot + 1.0e-12);
+            EXPECT_NEAR (renderDb, sourceDb, 6.0) << "partial " << k;
+        }
     }
 }

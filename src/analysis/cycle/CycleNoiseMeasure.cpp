@@ -311,7 +311,9 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         for (int l = 1; l <= K; ++l)
         {
             const double f = p.gapHz (l);
-            if (f < 60.0 || f > std::min (0.25 * sr, 6000.0) || gapPerBin[(size_t) l] <= 1.0e-30)
+            // The whole band the engine's noise will play in, so that a floor
+            // falling away above a few kHz is not read as white.
+            if (f < 60.0 || f > 0.45 * sr || gapPerBin[(size_t) l] <= 1.0e-30)
                 continue;
             freq.push_back (f);
             value.push_back (db (gapPerBin[(size_t) l]) + std::pow (f / 12000.0, 3.0));
@@ -324,9 +326,9 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
                 ++binGaps;
             }
         }
-        if (below1k > 2 && freq.size() >= 8)
+        if (below1k >= 2 && freq.size() >= 8)
         {
-            double bestScore = 1.0e30, bestT = 0.5;
+            double bestScore = 1.0e30, bestT = 0.5, whiteScore = 0.0;
             std::vector<double> r (freq.size());
             for (int i = 0; i <= 100; ++i)
             {
@@ -343,6 +345,8 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
                 double score = 0.0;
                 for (double v : r)
                     score += (v - mean) * (v - mean);
+                if (i == 0)
+                    whiteScore = score;
                 if (score < bestScore - 1.0e-9)
                 {
                     bestScore = score;
@@ -353,7 +357,9 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
             const double tone = std::abs (bestT - 0.5) < 0.09 ? 0.5 : bestT;
             const double meanBins = binGaps > 0 ? binTotal / binGaps : 5.0;
             const double limit = std::max (2.2, 1.9 * 5.57 * std::sqrt (1.5 / std::max (meanBins, 1.5)));
-            if (m.noiseToneFitDb <= limit)
+            // A colour that explains most of the floor's tilt beats white even
+            // when the floor's shape is beyond what the colour can follow.
+            if (m.noiseToneFitDb <= limit || (tone != 0.5 && bestScore <= 0.5 * whiteScore))
             {
                 double gain = 0.0;
                 for (int l = 1; l <= K; ++l)
