@@ -22,19 +22,6 @@ double stage (int type, float bend, double y0, double y1, double time, double t)
     return t < time ? y0 + (y1 - y0) * stageRise (type, bend, t / time) : y1;
 }
 
-std::array<Cand, 22> tailShapes()
-{
-    std::array<Cand, 22> shapes {};
-    shapes[0] = { stageLinear, 0.0f };
-    shapes[1] = { stageSCurve, 0.0f };
-    for (int k = 1; k <= 10; ++k)
-    {
-        shapes[(size_t) (2 * k)] = { stagePower, 0.1f * (float) k };
-        shapes[(size_t) (2 * k + 1)] = { stagePower, -0.1f * (float) k };
-    }
-    return shapes;
-}
-
 /** The mean decibel misfit, each frame weighing as loud as it is: the first
     20 to 30 dB of a fall are what is heard, and no shape of the family
     follows an exponential fall all the way down. */
@@ -129,7 +116,7 @@ void refineDecayTail (const std::vector<float>& rms, float hopSeconds, int activ
     float best = 1.0e30f;
     Cand bestShape;
     double bestTime = 0.0;
-    const auto shapes = tailShapes();
+    const auto shapes = fallShapes();
     for (int i = 0; i <= 130; ++i)
     {
         const double time = 0.2 * std::pow (150.0, i / 130.0);

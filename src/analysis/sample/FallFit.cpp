@@ -13,19 +13,6 @@ namespace
 {
 constexpr double floorDb = -60.0;
 
-std::array<Cand, 22> releaseShapes()
-{
-    std::array<Cand, 22> shapes {};
-    shapes[0] = { stageLinear, 0.0f };
-    shapes[1] = { stageSCurve, 0.0f };
-    for (int k = 1; k <= 10; ++k)
-    {
-        shapes[(size_t) (2 * k)] = { stagePower, 0.1f * (float) k };
-        shapes[(size_t) (2 * k + 1)] = { stagePower, -0.1f * (float) k };
-    }
-    return shapes;
-}
-
 /** Level in dB (relative to the start, limited to the floor) of a falling stage at x = elapsed / time. */
 double fallDb (const Cand& shape, double x)
 {
@@ -202,7 +189,7 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
             bestTime = time;
         }
     };
-    for (const auto& shape : releaseShapes())
+    for (const auto& shape : fallShapes())
         for (int i = 0; i <= 130; ++i)
             consider (shape, 0.005 * std::pow (6000.0, i / 130.0));
     // A finer look around the best time of the best shape.

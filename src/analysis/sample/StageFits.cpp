@@ -31,6 +31,19 @@ double stageFall (int type, float bend, double x)
     return 1.0 - stageRise (type, bend, x);
 }
 
+std::array<Cand, 22> fallShapes()
+{
+    std::array<Cand, 22> shapes {};
+    shapes[0] = { stageLinear, 0.0f };
+    shapes[1] = { stageSCurve, 0.0f };
+    for (int k = 1; k <= 10; ++k)
+    {
+        shapes[(size_t) (2 * k)] = { stagePower, 0.1f * (float) k };
+        shapes[(size_t) (2 * k + 1)] = { stagePower, -0.1f * (float) k };
+    }
+    return shapes;
+}
+
 void fitAdsr (const std::vector<float>& curve, int first, int last, float hopSeconds, float& attack, float& decay,
               float& sustain, float& release)
 {

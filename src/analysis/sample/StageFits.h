@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <array>
 #include <vector>
 
 namespace VeskSampleImport
@@ -29,6 +30,10 @@ double stageRise (int type, float bend, double x);
 
 /** A falling stage from 1 to 0: one minus the rising progress. */
 double stageFall (int type, float bend, double x);
+
+/** The shapes a fall to silence is fitted from, in the order a tie is
+    settled: linear, S-curve, then the power kind at bends 0.1, -0.1 .. 1, -1. */
+std::array<Cand, 22> fallShapes();
 
 /** Reads attack, decay, sustain (0..1 of the curve's range) and release from
     a per-frame curve over the frames first..last. Always writes all four. */
