@@ -203,38 +203,45 @@ TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
 
 TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
 {
-    // Five detuned saws held flat: their beating is no decay.
+    // Five detuned saws held flat, each from its own phase: their beating is
+    // no decay, and the played stack must not start in a lull of its beat.
     constexpr double base = 220.0;
-    const double cents[] = { -25.0, -12.0, 0.0, 12.0, 25.0 };
-    std::vector<float> x ((size_t) (3.0 * rate), 0.0f);
-    for (int v = 0; v < 5; ++v)
+    for (const double outer : { 16.0, 25.0 })
     {
-        const auto voice = saw (base * std::pow (2.0, cents[v] / 1200.0), 3.0, rate, 0.25f);
-        const size_t shift = (size_t) (v * 97);
+        const double cents[] = { -outer, -0.48 * outer, 0.0, 0.48 * outer, outer };
+        std::vector<float> x ((size_t) (3.0 * rate), 0.0f);
+        for (int v = 0; v < 5; ++v)
+        {
+            const auto voice = saw (base * std::pow (2.0, cents[v] / 1200.0), 3.0, rate, 0.25f);
+            const size_t shift = (size_t) (v * 97);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += voice[(i + shift) % voice.size()];
+        }
         for (size_t i = 0; i < x.size(); ++i)
-            x[i] += voice[(i + shift) % voice.size()];
-    }
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double t = (double) i / rate;
-        x[i] *= (float) (std::min (t / 0.02, 1.0) * (t < 2.6 ? 1.0 : std::max (0.0, 1.0 - (t - 2.6) / 0.2)));
-    }
-    const auto file = folder.file ("pad.wav");
-    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
-    host.processor().setNonRealtime (true);
-    host.prepare (rate, 256);
-    VeskAudioProcessor::SampleImportOutcome outcome;
-    ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
-    settle();
-    host.addMidi (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 127), host.samplesRendered());
-    const auto audio = host.renderSeconds (2.5).audio;
+        {
+            const double t = (double) i / rate;
+            x[i] *= (float) (std::min (t / 0.02, 1.0) * (t < 2.6 ? 1.0 : std::max (0.0, 1.0 - (t - 2.6) / 0.2)));
+        }
+        const auto file = folder.file ("pad.wav");
+        ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+        settle();
+        host.addMidi (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 127), host.samplesRendered());
+        const auto audio = host.renderSeconds (2.5).audio;
+        host.addMidi (juce::MidiMessage::allNotesOff (1), host.samplesRendered());
+        host.renderSeconds (1.0);
 
-    const auto source = follow (x.data(), (int) x.size(), 0, base);
-    const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, base);
-    // Both levels averaged over several beats.
-    const double sourceHeld = spanDb (source, 1.0, 2.4) - spanDb (source, 0.0, 0.5);
-    const double renderHeld = spanDb (render, 1.0, 2.4) - spanDb (render, 0.0, 0.5);
-    EXPECT_NEAR (renderHeld, sourceHeld, 1.5) << "source " << sourceHeld << " dB, render " << renderHeld << " dB";
+        const auto source = follow (x.data(), (int) x.size(), 0, base);
+        const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, base);
+        // Both levels averaged over several beats.
+        const double sourceHeld = spanDb (source, 1.0, 2.4) - spanDb (source, 0.0, 0.5);
+        const double renderHeld = spanDb (render, 1.0, 2.4) - spanDb (render, 0.0, 0.5);
+        EXPECT_NEAR (renderHeld, sourceHeld, 1.5)
+            << "outer voices " << outer << " cents: source " << sourceHeld << " dB, render " << renderHeld << " dB";
+    }
 }
 
 TEST_F (SampleImportEnvelopeTest, ExponentialReleasesFollowTheSourcesTail)

@@ -77,8 +77,12 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
 
     add ("univoices", info.unisonFound ? (float) info.unisonVoices : 1.0f);
     add ("unidetune", info.unisonFound ? info.unisonDetuneCents : 0.0f);
-    // Copies that start in phase start loudest; spread ones at an average level.
-    add ("uniphase", info.unisonFound && info.unisonInPhase ? 2.0f : 0.0f);
+    // Copies that start in phase start loudest. Any other stack starts its
+    // voices at random phases, so it starts at its average level: spread
+    // phases step evenly across the voices, and with evenly spaced detunes
+    // they line up only late in the first beat, leaving the note's first
+    // half-second quieter than its hold.
+    add ("uniphase", ! info.unisonFound ? 0.0f : (info.unisonInPhase ? 2.0f : 1.0f));
     if (info.widthFound)
         add ("uniwidth", info.width);
 
