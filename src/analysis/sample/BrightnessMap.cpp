@@ -47,20 +47,18 @@ float spectrumBrightness (const std::vector<double>& s, const BandBins& bins, co
     return bandBrightness (levels.data(), env.bandCenterHz);
 }
 
+/** Where the reference cycle is read: at the reference frame, but never so
+    near the file's ends that the note's whole window does not fit. A window
+    shortened to fit beside the first sample reads the onset's spectrum as
+    the open filter; brightness barely rises with the cutoff there, so the
+    track's slow drift under it would then read as a filter closing an
+    octave or more and darken a struck note's quiet upper partials. */
 int referenceCentre (int frame, const Envelopes& env, size_t signalLength)
 {
     const long long centre = (long long) frame * env.hop + env.fftSize / 2;
-    return (int) std::clamp (centre, (long long) 0, (long long) signalLength);
-}
-
-/** The reference cycle's window: the note's own, shortened so that it fits
-    between the file's ends around `centre`. A note that starts at the file's
-    first sample is then read where its brightness was measured, not later
-    where a closing filter or a decay has darkened it. */
-int referenceWindow (int centre, int window, size_t signalLength)
-{
-    const long long room = 2 * std::min ((long long) centre, (long long) signalLength - centre);
-    return (int) std::max ((long long) 1024, std::min ((long long) window, room));
+    if (centre < 8193)
+        return 8193;
+    return (int) std::min (centre, (long long) signalLength - 8193);
 }
 
 CutoffTrack fallbackTrack (const CutoffTrackInput& input, bool rejected)
@@ -196,10 +194,8 @@ CutoffTrack buildCutoffTrack (const CutoffTrackInput& input)
     int harmonicCount = 256;
     float nhrDb = -200.0f;
     CycleMeasure measure;
-    const int centre = referenceCentre (frame, env, input.mono->size());
-    buildCycle (*input.mono, centre, env.sampleRate, input.f0, cycle.data(), nullptr,
-                referenceWindow (centre, input.analysisWindow, input.mono->size()), &harmonicCount, &nhrDb, &measure,
-                input.inharmonicity);
+    buildCycle (*input.mono, referenceCentre (frame, env, input.mono->size()), env.sampleRate, input.f0, cycle.data(),
+                nullptr, input.analysisWindow, &harmonicCount, &nhrDb, &measure, input.inharmonicity);
     if (harmonicCount < 1)
         return fallbackTrack (input, false);
 
