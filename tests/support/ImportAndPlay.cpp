@@ -69,9 +69,13 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     if (! standing.imported)
         return standing;
 
+    // The note is played once the load's fade is over, as a player would:
+    // the output is muted until the new tables are in (at most 200 ms).
+    host.renderSeconds (0.25);
     const auto held = (juce::int64) std::lround (note.heldSeconds() * rate);
-    host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), 0);
-    host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), held);
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), start);
+    host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + held);
     const auto render = heardAsMono (host.renderSeconds (note.heldSeconds() + note.tailSeconds()).audio);
     standing.nonFiniteSamples = measure::nonFiniteCount (render);
 
