@@ -94,7 +94,8 @@ char* writeToken (char* out, float v)
 {
     if (std::isfinite (v))
         return writeFiniteToken (out, (double) v);
-    const auto text = floatToken (v);
+    // "nan", "inf" and their negatives, as the framework writes them.
+    const juce::String text ((double) v, 6, false);
     return std::copy_n (text.toRawUTF8(), text.getNumBytesAsUTF8(), out);
 }
 
@@ -209,13 +210,8 @@ LaneBounds laneBounds (LaneId lane) noexcept
 
 juce::String floatToken (float value)
 {
-    if (std::isfinite (value))
-    {
-        std::array<char, maxTokenChars> text;
-        return juce::String (text.data(), (size_t) (writeFiniteToken (text.data(), (double) value) - text.data()));
-    }
-    // "nan", "inf" and their negatives, as the framework writes them.
-    return juce::String ((double) value, 6, false);
+    std::array<char, maxTokenChars> text;
+    return juce::String (text.data(), (size_t) (writeToken (text.data(), value) - text.data()));
 }
 
 juce::String csvFromLane (const Lane<float>& lane) { return csvOf (lane); }
