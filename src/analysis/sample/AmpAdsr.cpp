@@ -211,6 +211,14 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
                   info);
     }
 }
+/** A release fitted on the samples: its time and its stage curve. */
+void applyRelease (const FallFit& release, Info& info)
+{
+    info.ampRelease = release.time;
+    info.ampCurveKind[2] = release.kind;
+    info.ampCurveBend[2] = release.bend;
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -241,9 +249,7 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     const auto release = damped >= 0 ? fitFall (level, damped, level.at (damped), level.size()) : FallFit {};
     if (! release.found)
         return;
-    info.ampRelease = release.time;
-    info.ampCurveKind[2] = release.kind;
-    info.ampCurveBend[2] = release.bend;
+    applyRelease (release, info);
 }
 
 /** The release of a held note as its tail falls in decibels, read on the
@@ -257,9 +263,7 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
     if (! release.found)
         return;
-    info.ampRelease = release.time;
-    info.ampCurveKind[2] = release.kind;
-    info.ampCurveBend[2] = release.bend;
+    applyRelease (release, info);
 }
 } // namespace
 

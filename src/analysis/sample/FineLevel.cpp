@@ -62,16 +62,22 @@ double rampPower (double ramp, double window, double t)
     return (integral (t) - integral (t - window)) / window;
 }
 
+/** The point between lo and hi where a rising `below` turns false, halving the interval `steps` times. */
+template <typename Below>
+double bisect (double lo, double hi, int steps, Below below)
+{
+    for (int k = 0; k < steps; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (below (mid) ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 /** The time the windowed rise first reaches `power`. */
 double crossing (double ramp, double window, double power)
 {
-    double lo = 0.0, hi = ramp + window;
-    for (int k = 0; k < 60; ++k)
-    {
-        const double mid = 0.5 * (lo + hi);
-        (rampPower (ramp, window, mid) < power ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
+    return bisect (0.0, ramp + window, 60, [&] (double t) { return rampPower (ramp, window, t) < power; });
 }
 
 double windowedRise (double ramp, double window)
@@ -84,13 +90,8 @@ double rampForRise (double riseSeconds, double windowSeconds)
 {
     if (! (windowSeconds > 0.0) || riseSeconds <= windowedRise (0.0, windowSeconds))
         return 0.0;
-    double lo = 0.0, hi = riseSeconds / 0.8 + windowSeconds;
-    for (int k = 0; k < 60; ++k)
-    {
-        const double mid = 0.5 * (lo + hi);
-        (windowedRise (mid, windowSeconds) < riseSeconds ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
+    return bisect (0.0, riseSeconds / 0.8 + windowSeconds, 60,
+                   [&] (double ramp) { return windowedRise (ramp, windowSeconds) < riseSeconds; });
 }
 
 namespace
@@ -186,13 +187,8 @@ std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector
     };
     if (rise <= riseFor (0.0))
         return 0.0;
-    double lo = 0.0, hi = rise / 0.8 + 2.0 * (double) window;
-    for (int k = 0; k < 30; ++k)
-    {
-        const double mid = 0.5 * (lo + hi);
-        (riseFor (mid) < rise ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi) / level.sampleRate();
+    return bisect (0.0, rise / 0.8 + 2.0 * (double) window, 30, [&] (double ramp) { return riseFor (ramp) < rise; })
+           / level.sampleRate();
 }
 } // namespace
 
