@@ -45,19 +45,16 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "plucked bass/pitch",
-    "plucked bass/attack",
     "plucked bass/decay",
     "plucked bass/release",
     "bright lead/decay",
     "bright lead/centroid",
-    "organ/attack",
     "organ/release",
     "filter sweep/attack",
     "filter sweep/decay",
     "filter sweep/release",
     "bell/attack",
     "bell/centroid",
-    "sub/attack",
     "unison pad/attack",
     "unison pad/decay",
     "unison pad/release",
@@ -65,13 +62,10 @@ const std::set<std::string> openFigures {
     "chord/attack",
     "chord/centroid",
     "breathy tone/centroid",
-    "struck decay/attack",
     "plucked bass @0/pitch",
     "plucked bass @0/attack",
-    "plucked bass @0/release",
     "plucked bass @0/centroid",
     "bright lead @0/decay",
-    "organ @0/attack",
     "organ @0/release",
     "organ @0/centroid",
     "filter sweep @0/attack",
@@ -79,7 +73,6 @@ const std::set<std::string> openFigures {
     "filter sweep @0/release",
     "bell @0/attack",
     "bell @0/centroid",
-    "sub @0/attack",
     "unison pad @0/attack",
     "unison pad @0/decay",
     "unison pad @0/release",
@@ -87,8 +80,7 @@ const std::set<std::string> openFigures {
     "chord @0/attack",
     "chord @0/centroid",
     "breathy tone @0/centroid",
-    "bowed brightening @0/attack",
-    "struck decay @0/attack"
+    "bowed brightening @0/attack"
 };
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)
@@ -171,4 +163,23 @@ TEST (ImportAndPlay, MeasuresReadTheSourcesAsMade)
         if (made.release > 0.0)
             EXPECT_NEAR (times.release, made.release, 0.15 * made.release) << made.family;
     }
+}
+
+TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)
+{
+    // The plucked bass against itself started a third of a period later in
+    // its wave: the same sound, which a played note need not start in phase.
+    namespace measure = vesktest::measure;
+    const double rate = vesktest::sources::sourceRate;
+    const auto notes = vesktest::sources::importFamilies();
+    const auto note = std::find_if (notes.begin(), notes.end(), [] (const auto& n) { return n.family == "plucked bass"; });
+    ASSERT_NE (note, notes.end());
+    const auto& x = note->channels.front();
+    const int onset = (int) std::lround (note->onset * rate), held = (int) std::lround (note->heldSeconds() * rate);
+    const int shift = (int) std::lround (rate / note->keyHz() / 3.0);
+    juce::AudioBuffer<float> audio (1, (int) x.size());
+    audio.copyFrom (0, 0, x.data(), audio.getNumSamples());
+    const auto track = measure::centroidTrack (audio, rate, { onset, onset + held }, note->keyHz());
+    const auto later = measure::centroidTrack (audio, rate, { onset + shift, onset + shift + held }, note->keyHz());
+    EXPECT_LT (measure::centroidError (track, later), 0.02);
 }

@@ -4,6 +4,7 @@
 #include "support/Measure.h"
 #include "support/TestHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -22,16 +23,17 @@ double meanOfSounding (const std::vector<double>& track, const std::vector<doubl
             sum += track[i], ++n;
     return n > 0 ? sum / n : 0.0;
 }
-/** The render as one channel: the mean of its channels, so that unison
-    voices panned apart (the flatter ones to one side) all count, as they do
-    to the ear. */
-juce::AudioBuffer<float> heardAsMono (const juce::AudioBuffer<float>& audio)
+/** `length` samples of the render from `from` on as one channel: the mean
+    of its channels, so that unison voices panned apart (the flatter ones to
+    one side) all count, as they do to the ear. */
+juce::AudioBuffer<float> heardAsMono (const juce::AudioBuffer<float>& audio, int from, int length)
 {
-    juce::AudioBuffer<float> mono (1, audio.getNumSamples());
+    length = std::min (length, audio.getNumSamples() - from);
+    juce::AudioBuffer<float> mono (1, length);
     mono.clear();
     const int channels = audio.getNumChannels();
     for (int ch = 0; ch < channels; ++ch)
-        mono.addFrom (0, 0, audio, ch, 0, audio.getNumSamples(), 1.0f / (float) channels);
+        mono.addFrom (0, 0, audio, ch, from, length, 1.0f / (float) channels);
     return mono;
 }
 } // namespace
@@ -76,7 +78,12 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     const auto start = host.samplesRendered();
     host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), start);
     host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + held);
-    const auto render = heardAsMono (host.renderSeconds (note.heldSeconds() + note.tailSeconds()).audio);
+    // A host lines the output up with the note by the latency the processor
+    // reports (its look-ahead), so the render is read from there on.
+    const int latency = p.reportedLatencyNow();
+    const double length = note.heldSeconds() + note.tailSeconds();
+    const auto render = heardAsMono (host.renderSeconds (length + latency / rate).audio,
+                                     latency, (int) std::ceil (length * rate / blockSize) * blockSize);
     standing.nonFiniteSamples = measure::nonFiniteCount (render);
 
     juce::AudioBuffer<float> source (1, (int) note.channels.front().size());
@@ -88,8 +95,8 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.renderCents = measure::medianCents (render, rate, renderSpan, note.keyHz());
     standing.source = measure::envelopeTimes (source, rate, sourceSpan, note.keyHz());
     standing.render = measure::envelopeTimes (render, rate, renderSpan, note.keyHz());
-    const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan);
-    const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan);
+    const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan, note.keyHz());
+    const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan, note.keyHz());
     standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);
     standing.sourceCentroidHz = meanOfSounding (sourceCentroid, renderCentroid);
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);

@@ -120,24 +120,38 @@ double partialHz (const float* x, const std::vector<double>& window, double keyH
     return bestHz + off * sampleRate / (6.283185307179586 * advance);
 }
 
-/** The magnitude spectrum of each 20 ms Hann-windowed frame from `start` to `end`. */
+/** The magnitude spectrum of each 20 ms Hann-windowed frame from `start` to
+    `end`. With `period` (samples) above 0 each frame's power is the mean of
+    four windows a quarter period apart around it, so that harmonics too close
+    for one frame to part them read the same whatever the wave's phase; what
+    lies outside the buffer counts as silence. */
 template <typename PerFrame>
-void forEachFrame (const juce::AudioBuffer<float>& audio, double sampleRate, int start, int end, PerFrame&& perFrame)
+void forEachFrame (const juce::AudioBuffer<float>& audio, double sampleRate, int start, int end, PerFrame&& perFrame,
+                   double period = 0.0)
 {
-    const int frame = (int) std::lround (frameSeconds * sampleRate);
+    const int frame = (int) std::lround (frameSeconds * sampleRate), n = audio.getNumSamples();
+    const int looks = period > 0.0 ? 4 : 1;
     juce::dsp::FFT fft (fftOrder);
     std::vector<float> data ((size_t) fftSize * 2);
     std::vector<double> magnitude ((size_t) fftSize / 2 + 1);
     const float* x = audio.getReadPointer (0);
-    end = std::min (end, audio.getNumSamples());
+    end = std::min (end, n);
     for (int s = std::max (0, start); s + frame <= end; s += frame)
     {
-        std::fill (data.begin(), data.end(), 0.0f);
-        for (int i = 0; i < std::min (frame, fftSize); ++i)
-            data[(size_t) i] = x[s + i] * (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frame));
-        fft.performFrequencyOnlyForwardTransform (data.data(), true);
-        for (size_t k = 0; k < magnitude.size(); ++k)
-            magnitude[k] = data[k];
+        std::fill (magnitude.begin(), magnitude.end(), 0.0);
+        for (int look = 0; look < looks; ++look)
+        {
+            const int from = s + (int) std::lround ((look - 0.5 * (looks - 1)) * 0.25 * period);
+            std::fill (data.begin(), data.end(), 0.0f);
+            for (int i = 0; i < std::min (frame, fftSize); ++i)
+                if (from + i >= 0 && from + i < n)
+                    data[(size_t) i] = x[from + i] * (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frame));
+            fft.performFrequencyOnlyForwardTransform (data.data(), true);
+            for (size_t k = 0; k < magnitude.size(); ++k)
+                magnitude[k] += (double) data[k] * data[k] / looks;
+        }
+        for (auto& m : magnitude)
+            m = std::sqrt (m);
         perFrame (magnitude, sampleRate / fftSize);
     }
 }
@@ -185,7 +199,7 @@ double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, No
     return median (cents);
 }
 
-std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span)
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     std::vector<double> centroid, energy;
     forEachFrame (audio, sampleRate, span.start, span.noteOff, [&] (const std::vector<double>& magnitude, double binHz) {
@@ -198,7 +212,7 @@ std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double
         }
         centroid.push_back (sum > 0.0 ? weighted / sum : 0.0);
         energy.push_back (power);
-    });
+    }, sampleRate / keyHz);
     const double loudest = energy.empty() ? 0.0 : *std::max_element (energy.begin(), energy.end());
     for (size_t i = 0; i < centroid.size(); ++i)
         if (energy[i] <= loudest * 1.0e-4)

@@ -39,8 +39,11 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
 /** Spectral centroid in Hz of each 20 ms frame from the start to the
-    note-off; 0 in frames 40 dB or more under the loudest. */
-std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);
+    note-off; 0 in frames 40 dB or more under the loudest. Each frame's
+    spectrum is the power of four frames a quarter period of the key apart,
+    so that the wave's phase (which a played note does not keep) does not
+    move the centroid of a low note, whose harmonics one frame cannot part. */
+std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
 /** Mean relative difference of the render's centroid from the source's over
     the frames where both sound (NaN when there are none). */
