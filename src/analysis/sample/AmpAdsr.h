@@ -19,7 +19,7 @@ struct AmpEnvelopeInput
     int activeEnd = 0;
     int onsetSample = 0;
     Structure structure;
-    double fundamentalHz = 0.0;                // 0 for a sound without pitch
+    double fundamentalHz = 0.0;                // how often the wave repeats; 0 for a sound without pitch
 };
 
 /** Attack, decay, sustain and release of the amplifier from the note's

@@ -30,6 +30,7 @@ struct AnalysisContext
     int activeEnd = 0;
     float hopSeconds = 0.0f;
     int onsetSample = 0;
+    double chordRepeatHz = 0.0;       // how often a chord's wave comes round again; 0 for one note
     Structure structure;
     FilterModelFit filterModel;
 

@@ -95,6 +95,7 @@ void chordStage (AnalysisContext& c, Info& info)
     info.chordDetected = true;
     info.chordRootHz = (float) chord.rootHz;
     info.chordNoteCount = chord.noteCount;
+    c.chordRepeatHz = chord.repeatHz;
 }
 
 void subharmonicStage (AnalysisContext& c, Info& info)
@@ -148,8 +149,11 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 
 void ampAdsrStage (AnalysisContext& c, Info& info)
 {
+    // A chord's level ripples over the span its notes take to come round
+    // together, which is longer than its root's period.
+    const bool chordRepeats = info.chordDetected && c.chordRepeatHz >= 20.0;
     fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
-                      c.onsetSample, c.structure, info.fundamentalHz },
+                      c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz },
                     info);
 }
 

@@ -16,6 +16,17 @@ bool isHarmonicOf (double hz, double fundamental, double tolerance)
     const double n = (double) std::max (1L, std::lround (hz / fundamental));
     return std::abs (hz / (fundamental * n) - 1.0) < tolerance;
 }
+/** The highest sub-harmonic of the lowest note (down to a twelfth) on which
+    every note lies within 1.2 % of a harmonic, loose enough for the tempered
+    thirds of a chord; the lowest note itself when none does. */
+double repeatOf (const std::vector<double>& notes)
+{
+    const double root = notes.front();
+    for (int d = 1; d <= 12; ++d)
+        if (std::all_of (notes.begin(), notes.end(), [c = root / d] (double f) { return isHarmonicOf (f, c, 0.012); }))
+            return root / d;
+    return root;
+}
 } // namespace
 
 std::vector<SpecPeak> pickSpectralPeaks (const std::vector<double>& x, double binHz, double lowestHz, double highestHz,
@@ -134,6 +145,7 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     result.chord = true;
     result.rootHz = root;
     result.noteCount = (int) notes.size();
+    result.repeatHz = repeatOf (notes);
     return result;
 }
 } // namespace VeskSampleImport

@@ -32,6 +32,10 @@ struct ChordResult
     bool chord = false;
     double rootHz = 0.0;
     int noteCount = 0;
+    /** How often the chord's wave comes round again: the highest
+        sub-harmonic of the root (down to a twelfth) on which every note lies
+        near a harmonic; the root itself when none does. */
+    double repeatHz = 0.0;
 };
 
 /** Several independent harmonic series among the peaks that no common

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 using namespace VeskSampleImport;
 using namespace vesktest::samples;
@@ -100,6 +102,35 @@ TEST (AmpAdsr, RecoversAKnownEnvelopeFromAFile)
         while (stageRise (stagePower, info.ampCurveBend[1], ninety / info.ampDecay) < 0.9)
             ninety += 0.001;
         EXPECT_NEAR (ninety, 0.9 * decay, 0.06);
+    }
+}
+
+TEST (AmpAdsr, ChordAttackIsReadOverTheSpanItsNotesRepeat)
+{
+    // Tempered triads of saws from a linear rise: over one period of the
+    // root their level swings as the notes fall in and out of step, and the
+    // first swell would stand for the peak. Read over the span the notes take
+    // to come round together, the rise keeps its length; the tempered notes
+    // drift against that span, so it reads within a fifth.
+    struct Case
+    {
+        std::vector<double> notes;
+        double attack;
+    };
+    const double start = 0.1;
+    for (const auto& c : { Case { { 261.63, 329.63, 392.0 }, 0.02 }, Case { { 220.0, 261.63, 329.63 }, 0.02 },
+                           Case { { 130.81, 164.81, 196.0 }, 0.05 } })
+    {
+        std::vector<float> x ((size_t) (1.5 * rate), 0.0f);
+        for (const double hz : c.notes)
+        {
+            const auto note = saw (hz, 1.5 - start, rate, 0.25f);
+            for (size_t i = 0; i < note.size(); ++i)
+                x[i + (size_t) (start * rate)] += note[i] * (float) std::min ((double) i / rate / c.attack, 1.0);
+        }
+        const auto info = analyseFile (x);
+        ASSERT_TRUE (info.chordDetected) << c.notes.front();
+        EXPECT_NEAR (info.ampAttack, c.attack, 0.2 * c.attack) << c.notes.front();
     }
 }
 

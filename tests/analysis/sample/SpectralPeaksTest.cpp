@@ -130,6 +130,24 @@ TEST (Chord, TriadOfSawsIsAChordOnItsLowestNote)
     EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / 130.81), 0.0, 3.0);
 }
 
+TEST (Chord, RepeatsWhereItsNotesComeRoundTogether)
+{
+    // Tempered chords: a major triad (near 4:5:6), a minor triad (near
+    // 10:12:15), a fifth (near 2:3).
+    struct Case
+    {
+        std::initializer_list<double> notes;
+        double repeatHz;
+    };
+    for (const auto& c : { Case { { 261.63, 329.63, 392.0 }, 261.63 / 4.0 }, Case { { 220.0, 261.63, 329.63 }, 22.0 },
+                           Case { { 200.0, 299.66 }, 100.0 } })
+    {
+        const auto result = detectChord (notePeaks (c.notes));
+        ASSERT_TRUE (result.chord) << c.repeatHz;
+        EXPECT_NEAR (result.repeatHz, c.repeatHz, 1.0e-6 * c.repeatHz);
+    }
+}
+
 TEST (Chord, OneNoteOrAnOctaveIsNoChord)
 {
     for (const auto& x : { sawChord ({ 220.0 }, 1.0), sawChord ({ 220.0, 440.0 }, 1.0) })
