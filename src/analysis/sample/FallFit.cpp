@@ -30,6 +30,21 @@ double fallDb (const Cand& shape, double x)
     return std::max (floorDb, 20.0 * std::log10 (std::max (remaining, 1.0e-6)));
 }
 
+/** The level in dB a falling stage shows through a trailing window of
+    `window` seconds at `elapsed` seconds, the stage's start level standing
+    before it: a fall over a few windows reads later than it falls. */
+double windowedFallDb (const Cand& shape, double time, double window, double elapsed)
+{
+    constexpr int looks = 8;
+    double power = 0.0;
+    for (int k = 0; k < looks; ++k)
+    {
+        const double u = elapsed - window * (k + 0.5) / looks;
+        power += u <= 0.0 ? 1.0 : std::pow (10.0, fallDb (shape, u / time) / 10.0);
+    }
+    return std::max (floorDb, 10.0 * std::log10 (std::max (power / looks, 1.0e-12)));
+}
+
 double levelDb (double level, double held)
 {
     return std::max (floorDb, 20.0 * std::log10 (std::max (level / held, 1.0e-6)));
@@ -170,10 +185,17 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
     for (size_t i = 0; i < times.size(); ++i)
         weightSum += weights[i] = std::pow (10.0, measured[i] / 40.0) + 0.01;
 
+    // The level is read through the follower's window; a stage of a few
+    // windows is compared as the follower would read it.
+    const double window = level.window() / rate;
     const auto error = [&] (const Cand& shape, double time) {
+        const bool smeared = time < 20.0 * window;
         double sum = 0.0;
         for (size_t i = 0; i < times.size(); ++i)
-            sum += weights[i] * std::abs (fallDb (shape, times[i] / time) - measured[i]);
+        {
+            const double model = smeared ? windowedFallDb (shape, time, window, times[i]) : fallDb (shape, times[i] / time);
+            sum += weights[i] * std::abs (model - measured[i]);
+        }
         return sum / weightSum;
     };
 

@@ -192,8 +192,11 @@ Structure findStructureMain (const std::vector<float>& env, int first, int last,
         for (int k = result.sustainEnd; k <= span.e; ++k)
             if (span.mean3 (k) >= 0.85 * sustain)
                 z = k;
+        // A release quicker than a frame or two can leave the last active
+        // frames half way down: the frame after them shows the fall.
         const double tail = 0.5 * ((double) env[(size_t) span.e - 1] + env[(size_t) span.e]);
-        if (z < span.e - 1 && tail < 0.5 * sustain)
+        const double after = span.e + 1 < (int) env.size() ? (double) env[(size_t) span.e + 1] : tail;
+        if (z < span.e - 1 && std::min (tail, after) < 0.5 * sustain)
         {
             result.hasRelease = true;
             result.releaseStart = z;

@@ -3,6 +3,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/FallFit.h"
+#include "analysis/sample/StageFits.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,23 @@ TEST (FallFit, ReleaseTimeOfALinearFallFromTheHeldLevel)
         const auto fit = fitRelease (level, at (0.5), at (0.95), at (0.95), at (1.2));
         ASSERT_TRUE (fit.found) << release;
         EXPECT_NEAR (fit.time / release, 1.0, 0.15) << release;
+    }
+}
+
+TEST (FallFit, ReleaseOfAFewPeriodsIsReadThroughTheFollowersWindow)
+{
+    // Exponential releases falling 20 dB in a few periods of the note: the
+    // follower's window lags the fall, and the fitted stage must not.
+    for (const double twentyDb : { 0.01, 0.02 })
+    {
+        const auto x = shaped (1.5, [twentyDb] (double t) { return t < 1.0 ? 1.0 : dbToGain (-20.0 * (t - 1.0) / twentyDb); });
+        const FineLevel level (x, rate, hz);
+        const auto fit = fitRelease (level, at (0.5), at (0.95), at (0.95), at (1.2));
+        ASSERT_TRUE (fit.found) << twentyDb;
+        double down = 0.0;
+        while (down < fit.time && stageFall (fit.kind, fit.bend, down / fit.time) > 0.1)
+            down += 0.0001;
+        EXPECT_NEAR (down / twentyDb, 1.0, 0.15) << twentyDb << ": the stage is 20 dB down after " << down << " s";
     }
 }
 

@@ -72,6 +72,22 @@ TEST (NoteStructure, AQuieterLongerPlateauAfterTheLoudOneIsTheSustain)
     EXPECT_LT (t.sustainEnd, frames (1.0));
 }
 
+TEST (NoteStructure, ReleaseWithinTheLastActiveFramesIsARelease)
+{
+    // Held, then let go in a frame or two: the active range ends on frames
+    // still half way down, and the frame after it is nearly silent.
+    auto env = levels ({ { 1.2, 0.4f } });
+    for (const float v : { 0.34f, 0.27f, 0.17f })
+        env.push_back (v);
+    const int lastActive = (int) env.size() - 1;
+    for (const float v : { 0.03f, 0.002f, 0.0f, 0.0f })
+        env.push_back (v);
+    const auto s = findStructure (env, 0, lastActive, hop);
+    ASSERT_TRUE (s.found);
+    EXPECT_TRUE (s.hasRelease);
+    EXPECT_NEAR (s.releaseStart, lastActive - 3, 1);
+}
+
 TEST (NoteStructure, PluckWithLittleFileAfterItIsAShortHoldElseRejected)
 {
     const auto pluck = [] (double tailSeconds)
