@@ -77,8 +77,7 @@ const std::set<std::string> openFigures {
     "unison pad @0/centroid",
     "chord @0/attack",
     "chord @0/centroid",
-    "breathy tone @0/centroid",
-    "bowed brightening @0/attack"
+    "breathy tone @0/centroid"
 };
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)

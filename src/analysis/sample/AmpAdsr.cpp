@@ -66,8 +66,11 @@ int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info
     const int p = l.loudest (l.first, st.sustainEnd);
     info.ampAttack = l.rise.attackTime (peak, p);
 
+    // A fall of a few percent is still timed: stepped down at once, a note
+    // whose level drifts down over the hold (the filter opening while the
+    // amplifier evens the level out) would dip right after its attack.
     const float d = peak - s;
-    if (d > 0.06f * peak)
+    if (d > 0.02f * peak)
     {
         int e = st.sustainEnd;
         for (int i = p; i <= st.sustainEnd; ++i)

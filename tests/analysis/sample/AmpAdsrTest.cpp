@@ -144,6 +144,10 @@ TEST (AmpAdsr, StructuredRulesTable)
     const auto longDecay = levels (150, [] (int i) { return i < 60 ? 1.0f - 0.7f * (float) i / 60.0f : 0.3f; });
     // A linear decay from 1 to 0.6 over 8 frames.
     const auto shortDecay = levels (150, [] (int i) { return i < 8 ? 1.0f - 0.05f * (float) i : 0.6f; });
+    // Peaks at frame 3, then drifts down by 5 % over 40 frames (0.46 s).
+    const auto drift = levels (150, [] (int i) {
+        return i < 3 ? 0.1f + 0.3f * (float) i : std::max (0.95f, 1.0f - 0.05f * (float) (i - 3) / 40.0f);
+    });
 
     auto info = fit (startsHigh, held (10, 90, 1.0f, 1.0f));
     EXPECT_FLOAT_EQ (info.ampAttack, 0.003f);
@@ -161,6 +165,11 @@ TEST (AmpAdsr, StructuredRulesTable)
     EXPECT_LT (info.ampDecay, 0.3f);
     EXPECT_FLOAT_EQ (info.ampRelease, info.ampDecay);
     EXPECT_EQ (info.ampCurveKind, (std::array<int, 3> { 1, 1, 1 })); // too few points and too short to bend
+
+    // A shallow fall is timed too, not stepped down right after the attack.
+    info = fit (drift, held (60, 140, 0.95f, 1.0f));
+    EXPECT_NEAR (info.ampSustain, 0.95f, 1e-6);
+    EXPECT_NEAR (info.ampDecay, 0.46f, 0.1f);
 }
 
 TEST (AmpAdsr, ReleaseIsMeasuredFromTheReleaseFrame)
