@@ -35,6 +35,10 @@ double fallDb (const Cand& shape, double x)
     before it: a fall over a few windows reads later than it falls. */
 double windowedFallDb (const Cand& shape, double time, double window, double elapsed)
 {
+    if (elapsed <= 0.0)
+        return 0.0;
+    if (elapsed - window >= time)
+        return floorDb;
     constexpr int looks = 8;
     double power = 0.0;
     for (int k = 0; k < looks; ++k)

@@ -16,6 +16,7 @@ bool isHarmonicOf (double hz, double fundamental, double tolerance)
     const double n = (double) std::max (1L, std::lround (hz / fundamental));
     return std::abs (hz / (fundamental * n) - 1.0) < tolerance;
 }
+
 /** The highest sub-harmonic of the lowest note (down to a twelfth) on which
     every note lies within 1.2 % of a harmonic, loose enough for the tempered
     thirds of a chord; the lowest note itself when none does. */
