@@ -355,3 +355,21 @@ TEST (SampleImportStack, DetunedStackStartedInPhaseKeepsItsQuickAttack)
                 << note.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
         }
 }
+
+TEST (SampleImportStack, SpreadStackHoldsAndFadesLikeTheSource)
+{
+    // Seven saws spread over 30 cents from spread phases, swelling in over
+    // 0.4 s: their beat is slower than the swell and they line up once, a
+    // second in. The played pad holds and fades as the source does, not as a
+    // note decaying from that line-up. Its fall is set against the source's
+    // own release: the source's level at note-off is one moment of its beat.
+    const vesktest::TempFolder folder;
+    for (const auto& note : vesktest::sources::importFamilies())
+        if (note.family.startsWith ("unison pad"))
+        {
+            const auto s = vesktest::importAndPlay (note, folder.folder());
+            ASSERT_TRUE (s.imported) << s.message;
+            EXPECT_TRUE (vesktest::timeOnTarget (note.release, s.render.release))
+                << note.family << ": source release " << note.release << " s, render " << s.render.release << " s";
+        }
+}

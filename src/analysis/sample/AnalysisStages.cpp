@@ -15,6 +15,7 @@
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/SpectralPeaks.h"
 #include "analysis/sample/StereoImage.h"
+#include "analysis/sample/StackEnvelope.h"
 #include "analysis/sample/Unison.h"
 
 #include <cmath>
@@ -193,6 +194,11 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.unisonVoices = unison.voices;
     info.unisonInPhase = stackStartsInPhase (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds);
     info.brightMsegValid = false;
+    // Copies that start spread beat through the whole note: their level is
+    // read over the beats, not from the swell where they happen to line up.
+    if (! info.unisonInPhase)
+        readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
+                           stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices), info);
 }
 
 void resonanceStage (AnalysisContext& c, Info& info)

@@ -1,0 +1,115 @@
+#include "analysis/sample/StackEnvelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+/** Power summed over frames from..to - 1. */
+struct Energy
+{
+    std::vector<double> sum;   // sum[i] = power of the frames before i
+
+    explicit Energy (const std::vector<float>& rms) : sum (rms.size() + 1, 0.0)
+    {
+        for (size_t i = 0; i < rms.size(); ++i)
+            sum[i + 1] = sum[i] + (double) rms[i] * rms[i];
+    }
+
+    double over (int from, int to) const
+    {
+        from = std::clamp (from, 0, (int) sum.size() - 1);
+        to = std::clamp (to, from, (int) sum.size() - 1);
+        return sum[(size_t) to] - sum[(size_t) from];
+    }
+    double mean (int from, int to) const { return to > from ? over (from, to) / (to - from) : 0.0; }
+};
+
+float clampTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
+} // namespace
+
+double stackBeatSeconds (double f0, float detuneCents, int voices)
+{
+    if (! (f0 > 0.0) || voices < 2 || ! (detuneCents > 0.0f))
+        return 0.0;
+    const double step = 2.0 * detuneCents / (voices - 1);
+    return 1.0 / (f0 * (std::exp2 (step / 1200.0) - 1.0));
+}
+
+void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
+                        const Structure& structure, double beatSeconds, Info& info)
+{
+    if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
+        return;
+    const int frames = (int) rms.size();
+    first = std::clamp (first, 0, frames - 1);
+    last = std::clamp (last, first, frames - 1);
+    const float top = *std::max_element (rms.begin() + first, rms.begin() + last + 1);
+    // Averaging over the beats needs the note to beat at least once.
+    if (! (top > 1.0e-9f) || (last - first) * (double) hopSeconds < beatSeconds)
+        return;
+    const Energy energy (rms);
+
+    // A slow swell starts well before the frame where the onset is read.
+    int start = 0;
+    while (start < first && rms[(size_t) start] < 0.02f * top)
+        ++start;
+
+    // The attack ends where the held stretch begins, and the held stretch
+    // ends at the note-off; each decides the other, and a few rounds settle
+    // them. Without a note-off in the structure, the release is read on the
+    // fall itself: a linear fall stands at half the held level halfway
+    // through and at a tenth of it nine tenths through.
+    const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
+    const bool noteOffKnown = structure.found && structure.hasRelease;
+    int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
+    double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
+    double held = 0.0;
+    for (int round = 0; round < 4; ++round)
+    {
+        const int attackEnd = std::min (start + framesOf (attack), end - 1);
+        held = energy.mean (attackEnd, end);
+        if (! (held > 0.0))
+            return;
+        // Up to any point past its end, a linear rise of `attack` seconds
+        // falls short of the held energy by two thirds of its length.
+        const double shortfall = (end - start) * (double) hopSeconds - energy.over (start, end) * hopSeconds / held;
+        attack = std::clamp (1.5 * shortfall, (double) hopSeconds, 0.8 * (end - start) * hopSeconds);
+        if (noteOffKnown)
+        {
+            // A linear fall lets out a third of its length at the held level.
+            release = 3.0 * energy.over (end, frames) * hopSeconds / held;
+            continue;
+        }
+        const auto lastAbove = [&] (double share) {
+            int frame = attackEnd;
+            for (int i = attackEnd; i < frames; ++i)
+                if (rms[(size_t) i] * rms[(size_t) i] >= share * share * held)
+                    frame = i;
+            return frame;
+        };
+        const int halfway = lastAbove (0.5), tenth = lastAbove (0.1);
+        release = (tenth - halfway) * (double) hopSeconds / 0.4;
+        end = std::clamp (halfway - framesOf (0.5 * release), attackEnd + 1, frames);
+    }
+    info.ampAttack = clampTime (attack);
+    info.ampAttackFromTransient = false;
+
+    // A stack held long enough to beat twice shows a fall as a quieter
+    // last beat than its first; a shorter one holds.
+    const int attackEnd = std::min (start + framesOf (attack), end - 1);
+    const int beat = framesOf (beatSeconds);
+    float sustain = 1.0f;
+    if (end - attackEnd >= 2 * beat)
+        sustain = (float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat)));
+    info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
+    info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime ((end - beat - attackEnd) * (double) hopSeconds);
+    info.ampHold = 0.0f;
+
+    info.ampRelease = clampTime (release);
+    info.ampCurveKind = { 1, 1, 1 };
+    info.ampCurveBend = { 0.0f, 0.0f, 0.0f };
+}
+} // namespace VeskSampleImport
