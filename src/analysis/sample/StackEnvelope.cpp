@@ -67,6 +67,7 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
     double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
     double held = 0.0;
+    bool fallHeard = noteOffKnown && end < frames;
     for (int round = 0; round < 4; ++round)
     {
         const int attackEnd = std::min (start + framesOf (attack), end - 1);
@@ -91,11 +92,19 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
             return frame;
         };
         const int halfway = lastAbove (0.5), tenth = lastAbove (0.1);
+        fallHeard = tenth < frames - 1 && tenth > halfway;
         release = (tenth - halfway) * (double) hopSeconds / 0.4;
         end = std::clamp (halfway - framesOf (0.5 * release), attackEnd + 1, frames);
     }
-    info.ampAttack = clampTime (attack);
-    info.ampAttackFromTransient = false;
+    // A rise within a few frames is finer than frames can tell: the reading
+    // on the samples stands.
+    if (attack >= 3.0 * hopSeconds)
+    {
+        info.ampAttack = clampTime (attack);
+        info.ampAttackFromTransient = false;
+        info.ampCurveKind[0] = 1;
+        info.ampCurveBend[0] = 0.0f;
+    }
 
     // A stack held long enough to beat twice shows a fall as a quieter
     // last beat than its first; a shorter one holds.
@@ -107,9 +116,14 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
     info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
     info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime ((end - beat - attackEnd) * (double) hopSeconds);
     info.ampHold = 0.0f;
+    info.ampCurveKind[1] = 1;
+    info.ampCurveBend[1] = 0.0f;
 
+    // A note that stops at the end of the file keeps the release read before.
+    if (! fallHeard)
+        return;
     info.ampRelease = clampTime (release);
-    info.ampCurveKind = { 1, 1, 1 };
-    info.ampCurveBend = { 0.0f, 0.0f, 0.0f };
+    info.ampCurveKind[2] = 1;
+    info.ampCurveBend[2] = 0.0f;
 }
 } // namespace VeskSampleImport
