@@ -186,7 +186,16 @@ void unisonStage (AnalysisContext& c, Info& info)
     if (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found)
         return;
     const double b = info.inharmonic ? info.inharmonicityB : 0.0;
-    const auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
+    auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
+    // A window where a slow beat cancels some of the copies may not show
+    // them all; they sound through the whole note, so other moments of it
+    // are asked too.
+    for (const int third : { 1, 2 })
+        if (! unison.found && c.activeEnd > c.activeStart)
+        {
+            const int frame = c.activeStart + third * (c.activeEnd - c.activeStart) / 3;
+            unison = estimateUnison (c.mono, frame * c.hop + c.frameSize / 2, c.sampleRate, info.fundamentalHz, b);
+        }
     if (! unison.found)
         return;
     info.unisonFound = true;

@@ -28,6 +28,67 @@ struct Energy
 };
 
 float clampTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
+
+/** Where a beating note's level, in dB against `held` (a power), stops
+    holding and starts to fall, and how steeply it falls (dB a second): the
+    held line and the falling line that fit the frames from `from` on best by
+    least squares (the held line ending at `knownNoteOff` when that is not
+    -1). The ripple of the beat averages out over the whole fall.
+    No fall when the file ends before the level is 20 dB down. */
+struct Fall
+{
+    int noteOff = -1;
+    double slopeDb = 0.0;
+};
+
+Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, float hopSeconds, int knownNoteOff)
+{
+    const double reference = std::sqrt (held);
+    int to = from;
+    for (int i = from; i < (int) rms.size(); ++i)
+        if (rms[(size_t) i] >= 0.003 * reference)
+            to = i + 1;
+    std::vector<double> db;
+    for (int i = from; i < to; ++i)
+        db.push_back (20.0 * std::log10 (std::max ((double) rms[(size_t) i], 1.0e-9) / reference));
+    const int n = (int) db.size();
+    Fall best;
+    double bestError = 1.0e300;
+    for (int k = 4; k <= n - 4; ++k)
+    {
+        if (knownNoteOff >= 0 && from + k != std::clamp (knownNoteOff, from + 4, from + n - 4))
+            continue;
+        double level = 0.0;
+        for (int i = 0; i < k; ++i)
+            level += db[(size_t) i];
+        level /= k;
+        double across = 0.0, spread = 0.0;
+        for (int i = k; i < n; ++i)
+        {
+            const double t = (i - k) * (double) hopSeconds;
+            across += (db[(size_t) i] - level) * t;
+            spread += t * t;
+        }
+        const double slope = spread > 0.0 ? across / spread : 0.0;
+        if (! (slope < 0.0))
+            continue;
+        double error = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const double model = i < k ? level : level + slope * (i - k) * (double) hopSeconds;
+            error += (db[(size_t) i] - model) * (db[(size_t) i] - model);
+        }
+        if (error < bestError)
+        {
+            bestError = error;
+            best = { from + k, slope };
+        }
+    }
+    // A fall the file cuts off before it is 20 dB down tells no release.
+    if (best.noteOff >= 0 && -best.slopeDb * (to - best.noteOff) * hopSeconds < 20.0)
+        return {};
+    return best;
+}
 } // namespace
 
 double stackBeatSeconds (double f0, float detuneCents, int voices)
@@ -59,15 +120,14 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
 
     // The attack ends where the held stretch begins, and the held stretch
     // ends at the note-off; each decides the other, and a few rounds settle
-    // them. Without a note-off in the structure, the release is read on the
-    // fall itself: a linear fall stands at half the held level halfway
-    // through and at a tenth of it nine tenths through.
+    // them. Without a note-off in the structure, the note-off and the
+    // release are read on the fall itself.
     const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
     const bool noteOffKnown = structure.found && structure.hasRelease;
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
     double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
     double held = 0.0;
-    bool fallHeard = noteOffKnown && end < frames;
+    bool fallHeard = false;
     for (int round = 0; round < 4; ++round)
     {
         const int attackEnd = std::min (start + framesOf (attack), end - 1);
@@ -78,23 +138,13 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
         // falls short of the held energy by two thirds of its length.
         const double shortfall = (end - start) * (double) hopSeconds - energy.over (start, end) * hopSeconds / held;
         attack = std::clamp (1.5 * shortfall, (double) hopSeconds, 0.8 * (end - start) * hopSeconds);
-        if (noteOffKnown)
-        {
-            // A linear fall lets out a third of its length at the held level.
-            release = 3.0 * energy.over (end, frames) * hopSeconds / held;
-            continue;
-        }
-        const auto lastAbove = [&] (double share) {
-            int frame = attackEnd;
-            for (int i = attackEnd; i < frames; ++i)
-                if (rms[(size_t) i] * rms[(size_t) i] >= share * share * held)
-                    frame = i;
-            return frame;
-        };
-        const int halfway = lastAbove (0.5), tenth = lastAbove (0.1);
-        fallHeard = tenth < frames - 1 && tenth > halfway;
-        release = (tenth - halfway) * (double) hopSeconds / 0.4;
-        end = std::clamp (halfway - framesOf (0.5 * release), attackEnd + 1, frames);
+        const auto fall = fitFallAfterHold (rms, attackEnd, held, hopSeconds, noteOffKnown ? end : -1);
+        fallHeard = fall.noteOff > 0;
+        if (! fallHeard)
+            break;
+        // A linear fall is 20 dB down nine tenths of the way.
+        release = -20.0 / fall.slopeDb / 0.9;
+        end = fall.noteOff;
     }
     // A rise within a few frames is finer than frames can tell: the reading
     // on the samples stands.
