@@ -157,17 +157,23 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
     }
 
     // A stack held long enough to beat twice shows a fall as a quieter
-    // last beat than its first; a shorter one holds.
+    // last beat than its first. A shorter one is compared half against
+    // half: a swell of the beat weighs on either, a fall only on the first.
+    // A fall too short to tell from the beat is left to the reading before.
     const int attackEnd = std::min (start + framesOf (attack), end - 1);
     const int beat = framesOf (beatSeconds);
-    float sustain = 1.0f;
+    const auto holdAt = [&info] (float sustain, double decaySeconds) {
+        info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
+        info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime (decaySeconds);
+        info.ampHold = 0.0f;
+        info.ampCurveKind[1] = 1;
+        info.ampCurveBend[1] = 0.0f;
+    };
     if (end - attackEnd >= 2 * beat)
-        sustain = (float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat)));
-    info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
-    info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime ((end - beat - attackEnd) * (double) hopSeconds);
-    info.ampHold = 0.0f;
-    info.ampCurveKind[1] = 1;
-    info.ampCurveBend[1] = 0.0f;
+        holdAt ((float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat))),
+                (end - beat - attackEnd) * (double) hopSeconds);
+    else if (const int middle = (attackEnd + end) / 2; energy.mean (middle, end) >= 0.708 * energy.mean (attackEnd, middle))
+        holdAt (1.0f, 0.0);
 
     // A note that stops at the end of the file keeps the release read before.
     if (! fallHeard)

@@ -70,3 +70,30 @@ TEST (StackEnvelope, SlowlyBeatingPadHoldsAndFadesWhateverItsPhases)
         EXPECT_NEAR (0.9 * info.ampRelease / release, 1.0, 0.25) << "phase set " << p << ": release " << info.ampRelease;
     }
 }
+
+TEST (StackEnvelope, StackFallingFasterThanItBeatsIsNoHeldPad)
+{
+    // Five saws spread over 24 cents, each from its own phase, struck and
+    // falling to 40 % within half a second: their beat takes over a second,
+    // and the fall is no beat to average away.
+    const vesktest::TempFolder folder;
+    std::vector<float> x ((size_t) (2.5 * rate), 0.0f);
+    for (int v = 0; v < 5; ++v)
+    {
+        const auto voice = saw (hz * std::exp2 (6.0 * (v - 2) / 1200.0), 2.6, rate, 0.2f);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += voice[i + (size_t) (v * 97)];
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] *= (float) (std::min (t / 0.005, 1.0) * (0.4 + 0.6 * std::pow (10.0, -3.0 * t / 0.8))
+                         * (t < 2.0 ? 1.0 : std::pow (10.0, -(t - 2.0) / 0.2)));
+    }
+    const auto file = folder.file ("struck.wav");
+    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+    std::vector<float> cycleA (4096), cycleB (4096);
+    const auto info = loadSample (file, cycleA.data(), cycleB.data());
+    ASSERT_TRUE (info.unisonFound);
+    EXPECT_LT (info.ampSustain, 0.94f);
+}
