@@ -29,17 +29,19 @@ struct Energy
 
 float clampTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
 
-/** Where a beating note's level, in dB against `held` (a power), stops
-    holding and starts to fall, and how steeply it falls (dB a second): the
-    held line and the falling line that fit the frames from `from` on best by
-    least squares (the held line ending at `knownNoteOff` when that is not
-    -1). The ripple of the beat averages out over the whole fall.
-    No fall when the file ends before the level is 20 dB down. */
+/** The frame a note stops holding at, and how steeply it falls then. */
 struct Fall
 {
     int noteOff = -1;
-    double slopeDb = 0.0;
+    double slopeDb = 0.0;   // dB a second
 };
+
+/** Where a beating note's level, in dB against `held` (a power), stops
+    holding and starts to fall: the held line and the falling line that fit
+    the frames from `from` on best by least squares (the held line ending at
+    `knownNoteOff` when that is not -1). The ripple of the beat averages out
+    over the whole fall. No fall when the file ends before the level is
+    20 dB down. */
 
 Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, float hopSeconds, int knownNoteOff)
 {
@@ -120,18 +122,17 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
 
     // The attack ends where the held stretch begins, and the held stretch
     // ends at the note-off; each decides the other, and a few rounds settle
-    // them. Without a note-off in the structure, the note-off and the
-    // release are read on the fall itself.
+    // them. The release is read on the fall after the note-off, and so is
+    // the note-off itself when the structure holds none.
     const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
     const bool noteOffKnown = structure.found && structure.hasRelease;
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
     double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
-    double held = 0.0;
     bool fallHeard = false;
     for (int round = 0; round < 4; ++round)
     {
         const int attackEnd = std::min (start + framesOf (attack), end - 1);
-        held = energy.mean (attackEnd, end);
+        const double held = energy.mean (attackEnd, end);
         if (! (held > 0.0))
             return;
         // Up to any point past its end, a linear rise of `attack` seconds
