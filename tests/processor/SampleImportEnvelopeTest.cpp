@@ -355,3 +355,43 @@ TEST (SampleImportStack, DetunedStackStartedInPhaseKeepsItsQuickAttack)
                 << note.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
         }
 }
+
+TEST_F (SampleImportEnvelopeTest, SpreadStackHoldsAndFadesLikeTheSource)
+{
+    // Seven saws spread over 30 cents from spread phases, swelling in over
+    // 0.4 s: their beat is slower than the swell and they line up once, a
+    // second in. The played pad holds and fades as the source does, not as a
+    // note decaying from that line-up.
+    for (const auto& note : vesktest::sources::importFamilies())
+        if (note.family.startsWith ("unison pad"))
+        {
+            const auto file = folder.file ("pad.wav");
+            ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+            host.processor().setNonRealtime (true);
+            host.prepare (rate, 256);
+            VeskAudioProcessor::SampleImportOutcome outcome;
+            ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+            settle();
+            const auto start = host.samplesRendered();
+            const double held = note.heldSeconds();
+            host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), start);
+            host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + (juce::int64) std::llround (held * rate));
+            const auto audio = host.renderSeconds (held + note.tailSeconds()).audio;
+
+            const auto& x = note.channels.front();
+            const auto source = follow (x.data(), (int) x.size(), (int) std::llround (note.onset * rate), note.keyHz());
+            const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, note.keyHz());
+            // Of the energy the note holds, how much comes after its swell:
+            // a note that decays spends it early.
+            const double sourceLater = spanDb (source, 0.5, held) - spanDb (source, 0.0, held);
+            const double renderLater = spanDb (render, 0.5, held) - spanDb (render, 0.0, held);
+            EXPECT_NEAR (renderLater, sourceLater, 1.5)
+                << note.family << ": source " << sourceLater << " dB, render " << renderLater << " dB";
+            // The fall is set against the source's own release: its level at
+            // note-off is one moment of its beat.
+            const auto s = vesktest::importAndPlay (note, folder.folder());
+            ASSERT_TRUE (s.imported) << s.message;
+            EXPECT_TRUE (vesktest::timeOnTarget (note.release, s.render.release))
+                << note.family << ": source release " << note.release << " s, render " << s.render.release << " s";
+        }
+}

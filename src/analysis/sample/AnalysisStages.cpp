@@ -15,6 +15,7 @@
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/SpectralPeaks.h"
 #include "analysis/sample/StereoImage.h"
+#include "analysis/sample/StackEnvelope.h"
 #include "analysis/sample/Unison.h"
 
 #include <cmath>
@@ -189,7 +190,16 @@ void unisonStage (AnalysisContext& c, Info& info)
     if (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found)
         return;
     const double b = info.inharmonic ? info.inharmonicityB : 0.0;
-    const auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
+    auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
+    // A window where a slow beat cancels some of the copies may not show
+    // them all; they sound through the whole note, so other moments of it
+    // are asked too.
+    for (const int third : { 1, 2 })
+        if (! unison.found && c.activeEnd > c.activeStart)
+        {
+            const int frame = c.activeStart + third * (c.activeEnd - c.activeStart) / 3;
+            unison = estimateUnison (c.mono, frame * c.hop + c.frameSize / 2, c.sampleRate, info.fundamentalHz, b);
+        }
     if (! unison.found)
         return;
     info.unisonFound = true;
@@ -197,6 +207,11 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.unisonVoices = unison.voices;
     info.unisonInPhase = stackStartsInPhase (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds);
     info.brightMsegValid = false;
+    // Copies that start spread beat through the whole note: their level is
+    // read over the beats, not from the swell where they happen to line up.
+    if (! info.unisonInPhase)
+        readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
+                           stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices), info);
 }
 
 void resonanceStage (AnalysisContext& c, Info& info)

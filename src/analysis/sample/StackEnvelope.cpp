@@ -1,0 +1,186 @@
+#include "analysis/sample/StackEnvelope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+/** Power summed over frames from..to - 1. */
+struct Energy
+{
+    std::vector<double> sum;   // sum[i] = power of the frames before i
+
+    explicit Energy (const std::vector<float>& rms) : sum (rms.size() + 1, 0.0)
+    {
+        for (size_t i = 0; i < rms.size(); ++i)
+            sum[i + 1] = sum[i] + (double) rms[i] * rms[i];
+    }
+
+    double over (int from, int to) const
+    {
+        from = std::clamp (from, 0, (int) sum.size() - 1);
+        to = std::clamp (to, from, (int) sum.size() - 1);
+        return sum[(size_t) to] - sum[(size_t) from];
+    }
+    double mean (int from, int to) const { return to > from ? over (from, to) / (to - from) : 0.0; }
+};
+
+float clampTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
+
+/** The frame a note stops holding at, and how steeply it falls then. */
+struct Fall
+{
+    int noteOff = -1;
+    double slopeDb = 0.0;   // dB a second
+};
+
+/** Where a beating note's level, in dB against `held` (a power), stops
+    holding and starts to fall: the held line and the falling line that fit
+    the frames from `from` on best by least squares (the held line ending at
+    `knownNoteOff` when that is not -1). The ripple of the beat averages out
+    over the whole fall. No fall when the file ends before the level is
+    20 dB down. */
+
+Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, float hopSeconds, int knownNoteOff)
+{
+    const double reference = std::sqrt (held);
+    int to = from;
+    for (int i = from; i < (int) rms.size(); ++i)
+        if (rms[(size_t) i] >= 0.003 * reference)
+            to = i + 1;
+    std::vector<double> db;
+    for (int i = from; i < to; ++i)
+        db.push_back (20.0 * std::log10 (std::max ((double) rms[(size_t) i], 1.0e-9) / reference));
+    const int n = (int) db.size();
+    Fall best;
+    double bestError = 1.0e300;
+    for (int k = 4; k <= n - 4; ++k)
+    {
+        if (knownNoteOff >= 0 && from + k != std::clamp (knownNoteOff, from + 4, from + n - 4))
+            continue;
+        double level = 0.0;
+        for (int i = 0; i < k; ++i)
+            level += db[(size_t) i];
+        level /= k;
+        double across = 0.0, spread = 0.0;
+        for (int i = k; i < n; ++i)
+        {
+            const double t = (i - k) * (double) hopSeconds;
+            across += (db[(size_t) i] - level) * t;
+            spread += t * t;
+        }
+        const double slope = spread > 0.0 ? across / spread : 0.0;
+        if (! (slope < 0.0))
+            continue;
+        double error = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            const double model = i < k ? level : level + slope * (i - k) * (double) hopSeconds;
+            error += (db[(size_t) i] - model) * (db[(size_t) i] - model);
+        }
+        if (error < bestError)
+        {
+            bestError = error;
+            best = { from + k, slope };
+        }
+    }
+    // A fall the file cuts off before it is 20 dB down tells no release.
+    if (best.noteOff >= 0 && -best.slopeDb * (to - best.noteOff) * hopSeconds < 20.0)
+        return {};
+    return best;
+}
+} // namespace
+
+double stackBeatSeconds (double f0, float detuneCents, int voices)
+{
+    if (! (f0 > 0.0) || voices < 2 || ! (detuneCents > 0.0f))
+        return 0.0;
+    const double step = 2.0 * detuneCents / (voices - 1);
+    return 1.0 / (f0 * (std::exp2 (step / 1200.0) - 1.0));
+}
+
+void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
+                        const Structure& structure, double beatSeconds, Info& info)
+{
+    if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
+        return;
+    const int frames = (int) rms.size();
+    first = std::clamp (first, 0, frames - 1);
+    last = std::clamp (last, first, frames - 1);
+    const float top = *std::max_element (rms.begin() + first, rms.begin() + last + 1);
+    // Averaging over the beats needs the note to beat at least once.
+    if (! (top > 1.0e-9f) || (last - first) * (double) hopSeconds < beatSeconds)
+        return;
+    const Energy energy (rms);
+
+    // A slow swell starts well before the frame where the onset is read.
+    int start = 0;
+    while (start < first && rms[(size_t) start] < 0.02f * top)
+        ++start;
+
+    // The attack ends where the held stretch begins, and the held stretch
+    // ends at the note-off; each decides the other, and a few rounds settle
+    // them. The release is read on the fall after the note-off, and so is
+    // the note-off itself when the structure holds none.
+    const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
+    const bool noteOffKnown = structure.found && structure.hasRelease;
+    int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
+    double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
+    bool fallHeard = false;
+    for (int round = 0; round < 4; ++round)
+    {
+        const int attackEnd = std::min (start + framesOf (attack), end - 1);
+        const double held = energy.mean (attackEnd, end);
+        if (! (held > 0.0))
+            return;
+        // Up to any point past its end, a linear rise of `attack` seconds
+        // falls short of the held energy by two thirds of its length.
+        const double shortfall = (end - start) * (double) hopSeconds - energy.over (start, end) * hopSeconds / held;
+        attack = std::clamp (1.5 * shortfall, (double) hopSeconds, 0.8 * (end - start) * hopSeconds);
+        const auto fall = fitFallAfterHold (rms, attackEnd, held, hopSeconds, noteOffKnown ? end : -1);
+        fallHeard = fall.noteOff > 0;
+        if (! fallHeard)
+            break;
+        // A linear fall is 20 dB down nine tenths of the way.
+        release = -20.0 / fall.slopeDb / 0.9;
+        end = fall.noteOff;
+    }
+    // A rise within a few frames is finer than frames can tell: the reading
+    // on the samples stands.
+    if (attack >= 3.0 * hopSeconds)
+    {
+        info.ampAttack = clampTime (attack);
+        info.ampAttackFromTransient = false;
+        info.ampCurveKind[0] = 1;
+        info.ampCurveBend[0] = 0.0f;
+    }
+
+    // A stack held long enough to beat twice shows a fall as a quieter
+    // last beat than its first. A shorter one is compared half against
+    // half: a swell of the beat weighs on either, a fall only on the first.
+    // A fall too short to tell from the beat is left to the reading before.
+    const int attackEnd = std::min (start + framesOf (attack), end - 1);
+    const int beat = framesOf (beatSeconds);
+    const auto holdAt = [&info] (float sustain, double decaySeconds) {
+        info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
+        info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime (decaySeconds);
+        info.ampHold = 0.0f;
+        info.ampCurveKind[1] = 1;
+        info.ampCurveBend[1] = 0.0f;
+    };
+    if (end - attackEnd >= 2 * beat)
+        holdAt ((float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat))),
+                (end - beat - attackEnd) * (double) hopSeconds);
+    else if (const int middle = (attackEnd + end) / 2; energy.mean (middle, end) >= 0.708 * energy.mean (attackEnd, middle))
+        holdAt (1.0f, 0.0);
+
+    // A note that stops at the end of the file keeps the release read before.
+    if (! fallHeard)
+        return;
+    info.ampRelease = clampTime (release);
+    info.ampCurveKind[2] = 1;
+    info.ampCurveBend[2] = 0.0f;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "analysis/sample/NoteStructure.h"
+#include "analysis/sample/SampleInfo.h"
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The seconds over which a stack of `voices` copies spread evenly across
+    +-`detuneCents` around `f0` beats once: neighbouring copies drift a whole
+    period apart. 0 when there is no stack to beat. */
+double stackBeatSeconds (double f0, float detuneCents, int voices);
+
+/** Reads the amplifier envelope of a stack whose copies start spread, on its
+    level averaged over the beats rather than frame by frame: where its copies
+    happen to line up its level swells far above the held level, and where
+    they cancel it dips, and neither is the note's peak or its decay. The held
+    level is the mean power over the held stretch, the attack the linear rise
+    that falls as far short of it in energy, and the note-off and release come
+    from a held line and a falling line in decibels fitted to the whole fall.
+    A level that holds over the beats gets full sustain; one that falls
+    faster than the stack beats keeps the reading made before, as do a quick
+    attack and a release the file ends before. Nothing is read from a note
+    too short to beat once. `rms` holds one level a frame, `first`..`last`
+    the sounding frames. Writes the `amp...` fields of `info`. */
+void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
+                        const Structure& structure, double beatSeconds, Info& info);
+} // namespace VeskSampleImport

@@ -1,0 +1,99 @@
+// The amplifier envelope of a slowly beating unison stack, read through the
+// whole analysis: how its copies happen to start decides where they line up
+// and where they cancel, never whether the note holds or how it fades.
+#include "analysis/sample/SampleFiles.h"
+
+#include "analysis/sample/LoadSample.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+using namespace VeskSampleImport;
+using namespace vesktest::samples;
+
+namespace
+{
+constexpr double rate = 48000.0, hz = 220.0, lead = 0.1, attack = 0.4, held = 1.6, release = 0.6;
+
+/** Seven saws spread over 30 cents, voice v from `phases[v]` (of a period)
+    on, under a soft low-pass: a 0.4 s swell, held to 1.6 s, then falling
+    20 dB every 0.6 s. */
+std::vector<float> pad (const std::array<double, 7>& phases)
+{
+    const double seconds = held + 2.5 * release + 0.15;
+    const auto length = (size_t) std::lround (seconds * rate);
+    std::vector<float> x (length, 0.0f);
+    for (int v = 0; v < 7; ++v)
+    {
+        const double voiceHz = hz * std::exp2 ((-15.0 + 5.0 * v) / 1200.0);
+        const auto voice = saw (voiceHz, seconds + 0.01, rate, 0.2f);
+        const auto shift = (size_t) std::lround (phases[(size_t) v] * rate / voiceHz);
+        for (size_t i = 0; i < length; ++i)
+            x[i] += voice[i + shift];
+    }
+    x = sweepFilter (x, rate, 0, false, [] (double) { return 3000.0; });
+    float peak = 0.0f;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] *= (float) (t < held ? std::min (t / attack, 1.0) : std::pow (10.0, -(t - held) / release));
+        peak = std::max (peak, std::abs (x[i]));
+    }
+    std::vector<float> out ((size_t) std::lround (lead * rate), 0.0f);
+    for (auto v : x)
+        out.push_back (v * 0.5f / peak);
+    return out;
+}
+} // namespace
+
+TEST (StackEnvelope, SlowlyBeatingPadHoldsAndFadesWhateverItsPhases)
+{
+    const vesktest::TempFolder folder;
+    const std::array<std::array<double, 7>, 4> phaseSets { {
+        { 0.0, 0.37, 0.74, 0.11, 0.48, 0.85, 0.22 },        // lined up a second in
+        { 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0 },              // lined up at the start and at the note-off
+        { 0.0, 1 / 14.0, 2 / 14.0, 3 / 14.0, 4 / 14.0, 5 / 14.0, 6 / 14.0 }, // lined up just before the note-off
+        { 0.62, 0.05, 0.91, 0.33, 0.77, 0.18, 0.49 },       // never quite lined up
+    } };
+    for (size_t p = 0; p < phaseSets.size(); ++p)
+    {
+        const auto file = folder.file ("pad.wav");
+        ASSERT_TRUE (writeAudio (file, { pad (phaseSets[p]) }, rate, 32));
+        std::vector<float> cycleA (4096), cycleB (4096);
+        const auto info = loadSample (file, cycleA.data(), cycleB.data());
+        ASSERT_TRUE (info.unisonFound) << "phase set " << p;
+        EXPECT_GE (info.ampSustain, 0.9f) << "phase set " << p << ": decay " << info.ampDecay;
+        // The envelope's linear fall is 20 dB down nine tenths of the way.
+        EXPECT_NEAR (0.9 * info.ampRelease / release, 1.0, 0.25) << "phase set " << p << ": release " << info.ampRelease;
+    }
+}
+
+TEST (StackEnvelope, StackFallingFasterThanItBeatsIsNoHeldPad)
+{
+    // Five saws spread over 24 cents, each from its own phase, struck and
+    // falling to 40 % within half a second: their beat takes over a second,
+    // and the fall is no beat to average away.
+    const vesktest::TempFolder folder;
+    std::vector<float> x ((size_t) (2.5 * rate), 0.0f);
+    for (int v = 0; v < 5; ++v)
+    {
+        const auto voice = saw (hz * std::exp2 (6.0 * (v - 2) / 1200.0), 2.6, rate, 0.2f);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += voice[i + (size_t) (v * 97)];
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] *= (float) (std::min (t / 0.005, 1.0) * (0.4 + 0.6 * std::pow (10.0, -3.0 * t / 0.8))
+                         * (t < 2.0 ? 1.0 : std::pow (10.0, -(t - 2.0) / 0.2)));
+    }
+    const auto file = folder.file ("struck.wav");
+    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+    std::vector<float> cycleA (4096), cycleB (4096);
+    const auto info = loadSample (file, cycleA.data(), cycleB.data());
+    ASSERT_TRUE (info.unisonFound);
+    EXPECT_LT (info.ampSustain, 0.94f);
+}
