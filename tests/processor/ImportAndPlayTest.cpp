@@ -44,7 +44,6 @@ bool played (const ImportStanding& s)
 // measured: a listed figure that reaches its target fails until it is taken
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
-    "plucked bass/pitch",
     "plucked bass/attack",
     "plucked bass/decay",
     "plucked bass/release",
@@ -66,9 +65,7 @@ const std::set<std::string> openFigures {
     "chord/centroid",
     "breathy tone/centroid",
     "struck decay/attack",
-    "plucked bass @0/pitch",
     "plucked bass @0/attack",
-    "plucked bass @0/release",
     "plucked bass @0/centroid",
     "bright lead @0/decay",
     "organ @0/attack",
