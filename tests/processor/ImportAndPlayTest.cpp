@@ -45,8 +45,6 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "plucked bass/attack",
-    "plucked bass/decay",
-    "plucked bass/release",
     "bright lead/decay",
     "bright lead/centroid",
     "organ/attack",
