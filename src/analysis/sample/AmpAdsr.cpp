@@ -257,10 +257,7 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     the level misses the quiet part of an exponential tail. */
 void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
 {
-    // The level held is read up to the release frame: a plucked note's level
-    // goes on sagging after its plateau ends, and a held level read earlier
-    // would take that sag for the start of the release.
-    const long long heldTo = std::max ((long long) st.sustainEnd * hop + frameSize / 2, (long long) st.releaseStart * hop);
+    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
     const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
                                          heldTo - std::llround (0.3 * level.sampleRate()));
     const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
