@@ -1,9 +1,11 @@
 // Importing a note and playing the patch back at the note's key: the render
 // sits at the source's pitch (its own tuning, the centre of a vibrato or of a
-// detuned stack, the fundamental of a low note) and carries its vibrato.
+// detuned stack, the fundamental of a low note, a bass under a filter that
+// closes after the pluck) and carries its vibrato.
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportSources.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
 #include "support/TestHost.h"
@@ -283,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P (
         PitchCase { "subSine55", 55.0, [] { return tone (55.0, sineOnly, steady, held); } },
         PitchCase { "pluckedSaw55", 55.0, [] { return tone (55.0, sawHarmonic, steady, plucked); } },
         PitchCase { "pluckedSquare41", 41.2, [] { return tone (41.2, squareHarmonic, steady, plucked); } },
+        PitchCase { "pluckedBassUnderClosingFilter", 65.41,
+                    [] { return vesktest::sources::familyNote ("plucked bass").channels.front(); } },
         PitchCase { "bowedLateVibrato", 330.0,
                     [] { return tone (330.0, sawHarmonic, vibrato (6.0, 16.0, 0.3), held, colourWith (6.0, 0.3)); }, 6.0,
                     16.0, 0.3 },

@@ -322,6 +322,14 @@ std::vector<SourceNote> importFamilies()
     return notes;
 }
 
+SourceNote familyNote (const juce::String& family)
+{
+    for (const auto& f : families())
+        if (f.recipe.family == family)
+            return finish (f.recipe, f.body (f.recipe), f.recipe.lead);
+    return {};
+}
+
 SourceNote threeSecondNote()
 {
     Recipe r { "3 s saw", 57, 0.0, 2.475, envelope (0.01, 0.0, 1.0, 0.15) };

@@ -39,6 +39,10 @@ struct SourceNote
     the file's first sample (its name ending in " @0"). */
 std::vector<SourceNote> importFamilies();
 
+/** The note of one family (as named in importFamilies, after its silence);
+    an empty note when there is no such family. */
+SourceNote familyNote (const juce::String& family);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

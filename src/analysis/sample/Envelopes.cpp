@@ -63,13 +63,15 @@ double binPower (const vesktable::Complex& bin) noexcept
 void measureBands (const std::vector<vesktable::Complex>& spectrum, const BandBins& bins, Envelopes& env)
 {
     const size_t first = env.bandDb.size();
-    for (int b = 0; b < env.bandCount; ++b)
-    {
+    const auto powerDb = [&spectrum] (const std::vector<BandBins::Bin>& band) {
         double sum = 0.0;
-        for (const auto& bin : bins.bands[(size_t) b])
+        for (const auto& bin : band)
             sum += bin.weight * binPower (spectrum[(size_t) bin.k]);
-        env.bandDb.push_back ((float) (10.0 * std::log10 (sum + 1.0e-12)));
-    }
+        return (float) (10.0 * std::log10 (sum + 1.0e-12));
+    };
+    for (int b = 0; b < env.bandCount; ++b)
+        env.bandDb.push_back (powerDb (bins.bands[(size_t) b]));
+    env.belowBandsDb.push_back (powerDb (bins.below));
     env.brightHz.push_back (bandBrightness (env.bandDb.data() + first, env.bandCenterHz));
 }
 
@@ -99,19 +101,21 @@ BandBins::BandBins (const Envelopes& env)
 {
     const int n = env.fftSize;
     const double width = env.sampleRate / n;
-    bands.resize ((size_t) env.bandCount);
-    for (int b = 0; b < env.bandCount; ++b)
-    {
-        const double lo = 90.0 * std::pow (2.0, b / 3.0), hi = 90.0 * std::pow (2.0, (b + 1) / 3.0);
+    const auto binsBetween = [n, width] (double lo, double hi) {
+        std::vector<Bin> band;
         const int kLo = std::max (1, (int) std::floor (lo / width - 0.5));
         const int kHi = std::min ((int) std::ceil (hi / width + 0.5), n / 2 - 1);
         for (int k = kLo; k <= kHi; ++k)
         {
             const double overlap = std::min ((k + 0.5) * width, hi) - std::max ((k - 0.5) * width, lo);
             if (overlap > 0.0)
-                bands[(size_t) b].push_back ({ k, overlap / width });
+                band.push_back ({ k, overlap / width });
         }
-    }
+        return band;
+    };
+    for (int b = 0; b < env.bandCount; ++b)
+        bands.push_back (binsBetween (90.0 * std::pow (2.0, b / 3.0), 90.0 * std::pow (2.0, (b + 1) / 3.0)));
+    below = binsBetween (20.0, 90.0);
 }
 
 float bandBrightness (const float* bandDb, const std::vector<float>& bandCenterHz)

@@ -20,6 +20,7 @@ struct Envelopes
     int bandCount = 0;
     std::vector<float> bandCenterHz;  // third-octave bands from 90 Hz to 0.4 x the sample rate
     std::vector<float> bandDb;        // frame-major
+    std::vector<float> belowBandsDb;  // power from 20 Hz up to the first band, one per frame
 
     int frameCount() const noexcept { return (int) rms.size(); }
     /** Seconds from the start of the signal to the centre of frame i. */
@@ -40,6 +41,8 @@ struct BandBins
         double weight;
     };
     std::vector<std::vector<Bin>> bands;
+    /** The bins from 20 Hz up to the first band, where a low note's fundamental lies. */
+    std::vector<Bin> below;
 
     explicit BandBins (const Envelopes& env);
 };

@@ -177,6 +177,12 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     info.filterAttack = straightAttack (curve, activeStart, bN, c.hopSeconds, info.filterAttack);
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
     info.filterEnvValid = true;
+    // The cutoff is followed up to the note-off only: a filter held open
+    // there is not heard to close as the note fades, so it closes no sooner
+    // than the level does (a quick close would darken, and with resonance
+    // swell, the note's tail).
+    if (info.filterSustain > 0.0f)
+        info.filterRelease = std::max (info.filterRelease, info.ampRelease);
 
     if (! filter.found || ! (filter.lowpassOk || filter.moving))
         return;

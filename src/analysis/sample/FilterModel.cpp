@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VeskSampleImport
 {
@@ -111,6 +112,45 @@ struct CandidateFit
     std::vector<int> path;
     std::vector<double> body;
 };
+
+/** Where the power below the bands is taken to lie. */
+constexpr double belowBandsHz = 50.0;
+
+/** The body level of the power below the bands, where a low note's
+    fundamental lies: the median over the frames that hear it of its level
+    with the frame's gain and the filter's effect taken out (the gain is what
+    the fit leaves over the frame's bands). NaN when no frame hears it. */
+double belowBandsBody (const Envelopes& env, const Values& x, const std::vector<int>& frames, const CandidateFit& fit,
+                       int candidate, const std::vector<double>& grid, double sampleRate)
+{
+    if ((int) env.belowBandsDb.size() < env.frameCount() || fit.path.size() != frames.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> levels;
+    for (int j = 0; j < x.frames; ++j)
+    {
+        const double cutoff = grid[(size_t) fit.path[(size_t) j]];
+        double gain = 0.0, loudest = -1.0e300;
+        int count = 0;
+        for (int b = 0; b < x.bands; ++b)
+        {
+            loudest = std::max (loudest, x.at (j, b));
+            if (x.ok (j, b))
+            {
+                gain += x.at (j, b) - fit.body[(size_t) b]
+                        - filterTemplateDb (candidate, env.bandCenterHz[(size_t) b], cutoff, fit.resonance, sampleRate);
+                ++count;
+            }
+        }
+        const double level = env.belowBandsDb[(size_t) frames[(size_t) j]];
+        if (count > 0 && level >= loudest - 50.0)
+            levels.push_back (level - gain / count
+                              - filterTemplateDb (candidate, belowBandsHz, cutoff, fit.resonance, sampleRate));
+    }
+    if (levels.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    return levels[levels.size() / 2];
+}
 
 /** One candidate at one resonance: alternate a smooth cutoff path (Viterbi
     over the grid), per-frame gains and a fixed body, eight times. */
@@ -434,11 +474,16 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     for (int b = 0; b < env.bandCount; ++b)
         if (heard[(size_t) b])
             bodyPower += std::pow (10.0, body[(size_t) b] / 10.0);
-    bodyPower = std::max (bodyPower, 1.0e-30);
+    const double below = belowBandsBody (env, values, frames, best[(size_t) chosen], chosen, grid, sampleRate);
+    const double belowPower = std::isfinite (below) ? std::pow (10.0, below / 10.0) : 0.0;
+    bodyPower = std::max (bodyPower + belowPower, 1.0e-30);
     fit.levelComp.resize ((size_t) envelopeFrames);
     for (int e = 0; e < envelopeFrames; ++e)
     {
-        double power = 0.0;
+        double power = belowPower > 0.0 ? std::pow (10.0, (filterTemplateDb (chosen, belowBandsHz, fit.cutoffCurve[(size_t) e],
+                                                                              fit.resonance, sampleRate)
+                                                           + below) / 10.0)
+                                        : 0.0;
         for (int b = 0; b < env.bandCount; ++b)
             if (heard[(size_t) b])
                 power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],

@@ -170,6 +170,17 @@ std::vector<int> heldStretchCentres (int centre, int first, int last, double f0)
     return centres;
 }
 
+int cutoffSettledFrame (const std::vector<float>& cutoffHz, int first, int last)
+{
+    if (first < 0 || last < first || last >= (int) cutoffHz.size() || ! (cutoffHz[(size_t) last] > 0.0f))
+        return first;
+    const float settled = cutoffHz[(size_t) last];
+    int frame = last;
+    while (frame > first && std::abs (cutoffHz[(size_t) frame - 1] / settled - 1.0f) <= 0.1f)
+        --frame;
+    return frame;
+}
+
 double vibratoCentreCents (const std::vector<float>& cents, float stepSeconds)
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();

@@ -26,6 +26,11 @@ int pitchStretchLength (double f0) noexcept;
     `centre` when not one fits. */
 std::vector<int> heldStretchCentres (int centre, int first, int last, double f0);
 
+/** The first frame from `first` to `last` (inclusive) from which a cutoff
+    curve (Hz per frame) stays within 10 % of its value at `last`; `first`
+    when the curve does not reach `last`. */
+int cutoffSettledFrame (const std::vector<float>& cutoffHz, int first, int last);
+
 /** The centre, in cents, of a pitch track (values `stepSeconds` apart, 0
     where the pitch was unsure) that carries a vibrato: its mean over the
     whole vibrato cycles in the middle of the track, so that no part cycle

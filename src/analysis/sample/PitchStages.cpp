@@ -98,13 +98,24 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     // own tuning is the settled pitch; a short hold too, since a filter still
     // closing after a pluck pulls the partials flat near the onset.
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
-    const int last = sampleOf (s.sustainEnd);
+    int last = sampleOf (s.sustainEnd);
     int first = sampleOf (s.sustainStart);
     // A glide that is still settling when the hold ends is measured on the
     // hold's last stretch, its most settled part, not at the analysis frame.
     if (info.pitchEnvValid)
         first = std::clamp (c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate), first,
                             std::max (first, last - pitchStretchLength (info.fundamentalHz)));
+    // A filter still moving over the hold turns its partials' phases and so
+    // pulls them off pitch (flat while a low-pass closes): the pitch is taken
+    // where the cutoff has settled, up to the note's release, since the
+    // level may well go on falling after a pluck while the key is held.
+    if (c.filterModel.moving)
+    {
+        const int end = s.hasRelease ? std::max (s.sustainEnd, s.releaseStart - 1) : s.sustainEnd;
+        last = sampleOf (end);
+        first = std::clamp (sampleOf (cutoffSettledFrame (c.filterModel.cutoffCurve, s.sustainStart, end)), first,
+                            std::max (first, last - pitchStretchLength (info.fundamentalHz)));
+    }
     const auto centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
     info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
 }

@@ -143,3 +143,17 @@ TEST (FilterEnvelope, NoiseFromAFileUsesTheCentroidTrack)
     EXPECT_GT (info.filterEnvAmount, 0.2f);
     EXPECT_LT (info.filterEnvBase, normalisedLogCutoff (1.6f * 6000.0f));
 }
+
+TEST (FilterEnvelope, FilterHeldOpenAtNoteOffClosesNoSoonerThanTheLevel)
+{
+    // The rise holds open to the note-off; the stage sees no cutoff after it.
+    auto c = centroidNote (1000.0f, 4000.0f);
+    c.structure.found = c.structure.hasRelease = true;
+    c.structure.releaseStart = 150;
+    Info info;
+    info.ampRelease = 0.6f;
+    fitFilterEnvelope (c, info);
+    ASSERT_TRUE (info.filterEnvValid);
+    ASSERT_GT (info.filterSustain, 0.9f);
+    EXPECT_GE (info.filterRelease, info.ampRelease);
+}

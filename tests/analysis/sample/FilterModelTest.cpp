@@ -162,3 +162,26 @@ TEST (FilterModel, ColourSpreadIsSmallAboveEveryBandAndLargeInTheirMiddle)
     fit.fourPole = 1;
     EXPECT_GT (filterResponseSpread (fit, env.bandCenterHz, 1, rate), middle);
 }
+
+TEST (FilterModel, LevelTakenByAClosingLowPassIsTheLevelTheNoteLoses)
+{
+    // A low held saw at a steady level under a low-pass that closes after the
+    // pluck: every change of its level is the filter's. Its fundamental, below
+    // the bands, carries most of the level and passes; the fitted cutoff near
+    // the next harmonics leaves a dB or two.
+    for (const double hz : { 41.2, 55.0, 65.41 })
+    {
+        const auto x = sweepFilter (saw (hz, 1.5, rate, 0.5f), rate, 0, true,
+                                    [] (double t) { return 250.0 + 2500.0 * std::exp (-t / 0.12); });
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        ASSERT_TRUE (fit.moving) << hz;
+        const auto frameAt = [&env] (double seconds) {
+            return (size_t) std::lround ((seconds * rate - env.fftSize / 2) / env.hop);
+        };
+        const size_t early = frameAt (0.05), late = frameAt (1.2);
+        const double lost = 20.0 * std::log10 (env.rms[late] / env.rms[early]);
+        const double taken = 10.0 * std::log10 (fit.levelComp[late] / fit.levelComp[early]);
+        EXPECT_NEAR (taken, lost, 3.0) << hz << " Hz";
+    }
+}
