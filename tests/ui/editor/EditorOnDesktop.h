@@ -41,6 +41,10 @@ struct EditorOnDesktop : PanelRig
             panel().timerCallback();
     }
 
+    /** Parameter changes reach the state tree, and so the undo history, when the
+        parameter state flushes them (on its own timer; a copy of the state flushes too). */
+    void flushParameters() { processor().getParameterState().copyState(); }
+
     juce::UndoManager& undo() { return processor().getUndoManager(); }
     int undoSteps() { return undo().getUndoDescriptions().size(); }
 
