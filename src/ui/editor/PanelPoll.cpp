@@ -41,7 +41,7 @@ void VeskEditorContent::timerCallback()
     followEditorWindowOpen();
 }
 
-void VeskEditorContent::mouseMove (const juce::MouseEvent&) { updateAssignHoverPreview(); }
+void VeskEditorContent::mouseMove (const juce::MouseEvent& e) { updateAssignHoverPreview (e.getPosition()); }
 
 void VeskEditorContent::mouseExit (const juce::MouseEvent&)
 {
@@ -49,9 +49,8 @@ void VeskEditorContent::mouseExit (const juce::MouseEvent&)
     pendingHoverLfo = pendingHoverFilter = -1;
 }
 
-void VeskEditorContent::updateAssignHoverPreview()
+void VeskEditorContent::updateAssignHoverPreview (juce::Point<int> p)
 {
-    const auto p = getMouseXYRelative();
     const auto under = [p] (const auto& dots) {
         for (size_t k = 0; k < dots.size(); ++k)
             if (dots[k].getWidth() > 0 && dots[k].getHeight() > 0 && dots[k].expanded (3).contains (p))

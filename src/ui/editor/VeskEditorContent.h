@@ -721,7 +721,9 @@ public:
     void showSettingsMenu();
     // help text
     void setupHelpText();
-    void updateAssignHoverPreview();
+    /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it
+        as the poll's pending dwell previews. */
+    void updateAssignHoverPreview (juce::Point<int> mouse);
     // update check
     void showUpdateDialog();
     juce::String updateLatestKnown() const;
