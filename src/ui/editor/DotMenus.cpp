@@ -133,6 +133,9 @@ void VeskEditorContent::playSlotMenuPicked (int slot, int itemId)
             processor.playSlotCapture (slot, &undo);
             repaint (playSlotStripRect);
             break;
+        case 2:
+            startPlaySlotRename (slot);
+            break;
         case 3:
         {
             const auto& stored = processor.getPlaySlotBank().slots[(size_t) VeskPlay::SlotBank::clampSlot (slot)];
@@ -157,6 +160,29 @@ void VeskEditorContent::playSlotMenuPicked (int slot, int itemId)
         default:
             break;
     }
+}
+
+void VeskEditorContent::startPlaySlotRename (int slot)
+{
+    const int s = VeskPlay::SlotBank::clampSlot (slot);
+    playRenameSlot = s;
+    playRenameEditor.setText (processor.getPlaySlotBank().slots[(size_t) s].name, juce::dontSendNotification);
+    const auto square = playSlotRect[(size_t) s];
+    playRenameEditor.setBounds (square.getX() - 24, square.getY() - 4, juce::jmax (0, square.getWidth() + 48),
+                                juce::jmax (0, square.getHeight() + 8));
+    playRenameEditor.onEditorHide = [this] {
+        if (playRenameSlot >= 0)
+        {
+            processor.setPendingUndoName ("Rename PLAY slot " + juce::String (playRenameSlot + 1), true);
+            processor.playSlotRename (playRenameSlot, playRenameEditor.getText(), &processor.getUndoManager());
+        }
+        playRenameEditor.setVisible (false);
+        playRenameSlot = -1;
+        repaint (playSlotStripRect);
+    };
+    addAndMakeVisible (playRenameEditor);
+    playRenameEditor.toFront (false);
+    playRenameEditor.showEditor();
 }
 
 void VeskEditorContent::refreshAfterUndoRedo()

@@ -545,6 +545,8 @@ public:
     void modDotMenuPicked (int slot, int itemId);
     void filterDotMenuPicked (int filter, int itemId);
     void playSlotMenuPicked (int slot, int itemId);
+    /** Opens the inline editor over a PLAY slot's square; closing it renames the slot. */
+    void startPlaySlotRename (int slot);
     /** Brings the modulation and filter part of the panel in step after an
         undo, a redo or an edit that rewrote the modulation structure. */
     void refreshAfterUndoRedo();
@@ -747,6 +749,7 @@ public:
     int filterRouteShown = 0;        // 0 SERIAL, 1 PARALLEL, as last applied
     int filterClipboard = -1;       // filter whose settings the dot menu copied, -1 none
     int modSlotClipboard = -1;       // MOD slot the dot menu copied, -1 none
+    int playRenameSlot = -1;         // PLAY slot whose name the inline editor edits, -1 none
     juce::uint32 filter2AddedTime = 0;  // clock when filter 2 was last added (double-click guard)
     float pendingScroll = 0.0f;      // wheel movement not applied yet, px; positive scrolls down
     juce::uint32 lastScrollFlush = 0;   // clock of the last flush of pendingScroll
@@ -941,6 +944,7 @@ public:
     VeskPlaySlotBinder playSlotBinder;
     juce::TextButton playEditButton { "EDIT" };
     juce::Label playEditCaption;
+    juce::Label playRenameEditor;                 // inline editor of a PLAY slot's name, hidden
 
     // 37 post COMP: DEPTH, TIME, IN, OUT, LOW, MID, HIGH, MIX, LO X, HI X
     std::array<VeskKnob, 10> compKnobs;
