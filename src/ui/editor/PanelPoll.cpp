@@ -23,6 +23,13 @@ void VeskEditorContent::timerCallback()
 {
     followDwellPreviews();
     followUndoArrows();
+    // The MOD drawer grows with the shown slot's source (a pad, a chain) wherever that changed.
+    if (! sectionCollapsed[Modulation] && getHeight() != totalHeight())
+    {
+        layoutLfoDrawer();
+        setSize (getWidth(), totalHeight());
+        repaint();
+    }
     if (auto identity = processor.takePendingLoadIdentity())
     {
         applyLoadIdentity (*identity);
@@ -38,7 +45,18 @@ void VeskEditorContent::timerCallback()
     followBypassDots();
     refreshEnvTimeModeText();
     tickPlayheadTrail (paused);
+    followWindowToggles();
     followEditorWindowOpen();
+}
+
+void VeskEditorContent::followWindowToggles()
+{
+    const auto follow = [] (juce::Button& button, bool showing) {
+        if (button.getToggleState() != showing)
+            button.setToggleState (showing, juce::dontSendNotification);
+    };
+    follow (matrixButton, veskPopoutShowing (popouts.modMatrix));
+    follow (playEditButton, veskPopoutShowing (popouts.patternWindow));
 }
 
 void VeskEditorContent::mouseMove (const juce::MouseEvent& e) { updateAssignHoverPreview (e.getPosition()); }

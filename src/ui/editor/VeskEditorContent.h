@@ -569,6 +569,8 @@ public:
     void followSlotActivity();
     /** Bypass flags switched elsewhere repaint their header dots. */
     void followBypassDots();
+    /** MATRIX and PLAY EDIT are lit while their windows show. */
+    void followWindowToggles();
 
     // Section steps of the construction (filled by their sections) -------------------
     void buildEngineSections();

@@ -2,6 +2,7 @@
 // the editor window.
 #include "EditorOnDesktop.h"
 #include "state/FxRackState.h"
+#include "support/ui/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ TEST (BarReorder, DraggingAnFxDotMovesTheModuleInTheRack)
     EXPECT_FALSE (panel.fxDragActive);
     // The dots follow the new order.
     EXPECT_LT (panel.fxDotRect[delay].getX(), panel.fxDotRect[saturate].getX());
+    const auto image = vesktest::ui::renderComponent (panel);
+    vesktest::ui::writeSnapshot (image.getClippedImage (panel.fxBarRect.expanded (0, 24)), "BarReorder", "fx_bar_after_reorder");
+    const auto dot = panel.fxDotRect[delay];
+    EXPECT_GT (vesktest::ui::countInk (image, dot, image.getPixelAt (dot.getX() - 12, dot.getY() - 12)), 20);
 
     // Dropped on its own position, the same order is written: nothing to undo.
     rig.driver->drag (rig.at (panel.fxDotRect[delay].getCentre()), rig.at (panel.fxDotRect[delay].getCentre().translated (20, 0)));

@@ -107,3 +107,39 @@ TEST (PanelPoll, AfterTheUndoRefreshTheNextTickAppliesTheEngineModeAgain)
     rig.tick();
     EXPECT_EQ (panel.engineModeShown, mode);
 }
+
+TEST (PanelPoll, MatrixAndPlayEditFollowTheirWindows)
+{
+    EditorOnDesktop rig;
+    auto& panel = rig.open();
+    auto& matrix = VeskPanelPopouts::ensure (panel.popouts.modMatrix, "modMatrix");
+    panel.openPopout (matrix);
+    EXPECT_FALSE (panel.matrixButton.getToggleState());
+    rig.tick();
+    EXPECT_TRUE (panel.matrixButton.getToggleState());
+    EXPECT_FALSE (panel.playEditButton.getToggleState());
+    matrix.content.closeContent();
+    rig.tick();
+    EXPECT_FALSE (panel.matrixButton.getToggleState());
+}
+
+TEST (PanelPoll, RestingOnTheFilterOneDotPreviewsItWhileFilterTwoIsShown)
+{
+    ManualClock clock;
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("filterCollapsed", false, nullptr);
+    auto& panel = rig.open();
+    rig.driver->click (rig.centre (panel.addFilterDotRect));
+    ASSERT_EQ (panel.shownFilterPage(), 1);
+
+    rig.driver->hover (rig.centre (panel.filterDotRect[0]));
+    clock.advance (399);
+    rig.tick();
+    EXPECT_EQ (panel.shownFilterPage(), 1);
+    clock.advance (1);
+    rig.tick();
+    EXPECT_EQ (panel.shownFilterPage(), 0);
+    EXPECT_TRUE (panel.filterPanels[0].cutoffKnob.isVisible());
+    EXPECT_FALSE (panel.filterPanels[1].cutoffKnob.isVisible());
+    EXPECT_EQ (panel.filterPage, 1); // a preview, not a switch
+}
