@@ -25,21 +25,20 @@ struct BypassRow
     const char* property;                       // root property; null for PLAY (a parameter)
     std::atomic<bool> veskstate::RootMirrors::*flag;
     int header;                                 // section whose header strip repaints
-    int seen;                                   // index in bypassSeen, -1 none, 5 FX master, 6 POST master
 };
 
 const std::array<BypassRow, 8>& bypassRows()
 {
     using M = veskstate::RootMirrors;
     static const std::array<BypassRow, 8> rows { {
-        { "Toggle AMP ENV bypass", "ampEnvBypass", &M::ampEnvBypass, AmpEnv, 0 },
-        { "Toggle FILTER bypass", "filterBypass", &M::filterBypass, Filter, 1 },
-        { "Toggle FM bypass", "fmBypass", &M::fmBypass, Fm, 2 },
-        { "Toggle UNISON bypass", "unisonBypass", &M::unisonBypass, AmpEnv, 3 },
-        { "Toggle EFFECTS bypass", "fxMasterBypass", &M::fxMasterBypass, Effects, 5 },
-        { "Toggle POST bypass", "postMasterBypass", &M::postMasterBypass, Post, 6 },
-        { "Toggle MODULATION bypass", "modMasterBypass", &M::modMasterBypass, Modulation, 4 },
-        { "Toggle PLAY", nullptr, nullptr, Play, -1 },
+        { "Toggle AMP ENV bypass", "ampEnvBypass", &M::ampEnvBypass, AmpEnv },
+        { "Toggle FILTER bypass", "filterBypass", &M::filterBypass, Filter },
+        { "Toggle FM bypass", "fmBypass", &M::fmBypass, Fm },
+        { "Toggle UNISON bypass", "unisonBypass", &M::unisonBypass, AmpEnv },
+        { "Toggle EFFECTS bypass", "fxMasterBypass", &M::fxMasterBypass, Effects },
+        { "Toggle POST bypass", "postMasterBypass", &M::postMasterBypass, Post },
+        { "Toggle MODULATION bypass", "modMasterBypass", &M::modMasterBypass, Modulation },
+        { "Toggle PLAY", nullptr, nullptr, Play },
     } };
     return rows;
 }
@@ -85,13 +84,8 @@ void VeskEditorContent::toggleBypassOnlyDotAt (juce::Point<int> p)
         auto& state = processor.getParameterState().state;
         if (state.isValid())
             state.setProperty (row.property, bypassed, &processor.getUndoManager());
-        const bool now = flag.load();
-        if (row.seen >= 0 && row.seen < 5)
-            bypassSeen[(size_t) row.seen] = now;
-        else if (row.seen == 5)
-            fxMasterBypassSeen = now;
-        else if (row.seen == 6)
-            postMasterBypassSeen = now;
+        // The poll's copies take the new flags now, so it does not repaint this change again.
+        followBypassDots();
         repaint (sectionHeaderRect[(size_t) row.header]);
         if (row.header == Post && ! postDetailRect.isEmpty())
             repaint (postDetailRect.expanded (48));
@@ -105,7 +99,7 @@ void VeskEditorContent::toggleLfoBypassUi (int slot)
     auto& slots = processor.getModEngine().slots;
     const auto k = (size_t) juce::jlimit (0, 11, slot);
     processor.setLfoBypass (slot, ! (bool) slots[k].bypass, &processor.getUndoManager());
-    slotBypassSeen[k] = (bool) slots[k].bypass;
+    followBypassDots();
     repaint (sectionHeaderRect[Modulation]);
 }
 

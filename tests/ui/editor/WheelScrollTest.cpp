@@ -2,6 +2,7 @@
 // wheel unit, the merging of fast wheel events and the modifiers.
 #include "EditorOnDesktop.h"
 #include "support/ui/ManualClock.h"
+#include "ui/common/VeskPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,22 @@ TEST (WheelScroll, AgainstALimitNothingWaitsAndModifiersDecide)
     rig.driver->wheel (margin (rig), -1.0f);
     EXPECT_EQ (panel.pendingScroll, 0.0f);
     EXPECT_EQ (panel.scrollY, panel.maxScrollY);
+}
+
+TEST (WheelScroll, TheTraceWritesTheFirstTwentyEventsAndThenEveryFiftieth)
+{
+    ManualClock clock;
+    EditorOnDesktop rig;
+    openTall (rig);
+    for (int i = 0; i < 50; ++i)
+    {
+        clock.advance (20);
+        rig.driver->wheel (margin (rig), 1.0f); // at the top: each one a no-op, each one counted
+    }
+    const auto trace = VeskPaths::productDir().getChildFile ("vesk_diag.txt").loadFileAsString();
+    EXPECT_TRUE (trace.contains ("WHEEL-CONTENT #20 NO-OP(at limit) "));
+    EXPECT_FALSE (trace.contains ("WHEEL-CONTENT #21 "));
+    EXPECT_FALSE (trace.contains ("WHEEL-CONTENT #49 "));
+    EXPECT_TRUE (trace.contains ("WHEEL-CONTENT #50 NO-OP(at limit) "));
+    EXPECT_TRUE (trace.contains (" maxScrollY=" + juce::String (rig.panel().maxScrollY) + " scrollY 0->0 pending=0"));
 }
