@@ -200,6 +200,11 @@ void VeskEditorContent::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // 11 Shift with a popup click on the PLAY dot belongs to the assign menu of PLAY's
+    // mute, which the overlay does not offer yet: it must not switch PLAY instead.
+    if (popup && shift && inGrown (sectionDotRect[Play], p))
+        return;
+
     // 12 the section bypass dots (a second or third click of a multi-click does nothing)
     if (isBypassOnlyDotAt (p))
     {
