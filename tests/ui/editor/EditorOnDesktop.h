@@ -10,9 +10,13 @@
 namespace vesktest::ui
 {
 /** The whole editor as a window on the test desktop, driven through its
-    peer; points are given in panel coordinates and mapped into the window. */
+    peer; points are given in panel coordinates and mapped into the window.
+    Every section starts collapsed (a test opens what it needs before `open`),
+    so what a test clicks fits on any display. */
 struct EditorOnDesktop : PanelRig
 {
+    EditorOnDesktop() { setAllCollapsed (true); }
+
     ~EditorOnDesktop()
     {
         driver.reset();

@@ -70,6 +70,7 @@ TEST (PanelKeys, EndPanicsShiftLetterBypassesARackPositionAndTildeSwitchesHelp)
 TEST (PanelKeys, WithShortcutsOffOnlyEscapeWorks)
 {
     EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("enginesCollapsed", false, nullptr); // AIR shows
     auto& panel = openFocused (rig, false);
     const auto collapsed = panel.sectionCollapsed;
     rig.driver->keyPress (typed ('1'));

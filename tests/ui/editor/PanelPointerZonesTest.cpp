@@ -48,25 +48,32 @@ TEST (PanelPointerZones, PlaySlotSquaresEditLaunchAndRename)
 TEST (PanelPointerZones, ScrollbarAndLockIcons)
 {
     vesktest::ui::ManualClock clock;
-    EditorOnDesktop rig;
+    vesktest::ui::PanelRig rig;
     rig.setAllCollapsed (false);
-    auto& panel = rig.open();
-    ASSERT_GT (panel.maxScrollY, 0);
-    const int visible = panel.getHeight() - panel.maxScrollY;
+    auto& panel = rig.build();
+    // The scroll range as the editor window sets it for a 700 px viewport.
+    const int visible = 700;
+    panel.maxScrollY = panel.getHeight() - visible;
+    vesktest::ui::DesktopWindow window (panel, { 0, 0 });
+    vesktest::ui::PeerDriver driver (panel);
 
     // Dragging the scrollbar strip to its bottom scrolls to the end, and back to the top.
     const int x = panel.getWidth() - 6;
-    rig.driver->drag (rig.at ({ x, 60 }), rig.at ({ x, visible - 1 }));
+    driver.drag ({ x, 60 }, { x, visible - 1 });
     EXPECT_EQ (panel.scrollY, panel.maxScrollY);
     EXPECT_FALSE (panel.scrollbarDragging);
-    rig.driver->drag (rig.at ({ x, visible - 40 }), rig.at ({ x, 52 })); // above the window's resize corner
+    driver.drag ({ x, visible - 1 }, { x, 52 });
     EXPECT_EQ (panel.scrollY, 0);
     EXPECT_EQ (panel.lastScrollMs, clock.nowMs());
 
+    // Below the visible height the strip is no scrollbar.
+    driver.click ({ x, visible + 20 });
+    EXPECT_EQ (panel.scrollY, 0);
+
     // A lock icon flips its group in the preset lock mask, with no undo step.
-    const int steps = rig.undoSteps();
+    const int steps = rig.processor().getUndoManager().getUndoDescriptions().size();
     const int mask = rig.processor().getPresetLockMask();
-    rig.driver->click (rig.centre (panel.lockIconRect[1]));
+    driver.click (panel.lockIconRect[1].getCentre());
     EXPECT_EQ (rig.processor().getPresetLockMask(), mask ^ 2);
-    EXPECT_EQ (rig.undoSteps(), steps);
+    EXPECT_EQ (rig.processor().getUndoManager().getUndoDescriptions().size(), steps);
 }

@@ -17,7 +17,6 @@ bool rootFlag (EditorOnDesktop& rig, const char* property)
 TEST (SectionDots, EachBypassClickIsOneNamedUndoStep)
 {
     EditorOnDesktop rig;
-    rig.setAllCollapsed (true);
     rig.processor().getParameterState().state.setProperty ("fxCollapsed", false, nullptr);
     auto& panel = rig.open();
     auto& p = rig.processor();

@@ -1,45 +1,60 @@
-// Scrolling the main panel with the wheel in the editor window: the step per
+// Scrolling the main panel with the wheel through its window: the step per
 // wheel unit, the merging of fast wheel events and the modifiers.
-#include "EditorOnDesktop.h"
+#include "PanelRig.h"
+#include "support/ui/PeerDriver.h"
+#include "support/ui/UiFixture.h"
+#include "ui/common/VeskDiagLog.h"
 #include "support/ui/ManualClock.h"
 #include "ui/common/VeskPaths.h"
 
 #include <gtest/gtest.h>
 
-using vesktest::ui::EditorOnDesktop;
 using vesktest::ui::ManualClock;
 
 namespace
 {
-/** A tall panel (every section open) in a window capped by the display. */
-VeskEditorContent& openTall (EditorOnDesktop& rig)
+/** The tall panel (every section open) as its own window, seen through a
+    700 px viewport as the editor window would set it: the scroll range is a
+    given value, not whatever the test display allows. */
+struct TallPanel
 {
-    rig.setAllCollapsed (false);
-    auto& panel = rig.open();
-    EXPECT_GT (panel.maxScrollY, 600);
-    return panel;
-}
+    TallPanel()
+    {
+        rig.setAllCollapsed (false);
+        rig.build();
+        panel().maxScrollY = panel().getHeight() - 700;
+        window = std::make_unique<vesktest::ui::DesktopWindow> (panel(), juce::Point<int> (0, 0));
+        driver = std::make_unique<vesktest::ui::PeerDriver> (panel());
+        VeskDiagLog::wheelCounters.content = 0;
+    }
 
-/** A point of the window over the panel's own left margin, where no control sits. */
-juce::Point<int> margin (EditorOnDesktop& rig) { return rig.at ({ 4, 400 }); }
+    VeskEditorContent& panel() { return *rig.panel; }
+
+    vesktest::ui::PanelRig rig;
+    std::unique_ptr<vesktest::ui::DesktopWindow> window;
+    std::unique_ptr<vesktest::ui::PeerDriver> driver;
+};
+
+/** A point over the panel's own left margin, where no control sits. */
+constexpr juce::Point<int> margin { 4, 400 };
 } // namespace
 
 TEST (WheelScroll, OneStepIsTheDeltaTimesMinusThreeHundredAndFastEventsMergeIntoOneFlush)
 {
     ManualClock clock;
-    EditorOnDesktop rig;
-    auto& panel = openTall (rig);
+    TallPanel rig;
+    auto& panel = rig.panel();
     ASSERT_EQ (panel.scrollY, 0);
 
     // The first event after a pause scrolls at once.
-    rig.driver->wheel (margin (rig), -0.5f);
+    rig.driver->wheel (margin, -0.5f);
     EXPECT_EQ (panel.scrollY, 150);
     EXPECT_EQ (panel.pendingScroll, 0.0f);
     EXPECT_EQ (panel.lastScrollMs, clock.nowMs());
 
     // 5 ms later the next one waits for the flush timer, due 12 ms later.
     clock.advance (5);
-    rig.driver->wheel (margin (rig), -0.25f);
+    rig.driver->wheel (margin, -0.25f);
     EXPECT_EQ (panel.scrollY, 150);
     EXPECT_EQ (panel.pendingScroll, 75.0f);
     ASSERT_TRUE (panel.scrollFlushTimer.isTimerRunning());
@@ -47,7 +62,7 @@ TEST (WheelScroll, OneStepIsTheDeltaTimesMinusThreeHundredAndFastEventsMergeInto
 
     // A third event inside the window adds to the waiting amount without restarting the timer.
     clock.advance (3);
-    rig.driver->wheel (margin (rig), 0.1f);
+    rig.driver->wheel (margin, 0.1f);
     EXPECT_EQ (panel.scrollY, 150);
     EXPECT_EQ (panel.pendingScroll, 45.0f);
     EXPECT_EQ (panel.scrollFlushTimer.getTimerInterval(), 12);
@@ -60,25 +75,25 @@ TEST (WheelScroll, OneStepIsTheDeltaTimesMinusThreeHundredAndFastEventsMergeInto
 
     // A flush that would pass the end is clamped to it.
     clock.advance (100);
-    rig.driver->wheel (margin (rig), -100.0f);
+    rig.driver->wheel (margin, -100.0f);
     EXPECT_EQ (panel.scrollY, panel.maxScrollY);
 }
 
 TEST (WheelScroll, AgainstALimitNothingWaitsAndModifiersDecide)
 {
     ManualClock clock;
-    EditorOnDesktop rig;
-    auto& panel = openTall (rig);
+    TallPanel rig;
+    auto& panel = rig.panel();
 
     // Up at the top: nothing is stored.
-    rig.driver->wheel (margin (rig), 1.0f);
+    rig.driver->wheel (margin, 1.0f);
     EXPECT_EQ (panel.scrollY, 0);
     EXPECT_EQ (panel.pendingScroll, 0.0f);
     EXPECT_FALSE (panel.scrollFlushTimer.isTimerRunning());
 
     // A purely sideways movement does nothing.
     clock.advance (50);
-    rig.driver->wheel (margin (rig), 0.0f, {}, 1.0f);
+    rig.driver->wheel (margin, 0.0f, {}, 1.0f);
     EXPECT_EQ (panel.scrollY, 0);
 
     // Ctrl (and Alt) keep the page still; Shift alone scrolls it.
@@ -94,17 +109,17 @@ TEST (WheelScroll, AgainstALimitNothingWaitsAndModifiersDecide)
     {
         clock.advance (50);
         const int before = panel.scrollY;
-        rig.driver->wheel (margin (rig), -0.2f, c.mods);
+        rig.driver->wheel (margin, -0.2f, c.mods);
         EXPECT_EQ (panel.scrollY != before, c.scrolls) << c.mods.getRawFlags();
     }
     EXPECT_EQ (panel.scrollY, 60);
 
     // Down at the bottom: nothing waits either.
     clock.advance (50);
-    rig.driver->wheel (margin (rig), -100.0f);
+    rig.driver->wheel (margin, -100.0f);
     ASSERT_EQ (panel.scrollY, panel.maxScrollY);
     clock.advance (50);
-    rig.driver->wheel (margin (rig), -1.0f);
+    rig.driver->wheel (margin, -1.0f);
     EXPECT_EQ (panel.pendingScroll, 0.0f);
     EXPECT_EQ (panel.scrollY, panel.maxScrollY);
 }
@@ -112,12 +127,11 @@ TEST (WheelScroll, AgainstALimitNothingWaitsAndModifiersDecide)
 TEST (WheelScroll, TheTraceWritesTheFirstTwentyEventsAndThenEveryFiftieth)
 {
     ManualClock clock;
-    EditorOnDesktop rig;
-    openTall (rig);
+    TallPanel rig;
     for (int i = 0; i < 50; ++i)
     {
         clock.advance (20);
-        rig.driver->wheel (margin (rig), 1.0f); // at the top: each one a no-op, each one counted
+        rig.driver->wheel (margin, 1.0f); // at the top: each one a no-op, each one counted
     }
     const auto trace = VeskPaths::productDir().getChildFile ("vesk_diag.txt").loadFileAsString();
     EXPECT_TRUE (trace.contains ("WHEEL-CONTENT #20 NO-OP(at limit) "));
