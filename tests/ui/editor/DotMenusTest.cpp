@@ -131,6 +131,17 @@ TEST (DotMenus, FilterPasteCopiesTheSettingsAndShapeButNotTheBypass)
     EXPECT_EQ (rig.undo().getUndoDescription(), "Paste FILTER 2");
     EXPECT_EQ (rig.undoSteps(), steps + 1);
 
+    // The pasted shape is part of the patch: a fresh instance restored from it has it.
+    {
+        vesktest::TestHost fresh;
+        fresh.restoreState (rig.host.saveState());
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ ((int) fresh.vesk().filter2Shape.types[(size_t) k], types[k]);
+            EXPECT_EQ ((float) fresh.vesk().filter2Shape.bends[(size_t) k], bends[k]);
+        }
+    }
+
     // Undo puts filter 2 back as it was before the paste, in one step.
     ASSERT_TRUE (rig.undo().undo());
     EXPECT_NE (parameters.getParameter ("f2_cutoff")->getValue(), parameters.getParameter ("cutoff")->getValue());
