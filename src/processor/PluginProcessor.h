@@ -381,6 +381,9 @@ public:
 
     /** The root-property flags the audio thread reads. */
     const veskstate::RootMirrors& rootMirrors() const noexcept { return mirrors; }
+    /** The editor's bypass switches store their flag here before the state
+        tree, so the next block follows the click; the tree keeps it in step after. */
+    veskstate::RootMirrors& rootMirrors() noexcept { return mirrors; }
 
     /** The regeneration switches and eco mode this instance runs with. */
     const veskrun::RunSwitches& runSwitches() const noexcept { return switches; }

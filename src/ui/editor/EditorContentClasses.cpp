@@ -77,19 +77,18 @@ void VeskEditorContent::AssignButton::mouseDown (const juce::MouseEvent& e)
         juce::TextButton::mouseDown (e);
 }
 
-void VeskEditorContent::FxTypeWatcher::watch (const juce::StringArray& ids)
+void VeskEditorContent::FxTypeWatcher::attach (const juce::StringArray& idsToWatch)
 {
-    for (const auto& id : watchedIds)
-        parameters.removeParameterListener (id, this);
-    watchedIds = ids;
-    for (const auto& id : watchedIds)
+    detach();
+    ids = idsToWatch;
+    for (const auto& id : ids)
         parameters.addParameterListener (id, this);
 }
 
 void VeskEditorContent::FxTypeWatcher::detach()
 {
-    for (const auto& id : watchedIds)
+    for (const auto& id : ids)
         parameters.removeParameterListener (id, this);
-    watchedIds.clear();
+    ids.clear();
     cancelPendingUpdate();
 }

@@ -156,8 +156,8 @@ void VeskEditorContent::syncFilterUi()
         filterPage = 0;
         filterPagePreview = -1;
         pendingHoverFilter = -1;
-        if (filterCopySource == 1)
-            filterCopySource = -1;
+        if (filterClipboard == 1)
+            filterClipboard = -1;
     }
     filter2ActiveShown = filter2;
     filter1BypassShown = mirrors.filter1Bypass.load (std::memory_order_relaxed);

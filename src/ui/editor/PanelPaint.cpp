@@ -108,7 +108,7 @@ void VeskEditorContent::paint (juce::Graphics& g)
     const int W = getWidth(), H = getHeight();
     const auto expanded = [this] (int section) { return ! sectionCollapsed[(size_t) section]; };
     const auto bodyTop = [this] (int section) { return sectionHeaderRect[(size_t) section].getY() + headerHeight; };
-    const int shown = juce::jlimit (0, 11, hoverLfo >= 0 ? hoverLfo : focusedSlot);
+    const int shown = shownSlot();
     const auto& shownSlotState = processor.getModEngine().slots[(size_t) shown];
     const bool shownXy = shownSlotState.source == tarvol::SourceType::xy;
     const int engineMode = paintedEngineMode();

@@ -4,7 +4,28 @@
 
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
-void VeskEditorContent::addNextLfo (int, const juce::ValueTree&) {}
+void VeskEditorContent::addNextLfo (int sourceType, const juce::ValueTree& savedSettings)
+{
+    auto& slots = processor.getModEngine().slots;
+    int slot = 0;
+    while (slot < 12 && (bool) slots[(size_t) slot].active)
+        ++slot;
+    if (slot == 12)
+        return;
+    const auto number = juce::String (slot + 1);
+    processor.setPendingUndoName ((savedSettings.isValid() ? "Paste MOD " : "Add MOD ") + number, true);
+    processor.setLfoActive (slot, true, &processor.getUndoManager());
+    if (savedSettings.isValid())
+        processor.applyModSlotSettings (slot, savedSettings);
+    else if ((int) slots[(size_t) slot].source.get() != sourceType)
+        processor.setLfoSource (slot, (tarvol::SourceType) sourceType);
+    slotActiveSeen[(size_t) slot] = true;
+    setFocusedLfo (slot);
+    layoutLfoDotRow();
+    layoutLfoDrawer();
+    setSize (getWidth(), totalHeight());
+    repaint (sectionHeaderRect[Modulation]);
+}
 bool VeskEditorContent::anyDesktopEditorWindowOpen() const
 {
     for (auto* window : popouts.curveEditors())
@@ -57,11 +78,47 @@ juce::Slider* VeskEditorContent::findTaggedSlider (juce::Component&, const juce:
 }
 void VeskEditorContent::knobMenuPick (const juce::String&, int, juce::Component*) {}
 void VeskEditorContent::layoutFxDetail() {}
-void VeskEditorContent::layoutFxDotBar() {}
+void VeskEditorContent::layoutFxDotBar()
+{
+    fxDotRect = {};
+    fxCellRect = {};
+    fxCaptionCentreX = 0;
+    const auto bar = fxBarRect;
+    if (bar.isEmpty())
+        return;
+    // Rack positions 98 px apart from a margin of a fourteenth of the bar, the
+    // pitch the drag's drop position is read with.
+    const auto& order = processor.getFxRack().slotOrder;
+    const int left = bar.getX() + bar.getWidth() / 14;
+    for (int position = 0; position < 7; ++position)
+    {
+        const auto module = (size_t) juce::jlimit (0, 6, order[(size_t) position]);
+        const int centre = left + 98 * position;
+        fxCellRect[module] = { centre - 49, bar.getY() + 22, 98, bar.getHeight() - 22 };
+        fxDotRect[module] = { centre - 4, bar.getY() + 52, 8, 8 };
+    }
+    fxCaptionCentreX = bar.getCentreX();
+}
 void VeskEditorContent::layoutLfoDrawer() {}
 void VeskEditorContent::layoutPlayDetail() {}
 void VeskEditorContent::layoutPostDetail() {}
-void VeskEditorContent::layoutPostDotBar() {}
+void VeskEditorContent::layoutPostDotBar()
+{
+    postDotRect = {};
+    const auto bar = postBarRect;
+    if (bar.isEmpty())
+        return;
+    // COMP, EQ and IMAGE in their chain order, LIMIT always last, a quarter of the bar each.
+    const int q = (bar.getWidth() - 52) / 4, o = (bar.getWidth() - 52) / 8;
+    const int y = bar.getCentreY() - 4;
+    const auto& order = processor.getPostChain().order;
+    for (int position = 0; position < 3; ++position)
+    {
+        const auto module = (size_t) juce::jlimit (0, 2, order[(size_t) position].load (std::memory_order_relaxed));
+        postDotRect[module] = { bar.getX() + o + q * position - 4, y, 8, 8 };
+    }
+    postDotRect[3] = { bar.getX() + o + q * 3 - 4, y, 8, 8 };
+}
 void VeskEditorContent::layoutXyCluster() {}
 
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }

@@ -70,13 +70,13 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     finishTimeTextsAndEngineMode();
     setupFxModules();
 
-    fxTypeWatcher.onTypeChanged = [this] { resyncFxTypes(); };
+    fxTypeWatcher.onChange = [this] { resyncFxTypes(); };
     juce::StringArray watched;
     for (const auto& module : fxModules)
         if (module.hasType && module.typeParamId.isNotEmpty())
             watched.add (module.typeParamId);
     watched.addArray ({ "filttype", "f2_filttype", "fxRez_snap" });
-    fxTypeWatcher.watch (watched);
+    fxTypeWatcher.attach (watched);
 
     setupPostModules();
     setupPlayControls();
@@ -91,7 +91,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     setupHelpText();
     syncPlayOrderSeqDim (playSlotBinder.valueOf ("play_mode") >= 0.5f);
     startTimer (33);
-    scrollFlushTimer.callback = [this] { flushPageScroll(); };
+    scrollFlushTimer.callback = [this] { applyPendingScroll(); };
     setSize (designWidth, totalHeight());
     loadSkinImages();
 }

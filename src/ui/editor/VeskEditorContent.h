@@ -321,19 +321,19 @@ public:
         ~FxTypeWatcher() override { detach(); }
 
         /** Stops listening to the previous ids and listens to these. */
-        void watch (const juce::StringArray& ids);
+        void attach (const juce::StringArray& idsToWatch);
         /** Stops listening, forgets the ids and drops a pending update. */
         void detach();
 
-        std::function<void()> onTypeChanged;
-        juce::StringArray watchedIds;
+        std::function<void()> onChange;
+        juce::StringArray ids;
 
     private:
         void parameterChanged (const juce::String&, float) override { triggerAsyncUpdate(); }
         void handleAsyncUpdate() override
         {
-            if (onTypeChanged)
-                onTypeChanged();
+            if (onChange)
+                onChange();
         }
 
         juce::AudioProcessorValueTreeState& parameters;
@@ -402,6 +402,9 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** The pointer resting on a MOD or FILTER dot asks the poll for a preview. */
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     /** The page scroll: Ctrl, Alt or Cmd with the wheel does nothing; a page
         that fits passes the event up; otherwise the wheel stamps
         `lastWheelTime` and moves the page by the vertical delta times -300 px. */
@@ -514,6 +517,60 @@ public:
     void layoutLfoDotRow();
     void setFocusedLfo (int slot);
     int nearestActiveLfo (int slot) const;
+
+    // Section dots and dot menus ---------------------------------------------------------
+    /** Whether the point lies on one of the eight section bypass dots (each grown by 3). */
+    bool isBypassOnlyDotAt (juce::Point<int> p) const;
+    /** Switches the first section bypass under the point, in the fixed order
+        AMP ENV, FILTER, FM, UNISON, EFFECTS, POST, MODULATION, PLAY. */
+    void toggleBypassOnlyDotAt (juce::Point<int> p);
+    void toggleLfoBypassUi (int slot);
+    /** 0 filter 1, any other value filter 2. */
+    void toggleFilterBypassUi (int filter);
+    void toggleFxBypassUi (int module);
+    /** 0 COMP, 1 EQ, 2 IMAGE, 3 LIMIT. */
+    void togglePostBypassUi (int module);
+    void addFilter2Ui();
+    void removeFilter2Ui();
+    void toggleFilterRoute();
+    /** An FX dot grown by 3; empty when the dot is. */
+    juce::Rectangle<int> fxDotZone (int module) const;
+    void setFocusedFx (int module);
+    void setFocusedPost (int module);
+    /** The dot menus, shown at the mouse through the house presenter. */
+    void showModDotMenu (int slot);
+    void showFilterDotMenu (int filter);
+    void showPlaySlotMenu (int slot);
+    /** The menus' answers (0: dismissed). */
+    void modDotMenuPicked (int slot, int itemId);
+    void filterDotMenuPicked (int filter, int itemId);
+    void playSlotMenuPicked (int slot, int itemId);
+    /** Opens the inline editor over a PLAY slot's square; closing it renames the slot. */
+    void startPlaySlotRename (int slot);
+    /** Brings the modulation and filter part of the panel in step after an
+        undo, a redo or an edit that rewrote the modulation structure. */
+    void refreshAfterUndoRedo();
+
+    // Pointer, keys and wheel ----------------------------------------------------------------
+    /** A header click or digit key: flips the section, stores the flag in the
+        state tree (unrecorded) and the settings, and relayouts the panel. */
+    void toggleSectionCollapsed (int section);
+    /** The scrollbar: the scroll position for a pointer at panel height y. */
+    void scrollFromBar (int y);
+    /** Applies and clears the wheel movement gathered since the last flush. */
+    void applyPendingScroll();
+
+    // Steps of the poll timer --------------------------------------------------------------
+    /** The MOD and FILTER dot dwell previews: they act once the pointer rests 400 ms. */
+    void followDwellPreviews();
+    /** UNDO and REDO follow the undo manager. */
+    void followUndoArrows();
+    /** MOD slots switched on or off elsewhere relayout the dot row. */
+    void followSlotActivity();
+    /** Bypass flags switched elsewhere repaint their header dots. */
+    void followBypassDots();
+    /** MATRIX and PLAY EDIT are lit while their windows show. */
+    void followWindowToggles();
 
     // Section steps of the construction (filled by their sections) -------------------
     void buildEngineSections();
@@ -668,7 +725,9 @@ public:
     void showSettingsMenu();
     // help text
     void setupHelpText();
-    void updateAssignHoverPreview();
+    /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it
+        as the poll's pending dwell previews. */
+    void updateAssignHoverPreview (juce::Point<int> mouse);
     // update check
     void showUpdateDialog();
     juce::String updateLatestKnown() const;
@@ -690,7 +749,20 @@ public:
     int pendingHoverFilter = -1;     // page the assign hover preview is about to show, -1 none
     bool filter2ActiveShown = false, filter1BypassShown = false, filter2BypassShown = false;
     int filterRouteShown = 0;        // 0 SERIAL, 1 PARALLEL, as last applied
-    int filterCopySource = -1;       // filter whose settings the dot menu copied, -1 none
+    int filterClipboard = -1;       // filter whose settings the dot menu copied, -1 none
+    int modSlotClipboard = -1;       // MOD slot the dot menu copied, -1 none
+    int playRenameSlot = -1;         // PLAY slot whose name the inline editor edits, -1 none
+    juce::uint32 filter2AddedTime = 0;  // clock when filter 2 was last added (double-click guard)
+    float pendingScroll = 0.0f;      // wheel movement not applied yet, px; positive scrolls down
+    juce::uint32 lastScrollFlush = 0;   // clock of the last flush of pendingScroll
+    int pendingHoverLfo = -1;        // MOD dot under the pointer waiting for the dwell time, -1 none
+    int hoveredLfoDot = -1, hoveredFilterDot = -1;  // dots under the pointer as last seen, -1 none
+    juce::uint32 pendingHoverLfoTime = 0, pendingHoverFilterTime = 0;
+    std::array<bool, 5> bypassSeen {};  // AMP ENV, FILTER, FM, UNISON, MOD master as last painted
+    std::array<bool, 12> slotBypassSeen {}, slotActiveSeen {};
+    bool fxMasterBypassSeen = false, postMasterBypassSeen = false;
+    int fxTypeIndexSeen = -2;        // type index of the focused FX module at the last FX DETAIL layout
+    bool helpMode = false;           // hover help on, mirrored by the "?" button
     std::array<juce::Rectangle<int>, 2> filterDotRect;
     juce::Rectangle<int> addFilterDotRect, filterRouteRect;
     bool fmBypassShown = false;      // the processor's FM bypass flag as last read
@@ -874,6 +946,7 @@ public:
     VeskPlaySlotBinder playSlotBinder;
     juce::TextButton playEditButton { "EDIT" };
     juce::Label playEditCaption;
+    juce::Label playRenameEditor;                 // inline editor of a PLAY slot's name, hidden
 
     // 37 post COMP: DEPTH, TIME, IN, OUT, LOW, MID, HIGH, MIX, LO X, HI X
     std::array<VeskKnob, 10> compKnobs;
@@ -1000,12 +1073,13 @@ public:
         int rebuilds = 0;
     };
     WaterfallCache waterfallCache;
-    int hoverLfo = -1;
     std::array<juce::Rectangle<int>, 7> fxDotRect;
     std::array<juce::Rectangle<int>, 4> postDotRect;
     int fxCaptionCentreX = 0;
     int focusedFx = 0, focusedPost = 0;
     bool fxDragActive = false, postDragActive = false;
+    float fxDragPressX = 0.0f, postDragPressX = 0.0f;
+    std::array<juce::Rectangle<int>, 7> fxCellRect;   // FX BAR cells by module
     int fxDragIndex = -1, postDragIndex = -1, fxDropTarget = -1, postDropTarget = -1;
     juce::Rectangle<int> playDetailRect;
     std::array<juce::uint16, 10> sectionModMask {}, sectionLiveModMask {};
@@ -1019,12 +1093,12 @@ public:
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;
 
-private:
+    /** The 33 ms poll: follows everything that changes outside the panel's own controls. */
     void timerCallback() override;
+
+private:
     /** Empties the main overlay's targets and registers every section's targets again. */
     void registerPanelModTargets();
-    /** Applies the page scroll gathered since the last wheel event. */
-    void flushPageScroll();
     /** Runs the FX type watcher's resync of the type selectors. */
     void resyncFxTypes();
     /** Rereads the collapse flags from the state tree. */

@@ -17,5 +17,18 @@ void VeskEditorContent::openXyPopout()
 }
 void VeskEditorContent::openModMatrix() {}
 void VeskEditorContent::reconcileXyRouting (int, int) {}
-void VeskEditorContent::removeLfo (int) {}
+void VeskEditorContent::removeLfo (int slot)
+{
+    if (slot < 0 || slot > 11)
+        return;
+    processor.setPendingUndoName ("Remove MOD " + juce::String (slot + 1), true);
+    processor.clearModSlotContents (slot, &processor.getUndoManager());
+    slotActiveSeen[(size_t) slot] = processor.getModEngine().slots[(size_t) slot].active;
+    if (focusedSlot == slot || previewSlot == slot)
+        setFocusedLfo (nearestActiveLfo (slot));
+    layoutLfoDotRow();
+    layoutLfoDrawer();
+    setSize (getWidth(), totalHeight());
+    repaint (sectionHeaderRect[Modulation]);
+}
 void VeskEditorContent::showSyncDivMenu (int) {}

@@ -12,7 +12,6 @@ void VeskEditorContent::refreshContrastMode() {}
 void VeskEditorContent::refreshUiBorder() {}
 void VeskEditorContent::showSettingsMenu() {}
 void VeskEditorContent::setupHelpText() {}
-void VeskEditorContent::updateAssignHoverPreview() {}
 void VeskEditorContent::showUpdateDialog() {}
 bool VeskEditorContent::updateKnownNewer() const { return false; }
 juce::String VeskEditorContent::updateLatestKnown() const { return processor.settings().getText ("updateLatestKnown"); }

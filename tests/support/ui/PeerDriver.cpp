@@ -38,10 +38,10 @@ void PeerDriver::click (juce::Point<int> at, juce::ModifierKeys mods)
     press (at, mods, juce::ModifierKeys::leftButtonModifier);
 }
 
-void PeerDriver::rightClick (juce::Point<int> at)
+void PeerDriver::rightClick (juce::Point<int> at, juce::ModifierKeys mods)
 {
     time += apartMs;
-    press (at, {}, juce::ModifierKeys::rightButtonModifier);
+    press (at, mods, juce::ModifierKeys::rightButtonModifier);
 }
 
 void PeerDriver::commandClick (juce::Point<int> at) { click (at, juce::ModifierKeys (juce::ModifierKeys::commandModifier)); }

@@ -14,7 +14,8 @@ public:
     explicit PeerDriver (juce::Component& window);
 
     void click (juce::Point<int> at, juce::ModifierKeys mods = {});
-    void rightClick (juce::Point<int> at);
+    /** A right click, with extra modifiers such as Shift when given. */
+    void rightClick (juce::Point<int> at, juce::ModifierKeys mods = {});
     /** A click with the command key (Ctrl on this platform). */
     void commandClick (juce::Point<int> at);
     void doubleClick (juce::Point<int> at, juce::ModifierKeys mods = {});

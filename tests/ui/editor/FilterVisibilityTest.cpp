@@ -152,17 +152,17 @@ TEST (FilterVisibility, DotRowAndFilter2Removal)
     // Removing filter 2 while its page is picked returns to FILTER 1 and forgets a copied FILTER 2.
     panel.filterPage = 1;
     panel.filterPagePreview = 1;
-    panel.filterCopySource = 1;
+    panel.filterClipboard = 1;
     setFilter2Active (rig, false);
     panel.followFilterState();
     EXPECT_EQ (panel.filterPage, 0);
     EXPECT_EQ (panel.filterPagePreview, -1);
-    EXPECT_EQ (panel.filterCopySource, -1);
+    EXPECT_EQ (panel.filterClipboard, -1);
     EXPECT_TRUE (panel.filterRouteRect.isEmpty());
 
-    panel.filterCopySource = 0;
+    panel.filterClipboard = 0;
     panel.syncFilterUi();
-    EXPECT_EQ (panel.filterCopySource, 0);
+    EXPECT_EQ (panel.filterClipboard, 0);
 }
 
 TEST (FilterVisibility, ComboWidthFollowsTheWidestItem)

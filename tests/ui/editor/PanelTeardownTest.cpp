@@ -72,7 +72,7 @@ TEST (PanelTeardown, TypeWatcherResyncsSelectorsLaterAndStopsWhenDetached)
     saturate.typeParamId = "fxSat_type";
     saturate.typeCombo.addItemList ({ "TUBE", "TAPE", "TRANSFORMER", "HYSTERESIS" }, 1);
     saturate.typeCombo.setSelectedId (1, juce::dontSendNotification);
-    panel.fxTypeWatcher.watch ({ "fxSat_type", "filttype" });
+    panel.fxTypeWatcher.attach ({ "fxSat_type", "filttype" });
 
     rig.setParam ("fxSat_type", 2.0f);
     EXPECT_EQ (saturate.typeCombo.getSelectedId(), 1);  // not inside the parameter callback
@@ -80,7 +80,7 @@ TEST (PanelTeardown, TypeWatcherResyncsSelectorsLaterAndStopsWhenDetached)
     EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);
 
     panel.fxTypeWatcher.detach();
-    EXPECT_TRUE (panel.fxTypeWatcher.watchedIds.isEmpty());
+    EXPECT_TRUE (panel.fxTypeWatcher.ids.isEmpty());
     rig.setParam ("fxSat_type", 3.0f);
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);

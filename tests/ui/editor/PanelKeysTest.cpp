@@ -1,0 +1,106 @@
+// The main panel's keyboard shortcuts, typed into the editor window.
+#include "EditorOnDesktop.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::ui::EditorOnDesktop;
+
+namespace
+{
+juce::KeyPress typed (juce::juce_wchar c, juce::ModifierKeys mods = {}) { return juce::KeyPress ((int) c, mods, c); }
+
+/** Opens the editor with the "keyShortcuts" setting as given and the panel focused. */
+VeskEditorContent& openFocused (EditorOnDesktop& rig, bool shortcuts)
+{
+    rig.processor().settings().setValue ("keyShortcuts", shortcuts ? 1 : 0);
+    auto& panel = rig.open();
+    panel.grabKeyboardFocus();
+    EXPECT_TRUE (panel.hasKeyboardFocus (false));
+    return panel;
+}
+} // namespace
+
+TEST (PanelKeys, DigitsFollowTheOnScreenOrderOfTheSections)
+{
+    struct Case
+    {
+        juce::juce_wchar key;
+        int section;
+    };
+    const Case cases[] = { { '1', Wavetable }, { '2', Engines }, { '3', Controls }, { '4', Fm },
+                           { '5', Play },      { '6', AmpEnv },  { '7', Filter },   { '8', Modulation },
+                           { '9', Effects },   { '0', Post } };
+    EditorOnDesktop rig;
+    auto& panel = openFocused (rig, true);
+    auto& state = rig.processor().getParameterState().state;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String::charToString (c.key));
+        const bool before = panel.sectionCollapsed[(size_t) c.section];
+        rig.driver->keyPress (typed (c.key));
+        EXPECT_NE (panel.sectionCollapsed[(size_t) c.section], before);
+        EXPECT_EQ ((bool) state.getProperty (VeskEditorContent::collapseKey (c.section)), ! before);
+        rig.driver->keyPress (typed (c.key));
+        EXPECT_EQ (panel.sectionCollapsed[(size_t) c.section], before);
+    }
+}
+
+TEST (PanelKeys, EndPanicsShiftLetterBypassesARackPositionAndTildeSwitchesHelp)
+{
+    EditorOnDesktop rig;
+    auto& panel = openFocused (rig, true);
+    auto& p = rig.processor();
+
+    rig.driver->keyPress (juce::KeyPress (juce::KeyPress::endKey));
+    EXPECT_TRUE (p.panicRequested.load());
+
+    // Shift+W: the module at rack position 2 (GRIND in the default order).
+    const bool grind = p.getFxRack().bypass[1];
+    rig.driver->keyPress (typed ('W', juce::ModifierKeys::shiftModifier));
+    EXPECT_NE ((bool) p.getFxRack().bypass[1], grind);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Toggle GRIND bypass");
+
+    rig.driver->keyPress (typed ('~', juce::ModifierKeys::shiftModifier));
+    EXPECT_TRUE (panel.helpMode);
+    EXPECT_TRUE (panel.helpButton.getToggleState());
+    rig.driver->keyPress (typed ('~', juce::ModifierKeys::shiftModifier));
+    EXPECT_FALSE (panel.helpMode);
+}
+
+TEST (PanelKeys, WithShortcutsOffOnlyEscapeWorks)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("enginesCollapsed", false, nullptr); // AIR shows
+    auto& panel = openFocused (rig, false);
+    const auto collapsed = panel.sectionCollapsed;
+    rig.driver->keyPress (typed ('1'));
+    rig.driver->keyPress (juce::KeyPress (juce::KeyPress::endKey));
+    EXPECT_EQ (panel.sectionCollapsed, collapsed);
+    EXPECT_FALSE (rig.processor().panicRequested.load());
+    EXPECT_FALSE (panel.keyPressed (typed ('1')));
+
+    ASSERT_TRUE (panel.openAirColor (0, juce::Time::getCurrentTime()));
+    panel.grabKeyboardFocus();
+    rig.driver->keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (panel.airColorPopup.isOpen);
+}
+
+TEST (PanelKeys, NothingIsTakenWhileAnEditorWindowIsOpen)
+{
+    EditorOnDesktop rig;
+    auto& panel = openFocused (rig, true);
+    auto& listen = VeskPanelPopouts::ensure (panel.popouts.listenPanel, "listenPanel");
+    panel.openPopout (listen);
+    rig.tick();
+    ASSERT_TRUE (panel.editorWindowOpen);
+
+    const auto collapsed = panel.sectionCollapsed;
+    EXPECT_FALSE (panel.keyPressed (typed ('1')));
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::endKey)));
+    EXPECT_EQ (panel.sectionCollapsed, collapsed);
+    EXPECT_FALSE (rig.processor().panicRequested.load());
+
+    listen.content.closeContent();
+    rig.tick();
+    EXPECT_TRUE (panel.keyPressed (typed ('1')));
+}
