@@ -276,3 +276,38 @@ TEST (PopoutWindow, TheWindowTableNamesEveryPopoutWithItsSizes)
     EXPECT_EQ (draw->getBounds(), juce::Rectangle<int> (300 + 450 - 380, 200 + 350 - 238, 760, 476));
     EXPECT_FALSE (rig.settings().containsKey ("drawEditorX"));
 }
+
+TEST (PopoutWindow, OpeningTakesTheKeysAndEscapeClosesItAndGivesThemBack)
+{
+    // A content that takes no keys of its own: the window itself has to close on Escape.
+    WindowRig rig;
+    rig.anchor.setWantsKeyboardFocus (true);
+    rig.anchor.grabKeyboardFocus();
+    ASSERT_TRUE (rig.anchor.hasKeyboardFocus (false));
+    auto w = rig.make ("drawEditor");
+    int closed = 0;
+    w->onClosed = [&] { ++closed; };
+
+    rig.open (*w);
+    EXPECT_TRUE (w->hasKeyboardFocus (true));
+    EXPECT_FALSE (rig.anchor.hasKeyboardFocus (true));
+
+    // Keys with a modifier and other keys leave it open.
+    PeerDriver driver (*w);
+    driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    driver.keyPress (juce::KeyPress ('a', {}, 'a'));
+    EXPECT_TRUE (w->isOnDesktop());
+
+    driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (closed, 1);
+    EXPECT_FALSE (w->isOnDesktop());
+    EXPECT_FALSE (w->content.isVisible());
+    EXPECT_TRUE (rig.anchor.hasKeyboardFocus (false));
+
+    // Reopened, it takes the keys again though its content was hidden by the close.
+    rig.open (*w);
+    EXPECT_TRUE (w->hasKeyboardFocus (true));
+    PeerDriver (*w).keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (closed, 2);
+    EXPECT_TRUE (rig.anchor.hasKeyboardFocus (false));
+}

@@ -1,6 +1,7 @@
 // The editor window: its scale, its display cap and scrolling range, the
 // input blocker and what hiding the editor closes.
 #include "support/ui/ManualClock.h"
+#include "support/ui/PeerDriver.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
 #include "ui/common/HouseColours.h"
@@ -226,6 +227,40 @@ TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsThe
     // Showing the editor again reopens nothing.
     editor.setVisible (true);
     EXPECT_FALSE (draw.isOnDesktop());
+}
+
+TEST (EditorWindow, APopoutTakesTheKeysAndEscapeThroughItsWindowClosesItAndGivesThemBack)
+{
+    EditorRig rig;
+    rig.setActiveSlots ({ 3 });
+    rig.processor().getModEngine().slots[3].source = tarvol::SourceType::xy;
+    auto& editor = rig.open();
+    rig.showOnDesktop();
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+
+    // The X/Y PADS pop-out, as its drawer button opens it.
+    editor.panel().xyPopOutButton.onClick();
+    auto& window = *editor.panel().popouts.xyPopout;
+    ASSERT_TRUE (window.isOnDesktop());
+    EXPECT_TRUE (window.content.hasKeyboardFocus (false));
+
+    // A pending MIDI-learn arm takes the first Escape; the second closes the window.
+    rig.processor().midiLearnArm ("cutoff", 0);
+    PeerDriver popout (window);
+    popout.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (rig.processor().armedId.isEmpty());
+    EXPECT_TRUE (window.isOnDesktop());
+    popout.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (window.content.isSyncRunning());
+    EXPECT_TRUE (editor.hasKeyboardFocus (true));
+
+    // Opened again, it has the keys again.
+    editor.panel().xyPopOutButton.onClick();
+    EXPECT_TRUE (window.content.hasKeyboardFocus (false));
+    PeerDriver (window).keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (window.isOnDesktop());
 }
 
 TEST (EditorWindow, ScrollingWritesNoNewScaleTrace)

@@ -4,6 +4,7 @@
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
+#include "ui/editor/PluginEditor.h"
 #include "processor/params/ModTargets.h"
 
 #include <gtest/gtest.h>
@@ -26,51 +27,51 @@ const VeskModOverlay::Tgt* findTarget (VeskModOverlay& overlay, const char* id)
 }
 } // namespace
 
-TEST (EngineSections, DrawPickedInTheShapePopupOpensTheDrawEditorButNotFromTheParameter)
+TEST (EngineSections, DrawPickedOrThePencilClickedSelectsDrawButOpensNoWindow)
 {
+    // Through the whole editor on the desktop: the curve editor window has no
+    // close path yet, so neither opener may show it and dim the editor.
     PanelRig rig;
-    auto& panel = rig.build();
+    VeskAudioProcessorEditor editor (rig.processor());
+    DesktopWindow onDesktop (editor, { 0, 0 });
+    PeerDriver driver (editor);
     vesktest::ui::DialogScript script;
+    auto& panel = editor.panel();
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
 
-    // Engine B's SHAPE 2 selector: the list ticks the current shape and a DRAW pick opens its cycle.
+    // Engine B's SHAPE 2 selector: the list ticks the current shape; DRAW is picked.
     auto& combo = panel.shapeCombos[3];
-    combo.showPopup();
+    driver.click (driver.centreOf (combo));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
     ASSERT_TRUE (script.menuOpen());
     ASSERT_EQ (script.menus.back().size(), 8u);
     EXPECT_EQ (script.menus.back()[7].text, "DRAW");
     ASSERT_TRUE (script.chooseId (8));
     ASSERT_TRUE (vesktest::ui::drainMessages());
-    EXPECT_EQ (rawValue (rig, "shape2_b"), 7.0f);
-    EXPECT_EQ (panel.drawEditorEngine, 1);
-    EXPECT_EQ (panel.drawEditorShape, 1);
-    EXPECT_TRUE (veskPopoutShowing (panel.popouts.drawEditor));
+    EXPECT_EQ (rawValue (rig, "shape2_b"), 7.0f); // the engine plays its drawn cycle
+    EXPECT_EQ (combo.getSelectedId(), 8);
+    EXPECT_FALSE (combo.pickedFromPopup);
     EXPECT_TRUE (panel.drawButtons[3].isVisible());
     EXPECT_FALSE (panel.drawButtons[2].isVisible());
-    EXPECT_FALSE (combo.pickedFromPopup);
-    panel.popouts.drawEditor->forceClose();
 
-    // DRAW by automation or by a replaced state (a preset load, an undo) opens nothing.
-    panel.drawEditorEngine = panel.drawEditorShape = -1;
+    // The pencil beside it opens nothing either.
+    driver.click (driver.centreOf (panel.drawButtons[3]));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    EXPECT_FALSE (editor.blocker().isVisible());
+
+    // The editor still takes a click: engine B's KEY button toggles its parameter.
+    ASSERT_EQ (rawValue (rig, "cyclekey_b"), 0.0f);
+    driver.click (driver.centreOf (panel.keyButtons[1]));
+    EXPECT_EQ (rawValue (rig, "cyclekey_b"), 1.0f);
+
+    // DRAW by automation shows the pencil at the next layout and opens nothing.
     rig.setParam ("shape", 7.0f);
     EXPECT_EQ (panel.shapeCombos[0].getSelectedId(), 8);
-    auto& state = rig.processor().getParameterState();
-    auto copy = state.copyState();
-    for (auto child : copy)
-        if (child.getProperty ("id").toString() == "shape2")
-            child.setProperty ("value", 7.0, nullptr);
-    state.replaceState (copy);
-    EXPECT_EQ (panel.shapeCombos[2].getSelectedId(), 8);
-    EXPECT_EQ (panel.drawEditorEngine, -1);
-    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
-
-    // The pencils follow at the next layout; the pencil itself opens its own cycle.
     panel.resized();
     EXPECT_TRUE (panel.drawButtons[0].isVisible());
-    EXPECT_TRUE (panel.drawButtons[1].isVisible());
-    panel.drawButtons[1].onClick();
-    EXPECT_EQ (panel.drawEditorEngine, 0);
-    EXPECT_EQ (panel.drawEditorShape, 1);
-    panel.popouts.drawEditor->forceClose();
+    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
 }
 
 TEST (EngineSections, ShapeRowsAndTheWaveItem)
