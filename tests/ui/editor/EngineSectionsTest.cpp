@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using vesktest::ui::DesktopWindow;
 using vesktest::ui::PanelRig;
 using vesktest::ui::PeerDriver;
@@ -258,6 +260,68 @@ TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
     EXPECT_TRUE (popup.isOpen);
     driver.click ({ popup.getRight(), popup.getY() + 40 });
     EXPECT_FALSE (popup.isOpen);
+}
+
+TEST (AirColorPopup, PaintsAboveEverySection)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    DesktopWindow onDesktop (panel, { 0, 0 });
+    PeerDriver driver (panel);
+    auto& popup = panel.airColorPopup;
+    const std::set<juce::Component*> overlays { &panel.mainOverlay, &panel.midiArmOverlay, &panel.helpOverlay };
+
+    // The pixels in the popup's face that differ between two renders by more
+    // than the popup's slight see-through lets pass.
+    const auto changedInside = [&popup] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        const auto face = popup.getBounds().reduced (3);
+        for (int y = face.getY(); y < face.getBottom(); ++y)
+            for (int x = face.getX(); x < face.getRight(); ++x)
+                n += vesktest::ui::coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), 24) ? 0 : 1;
+        return n;
+    };
+
+    for (int engine : { 0, 1 })
+    {
+        driver.rightClick (driver.centreOf (panel.airKnobs[(size_t) engine]));
+        ASSERT_TRUE (popup.isOpen) << engine;
+        panel.resized(); // a layout pass while it is open keeps it in front
+
+        // The component tree: nothing visible above it overlaps it but the
+        // overlays, which let clicks through and mark modulation targets.
+        std::vector<juce::Label*> underneath;
+        const int index = panel.getIndexOfChildComponent (&popup);
+        for (int i = 0; i < panel.getNumChildComponents(); ++i)
+        {
+            auto* child = panel.getChildComponent (i);
+            if (child == &popup || ! child->isVisible() || ! child->getBounds().intersects (popup.getBounds()))
+                continue;
+            auto* label = dynamic_cast<juce::Label*> (child);
+            if (label != nullptr)
+                underneath.push_back (label);
+            EXPECT_TRUE (i < index || overlays.count (child) == 1)
+                << engine << ": " << (label != nullptr ? label->getText() : child->getName()) << " above the popup";
+        }
+        // The CONTROLS captions it covers are what painted over it.
+        ASSERT_FALSE (underneath.empty()) << engine;
+
+        // The snapshot: the captions under the popup leave no ink in its face.
+        const auto shown = vesktest::ui::renderComponent (panel);
+        vesktest::ui::writeSnapshot (shown, "AirColorPopup", engine == 0 ? "overControlsA" : "overControlsB");
+        for (auto* label : underneath)
+            label->setVisible (false);
+        const auto withoutCaptions = vesktest::ui::renderComponent (panel);
+        for (auto* label : underneath)
+            label->setVisible (true);
+        EXPECT_EQ (changedInside (shown, withoutCaptions), 0) << engine;
+
+        // Escape through the window closes it and the panel has the keys again.
+        ASSERT_TRUE (popup.hasKeyboardFocus (false)) << engine;
+        driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (popup.isOpen) << engine;
+        EXPECT_TRUE (panel.hasKeyboardFocus (false)) << engine;
+    }
 }
 
 TEST (AirColorPopup, OneGlobalListenerHoweverOftenItOpens)
