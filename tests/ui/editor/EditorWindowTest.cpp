@@ -2,6 +2,7 @@
 // input blocker and what hiding the editor closes.
 #include "support/ui/ManualClock.h"
 #include "support/ui/PeerDriver.h"
+#include "support/ui/TestDisplays.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
 #include "ui/common/HouseColours.h"
@@ -15,9 +16,12 @@ namespace
 {
 using namespace vesktest::ui;
 
-/** A panel rig whose editor window is built on demand. */
+/** A panel rig whose editor window is built on demand, on a display list of
+    its own (one 1920 x 1080 display unless the test names others). */
 struct EditorRig : PanelRig
 {
+    explicit EditorRig (veskdisplays::List list = { displayOf ({ 0, 0, 1920, 1080 }) }) : displays (std::move (list)) {}
+
     ~EditorRig()
     {
         window.reset();
@@ -33,14 +37,10 @@ struct EditorRig : PanelRig
 
     void showOnDesktop() { window = std::make_unique<DesktopWindow> (*editor, juce::Point<int> (0, 0)); }
 
+    ScopedDisplays displays;
     std::unique_ptr<VeskAudioProcessorEditor> editor;
     std::unique_ptr<DesktopWindow> window;
 };
-
-veskdisplays::Display display (juce::Rectangle<int> total, int userHeight)
-{
-    return { total, total.withHeight (userHeight), 1.0, 96.0, false };
-}
 
 /** How often the text occurs in the trace file. */
 int countInTrace (const juce::String& text)
@@ -58,7 +58,6 @@ juce::Colour pixel (juce::Component& c, juce::Point<int> at)
     return c.createComponentSnapshot (c.getLocalBounds()).getPixelAt (at.x, at.y);
 }
 
-int xvfbCap() { return (int) std::lround (veskdisplays::current().front().userArea.getHeight() * 0.95); }
 } // namespace
 
 TEST (EditorWindow, OpensAtTheStoredScaleClampedToHalfAndDouble)
@@ -88,7 +87,7 @@ TEST (EditorWindow, OpensAtTheStoredScaleClampedToHalfAndDouble)
 
 TEST (EditorWindow, HeightFollowsTheWidthUnderTheDisplayCap)
 {
-    const veskdisplays::List one { display ({ 0, 0, 1920, 1080 }, 1000) };
+    const veskdisplays::List one { displayOf ({ 0, 0, 1920, 1080 }, 1000) };
     const int cap = VeskWindowConstrainer::displayCapPx ({ 100, 100, 1350, 1800 }, 1.0, one);
     EXPECT_EQ (cap, 950);
     const auto fit = veskFitEditorWindow (1200, 1350, cap);
@@ -103,7 +102,7 @@ TEST (EditorWindow, HeightFollowsTheWidthUnderTheDisplayCap)
     EXPECT_EQ (veskFitEditorWindow (40, 1800, 950).height, 184);
 
     // The display that shows most of the window caps it; equal overlaps go to the later one.
-    const veskdisplays::List two { display ({ 0, 0, 1920, 1080 }, 1040), display ({ 1920, 0, 1280, 800 }, 760) };
+    const veskdisplays::List two { displayOf ({ 0, 0, 1920, 1080 }, 1040), displayOf ({ 1920, 0, 1280, 800 }, 760) };
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 1900, 0, 900, 600 }, 1.0, two), 722);
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 1820, 0, 200, 600 }, 1.0, two), 722);
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 100, 0, 900, 600 }, 1.0, two), 988);
@@ -112,34 +111,48 @@ TEST (EditorWindow, HeightFollowsTheWidthUnderTheDisplayCap)
 
 TEST (EditorWindow, ATallPanelScrollsInsideTheCappedWindow)
 {
-    ManualClock clock;
-    EditorRig rig;
-    rig.setAllCollapsed (false);
-    auto& editor = rig.open();
-    rig.showOnDesktop();
-    auto& panel = editor.panel();
-    const int natH = panel.totalHeight();
-    ASSERT_GT (natH, xvfbCap());
+    // The editor sits at (0, 0): on the one display, or on the second of two.
+    const struct
+    {
+        const char* what;
+        veskdisplays::List displays;
+        int cap;
+    } cases[] = {
+        { "1920 x 1080", { displayOf ({ 0, 0, 1920, 1080 }) }, 1026 },
+        { "1280 x 720 with a dock", { displayOf ({ 0, 0, 1280, 720 }, 690) }, 656 },
+        { "two displays", { displayOf ({ -2560, 0, 2560, 1440 }), displayOf ({ 0, 0, 1920, 1080 }, 1040) }, 988 },
+    };
+    for (const auto& c : cases)
+    {
+        ManualClock clock;
+        EditorRig rig (c.displays);
+        rig.setAllCollapsed (false);
+        auto& editor = rig.open();
+        rig.showOnDesktop();
+        auto& panel = editor.panel();
+        const int natH = panel.totalHeight();
+        ASSERT_GT (natH, c.cap) << c.what;
 
-    EXPECT_EQ (editor.getHeight(), xvfbCap());
-    EXPECT_EQ (panel.maxScrollY, natH - xvfbCap());
-    EXPECT_TRUE (panel.scrollRangeSeen);
-    EXPECT_EQ (panel.lastScrollMs, clock.nowMs());
+        EXPECT_EQ (editor.getHeight(), c.cap) << c.what;
+        EXPECT_EQ (panel.maxScrollY, natH - c.cap) << c.what;
+        EXPECT_TRUE (panel.scrollRangeSeen) << c.what;
+        EXPECT_EQ (panel.lastScrollMs, clock.nowMs()) << c.what;
 
-    // A wider window keeps the capped height; the range is stamped only the first time.
-    clock.advance (5000);
-    editor.setSize (1350, editor.getHeight());
-    EXPECT_EQ (editor.getHeight(), xvfbCap());
-    EXPECT_EQ (panel.maxScrollY, natH - (int) std::lround (xvfbCap() / 1.5));
-    EXPECT_EQ (panel.lastScrollMs, clock.nowMs() - 5000);
+        // A wider window keeps the capped height; the range is stamped only the first time.
+        clock.advance (5000);
+        editor.setSize (1350, editor.getHeight());
+        EXPECT_EQ (editor.getHeight(), c.cap) << c.what;
+        EXPECT_EQ (panel.maxScrollY, natH - (int) std::lround (c.cap / 1.5)) << c.what;
+        EXPECT_EQ (panel.lastScrollMs, clock.nowMs() - 5000) << c.what;
 
-    // Collapsing sections pulls a scroll offset beyond the new range back.
-    panel.scrollY = panel.maxScrollY;
-    for (int section = 0; section < 10; ++section)
-        panel.setSectionCollapsed (section, true);
-    EXPECT_EQ (editor.getHeight(), (int) std::lround (panel.totalHeight() * 1.5));
-    EXPECT_EQ (panel.maxScrollY, 0);
-    EXPECT_EQ (panel.scrollY, 0);
+        // Collapsing sections pulls a scroll offset beyond the new range back.
+        panel.scrollY = panel.maxScrollY;
+        for (int section = 0; section < 10; ++section)
+            panel.setSectionCollapsed (section, true);
+        EXPECT_EQ (editor.getHeight(), (int) std::lround (panel.totalHeight() * 1.5)) << c.what;
+        EXPECT_EQ (panel.maxScrollY, 0) << c.what;
+        EXPECT_EQ (panel.scrollY, 0) << c.what;
+    }
 }
 
 TEST (EditorWindow, EditorWindowsDimTheWholeEditorUntilTheNextTickAfterTheLastCloses)
