@@ -42,6 +42,25 @@ struct EditorRig : PanelRig
     std::unique_ptr<DesktopWindow> window;
 };
 
+/** The stand-alone application's window as the framework builds it around
+    the editor: a document window with its own title bar (minimise and close
+    buttons) and a resizable border, sized to the editor it holds. */
+struct StandaloneWindow : juce::DocumentWindow
+{
+    StandaloneWindow (juce::AudioProcessorEditor& editor, juce::Point<int> topLeft)
+        : juce::DocumentWindow ("Vesk", juce::Colours::black, minimiseButton | closeButton)
+    {
+        setContentNonOwned (&editor, true);
+        setResizable (editor.isResizable(), false);
+        setTopLeftPosition (topLeft);
+        setVisible (true);
+    }
+
+    ~StandaloneWindow() override { clearContentComponent(); }
+
+    void closeButtonPressed() override {}
+};
+
 /** How often the text occurs in the trace file. */
 int countInTrace (const juce::String& text)
 {
@@ -107,6 +126,79 @@ TEST (EditorWindow, HeightFollowsTheWidthUnderTheDisplayCap)
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 1820, 0, 200, 600 }, 1.0, two), 722);
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 100, 0, 900, 600 }, 1.0, two), 988);
     EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ -5000, 0, 900, 600 }, 1.0, two), 988);
+}
+
+TEST (EditorWindow, TheStandaloneCapCountsTheWindowFrame)
+{
+    // A title bar of 26 and borders of 4: 34 px of frame in height.
+    const juce::BorderSize<int> frame (30, 4, 4, 4);
+    const struct
+    {
+        const char* what;
+        veskdisplays::List displays;
+        juce::Rectangle<int> editor;
+        int pluginCap, standaloneCap;
+    } cases[] = {
+        { "1920 x 1080", { displayOf ({ 0, 0, 1920, 1080 }) }, { 104, 69, 1080, 900 }, 1026, 992 },
+        { "1280 x 720 with a dock", { displayOf ({ 0, 0, 1280, 720 }, 690) }, { 40, 60, 900, 600 }, 656, 622 },
+        // The frame counts in which display shows most of the window.
+        { "two displays", { displayOf ({ 0, 0, 1920, 1080 }), displayOf ({ 0, 1080, 1920, 1200 }) },
+          { 0, 730, 900, 700 }, 1140, 992 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (VeskWindowConstrainer::displayCapPx (c.editor, 1.0, c.displays), c.pluginCap) << c.what;
+        EXPECT_EQ (VeskWindowConstrainer::displayCapPx (c.editor, 1.0, c.displays, frame), c.standaloneCap) << c.what;
+    }
+    EXPECT_EQ (VeskWindowConstrainer::displayCapPx ({ 0, 0, 900, 900 }, 1.0, {}, frame), 100000);
+
+    // A window is moved wholly into the user area of the display that shows most of it.
+    const veskdisplays::List two { displayOf ({ 0, 0, 1920, 1080 }, 1040), displayOf ({ 1920, 0, 1280, 1024 }) };
+    using P = juce::Point<int>;
+    EXPECT_EQ (VeskWindowConstrainer::positionOnDisplay ({ 100, 39, 1088, 1026 }, two), P (100, 14));
+    EXPECT_EQ (VeskWindowConstrainer::positionOnDisplay ({ 100, 10, 1088, 1026 }, two), P (100, 10));
+    EXPECT_EQ (VeskWindowConstrainer::positionOnDisplay ({ 2600, 500, 908, 700 }, two), P (2292, 324));
+    EXPECT_EQ (VeskWindowConstrainer::positionOnDisplay ({ 900, -50, 2000, 1200 }, two), P (0, 0));
+    EXPECT_EQ (VeskWindowConstrainer::positionOnDisplay ({ 100, 900, 908, 700 }, {}), P (100, 900));
+}
+
+TEST (EditorWindow, WideningTheStandaloneKeepsTheWholeWindowOnItsDisplay)
+{
+    const struct
+    {
+        const char* what;
+        veskdisplays::List displays;
+        juce::Point<int> topLeft;
+        int expectedY; // the window's top after the widening
+    } cases[] = {
+        { "1920 x 1080 at y 39", { displayOf ({ 0, 0, 1920, 1080 }) }, { 100, 39 }, 39 },
+        { "1920 x 1080 lower down", { displayOf ({ 0, 0, 1920, 1080 }) }, { 100, 70 }, 1080 - 1026 },
+        { "1280 x 720 with a dock", { displayOf ({ 0, 0, 1280, 720 }, 690) }, { 20, 30 }, 30 },
+        { "a tall second display", { displayOf ({ 0, 0, 1920, 1080 }), displayOf ({ 1920, 0, 1440, 2560 }) },
+          { 2000, 1400 }, 2560 - 1204 },
+    };
+    for (const auto& c : cases)
+    {
+        vesktest::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+        EditorRig rig (c.displays);
+        auto& editor = rig.open();
+        StandaloneWindow window (editor, c.topLeft);
+        const auto& display = *veskdisplays::holdingMost (c.displays, window.getScreenBounds());
+        const int windowCap = (int) std::lround (display.userArea.getHeight() * 0.95);
+        ASSERT_EQ (window.getHeight() - editor.getHeight(), 34) << c.what; // the frame the window adds
+
+        // The user drags the resize corner 180 px to the right: zoom 1.2.
+        const auto corner = window.getLocalPoint (&editor, juce::Point<int> (editor.getWidth() - 9, editor.getHeight() - 9));
+        PeerDriver (window).drag (corner, corner + juce::Point<int> (180, 0));
+        ASSERT_EQ (editor.getWidth(), 1080) << c.what;
+
+        const int natH = (int) std::lround (editor.panel().totalHeight() * 1.2);
+        EXPECT_EQ (editor.getHeight(), juce::jmin (natH, windowCap - 34)) << c.what;
+        EXPECT_EQ (window.getHeight(), editor.getHeight() + 34) << c.what;
+        EXPECT_LE (window.getHeight(), windowCap) << c.what;
+        EXPECT_TRUE (display.userArea.contains (window.getScreenBounds())) << c.what << ": " << window.getScreenBounds().toString();
+        EXPECT_EQ (window.getY(), c.expectedY) << c.what;
+    }
 }
 
 TEST (EditorWindow, ATallPanelScrollsInsideTheCappedWindow)
