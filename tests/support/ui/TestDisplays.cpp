@@ -2,12 +2,34 @@
 
 namespace vesktest::ui
 {
-ScopedDisplays::ScopedDisplays (veskdisplays::List displays) : list (std::move (displays))
+namespace
 {
-    veskdisplays::setSource ([this] { return list; });
+ScopedDisplays*& innermost()
+{
+    static ScopedDisplays* current = nullptr;
+    return current;
 }
 
-ScopedDisplays::~ScopedDisplays() { veskdisplays::setSource ({}); }
+void use (ScopedDisplays* displays)
+{
+    if (displays != nullptr)
+        veskdisplays::setSource ([displays] { return displays->list; });
+    else
+        veskdisplays::setSource ({});
+}
+} // namespace
+
+ScopedDisplays::ScopedDisplays (veskdisplays::List displays) : list (std::move (displays)), outer (innermost())
+{
+    innermost() = this;
+    use (this);
+}
+
+ScopedDisplays::~ScopedDisplays()
+{
+    innermost() = outer;
+    use (outer);
+}
 
 veskdisplays::Display displayOf (juce::Rectangle<int> total, int userHeight)
 {

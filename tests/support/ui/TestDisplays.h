@@ -6,7 +6,8 @@ namespace vesktest::ui
 {
 /** Gives every rule that caps or clamps a window to a display this display
     list while it lives, in place of the desktop's, so a window test gives
-    the same result on any screen. */
+    the same result on any screen. An inner one stands in for an outer one
+    until it ends. Message thread. */
 class ScopedDisplays
 {
 public:
@@ -14,6 +15,9 @@ public:
     ~ScopedDisplays();
 
     const veskdisplays::List list;
+
+private:
+    ScopedDisplays* const outer;
 };
 
 /** A display at scale 1 whose user area is its total area cut to a height

@@ -52,12 +52,6 @@ bool registered (juce::Component& w)
             return true;
     return false;
 }
-
-const veskdisplays::Display& theDisplay()
-{
-    static const auto displays = veskdisplays::current();
-    return displays.front();
-}
 } // namespace
 
 TEST (PopoutWindow, FirstOpenIsCentredAndADragIsRememberedAsTheOffsetFromTheEditor)
@@ -119,7 +113,7 @@ TEST (PopoutWindow, FirstOpenIsCentredAndADragIsRememberedAsTheOffsetFromTheEdit
 
 TEST (PopoutWindow, StoredSizesAreCutToTheDisplayAndRaisedToTheMinimum)
 {
-    const auto area = theDisplay().userArea;
+    const juce::Rectangle<int> area (0, 0, 1920, 1080); // the rig's display
     struct Case
     {
         const char* name;
@@ -209,12 +203,13 @@ TEST (PopoutWindow, ListenWindowKeepsItsProportionAndNeverGoesBelowZoom03)
     {
         WindowRig rig;
         const juce::Rectangle<int> area (0, 0, c.areaW, c.areaH);
-        veskdisplays::setSource ([area] { return veskdisplays::List { { area, area, 1.0, 96.0, true } }; });
         rig.settings().setValue ("listenPanelZoom", c.storedZoom);
         auto listen = PopoutRig::make<VeskPlainPopoutContent> ("listenPanel");
         auto& w = *listen;
-        w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
-        veskdisplays::setSource ({});
+        {
+            ScopedDisplays small ({ displayOf (area) });
+            w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
+        }
         const int width = (int) std::lround (460 * c.expectedZoom);
         EXPECT_EQ (width, w.getWidth()) << c.areaW;
         EXPECT_EQ (w.getHeight(), (int) std::lround (605 * c.expectedZoom)) << c.areaW;
