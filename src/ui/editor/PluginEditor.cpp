@@ -46,9 +46,9 @@ juce::Point<int> VeskWindowConstrainer::positionOnDisplay (juce::Rectangle<int> 
     if (display == nullptr)
         return windowBounds.getPosition();
     const auto area = display->userArea;
-    const int x = juce::jmax (area.getX(), juce::jmin (windowBounds.getX(), area.getRight() - windowBounds.getWidth()));
-    const int y = juce::jmax (area.getY(), juce::jmin (windowBounds.getY(), area.getBottom() - windowBounds.getHeight()));
-    return { x, y };
+    const auto w = windowBounds;
+    return { juce::jmax (area.getX(), juce::jmin (w.getX(), area.getRight() - w.getWidth())),
+             juce::jmax (area.getY(), juce::jmin (w.getY(), area.getBottom() - w.getHeight())) };
 }
 
 void VeskInputBlocker::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x33)); }

@@ -188,7 +188,7 @@ TEST (EditorWindow, WideningTheStandaloneKeepsTheWholeWindowOnItsDisplay)
         ASSERT_EQ (window.getHeight() - editor.getHeight(), 34) << c.what; // the frame the window adds
 
         // The user drags the resize corner 180 px to the right: zoom 1.2.
-        const auto corner = window.getLocalPoint (&editor, juce::Point<int> (editor.getWidth() - 9, editor.getHeight() - 9));
+        const auto corner = window.getLocalPoint (&editor, editor.getLocalBounds().getBottomRight() - juce::Point<int> (9, 9));
         PeerDriver (window).drag (corner, corner + juce::Point<int> (180, 0));
         ASSERT_EQ (editor.getWidth(), 1080) << c.what;
 
@@ -196,7 +196,8 @@ TEST (EditorWindow, WideningTheStandaloneKeepsTheWholeWindowOnItsDisplay)
         EXPECT_EQ (editor.getHeight(), juce::jmin (natH, windowCap - 34)) << c.what;
         EXPECT_EQ (window.getHeight(), editor.getHeight() + 34) << c.what;
         EXPECT_LE (window.getHeight(), windowCap) << c.what;
-        EXPECT_TRUE (display.userArea.contains (window.getScreenBounds())) << c.what << ": " << window.getScreenBounds().toString();
+        EXPECT_TRUE (display.userArea.contains (window.getScreenBounds()))
+            << c.what << ": " << window.getScreenBounds().toString();
         EXPECT_EQ (window.getY(), c.expectedY) << c.what;
     }
 }
