@@ -168,4 +168,18 @@ bool TestHost::pumpMessagesUntil (const std::function<bool()>& done, int timeout
     }
     return true;
 }
+
+ScopedWrapperType::ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+    : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
+{
+    // What a wrapper does before it calls the plug-in's factory.
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+}
+
+ScopedWrapperType::~ScopedWrapperType()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous;
+}
 } // namespace vesktest

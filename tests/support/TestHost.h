@@ -77,4 +77,17 @@ private:
     bool sideChainEnabled = false;
     juce::int64 position = 0;
 };
+
+/** While it lives, the processors created believe they run in this wrapper
+    (the stand-alone application, a plug-in format), as they do when that
+    wrapper creates them. */
+class ScopedWrapperType
+{
+public:
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type);
+    ~ScopedWrapperType();
+
+private:
+    juce::AudioProcessor::WrapperType previous;
+};
 } // namespace vesktest

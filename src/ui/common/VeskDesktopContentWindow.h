@@ -19,6 +19,8 @@
     and zoom remembered under its name in the per-user settings. It is dragged
     by the content's title strip, resized by a six-pixel border, zoomed with
     Ctrl or Alt and the wheel, and follows the editor when the editor moves.
+    It takes the keyboard when it opens, closes on Escape (unless its content
+    uses the key) and hands the keyboard back to the editor when it closes.
     Created closed; the opener fills the callbacks and calls `openWindow`. */
 template <typename T>
 class VeskDesktopContentWindow : public juce::Component,
@@ -40,6 +42,9 @@ public:
         origin = &content;
         resizeBorder.setBorderThickness (juce::BorderSize<int> (6));
         setOpaque (true);
+        // The window takes the keys when its content takes none itself, so
+        // that Escape closes every pop-out.
+        setWantsKeyboardFocus (true);
         addAndMakeVisible (content);
 
         content.onDragHandleDown = [this] (const juce::MouseEvent& e) { dragPress (e); };
@@ -120,8 +125,13 @@ public:
 
         setBounds (position.x, position.y, size.x, size.y);
         start();
+        // The content hid itself when the window last closed; it is shown
+        // before the window takes the keyboard, so that it can take them.
+        content.setVisible (true);
         setVisible (true);
         toFront (true);
+        if (content.getWantsKeyboardFocus())
+            content.grabKeyboardFocus();
         repaint();
 
         anchor = anchorComponent;
@@ -226,6 +236,18 @@ public:
 
     juce::MouseCursor getMouseCursor() override { return dragCursorAt (getMouseXYRelative()); }
 
+    /** Escape without modifiers closes the window the way its content closes
+        (keys the content uses never reach here). */
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        const auto mods = key.getModifiers();
+        if (key.getKeyCode() != juce::KeyPress::escapeKey || mods.isShiftDown() || mods.isCtrlDown()
+            || mods.isAltDown() || mods.isCommandDown())
+            return false;
+        forceClose();
+        return true;
+    }
+
     void paint (juce::Graphics& g) override { g.fillAll (vkBgPanel); }
 
     void paintOverChildren (juce::Graphics& g) override
@@ -293,10 +315,15 @@ private:
         VeskDialogs::unregisterAlwaysOnTopWindow (this);
         persistGeometry();
         stopFollowing();
+        // A closing window that held the keyboard gives it back to the editor
+        // it opened beside, so the editor's own keys work again at once.
+        const juce::Component::SafePointer<juce::Component> giveKeysTo (hasKeyboardFocus (true) ? anchor : nullptr);
         anchor = nullptr;
         setVisible (false);
         if (isOnDesktop())
             removeFromDesktop();
+        if (giveKeysTo != nullptr && giveKeysTo->isShowing())
+            giveKeysTo->grabKeyboardFocus();
         if (onClosed)
             onClosed();
     }

@@ -4,13 +4,7 @@
 
 void VeskEditorContent::openMsegEditor (int) {}
 void VeskEditorContent::openRemapEditor (int, int, int) {}
-void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
-{
-    // The editor hands its cycle back to the engine and shape it was opened for.
-    drawEditorEngine = juce::jlimit (0, 1, engine);
-    drawEditorShape = juce::jlimit (0, 1, shapeIndex);
-    auto& window = VeskPanelPopouts::ensure (popouts.drawEditor, "drawEditor");
-    auto& editor = window.content;
-    editor.remapKind = editor.responseKind = editor.msegKind = editor.eqKind = false;
-    openPopout (window);
-}
+// The curve editor has no drawing surface and no close control yet: opened,
+// it would dim and block the panel with no way back. Until it has them the
+// pencil and a DRAW pick open nothing; the pick still selects DRAW.
+void VeskEditorContent::openDrawEditor (int, int) {}

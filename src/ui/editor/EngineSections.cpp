@@ -228,8 +228,7 @@ bool VeskEditorContent::openAirColor (int engine, juce::Time opened)
     if (! knob.isVisible())
         return false;
     airColorPopup.openFor (processor.getParameterState(), engine != 0, engineAccent (engine), opened);
-    if (mainOverlay.getParentComponent() == this)
-        airColorPopup.toBehind (&mainOverlay);
+    raisePopups();
     layoutAirColorPopup();
     registerAirColorPopupTarget();
     mainOverlay.repaint();

@@ -299,6 +299,7 @@ void VeskEditorContent::resized()
     layoutAirColorPopup();
     registerPanelModTargets();
 
+    raisePopups();
     for (juce::Component* overlay : { (juce::Component*) &mainOverlay, (juce::Component*) &midiArmOverlay,
                                       (juce::Component*) &helpOverlay })
     {
@@ -319,6 +320,20 @@ void VeskEditorContent::resized()
 
     if (onLayoutChanged)
         onLayoutChanged();
+}
+
+void VeskEditorContent::raisePopups()
+{
+    // A popup is added to the panel before the sections built after it, so
+    // their captions and knobs would otherwise paint over it.
+    for (juce::Component* popup : { (juce::Component*) &airColorPopup })
+    {
+        if (! popup->isVisible())
+            continue;
+        popup->toFront (false);
+        if (mainOverlay.getParentComponent() == this)
+            popup->toBehind (&mainOverlay);
+    }
 }
 
 void VeskEditorContent::registerPanelModTargets()

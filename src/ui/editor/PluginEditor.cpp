@@ -17,27 +17,38 @@ juce::String rectText (juce::Rectangle<int> r) { return r.toString(); }
 
 // Window constrainer ---------------------------------------------------------------
 
-int VeskWindowConstrainer::displayCapPx (juce::Rectangle<int> screenBounds, double peerScale)
-{
-    return displayCapPx (screenBounds, peerScale, veskdisplays::current());
-}
-
 int VeskWindowConstrainer::displayCapPx (juce::Rectangle<int> screenBounds, double peerScale,
-                                         const veskdisplays::List& displays)
+                                         const veskdisplays::List& displays, juce::BorderSize<int> frame)
 {
-    const auto* display = veskdisplays::holdingMost (displays, screenBounds);
+    const auto* display = veskdisplays::holdingMost (displays, frame.addedTo (screenBounds));
     if (display == nullptr)
     {
         VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds)
                                                + " getDisplayForRect=NULL -> cap=100000 (UNCAPPED)");
         return 100000;
     }
-    const int cap = roundHalfAway (display->userArea.getHeight() * 0.95);
+    // The 95 % holds for the whole window, so its frame comes off the editor's share.
+    const int frameH = frame.getTopAndBottom();
+    const int cap = roundHalfAway (display->userArea.getHeight() * 0.95) - frameH;
     VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds) + " display userArea="
                                            + rectText (display->userArea) + " totalArea=" + rectText (display->totalArea)
                                            + " scale=" + juce::String (display->scale) + " peerScale="
-                                           + juce::String (peerScale) + " -> cap=" + juce::String (cap));
+                                           + juce::String (peerScale)
+                                           + (frameH != 0 ? " frameH=" + juce::String (frameH) : juce::String())
+                                           + " -> cap=" + juce::String (cap));
     return cap;
+}
+
+juce::Point<int> VeskWindowConstrainer::positionOnDisplay (juce::Rectangle<int> windowBounds,
+                                                           const veskdisplays::List& displays)
+{
+    const auto* display = veskdisplays::holdingMost (displays, windowBounds);
+    if (display == nullptr)
+        return windowBounds.getPosition();
+    const auto area = display->userArea;
+    const auto w = windowBounds;
+    return { juce::jmax (area.getX(), juce::jmin (w.getX(), area.getRight() - w.getWidth())),
+             juce::jmax (area.getY(), juce::jmin (w.getY(), area.getBottom() - w.getHeight())) };
 }
 
 void VeskInputBlocker::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x33)); }
@@ -134,6 +145,41 @@ void VeskAudioProcessorEditor::setInputBlocked (bool blocked)
     }
 }
 
+juce::ResizableWindow* VeskAudioProcessorEditor::standaloneWindow() const
+{
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return nullptr;
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+    return window != nullptr && window->isOnDesktop() ? window : nullptr;
+}
+
+juce::BorderSize<int> VeskAudioProcessorEditor::standaloneFrame() const
+{
+    auto* window = standaloneWindow();
+    if (window == nullptr)
+        return {};
+    auto frame = window->getContentComponentBorder();
+    if (auto* peer = window->getPeer())
+        if (const auto native = peer->getFrameSizeIfPresent())
+            frame = native->addedTo (frame);
+    // Measured by position only: while the editor resizes, the window has not
+    // followed yet, so its bottom edge says nothing about the frame.
+    if (auto* inner = window->getContentComponent())
+        frame.setTop (frame.getTop() + juce::jmax (0, getScreenY() - inner->getScreenY()));
+    return frame;
+}
+
+void VeskAudioProcessorEditor::keepStandaloneWindowOnDisplay (juce::BorderSize<int> frame)
+{
+    auto* window = standaloneWindow();
+    if (window == nullptr)
+        return;
+    const auto whole = frame.addedTo (getScreenBounds());
+    const auto at = VeskWindowConstrainer::positionOnDisplay (whole, veskdisplays::current());
+    if (at != whole.getPosition())
+        window->setTopLeftPosition (window->getPosition() + (at - whole.getPosition()));
+}
+
 void VeskAudioProcessorEditor::paint (juce::Graphics& g) { g.fillAll (vkBgPanel); }
 
 void VeskAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -166,7 +212,8 @@ void VeskAudioProcessorEditor::applyScale()
     auto* peer = getPeer();
     const double peerScale = peer != nullptr ? peer->getPlatformScaleFactor() : 1.0;
     const auto screenBounds = getScreenBounds();
-    const int cap = VeskWindowConstrainer::displayCapPx (screenBounds, peerScale);
+    const auto frame = standaloneFrame();
+    const int cap = VeskWindowConstrainer::displayCapPx (screenBounds, peerScale, veskdisplays::current(), frame);
     const auto fit = veskFitEditorWindow (natH, getWidth(), cap);
     const int h = fit.height;
 
@@ -174,7 +221,10 @@ void VeskAudioProcessorEditor::applyScale()
 
     if (getHeight() != h)
     {
+        const bool grows = h > getHeight();
         setSize (getWidth(), h);
+        if (grows)
+            keepStandaloneWindowOnDisplay (frame);
         return;
     }
 

@@ -14,11 +14,19 @@ class VeskAudioProcessor;
 class VeskWindowConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
-    /** The largest window height allowed on the display that shows most of
-        the bounds: 95 % of its user area, or 100000 without displays. The
-        peer scale only goes into the trace. */
-    static int displayCapPx (juce::Rectangle<int> screenBounds, double peerScale);
-    static int displayCapPx (juce::Rectangle<int> screenBounds, double peerScale, const veskdisplays::List& displays);
+    /** The largest editor height allowed on the display that shows most of
+        the window (the editor's screen bounds with the frame around them):
+        95 % of its user area less the frame's height, or 100000 without
+        displays. The frame is what the stand-alone window adds around the
+        editor; a plug-in host's window is the host's, and there it is empty.
+        The peer scale only goes into the trace. */
+    static int displayCapPx (juce::Rectangle<int> screenBounds, double peerScale, const veskdisplays::List& displays,
+                             juce::BorderSize<int> frame = {});
+
+    /** The position at which a window lies wholly inside the user area of the
+        display that shows most of it (or as much of it as fits, from the
+        top left); its own position without displays. */
+    static juce::Point<int> positionOnDisplay (juce::Rectangle<int> windowBounds, const veskdisplays::List& displays);
 };
 
 /** The dimming layer over the whole window while an editor window is open. */
@@ -69,6 +77,17 @@ private:
     void timerCallback() override;
     /** Shows the blocker in front (without focus) or hides it. */
     void setInputBlocked (bool blocked);
+    /** The stand-alone application's window around the editor; null in a
+        plug-in host, whose window belongs to the host. */
+    juce::ResizableWindow* standaloneWindow() const;
+    /** What the stand-alone window adds around the editor: its title bar and
+        borders, anything it shows above the editor (its input-muted notice)
+        and the window manager's frame. Empty in a plug-in host. */
+    juce::BorderSize<int> standaloneFrame() const;
+    /** After the editor grew: moves the stand-alone window back onto its
+        display when the growth took part of it, the resize corner with it,
+        off the display. */
+    void keepStandaloneWindowOnDisplay (juce::BorderSize<int> frame);
     /** The "SCALE" trace text of one fit. */
     juce::String scaleTrace (juce::Rectangle<int> screenBounds, double peerScale, int natH, int h, int cap,
                              int viewportDesignH) const;

@@ -666,6 +666,10 @@ public:
         knob is visible; `opened` is the time of the event that asked. Returns
         whether the popup is open. */
     bool openAirColor (int engine, juce::Time opened);
+    /** Puts the panel's open popups (today the AIR COLOR popup) above every
+        section, directly behind the main modulation overlay, which marks the
+        popups' own modulation targets. */
+    void raisePopups();
     /** The FILTER page whose controls show: -1 while FILTER is collapsed. */
     int shownFilterPage() const;
     /** The RESO knob captions ("DECAY" for a RESO type) and their value texts. */

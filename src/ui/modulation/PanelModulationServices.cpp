@@ -10,7 +10,6 @@ void VeskEditorContent::openXyPopout()
     window.content.slotColours = slotColour.data();
     veskLinkPopoutMidiLearn (window.content, processor);
     openPopout (window);
-    window.content.grabKeyboardFocus();
     window.content.sync (true);
     window.content.resized();
     window.content.startSync();

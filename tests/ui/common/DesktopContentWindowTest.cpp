@@ -52,12 +52,6 @@ bool registered (juce::Component& w)
             return true;
     return false;
 }
-
-const veskdisplays::Display& theDisplay()
-{
-    static const auto displays = veskdisplays::current();
-    return displays.front();
-}
 } // namespace
 
 TEST (PopoutWindow, FirstOpenIsCentredAndADragIsRememberedAsTheOffsetFromTheEditor)
@@ -119,7 +113,7 @@ TEST (PopoutWindow, FirstOpenIsCentredAndADragIsRememberedAsTheOffsetFromTheEdit
 
 TEST (PopoutWindow, StoredSizesAreCutToTheDisplayAndRaisedToTheMinimum)
 {
-    const auto area = theDisplay().userArea;
+    const juce::Rectangle<int> area (0, 0, 1920, 1080); // the rig's display
     struct Case
     {
         const char* name;
@@ -209,12 +203,13 @@ TEST (PopoutWindow, ListenWindowKeepsItsProportionAndNeverGoesBelowZoom03)
     {
         WindowRig rig;
         const juce::Rectangle<int> area (0, 0, c.areaW, c.areaH);
-        veskdisplays::setSource ([area] { return veskdisplays::List { { area, area, 1.0, 96.0, true } }; });
         rig.settings().setValue ("listenPanelZoom", c.storedZoom);
         auto listen = PopoutRig::make<VeskPlainPopoutContent> ("listenPanel");
         auto& w = *listen;
-        w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
-        veskdisplays::setSource ({});
+        {
+            ScopedDisplays small ({ displayOf (area) });
+            w.openWindow (&rig.processor(), rig.anchor.getScreenBounds(), &rig.anchor);
+        }
         const int width = (int) std::lround (460 * c.expectedZoom);
         EXPECT_EQ (width, w.getWidth()) << c.areaW;
         EXPECT_EQ (w.getHeight(), (int) std::lround (605 * c.expectedZoom)) << c.areaW;
@@ -275,4 +270,39 @@ TEST (PopoutWindow, TheWindowTableNamesEveryPopoutWithItsSizes)
     rig.open (*draw);
     EXPECT_EQ (draw->getBounds(), juce::Rectangle<int> (300 + 450 - 380, 200 + 350 - 238, 760, 476));
     EXPECT_FALSE (rig.settings().containsKey ("drawEditorX"));
+}
+
+TEST (PopoutWindow, OpeningTakesTheKeysAndEscapeClosesItAndGivesThemBack)
+{
+    // A content that takes no keys of its own: the window itself has to close on Escape.
+    WindowRig rig;
+    rig.anchor.setWantsKeyboardFocus (true);
+    rig.anchor.grabKeyboardFocus();
+    ASSERT_TRUE (rig.anchor.hasKeyboardFocus (false));
+    auto w = rig.make ("drawEditor");
+    int closed = 0;
+    w->onClosed = [&] { ++closed; };
+
+    rig.open (*w);
+    EXPECT_TRUE (w->hasKeyboardFocus (true));
+    EXPECT_FALSE (rig.anchor.hasKeyboardFocus (true));
+
+    // Keys with a modifier and other keys leave it open.
+    PeerDriver driver (*w);
+    driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    driver.keyPress (juce::KeyPress ('a', {}, 'a'));
+    EXPECT_TRUE (w->isOnDesktop());
+
+    driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (closed, 1);
+    EXPECT_FALSE (w->isOnDesktop());
+    EXPECT_FALSE (w->content.isVisible());
+    EXPECT_TRUE (rig.anchor.hasKeyboardFocus (false));
+
+    // Reopened, it takes the keys again though its content was hidden by the close.
+    rig.open (*w);
+    EXPECT_TRUE (w->hasKeyboardFocus (true));
+    PeerDriver (*w).keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (closed, 2);
+    EXPECT_TRUE (rig.anchor.hasKeyboardFocus (false));
 }

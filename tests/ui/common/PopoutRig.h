@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
+#include "support/ui/TestDisplays.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/VeskDesktopContentWindow.h"
 
@@ -12,7 +13,7 @@ namespace vesktest::ui
 {
 /** A processor whose settings file lives in a fresh home, and an editor
     stand-in on the desktop at (300, 200), 900 × 700, for pop-out windows
-    to open beside. */
+    to open beside, on one display of 1920 × 1080. */
 struct PopoutRig
 {
     PopoutRig()
@@ -34,6 +35,7 @@ struct PopoutRig
                                                               s.minHeight);
     }
 
+    ScopedDisplays displays { { displayOf ({ 0, 0, 1920, 1080 }) } };
     vesktest::ScopedTempHome home;
     vesktest::TestHost host;
     juce::Component anchor;

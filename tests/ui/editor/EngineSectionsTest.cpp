@@ -4,9 +4,12 @@
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
+#include "ui/editor/PluginEditor.h"
 #include "processor/params/ModTargets.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using vesktest::ui::DesktopWindow;
 using vesktest::ui::PanelRig;
@@ -26,51 +29,51 @@ const VeskModOverlay::Tgt* findTarget (VeskModOverlay& overlay, const char* id)
 }
 } // namespace
 
-TEST (EngineSections, DrawPickedInTheShapePopupOpensTheDrawEditorButNotFromTheParameter)
+TEST (EngineSections, DrawPickedOrThePencilClickedSelectsDrawButOpensNoWindow)
 {
+    // Through the whole editor on the desktop: the curve editor window has no
+    // close path yet, so neither opener may show it and dim the editor.
     PanelRig rig;
-    auto& panel = rig.build();
+    VeskAudioProcessorEditor editor (rig.processor());
+    DesktopWindow onDesktop (editor, { 0, 0 });
+    PeerDriver driver (editor);
     vesktest::ui::DialogScript script;
+    auto& panel = editor.panel();
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
 
-    // Engine B's SHAPE 2 selector: the list ticks the current shape and a DRAW pick opens its cycle.
+    // Engine B's SHAPE 2 selector: the list ticks the current shape; DRAW is picked.
     auto& combo = panel.shapeCombos[3];
-    combo.showPopup();
+    driver.click (driver.centreOf (combo));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
     ASSERT_TRUE (script.menuOpen());
     ASSERT_EQ (script.menus.back().size(), 8u);
     EXPECT_EQ (script.menus.back()[7].text, "DRAW");
     ASSERT_TRUE (script.chooseId (8));
     ASSERT_TRUE (vesktest::ui::drainMessages());
-    EXPECT_EQ (rawValue (rig, "shape2_b"), 7.0f);
-    EXPECT_EQ (panel.drawEditorEngine, 1);
-    EXPECT_EQ (panel.drawEditorShape, 1);
-    EXPECT_TRUE (veskPopoutShowing (panel.popouts.drawEditor));
+    EXPECT_EQ (rawValue (rig, "shape2_b"), 7.0f); // the engine plays its drawn cycle
+    EXPECT_EQ (combo.getSelectedId(), 8);
+    EXPECT_FALSE (combo.pickedFromPopup);
     EXPECT_TRUE (panel.drawButtons[3].isVisible());
     EXPECT_FALSE (panel.drawButtons[2].isVisible());
-    EXPECT_FALSE (combo.pickedFromPopup);
-    panel.popouts.drawEditor->forceClose();
 
-    // DRAW by automation or by a replaced state (a preset load, an undo) opens nothing.
-    panel.drawEditorEngine = panel.drawEditorShape = -1;
+    // The pencil beside it opens nothing either.
+    driver.click (driver.centreOf (panel.drawButtons[3]));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
+    EXPECT_FALSE (editor.blocker().isVisible());
+
+    // The editor still takes a click: engine B's KEY button toggles its parameter.
+    ASSERT_EQ (rawValue (rig, "cyclekey_b"), 0.0f);
+    driver.click (driver.centreOf (panel.keyButtons[1]));
+    EXPECT_EQ (rawValue (rig, "cyclekey_b"), 1.0f);
+
+    // DRAW by automation shows the pencil at the next layout and opens nothing.
     rig.setParam ("shape", 7.0f);
     EXPECT_EQ (panel.shapeCombos[0].getSelectedId(), 8);
-    auto& state = rig.processor().getParameterState();
-    auto copy = state.copyState();
-    for (auto child : copy)
-        if (child.getProperty ("id").toString() == "shape2")
-            child.setProperty ("value", 7.0, nullptr);
-    state.replaceState (copy);
-    EXPECT_EQ (panel.shapeCombos[2].getSelectedId(), 8);
-    EXPECT_EQ (panel.drawEditorEngine, -1);
-    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
-
-    // The pencils follow at the next layout; the pencil itself opens its own cycle.
     panel.resized();
     EXPECT_TRUE (panel.drawButtons[0].isVisible());
-    EXPECT_TRUE (panel.drawButtons[1].isVisible());
-    panel.drawButtons[1].onClick();
-    EXPECT_EQ (panel.drawEditorEngine, 0);
-    EXPECT_EQ (panel.drawEditorShape, 1);
-    panel.popouts.drawEditor->forceClose();
+    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
 }
 
 TEST (EngineSections, ShapeRowsAndTheWaveItem)
@@ -257,6 +260,68 @@ TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
     EXPECT_TRUE (popup.isOpen);
     driver.click ({ popup.getRight(), popup.getY() + 40 });
     EXPECT_FALSE (popup.isOpen);
+}
+
+TEST (AirColorPopup, PaintsAboveEverySection)
+{
+    PanelRig rig;
+    auto& panel = rig.build();
+    DesktopWindow onDesktop (panel, { 0, 0 });
+    PeerDriver driver (panel);
+    auto& popup = panel.airColorPopup;
+    const std::set<juce::Component*> overlays { &panel.mainOverlay, &panel.midiArmOverlay, &panel.helpOverlay };
+
+    // The pixels in the popup's face that differ between two renders by more
+    // than the popup's slight see-through lets pass.
+    const auto changedInside = [&popup] (const juce::Image& a, const juce::Image& b) {
+        int n = 0;
+        const auto face = popup.getBounds().reduced (3);
+        for (int y = face.getY(); y < face.getBottom(); ++y)
+            for (int x = face.getX(); x < face.getRight(); ++x)
+                n += vesktest::ui::coloursNear (a.getPixelAt (x, y), b.getPixelAt (x, y), 24) ? 0 : 1;
+        return n;
+    };
+
+    for (int engine : { 0, 1 })
+    {
+        driver.rightClick (driver.centreOf (panel.airKnobs[(size_t) engine]));
+        ASSERT_TRUE (popup.isOpen) << engine;
+        panel.resized(); // a layout pass while it is open keeps it in front
+
+        // The component tree: nothing visible above it overlaps it but the
+        // overlays, which let clicks through and mark modulation targets.
+        std::vector<juce::Label*> underneath;
+        const int index = panel.getIndexOfChildComponent (&popup);
+        for (int i = 0; i < panel.getNumChildComponents(); ++i)
+        {
+            auto* child = panel.getChildComponent (i);
+            if (child == &popup || ! child->isVisible() || ! child->getBounds().intersects (popup.getBounds()))
+                continue;
+            auto* label = dynamic_cast<juce::Label*> (child);
+            if (label != nullptr)
+                underneath.push_back (label);
+            EXPECT_TRUE (i < index || overlays.count (child) == 1)
+                << engine << ": " << (label != nullptr ? label->getText() : child->getName()) << " above the popup";
+        }
+        // The CONTROLS captions it covers are what painted over it.
+        ASSERT_FALSE (underneath.empty()) << engine;
+
+        // The snapshot: the captions under the popup leave no ink in its face.
+        const auto shown = vesktest::ui::renderComponent (panel);
+        vesktest::ui::writeSnapshot (shown, "AirColorPopup", engine == 0 ? "overControlsA" : "overControlsB");
+        for (auto* label : underneath)
+            label->setVisible (false);
+        const auto withoutCaptions = vesktest::ui::renderComponent (panel);
+        for (auto* label : underneath)
+            label->setVisible (true);
+        EXPECT_EQ (changedInside (shown, withoutCaptions), 0) << engine;
+
+        // Escape through the window closes it and the panel has the keys again.
+        ASSERT_TRUE (popup.hasKeyboardFocus (false)) << engine;
+        driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_FALSE (popup.isOpen) << engine;
+        EXPECT_TRUE (panel.hasKeyboardFocus (false)) << engine;
+    }
 }
 
 TEST (AirColorPopup, OneGlobalListenerHoweverOftenItOpens)
