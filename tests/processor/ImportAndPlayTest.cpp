@@ -73,7 +73,6 @@ const std::set<std::string> openFigures {
     "bright lead @0/decay",
     "organ @0/attack",
     "organ @0/release",
-    "organ @0/centroid",
     "filter sweep @0/attack",
     "filter sweep @0/decay",
     "filter sweep @0/release",

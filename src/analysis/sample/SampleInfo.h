@@ -31,6 +31,7 @@ struct Info
 
     bool ok = false;                  // the analysis ran to its end; set last
     bool pitched = false;
+    double sampleRate = 0.0;          // of the decoded file
     float fundamentalHz = 0.0f;
     int harmonicsA = 256;
     int analysisCenter = 0;
