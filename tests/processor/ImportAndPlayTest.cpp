@@ -63,7 +63,6 @@ const std::set<std::string> openFigures {
     "unison pad/release",
     "unison pad/centroid",
     "chord/attack",
-    "chord/centroid",
     "breathy tone/centroid",
     "struck decay/attack",
     "plucked bass @0/pitch",
@@ -84,7 +83,6 @@ const std::set<std::string> openFigures {
     "unison pad @0/release",
     "unison pad @0/centroid",
     "chord @0/attack",
-    "chord @0/centroid",
     "breathy tone @0/centroid",
     "bowed brightening @0/attack",
     "struck decay @0/attack"
