@@ -191,6 +191,7 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.unisonFound = true;
     info.unisonDetuneCents = unison.detuneCents;
     info.unisonVoices = unison.voices;
+    info.unisonOuterLevel = unison.outerLevel;
     info.unisonInPhase = stackStartsInPhase (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds);
     info.brightMsegValid = false;
 }
