@@ -55,7 +55,6 @@ const std::set<std::string> openFigures {
     "unison pad/release",
     "unison pad/centroid",
     "chord/attack",
-    "chord/centroid",
     "breathy tone/centroid",
     "plucked bass @0/attack",
     "plucked bass @0/centroid",

@@ -124,6 +124,14 @@ std::vector<float> pluckedString()
     return ringingModes (modes, 3.0, rate, 0);
 }
 
+/** An organ stop at 220 Hz from the file's first sample: only the odd
+    harmonics up to the ninth, so an engine wave that goes on above them
+    (a square) is too bright. */
+std::vector<float> organTone()
+{
+    return faded (harmonicTone (220.0, 1.6, [] (int k, double) { return k % 2 == 1 && k <= 9 ? 0.3 / k : 0.0; }), 0.005, 0.02);
+}
+
 struct Case
 {
     const char* name;
@@ -238,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P (
                        Case { "VibratoSaw", vibratoNote, 57, 9.0, 1.9 },
                        Case { "BowedTone", bowedTone, 55, 9.0, 2.2 },
                        Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },
-                       Case { "PluckedString", pluckedString, 55, 9.0, 2.5 }),
+                       Case { "PluckedString", pluckedString, 55, 9.0, 2.5 },
+                       Case { "OrganFromTheFirstSample", organTone, 57, 9.0, 1.5 }),
     [] (const ::testing::TestParamInfo<Case>& info) { return std::string (info.param.name); });
 
 // A note that starts at the file's first sample keeps the brightness it has

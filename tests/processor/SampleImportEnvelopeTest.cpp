@@ -6,11 +6,13 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/ImportAndPlay.h"
+#include "support/Measure.h"
 #include "support/TestHost.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -394,4 +396,70 @@ TEST_F (SampleImportEnvelopeTest, SpreadStackHoldsAndFadesLikeTheSource)
             EXPECT_TRUE (vesktest::timeOnTarget (note.release, s.render.release))
                 << note.family << ": source release " << note.release << " s, render " << s.render.release << " s";
         }
+}
+
+TEST_F (SampleImportEnvelopeTest, AStackKeepsItsOuterCopiesAsQuietAsTheSources)
+{
+    // A saw with copies 6 cents either side at 0.3 of its level: played with
+    // copies as loud as the middle one, the stack beats far deeper and
+    // sounds brighter.
+    constexpr double hz = 440.0, cents = 6.0, held = 1.4;
+    auto x = saw (hz, held + 0.6, rate, 0.3f);
+    for (const double c : { -cents, cents })
+    {
+        const auto copy = saw (hz * std::exp2 (c / 1200.0), held + 0.6, rate, 0.09f);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += copy[i];
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        x[i] *= (float) (std::min (t / 0.01, 1.0) * (t < held ? 1.0 : std::pow (10.0, -(t - held) / 0.2)));
+    }
+    const auto file = folder.file ("stack.wav");
+    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+    settle();
+    const auto start = host.samplesRendered();
+    host.addMidi (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), start);
+    host.addMidi (juce::MidiMessage::noteOff (1, 69), start + (juce::int64) std::llround (held * rate));
+    const auto stereo = host.renderSeconds (held + 0.6).audio;
+    // Heard as one channel, as the copies panned apart are.
+    juce::AudioBuffer<float> render (1, stereo.getNumSamples());
+    render.clear();
+    for (int ch = 0; ch < stereo.getNumChannels(); ++ch)
+        render.addFrom (0, 0, stereo, ch, 0, stereo.getNumSamples(), 1.0f / (float) stereo.getNumChannels());
+    juce::AudioBuffer<float> source (1, (int) x.size());
+    source.copyFrom (0, 0, x.data(), (int) x.size());
+
+    // Where the copies stand apart (harmonics 20 to 30, 30 Hz and more
+    // either side), their level against the middle one's over half a second;
+    // each copy is read at its peak within 3 Hz of where the source has it.
+    const auto outerOverMiddle = [] (const juce::AudioBuffer<float>& audio) {
+        namespace measure = vesktest::measure;
+        const int from = (int) (0.5 * rate), length = (int) (0.5 * rate);
+        const auto peakNear = [&] (double f) {
+            double best = 0.0;
+            for (double off = -3.0; off <= 3.0; off += 0.25)
+                best = std::max (best, measure::toneAmplitude (audio, 0, rate, f + off, from, length));
+            return best;
+        };
+        std::vector<double> ratios;
+        for (int h = 20; h <= 30; ++h)
+        {
+            const double middle = measure::toneAmplitude (audio, 0, rate, h * hz, from, length);
+            double outer = 0.0;
+            for (const double c : { -cents, cents })
+                outer += 0.5 * peakNear (h * hz * std::exp2 (c / 1200.0));
+            ratios.push_back (outer / std::max (middle, 1.0e-9));
+        }
+        std::sort (ratios.begin(), ratios.end());
+        return ratios[ratios.size() / 2];
+    };
+    const double sourceRatio = outerOverMiddle (source), renderRatio = outerOverMiddle (render);
+    EXPECT_NEAR (renderRatio, sourceRatio, 0.1) << "the outer copies against the middle one: source " << sourceRatio
+                                                << ", render " << renderRatio;
 }

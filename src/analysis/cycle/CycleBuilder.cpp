@@ -78,7 +78,11 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
     }
     else
     {
-        const double nyquistShare = 0.35 * sampleRate;
+        // A chord's cycle stands for all its notes, folded onto the lowest
+        // one's harmonics, and no engine wave plays it: it keeps the
+        // harmonics up to where the notes go. A single note's stops lower and
+        // leaves the top of the band to the engine's wave.
+        const double nyquistShare = (swing.chord ? 0.45 : 0.35) * sampleRate;
         const int m = (int) std::floor (nyquistShare / f0);
         int count = std::clamp (m, 1, 256);
         if (inharmonicity > 0.0 && m >= 2)
@@ -123,7 +127,9 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             // power is gathered a whole peak-to-peak swing either way, since
             // the window's changing weight spreads the smear past the swing.
             const double gatherRatio = (1.0 + swing.ratio) * (1.0 + swing.ratio) - 1.0;
-            double amp = std::sqrt (swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio) : partials.energy (peak));
+            double amp = std::sqrt (swing.chord          ? partials.bandEnergy (j)
+                                    : swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio)
+                                                        : partials.energy (peak));
             if (measure != nullptr)
                 measure->harmonicMag[(size_t) j] = amp;
             const bool inside = peak >= 1 && peak <= highestBin;

@@ -16,6 +16,10 @@ struct PartialSwing
 {
     double ratio = 0.0;
     double rateHz = 0.0;
+    /** The excerpt is a chord built on f0, its lowest note: the other notes'
+        partials lie between that note's harmonics, so each harmonic gathers
+        its whole band, from the gap below it to the gap above. */
+    bool chord = false;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between

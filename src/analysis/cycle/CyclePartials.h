@@ -60,6 +60,19 @@ struct CyclePartialsView
         return sum;
     }
 
+    /** The power of every bin from half a spacing below partial k to half a
+        spacing above it; neighbouring partials' bands do not overlap. */
+    double bandEnergy (int k) const noexcept
+    {
+        const double centre = bin (k), half = 0.5 * spacing();
+        const long from = std::max (1L, (long) std::floor (centre - half) + 1);
+        const long to = std::min ((long) highestBin, (long) std::floor (centre + half));
+        double sum = 0.0;
+        for (long b = from; b <= to; ++b)
+            sum += power ((int) b);
+        return sum;
+    }
+
     /** The power of partial k when its frequency swings by the fraction
         `swing` either way over the window: the bins its swing covers plus
         the window's lobe, kept within half a spacing of the partial. */

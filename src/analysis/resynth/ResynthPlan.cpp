@@ -24,6 +24,14 @@ void appendEngine (std::vector<Write>& out, const VeskEngineParams& e, const juc
         out.push_back ({ juce::String (id) + suffix, value });
 }
 
+/** The unison blend that plays a stack's outermost copies at `outerLevel`
+    of its middle one's: the engine lowers each copy by 0.9 x (1 - blend) x
+    its distance from the middle, 1 at the edges. */
+float unisonBlendFor (float outerLevel)
+{
+    return std::clamp (1.0f - (1.0f - outerLevel) / 0.9f, 0.0f, 1.0f);
+}
+
 bool bit (int mask, vesklocks::Group group) { return (mask & (1 << (int) group)) != 0; }
 } // namespace
 
@@ -77,6 +85,7 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
 
     add ("univoices", info.unisonFound ? (float) info.unisonVoices : 1.0f);
     add ("unidetune", info.unisonFound ? info.unisonDetuneCents : 0.0f);
+    add ("uniblend", info.unisonFound ? unisonBlendFor (info.unisonOuterLevel) : 1.0f);
     // Copies that start in phase start loudest. Any other stack starts its
     // voices at random phases, so it starts at its average level: spread
     // phases step evenly across the voices, and with evenly spaced detunes

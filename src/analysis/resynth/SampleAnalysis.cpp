@@ -1,6 +1,7 @@
 #include "analysis/resynth/SampleAnalysis.h"
 
 #include "analysis/resynth/FrameRenderer.h"
+#include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/LoadSample.h"
 #include "analysis/timbre/VeskAnalyzer.h"
 
@@ -29,6 +30,22 @@ double energyOf (const float* frame)
     for (int i = 0; i < cycleSize; ++i)
         sum += (double) frame[i] * (double) frame[i];
     return sum;
+}
+
+/** The harmonics the draw fit compares for a cycle that keeps `kept` of
+    them. When a steady, clean cycle's harmonics stop at under half of what
+    its band could hold, the tone truly ends there: the fit looks an octave
+    further, so that an engine whose harmonics go on above the cycle's is
+    heard as brighter than it. A swinging pitch or a stack of copies blurs the
+    upper harmonics into their gaps, so their end says nothing there. */
+int comparedHarmonics (const VeskSampleImport::Info& info, int kept, float nhrDb)
+{
+    constexpr float cleanNhrDb = -60.0f;
+    if (info.pitchMod.found || VeskSampleImport::stacksPartials (info) || ! (info.fundamentalHz > 0.0f)
+        || ! (nhrDb <= cleanNhrDb))
+        return kept;
+    const int room = (int) std::floor (0.35 * info.sampleRate / info.fundamentalHz);
+    return 2 * kept <= room ? 2 * kept : kept;
 }
 
 /** Pan from the channel level difference and what each engine's frame carries. */
@@ -85,8 +102,10 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
 
     if (info.pitched)
     {
-        a.drawFitA = measureDrawFit (a.cycleA.data(), a.paramsA, info.harmonicsA);
-        a.drawFitB = info.stereoEngines ? measureDrawFit (a.cycleB.data(), a.paramsB, info.harmonicsB) : a.drawFitA;
+        a.drawFitA = measureDrawFit (a.cycleA.data(), a.paramsA, comparedHarmonics (info, info.harmonicsA, info.nhrDbA));
+        a.drawFitB = info.stereoEngines
+                         ? measureDrawFit (a.cycleB.data(), a.paramsB, comparedHarmonics (info, info.harmonicsB, info.nhrDbB))
+                         : a.drawFitA;
         if (a.drawFitA.poor)
         {
             a.useDrawnA = true;

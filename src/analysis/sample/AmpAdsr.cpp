@@ -260,7 +260,9 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     the level misses the quiet part of an exponential tail. */
 void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
 {
-    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
+    // The level the release falls from is the one just before it: a
+    // beating hold can end its steady run well before the note-off.
+    const long long heldTo = (long long) std::max (st.sustainEnd, st.releaseStart - 1) * hop + frameSize / 2;
     const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
                                          heldTo - std::llround (0.3 * level.sampleRate()));
     const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);

@@ -205,6 +205,7 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.unisonFound = true;
     info.unisonDetuneCents = unison.detuneCents;
     info.unisonVoices = unison.voices;
+    info.unisonOuterLevel = unison.outerLevel;
     info.unisonInPhase = stackStartsInPhase (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds);
     info.brightMsegValid = false;
     // Copies that start spread beat through the whole note: their level is

@@ -18,6 +18,8 @@ bool stacksPartials (const Info& info) noexcept
 
 PartialSwing partialSwing (const Info& info) noexcept
 {
+    if (info.chordDetected)
+        return { 0.0, 0.0, true };
     if (! info.pitchMod.found || ! (info.pitchMod.depth > 0.0f))
         return {};
     // The depth is peak to peak in semitones: half of it each way.

@@ -26,7 +26,7 @@ bool isComplexSound (const Info& info) noexcept;
     tremolo or a vibrato leaves the gaps to the noise. */
 bool stacksPartials (const Info& info) noexcept;
 
-/** How a vibrato swings the partials of the sound; none without one. */
+/** How a vibrato swings the partials of the sound, or that they are a chord's; none for one steady note. */
 PartialSwing partialSwing (const Info& info) noexcept;
 
 /** Turns a cycle measure into an engine's noise amount, colour, character

@@ -36,6 +36,7 @@ Info analyse (const juce::File& file, float* cycleA, float* cycleB, juce::String
         std::copy (cycleB, cycleB + AnalysisContext::cycleSize, context.cycleB.begin());
 
     Info info;
+    info.sampleRate = decoded.sampleRate;
     info.channelCount = decoded.channelCount;
     info.stereoSource = decoded.channelCount >= 2;
     for (const auto& stage : analysisStages())

@@ -31,6 +31,7 @@ struct Info
 
     bool ok = false;                  // the analysis ran to its end; set last
     bool pitched = false;
+    double sampleRate = 0.0;          // of the decoded file
     float fundamentalHz = 0.0f;
     int harmonicsA = 256;
     int analysisCenter = 0;
@@ -61,6 +62,7 @@ struct Info
     bool unisonFound = false;
     float unisonDetuneCents = 0.0f;
     int unisonVoices = 1;
+    float unisonOuterLevel = 1.0f;    // the outermost copies' level over the middle one's
     bool unisonInPhase = false;       // the copies start in phase (loudest at the onset)
     bool widthFound = false;
     float width = 0.5f;

@@ -152,6 +152,39 @@ int countVoices (const Spectrum& s, double f0, double b, double sampleRate, doub
     const int middle = counts[counts.size() / 2];
     return middle < 3 ? 2 : std::min (middle, 16);
 }
+/** The outermost copies' level over the middle copy's: at every harmonic
+    whose detune spans four bins or more (clear of the middle copy's main
+    lobe), the peaks a detune either side of the harmonic against the peak
+    on it; the median of those, 1 when too few harmonics resolve the stack.
+    Only an odd stack has a middle copy. */
+float outerLevel (const Spectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents, int voices)
+{
+    if (voices % 2 == 0)
+        return 1.0f;
+    const double ratio = std::pow (2.0, detuneCents / 1200.0) - 1.0;
+    const long half = s.size / 2;
+    std::vector<double> levels;
+    for (int h = 2; h <= 80; ++h)
+    {
+        const double f = stretchedPartial (h, f0, b);
+        if (f >= 0.4 * sampleRate)
+            break;
+        const double detuneBins = f * ratio / s.binHz;
+        if (detuneBins < 4.0)
+            continue;
+        const long k = std::lround (f / s.binHz), d = std::lround (detuneBins);
+        if (detuneBins + 2.0 >= hwRaw || k - d - 1 < 1 || k + d + 1 >= half - 1)
+            break;
+        const double middle = s.largest (k - 1, k + 1);
+        if (middle <= 1.0e-9)
+            continue;
+        levels.push_back (0.5 * (s.largest (k - d - 1, k - d + 1) + s.largest (k + d - 1, k + d + 1)) / middle);
+    }
+    if (levels.size() < 2)
+        return 1.0f;
+    std::sort (levels.begin(), levels.end());
+    return (float) std::clamp (levels[levels.size() / 2], 0.0, 1.0);
+}
 } // namespace
 
 UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b)
@@ -208,6 +241,7 @@ UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, dou
     result.found = true;
     result.detuneCents = (float) std::clamp (median, 0.0, 50.0);
     result.voices = countVoices (s, f0, b, sampleRate, hwRaw, result.detuneCents);
+    result.outerLevel = outerLevel (s, f0, b, sampleRate, hwRaw, result.detuneCents, result.voices);
     return result;
 }
 

@@ -10,6 +10,7 @@ struct UnisonEstimate
     bool found = false;
     float detuneCents = 0.0f;         // half the cluster width, 0..50
     int voices = 0;                   // 2..16 when found
+    float outerLevel = 1.0f;          // the outermost copies' level over the middle one's, 0..1
 };
 
 /** Reads the width and the peak count of the cluster around every harmonic

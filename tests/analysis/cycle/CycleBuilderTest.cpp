@@ -164,3 +164,42 @@ TEST (CycleBuilder, UnresolvedHarmonicsAreNotMeasured)
     EXPECT_EQ (count, 256);
     EXPECT_EQ (measure.harmonicCount, 256);
 }
+
+TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
+{
+    // A C major triad of equal saws, built on its lowest note.
+    const double rate = 48000.0, root = 261.6255653;
+    const auto sawOn = [rate] (double hz) {
+        return vesktest::partialSum (32768, rate, (int) (0.45 * rate / hz), [hz] (int k) { return k * hz; },
+                                     [] (int k) { return 0.1 / k; }, [hz] (int k) { return 0.37 * k + hz; });
+    };
+    auto triad = sawOn (root);
+    for (const double hz : { root * std::exp2 (4.0 / 12.0), root * std::exp2 (7.0 / 12.0) })
+    {
+        const auto saw = sawOn (hz);
+        for (size_t i = 0; i < triad.size(); ++i)
+            triad[i] += saw[i];
+    }
+
+    CycleBuilder builder;
+    Cycle cycle {};
+    const auto energyUpTo64 = [&] (const std::vector<float>& x, VeskSampleImport::PartialSwing swing, int& count) {
+        CycleMeasure measure;
+        builder.build (x, 16384, rate, root, cycle.data(), nullptr, 16384, &count, nullptr, &measure, 0.0, swing);
+        double sum = 0.0;
+        for (int h = 1; h <= 64; ++h)
+            sum += measure.harmonicMag[(size_t) h] * measure.harmonicMag[(size_t) h];
+        return sum;
+    };
+    int rootCount = 0, plainCount = 0, chordCount = 0;
+    const double rootAlone = energyUpTo64 (sawOn (root), {}, rootCount);
+    const double plain = energyUpTo64 (triad, {}, plainCount);
+    const double chord = energyUpTo64 (triad, { 0.0, 0.0, true }, chordCount);
+
+    // Three equal notes carry three times the lowest one's energy; read at
+    // the root's harmonics alone, the third and most of the fifth are lost.
+    EXPECT_NEAR (chord / rootAlone, 3.0, 0.5);
+    EXPECT_LT (plain / rootAlone, 2.0);
+    EXPECT_EQ (rootCount, 64);
+    EXPECT_EQ (chordCount, 82) << "a chord's cycle keeps the harmonics up to 0.45 of the rate";
+}

@@ -16,20 +16,24 @@ namespace
 constexpr double rate = 44100;
 
 /** `voices` tones spread evenly over -detune..+detune cents around hz: full
-    saws, or the first `harmonics` partials of one when that is above 0. */
-std::vector<float> stack (double hz, int voices, double detuneCents, int harmonics = 0)
+    saws, or the first `harmonics` partials of one when that is above 0. The
+    outermost copies sound at `outerLevel` of the middle one's, the ones
+    between in proportion to their distance from the middle. */
+std::vector<float> stack (double hz, int voices, double detuneCents, int harmonics = 0, double outerLevel = 1.0)
 {
     std::vector<float> x ((size_t) rate, 0.0f);
     for (int v = 0; v < voices; ++v)
     {
-        const double cents = voices > 1 ? detuneCents * (2.0 * v / (voices - 1) - 1.0) : 0.0;
+        const double spread = voices > 1 ? 2.0 * v / (voices - 1) - 1.0 : 0.0;
+        const double cents = detuneCents * spread;
+        const auto gain = (float) (1.0 - (1.0 - outerLevel) * std::abs (spread));
         const double voiceHz = hz * std::pow (2.0, cents / 1200.0);
         std::vector<std::pair<double, double>> sines;
         for (int h = 1; h <= harmonics; ++h)
             sines.emplace_back (h * voiceHz, 0.1 / h);
         const auto voice = harmonics > 0 ? partials (sines, 1.0, rate) : saw (voiceHz, 1.0, rate, 0.2f);
         for (size_t i = 0; i < x.size(); ++i)
-            x[i] += voice[i];
+            x[i] += gain * voice[i];
     }
     return x;
 }
@@ -46,6 +50,23 @@ TEST (Unison, DetunedFiveVoiceStackGivesItsVoicesAndDetune)
     ASSERT_TRUE (result.found);
     EXPECT_NEAR (result.detuneCents, 20.0, 3.0);
     EXPECT_EQ (result.voices, 5);
+}
+
+TEST (Unison, TheOuterCopiesLevelIsReadAgainstTheMiddleOnes)
+{
+    struct Case
+    {
+        double hz;
+        int voices;
+        double detuneCents, outerLevel;
+    };
+    for (const auto& c : { Case { 440.0, 3, 6.0, 0.3 }, Case { 440.0, 3, 6.0, 1.0 }, Case { 200.0, 5, 20.0, 0.5 },
+                           Case { 200.0, 5, 20.0, 1.0 } })
+    {
+        const auto result = estimate (stack (c.hz, c.voices, c.detuneCents, 0, c.outerLevel), c.hz);
+        ASSERT_TRUE (result.found) << c.voices << " voices, outer level " << c.outerLevel;
+        EXPECT_NEAR (result.outerLevel, c.outerLevel, 0.08) << c.voices << " voices, outer level " << c.outerLevel;
+    }
 }
 
 TEST (Unison, WideDetuneIsStoredAsFiftyCents)
