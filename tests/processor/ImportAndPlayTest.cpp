@@ -45,7 +45,6 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "bright lead/decay",
-    "bright lead/centroid",
     "filter sweep/attack",
     "filter sweep/decay",
     "bell/attack",
@@ -59,7 +58,6 @@ const std::set<std::string> openFigures {
     "plucked bass @0/attack",
     "plucked bass @0/centroid",
     "bright lead @0/decay",
-    "organ @0/centroid",
     "filter sweep @0/attack",
     "filter sweep @0/decay",
     "bell @0/attack",
@@ -69,7 +67,6 @@ const std::set<std::string> openFigures {
     "unison pad @0/release",
     "unison pad @0/centroid",
     "chord @0/attack",
-    "chord @0/centroid",
     "breathy tone @0/centroid"
 };
 
