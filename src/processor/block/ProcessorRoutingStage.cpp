@@ -1,6 +1,7 @@
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <cmath>
 
 // The routing stage of the block: after the slots have their values, every
@@ -190,6 +191,12 @@ void VeskAudioProcessor::sumTargets() noexcept
 {
     auto& r = routing;
     r.shared.fill (0.0f);
+    // Most patches switch few slots on: each target visits only those, in slot order.
+    std::array<int, numSlots> activeSlots;
+    int activeCount = 0;
+    for (int s = 0; s < numSlots; ++s)
+        if (modEngine.slots[(size_t) s].active)
+            activeSlots[(size_t) activeCount++] = s;
     for (int t = tg::gain; t < numTargetsHere; ++t)
     {
         if (tg::isSlotParameter (t))
@@ -202,11 +209,10 @@ void VeskAudioProcessor::sumTargets() noexcept
         const bool onSwitch = tg::isSwitch (t);
         const float span = targetModSpan[(size_t) t];
         float sum = 0.0f, absSum = 0.0f;
-        for (int s = 0; s < numSlots; ++s)
+        for (int a = 0; a < activeCount; ++a)
         {
+            const int s = activeSlots[(size_t) a];
             const auto& c = modEngine.slots[(size_t) s];
-            if (! c.active)
-                continue;
             const bool perVoiceSlot = r.perVoiceSlot[(size_t) s];
             // Gain and pitch take only the per-voice slots here (the global
             // ones are in the fast rows); per-voice targets only the others.
@@ -253,11 +259,13 @@ void VeskAudioProcessor::addPadEdges() noexcept
     r.xyPrev = r.xy;
     r.xy.fill (0.0f);
     const float gain = r.masterGain.get();
+    bool anyPad = false;
     for (int s = 0; s < numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active || c.source.get() != SourceType::xy)
             continue;
+        anyPad = true;
 
         const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed)
                                                       + r.total[(size_t) (tg::firstPad + 2 * s)]);
@@ -279,7 +287,7 @@ void VeskAudioProcessor::addPadEdges() noexcept
     }
 
     // The table generator adds the pads to the shaping targets itself.
-    for (int t = 0; t < numTargetsHere; ++t)
+    for (int t = 0; anyPad && t < numTargetsHere; ++t)
     {
         const float c = r.xy[(size_t) t];
         if (std::abs (c) < 1.0e-12f || tg::isShaping (t))
