@@ -1036,12 +1036,17 @@ private:
     /** The launch sequence number the poller handled last. */
     std::int32_t lastLaunchSeq = 0;
 
+    /** Applies captured controller values every 16 ms while controllers
+        move, a learn waits or values are held against automation; while
+        nothing moves it looks only every 100 ms, so an idle instance sleeps. */
     struct MidiLearnPoller : private juce::Timer
     {
-        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (16); }
+        static constexpr int quickMs = 16, restingMs = 100;
+        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (quickMs); }
         ~MidiLearnPoller() override { stopTimer(); }
         void timerCallback() override;
         VeskAudioProcessor& owner;
+        int activitySeen = 0;
     };
 
     static BusesProperties makeBuses();

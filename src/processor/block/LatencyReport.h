@@ -17,7 +17,8 @@ class LatencyReport : private juce::Timer
 public:
     using Reporter = std::function<void (int samples)>;
 
-    static constexpr int pollIntervalMs = 20;
+    /** Latency changes are rare; a slow poll lets an idle instance sleep. */
+    static constexpr int pollIntervalMs = 50;
 
     /** Starts polling; construct and destroy on the message thread. */
     explicit LatencyReport (Reporter reporter) : report (std::move (reporter)) { startTimer (pollIntervalMs); }
