@@ -24,8 +24,16 @@ void VeskAudioProcessor::MidiLearnPoller::timerCallback()
     const bool busy = activity != activitySeen || owner.armedId.isNotEmpty() || ! owner.mlHolds.empty()
                    || ! owner.mlGestures.empty();
     activitySeen = activity;
-    if (const int interval = busy ? quickMs : restingMs; getTimerInterval() != interval)
-        startTimer (interval);
+    if (busy && ! isTimerRunning())
+        startTimer (quickMs);
+    else if (! busy && isTimerRunning())
+        stopTimer();
+}
+
+void VeskAudioProcessor::MidiLearnPoller::restingPoll()
+{
+    if (! isTimerRunning())
+        timerCallback();
 }
 
 bool VeskAudioProcessor::midiLearnIsPadId (const juce::String& id, int* padIndex, bool* isY)
