@@ -1,10 +1,11 @@
 // Cost of the pattern player's step of the block: 32 held notes, a 64-step
-// pattern, ratchets of 8 on every step and 1/64 steps at 200 BPM.
+// pattern, ratchets of 8 on every step and 1/64 steps at 200 BPM, timed
+// by the thread's CPU clock.
+#include "BenchSupport.h"
 #include "play/PlayEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace
@@ -31,26 +32,22 @@ void BM_PlayStep (benchmark::State& state)
     for (int n = 0; n < 32; ++n)
         midi.addEvent (juce::MidiMessage::noteOn (1, 40 + n, (juce::uint8) 90), 0);
 
-    using clock = std::chrono::steady_clock;
-    double worst = 0.0, total = 0.0, ppq = 0.0;
-    long blocks = 0;
+    veskbench::BlockTimes times;
+    double ppq = 0.0;
     for (auto _ : state)
     {
-        const auto t0 = clock::now();
-        engine->renderInto (midi, blockSize, kRate, true, ppq, 0.0, 4, 4, params, *pattern, *lanes, nullptr, &out);
-        const double s = std::chrono::duration<double> (clock::now() - t0).count();
-        worst = std::max (worst, s);
-        total += s;
-        ++blocks;
+        times.time ([&] {
+            engine->renderInto (midi, blockSize, kRate, true, ppq, 0.0, 4, 4, params, *pattern, *lanes, nullptr, &out);
+        });
         midi.clear();
         out.clear();
         ppq += blockSize / kRate * 200.0 / 60.0;
     }
     const double budget = blockSize / kRate;
-    state.counters["mean_us"] = blocks > 0 ? total / (double) blocks * 1.0e6 : 0.0;
-    state.counters["worst_us"] = worst * 1.0e6;
+    state.counters["mean_us"] = times.meanSeconds() * 1.0e6;
+    state.counters["worst_us"] = times.worst * 1.0e6;
     state.counters["budget_us"] = budget * 1.0e6;
-    state.counters["share_of_budget"] = blocks > 0 ? total / (double) blocks / budget : 0.0;
+    state.counters["share_of_budget"] = times.meanSeconds() / budget;
 }
 } // namespace
 

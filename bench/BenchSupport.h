@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace veskbench
 {
@@ -53,33 +55,80 @@ inline void switchEffects (VeskAudioProcessor& p, bool allOn)
     setPlain (p, "postLim_drive", 6.0f);
 }
 
-/** Times `renderBlock` once per iteration and prints the sounding voices,
-    the speed against real time, the worst block and the block's budget. */
-template <typename RenderBlock>
-void timeBlocks (benchmark::State& state, VeskAudioProcessor& p, int blockSize, double rate, RenderBlock&& renderBlock)
+/** The CPU time the calling thread has spent, in seconds. Blocks are timed
+    by it rather than by the wall clock: on a busy machine the wall clock
+    also counts the time other work held the core, and a block's worst
+    reading would be the scheduler's, not the code's. */
+inline double threadCpuSeconds() noexcept
 {
-    using clock = std::chrono::steady_clock;
-    double worst = 0.0, total = 0.0;
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** The CPU time of a kind of block: how many, their sum and the worst one. */
+struct BlockTimes
+{
+    double total = 0.0, worst = 0.0;
     long blocks = 0;
-    for (auto _ : state)
+
+    /** Times one call of `renderBlock` and counts it. */
+    template <typename RenderBlock>
+    void time (RenderBlock&& renderBlock)
     {
-        const auto t0 = clock::now();
+        const double t0 = threadCpuSeconds();
         renderBlock();
-        const double s = std::chrono::duration<double> (clock::now() - t0).count();
+        const double s = threadCpuSeconds() - t0;
         worst = juce::jmax (worst, s);
         total += s;
         ++blocks;
     }
 
+    double meanSeconds() const noexcept { return blocks > 0 ? total / (double) blocks : 0.0; }
+
+    /** Prints the mean and worst block as `<name>_mean_us`, `<name>_worst_us`
+        and the worst against the block's budget as `<name>_worst_pct`. */
+    void report (benchmark::State& state, const std::string& name, double budget) const
+    {
+        state.counters[name + "_mean_us"] = meanSeconds() * 1.0e6;
+        state.counters[name + "_worst_us"] = worst * 1.0e6;
+        state.counters[name + "_worst_pct"] = 100.0 * worst / budget;
+    }
+};
+
+/** The processor's sounding voices. */
+inline int soundingVoices (VeskAudioProcessor& p)
+{
     int sounding = 0;
     for (int i = 0; i < p.numConstructedVoices(); ++i)
         sounding += p.voiceAt (i).isActive() ? 1 : 0;
+    return sounding;
+}
+
+/** Times `renderBlock` once per iteration by the thread's CPU clock and
+    prints the sounding voices, the speed against real time, the mean and
+    worst block and the block's budget. */
+template <typename RenderBlock>
+void timeBlocks (benchmark::State& state, VeskAudioProcessor& p, int blockSize, double rate, RenderBlock&& renderBlock)
+{
+    BlockTimes times;
+    for (auto _ : state)
+        times.time (renderBlock);
+
     const double budget = blockSize / rate;
-    state.counters["voices"] = sounding;
-    state.counters["realtime_x"] = total > 0.0 ? (double) blocks * budget / total : 0.0;
-    state.counters["worst_block_us"] = worst * 1.0e6;
+    state.counters["voices"] = soundingVoices (p);
+    state.counters["realtime_x"] = times.total > 0.0 ? (double) times.blocks * budget / times.total : 0.0;
+    state.counters["mean_block_us"] = times.meanSeconds() * 1.0e6;
+    state.counters["worst_block_us"] = times.worst * 1.0e6;
     state.counters["budget_us"] = budget * 1.0e6;
-    state.counters["worst_pct"] = 100.0 * worst / budget;
+    state.counters["worst_pct"] = 100.0 * times.worst / budget;
+}
+
+/** The voice cap the next prepared processor takes (32, 64, 128 or 256),
+    as the polyphony setting would give it. */
+inline void setVoiceCap (int cap)
+{
+    VeskAudioProcessor::globalVoiceCapSetting().store (cap);
 }
 
 /** Prepares the processor, strikes `notes` notes spread over five octaves

@@ -1,8 +1,13 @@
-// Speed of the voices through the whole audio block at 48 kHz, block 256:
-// 1, 16 and 64 held notes, unison 1 and 8, with filter 1 on; with both
-// filters (a ladder in parallel with the modal resonator); and with that and
-// every rack and post module on. Prints the real-time factor and the worst
-// block against the block's budget.
+// Speed of the voices through the whole audio block at 48 kHz, block 256,
+// timed by the audio thread's CPU clock. Each round strikes the notes (the
+// struck block), holds them (held blocks), releases them all together
+// (releasing blocks, the release long enough that every voice still sounds
+// in each of them) and lets them ring out untimed. Prints the mean and
+// worst block of each kind, the held blocks' speed against real time and
+// the voices sounding while held. The voice cap is an argument: at 64 the
+// default cap steals what does not fit, at 256 every unison copy sounds.
+// Chains: filter 1; both filters (a ladder in parallel with the modal
+// resonator); and that with every rack and post module on.
 #include "BenchSupport.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
@@ -17,6 +22,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
+constexpr int kHeldBlocks = 63, kReleasingBlocks = 40;
 
 using Settings = std::vector<std::pair<const char*, float>>;
 
@@ -27,11 +33,12 @@ enum Chain
     fullChain
 };
 
-/** Args: notes, unison voices per note, chain (see Chain). */
+/** Args: notes, unison voices per note, chain (see Chain), voice cap. */
 void BM_VoiceSpeed (benchmark::State& state)
 {
     veskbench::keepOutOfRealHome();
     juce::ScopedJuceInitialiser_GUI juce;
+    veskbench::setVoiceCap ((int) state.range (3));
     auto p = std::make_unique<VeskAudioProcessor>();
     const int notes = (int) state.range (0), unison = (int) state.range (1);
     const auto chain = (Chain) state.range (2);
@@ -44,15 +51,73 @@ void BM_VoiceSpeed (benchmark::State& state)
     for (const auto& [id, plain] : (chain == filterOne ? filter1 : both))
         veskbench::setPlain (*p, id, plain);
     veskbench::setPlain (*p, "univoices", (float) unison);
+    veskbench::setPlain (*p, "arelease", 0.5f);
+    veskbench::setPlain (*p, "frelease", 0.5f);
     veskbench::switchEffects (*p, chain == fullChain);
 
-    veskbench::timeHeldNotes (state, *p, notes, kBlock, kRate);
+    p->prepareToPlay (kRate, kBlock);
+    p->setVoiceRandomSeed (1);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, p->getTotalNumInputChannels(), p->getTotalNumOutputChannels()), kBlock);
+    juce::MidiBuffer midi, none;
+    const auto block = [&] (juce::MidiBuffer& events) {
+        buffer.clear();
+        p->processBlock (buffer, events);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0)[kBlock - 1]);
+    };
+    const auto notesOf = [&] (bool on) {
+        midi.clear();
+        for (int n = 0; n < notes; ++n)
+        {
+            const int key = 36 + (n * 7) % 60;
+            midi.addEvent (on ? juce::MidiMessage::noteOn (1, key, 0.8f) : juce::MidiMessage::noteOff (1, key), 0);
+        }
+        return midi;
+    };
+
+    veskbench::BlockTimes struck, held, releasing;
+    int heldVoices = 0;
+    for (auto _ : state)
+    {
+        auto on = notesOf (true);
+        struck.time ([&] { block (on); });
+        for (int b = 0; b < kHeldBlocks; ++b)
+            held.time ([&] { block (none); });
+        heldVoices = veskbench::soundingVoices (*p);
+        auto off = notesOf (false);
+        releasing.time ([&] { block (off); });
+        for (int b = 1; b < kReleasingBlocks; ++b)
+            releasing.time ([&] { block (none); });
+        for (int b = 0; b < 1000 && veskbench::soundingVoices (*p) > 0; ++b)
+            block (none);
+    }
+
+    const double budget = kBlock / kRate;
+    state.counters["voices"] = heldVoices;
+    state.counters["realtime_x"] = held.total > 0.0 ? (double) held.blocks * budget / held.total : 0.0;
+    state.counters["budget_us"] = budget * 1.0e6;
+    struck.report (state, "struck", budget);
+    held.report (state, "held", budget);
+    releasing.report (state, "release", budget);
+    state.counters["release_per_held"] = held.meanSeconds() > 0.0 ? releasing.meanSeconds() / held.meanSeconds() : 0.0;
     state.SetLabel (chain == filterOne ? "filter 1" : (chain == bothFiltersReso ? "ladder parallel RESO" : "full chain"));
+    veskbench::setVoiceCap (64);
 }
 } // namespace
 
 BENCHMARK (BM_VoiceSpeed)
-    ->ArgsProduct ({ { 1, 16, 64 }, { 1, 8 }, { filterOne, bothFiltersReso, fullChain } })
-    ->ArgNames ({ "notes", "unison", "chain" })
-    ->Unit (benchmark::kMicrosecond)
+    ->ArgNames ({ "notes", "unison", "chain", "cap" })
+    ->Args ({ 1, 1, filterOne, 64 })
+    ->Args ({ 16, 1, filterOne, 64 })
+    ->Args ({ 64, 1, filterOne, 64 })
+    ->Args ({ 16, 8, filterOne, 64 })
+    ->Args ({ 64, 8, filterOne, 64 })
+    ->Args ({ 16, 8, filterOne, 256 })
+    ->Args ({ 32, 8, filterOne, 256 })
+    ->Args ({ 1, 1, bothFiltersReso, 64 })
+    ->Args ({ 16, 1, bothFiltersReso, 64 })
+    ->Args ({ 16, 8, bothFiltersReso, 256 })
+    ->Args ({ 1, 1, fullChain, 64 })
+    ->Args ({ 16, 1, fullChain, 64 })
+    ->Args ({ 16, 8, fullChain, 256 })
+    ->Unit (benchmark::kMillisecond)
     ->MinTime (0.5);

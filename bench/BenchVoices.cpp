@@ -1,4 +1,5 @@
-// Cost of the voices: held notes rendered block by block at 48 kHz, block 256.
+// Cost of the voices: held notes rendered block by block at 48 kHz, block
+// 256, timed by the thread's CPU clock.
 #include "BenchSupport.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"

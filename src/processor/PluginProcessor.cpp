@@ -33,6 +33,14 @@ juce::AudioProcessor::BusesProperties VeskAudioProcessor::makeBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
+void VeskAudioProcessor::PlaySlotSyncPoller::timerCallback()
+{
+    owner.pollPlaySlotSync();
+    owner.latencyReport.poll();
+    if (owner.midiLearnPoller != nullptr)
+        owner.midiLearnPoller->restingPoll();
+}
+
 std::atomic<int>& VeskAudioProcessor::globalVoiceCapSetting() noexcept
 {
     static std::atomic<int> cap { -1 };

@@ -1018,11 +1018,18 @@ private:
         VeskAudioProcessor* owner = nullptr;
     };
 
+    /** One timer for the message thread's polls of what the audio thread
+        leaves it: slot launches, the latency to report and, while no
+        controller moves, MIDI learn. Every timer wakes the message thread
+        on its own, so an idle instance sleeps longer with one. */
     struct PlaySlotSyncPoller : private juce::Timer
     {
-        explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p) { startTimer (50); }
+        explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p)
+        {
+            startTimer (veskblock::LatencyReport::pollIntervalMs);
+        }
         ~PlaySlotSyncPoller() override { stopTimer(); }
-        void timerCallback() override { owner.pollPlaySlotSync(); }
+        void timerCallback() override;
         VeskAudioProcessor& owner;
     };
 
@@ -1039,12 +1046,20 @@ private:
     /** The launch sequence number the poller handled last. */
     std::int32_t lastLaunchSeq = 0;
 
+    /** Applies captured controller values every 16 ms while controllers
+        move, a learn waits or values are held against automation; while
+        nothing moves its own timer rests and the slot poller's slower one
+        looks for it (restingPoll), so an idle instance sleeps. */
     struct MidiLearnPoller : private juce::Timer
     {
-        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (16); }
+        static constexpr int quickMs = 16;
+        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (quickMs); }
         ~MidiLearnPoller() override { stopTimer(); }
         void timerCallback() override;
+        /** The poll while the own timer rests; it runs again once anything moves. */
+        void restingPoll();
         VeskAudioProcessor& owner;
+        int activitySeen = 0;
     };
 
     static BusesProperties makeBuses();

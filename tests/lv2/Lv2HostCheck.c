@@ -22,6 +22,8 @@
 
 #include <limits.h>
 #include <math.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -378,12 +380,40 @@ static int checkLifecycle (const Plugin* p, int cycles)
     return nonFinite == 0 ? 0 : 1;
 }
 
+static double processCpuSeconds (void)
+{
+    struct rusage usage;
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+static int measureIdle (const Plugin* p, double seconds)
+{
+    Instance in;
+    if (! openInstance (p, &in, 0))
+        return 1;
+    for (int block = 0; block < 16; ++block)
+        runBlock (p, &in, -1, NULL, NULL, 0);
+    /* The instance settles first: its start-up work is no part of the idle figure. */
+    const struct timespec settle = { 2, 0 };
+    nanosleep (&settle, NULL);
+    const double before = processCpuSeconds();
+    struct timespec wait = { (time_t) seconds, (long) ((seconds - (double) (time_t) seconds) * 1.0e9) };
+    while (nanosleep (&wait, &wait) != 0)
+        ;
+    const double spent = processCpuSeconds() - before;
+    closeInstance (p, &in);
+    printf ("idle %.1f s: %.3f s of CPU, %.2f %% of a core\n", seconds, spent, 100.0 * spent / seconds);
+    return 0;
+}
+
 int main (int argc, char** argv)
 {
     const char* check = argc > 3 ? argv[3] : "render";
     if (argc < 3 || argc > 5)
     {
-        fprintf (stderr, "usage: %s LV2_FOLDER PLUGIN_URI [render | state | lifecycle CYCLES]\n", argv[0]);
+        fprintf (stderr, "usage: %s LV2_FOLDER PLUGIN_URI [render | state | lifecycle CYCLES | idle SECONDS]\n", argv[0]);
         return 2;
     }
     char* folder = realpath (argv[1], NULL);
@@ -436,6 +466,8 @@ int main (int argc, char** argv)
         return checkState (&p);
     if (strcmp (check, "lifecycle") == 0 && argc == 5 && atoi (argv[4]) > 0)
         return checkLifecycle (&p, atoi (argv[4]));
+    if (strcmp (check, "idle") == 0 && argc == 5 && atof (argv[4]) > 0.0)
+        return measureIdle (&p, atof (argv[4]));
     fprintf (stderr, "unknown check: %s\n", check);
     return 2;
 }

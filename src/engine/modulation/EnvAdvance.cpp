@@ -197,6 +197,38 @@ int attackOrDecayRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& he
     return j;
 }
 
+/** The release as step<float> takes it through a run, from sample j on;
+    returns the sample after the last one it took (the one where it ended,
+    when it ends). Its clock, progress and level stay in registers. */
+template <int Curve>
+int releaseRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& held, float* levels, int j, int count,
+                int stride) noexcept
+{
+    const float span = c.timeScale * c.release;
+    const float increment = span > 0 ? held.dt / span : 1.0f;
+    const float startLevel = s.startLevel, bend = c.releaseBend;
+    float stageTime = s.stageTime, progress = s.progress, level = s.level;
+    for (; j < count; ++j)
+    {
+        stageTime += held.dt;
+        progress += increment;
+        const float t = std::clamp (progress, 0.0f, 1.0f);
+        level = t >= 1.0f ? 0.0f : envCurve (startLevel, 0.0f, t, Curve, bend);
+        levels[j * stride] = level;
+        if (t >= 1.0f)
+        {
+            s.stage = 0;
+            stageTime = progress = 0.0f;
+            ++j;
+            break;
+        }
+    }
+    s.stageTime = stageTime;
+    s.progress = progress;
+    s.level = level;
+    return j;
+}
+
 /** The held sustain stage through a run in registers, from sample j on, while it applies. */
 int sustainRun (EnvState& s, const EnvConfig& c, const HeldSustainStep& held, float* levels, int j, int count,
                 int stride) noexcept
@@ -231,6 +263,18 @@ void envAdvanceRun (EnvState& s, const EnvConfig& c, double sampleRate, float* l
                 case 2: j = attackOrDecayRun<2> (s, c, held, levels, j, count, stride); break;
                 case 3: j = attackOrDecayRun<3> (s, c, held, levels, j, count, stride); break;
                 default: j = attackOrDecayRun<4> (s, c, held, levels, j, count, stride); break;
+            }
+            continue;
+        }
+        if (floatClock && ! s.precise && stage == 5)
+        {
+            switch (c.releaseCurve)
+            {
+                case 0: j = releaseRun<0> (s, c, held, levels, j, count, stride); break;
+                case 1: j = releaseRun<1> (s, c, held, levels, j, count, stride); break;
+                case 2: j = releaseRun<2> (s, c, held, levels, j, count, stride); break;
+                case 3: j = releaseRun<3> (s, c, held, levels, j, count, stride); break;
+                default: j = releaseRun<4> (s, c, held, levels, j, count, stride); break;
             }
             continue;
         }

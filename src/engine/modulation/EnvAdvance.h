@@ -115,6 +115,19 @@ struct HeldSustainStep
     }
 };
 
+/** Whether an envelope in its release stays short of its end through the
+    next `samples` samples: its progress then, with ample room for the
+    rounding of each sample's step, still lies below 1. */
+inline bool releaseGoesOn (const EnvState& s, const EnvConfig& c, double sampleRate, int samples) noexcept
+{
+    const double span = (double) c.timeScale * (double) c.release;
+    if (s.stage != 5 || ! (span > 0.0))
+        return false;
+    const double progress = s.precise ? s.progressPrecise : (double) s.progress;
+    const double dt = 1.0 / std::max (sampleRate, 1.0);
+    return progress + (double) (samples + 1) * dt / span < 0.999;
+}
+
 /** envAdvance through `count` samples, levels[j * stride] taking sample
     j's level: the decay and the held sustain step in registers. */
 void envAdvanceRun (EnvState& state, const EnvConfig& config, double sampleRate, float* levels, int count,

@@ -70,8 +70,11 @@ void EqModule::prepare (double rate, int blockSize)
     convolutionReady = rate > 0.0;
     if (! convolutionReady)
         return;
-    convolution.prepare ({ rate, (juce::uint32) juce::jmax (1, blockSize), 2 });
-    designPenFir();
+    penSpec = { rate, (juce::uint32) juce::jmax (1, blockSize), 2 };
+    if (convolution != nullptr)
+        convolution->prepare (penSpec);
+    if (model.mode == 1)
+        designPenFir();
 }
 
 void EqModule::reset() noexcept
@@ -81,8 +84,8 @@ void EqModule::reset() noexcept
         b.left.s1 = b.left.s2 = 0.0f;
         b.right.s1 = b.right.s2 = 0.0f;
     }
-    if (convolutionReady)
-        convolution.reset();
+    if (auto* engine = penEngine.load (std::memory_order_acquire); convolutionReady && engine != nullptr)
+        engine->reset();
 }
 
 void EqModule::setModel (const VeskEqModel& newModel)
@@ -182,7 +185,8 @@ void EqModule::runBands (float* left, float* right, int n) noexcept
 
 void EqModule::runPen (float* left, float* right, int n) noexcept
 {
-    if (! convolutionReady)
+    auto* engine = penEngine.load (std::memory_order_acquire);
+    if (! convolutionReady || engine == nullptr)
         return;
     float* second = right;
     if (second == nullptr)
@@ -194,7 +198,7 @@ void EqModule::runPen (float* left, float* right, int n) noexcept
     }
     float* channels[] = { left, second };
     juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    engine->process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 void EqModule::applyOutputGain (float* left, float* right, int n, float eqOutDb) noexcept
@@ -370,10 +374,16 @@ void EqModule::designPenFir()
 {
     if (! convolutionReady)
         return;
+    if (convolution == nullptr)
+    {
+        convolution = std::make_unique<juce::dsp::Convolution>();
+        convolution->prepare (penSpec);
+        penEngine.store (convolution.get(), std::memory_order_release);
+    }
     const auto response = penResponse (model.pen, sampleRate);
     juce::AudioBuffer<float> ir (1, firLength);
     ir.copyFrom (0, 0, response.data(), firLength);
-    convolution.loadImpulseResponse (std::move (ir), sampleRate, juce::dsp::Convolution::Stereo::no,
+    convolution->loadImpulseResponse (std::move (ir), sampleRate, juce::dsp::Convolution::Stereo::no,
                                      juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
 }
 } // namespace veskpost

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace veskpost
@@ -58,7 +59,7 @@ public:
 
     EqModule();
 
-    /** Smoothers, convolution engine and the FIR of the current pen curve. */
+    /** Smoothers, and the convolution engine with the FIR of the current pen curve in the pen mode. */
     void prepare (double sampleRate, int blockSize);
 
     /** Clears the band filter states and the convolution (coefficients stay). */
@@ -97,9 +98,17 @@ public:
     bool outGainReady = false;
     bool convolutionReady = false;
     std::vector<float> monoCopy;
-    juce::dsp::Convolution convolution;
+
+    /** The pen curve's convolution, made the first time the pen mode needs
+        it (message thread) and kept from then on: its loader thread wakes
+        every 10 ms for as long as it lives, so an EQ that never draws a
+        curve has none. The audio thread reads it through `penEngine`. */
+    std::unique_ptr<juce::dsp::Convolution> convolution;
 
 private:
+    std::atomic<juce::dsp::Convolution*> penEngine { nullptr };
+    juce::dsp::ProcessSpec penSpec {};
+
     void setUpBands (const PostRackParams& params) noexcept;
     void runBands (float* left, float* right, int numSamples) noexcept;
     void runPen (float* left, float* right, int numSamples) noexcept;

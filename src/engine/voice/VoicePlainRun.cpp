@@ -194,10 +194,13 @@ bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSetting
 bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& settings, int count) noexcept
 {
     // The amp envelope may move, but not into its end within the run: its
-    // attack, hold, decay or sustain, and no one-shot decay. A stolen
-    // voice's fade may run, but not to its end, where the voice stops.
+    // attack, hold, decay or sustain, and no one-shot decay, or a release
+    // that ends after the run. A stolen voice's fade may run, but not to
+    // its end, where the voice stops.
     const auto& amp = v.ampEnv;
-    const bool ampGoesOn = amp.stage >= 1 && amp.stage <= 4 && settings.engine->ampEnv.mode != tarvol::envmode::oneShot;
+    const auto& config = settings.engine->ampEnv;
+    const bool ampGoesOn = (amp.stage >= 1 && amp.stage <= 4 && config.mode != tarvol::envmode::oneShot)
+                        || tarvol::releaseGoesOn (amp, config, settings.engine->sampleRate, count);
     return v.isActive() && detuneSettled && ! v.gliding && ! (v.stealing && v.stealFadeLeft <= count)
         && ! (settings.harmonicOn && v.fromPattern) && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
 }

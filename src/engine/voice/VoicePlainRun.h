@@ -42,7 +42,7 @@ bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSetting
 
 /** Whether a voice may run plain through `count` plain frames: sounding,
     its detune settled (`detuneSettled`), not gliding, its level at 0 dB,
-    and its amp envelope short of its release and of the end of a one-shot
+    and its amp envelope short of the end of its release and of a one-shot
     decay, and a stolen voice's fade-out short of its end, so it sounds
     through the run. Its envelopes, its gain and pan smoothing and its fade
     may still move: the run steps them sample by sample as the voice's own

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
 #include <atomic>
 #include <functional>
 
@@ -9,19 +7,19 @@ namespace veskblock
 {
 /** The latency the host is told, handed from the audio thread to the
     message thread. The audio thread only stores the latency it wants (one
-    relaxed atomic store, no lock, no system call); a message-thread timer
-    polls it and reports a change, so several changes between two polls
-    give one report, with the value current at the poll. */
-class LatencyReport : private juce::Timer
+    relaxed atomic store, no lock, no system call); its owner's
+    message-thread timer polls it every pollIntervalMs and reports a change,
+    so several changes between two polls give one report, with the value
+    current at the poll. */
+class LatencyReport
 {
 public:
     using Reporter = std::function<void (int samples)>;
 
-    static constexpr int pollIntervalMs = 20;
+    /** Latency changes are rare; a slow poll lets an idle instance sleep. */
+    static constexpr int pollIntervalMs = 50;
 
-    /** Starts polling; construct and destroy on the message thread. */
-    explicit LatencyReport (Reporter reporter) : report (std::move (reporter)) { startTimer (pollIntervalMs); }
-    ~LatencyReport() override { stop(); }
+    explicit LatencyReport (Reporter reporter) : report (std::move (reporter)) {}
 
     /** Any thread, lock-free: the latency that should be reported. */
     void setWanted (int samples) noexcept { wanted.store (samples, std::memory_order_relaxed); }
@@ -35,21 +33,22 @@ public:
         report (samples);
     }
 
-    /** One poll: reports the wanted latency when it differs from the last report. */
+    /** One poll (message thread): reports the wanted latency when it differs from the last report. */
     void poll()
     {
+        if (stopped.load (std::memory_order_relaxed))
+            return;
         const int samples = wanted.load (std::memory_order_relaxed);
         if (reported.exchange (samples, std::memory_order_relaxed) != samples)
             report (samples);
     }
 
-    /** Stops polling; nothing is reported afterwards. */
-    void stop() { stopTimer(); }
+    /** Nothing is reported afterwards. */
+    void stop() noexcept { stopped.store (true, std::memory_order_relaxed); }
 
 private:
-    void timerCallback() override { poll(); }
-
     Reporter report;
+    std::atomic<bool> stopped { false };
     std::atomic<int> wanted { 0 };
     std::atomic<int> reported { 0 };
 };

@@ -1,6 +1,7 @@
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
+#include <array>
 #include <cmath>
 
 // The routing stage of the block: after the slots have their values, every
@@ -19,6 +20,23 @@ constexpr int numTargetsHere = veskblock::routingTargets;
 
 /** Where the readers of the pitch and gain group find each of its seven targets. */
 constexpr bool isFilter2Row (int row) noexcept { return row >= 8; }
+
+/** What the block-level sums make of each target. */
+struct SummedTarget
+{
+    bool summed = false;      ///< not a slot's own parameter nor one whose total comes from rows alone
+    bool perVoice = false;    ///< a per-voice target: its per-voice slots add their part elsewhere
+    bool pitchOrGain = false; ///< its global slots are in the fast rows
+    bool onSwitch = false;    ///< an on/off target
+};
+
+constexpr auto kSummedTargets = [] {
+    std::array<SummedTarget, numTargetsHere> table {};
+    for (int t = 0; t < numTargetsHere; ++t)
+        table[(size_t) t] = { ! tg::isSlotParameter (t) && ! tg::isRowOnly (t), veskblock::perVoiceRow (t) >= 0,
+                              t == tg::gain || t == tg::pitch, tg::isSwitch (t) };
+    return table;
+}();
 
 bool rowsDiffer (const float* a, const float* b, size_t count) noexcept
 {
@@ -190,39 +208,36 @@ void VeskAudioProcessor::sumTargets() noexcept
 {
     auto& r = routing;
     r.shared.fill (0.0f);
-    for (int t = tg::gain; t < numTargetsHere; ++t)
-    {
-        if (tg::isSlotParameter (t))
-            continue;
-        if (tg::isRowOnly (t))
-            continue;
 
-        const int pvRow = veskblock::perVoiceRow (t);
-        const bool perVoiceTarget = pvRow >= 0;
-        const bool onSwitch = tg::isSwitch (t);
-        const float span = targetModSpan[(size_t) t];
-        float sum = 0.0f, absSum = 0.0f;
-        for (int s = 0; s < numSlots; ++s)
+    // Slot by slot, each through its row of depths, so one slot's settings
+    // are read once and its depths in order; every target still adds its
+    // slots' contributions in slot order, as a sum per target would.
+    std::array<float, numTargetsHere> sums {}, absSums {};
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        if (! c.active)
+            continue;
+        const bool perVoiceSlot = r.perVoiceSlot[(size_t) s];
+        const float weight = modEngine.state[(size_t) s].weight;
+        const bool bipolar = c.bipolar;
+        const float value = r.slotValues[(size_t) s];
+        for (int t = tg::gain; t < numTargetsHere; ++t)
         {
-            const auto& c = modEngine.slots[(size_t) s];
-            if (! c.active)
+            const auto& target = kSummedTargets[(size_t) t];
+            if (! target.summed)
                 continue;
-            const bool perVoiceSlot = r.perVoiceSlot[(size_t) s];
             // Gain and pitch take only the per-voice slots here (the global
             // ones are in the fast rows); per-voice targets only the others.
-            if ((t == tg::gain || t == tg::pitch) && ! perVoiceSlot)
-                continue;
-            if (perVoiceTarget && perVoiceSlot)
+            if ((target.pitchOrGain && ! perVoiceSlot) || (target.perVoice && perVoiceSlot))
                 continue;
 
             const float d = modEngine.routedDepth (s, t);
-            const float weight = modEngine.state[(size_t) s].weight;
-            const bool bipolar = c.bipolar;
-            const float amount = d * weight * span * (bipolar ? 1.0f : 2.0f);
+            const float amount = d * weight * targetModSpan[(size_t) t] * (bipolar ? 1.0f : 2.0f);
             if (amount == 0.0f)
                 continue;
-            float contribution = remapSlot (s, t, r.slotValues[(size_t) s], bipolar) * amount;
-            if (onSwitch)
+            float contribution = remapSlot (s, t, value, bipolar) * amount;
+            if (target.onSwitch)
             {
                 // An on/off target never goes below 0: a negative depth runs the source backwards.
                 const float dw = d * weight;
@@ -231,18 +246,25 @@ void VeskAudioProcessor::sumTargets() noexcept
                 if (dw < 0.0f)
                     contribution -= dw;
             }
-            sum += contribution;
-            absSum += std::abs (amount);
+            sums[(size_t) t] += contribution;
+            absSums[(size_t) t] += std::abs (amount);
         }
+    }
 
+    for (int t = tg::gain; t < numTargetsHere; ++t)
+    {
+        const auto& target = kSummedTargets[(size_t) t];
+        if (! target.summed)
+            continue;
+        const float sum = sums[(size_t) t];
         r.shared[(size_t) t] = sum;
-        const float partial = perVoiceTarget ? r.partialSums[(size_t) pvRow] : 0.0f;
-        if (t == tg::gain || t == tg::pitch)
+        const float partial = target.perVoice ? r.partialSums[(size_t) veskblock::perVoiceRow (t)] : 0.0f;
+        if (target.pitchOrGain)
             r.total[(size_t) t] += sum + partial;
         else
             r.total[(size_t) t] = sum + partial;
 
-        if (tg::isShaping (t) && absSum > 1.0e-9f)
+        if (tg::isShaping (t) && absSums[(size_t) t] > 1.0e-9f)
             r.shapingModulated = true;
     }
 }
@@ -253,11 +275,13 @@ void VeskAudioProcessor::addPadEdges() noexcept
     r.xyPrev = r.xy;
     r.xy.fill (0.0f);
     const float gain = r.masterGain.get();
+    bool anyPad = false;
     for (int s = 0; s < numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active || c.source.get() != SourceType::xy)
             continue;
+        anyPad = true;
 
         const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed)
                                                       + r.total[(size_t) (tg::firstPad + 2 * s)]);
@@ -279,7 +303,7 @@ void VeskAudioProcessor::addPadEdges() noexcept
     }
 
     // The table generator adds the pads to the shaping targets itself.
-    for (int t = 0; t < numTargetsHere; ++t)
+    for (int t = 0; anyPad && t < numTargetsHere; ++t)
     {
         const float c = r.xy[(size_t) t];
         if (std::abs (c) < 1.0e-12f || tg::isShaping (t))

@@ -1,6 +1,6 @@
 // MIDI learn on the processor: binding controllers to parameters and X/Y pad
 // axes, sharing the bindings between every instance of the process, and the
-// 16 ms message-thread poller that applies captured controller values.
+// message-thread poller that applies captured controller values.
 
 #include "processor/PluginProcessor.h"
 #include "processor/midilearn/MidiLearnShared.h"
@@ -17,7 +17,24 @@ const juce::String mapKey ("midiLearnMap");
 juce::File midiLearnFolder() { return GlobalUiSettings::settingsFile().getParentDirectory(); }
 } // namespace
 
-void VeskAudioProcessor::MidiLearnPoller::timerCallback() { owner.midiLearnPoll (juce::Time::getMillisecondCounter()); }
+void VeskAudioProcessor::MidiLearnPoller::timerCallback()
+{
+    owner.midiLearnPoll (juce::Time::getMillisecondCounter());
+    const int activity = owner.learnCapture.ccActivity.load (std::memory_order_relaxed);
+    const bool busy = activity != activitySeen || owner.armedId.isNotEmpty() || ! owner.mlHolds.empty()
+                   || ! owner.mlGestures.empty();
+    activitySeen = activity;
+    if (busy && ! isTimerRunning())
+        startTimer (quickMs);
+    else if (! busy && isTimerRunning())
+        stopTimer();
+}
+
+void VeskAudioProcessor::MidiLearnPoller::restingPoll()
+{
+    if (! isTimerRunning())
+        timerCallback();
+}
 
 bool VeskAudioProcessor::midiLearnIsPadId (const juce::String& id, int* padIndex, bool* isY)
 {

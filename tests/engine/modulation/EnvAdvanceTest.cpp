@@ -133,7 +133,7 @@ TEST (EnvAdvance, TimeScaleTenCountsLongStagesInDoublePrecision)
 TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
 {
     // Through attack, hold, decay, sustain, a loop back into the attack and
-    // the release, for every curve, with zero-length stages, a one-shot, and
+    // the release to its end, for every curve, with zero-length stages, a one-shot, and
     // a long time scale (which counts its clock in double), in runs of
     // several lengths that end inside stages and across their ends; the
     // sustain setting moves in the decay and again in the sustain.
@@ -150,6 +150,7 @@ TEST (EnvAdvance, RunsGiveWhatSampleBySampleGives)
         c.hold = curve == 2 ? 0.002f : 0.0f;
         c.decay = 0.01f;
         c.sustain = 0.4f;
+        c.release = 0.008f; // ends within the render, inside a run
         c.attackCurve = c.decayCurve = c.releaseCurve = curve;
         c.attackBend = 0.3f;
         c.decayBend = -0.2f;

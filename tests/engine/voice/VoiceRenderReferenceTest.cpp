@@ -32,7 +32,10 @@ struct Scenario
     int block = 256;   ///< the host's block size
     bool eco = true;   ///< the eco mode setting (the filters' eco ramp when nothing modulates them fast)
     std::vector<int> laterNotes {}; ///< struck halfway through the render
+    bool releaseLater = false;      ///< the chord's keys go up halfway, before the later notes strike
 };
+
+constexpr int chordNotes[] { 45, 52, 57, 64 };
 
 /** Renders a chord with these settings at the given block size; the voices' sum.
     Without lanes every voice's filter section runs through the scalar code. */
@@ -49,16 +52,19 @@ juce::AudioBuffer<float> renderChord (const Scenario& s, int blockSize, int samp
         48000.0, blockSize);
     rig.p().getVoicePool().laneFilters = lanes;
     rig.render (256);
-    for (int note : { 45, 52, 57, 64 })
+    for (int note : chordNotes)
         rig.p().noteOn (note, 0.8f, 1, -1);
-    if (s.later.empty() && s.laterNotes.empty())
+    if (s.later.empty() && s.laterNotes.empty() && ! s.releaseLater)
         return rig.render (samples);
     const int half = samples / 2;
     auto out = rig.render (half);
     for (const auto& [id, plain] : s.later)
         rig.set (id, plain);
+    if (s.releaseLater)
+        for (int note : chordNotes)
+            rig.atNextRender (juce::MidiMessage::noteOff (1, note, 0.5f));
     for (int note : s.laterNotes)
-        rig.p().noteOn (note, 0.7f, 1, -1);
+        rig.atNextRender (juce::MidiMessage::noteOn (1, note, 0.7f));
     const auto rest = rig.render (samples - half);
     out.setSize (2, samples, true);
     for (int c = 0; c < 2; ++c)
@@ -123,6 +129,15 @@ TEST (VoiceRenderReference, BlocksMatchTheSampleBySampleRenderingWithinRounding)
             { "f2_filtreso_modes", 32 }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f },
             { "fdecay", 0.01f }, { "f2_fattack", 0.002f }, { "f2_fdecay", 0.01f } },
           48000 },
+        { "released band-pass, unison 8", false, 8,
+          { { "filttype", 1 }, { "cutoff", 0.55f }, { "filtenv", 0.3f }, { "aattack", 0.002f }, { "adecay", 0.01f },
+            { "arelease", 0.15f }, { "fattack", 0.002f }, { "fdecay", 0.01f }, { "frelease", 0.08f } },
+          24000,
+          {},
+          256,
+          true,
+          {},
+          true },
     };
     expectAgreementWith (scenarios, 1, true, 1.0e-4);
 }
@@ -223,6 +238,39 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           24000,
           { { "cutoff", 0.6f } },
           100 },
+        // Every key goes up together: the voices release through runs, the
+        // filter envelope falls with them, and each release ends inside a run.
+        { "released low-pass 24 dB with filter envelope, unison 8", false, 8,
+          { { "filtslope", 1 }, { "cutoff", 0.5f }, { "resonance", 0.6f }, { "filtenv", 0.3f }, { "aattack", 0.002f },
+            { "adecay", 0.01f }, { "arelease", 0.12f }, { "fattack", 0.002f }, { "fdecay", 0.01f }, { "frelease", 0.05f } },
+          24000,
+          {},
+          256,
+          true,
+          {},
+          true },
+        { "released ladder parallel RESO, unison 3, blocks of 100", true, 3,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
+            { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 }, { "f2_filtreso_excite", 0.5f }, { "aattack", 0.002f },
+            { "adecay", 0.01f }, { "arelease", 0.1f }, { "fattack", 0.002f }, { "fdecay", 0.01f }, { "f2_fattack", 0.002f },
+            { "f2_fdecay", 0.01f } },
+          24000,
+          {},
+          100,
+          true,
+          {},
+          true },
+        // Released notes still ringing when six more are struck, unison 8:
+        // the released voices are stolen and fade out while they release.
+        { "released ladder, stolen while it rings", false, 8,
+          { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "aattack", 0.002f }, { "adecay", 0.01f },
+            { "arelease", 1.0f }, { "fattack", 0.002f }, { "fdecay", 0.01f } },
+          24000,
+          {},
+          256,
+          true,
+          { 48, 55, 60, 67, 71, 74 },
+          true },
     };
     expectAgreementWith (scenarios, 0, false, 1.0e-6);
 }
@@ -230,7 +278,8 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
 TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
 {
     // The table reads, the filters' lanes and the resonator banks in SSE, AVX and AVX-512 lanes (where
-    // the processor has them) give the same samples, through plain runs and the sample-by-sample path.
+    // the processor has them) give the same samples, through plain runs and the sample-by-sample path,
+    // held and released.
     const std::vector<Scenario> scenarios {
         { "held ladder parallel RESO, unison 8", true, 8,
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
@@ -238,6 +287,14 @@ TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
             { "aattack", 0.002f }, { "adecay", 0.01f }, { "fattack", 0.002f }, { "fdecay", 0.01f } },
           24000 },
         { "band-pass 24 dB, unison 3", false, 3, { { "filttype", 1 }, { "filtslope", 1 }, { "cutoff", 0.5f } } },
+        { "released low-pass, unison 8", false, 8,
+          { { "cutoff", 0.5f }, { "resonance", 0.5f }, { "aattack", 0.002f }, { "adecay", 0.01f }, { "arelease", 0.1f } },
+          24000,
+          {},
+          256,
+          true,
+          {},
+          true },
     };
     for (const auto& s : scenarios)
     {

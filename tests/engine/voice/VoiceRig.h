@@ -59,7 +59,8 @@ struct VoiceRig : VeskAudioProcessor::SegmentProbe
     }
 
     /** Renders this many samples (whole blocks, the last one shorter when
-        needed) and returns the voices' sum. */
+        needed) and returns the voices' sum. The first block takes the
+        events queued with `atNextRender`. */
     juce::AudioBuffer<float> render (int samples)
     {
         auto& proc = host.processor();
@@ -73,11 +74,15 @@ struct VoiceRig : VeskAudioProcessor::SegmentProbe
             const int n = juce::jmin (block, samples - offset);
             juce::AudioBuffer<float> view (blockBuffer.getArrayOfWritePointers(), channels, n);
             view.clear();
-            proc.processBlock (view, noMidi);
+            proc.processBlock (view, offset == 0 ? queued : noMidi);
+            queued.clear();
         }
         capture = nullptr;
         return out;
     }
+
+    /** Queues a MIDI event for the first sample of the next render, as a host delivers it. */
+    void atNextRender (const juce::MidiMessage& message) { queued.addEvent (message, 0); }
 
     void segmentRendered (juce::AudioBuffer<float>& buffer, int start, int length) noexcept override
     {
@@ -100,6 +105,7 @@ struct VoiceRig : VeskAudioProcessor::SegmentProbe
 
 private:
     juce::AudioBuffer<float>* capture = nullptr;
+    juce::MidiBuffer queued;
     int offset = 0;
 };
 

@@ -1,5 +1,4 @@
 #include "processor/block/LatencyReport.h"
-#include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +29,19 @@ TEST (LatencyReport, PollReportsTheLatestChangeOnce)
     EXPECT_EQ (reports.size(), 2u) << "an unchanged value is not reported again";
 }
 
-TEST (LatencyReport, TheMessageThreadTimerPolls)
+TEST (LatencyReport, AStoppedReportTellsNothingMore)
 {
+    // The processor's message-thread poll may still come once the instance
+    // is being torn down: the report is stopped first and says nothing.
     std::vector<int> reports;
     veskblock::LatencyReport latency ([&reports] (int samples) { reports.push_back (samples); });
     latency.setWanted (300);
     EXPECT_TRUE (reports.empty()) << "setting only stores";
-    EXPECT_TRUE (vesktest::TestHost::pumpMessagesUntil ([&reports] { return ! reports.empty(); }, 10000));
+    latency.poll();
     EXPECT_EQ (reports, std::vector<int> ({ 300 }));
 
     latency.stop();
     latency.setWanted (400);
-    vesktest::TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
+    latency.poll();
     EXPECT_EQ (reports.size(), 1u) << "stopped";
 }
