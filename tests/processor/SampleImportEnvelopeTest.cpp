@@ -116,21 +116,35 @@ protected:
     /** Lets the output's fade around a patch change finish before a note is played. */
     void settle() { host.renderSeconds (0.3); }
 
-    Heard importAndPlay (const Note& note)
+    /** Writes the channels to a file, imports it and lets the load's fade finish. */
+    bool importFile (const std::vector<std::vector<float>>& channels, double fileRate = rate)
     {
-        const auto x = shapedSaw (note.hz, note.lead, note.length, note.gainAt);
         const auto file = folder.file ("note.wav");
-        EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+        if (! writeAudio (file, channels, fileRate, 32))
+            return false;
         host.processor().setNonRealtime (true);
         host.prepare (rate, 256);
         VeskAudioProcessor::SampleImportOutcome outcome;
-        EXPECT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
+        const bool imported = host.vesk().importSample (file, true, nullptr, &outcome);
+        EXPECT_TRUE (imported) << outcome.message;
         settle();
+        return imported;
+    }
 
+    /** Plays a note held for `held` seconds from now and returns `length` seconds of the render. */
+    juce::AudioBuffer<float> playHeld (int midiNote, double held, double length, juce::uint8 velocity = 127)
+    {
         const auto start = host.samplesRendered();
-        host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 127), start);
-        host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + (juce::int64) std::llround (note.held * rate));
-        const auto audio = host.renderSeconds (note.length).audio;
+        host.addMidi (juce::MidiMessage::noteOn (1, midiNote, velocity), start);
+        host.addMidi (juce::MidiMessage::noteOff (1, midiNote), start + (juce::int64) std::llround (held * rate));
+        return host.renderSeconds (length).audio;
+    }
+
+    Heard importAndPlay (const Note& note)
+    {
+        const auto x = shapedSaw (note.hz, note.lead, note.length, note.gainAt);
+        EXPECT_TRUE (importFile ({ x }));
+        const auto audio = playHeld (note.midiNote, note.held, note.length);
 
         Heard heard;
         heard.source = follow (x.data(), (int) x.size(), (int) std::llround (note.lead * rate), note.hz);
@@ -224,13 +238,7 @@ TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
             const double t = (double) i / rate;
             x[i] *= (float) (std::min (t / 0.02, 1.0) * (t < 2.6 ? 1.0 : std::max (0.0, 1.0 - (t - 2.6) / 0.2)));
         }
-        const auto file = folder.file ("pad.wav");
-        ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
-        host.processor().setNonRealtime (true);
-        host.prepare (rate, 256);
-        VeskAudioProcessor::SampleImportOutcome outcome;
-        ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
-        settle();
+        ASSERT_TRUE (importFile ({ x }));
         host.addMidi (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 127), host.samplesRendered());
         const auto audio = host.renderSeconds (2.5).audio;
         host.addMidi (juce::MidiMessage::allNotesOff (1), host.samplesRendered());
@@ -367,18 +375,9 @@ TEST_F (SampleImportEnvelopeTest, SpreadStackHoldsAndFadesLikeTheSource)
     for (const auto& note : vesktest::sources::importFamilies())
         if (note.family.startsWith ("unison pad"))
         {
-            const auto file = folder.file ("pad.wav");
-            ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
-            host.processor().setNonRealtime (true);
-            host.prepare (rate, 256);
-            VeskAudioProcessor::SampleImportOutcome outcome;
-            ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
-            settle();
-            const auto start = host.samplesRendered();
+            ASSERT_TRUE (importFile (note.channels, vesktest::sources::sourceRate));
             const double held = note.heldSeconds();
-            host.addMidi (juce::MidiMessage::noteOn (1, note.midiNote, (juce::uint8) 100), start);
-            host.addMidi (juce::MidiMessage::noteOff (1, note.midiNote), start + (juce::int64) std::llround (held * rate));
-            const auto audio = host.renderSeconds (held + note.tailSeconds()).audio;
+            const auto audio = playHeld (note.midiNote, held, held + note.tailSeconds(), 100);
 
             const auto& x = note.channels.front();
             const auto source = follow (x.data(), (int) x.size(), (int) std::llround (note.onset * rate), note.keyHz());
@@ -416,17 +415,8 @@ TEST_F (SampleImportEnvelopeTest, AStackKeepsItsOuterCopiesAsQuietAsTheSources)
         const double t = (double) i / rate;
         x[i] *= (float) (std::min (t / 0.01, 1.0) * (t < held ? 1.0 : std::pow (10.0, -(t - held) / 0.2)));
     }
-    const auto file = folder.file ("stack.wav");
-    ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
-    host.processor().setNonRealtime (true);
-    host.prepare (rate, 256);
-    VeskAudioProcessor::SampleImportOutcome outcome;
-    ASSERT_TRUE (host.vesk().importSample (file, true, nullptr, &outcome)) << outcome.message;
-    settle();
-    const auto start = host.samplesRendered();
-    host.addMidi (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 127), start);
-    host.addMidi (juce::MidiMessage::noteOff (1, 69), start + (juce::int64) std::llround (held * rate));
-    const auto stereo = host.renderSeconds (held + 0.6).audio;
+    ASSERT_TRUE (importFile ({ x }));
+    const auto stereo = playHeld (69, held, held + 0.6);
     // Heard as one channel, as the copies panned apart are.
     juce::AudioBuffer<float> render (1, stereo.getNumSamples());
     render.clear();

@@ -44,12 +44,7 @@ void VeskEditorContent::scrollFromBar (int y)
     thumb = juce::jmax (14.0f, juce::jmin (thumb, track));
     const float t = juce::jlimit (0.0f, 1.0f, ((float) (y - topStripHeight) - thumb / 2.0f) / juce::jmax (track - thumb, 1.0f));
     const int target = (int) std::lround ((float) M * t);
-    if (target == scrollY)
-        return;
-    scrollY = target;
-    lastScrollMs = veskclock::nowMs();
-    resized();
-    repaint();
+    scrollTo (target);
 }
 
 void VeskEditorContent::mouseDown (const juce::MouseEvent& e)

@@ -78,6 +78,11 @@ void VeskEditorContent::applyPendingScroll()
     if (d == 0 || maxScrollY <= 0)
         return;
     const int target = juce::jlimit (0, maxScrollY, scrollY + d);
+    scrollTo (target);
+}
+
+void VeskEditorContent::scrollTo (int target)
+{
     if (target == scrollY)
         return;
     scrollY = target;

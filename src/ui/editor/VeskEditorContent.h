@@ -559,6 +559,8 @@ public:
     void scrollFromBar (int y);
     /** Applies and clears the wheel movement gathered since the last flush. */
     void applyPendingScroll();
+    /** Moves the panel to scroll position `target` (already within range) and relayouts it. */
+    void scrollTo (int target);
 
     // Steps of the poll timer --------------------------------------------------------------
     /** The MOD and FILTER dot dwell previews: they act once the pointer rests 400 ms. */
