@@ -46,7 +46,6 @@ bool played (const ImportStanding& s)
 const std::set<std::string> openFigures {
     "bright lead/decay",
     "filter sweep/attack",
-    "filter sweep/decay",
     "bell/attack",
     "bell/centroid",
     "unison pad/attack",

@@ -216,6 +216,38 @@ TEST_F (SampleImportTest, TremoloFileMovesTheLevelAtFiveHertz)
                                    << ", level " << mean;
 }
 
+TEST (SampleImportLevel, ResonantFilterSweepHoldsAtTheLevelOfItsOpenFilter)
+{
+    // A saw under a resonant 24 dB low-pass that opens from the fundamental
+    // to 2 kHz and holds there, against the same saw through the same filter
+    // held at 2 kHz throughout: the two holds sound alike, so each render
+    // holds at the same level against its source. The ring at the opening
+    // is the filter's, not a fall of the note's level.
+    const vesktest::TempFolder folder;
+    const double hz = 110.0;
+    const auto heldOverSource = [&folder] (const char* name, const std::vector<float>& x) {
+        const auto file = folder.file (name);
+        EXPECT_TRUE (writeAudio (file, { x }, rate, 32));
+        TestHost host;
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        EXPECT_TRUE (host.vesk().importSample (file, true, nullptr, nullptr));
+        host.renderSeconds (0.25);
+        host.addMidi (juce::MidiMessage::noteOn (1, 45, (juce::uint8) 100), host.samplesRendered());
+        const auto audio = host.renderSeconds (1.9).audio;
+        EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+        const int start = (int) (1.5 * rate), length = (int) (0.3 * rate);
+        juce::AudioBuffer<float> source (1, (int) x.size());
+        source.copyFrom (0, 0, x.data(), (int) x.size());
+        return 20.0 * std::log10 (measure::rms (audio, 0, start, length) / measure::rms (source, 0, start, length));
+    };
+    const auto opening = [hz] (double t) { return hz * std::pow (2000.0 / hz, std::min (t, 1.4) / 1.4); };
+    const double swept = heldOverSource ("sweep.wav", sweepFilter (saw (hz, 2.2, rate), rate, 0, true, opening, 2.0));
+    const double open = heldOverSource ("open.wav", sweepFilter (saw (hz, 2.2, rate), rate, 0, true,
+                                                                 [] (double) { return 2000.0; }, 2.0));
+    EXPECT_NEAR (swept, open, 3.0) << "swept " << swept << " dB, open " << open << " dB";
+}
+
 TEST_F (SampleImportTest, ModalStrikeSwitchesFilterTwoToTheResonator)
 {
     const auto result = import (write ("strike.wav", { modalStrike() }));

@@ -324,6 +324,30 @@ std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
     return frames;
 }
 
+/** A low-pass that opens from low down leaves almost nothing over its
+    cutoff in the first frames, so the fitted path cannot follow it there and
+    holds its first value until the rise shows. With a resonance that start
+    decides how loud the onset rings (its peak sits on the lowest
+    harmonics), so the held run is carried back along the rise that follows
+    it: log-linear in the frame, at the rise's mean slope up to its top. */
+void extendOpeningRise (std::vector<float>& path, const std::vector<int>& frames)
+{
+    const size_t n = std::min (path.size(), frames.size());
+    size_t start = 0;
+    while (start + 1 < n && path[start + 1] <= path[0])
+        ++start;
+    if (start == 0 || start + 1 >= n)
+        return;
+    const size_t top = (size_t) (std::max_element (path.begin() + (std::ptrdiff_t) start, path.begin() + (std::ptrdiff_t) n)
+                                 - path.begin());
+    const int span = frames[top] - frames[start];
+    if (span <= 0 || path[top] <= path[start])
+        return;
+    const double slope = std::log ((double) path[top] / path[start]) / span;
+    for (size_t j = 0; j < start; ++j)
+        path[j] = (float) std::max (40.0, path[start] * std::exp (-slope * (frames[start] - frames[j])));
+}
+
 } // namespace
 
 std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std::vector<int>& knotFrames, int frameCount)
@@ -459,6 +483,8 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         return fit;
 
     fit.moving = true;
+    if (lowpass && fit.resonance > 0.0f)
+        extendOpeningRise (fit.paths[(size_t) chosen], frames);
     fit.firstFrame = lo;
     fit.lastFrame = hi;
     fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
@@ -477,6 +503,11 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     const double below = belowBandsBody (env, values, frames, best[(size_t) chosen], chosen, grid, sampleRate);
     const double belowPower = std::isfinite (below) ? std::pow (10.0, below / 10.0) : 0.0;
     bodyPower = std::max (bodyPower + belowPower, 1.0e-30);
+    // A resonant filter lifts the harmonics near its cutoff over the body's
+    // own level; that boost is the filter's too, so it is taken out of the
+    // level, up to what the fitted resonance can give at its peak.
+    const double resonantPeak = std::max (1.0, std::pow (10.0, filterResponseDb (fit.kind, fit.fourPole != 0, 1000.0, 1000.0,
+                                                                                 fit.resonance, sampleRate) / 10.0));
     fit.levelComp.resize ((size_t) envelopeFrames);
     for (int e = 0; e < envelopeFrames; ++e)
     {
@@ -489,7 +520,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
                 power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
                                                          fit.resonance, sampleRate)
                                       + body[(size_t) b]) / 10.0);
-        fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, 1.0);
+        fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, resonantPeak);
     }
     return fit;
 }

@@ -25,7 +25,7 @@ struct FilterModelFit
     std::array<float, candidateCount> errors {};
     int frameCount = 0;
     std::vector<float> cutoffCurve;   // Hz per envelope frame, moving filter only
-    std::vector<float> levelComp;     // 0.03..1 per envelope frame, moving filter only
+    std::vector<float> levelComp;     // 0.03 up to the resonant peak per envelope frame, moving filter only
     bool preferTwoPole = false;
     bool lowpassOk = false;
     std::vector<float> lowpassCurve;  // Hz per envelope frame, only when lowpassOk

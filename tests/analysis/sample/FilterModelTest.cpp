@@ -185,3 +185,49 @@ TEST (FilterModel, LevelTakenByAClosingLowPassIsTheLevelTheNoteLoses)
         EXPECT_NEAR (taken, lost, 3.0) << hz << " Hz";
     }
 }
+
+TEST (FilterModel, LevelTakenByAResonantOpeningLowPassIsTheRingItLoses)
+{
+    // A steady saw under a resonant low-pass that opens from its fundamental
+    // and then holds: the ring of the lowest harmonics at the start and the
+    // fall from it are the filter's, so most of that fall is taken out of the
+    // level (the band a partial sits in reads the peak a little low), and
+    // never much more than the note loses.
+    for (const double hz : { 110.0, 146.83 })
+    {
+        const auto x = sweepFilter (saw (hz, 2.2, rate, 0.5f), rate, 0, true,
+                                    [hz] (double t) { return hz * std::pow (2000.0 / hz, std::min (t, 1.4) / 1.4); }, 2.0);
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        ASSERT_TRUE (fit.moving) << hz;
+        ASSERT_GT (fit.resonance, 0.0f) << hz;
+        const auto frameAt = [&env] (double seconds) {
+            return (size_t) std::lround ((seconds * rate - env.fftSize / 2) / env.hop);
+        };
+        const size_t early = frameAt (0.08), late = frameAt (1.9);
+        const double lost = 20.0 * std::log10 (env.rms[late] / env.rms[early]);
+        const double taken = 10.0 * std::log10 (fit.levelComp[late] / fit.levelComp[early]);
+        EXPECT_LT (lost, -6.0) << hz << " Hz";
+        EXPECT_LT (taken, 0.5 * lost) << hz << " Hz";
+        EXPECT_GT (taken, lost - 3.0) << hz << " Hz";
+    }
+}
+
+TEST (FilterModel, ResonantOpeningLowPassStartsWhereItsCutoffStarts)
+{
+    // Over the first frames a low-pass opening from the fundamental leaves
+    // almost nothing above it to follow; the path still starts near the
+    // cutoff of the note's first fitted frame, not where the rise first shows.
+    for (const double hz : { 110.0, 146.83 })
+    {
+        const auto cutoffAt = [hz] (double t) { return hz * std::pow (2000.0 / hz, std::clamp (t, 0.0, 1.4) / 1.4); };
+        const auto x = sweepFilter (saw (hz, 2.2, rate, 0.5f), rate, 0, true, cutoffAt, 2.0);
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        ASSERT_TRUE (fit.moving) << hz;
+        const int first = fit.frames.front();
+        const double t = ((double) first * env.hop + env.fftSize / 2) / rate;
+        const double cents = 1200.0 * std::log2 (fit.cutoffCurve[(size_t) first] / cutoffAt (t));
+        EXPECT_NEAR (cents, 0.0, 150.0) << hz << " Hz";
+    }
+}
