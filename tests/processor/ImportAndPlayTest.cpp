@@ -44,7 +44,6 @@ bool played (const ImportStanding& s)
 // measured: a listed figure that reaches its target fails until it is taken
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
-    "bright lead/decay",
     "filter sweep/attack",
     "bell/attack",
     "bell/centroid",
@@ -56,7 +55,6 @@ const std::set<std::string> openFigures {
     "breathy tone/centroid",
     "plucked bass @0/attack",
     "plucked bass @0/centroid",
-    "bright lead @0/decay",
     "filter sweep @0/attack",
     "filter sweep @0/decay",
     "bell @0/attack",

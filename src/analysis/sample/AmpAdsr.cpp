@@ -100,50 +100,75 @@ int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info
     return p;
 }
 
-/** Whether the level after the peak swings up and down (the beating of a
-    detuned stack, a tremolo) rather than only falling: it rises again by
-    2 dB or more at least twice. */
-bool levelSwings (const Levels& l, int peak, int end)
+/** A swell of the level: its frame and its level. */
+struct Swell
 {
+    int frame;
+    double level;
+};
+
+/** The tops of the swells of the level after the peak (the peak first),
+    when it swings up and down (the beating of a detuned stack, a tremolo)
+    rather than only falling: it rises again by 2 dB or more at least twice.
+    Empty when it does not swing. */
+std::vector<Swell> swellTops (const Levels& l, int peak, int end)
+{
+    std::vector<Swell> tops { { peak, l.avg5 (peak) } };
     int rises = 0;
     bool falling = true;
-    double extreme = l.avg5 (peak);
+    Swell extreme = tops.front();
     for (int i = peak + 1; i <= end; ++i)
     {
         const double level = l.avg5 (i);
-        if (falling ? level < extreme : level > extreme)
-            extreme = level;
-        else if (falling ? level > extreme * 1.2589 : level < extreme / 1.2589)
+        if (falling ? level < extreme.level : level > extreme.level)
+            extreme = { i, level };
+        else if (falling ? level > extreme.level * 1.2589 : level < extreme.level / 1.2589)
         {
-            rises += falling ? 1 : 0;
+            if (falling)
+                ++rises;
+            else
+                tops.push_back (extreme);
             falling = ! falling;
-            extreme = level;
+            extreme = { i, level };
         }
     }
-    return rises >= 2;
+    return rises >= 2 ? tops : std::vector<Swell> {};
 }
 
-/** The sustain of a note whose level swings: its level averaged over half a
-    second through the held span, against the loudest such average at its
-    start. Nothing when the level does not swing or holds for under a second. */
-std::optional<float> beatAveragedSustain (const Levels& l, int peak, int end, float frameSec)
+/** Sustain and decay of a note whose level swings. */
+struct BeatLevel
+{
+    float sustain, decay;
+};
+
+/** The sustain of a note whose level swings, and its decay: where the swells
+    top out the beating copies line up again, so their tops follow the level
+    under the beats; a mean over the held span would count a sag under the
+    beats as sustain. The sustain is the loudest top of the later half of
+    the hold against the peak, and the decay the time the fall from the peak
+    to the first top takes to reach it.
+    Nothing when the level does not swing or holds for under a second. */
+std::optional<BeatLevel> beatAveragedSustain (const Levels& l, int peak, int end, float frameSec)
 {
     const int half = std::max (2, (int) std::lround (0.25 / frameSec));
-    const int from = peak + half, to = end - half;
-    if (to - from < 2 * half || ! levelSwings (l, peak, end))
+    if (end - peak < 4 * half)
         return std::nullopt;
-    const auto meanPower = [&l] (int a, int b) {
-        double sum = 0.0;
-        for (int i = a; i <= b; ++i)
-            sum += (double) l.rms[(size_t) i] * l.rms[(size_t) i];
-        return sum / (double) (b - a + 1);
-    };
-    double early = 0.0;
-    for (int c = from; c <= std::min (to, from + 2 * half); ++c)
-        early = std::max (early, meanPower (c - half, c + half));
-    if (! (early > 0.0))
+    const auto tops = swellTops (l, peak, end);
+    if (tops.size() < 2 || ! (tops.front().level > 0.0))
         return std::nullopt;
-    return (float) std::min (1.0, std::sqrt (meanPower (from - half, to + half) / early));
+    // The copies of a stack need not line up as well at every swell: the
+    // loudest top of the later half stands for where the level settles.
+    const int later = (peak + end) / 2;
+    Swell settled = tops.back();
+    for (const auto& top : tops)
+        if (top.frame >= later && (settled.frame < later || top.level > settled.level))
+            settled = top;
+    const double sustain = std::min (1.0, settled.level / tops.front().level);
+    const double firstFall = 1.0 - tops[1].level / tops.front().level;
+    const double toFirst = (tops[1].frame - peak) * (double) frameSec;
+    const double toLast = (settled.frame - peak) * (double) frameSec;
+    const double decay = firstFall > 0.0 ? std::min (toLast, toFirst * (1.0 - sustain) / firstFall) : toFirst;
+    return BeatLevel { (float) sustain, clampTime (decay) };
 }
 
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
@@ -321,9 +346,8 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     const auto beatSustain = beatAveragedSustain (l, peakFrame, heldEnd, frameSec);
     if (beatSustain.has_value())
     {
-        info.ampSustain = *beatSustain;
-        if (info.ampSustain > 0.94f)
-            info.ampDecay = 0.001f;
+        info.ampSustain = beatSustain->sustain;
+        info.ampDecay = info.ampSustain > 0.94f ? 0.001f : beatSustain->decay;
     }
 
     // A frame smears a rise over its whole length, and a note that starts at

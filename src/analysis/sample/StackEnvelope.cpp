@@ -110,15 +110,17 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
     first = std::clamp (first, 0, frames - 1);
     last = std::clamp (last, first, frames - 1);
     const float top = *std::max_element (rms.begin() + first, rms.begin() + last + 1);
-    // Averaging over the beats needs the note to beat at least once.
-    if (! (top > 1.0e-9f) || (last - first) * (double) hopSeconds < beatSeconds)
+    if (! (top > 1.0e-9f))
         return;
-    const Energy energy (rms);
 
     // A slow swell starts well before the frame where the onset is read.
     int start = 0;
     while (start < first && rms[(size_t) start] < 0.02f * top)
         ++start;
+    // Averaging over the beats needs the note to beat at least once.
+    if ((last - start) * (double) hopSeconds < beatSeconds)
+        return;
+    const Energy energy (rms);
 
     // The attack ends where the held stretch begins, and the held stretch
     // ends at the note-off; each decides the other, and a few rounds settle

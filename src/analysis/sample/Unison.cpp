@@ -42,6 +42,16 @@ struct Spectrum
         return magnitude[(size_t) j - 1] < m && magnitude[(size_t) j + 1] <= m && m >= floor;
     }
 
+    /** Where the peak at bin j lies between the bins: the top of a parabola
+        through the log magnitudes of it and its neighbours. */
+    double peakBin (long j) const
+    {
+        const double a = std::log (std::max (magnitude[(size_t) j - 1], 1.0e-30));
+        const double m = std::log (std::max (magnitude[(size_t) j], 1.0e-30));
+        const double c = std::log (std::max (magnitude[(size_t) j + 1], 1.0e-30));
+        const double curve = a - 2.0 * m + c;
+        return (double) j + (curve < 0.0 ? std::clamp (0.5 * (a - c) / curve, -0.5, 0.5) : 0.0);
+    }
     double largest (long from, long to) const
     {
         return *std::max_element (magnitude.begin() + from, magnitude.begin() + to + 1);
@@ -101,7 +111,7 @@ std::vector<double> clusterWidths (const Spectrum& s, double f0, double b, doubl
                 jhi = j;
             }
         if (jlo > 0 && jhi - jlo >= 4 && jhi - jlo <= maxWidth)
-            widths.push_back (600.0 * std::log2 ((double) jhi / (double) jlo));
+            widths.push_back (600.0 * std::log2 (s.peakBin (jhi) / s.peakBin (jlo)));
     }
     return widths;
 }

@@ -105,6 +105,35 @@ TEST (AmpAdsr, RecoversAKnownEnvelopeFromAFile)
     }
 }
 
+TEST (AmpAdsr, SagUnderTheBeatsOfAStackIsItsDecay)
+{
+    // A saw with two quieter copies 6 cents either side, all starting in
+    // phase, falling linearly from full level to 0.6 over 0.8 s and held to
+    // 1.5 s: the copies' beat swings the level deeper than the sag, and the
+    // level over the held span averages the sag into the sustain. Where the
+    // copies line up again the level is the sag's.
+    const double start = 0.1, attack = 0.01, decay = 0.8, sustain = 0.6, hold = 1.5;
+    std::vector<float> x ((size_t) (2.0 * rate), 0.0f);
+    for (const auto [cents, level] : { std::pair { 0.0, 0.25f }, { 6.0, 0.075f }, { -6.0, 0.075f } })
+    {
+        const auto copy = saw (440.0 * std::exp2 (cents / 1200.0), 2.0 - start, rate, level);
+        for (size_t i = 0; i < copy.size(); ++i)
+            x[i + (size_t) (start * rate)] += copy[i];
+    }
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - start;
+        const double g = t < 0.0 ? 0.0
+                         : t < attack ? t / attack
+                         : t < hold   ? std::max (sustain, 1.0 - (1.0 - sustain) * (t - attack) / decay)
+                                      : sustain * std::max (0.0, 1.0 - (t - hold) / 0.2);
+        x[i] *= (float) g;
+    }
+    const auto info = analyseFile (x);
+    EXPECT_NEAR (info.ampSustain, sustain, 0.1);
+    EXPECT_NEAR (info.ampDecay, decay, 0.2 * decay);
+}
+
 TEST (AmpAdsr, ChordAttackIsReadOverTheSpanItsNotesRepeat)
 {
     // Tempered triads of saws from a linear rise: over one period of the

@@ -52,6 +52,25 @@ TEST (Unison, DetunedFiveVoiceStackGivesItsVoicesAndDetune)
     EXPECT_EQ (result.voices, 5);
 }
 
+TEST (Unison, DetuneIsReadBetweenTheBins)
+{
+    // A few cents of detune span only a few bins at the low harmonics; read
+    // on whole bins the clusters come out narrow, and a stack played back
+    // with that detune beats slower than the sampled one.
+    struct Case
+    {
+        double hz;
+        int voices;
+        double detune, outerLevel;
+    };
+    for (const auto& c : { Case { 440.0, 3, 6.0, 0.3 }, Case { 220.0, 7, 15.0, 1.0 }, Case { 330.0, 3, 10.0, 0.5 } })
+    {
+        const auto result = estimate (stack (c.hz, c.voices, c.detune, 0, c.outerLevel), c.hz);
+        ASSERT_TRUE (result.found) << c.hz;
+        EXPECT_NEAR (result.detuneCents, c.detune, 0.02 * c.detune) << c.hz;
+    }
+}
+
 TEST (Unison, TheOuterCopiesLevelIsReadAgainstTheMiddleOnes)
 {
     struct Case
