@@ -79,13 +79,12 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
     auto& field = fieldRef->get();
     field.demandMs.store (juce::Time::getMillisecondCounter());
     field.poll();
-    if (field.frameCount == fieldFrameSeen)
-        return;
+    // A live glow changes on every tick; the field only repaints once it has
+    // drifted visibly from the frame on screen.
+    const bool newFrame = field.frameCount != fieldFrameSeen;
     fieldFrameSeen = field.frameCount;
-    // A glow changes with every frame while it lives; the field alone only
-    // once it has drifted visibly from the frame on screen.
-    const bool glowing = glowLive (juce::Time::getMillisecondCounterHiRes());
-    if (fieldShown.takeIfVisible (field.fullImage) || glowing)
+    const bool moved = newFrame && fieldShown.takeIfVisible (field.fullImage);
+    if (moved || glowLive (juce::Time::getMillisecondCounterHiRes()))
     {
         const int W = getWidth(), V = juce::jmax (52, getHeight() - maxScrollY);
         juce::RectangleList<int> area (juce::Rectangle<int> (0, 0, W, V));

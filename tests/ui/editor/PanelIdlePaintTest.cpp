@@ -120,7 +120,7 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
         << painted.toString();
 }
 
-TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsWhileItLives)
+TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsOnEveryTickWhileItLives)
 {
     IdleEditor rig (1);
     // The audio thread publishes an onset as it does for every eighth struck note.
@@ -130,12 +130,9 @@ TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsWhileItLives)
     rig.run (1);
     ASSERT_EQ (rig.panel().glow.count, 1);
     rig.probe.paints = 0;
-    EXPECT_TRUE (vesktest::TestHost::pumpMessagesUntil (
-        [&rig] {
-            rig.run (1);
-            return rig.probe.paints >= 3;
-        },
-        20000));
+    // Its rise and fall follow the tick, whatever the field does meanwhile.
+    rig.run (10);
+    EXPECT_GE (rig.probe.paints, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelIdlePaint, ::testing::Values (0, 1),
