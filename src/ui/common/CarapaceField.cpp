@@ -95,9 +95,6 @@ void Field::run()
             wait (150);
             continue;
         }
-        // The texture drifts by well under a colour level per frame, so ten
-        // frames a second look the same as more; the spacing stays inside the
-        // frame step's cap, so the drift keeps its speed.
         wait (juce::jmax (1, (int) (started + frameSpacingMs - juce::Time::getMillisecondCounterHiRes())));
     }
 }

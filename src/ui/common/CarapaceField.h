@@ -12,7 +12,7 @@
 namespace veskcarapace
 {
 /** The process-wide source of the carapace texture: a lit relief of shell
-    cells in a drifting palette, rendered by its own thread at up to 10
+    cells in a drifting palette, rendered by its own thread at up to 20
     frames a second into two small pictures of the 900 x 2560 design canvas
     (a lightly blurred full picture and a heavily blurred half picture).
     Holders share it through `juce::SharedResourcePointer<Field>`: the first
@@ -25,7 +25,7 @@ public:
     static constexpr int fullWidth = 113, fullHeight = 320, halfWidth = 57, halfHeight = 160;
     static constexpr int fullPixels = fullWidth * fullHeight, halfPixels = halfWidth * halfHeight;
     /** Time between the starts of two rendered frames while frames are asked for. */
-    static constexpr double frameSpacingMs = 100.0;
+    static constexpr double frameSpacingMs = 50.0;
 
     /** One rendered frame: opaque ARGB words, row-major, top row first. */
     struct Frame
