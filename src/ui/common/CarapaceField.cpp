@@ -95,7 +95,7 @@ void Field::run()
             wait (150);
             continue;
         }
-        wait (juce::jmax (1, (int) (started + 50.0 - juce::Time::getMillisecondCounterHiRes())));
+        wait (juce::jmax (1, (int) (started + frameSpacingMs - juce::Time::getMillisecondCounterHiRes())));
     }
 }
 

@@ -24,6 +24,8 @@ class Field : private juce::Thread
 public:
     static constexpr int fullWidth = 113, fullHeight = 320, halfWidth = 57, halfHeight = 160;
     static constexpr int fullPixels = fullWidth * fullHeight, halfPixels = halfWidth * halfHeight;
+    /** Time between the starts of two rendered frames while frames are asked for. */
+    static constexpr double frameSpacingMs = 50.0;
 
     /** One rendered frame: opaque ARGB words, row-major, top row first. */
     struct Frame

@@ -79,9 +79,13 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
     auto& field = fieldRef->get();
     field.demandMs.store (juce::Time::getMillisecondCounter());
     field.poll();
-    if (field.frameCount != fieldFrameSeen)
+    // A live glow changes on every tick; the field only repaints once it has
+    // drifted visibly from the frame on screen.
+    const bool newFrame = field.frameCount != fieldFrameSeen;
+    fieldFrameSeen = field.frameCount;
+    const bool moved = newFrame && fieldShown.takeIfVisible (field.fullImage);
+    if (moved || glowLive (juce::Time::getMillisecondCounterHiRes()))
     {
-        fieldFrameSeen = field.frameCount;
         const int W = getWidth(), V = juce::jmax (52, getHeight() - maxScrollY);
         juce::RectangleList<int> area (juce::Rectangle<int> (0, 0, W, V));
         if (! sectionCollapsed[Wavetable] && wavetableBodyRect.getWidth() > 0 && wavetableBodyRect.getHeight() > 0)
@@ -95,6 +99,14 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
         if (auto* bar = presetBox.getParentComponent(); bar != nullptr && bar != this)
             bar->repaint (0, 0, juce::jmin (bar->getWidth(), 900), juce::jmin (bar->getHeight(), 52));
     }
+}
+
+bool VeskEditorContent::glowLive (double nowMs) const
+{
+    for (int i = 0; i < glow.count; ++i)
+        if ((nowMs - glow.spots[(size_t) i].startMs) * 0.001 < 3.5)
+            return true;
+    return false;
 }
 
 void VeskEditorContent::spawnImpact (float strength)

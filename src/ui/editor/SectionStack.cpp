@@ -164,6 +164,7 @@ void VeskEditorContent::applySkinMode (int mode)
         lastFrameCount = 0xffffffffu;
     }
     glow.count = 0;
+    fieldShown.reset();
     recentImpactCount = 0;
     recentImpactNext = 0;
     skinLiveSeen = false;

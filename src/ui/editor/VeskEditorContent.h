@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/CarapaceField.h"
+#include "ui/common/CarapaceFrameChange.h"
 #include "ui/common/CarapaceGlow.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/TempoHeader.h"
@@ -474,6 +475,8 @@ public:
     void tickCarapaceSkin (bool paused);
     /** Adds a glow for an onset of the given strength, spread away from the recent ones. */
     void spawnImpact (float strength);
+    /** Whether an impact glow is still lighting the texture at this hi-res time. */
+    bool glowLive (double nowMs) const;
     /** The playhead trail and the wavetable display's repaint. */
     void tickPlayheadTrail (bool paused);
     /** The tick's paused flag: animations wait while a knob drags or a scroll just happened. */
@@ -1035,6 +1038,7 @@ public:
     juce::Image nativeFull, nativeHalf, brightScratch, nativeBright;
     juce::uint32 lastFrameCount = 0xffffffffu;
     veskcarapace::glow::GlowLayer glow;
+    veskcarapace::FrameChange fieldShown; // the field frame the panel last repainted for
     float scrollbarFade = 0.0f;
     bool scrollbarDragging = false;
     bool skinLiveSeen = false;
