@@ -1,4 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/common/UiClock.h"
 
 void VeskEditorContent::ensureNativeImages (veskcarapace::Field& field)
 {
@@ -48,5 +49,5 @@ void VeskEditorContent::drawBackdropCore (juce::Graphics& g, juce::Component& co
     const int ox = area.getX() - local.x, oy = area.getY() - local.y - scroll;
     g.drawImage (nativeHalf, ox, oy, 900, 2560, 0, 0, nativeHalf.getWidth(), nativeHalf.getHeight());
     if (glow.count > 0 && fieldRef != nullptr)
-        glow.paint (g, (float) ox, (float) oy, area, 0.5f, field.fullImage, juce::Time::getMillisecondCounterHiRes());
+        glow.paint (g, (float) ox, (float) oy, area, 0.5f, field.fullImage, (double) veskclock::nowMs());
 }

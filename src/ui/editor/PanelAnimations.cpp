@@ -84,7 +84,7 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
     const bool newFrame = field.frameCount != fieldFrameSeen;
     fieldFrameSeen = field.frameCount;
     const bool moved = newFrame && fieldShown.takeIfVisible (field.fullImage);
-    if (moved || glowLive (juce::Time::getMillisecondCounterHiRes()))
+    if (moved || glowLive ((double) veskclock::nowMs()))
     {
         const int W = getWidth(), V = juce::jmax (52, getHeight() - maxScrollY);
         juce::RectangleList<int> area (juce::Rectangle<int> (0, 0, W, V));
@@ -111,7 +111,7 @@ bool VeskEditorContent::glowLive (double nowMs) const
 
 void VeskEditorContent::spawnImpact (float strength)
 {
-    const double t = juce::Time::getMillisecondCounterHiRes();
+    const double t = (double) veskclock::nowMs();
     int kept = 0;
     for (int i = 0; i < glow.count; ++i)
         if ((t - glow.spots[(size_t) i].startMs) * 0.001 < 3.5)

@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/HouseColours.h"
+#include "ui/common/UiClock.h"
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/PlayStatusText.h"
 
@@ -66,7 +67,7 @@ void VeskEditorContent::drawSectionHeader (juce::Graphics& g, int i, const juce:
                 g.drawImage (nativeBright, 0, -scrollY, W, 2560, 0, 0, nativeBright.getWidth(), nativeBright.getHeight());
             if (glow.count > 0)
                 glow.paint (g, 0.0f, (float) -scrollY, strip, 1.0f, field.fullImage,
-                            juce::Time::getMillisecondCounterHiRes());
+                            (double) veskclock::nowMs());
         }
         else
         {

@@ -2,6 +2,7 @@
 
 #include "processor/params/NoteNames.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/UiClock.h"
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/PlayStatusText.h"
 
@@ -126,7 +127,7 @@ void VeskEditorContent::paint (juce::Graphics& g)
             drawStretched (g, nativeFull, { 0, -scrollY, W, 2560 });
             if (glow.count > 0)
                 glow.paint (g, 0.0f, (float) -scrollY, { 0, 0, W, H }, 1.0f, field.fullImage,
-                            juce::Time::getMillisecondCounterHiRes());
+                            (double) veskclock::nowMs());
         }
         const float ink = carapaceInkAlpha();
 
