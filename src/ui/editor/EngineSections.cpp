@@ -256,7 +256,7 @@ void VeskEditorContent::registerAirColorPopupTarget()
     const int targetB = vesktargets::modTargetIndex ("aircolor_b");
     auto& targets = mainOverlay.targets;
     targets.erase (std::remove_if (targets.begin(), targets.end(),
-                                   [=] (const VeskModOverlay::Tgt& t) { return t.index == targetA || t.index == targetB; }),
+                                   [=] (const VeskModOverlay::Tgt& t) { return t.target == targetA || t.target == targetB; }),
                    targets.end());
     if (! airColorPopup.isOpen || ! airColorPopup.isVisible())
         return;
@@ -264,7 +264,7 @@ void VeskEditorContent::registerAirColorPopupTarget()
     if (target < 0)
         return;
     const auto s = airColorPopup.slider.getBounds() + airColorPopup.getPosition();
-    mainOverlay.addTarget (target, { s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8 }, 0, s);
+    mainOverlay.addTarget (target, { s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8 }, true, false, s, {});
 }
 
 void VeskEditorContent::layoutShapeRow1 (int y, int engine, float offsetX)

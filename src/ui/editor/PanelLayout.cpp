@@ -398,21 +398,21 @@ void VeskEditorContent::registerPlayBoxModTargets()
         if (slotTarget >= 0)
         {
             const auto strip = playSlotStripRect;
-            mainOverlay.addTarget (slotTarget, { strip.getX() + 11, strip.getY() - 6, strip.getWidth() - 22, 8 }, 0,
-                                   strip, strip);
+            mainOverlay.addTarget (slotTarget, { strip.getX() + 11, strip.getY() - 6, strip.getWidth() - 22, 8 }, true,
+                                   false, strip, {});
         }
     }
     if (playSyncNumerator.isVisible())
     {
         const auto u = playSyncNumerator.getBounds().getUnion (playSyncDenominator.getBounds());
-        mainOverlay.addTarget (526, { u.getX() + 4, u.getY() - 6, u.getWidth() - 8, 8 }, 0, u, u);
+        mainOverlay.addTarget (526, { u.getX() + 4, u.getY() - 6, u.getWidth() - 8, 8 }, true, false, u, {});
     }
     const auto dot = sectionDotRect[Play];
     if (! dot.isEmpty())
     {
         const int muteTarget = vesktargets::modTargetIndex ("play_mute");
         if (muteTarget >= 0)
-            mainOverlay.addTarget (muteTarget, { dot.getRight() + 12, dot.getY() + dot.getHeight() / 2 - 4, 56, 8 }, 0,
-                                   dot, dot.expanded (3));
+            mainOverlay.addTarget (muteTarget, { dot.getRight() + 12, dot.getY() + dot.getHeight() / 2 - 4, 56, 8 }, true,
+                                   false, dot.expanded (3), {});
     }
 }

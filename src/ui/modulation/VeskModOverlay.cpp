@@ -5,10 +5,10 @@ VeskModOverlay::VeskModOverlay()
     setInterceptsMouseClicks (false, false);
 }
 
-void VeskModOverlay::addTarget (int index, juce::Rectangle<int> strip, int flags, juce::Rectangle<int> knob,
-                                juce::Rectangle<int> hit)
+void VeskModOverlay::addTarget (int target, juce::Rectangle<int> bounds, bool bar, bool vertical,
+                                juce::Rectangle<int> area, juce::Rectangle<int> label)
 {
-    targets.push_back ({ index, strip, knob, hit.isEmpty() ? knob : hit, flags });
+    targets.push_back ({ target, bounds, bar, vertical, area, label });
 }
 
 void VeskModOverlay::setFocusedSlot (int slot, juce::Colour colour)

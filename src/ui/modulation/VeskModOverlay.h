@@ -11,20 +11,24 @@
 class VeskModOverlay : public juce::Component
 {
 public:
-    /** One registered target: its index in the target table, the assign
-        strip, the knob's dial rectangle and the rectangle that hits it. */
+    /** One registered control. A dial is hit by its distance from the centre
+        of `bounds`; a bar's lanes run along `bounds`, and `area` is the whole
+        control the bar belongs to. `label` is the control's value text box,
+        empty when it has none. */
     struct Tgt
     {
-        int index = -1;
-        juce::Rectangle<int> strip, knob, hit;
-        int flags = 0;
+        int target = -1;
+        juce::Rectangle<int> bounds;
+        bool bar = false;
+        bool vertical = false;
+        juce::Rectangle<int> area, label;
     };
 
     VeskModOverlay();
 
     void clearTargets() { targets.clear(); }
-    void addTarget (int index, juce::Rectangle<int> strip, int flags, juce::Rectangle<int> knob,
-                    juce::Rectangle<int> hit = {});
+    void addTarget (int target, juce::Rectangle<int> bounds, bool bar, bool vertical, juce::Rectangle<int> area,
+                    juce::Rectangle<int> label);
 
     /** The focused MOD slot and its colour, which the overlay highlights. */
     void setFocusedSlot (int slot, juce::Colour colour);

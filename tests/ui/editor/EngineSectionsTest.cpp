@@ -23,7 +23,7 @@ const VeskModOverlay::Tgt* findTarget (VeskModOverlay& overlay, const char* id)
 {
     const int index = vesktargets::modTargetIndex (id);
     for (const auto& t : overlay.targets)
-        if (t.index == index)
+        if (t.target == index)
             return &t;
     return nullptr;
 }
@@ -188,8 +188,8 @@ TEST (AirColorPopup, PlacementUnderItsKnobAndClosingWhenTheKnobHides)
     const auto* target = findTarget (panel.mainOverlay, "aircolor");
     ASSERT_NE (target, nullptr);
     const auto s = popup.slider.getBounds() + popup.getPosition();
-    EXPECT_EQ (target->knob, s);
-    EXPECT_EQ (target->strip, juce::Rectangle<int> (s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8));
+    EXPECT_EQ (target->area, s);
+    EXPECT_EQ (target->bounds, juce::Rectangle<int> (s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8));
 
     // The layout pass keeps it under the knob, between 4 and width - 180.
     knob.setBounds (30, knob.getY(), 40, knob.getHeight());

@@ -221,7 +221,7 @@ TEST (PanelLayout, EveryPassEndsWithTheLayoutCallbackAndThePlayTargets)
     const auto targetIds = [&panel] {
         std::vector<int> ids;
         for (const auto& t : panel.mainOverlay.targets)
-            ids.push_back (t.index);
+            ids.push_back (t.target);
         return ids;
     };
     const int mute = vesktargets::modTargetIndex ("play_mute");
@@ -231,6 +231,6 @@ TEST (PanelLayout, EveryPassEndsWithTheLayoutCallbackAndThePlayTargets)
     EXPECT_EQ (targetIds(), std::vector<int> { mute });
     panel.setSectionCollapsed (Play, false);
     EXPECT_EQ (targetIds(), (std::vector<int> { slot, mute }));
-    EXPECT_EQ (panel.mainOverlay.targets[0].hit, panel.playSlotStripRect);
-    EXPECT_EQ (panel.mainOverlay.targets[1].hit, panel.sectionDotRect[Play].expanded (3));
+    EXPECT_EQ (panel.mainOverlay.targets[0].area, panel.playSlotStripRect);
+    EXPECT_EQ (panel.mainOverlay.targets[1].area, panel.sectionDotRect[Play].expanded (3));
 }
