@@ -814,6 +814,10 @@ public:
     void writeParamCurvesToTree (juce::ValueTree tree, juce::UndoManager* undo) const;
     const VeskTableRequester& getTableRequests() const noexcept { return tableRequests; }
     tarvol::VeskModEngine& getModEngine() noexcept { return modEngine; }
+    /** The targets of the post chain's COMP and EQ, of its IMAGE and of its LIMIT. */
+    static bool targetIsPost (int target) noexcept { return target >= 429 && target <= 463; }
+    static bool targetIsPostImg (int target) noexcept { return target >= 475 && target <= 477; }
+    static bool targetIsPostLim (int target) noexcept { return target >= 480 && target <= 483; }
     std::array<std::atomic<float>, numTargets>& getTargetModSums() noexcept { return targetModSum; }
 
     /** Set while the editor's main panel exists. */

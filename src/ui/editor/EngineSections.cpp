@@ -250,23 +250,6 @@ void VeskEditorContent::layoutAirColorPopup()
     airColorPopup.setBounds (left, knob.getBottom() + 2, airColorPopup.getWidth(), airColorPopup.getHeight());
 }
 
-void VeskEditorContent::registerAirColorPopupTarget()
-{
-    const int targetA = vesktargets::modTargetIndex ("aircolor");
-    const int targetB = vesktargets::modTargetIndex ("aircolor_b");
-    auto& targets = mainOverlay.targets;
-    targets.erase (std::remove_if (targets.begin(), targets.end(),
-                                   [=] (const VeskModOverlay::Tgt& t) { return t.target == targetA || t.target == targetB; }),
-                   targets.end());
-    if (! airColorPopup.isOpen || ! airColorPopup.isVisible())
-        return;
-    const int target = airColorPopup.forEngineB ? targetB : targetA;
-    if (target < 0)
-        return;
-    const auto s = airColorPopup.slider.getBounds() + airColorPopup.getPosition();
-    mainOverlay.addTarget (target, { s.getX() + 11, s.getY() - 6, s.getWidth() - 22, 8 }, true, false, s, {});
-}
-
 void VeskEditorContent::layoutShapeRow1 (int y, int engine, float offsetX)
 {
     const auto at = [] (float v) { return (int) std::nearbyint (v); };

@@ -87,6 +87,7 @@ void VeskEditorContent::mouseDown (const juce::MouseEvent& e)
                 processor.playSlotCapture (edited, nullptr);
             processor.editSlot = n;
             playSlotBinder.editedSlot = n;
+            replacePlayKnobModTargets();
             repaint (playSlotStripRect);
             return;
         }

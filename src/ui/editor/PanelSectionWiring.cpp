@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/PanelInk.h"
 
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
@@ -81,6 +82,7 @@ void VeskEditorContent::layoutFxDetail() {}
 void VeskEditorContent::layoutFxDotBar()
 {
     fxDotRect = {};
+    fxNameRect = {};
     fxCellRect = {};
     fxCaptionCentreX = 0;
     const auto bar = fxBarRect;
@@ -96,6 +98,9 @@ void VeskEditorContent::layoutFxDotBar()
         const int centre = left + 98 * position;
         fxCellRect[module] = { centre - 49, bar.getY() + 22, 98, bar.getHeight() - 22 };
         fxDotRect[module] = { centre - 4, bar.getY() + 52, 8, 8 };
+        // The dot at the left end and the name painted 6 px right of it, 20 px high.
+        const int nameWidth = veskink::textWidth (veskink::caption(), fxModules[module].displayName);
+        fxNameRect[module] = { centre - 4, bar.getY() + 46, 14 + nameWidth, 20 };
     }
     fxCaptionCentreX = bar.getCentreX();
 }
@@ -142,12 +147,6 @@ void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshStandaloneHeader() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
-void VeskEditorContent::registerFilterModTargets() {}
-void VeskEditorContent::registerFxModTargets() {}
-void VeskEditorContent::registerModLineTarget (VeskModOverlay&, juce::Slider&, const juce::String&) {}
-void VeskEditorContent::registerModTarget (VeskModOverlay&, juce::Slider&, const juce::String&) {}
-void VeskEditorContent::registerPlayKnobModTargets() {}
-void VeskEditorContent::registerPostModTargets() {}
 void VeskEditorContent::resetToDefaults() {}
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}

@@ -646,9 +646,18 @@ public:
     void registerAirColorPopupTarget();
     void registerFilterModTargets();
     void registerFxModTargets();
-    void registerModLineTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
-    void registerModTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
+    /** A linear slider as a bar target on `overlay`: a strip 8 px high above it. Nothing
+        when the id is no target or the slider is hidden. Touches no panel member. */
+    static void registerModLineTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
+    /** A knob as a dial target on `overlay`: its dial square and value text box.
+        Nothing when the id is no target or the slider is hidden. Touches no panel member. */
+    static void registerModTarget (VeskModOverlay& overlay, juce::Slider& slider, const juce::String& targetId);
+    /** Adds the live PLAY knobs and the ORDER bar (none while a stored slot is edited);
+        the caller removes the old ones. */
     void registerPlayKnobModTargets();
+    /** After the PLAY panel is bound to another slot: drops the PLAY knob targets,
+        registers them again and repaints the overlay. */
+    void replacePlayKnobModTargets();
     void registerPlayBoxModTargets();
     void registerPostModTargets();
     void resetToDefaults();
@@ -1084,6 +1093,9 @@ public:
     };
     WaterfallCache waterfallCache;
     std::array<juce::Rectangle<int>, 7> fxDotRect;
+    std::array<juce::Rectangle<int>, 7> fxNameRect;   // by module: its dot and name in the FX bar
+    /** Power bars of the seven FX modules (by module) and of FILTER 2 (7); empty: no bar. */
+    std::array<juce::Rectangle<int>, 8> powerBarRect;
     std::array<juce::Rectangle<int>, 4> postDotRect;
     int fxCaptionCentreX = 0;
     int focusedFx = 0, focusedPost = 0;

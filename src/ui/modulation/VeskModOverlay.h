@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 /** The modulation overlay: a transparent layer over a panel that draws each
@@ -29,6 +30,30 @@ public:
     void clearTargets() { targets.clear(); }
     void addTarget (int target, juce::Rectangle<int> bounds, bool bar, bool vertical, juce::Rectangle<int> area,
                     juce::Rectangle<int> label);
+
+    // Partial re-registration -------------------------------------------------
+    /** Removes every target whose index satisfies `shouldRemove`; the kept
+        targets keep their order. */
+    void removeTargets (const std::function<bool (int target)>& shouldRemove);
+
+    /** Wraps a re-registration of one area of the panel: on destruction it
+        repaints, 56 px around, only the targets that appeared or went away
+        meanwhile (compared by index, bounds, shape and area), so re-registering
+        an unchanged area repaints nothing. */
+    class RetargetScope
+    {
+    public:
+        explicit RetargetScope (VeskModOverlay& overlay);
+        ~RetargetScope();
+
+        static constexpr int repaintMargin = 56;
+
+    private:
+        VeskModOverlay& overlay;
+        std::vector<Tgt> before;
+
+        JUCE_DECLARE_NON_COPYABLE (RetargetScope)
+    };
 
     /** The focused MOD slot and its colour, which the overlay highlights. */
     void setFocusedSlot (int slot, juce::Colour colour);

@@ -217,20 +217,28 @@ TEST (PanelLayout, EveryPassEndsWithTheLayoutCallbackAndThePlayTargets)
     panel.resized();
     EXPECT_EQ (calls, 1);
 
-    // PLAY collapsed: only the mute target on the PLAY dot; expanded: the slot strip too.
-    const auto targetIds = [&panel] {
-        std::vector<int> ids;
-        for (const auto& t : panel.mainOverlay.targets)
-            ids.push_back (t.target);
-        return ids;
-    };
+    // PLAY collapsed: none of its header targets; expanded: the slot strip, then the mute bar beside the PLAY dot.
     const int mute = vesktargets::modTargetIndex ("play_mute");
     const int slot = vesktargets::modTargetIndex ("play_slot");
     ASSERT_GE (mute, 0);
     ASSERT_GE (slot, 0);
-    EXPECT_EQ (targetIds(), std::vector<int> { mute });
+    const auto playTargets = [&panel, mute, slot] {
+        std::vector<VeskModOverlay::Tgt> found;
+        for (const auto& t : panel.mainOverlay.targets)
+            if (t.target == mute || t.target == slot)
+                found.push_back (t);
+        return found;
+    };
+    EXPECT_TRUE (playTargets().empty());
     panel.setSectionCollapsed (Play, false);
-    EXPECT_EQ (targetIds(), (std::vector<int> { slot, mute }));
-    EXPECT_EQ (panel.mainOverlay.targets[0].area, panel.playSlotStripRect);
-    EXPECT_EQ (panel.mainOverlay.targets[1].area, panel.sectionDotRect[Play].expanded (3));
+    const auto play = playTargets();
+    ASSERT_EQ (play.size(), 2u);
+    EXPECT_EQ (play[0].target, slot);
+    EXPECT_EQ (play[0].area, panel.playSlotStripRect);
+    const auto strip = panel.playSlotStripRect;
+    EXPECT_EQ (play[0].bounds, juce::Rectangle<int> (strip.getX() + 11, strip.getY() - 6, strip.getWidth() - 22, 8));
+    const auto dot = panel.sectionDotRect[Play];
+    EXPECT_EQ (play[1].target, mute);
+    EXPECT_EQ (play[1].area, dot.expanded (3));
+    EXPECT_EQ (play[1].bounds, juce::Rectangle<int> (dot.getRight() + 12, dot.getCentreY() - 4, 56, 8));
 }

@@ -1,0 +1,451 @@
+// Which controls the main panel registers on its modulation overlay, in which
+// order and where, and what re-registering one area does to the rest.
+#include "EditorOnDesktop.h"
+#include "processor/params/ModTargets.h"
+#include "support/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using vesktest::ui::EditorOnDesktop;
+using vesktest::ui::PanelRig;
+
+namespace
+{
+int indexOf (const juce::String& id)
+{
+    const int t = vesktargets::modTargetIndex (id);
+    EXPECT_GE (t, 0) << id;
+    return t;
+}
+
+std::vector<int> indicesOf (const std::vector<VeskModOverlay::Tgt>& targets)
+{
+    std::vector<int> v;
+    for (const auto& t : targets)
+        v.push_back (t.target);
+    return v;
+}
+
+std::vector<int> indicesWhere (const VeskModOverlay& overlay, const std::function<bool (int)>& keep)
+{
+    std::vector<int> v;
+    for (const auto& t : overlay.targets)
+        if (keep (t.target))
+            v.push_back (t.target);
+    return v;
+}
+
+/** The slider the panel bound to a parameter, found by the id it carries; a
+    shown one before a hidden one where two controls edit the same parameter. */
+juce::Slider* sliderFor (juce::Component& root, const juce::String& id)
+{
+    juce::Slider* hidden = nullptr;
+    std::function<juce::Slider* (juce::Component&)> search = [&] (juce::Component& c) -> juce::Slider* {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* slider = dynamic_cast<juce::Slider*> (child);
+                slider != nullptr && slider->getProperties()["midiParam"].toString() == id)
+            {
+                if (slider->isVisible())
+                    return slider;
+                if (hidden == nullptr)
+                    hidden = slider;
+            }
+            if (auto* found = search (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    auto* shown = search (root);
+    return shown != nullptr ? shown : hidden;
+}
+
+/** What a full pass registers, in its order, as the user would find it: each
+    knob that is bound to its id and not hidden, and the bars that the current
+    panel shows. */
+struct ExpectedPass
+{
+    VeskEditorContent& panel;
+    std::vector<int> targets;
+    std::vector<std::pair<int, juce::Slider*>> placed;
+
+    void dial (const juce::String& id)
+    {
+        if (auto* slider = sliderFor (panel, id); slider != nullptr && slider->isVisible())
+        {
+            targets.push_back (indexOf (id));
+            placed.push_back ({ targets.back(), slider });
+        }
+    }
+    void dials (std::initializer_list<const char*> ids)
+    {
+        for (const char* id : ids)
+            dial (id);
+    }
+    void bar (const char* id, bool shown)
+    {
+        if (shown)
+            targets.push_back (indexOf (id));
+    }
+    void line (const char* id)
+    {
+        auto* slider = sliderFor (panel, id);
+        bar (id, slider != nullptr && slider->isVisible());
+    }
+};
+
+std::vector<int> expectedFullPass (VeskEditorContent& panel, ExpectedPass& e)
+{
+    const bool filter2 = panel.processor.rootMirrors().filter2Active.load();
+    for (const char* id : { "bright", "soft", "full", "jag", "warp", "stretch", "drive", "formant" })
+    {
+        e.dial (id);
+        e.dial (juce::String (id) + "_b");
+    }
+    e.dials ({ "pw", "pw_b", "crush", "crush_b", "cycle", "cycle_b", "weight", "weight_b" });
+    e.line ("shapeinf");
+    e.line ("shapeinf_b");
+    e.dials ({ "air", "air_b", "mesh", "mesh_b" });
+    e.bar (panel.airColorPopup.forEngineB ? "aircolor_b" : "aircolor", panel.airColorPopup.isOpen);
+    e.dials ({ "pan", "pan_b", "position", "curve", "morphblur", "posspread", "glide", "detail", "random", "engmode",
+               "glidetime", "pitch", "gain", "fm_amount", "fm_fine", "fm_fixed", "fm_feedback", "fm_phase", "fm_clean" });
+
+    e.bar ("f2_on", filter2);
+    if (! panel.sectionCollapsed[Filter])
+    {
+        const juce::String p = filter2 && panel.filterPage == 1 ? "f2_" : "";
+        for (const char* id : { "cutoff", "resonance", "filtenv", "keytrack", "fattack", "fdecay", "fsustain", "frelease",
+                                "filtreso_inharm", "filtreso_damp", "filtreso_pos", "filtreso_excite", "filtreso_spread",
+                                "filtreso_mix", "filtreso_gain" })
+            e.dial (p + id);
+    }
+
+    e.dials ({ "aattack", "adecay", "asustain", "arelease", "unidetune", "uniwidth", "uniblend", "body_mix", "body_q",
+               "body_f1", "body_g1", "body_f2", "body_g2", "body_f3", "body_g3", "hb_amt", "hb_width", "hb_pos1",
+               "hb_gain1", "hb_pos2", "hb_gain2", "hb_pos3", "hb_gain3" });
+
+    e.dials ({ "play_rate", "play_swing", "play_gate", "play_velocity", "play_lock", "play_chance", "play_transpose",
+               "play_shift", "play_range", "play_octaves" });
+    const bool play = ! panel.sectionCollapsed[Play];
+    e.bar ("play_slot", play);
+    e.bar ("play_mute", play);
+
+    e.dials ({ "fxSat_drive", "fxGrind_grind", "fxChorus_mix", "fxDelay_mix", "fxReverb_mix", "fxSmear_smear",
+               "fxRez_mix" });
+    for (const char* id : { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on", "fxReverb_on", "fxSmear_on", "fxRez_on" })
+        e.bar (id, ! panel.sectionCollapsed[Effects]);
+    e.dials ({ "postComp_depth", "postComp_time", "postComp_in", "postComp_out", "postComp_low", "postComp_mid",
+               "postComp_high", "postComp_mix", "postComp_xlo", "postComp_xhi", "postEq_out", "postImg_width",
+               "postImg_bassmono", "postImg_space", "postLim_drive", "postLim_ceiling", "postLim_release", "postLim_link" });
+    return e.targets;
+}
+
+void checkDialsSitOnTheirKnobs (VeskEditorContent& panel, const ExpectedPass& e)
+{
+    for (const auto& [target, slider] : e.placed)
+    {
+        const auto it = std::find_if (panel.mainOverlay.targets.begin(), panel.mainOverlay.targets.end(),
+                                      [t = target] (const VeskModOverlay::Tgt& r) { return r.target == t; });
+        ASSERT_NE (it, panel.mainOverlay.targets.end());
+        const auto knob = slider->getBounds();
+        SCOPED_TRACE (kAllTargetsVec[(size_t) target].id);
+        EXPECT_FALSE (it->bar);
+        EXPECT_TRUE (it->area.isEmpty());
+        EXPECT_EQ (it->bounds.getWidth(), it->bounds.getHeight());
+        EXPECT_TRUE (knob.contains (it->bounds)) << it->bounds.toString() << " on " << knob.toString();
+        EXPECT_EQ (it->bounds.getCentreX(), knob.getCentreX());
+        // The value text sits below the dial, inside the knob.
+        EXPECT_TRUE (knob.contains (it->label)) << it->label.toString();
+        EXPECT_GE (it->label.getY(), it->bounds.getBottom());
+    }
+}
+
+void expandEverything (PanelRig& rig)
+{
+    rig.setAllCollapsed (false);
+    rig.processor().getParameterState().state.setProperty ("showBodyAlways", 1, nullptr);
+}
+
+bool isFilterTarget (int t)
+{
+    for (const char* id : { "cutoff", "resonance", "filtenv", "keytrack", "fattack", "fdecay", "fsustain", "frelease" })
+        if (t == vesktargets::modTargetIndex (id) || t == vesktargets::modTargetIndex ("f2_" + juce::String (id)))
+            return true;
+    return (t >= 549 && t <= 560) || t == 512 || t == 566 || t == 567;
+}
+
+bool isFxTarget (int t)
+{
+    return (t >= 358 && t <= 403) || (t >= 527 && t <= 548) || (t >= 561 && t <= 565) || (t >= 506 && t <= 511);
+}
+} // namespace
+
+TEST (ModTargetRegistration, TheTableRowsTheAreaPassesNameAreTheirControls)
+{
+    // The area passes remove and register by index; each index must be the control it stands for.
+    const std::pair<const char*, int> rows[] = {
+        { "fxSat_on", 506 },       { "fxSmear_on", 511 },      { "f2_on", 512 },          { "engmode", 513 },
+        { "fxRez_on", 564 },       { "fxRez_sccut", 565 },     { "fxChorus_syncmult", 561 }, { "fxSmear_syncmult", 563 },
+        { "filtreso_inharm", 549 }, { "f2_filtreso_mix", 560 }, { "filtreso_gain", 566 },  { "f2_filtreso_gain", 567 },
+        { "play_slot", 498 },      { "play_mute", 499 },       { "play_syncmult", 526 },  { "postEq_b0_freq", 440 },
+        { "postEq_b7_q", 463 },    { "postComp_depth", 429 },  { "postImg_width", 475 },  { "postLim_link", 483 },
+    };
+    for (const auto& [id, index] : rows)
+        EXPECT_EQ (vesktargets::modTargetIndex (id), index) << id;
+    EXPECT_TRUE (VeskAudioProcessor::targetIsPost (vesktargets::modTargetIndex ("postEq_out")));
+    EXPECT_TRUE (VeskAudioProcessor::targetIsPostImg (vesktargets::modTargetIndex ("postImg_space")));
+    EXPECT_TRUE (VeskAudioProcessor::targetIsPostLim (vesktargets::modTargetIndex ("postLim_drive")));
+    EXPECT_FALSE (VeskAudioProcessor::targetIsPost (vesktargets::modTargetIndex ("pan")));
+}
+
+TEST (ModTargetRegistration, FullPassRegistersEveryShownControlInItsFixedOrder)
+{
+    PanelRig rig;
+    expandEverything (rig);
+    auto& panel = rig.build();
+
+    // Filter 1 only.
+    {
+        ExpectedPass e { panel };
+        EXPECT_EQ (indicesOf (panel.mainOverlay.targets), expectedFullPass (panel, e));
+        EXPECT_GT (e.placed.size(), 70u);
+        checkDialsSitOnTheirKnobs (panel, e);
+    }
+
+    // FILTER 2 added (its page shows) as a RESO filter, and the AIR COLOR popup open for engine B.
+    panel.addFilter2Ui();
+    rig.setParam ("f2_filttype", 9.0f);
+    panel.timerCallback();
+    ASSERT_TRUE (panel.filterPanels[1].resoGainKnob.isVisible());
+    ASSERT_TRUE (panel.openAirColor (1, juce::Time (1000)));
+    panel.resized();
+    {
+        ExpectedPass e { panel };
+        const auto expected = expectedFullPass (panel, e);
+        EXPECT_EQ (indicesOf (panel.mainOverlay.targets), expected);
+        checkDialsSitOnTheirKnobs (panel, e);
+        EXPECT_NE (std::find (expected.begin(), expected.end(), indexOf ("f2_filtreso_gain")), expected.end());
+    }
+
+    // FILTER 2's power bar: 56 px beside the routing label, on the dot's line.
+    const auto bar = std::find_if (panel.mainOverlay.targets.begin(), panel.mainOverlay.targets.end(),
+                                   [] (const VeskModOverlay::Tgt& t) { return t.target == 512; });
+    ASSERT_NE (bar, panel.mainOverlay.targets.end());
+    const auto label = panel.filterRouteRect, dot = panel.filterDotRect[1];
+    EXPECT_EQ (bar->bounds, juce::Rectangle<int> (label.getRight() + 12, dot.getCentreY() - 4, 56, 8));
+    EXPECT_TRUE (bar->bar);
+    EXPECT_EQ (panel.powerBarRect[7], bar->bounds);
+}
+
+TEST (ModTargetRegistration, AreaPassesReplaceOnlyTheirOwnTargetsAndRunTwiceLeaveOneCopy)
+{
+    PanelRig rig;
+    expandEverything (rig);
+    auto& panel = rig.build();
+    panel.addFilter2Ui();
+    ASSERT_TRUE (panel.openAirColor (0, juce::Time (1000)));
+    panel.resized();
+    const auto full = panel.mainOverlay.targets;
+
+    const int airA = indexOf ("aircolor"), airB = indexOf ("aircolor_b");
+    std::vector<int> playKnobs;
+    for (const char* id : { "play_rate", "play_swing", "play_gate", "play_velocity", "play_lock", "play_chance",
+                            "play_shift", "play_transpose", "play_range", "play_octaves", "play_order" })
+        playKnobs.push_back (indexOf (id));
+    const auto isPost = [] (int t) {
+        return VeskAudioProcessor::targetIsPost (t) || VeskAudioProcessor::targetIsPostImg (t)
+               || VeskAudioProcessor::targetIsPostLim (t);
+    };
+    struct Pass
+    {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool (int)> owns;
+    };
+    const Pass passes[] = {
+        { "filter", [&] { panel.registerFilterModTargets(); }, isFilterTarget },
+        { "FX", [&] { panel.registerFxModTargets(); }, isFxTarget },
+        { "POST", [&] { panel.registerPostModTargets(); }, isPost },
+        { "PLAY knobs", [&] { panel.replacePlayKnobModTargets(); },
+          [&] (int t) { return std::find (playKnobs.begin(), playKnobs.end(), t) != playKnobs.end(); } },
+        { "AIR COLOR", [&] { panel.registerAirColorPopupTarget(); }, [=] (int t) { return t == airA || t == airB; } },
+    };
+    for (const auto& pass : passes)
+    {
+        SCOPED_TRACE (pass.name);
+        panel.resized();
+        ASSERT_EQ (indicesOf (panel.mainOverlay.targets), indicesOf (full));
+        const auto others = indicesWhere (panel.mainOverlay, [&] (int t) { return ! pass.owns (t); });
+        auto own = indicesWhere (panel.mainOverlay, pass.owns);
+
+        pass.run();
+        pass.run();
+        EXPECT_EQ (indicesWhere (panel.mainOverlay, [&] (int t) { return ! pass.owns (t); }), others);
+        EXPECT_EQ (indicesWhere (panel.mainOverlay, pass.owns), own);
+    }
+    // The passes that have targets here did have some to replace.
+    EXPECT_FALSE (indicesWhere (panel.mainOverlay, isFilterTarget).empty());
+    EXPECT_FALSE (indicesWhere (panel.mainOverlay, isFxTarget).empty());
+}
+
+TEST (ModTargetRegistration, FilterTargetsFollowTheShownPageAndTheCollapsedSection)
+{
+    // Through the window: the FILTER header's click collapses and opens the section.
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (Filter), false, nullptr);
+    auto& panel = rig.open();
+    const auto filterTargets = [&panel] { return indicesWhere (panel.mainOverlay, isFilterTarget); };
+    const auto clickFilterHeader = [&] {
+        const auto header = panel.sectionHeaderRect[Filter];
+        rig.driver->click (rig.at ({ header.getX() + 6, header.getCentreY() }));
+    };
+
+    const std::vector<int> page1 { indexOf ("cutoff"), indexOf ("resonance"), indexOf ("filtenv"), indexOf ("keytrack"),
+                                   indexOf ("fattack"), indexOf ("fdecay"), indexOf ("fsustain"), indexOf ("frelease") };
+    EXPECT_EQ (filterTargets(), page1);
+
+    // Collapsed with filter 1 only: no filter target at all.
+    clickFilterHeader();
+    ASSERT_TRUE (panel.sectionCollapsed[Filter]);
+    EXPECT_TRUE (filterTargets().empty());
+    clickFilterHeader();
+    ASSERT_FALSE (panel.sectionCollapsed[Filter]);
+
+    // FILTER 2 added: its power bar first, then its own page, all "f2_" ids.
+    panel.addFilter2Ui();
+    std::vector<int> page2 { 512 };
+    for (const char* id : { "cutoff", "resonance", "filtenv", "keytrack", "fattack", "fdecay", "fsustain", "frelease" })
+        page2.push_back (indexOf ("f2_" + juce::String (id)));
+    EXPECT_EQ (filterTargets(), page2);
+
+    // A preview of FILTER 1 registers its page for the time it shows, as the poll applies it.
+    panel.filterPagePreview = 0;
+    panel.applyFilterPanelVisibility();
+    panel.registerFilterModTargets();
+    auto previewed = page1;
+    previewed.insert (previewed.begin(), 512);
+    EXPECT_EQ (filterTargets(), previewed);
+    panel.filterPagePreview = -1;
+    panel.applyFilterPanelVisibility();
+    panel.registerFilterModTargets();
+
+    // Collapsed with FILTER 2 on: only its power bar is left.
+    clickFilterHeader();
+    ASSERT_TRUE (panel.sectionCollapsed[Filter]);
+    EXPECT_EQ (filterTargets(), std::vector<int> { 512 });
+}
+
+TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothingAndAMovedBarOnlyAroundItself)
+{
+    struct PaintProbe : juce::Component
+    {
+        PaintProbe() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            painted = painted.getUnion (g.getClipBounds());
+        }
+        int paints = 0;
+        juce::Rectangle<int> painted;
+    };
+
+    EditorOnDesktop rig;
+    for (int section : { Filter, Effects })
+        rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
+    auto& panel = rig.open();
+    panel.addFilter2Ui();
+    // The overlay paints in the editor's window once the panel shows it, else in one of its own.
+    std::optional<vesktest::ui::DesktopWindow> ownWindow;
+    if (panel.mainOverlay.getPeer() == nullptr)
+        ownWindow.emplace (panel.mainOverlay, juce::Point<int> (0, 0));
+    ASSERT_NE (panel.mainOverlay.getPeer(), nullptr);
+    auto& peer = *panel.mainOverlay.getPeer();
+    PaintProbe probe;
+    panel.mainOverlay.addAndMakeVisible (probe);
+    probe.setBounds (panel.mainOverlay.getLocalBounds());
+    const auto flush = [&] {
+        vesktest::ui::drainMessages();
+        peer.performAnyPendingRepaintsNow();
+        probe.paints = 0;
+        probe.painted = {};
+    };
+    flush();
+
+    for (const auto& pass : { std::function<void()> ([&] { panel.registerFilterModTargets(); }),
+                              std::function<void()> ([&] { panel.registerFxModTargets(); }),
+                              std::function<void()> ([&] { panel.registerPostModTargets(); }) })
+    {
+        pass();
+        peer.performAnyPendingRepaintsNow();
+        EXPECT_EQ (probe.paints, 0) << probe.painted.toString();
+    }
+
+    // PARALLEL is wider than SERIAL: the routing label grows and FILTER 2's bar moves right.
+    const auto before = panel.powerBarRect[7];
+    rig.setParam ("filt2route", 1.0f);
+    panel.layoutFilterDotRow();
+    flush();
+    panel.registerFilterModTargets();
+    const auto after = panel.powerBarRect[7];
+    ASSERT_GT (after.getX(), before.getX());
+    peer.performAnyPendingRepaintsNow();
+    ASSERT_GT (probe.paints, 0);
+    const auto expected = before.getUnion (after).expanded (56).getIntersection (panel.mainOverlay.getLocalBounds());
+    const auto painted = panel.mainOverlay.getLocalArea (&probe, probe.painted);
+    // The window paints whole pixels of the scaled editor: allow two pixels either way.
+    EXPECT_TRUE (painted.expanded (2).contains (expected)) << painted.toString() << " vs " << expected.toString();
+    EXPECT_TRUE (expected.expanded (2).contains (painted)) << painted.toString() << " vs " << expected.toString();
+}
+
+TEST (ModTargetRegistration, OnlyVisibleTargetControlsRegister)
+{
+    VeskModOverlay overlay;
+    juce::Component parent;
+    juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow), bar;
+    parent.addAndMakeVisible (knob);
+    parent.addAndMakeVisible (bar);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 18);
+    knob.setBounds (100, 40, 58, 76);
+    bar.setBounds (20, 200, 120, 16);
+
+    // Parameters that are no targets, and a name that is nothing at all, are passed by.
+    for (const char* id : { "fxDelay_taps", "fxSmear_size", "fxRez_partials", "univoices", "nonsense" })
+    {
+        VeskEditorContent::registerModTarget (overlay, knob, id);
+        VeskEditorContent::registerModLineTarget (overlay, bar, id);
+    }
+    EXPECT_TRUE (overlay.targets.empty());
+
+    // The parent being hidden does not matter; the control's own flag does.
+    VeskEditorContent::registerModTarget (overlay, knob, "cutoff");
+    VeskEditorContent::registerModLineTarget (overlay, bar, "shapeinf");
+    ASSERT_EQ (overlay.targets.size(), 2u);
+    const auto& dial = overlay.targets[0];
+    EXPECT_EQ (dial.target, indexOf ("cutoff"));
+    EXPECT_FALSE (dial.bar);
+    EXPECT_EQ (dial.bounds, juce::Rectangle<int> (100, 40, 58, 58));  // 76 less the 18 px text box
+    EXPECT_EQ (dial.label, knob.getLookAndFeel().getSliderLayout (knob).textBoxBounds + knob.getPosition());
+    const auto& line = overlay.targets[1];
+    EXPECT_TRUE (line.bar);
+    EXPECT_FALSE (line.vertical);
+    EXPECT_EQ (line.bounds, juce::Rectangle<int> (31, 194, 98, 8));
+    EXPECT_EQ (line.area, bar.getBounds());
+    EXPECT_TRUE (line.label.isEmpty());
+
+    parent.setVisible (false);
+    knob.setVisible (false);
+    overlay.clearTargets();
+    VeskEditorContent::registerModTarget (overlay, knob, "cutoff");
+    VeskEditorContent::registerModLineTarget (overlay, bar, "shapeinf");
+    EXPECT_EQ (indicesOf (overlay.targets), std::vector<int> { indexOf ("shapeinf") });
+
+    // Removal keeps the rest in order.
+    overlay.clearTargets();
+    for (int t : { 5, 9, 5, 7, 1 })
+        overlay.addTarget (t, {}, false, false, {}, {});
+    overlay.removeTargets ([] (int t) { return t == 5 || t == 1; });
+    EXPECT_EQ (indicesOf (overlay.targets), (std::vector<int> { 9, 7 }));
+}
