@@ -284,6 +284,7 @@ void VeskEditorContent::mouseUp (const juce::MouseEvent&)
             processor.setPendingUndoName ("Reorder " + juce::String (kFxNames[(size_t) fxDragIndex]), true);
             processor.setFxOrder (order, &processor.getUndoManager());
             layoutFxDotBar();
+            layoutFxDetail();
         }
     }
     if (fxDragIndex >= 0)

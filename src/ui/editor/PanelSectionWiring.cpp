@@ -78,7 +78,12 @@ juce::Slider* VeskEditorContent::findTaggedSlider (juce::Component&, const juce:
     return nullptr;
 }
 void VeskEditorContent::knobMenuPick (const juce::String&, int, juce::Component*) {}
-void VeskEditorContent::layoutFxDetail() {}
+void VeskEditorContent::layoutFxDetail()
+{
+    // The focused module's knobs are placed here once FX DETAIL is built; the
+    // FX targets follow every FX layout.
+    registerFxModTargets();
+}
 void VeskEditorContent::layoutFxDotBar()
 {
     fxDotRect = {};
@@ -106,7 +111,11 @@ void VeskEditorContent::layoutFxDotBar()
 }
 void VeskEditorContent::layoutLfoDrawer() {}
 void VeskEditorContent::layoutPlayDetail() {}
-void VeskEditorContent::layoutPostDetail() {}
+void VeskEditorContent::layoutPostDetail()
+{
+    // The post pages are placed here once they are built; the POST targets follow every post layout.
+    registerPostModTargets();
+}
 void VeskEditorContent::layoutPostDotBar()
 {
     postDotRect = {};

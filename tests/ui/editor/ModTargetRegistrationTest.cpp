@@ -449,3 +449,46 @@ TEST (ModTargetRegistration, OnlyVisibleTargetControlsRegister)
     overlay.removeTargets ([] (int t) { return t == 5 || t == 1; });
     EXPECT_EQ (indicesOf (overlay.targets), (std::vector<int> { 9, 7 }));
 }
+
+TEST (ModTargetRegistration, FxPowerBarsSitAboveTheModuleNamesAndFollowAReorder)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("fxCollapsed", false, nullptr);
+    auto& panel = rig.open();
+    const auto powerBars = [&panel] {
+        std::vector<VeskModOverlay::Tgt> bars;
+        for (const auto& t : panel.mainOverlay.targets)
+            if ((t.target >= 506 && t.target <= 511) || t.target == 564)
+                bars.push_back (t);
+        return bars;
+    };
+    const auto checkBars = [&] {
+        const auto bars = powerBars();
+        ASSERT_EQ (bars.size(), 7u);
+        for (size_t m = 0; m < 7; ++m)
+        {
+            SCOPED_TRACE (m);
+            const auto& bar = bars[m];
+            EXPECT_EQ (bar.target, m < 6 ? 506 + (int) m : 564);
+            const auto name = panel.fxNameRect[m];
+            const int w = juce::jmax (40, name.getWidth());
+            EXPECT_EQ (bar.bounds, juce::Rectangle<int> (name.getCentreX() - w / 2, name.getY() - 6, w, 8));
+            EXPECT_TRUE (bar.bar);
+            // The second zone is the name past its on/off dot, which keeps its own click.
+            EXPECT_EQ (bar.area.getX(), panel.fxDotRect[m].getRight() + 3);
+            EXPECT_EQ (bar.area.getRight(), name.getRight());
+            EXPECT_EQ (panel.powerBarRect[m], bar.bounds);
+        }
+    };
+    checkBars();
+    const auto othersBefore = indicesWhere (panel.mainOverlay, [] (int t) { return ! isFxTarget (t); });
+
+    // DELAY dragged to the first rack position: its bar moves with its name, the rest stays.
+    const int delay = 3, saturate = 0;
+    const auto delayBar = powerBars()[(size_t) delay].bounds;
+    rig.driver->drag (rig.at (panel.fxDotRect[delay].getCentre()), rig.at (panel.fxDotRect[saturate].getCentre()));
+    ASSERT_EQ (rig.undo().getUndoDescription(), "Reorder DELAY");
+    checkBars();
+    EXPECT_LT (powerBars()[(size_t) delay].bounds.getX(), delayBar.getX());
+    EXPECT_EQ (indicesWhere (panel.mainOverlay, [] (int t) { return ! isFxTarget (t); }), othersBefore);
+}
