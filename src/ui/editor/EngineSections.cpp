@@ -1,7 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseComboPopup.h"
 #include "ui/common/VeskDialogs.h"

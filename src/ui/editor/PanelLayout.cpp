@@ -1,9 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "processor/params/ModTargets.h"
 #include "ui/common/HouseFonts.h"
-#include "ui/editor/PanelRowIds.h"
 
 #include <cmath>
 
