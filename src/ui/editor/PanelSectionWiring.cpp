@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/PanelServiceCalls.h"
 
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
@@ -134,12 +135,10 @@ void VeskEditorContent::refreshEditorAfterStateReload() {}
 void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
 void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
-void VeskEditorContent::refreshListenUi() {}
 void VeskEditorContent::refreshModUiAfterLoad() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
-void VeskEditorContent::refreshStandaloneHeader() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
 void VeskEditorContent::registerFilterModTargets() {}
@@ -148,7 +147,7 @@ void VeskEditorContent::registerModLineTarget (VeskModOverlay&, juce::Slider&, c
 void VeskEditorContent::registerModTarget (VeskModOverlay&, juce::Slider&, const juce::String&) {}
 void VeskEditorContent::registerPlayKnobModTargets() {}
 void VeskEditorContent::registerPostModTargets() {}
-void VeskEditorContent::resetToDefaults() {}
+void VeskEditorContent::resetToDefaults() { veskservicecalls::report ("resetToDefaults"); }
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}
