@@ -26,6 +26,7 @@ TEST (HeaderButtons, EachButtonAsksItsService)
         { panel.prevPresetButton, "stepPreset -1" }, { panel.nextPresetButton, "stepPreset 1" },
         { panel.saveButton, "savePreset" },          { panel.resetButton, "resetToDefaults" },
         { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
+        { panel.deleteButton, "clearPresetMeta" },   { panel.starButton, "" }, // no preset file loaded
     };
     for (const auto& c : cases)
     {
