@@ -120,9 +120,7 @@ void VeskEditorContent::wireHeaderButtons()
     sampleButton.onClick = [this] { showSampleMenu(); };
     refineButton.onClick = [this] { refineImportedEstimate(); };
 
-    const bool refinable = processor.refineSource.refineAvailable;
-    refineButton.setVisible (refinable);
-    refineButton.setEnabled (refinable);
+    followRefineAvailable();
 
     for (auto* arrow : { &undoButton, &redoButton })
     {
@@ -179,9 +177,21 @@ void VeskEditorContent::refreshStandaloneHeader()
     }
 }
 
+void VeskEditorContent::followRefineAvailable()
+{
+    // A sample import leaves an estimate to refine; a literal wavetable import takes it away.
+    const bool refinable = processor.refineSource.refineAvailable;
+    if (refineButton.isVisible() != refinable || refineButton.isEnabled() != refinable)
+    {
+        refineButton.setVisible (refinable);
+        refineButton.setEnabled (refinable);
+    }
+}
+
 void VeskEditorContent::followHeaderState()
 {
     refreshStandaloneHeader();
+    followRefineAvailable();
 
     // The gear is lit while a tuning other than the standard one is in force, and marked when an update is known.
     const bool tuned = processor.isMtsActiveForUi() || ! processor.isTuningStandard();

@@ -1137,9 +1137,11 @@ public:
     /** SAMPLE: the sample source menu. */
     void showSampleMenu();
     void refineImportedEstimate();
+    /** REFINE shows while an import has left an estimate to refine. */
+    void followRefineAvailable();
     /** Poll step: the SAMPLE button follows the processor's LISTEN state. */
     void followListenState();
-    /** Poll step: the tempo header's sync lock and the gear's marks. */
+    /** Poll step: the tempo header's sync lock, REFINE and the gear's marks. */
     void followHeaderState();
 
     VeskTapTempo tapTempo;

@@ -2,6 +2,8 @@
 // preset, browser and settings services, panic, undo and redo, hover help,
 // the wavetable export chooser and the preset box's menu.
 #include "HeaderRig.h"
+#include "analysis/sample/SampleFiles.h"
+#include "engine/wavetable/TableParams.h"
 #include "support/Measure.h"
 #include "support/ui/DialogScript.h"
 #include "ui/common/HouseColours.h"
@@ -179,4 +181,42 @@ TEST (HeaderButtons, PresetBoxMenuShowsThePresetFolder)
     ASSERT_TRUE (drainMessages());
     ASSERT_EQ (script.revealed.size(), 1u);
     EXPECT_EQ (script.revealed[0], VeskPaths::presetsDir());
+}
+
+TEST (HeaderButtons, RefineShowsAfterASampleImportAndRefinesInOneStep)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    rig.tick();
+    ASSERT_FALSE (panel.refineButton.isVisible());
+
+    // A 220 Hz pulse imported while the editor is open.
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * 220.0 < 20000.0; ++k)
+        sines.push_back ({ k * 220.0, 0.4 * std::abs (std::sin (0.2 * juce::MathConstants<double>::pi * k)) / k });
+    const auto file = rig.home.folder().getChildFile ("pulse.wav");
+    ASSERT_TRUE (vesktest::samples::writeAudio (file, { vesktest::samples::partials (sines, 2.0, 48000.0) }, 48000.0, 32));
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    ASSERT_TRUE (rig.processor().importSample (file, true, &rig.undo(), &outcome)) << outcome.message;
+    rig.tick();
+    ASSERT_TRUE (panel.refineButton.isShowing());
+
+    DialogScript script;
+    const int steps = rig.undoSteps();
+    rig.click (panel.refineButton);
+    EXPECT_FALSE (script.alertOpen());
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "REFINE");
+
+    // An engine playing a DRAW cycle has no descriptors to refine: REFINE says so and changes nothing.
+    rig.setParam ("shape", (float) shapeDraw);
+    rig.flushParameters();
+    const int before = rig.undoSteps();
+    rig.click (panel.refineButton);
+    ASSERT_TRUE (script.alertOpen());
+    EXPECT_EQ (script.alerts.back().title, "REFINE");
+    EXPECT_TRUE (script.alerts.back().message.startsWith ("This patch plays the sample's exact harmonic levels"));
+    EXPECT_EQ (rig.undoSteps(), before);
+    ASSERT_TRUE (script.pressButton (0));
+    ASSERT_TRUE (drainMessages());
 }
