@@ -393,6 +393,14 @@ public:
 
     GlobalUiSettings& settings() noexcept { return uiSettings; }
 
+    /** The stand-alone application's own tempo: clamped to 20..300 BPM (below 20,
+        and not a number, gives 20), used from the next block on and stored
+        under "standaloneTempo". Message thread. */
+    void setStandaloneTempo (double bpm);
+    double getStandaloneTempo() const noexcept { return standaloneTempo.load (std::memory_order_relaxed); }
+    /** Whether the stand-alone tempo follows an external MIDI clock source. */
+    bool followsExternalClock() const noexcept { return standaloneSync.syncEnabled.load (std::memory_order_relaxed); }
+
     /** The look-ahead the RERE8R side-chain mode needs now, in samples. Lock-free. */
     int rezLookaheadWantedSamples() const noexcept;
 
@@ -1437,7 +1445,7 @@ private:
     int glideModeOfBlock = 0;
     juce::AudioBuffer<float> previewBuffer;
     juce::MidiBuffer blockMidi;
-    double standaloneTempo = 120.0;
+    std::atomic<double> standaloneTempo { 120.0 }; // written by the editor, read by each block
     VeskStandaloneSync standaloneSync;
     juce::AudioFormatManager audioFormats;
     juce::TimeSliceThread previewThread { "veskPreviewRead" };

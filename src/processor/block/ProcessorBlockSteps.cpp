@@ -94,7 +94,7 @@ void VeskAudioProcessor::readHostPosition (int numSamples) noexcept
     if (wrapperType == wrapperType_Standalone)
     {
         const auto clock = standaloneSync.runClockStep (VeskStandaloneSync::nowSeconds(), blockMidi, numSamples,
-                                                        getSampleRate(), standaloneTempo);
+                                                        getSampleRate(), getStandaloneTempo());
         hostTempo = clock.bpm;
         if (clock.followed)
         {

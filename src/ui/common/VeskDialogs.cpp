@@ -94,6 +94,8 @@ void Presenter::launchFileChooser (const ChooserRequest& request, ChooserDone do
     });
 }
 
+void Presenter::revealFile (const juce::File& file) { file.revealToUser(); }
+
 Presenter& presenter()
 {
     static Presenter standard;
@@ -154,6 +156,8 @@ void launchFileChooser (const ChooserRequest& request, ChooserDone done)
             done (chosen);
     });
 }
+
+void revealToUser (const juce::File& file) { presenter().revealFile (file); }
 
 std::vector<juce::WeakReference<juce::LookAndFeel>>& houseLookAndFeelRegistry()
 {

@@ -48,6 +48,8 @@ public:
     virtual void showAlert (const AlertRequest& request, AlertDone done);
     /** Opens the chooser asynchronously and calls `done` once when it closes. */
     virtual void launchFileChooser (const ChooserRequest& request, ChooserDone done);
+    /** Shows the file (or folder) in the desktop's file manager. */
+    virtual void revealFile (const juce::File& file);
 };
 
 /** The presenter in use; `setPresenter (nullptr)` restores the default. */
@@ -72,6 +74,9 @@ void showWriteFailed (juce::Component* parent, const juce::String& title, const 
 /** Every file chooser of the editor. Windows that float always on top are
     lowered while it is open and raised again before `done` runs. */
 void launchFileChooser (const ChooserRequest& request, ChooserDone done = {});
+
+/** Shows a file or folder in the desktop's file manager. */
+void revealToUser (const juce::File& file);
 
 /** House look-and-feels of the live main panels, oldest first (weakly held);
     alerts and menus take the newest one still alive. Unregistering moves

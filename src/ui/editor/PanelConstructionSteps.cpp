@@ -4,28 +4,6 @@
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/SectionFolders.h"
 
-void VeskEditorContent::buildHeaderControls()
-{
-    // View flags, read from the per-user settings; zebra is decided once per process.
-    auto& settings = processor.settings();
-    const auto flag = [&settings] (const char* key, bool fallback) { return settings.getInt (key, fallback ? 1 : 0) != 0; };
-    scrollPresetNames = flag ("scrollPresetNames", true);
-    pauseAnimOnDrag = flag ("pauseAnimOnDrag", false);
-    highContrast = flag ("highContrast", false);
-    modChainOpen = flag ("modChainOpen", false);
-    int undecided = -1;
-    globalZebraMode.compare_exchange_strong (undecided, flag ("zebra", false) ? 1 : 0);
-    zebra = globalZebraMode.load() != 0;
-    hidePlayheadTrails = flag ("hidePlayheadTrails", false);
-    syncMultShowLive = flag ("syncMultShowLive", true);
-    keyShortcuts = flag ("keyShortcuts", true);
-
-    const auto& state = processor.getParameterState().state;
-    showBodyAlways = (int) state.getProperty ("showBodyAlways", 0) != 0;
-    const double scale = (double) state.getProperty ("displayRenderScale", 1.0);
-    displayRenderScale = scale <= 0.3 ? 0.25 : (scale <= 0.6 ? 0.5 : 1.0);
-}
-
 void VeskEditorContent::buildModSlotModules() {}
 void VeskEditorContent::buildModSharedControls() {}
 

@@ -47,6 +47,8 @@ void VeskEditorContent::timerCallback()
     tickPlayheadTrail (paused);
     followWindowToggles();
     followEditorWindowOpen();
+    followListenState();
+    followHeaderState();
 }
 
 void VeskEditorContent::followWindowToggles()

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PanelInk.h"
+#include "ui/editor/PanelServiceCalls.h"
 
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
@@ -148,15 +149,13 @@ void VeskEditorContent::refreshEditorAfterStateReload() {}
 void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
 void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
-void VeskEditorContent::refreshListenUi() {}
 void VeskEditorContent::refreshModUiAfterLoad() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
-void VeskEditorContent::refreshStandaloneHeader() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
-void VeskEditorContent::resetToDefaults() {}
+void VeskEditorContent::resetToDefaults() { veskservicecalls::report ("resetToDefaults"); }
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}

@@ -85,12 +85,13 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
                                   &content.panicButton, &content.exportButton,     &content.importButton,
                                   &content.sampleButton, &content.refineButton,    &content.helpButton,
                                   &content.gearButton };
+    // Moved as the panel set them up: a control it keeps hidden (REFINE without an estimate) stays hidden.
     for (auto* control : header)
-        topBar.addAndMakeVisible (control);
+        topBar.addChildComponent (control);
     if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
     {
-        topBar.addAndMakeVisible (content.bpmField);
-        topBar.addAndMakeVisible (content.tapButton);
+        topBar.addChildComponent (content.bpmField);
+        topBar.addChildComponent (content.tapButton);
     }
     topBar.addMouseListener (&content.helpMouseListener, true);
 

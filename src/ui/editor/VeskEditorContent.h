@@ -12,6 +12,7 @@
 #include "ui/common/VeskPickCombo.h"
 #include "ui/editor/PanelPopouts.h"
 #include "ui/editor/PanelWidgets.h"
+#include "ui/editor/TapTempo.h"
 #include "ui/editor/VeskAirColorPopup.h"
 #include "ui/editor/VeskMidiLearnHost.h"
 #include "ui/effects/PostDisplays.h"
@@ -149,6 +150,9 @@ public:
     class PresetComboBox : public juce::ComboBox, private juce::Timer
     {
     public:
+        /** A popup click goes to `onPopupClick`; any other to `onPlainClick` when set, else the list opens. */
+        void mouseDown (const juce::MouseEvent&) override;
+
         std::function<void (const juce::MouseEvent&)> onPopupClick;
         std::function<void()> onPlainClick;
         bool marquee = false;
@@ -1111,6 +1115,52 @@ public:
     juce::uint16 patternModMask = 0, patternLiveModMask = 0;
     std::array<bool, 6> randHoverShown {};
     std::array<juce::Point<int>, 6> randHoverPos;
+
+    // Header controls: their callbacks, the stand-alone tempo header and the SAMPLE button's LISTEN state ---
+    /** Installs the callbacks, colours and tooltips of the header buttons. */
+    void wireHeaderButtons();
+    /** The tempo field and TAP button of the stand-alone application; nothing in a plug-in host. */
+    void setupStandaloneHeader();
+    /** One step of the WAVETABLE display's render scale: FULL, 1/2, 1/4 and back, bouncing at the ends. */
+    void stepDisplayRenderScale();
+    /** The caption of the render-scale button for a scale. */
+    static juce::String renderScaleCaption (double scale);
+    /** A scale as stored, snapped to 0.25, 0.5 or 1.0. */
+    static double snapRenderScale (double stored);
+    /** UNDO (or REDO): flushes the parameters into the state first, so a knob just turned is part of the step. */
+    void undoOrRedo (bool redo);
+    /** The "?" button: hover help on or off. */
+    void applyHelpMode();
+    /** A TAP press: the tapped tempo goes to the processor and the tempo field. */
+    void tapTempoPressed();
+    /** A tempo set in the tempo field: to the processor; the taps start over. */
+    void tempoEntered (double bpm);
+    /** The tempo field takes the processor's tempo when it differs. */
+    void showProcessorTempo();
+    /** The preset box's popup click: SHOW IN FOLDER, UPDATE PRESET, CANCEL. */
+    void showPresetNameMenu();
+    void presetNameMenuPicked (int itemId);
+    void toggleFavoritePreset();
+    void deleteLoadedPreset();
+    /** EXPORT: asks where to write the wavetable. */
+    void chooseWavetableExport();
+    /** IMPORT: the sample browser in its IMPORT mode. */
+    void openWavetableImport();
+    /** SAMPLE: the sample source menu. */
+    void showSampleMenu();
+    void refineImportedEstimate();
+    /** REFINE shows while an import has left an estimate to refine. */
+    void followRefineAvailable();
+    /** Poll step: the SAMPLE button follows the processor's LISTEN state. */
+    void followListenState();
+    /** Poll step: the tempo header's sync lock, REFINE and the gear's marks. */
+    void followHeaderState();
+
+    VeskTapTempo tapTempo;
+    bool standaloneHeaderShown = false;   // the stand-alone tempo header was set up
+    bool listenShown = false;             // LISTEN as the SAMPLE button last showed it
+    int listenTargetShown = 1;            // the LISTEN target it last showed
+    juce::File currentPresetFile;         // the loaded preset's file; none until a preset is loaded from disk
 
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;

@@ -1,16 +1,17 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/PanelServiceCalls.h"
 
 // The panel's settings menu, randomize actions, help texts and update dialog.
 
-void VeskEditorContent::ensureSampleBrowser() {}
+void VeskEditorContent::ensureSampleBrowser() { veskservicecalls::report ("ensureSampleBrowser"); }
 void VeskEditorContent::randomizeModulation() {}
 juce::File VeskEditorContent::lastBrowseDir (const juce::String&) const { return {}; }
 void VeskEditorContent::randomizePatch() {}
 void VeskEditorContent::refreshContrastMode() {}
 void VeskEditorContent::refreshUiBorder() {}
-void VeskEditorContent::showSettingsMenu() {}
+void VeskEditorContent::showSettingsMenu() { veskservicecalls::report ("showSettingsMenu"); }
 void VeskEditorContent::setupHelpText() {}
 void VeskEditorContent::showUpdateDialog() {}
 bool VeskEditorContent::updateKnownNewer() const { return false; }

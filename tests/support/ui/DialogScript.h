@@ -26,12 +26,15 @@ public:
     void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, VeskDialogs::MenuDone done) override;
     void showAlert (const VeskDialogs::AlertRequest& request, VeskDialogs::AlertDone done) override;
     void launchFileChooser (const VeskDialogs::ChooserRequest& request, VeskDialogs::ChooserDone done) override;
+    /** Records the file instead of opening a file manager. */
+    void revealFile (const juce::File& file) override { revealed.push_back (file); }
 
     /** Every menu shown so far, items flattened in order. */
     std::vector<std::vector<MenuItem>> menus;
     std::vector<juce::PopupMenu::Options> menuOptions; // as each menu was asked to show
     std::vector<VeskDialogs::AlertRequest> alerts;
     std::vector<VeskDialogs::ChooserRequest> choosers;
+    std::vector<juce::File> revealed;
 
     /** Answers the open menu. A path compares each part with the item's text as
         written or as shown in house casing ("POST/EQ/BAND 2/GAIN"). False when

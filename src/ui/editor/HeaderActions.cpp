@@ -1,0 +1,153 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/common/VeskDialogs.h"
+#include "ui/editor/PanelServiceCalls.h"
+#include "ui/presets/PresetLibraryLists.h"
+#include "ui/settings/FolderMemory.h"
+
+// What the header's preset, wavetable and sample buttons do: their menus,
+// alerts and choosers, and the calls into the preset and sample services.
+
+namespace
+{
+/** A house menu at the mouse, aimed at `target`; the answer reaches `picked` while the panel lives. */
+void showMenuFor (VeskEditorContent& panel, juce::Component& target, const juce::PopupMenu& menu,
+                  std::function<void (int)> picked)
+{
+    juce::Component::SafePointer<VeskEditorContent> safe (&panel);
+    VeskDialogs::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&target).withMousePosition(),
+                           [safe, picked = std::move (picked)] (int id) {
+                               if (safe != nullptr)
+                                   picked (id);
+                           });
+}
+
+/** Whether an engine's SHAPE selector holds DRAW. */
+bool playsDrawnCycle (VeskAudioProcessor& processor)
+{
+    for (const char* id : { "shape", "shape_b" })
+        if (auto* value = processor.getParameterState().getRawParameterValue (id))
+            if (juce::roundToInt (value->load()) == 7)
+                return true;
+    return false;
+}
+} // namespace
+
+// Preset box and buttons ---------------------------------------------------------------
+
+void VeskEditorContent::showPresetNameMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "SHOW IN FOLDER");
+    menu.addItem (2, "UPDATE PRESET", currentPresetFile != juce::File());
+    menu.addItem (3, "CANCEL");
+    showMenuFor (*this, presetBox, menu, [this] (int id) { presetNameMenuPicked (id); });
+}
+
+void VeskEditorContent::presetNameMenuPicked (int itemId)
+{
+    if (itemId == 1)
+        VeskDialogs::revealToUser (currentPresetFile != juce::File() ? currentPresetFile : presetsDir());
+    else if (itemId == 2)
+        savePreset (true);
+}
+
+void VeskEditorContent::toggleFavoritePreset()
+{
+    if (currentPresetFile == juce::File())
+        return;
+    const auto key = currentPresetFile.getRelativePathFrom (presetsDir()).replaceCharacter ('\\', '/');
+    VeskPresetLib::toggleFavorite (processor.settings(), key);
+    refreshPresetFavStar();
+    veskservicecalls::report ("refreshLibrary");
+}
+
+void VeskEditorContent::deleteLoadedPreset()
+{
+    if (currentPresetFile == juce::File())
+    {
+        veskservicecalls::report ("clearPresetMeta");
+        refreshPresetBox();
+        showPresetCurrent();
+        return;
+    }
+    VeskDialogs::AlertRequest request;
+    request.title = "DELETE PRESET";
+    request.message = "Are you sure you want to delete '" + currentPresetFile.getFileNameWithoutExtension()
+                      + "'?\n\nIt is moved to the system trash, not permanently deleted.";
+    request.buttons = { "YES", "NO" };
+    request.returnButton = 0;
+    request.escapeButton = 1;
+    request.owner = this;
+    juce::Component::SafePointer<VeskEditorContent> safe (this);
+    VeskDialogs::showAlert (request, [safe] (int button) {
+        if (safe != nullptr && button == 0)
+            veskservicecalls::report ("deletePresetFile " + safe->currentPresetFile.getFullPathName());
+    });
+}
+
+// Wavetable and sample buttons ------------------------------------------------------------
+
+void VeskEditorContent::chooseWavetableExport()
+{
+    VeskDialogs::ChooserRequest request;
+    request.title = "Export Wavetable (WAV)";
+    request.initial = VeskFolderMemory::lastBrowseDir ("exportDir").getChildFile ("Vesk.wav");
+    request.patterns = "*.wav";
+    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+    juce::Component::SafePointer<VeskEditorContent> safe (this);
+    VeskDialogs::launchFileChooser (request, [safe] (const juce::Array<juce::File>& chosen) {
+        if (safe == nullptr || chosen.isEmpty())
+            return;
+        VeskFolderMemory::rememberBrowseDir ("exportDir", chosen.getFirst());
+        veskservicecalls::report ("exportWavetable " + chosen.getFirst().getFullPathName());
+    });
+}
+
+void VeskEditorContent::openWavetableImport()
+{
+    ensureSampleBrowser();
+    veskservicecalls::report ("openSampleBrowser IMPORT " + VeskFolderMemory::lastBrowseDir ("importDir").getFullPathName());
+}
+
+void VeskEditorContent::showSampleMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "FILE...");
+    menu.addItem (2, "INPUT...");
+    menu.addItem (3, "STOP LISTENING");
+    menu.addSeparator();
+    menu.addItem (4, "CANCEL");
+    showMenuFor (*this, sampleButton, menu, [this] (int id) {
+        if (id == 1)
+            veskservicecalls::report ("chooseSampleFile");
+        else if (id == 2)
+            veskservicecalls::report ("openListenPanel");
+        else if (id == 3)
+            processor.listenSettings.listenOn.store (false, std::memory_order_relaxed);
+        if (id >= 1 && id <= 3)
+            refreshListenUi();
+    });
+}
+
+void VeskEditorContent::refineImportedEstimate()
+{
+    if (playsDrawnCycle (processor))
+    {
+        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::InfoIcon, "REFINE",
+                                      "This patch plays the sample's exact harmonic levels through a DRAW cycle, so "
+                                      "there are no descriptors to refine. Edit the cycle in the DRAW editor, or set "
+                                      "SHAPE back to a generated shape and use the descriptor knobs.");
+        return;
+    }
+    if (! processor.refineSource.refineAvailable)
+    {
+        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::InfoIcon, "REFINE",
+                                      "Import a wavetable first - Refine improves the last imported file's estimate.");
+        return;
+    }
+    juce::MouseCursor::showWaitCursor();
+    processor.refineEngines (false);
+    juce::MouseCursor::hideWaitCursor();
+}

@@ -1,0 +1,49 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/common/HouseColours.h"
+
+// While LISTEN is on, the SAMPLE button says so: it reads INPUT in the colour
+// of the engine the listening moves, and its help tells how to stop.
+
+namespace
+{
+const char* const listeningHelp =
+    "Vesk is listening to the sidechain input and nudging the patch to match it. Click SAMPLE for a menu -- open "
+    "INPUT, or STOP LISTENING.";
+
+const char* const sampleHelp =
+    "Load any audio file and resynthesize it. Vesk starts from a clean slate (everything SAMPLE does not estimate is "
+    "reset, except LOCKED sections), then estimates the oscillator timbre, AIR and AIR COLOR, WEIGHT, the filter and "
+    "amp envelopes and curves, resonance, BODY formants, unison, and vibrato/tremolo/wobble (as LFOs). Stereo files "
+    "get a PAN placement or a left/right timbre split. One undo step. REFINE then fine-tunes the engine timbre "
+    "toward the file. Click for a menu: load a FILE, or LISTEN to the sidechain INPUT instead.";
+} // namespace
+
+void VeskEditorContent::refreshListenUi()
+{
+    const auto& listen = processor.listenSettings;
+    const bool on = listen.on();
+    const int target = listen.target.load (std::memory_order_relaxed);
+
+    const juce::String text = on ? "INPUT" : "SAMPLE";
+    if (sampleButton.getButtonText() != text)
+        sampleButton.setButtonText (text); // repaints
+    const auto colour = ! on ? vkDim : (target == 0 ? vkAcid : (target == 1 ? vkViolet : vkText));
+    if (sampleButton.findColour (juce::TextButton::textColourOffId) != colour)
+        sampleButton.setColour (juce::TextButton::textColourOffId, colour);
+    sampleButton.setHelpText (on ? listeningHelp : sampleHelp);
+
+    listenShown = on;
+    listenTargetShown = target;
+    if (popouts.listenPanel != nullptr)
+        popouts.listenPanel->content.repaint();
+}
+
+void VeskEditorContent::followListenState()
+{
+    const auto& listen = processor.listenSettings;
+    const bool on = listen.on();
+    if (on != listenShown || (on && listen.target.load (std::memory_order_relaxed) != listenTargetShown))
+        refreshListenUi();
+}

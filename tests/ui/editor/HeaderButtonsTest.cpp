@@ -1,0 +1,222 @@
+// The header controls clicked through the window: what each asks of the
+// preset, browser and settings services, panic, undo and redo, hover help,
+// the wavetable export chooser and the preset box's menu.
+#include "HeaderRig.h"
+#include "analysis/sample/SampleFiles.h"
+#include "engine/wavetable/TableParams.h"
+#include "support/Measure.h"
+#include "support/ui/DialogScript.h"
+#include "ui/common/HouseColours.h"
+#include "ui/common/VeskPaths.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace vesktest::ui;
+} // namespace
+
+TEST (HeaderButtons, EachButtonAsksItsService)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    const struct
+    {
+        juce::Component& control;
+        const char* call;
+    } cases[] = {
+        { panel.prevPresetButton, "stepPreset -1" }, { panel.nextPresetButton, "stepPreset 1" },
+        { panel.saveButton, "savePreset" },          { panel.resetButton, "resetToDefaults" },
+        { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
+        { panel.deleteButton, "clearPresetMeta" },   { panel.starButton, "" }, // no preset file loaded
+    };
+    for (const auto& c : cases)
+    {
+        ServiceCalls services;
+        rig.click (c.control);
+        EXPECT_EQ (services.calls.joinIntoString ("|"), c.call);
+    }
+
+    // IMPORT builds the sample browser and opens it in its IMPORT mode.
+    ServiceCalls services;
+    rig.click (panel.importButton);
+    ASSERT_EQ (services.calls.size(), 2);
+    EXPECT_EQ (services.calls[0], "ensureSampleBrowser");
+    EXPECT_TRUE (services.calls[1].startsWith ("openSampleBrowser IMPORT "));
+
+    // REFINE waits for a sample import to leave an estimate.
+    EXPECT_FALSE (panel.refineButton.isVisible());
+}
+
+TEST (HeaderButtons, CaptionsColoursAndTooltips)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    const struct
+    {
+        juce::Button& button;
+        const char* caption;
+        juce::Colour text;
+        const char* tooltip;
+    } cases[] = {
+        { panel.prevPresetButton, "<", vkDim, "Previous preset (browser's current list, or the whole library)." },
+        { panel.nextPresetButton, ">", vkDim, "Next preset (browser's current list, or the whole library)." },
+        { panel.starButton, "", vkDim, "Toggle favorite for the loaded preset." },
+        { panel.saveButton, "SAVE", vkDim, "" },     { panel.deleteButton, "DEL", vkDim, "" },
+        { panel.resetButton, "RESET", vkDim, "" },   { panel.exportButton, "EXPORT", vkDim, "" },
+        { panel.importButton, "IMPORT", vkDim, "" }, { panel.sampleButton, "SAMPLE", vkDim, "" },
+        { panel.helpButton, "?", vkDim, "" },        { panel.panicButton, "", juce::Colour (0xFFFF0000), "" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.button.getButtonText(), c.caption);
+        EXPECT_EQ (c.button.findColour (juce::TextButton::textColourOffId), c.text) << c.caption;
+        EXPECT_EQ (c.button.findColour (juce::TextButton::buttonColourId), vkBgPanel) << c.caption;
+        EXPECT_EQ (c.button.getTooltip(), c.tooltip) << c.caption;
+        EXPECT_TRUE (c.button.isShowing()) << c.caption;
+    }
+    EXPECT_EQ (panel.presetBox.getTextWhenNothingSelected(), "PRESET");
+}
+
+TEST (HeaderButtons, PanicSilencesTheNextBlock)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 60, 1.0f), rig.host.samplesRendered());
+    const auto playing = rig.host.renderSeconds (0.3);
+    ASSERT_GT (vesktest::measure::rms (playing.audio, 0), 1.0e-3f);
+
+    rig.click (panel.panicButton);
+    EXPECT_TRUE (rig.processor().panicRequested.load());
+    rig.host.render (1);
+    EXPECT_FALSE (rig.processor().panicRequested.load());
+    const auto after = rig.host.renderSeconds (0.3);
+    EXPECT_LT (vesktest::measure::peak (after.audio), 1.0e-4f); // the held note is gone
+}
+
+TEST (HeaderButtons, UndoAndRedoTakeInAKnobJustTurned)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    auto* gain = rig.processor().getParameterState().getParameter ("gain");
+    ASSERT_NE (gain, nullptr);
+    const auto turn = [&] (float value) {
+        rig.undo().beginNewTransaction();
+        gain->beginChangeGesture();
+        gain->setValueNotifyingHost (value); // as the knob's attachment writes it
+        gain->endChangeGesture();
+    };
+    turn (0.3f);
+    rig.flushParameters(); // the first turn is in the history
+    turn (0.6f);           // the second one not yet
+    rig.tick();
+    ASSERT_TRUE (panel.undoButton.isEnabled());
+
+    // UNDO takes back the turn just made, not the one before it.
+    rig.click (panel.undoButton);
+    EXPECT_NEAR (gain->getValue(), 0.3f, 1.0e-6f);
+    rig.tick();
+    ASSERT_TRUE (panel.redoButton.isEnabled());
+    rig.click (panel.redoButton);
+    EXPECT_NEAR (gain->getValue(), 0.6f, 1.0e-6f);
+}
+
+TEST (HeaderButtons, HelpButtonTogglesHoverHelp)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    ASSERT_FALSE (panel.helpMode);
+    EXPECT_EQ (panel.helpButton.findColour (juce::TextButton::buttonOnColourId), vkViolet.withAlpha ((juce::uint8) 0xD9));
+    rig.click (panel.helpButton);
+    EXPECT_TRUE (panel.helpMode);
+    EXPECT_TRUE (panel.helpButton.getToggleState());
+    rig.click (panel.helpButton);
+    EXPECT_FALSE (panel.helpMode);
+    EXPECT_FALSE (panel.helpButton.getToggleState());
+}
+
+TEST (HeaderButtons, ExportAsksForAWavFileUnderANeutralTitle)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    DialogScript script;
+    ServiceCalls services;
+    rig.click (panel.exportButton);
+    ASSERT_TRUE (script.chooserOpen());
+    const auto& request = script.choosers.back();
+    EXPECT_EQ (request.title, "Export Wavetable (WAV)");
+    EXPECT_EQ (request.patterns, "*.wav");
+    EXPECT_EQ (request.initial.getFileName(), "Vesk.wav");
+    EXPECT_NE (request.flags & juce::FileBrowserComponent::saveMode, 0);
+
+    const auto target = rig.home.folder().getChildFile ("tables").getChildFile ("mine.wav");
+    target.getParentDirectory().createDirectory();
+    ASSERT_TRUE (script.chooseFile (target));
+    ASSERT_TRUE (drainMessages());
+    EXPECT_EQ (services.calls.joinIntoString ("|"), "exportWavetable " + target.getFullPathName());
+
+    // The next export starts in the folder just chosen.
+    rig.click (panel.exportButton);
+    EXPECT_EQ (script.choosers.back().initial, target.getParentDirectory().getChildFile ("Vesk.wav"));
+    ASSERT_TRUE (script.cancelChooser());
+    ASSERT_TRUE (drainMessages());
+}
+
+TEST (HeaderButtons, PresetBoxMenuShowsThePresetFolder)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    DialogScript script;
+    ServiceCalls services;
+    rig.rightClick (panel.presetBox);
+    ASSERT_TRUE (script.menuOpen());
+    juce::StringArray items;
+    for (const auto& item : script.menus.back())
+        items.add (juce::String (item.id) + " " + item.text + (item.enabled ? "" : " (disabled)"));
+    EXPECT_EQ (items.joinIntoString ("|"), "1 SHOW IN FOLDER|2 UPDATE PRESET (disabled)|3 CANCEL");
+    EXPECT_TRUE (services.calls.isEmpty()); // the popup click does not open the browser
+
+    // With no preset file loaded, the user preset folder is shown.
+    ASSERT_TRUE (script.chooseId (1));
+    ASSERT_TRUE (drainMessages());
+    ASSERT_EQ (script.revealed.size(), 1u);
+    EXPECT_EQ (script.revealed[0], VeskPaths::presetsDir());
+}
+
+TEST (HeaderButtons, RefineShowsAfterASampleImportAndRefinesInOneStep)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    rig.tick();
+    ASSERT_FALSE (panel.refineButton.isVisible());
+
+    // A 220 Hz pulse imported while the editor is open.
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * 220.0 < 20000.0; ++k)
+        sines.push_back ({ k * 220.0, 0.4 * std::abs (std::sin (0.2 * juce::MathConstants<double>::pi * k)) / k });
+    const auto file = rig.home.folder().getChildFile ("pulse.wav");
+    ASSERT_TRUE (vesktest::samples::writeAudio (file, { vesktest::samples::partials (sines, 2.0, 48000.0) }, 48000.0, 32));
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    ASSERT_TRUE (rig.processor().importSample (file, true, &rig.undo(), &outcome)) << outcome.message;
+    rig.tick();
+    ASSERT_TRUE (panel.refineButton.isShowing());
+
+    DialogScript script;
+    const int steps = rig.undoSteps();
+    rig.click (panel.refineButton);
+    EXPECT_FALSE (script.alertOpen());
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "REFINE");
+
+    // An engine playing a DRAW cycle has no descriptors to refine: REFINE says so and changes nothing.
+    rig.setParam ("shape", (float) shapeDraw);
+    rig.flushParameters();
+    const int before = rig.undoSteps();
+    rig.click (panel.refineButton);
+    ASSERT_TRUE (script.alertOpen());
+    EXPECT_EQ (script.alerts.back().title, "REFINE");
+    EXPECT_TRUE (script.alerts.back().message.startsWith ("This patch plays the sample's exact harmonic levels"));
+    EXPECT_EQ (rig.undoSteps(), before);
+    ASSERT_TRUE (script.pressButton (0));
+    ASSERT_TRUE (drainMessages());
+}
