@@ -1,0 +1,68 @@
+// The stand-alone TAP button: every accepted press is reported and glows,
+// the glow fades out on its own, and a button that is not active ignores presses.
+#include "../editor/EditorOnDesktop.h"
+#include "support/ui/Snapshot.h"
+#include "ui/common/HouseColours.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::ui::EditorOnDesktop;
+
+namespace
+{
+/** Pixels of the TAP button that lean towards the acid glow. */
+int glowPixels (VeskTapButton& tap)
+{
+    const auto image = vesktest::ui::renderComponent (tap);
+    int n = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            n += p.getGreen() > p.getRed() + 8 && p.getGreen() > p.getBlue() + 8 ? 1 : 0;
+        }
+    return n;
+}
+} // namespace
+
+TEST (TapButton, PressesAreReportedAndGlowUntilTheGlowFades)
+{
+    vesktest::ScopedWrapperType standalone (juce::AudioProcessor::wrapperType_Standalone);
+    EditorOnDesktop rig;
+    auto& tap = rig.open().tapButton;
+    int taps = 0;
+    auto previous = tap.onTap;
+    tap.onTap = [&] {
+        ++taps;
+        if (previous)
+            previous();
+    };
+    const auto at = rig.driver->centreOf (tap);
+
+    EXPECT_EQ (glowPixels (tap), 0);
+    rig.driver->click (at);
+    EXPECT_EQ (taps, 1);
+    EXPECT_GT (glowPixels (tap), 0);
+
+    // A second press part-way through the fade starts the glow again at full strength.
+    for (int i = 0; i < 6; ++i)
+        tap.timerCallback();
+    EXPECT_LT (tap.flash, 0.5f);
+    rig.driver->click (at);
+    EXPECT_EQ (taps, 2);
+    EXPECT_FLOAT_EQ (tap.flash, 1.0f);
+
+    // 16 ms steps: gone after 31, about half a second.
+    for (int i = 0; i < 30; ++i)
+        tap.timerCallback();
+    EXPECT_GT (tap.flash, 0.0f);
+    tap.timerCallback();
+    EXPECT_EQ (tap.flash, 0.0f);
+    EXPECT_EQ (glowPixels (tap), 0);
+
+    // While the tempo follows an outside clock the owner makes it inactive.
+    tap.active = false;
+    rig.driver->click (at);
+    EXPECT_EQ (taps, 2);
+    EXPECT_EQ (tap.flash, 0.0f);
+}
