@@ -116,15 +116,15 @@ TEST (TempoField, WheelDoubleClickAndTypingSetTheTempo)
 
         EXPECT_FALSE (f.field.editor.isVisible());
         EXPECT_NEAR (f.field.tempo, c.tempo, 1e-9);
-        ASSERT_EQ (f.told.size(), c.told.size());
-        for (size_t i = 0; i < c.told.size(); ++i)
+        EXPECT_EQ (f.told.size(), c.told.size());
+        for (size_t i = 0; i < juce::jmin (c.told.size(), f.told.size()); ++i)
             EXPECT_NEAR (f.told[i], c.told[i], 1e-9);
         EXPECT_NEAR ((float) paintedTextWidth (f.field), veskTextWidth (font, c.shown), 2.0f);
 
         // The editor a click opens starts from the same text, all of it selected.
         f.rig.driver->click (f.centre());
         f.field.timerCallback();
-        ASSERT_TRUE (f.field.editor.isVisible());
+        EXPECT_TRUE (f.field.editor.isVisible());
         EXPECT_EQ (f.field.editor.getText(), c.shown);
         EXPECT_EQ (f.field.editor.getHighlightedText(), c.shown);
         f.rig.driver->keyPress (escapeKey);
