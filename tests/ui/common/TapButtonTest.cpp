@@ -10,17 +10,14 @@ using vesktest::ui::EditorOnDesktop;
 
 namespace
 {
-/** Pixels of the TAP button that lean towards the acid glow. */
-int glowPixels (VeskTapButton& tap)
+/** Pixels of the TAP button that differ from its look without a glow. */
+int glowPixels (VeskTapButton& tap, const juce::Image& unlit)
 {
-    const auto image = vesktest::ui::renderComponent (tap);
+    const auto now = vesktest::ui::renderComponent (tap);
     int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            n += p.getGreen() > p.getRed() + 8 && p.getGreen() > p.getBlue() + 8 ? 1 : 0;
-        }
+    for (int y = 0; y < now.getHeight(); ++y)
+        for (int x = 0; x < now.getWidth(); ++x)
+            n += vesktest::ui::coloursNear (now.getPixelAt (x, y), unlit.getPixelAt (x, y), 3) ? 0 : 1;
     return n;
 }
 } // namespace
@@ -39,10 +36,10 @@ TEST (TapButton, PressesAreReportedAndGlowUntilTheGlowFades)
     };
     const auto at = rig.driver->centreOf (tap);
 
-    EXPECT_EQ (glowPixels (tap), 0);
+    const auto unlit = vesktest::ui::renderComponent (tap);
     rig.driver->click (at);
     EXPECT_EQ (taps, 1);
-    EXPECT_GT (glowPixels (tap), 0);
+    EXPECT_GT (glowPixels (tap, unlit), 0);
 
     // A second press part-way through the fade starts the glow again at full strength.
     for (int i = 0; i < 6; ++i)
@@ -58,7 +55,7 @@ TEST (TapButton, PressesAreReportedAndGlowUntilTheGlowFades)
     EXPECT_GT (tap.flash, 0.0f);
     tap.timerCallback();
     EXPECT_EQ (tap.flash, 0.0f);
-    EXPECT_EQ (glowPixels (tap), 0);
+    EXPECT_EQ (glowPixels (tap, unlit), 0);
 
     // While the tempo follows an outside clock the owner makes it inactive.
     tap.active = false;

@@ -15,13 +15,27 @@ namespace
 {
 const juce::ModifierKeys shift { juce::ModifierKeys::shiftModifier };
 
-/** The width of the text the field paints, measured on a fresh render. */
+/** The width of the text the field paints: where a fresh render differs
+    from the field's face alone (what it paints under an open inline editor). */
 int paintedTextWidth (VeskBpmField& field)
 {
-    const auto image = vesktest::ui::renderComponent (field);
-    // Inside the well's rounded corners.
-    const auto inside = image.getBounds().reduced (2);
-    return vesktest::ui::inkBounds (image, inside, juce::Colour (0xFF0C0C0C), 40).getWidth();
+    const auto shown = vesktest::ui::renderComponent (field);
+    juce::Image face (juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true);
+    field.editor.setVisible (true);
+    {
+        juce::Graphics g (face);
+        field.paint (g);
+    }
+    field.editor.setVisible (false);
+    int left = shown.getWidth(), right = -1;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (! vesktest::ui::coloursNear (shown.getPixelAt (x, y), face.getPixelAt (x, y), 40))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+            }
+    return right < left ? 0 : right - left + 1;
 }
 
 struct StandaloneField

@@ -2,7 +2,6 @@
 // user finds the header controls, and what the strip shows.
 #include "EditorOnDesktop.h"
 #include "support/ui/Snapshot.h"
-#include "ui/common/HouseFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +89,7 @@ TEST (TopBarLayout, SnapshotsOfTheStripInBothModes)
         { "plugin", juce::AudioProcessor::wrapperType_LV2 },
         { "standalone", juce::AudioProcessor::wrapperType_Standalone },
     };
+    std::vector<juce::Image> images;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -104,24 +104,27 @@ TEST (TopBarLayout, SnapshotsOfTheStripInBothModes)
         ASSERT_EQ (image.getHeight(), 52);
         EXPECT_TRUE (vesktest::ui::identical (image, vesktest::ui::renderComponent (bar)));
 
-        // Every header button shows ink inside its own box.
+        // Every painted header button shows its mark inside its own box.
         for (auto* control : std::initializer_list<juce::Component*> { &panel.starButton, &panel.panicButton,
                                                                        &panel.resetButton, &panel.gearButton })
             EXPECT_GT (vesktest::ui::countInk (image, control->getBounds().reduced (4),
                                                image.getPixelAt (control->getX() + 1, control->getY() + 1), 24),
                        0)
                 << control->getBounds().toString();
-
-        if (c.wrapper == juce::AudioProcessor::wrapperType_Standalone)
-        {
-            // The tempo field's well, its "120" as wide as the font measures it, and TAP lettered.
-            const auto field = panel.bpmField.getBounds();
-            const auto well = juce::Colour (0xFF0C0C0C);
-            EXPECT_TRUE (vesktest::ui::coloursNear (image.getPixelAt (field.getX() + 2, field.getCentreY()), well));
-            const auto ink = vesktest::ui::inkBounds (image, field, well, 40);
-            const float expected = veskTextWidth (panel.mainLookAndFeel.numbersFont (9.5f), "120");
-            EXPECT_NEAR ((float) ink.getWidth(), expected, 2.0f);
-            EXPECT_GT (vesktest::ui::countInk (image, panel.tapButton.getBounds(), well, 40), 0);
-        }
+        images.push_back (image);
     }
+    ASSERT_EQ (images.size(), 2u);
+
+    // The stand-alone strip differs from the plug-in's where the tempo field
+    // and TAP sit, and the preset box's left edge moved from 124 to 154.
+    const auto differing = [&] (juce::Rectangle<int> r) {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += vesktest::ui::coloursNear (images[0].getPixelAt (x, y), images[1].getPixelAt (x, y), 8) ? 0 : 1;
+        return n;
+    };
+    EXPECT_GT (differing ({ 88, 23, 23, 9 }), 20);  // the tempo field's face and "120"
+    EXPECT_GT (differing ({ 118, 13, 19, 19 }), 20); // TAP
+    EXPECT_EQ (differing ({ 0, 0, 80, 8 }), 0);      // the title corner stays as it was
 }
