@@ -93,6 +93,8 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
         topBar.addAndMakeVisible (content.tapButton);
     }
     topBar.addMouseListener (&content.helpMouseListener, true);
+    // A press on a header control starts a fresh undo step, as one on the panel does.
+    topBar.addMouseListener (&content.undoGestureListener, true);
 
     content.refreshContrastMode();
     content.refreshUiBorder();
@@ -125,6 +127,7 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
 VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
 {
     removeMouseListener (&wheelSpy);
+    topBar.removeMouseListener (&content.undoGestureListener);
     stopTimer();
     inputBlocker.setVisible (false);
     setLookAndFeel (nullptr);
