@@ -31,6 +31,11 @@ void VeskEditorContent::SliderDragListener::mouseUp (const juce::MouseEvent&) { 
 
 void VeskEditorContent::UndoGestureListener::mouseDown (const juce::MouseEvent&)
 {
+    // The pressed control's own handler has run already: a step it has just
+    // named, whose changes are still to come, keeps its name.
+    const auto& undo = panel->processor.getUndoManager();
+    if (undo.getNumActionsInCurrentTransaction() == 0 && undo.getCurrentTransactionName().isNotEmpty())
+        return;
     panel->processor.setPendingUndoName ({}, true);
 }
 

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr int height = VeskEditorContent::topStripHeight;
+} // namespace
+
 VeskTopBar::VeskTopBar (VeskEditorContent& p) : panel (p) {}
 
 VeskTopBar::~VeskTopBar() { setLookAndFeel (nullptr); }

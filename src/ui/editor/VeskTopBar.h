@@ -27,8 +27,6 @@ public:
     float carapaceModAlpha() const override;
     void carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int> area) override;
 
-    static constexpr int height = 52;
-
     VeskEditorContent& panel;
 
 private:
