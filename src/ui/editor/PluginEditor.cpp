@@ -94,6 +94,8 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
         topBar.addChildComponent (content.tapButton);
     }
     topBar.addMouseListener (&content.helpMouseListener, true);
+    // A press on a header control starts a fresh undo step, as one on the panel does.
+    topBar.addMouseListener (&content.undoGestureListener, true);
 
     content.refreshContrastMode();
     content.refreshUiBorder();
@@ -126,6 +128,7 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
 VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
 {
     removeMouseListener (&wheelSpy);
+    topBar.removeMouseListener (&content.undoGestureListener);
     stopTimer();
     inputBlocker.setVisible (false);
     setLookAndFeel (nullptr);

@@ -89,6 +89,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     applySectionVisibility();
     processor.editorPresent = true;
     setupHelpText();
+    installPanelListeners();
     syncPlayOrderSeqDim (playSlotBinder.valueOf ("play_mode") >= 0.5f);
     startTimer (33);
     scrollFlushTimer.callback = [this] { applyPendingScroll(); };

@@ -168,9 +168,14 @@ public:
         juce::String name;
     };
 
-    /** Starts a fresh undo step at every mouse-down on the panel. */
+    /** Starts a fresh undo step at every mouse-down on the panel, so each
+        press is its own transaction unless a command names it. */
     class UndoGestureListener : public juce::MouseListener
     {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+
+        VeskEditorContent* panel = nullptr;
     };
 
     /** Focuses a MOD slot when its module's title is clicked. */
@@ -190,9 +195,19 @@ public:
         juce::Label title;
     };
 
-    /** Hover listener of the RAND and POLY/MONO buttons. */
+    /** Hover listener of the RAND and POLY/MONO buttons: keeps the pointer
+        position (panel coordinates) and a hover flag of the panel's, and
+        repaints the panel, which draws the hover warning. */
     class RandHoverListener : public juce::MouseListener
     {
+    public:
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        VeskEditorContent* panel = nullptr;
+        bool* shown = nullptr;
+        juce::Point<int>* position = nullptr;
     };
 
     /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks. */
@@ -349,14 +364,24 @@ public:
     {
     };
 
-    /** Global mouse listener while MIDI learn is armed. */
+    /** Global mouse listener while MIDI learn is armed: a popup click
+        anywhere disarms it. */
     class MidiArmMouse : public juce::MouseListener
     {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+
+        VeskEditorContent* panel = nullptr;
     };
 
     /** Notes knob drags (the animation may pause while one runs). */
     class SliderDragListener : public juce::MouseListener
     {
+    public:
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        VeskEditorContent* panel = nullptr;
     };
 
     /** One-shot timer that applies the page scroll gathered from the wheel. */
@@ -1017,6 +1042,12 @@ public:
     VeskGearButton gearButton;
     VeskBpmField bpmField;
     VeskTapButton tapButton;
+
+    // panel widgets: the panel's own mouse listeners (installed by installPanelListeners)
+    /** Ties the panel's mouse listeners to it and installs the slider-drag,
+        undo-gesture and randomize-hover listeners. */
+    void installPanelListeners();
+    bool sliderDragActive = false; // a press on a slider is held
 
     // 44 view flags and the body rows
     bool pauseAnimOnDrag = false, highContrast = false, zebra = false, keyShortcuts = false,
