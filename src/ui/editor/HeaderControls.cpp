@@ -75,8 +75,6 @@ void VeskEditorContent::buildHeaderControls()
     setupStandaloneHeader();
     followHeaderState();
 
-    addMouseListener (&sliderDragListener, true);
-
     // The render-scale button of the WAVETABLE display.
     for (auto id : { juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId })
         displayScaleButton.setColour (id, juce::Colours::transparentBlack);
@@ -91,8 +89,8 @@ void VeskEditorContent::buildHeaderControls()
         displayScaleButton.repaint();
     }
 
+    // The slider-drag and undo-gesture listeners are installed with the panel's other listeners.
     addMouseListener (&helpMouseListener, true);
-    addMouseListener (&undoGestureListener, true);
 }
 
 void VeskEditorContent::wireHeaderButtons()

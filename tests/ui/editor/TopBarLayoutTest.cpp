@@ -68,7 +68,9 @@ TEST (TopBarLayout, HeaderControlsMoveOverForTheStandaloneTempoHeader)
         for (auto* child : bar.getChildren())
             if (child->isVisible())
                 shown.push_back (child);
-        EXPECT_GE (shown.size(), c.tempoHeader ? 18u : 16u);
+        // REFINE waits for an estimate; every other header control shows.
+        EXPECT_FALSE (panel.refineButton.isVisible());
+        EXPECT_GE (shown.size(), c.tempoHeader ? 17u : 15u);
         for (size_t i = 0; i < shown.size(); ++i)
         {
             EXPECT_TRUE (bar.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getBounds().toString();
