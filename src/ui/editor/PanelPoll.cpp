@@ -47,6 +47,7 @@ void VeskEditorContent::timerCallback()
     tickPlayheadTrail (paused);
     followWindowToggles();
     followEditorWindowOpen();
+    mainOverlay.animate();
 }
 
 void VeskEditorContent::followWindowToggles()
