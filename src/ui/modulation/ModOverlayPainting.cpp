@@ -58,8 +58,11 @@ void VeskModOverlay::strokeDepthArc (juce::Graphics& g, const juce::Path& path, 
     }
     const float thickness = stroke.getStrokeThickness();
     const float dashes[] = { juce::jmax (1.3f * thickness, 4.0f), juce::jmax (thickness, 3.0f) };
+    // Flat dash ends: rounded ones would reach half a thickness into each gap
+    // and close it, so a remapped band would not read as dashed.
+    const juce::PathStrokeType dashStroke (thickness, stroke.getJointStyle(), juce::PathStrokeType::butt);
     juce::Path outline;
-    stroke.createDashedStroke (outline, path, dashes, 2);
+    dashStroke.createDashedStroke (outline, path, dashes, 2);
     g.fillPath (outline);
 }
 
