@@ -39,10 +39,6 @@ void VeskModOverlay::writeRoutingsWithUndo()
 
 void VeskModOverlay::removeRouting (int slot, int target)
 {
-    // The removal ends a gesture the double-click's second press began, so
-    // its release adds no depth step after the removal.
-    dragTarget = dragSlot = -1;
-    dragByHandle = false;
     beginUndo ("Disconnect MOD");
     writeDepth (slot, target, 0.0f);
     writeRoutingsWithUndo();

@@ -30,8 +30,10 @@ struct PaintRig : OverlayRig
 
     juce::Image render (const juce::String& name)
     {
+        // Probed at scale 1; a scale 3 copy is written beside it for people to look at.
         auto image = vesktest::ui::renderComponent (backdrop);
         vesktest::ui::writeSnapshot (image, "ModOverlayPainting", name);
+        vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (backdrop, 3.0f), "ModOverlayPainting", name + "_x3");
         return image;
     }
 

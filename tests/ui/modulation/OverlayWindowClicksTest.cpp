@@ -96,6 +96,7 @@ TEST (OverlayWindowClicks, AShiftDoubleClickRemovesTheRoutingAndItsRemap)
     OverlayWindow rig;
     auto& p = rig.processor();
     p.setRouting (0, rig.cutoff, 0.6f);
+    p.setRouting (0, rig.reso, 0.3f); // another routing stays behind
     p.writeRoutingsToState (nullptr);
     p.applyRemapEdit (0, rig.cutoff, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", {}, &rig.undo());
     rig.undo().clearUndoHistory();
@@ -107,6 +108,8 @@ TEST (OverlayWindowClicks, AShiftDoubleClickRemovesTheRoutingAndItsRemap)
 
     EXPECT_EQ (rig.depth (rig.cutoff), 0.0f);
     EXPECT_LT (p.getRemaps().valueIndex (0, rig.cutoff), 0);
+    EXPECT_NEAR (rig.depth (rig.reso), 0.3f, 1.0e-6f);
+    // The removal is the last step, after the two presses.
     EXPECT_EQ (rig.undo().getUndoDescription(), "Disconnect MOD");
     ASSERT_EQ (changes.size(), 1u);
     EXPECT_EQ (changes[0], std::make_pair (rig.cutoff, false));
