@@ -1,6 +1,7 @@
 // The modulation overlay over the panel in the editor window, driven through
 // the window peer so the framework's own hit testing decides who gets a click.
 #include "../editor/EditorOnDesktop.h"
+#include "support/ui/DialogScript.h"
 #include "support/ui/OverlayRig.h"
 
 #include <gtest/gtest.h>
@@ -120,4 +121,26 @@ TEST (OverlayWindowClicks, AShiftDoubleClickRemovesTheRoutingAndItsRemap)
     p.loadRemapsFromState();
     EXPECT_NEAR (rig.depth (rig.cutoff), 0.6f, 1.0e-6f);
     EXPECT_GE (p.getRemaps().valueIndex (0, rig.cutoff), 0);
+}
+
+TEST (OverlayWindowClicks, APopupClickAsksForAssignToOrOpensTheRemapMenuOfARouting)
+{
+    OverlayWindow rig;
+    vesktest::ui::DialogScript script;
+    std::vector<int> asked;
+    rig.panel().mainOverlay.onAssignToMenu = [&asked] (int target) { asked.push_back (target); };
+
+    rig.driver->rightClick (rig.body (rig.cutoffSquare));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0], rig.cutoff);
+    EXPECT_TRUE (script.menus.empty());
+
+    // With shift on the ring of a routing of the focused slot, the remap menu opens instead.
+    rig.processor().setRouting (0, rig.cutoff, 0.5f);
+    rig.driver->rightClick (rig.ringTop (rig.cutoffSquare), shift);
+    EXPECT_EQ (asked.size(), 1u);
+    ASSERT_EQ (script.menus.size(), 1u);
+    EXPECT_EQ (script.menus[0][0].text, "REMAP...");
+    ASSERT_TRUE (script.dismissMenu());
+    ASSERT_TRUE (vesktest::ui::drainMessages());
 }
