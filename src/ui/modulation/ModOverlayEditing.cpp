@@ -64,7 +64,8 @@ bool VeskModOverlay::hitTest (int x, int y)
             return true;
         if (mods.isShiftDown() && shiftZoneAt (p))
             return true;
-        if (assignZoneAt (p, true) >= 0)
+        // Until the owner offers an ASSIGN TO menu, the control below keeps its own popup click.
+        if (onAssignToMenu && assignZoneAt (p, true) >= 0)
             return true;
         return showsLanes && laneAt (p, false, true).target >= 0;
     }
@@ -197,7 +198,7 @@ void VeskModOverlay::popupPress (juce::Point<float> p, bool shift)
             openRemapIfRouted (hit.slot, hit.target, hit.isLane);
             return;
         }
-    if (const int t = assignZoneAt (p, true); t >= 0)
+    if (const int t = onAssignToMenu ? assignZoneAt (p, true) : -1; t >= 0)
     {
         showAssignToMenu (t);
         return;
