@@ -87,6 +87,16 @@ size_t RoutingRemaps::route (int slot, int target) noexcept
     return (size_t) (std::clamp (slot, 0, numSlots - 1) * numTargets + std::clamp (target, 0, numTargets - 1));
 }
 
+bool RoutingRemaps::hasFreeValueCurve() const noexcept
+{
+    return std::any_of (valueCurves.begin(), valueCurves.end(), [] (const ValueCurve& e) { return ! e.used; });
+}
+
+bool RoutingRemaps::hasFreeTimeCurve() const noexcept
+{
+    return std::any_of (timeCurves.begin(), timeCurves.end(), [] (const TimeCurve& e) { return ! e.used; });
+}
+
 int RoutingRemaps::valueIndex (int slot, int target) const noexcept
 {
     return valueIndices[route (slot, target)].load();

@@ -128,6 +128,10 @@ public:
     int recount() noexcept;
     int timeRemapCount() const noexcept { return timeCount.load (std::memory_order_relaxed); }
 
+    /** Whether a new VALUE or TIME curve could be given out now: some entry of its pool is unused. Message thread. */
+    bool hasFreeValueCurve() const noexcept;
+    bool hasFreeTimeCurve() const noexcept;
+
     int valueIndex (int slot, int target) const noexcept;
     int timeIndex (int slot, int target) const noexcept;
     const veskremaptime::Cfg& timeCfg (int slot, int target) const noexcept { return timeCfgs[route (slot, target)]; }

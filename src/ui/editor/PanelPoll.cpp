@@ -49,6 +49,7 @@ void VeskEditorContent::timerCallback()
     followEditorWindowOpen();
     followListenState();
     followHeaderState();
+    mainOverlay.animate();
 }
 
 void VeskEditorContent::followWindowToggles()

@@ -203,7 +203,7 @@ TEST (PanelLayout, NearestActiveSlotAndFocus)
         for (auto* overlay : { &panel.mainOverlay, &panel.drawerOverlay, &panel.patternOverlay })
         {
             EXPECT_EQ (overlay->focusedSlot, focused);
-            EXPECT_EQ (overlay->focusColour, panel.slotColour[(size_t) focused]);
+            EXPECT_EQ (overlay->currentColour, panel.slotColour[(size_t) focused]);
         }
     }
 }

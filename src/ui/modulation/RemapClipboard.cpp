@@ -1,0 +1,10 @@
+#include "ui/modulation/RemapClipboard.h"
+
+namespace veskremaptime
+{
+Clip& clipboard()
+{
+    static Clip clip;
+    return clip;
+}
+} // namespace veskremaptime

@@ -1,0 +1,146 @@
+// The modulation overlay over the panel in the editor window, driven through
+// the window peer so the framework's own hit testing decides who gets a click.
+#include "../editor/EditorOnDesktop.h"
+#include "support/ui/DialogScript.h"
+#include "support/ui/OverlayRig.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::ui::EditorOnDesktop;
+
+namespace
+{
+const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+
+/** The editor with FILTER open and its CUTOFF and RESO knobs registered on the sections overlay. */
+struct OverlayWindow : EditorOnDesktop
+{
+    OverlayWindow()
+    {
+        processor().setLfoActive (0, true, nullptr);
+        processor().getParameterState().state.setProperty ("filterCollapsed", false, nullptr);
+        auto& p = open();
+        cutoffSquare = vesktest::ui::registerKnobTarget (p.mainOverlay, p.filterPanels[0].cutoffKnob, "cutoff");
+        resoSquare = vesktest::ui::registerKnobTarget (p.mainOverlay, p.filterPanels[0].resoKnob, "resonance");
+        undo().clearUndoHistory();
+    }
+
+    float depth (int target) { return processor().getModEngine().depth[(size_t) target]; }
+    float cutoffValue() { return processor().getParameterState().getParameter ("cutoff")->getValue(); }
+
+    /** Window point on the dial's depth band at twelve o'clock. */
+    juce::Point<int> ringTop (juce::Rectangle<int> square)
+    {
+        const auto c = square.getCentre();
+        return at (panel().getLocalPoint (&panel().mainOverlay, c.translated (0, -juce::roundToInt (0.42f * (float) square.getWidth()) - 1)));
+    }
+    juce::Point<int> body (juce::Rectangle<int> square)
+    {
+        return at (panel().getLocalPoint (&panel().mainOverlay, square.getCentre()));
+    }
+
+    const int cutoff = vesktargets::modTargetIndex ("cutoff");
+    const int reso = vesktargets::modTargetIndex ("resonance");
+    juce::Rectangle<int> cutoffSquare, resoSquare;
+};
+} // namespace
+
+TEST (OverlayWindowClicks, APlainDragOnARoutedRingTurnsTheKnobAndAShiftDragTheDepth)
+{
+    OverlayWindow rig;
+    rig.processor().setRouting (0, rig.cutoff, 0.2f);
+    const auto ring = rig.ringTop (rig.cutoffSquare);
+    const float before = rig.cutoffValue();
+
+    rig.driver->drag (ring, ring.translated (0, 40)); // CUTOFF starts fully open
+    EXPECT_LT (rig.cutoffValue(), before);
+    EXPECT_NEAR (rig.depth (rig.cutoff), 0.2f, 1.0e-6f);
+
+    const float turned = rig.cutoffValue();
+    rig.driver->drag (ring, ring.translated (0, -40), 8, shift);
+    EXPECT_NEAR (rig.depth (rig.cutoff), 0.52f, 1.0e-4f);
+    EXPECT_EQ (rig.cutoffValue(), turned);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Adjust MOD depth");
+}
+
+TEST (OverlayWindowClicks, AssignModeConnectsAnUnroutedKnobOnceAndLeavesARoutedOne)
+{
+    OverlayWindow rig;
+    rig.processor().setRouting (0, rig.reso, 0.4f);
+    rig.panel().mainOverlay.setAssignMode (true);
+    std::vector<std::pair<int, bool>> changes;
+    rig.panel().mainOverlay.onRoutingChanged = [&changes] (int t, bool on) { changes.emplace_back (t, on); };
+
+    rig.driver->click (rig.body (rig.cutoffSquare));
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f);
+    EXPECT_EQ (rig.undoSteps(), 1);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Connect MOD");
+    ASSERT_EQ (changes.size(), 1u);
+    EXPECT_EQ (changes[0], std::make_pair (rig.cutoff, true));
+
+    // Routed now: further clicks reach the knob and connect nothing.
+    rig.driver->click (rig.body (rig.cutoffSquare));
+    rig.driver->click (rig.body (rig.resoSquare));
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f);
+    EXPECT_NEAR (rig.depth (rig.reso), 0.4f, 1.0e-6f);
+    EXPECT_EQ (rig.undoSteps(), 1);
+    EXPECT_EQ (changes.size(), 1u);
+
+    // The connect undoes as one step.
+    rig.undo().undo();
+    rig.processor().loadRoutingsFromState();
+    EXPECT_EQ (rig.depth (rig.cutoff), 0.0f);
+}
+
+TEST (OverlayWindowClicks, AShiftDoubleClickRemovesTheRoutingAndItsRemap)
+{
+    OverlayWindow rig;
+    auto& p = rig.processor();
+    p.setRouting (0, rig.cutoff, 0.6f);
+    p.setRouting (0, rig.reso, 0.3f); // another routing stays behind
+    p.writeRoutingsToState (nullptr);
+    p.applyRemapEdit (0, rig.cutoff, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", {}, &rig.undo());
+    rig.undo().clearUndoHistory();
+    ASSERT_GE (p.getRemaps().valueIndex (0, rig.cutoff), 0);
+    std::vector<std::pair<int, bool>> changes;
+    rig.panel().mainOverlay.onRoutingChanged = [&changes] (int t, bool on) { changes.emplace_back (t, on); };
+
+    rig.driver->doubleClick (rig.body (rig.cutoffSquare), shift);
+
+    EXPECT_EQ (rig.depth (rig.cutoff), 0.0f);
+    EXPECT_LT (p.getRemaps().valueIndex (0, rig.cutoff), 0);
+    EXPECT_NEAR (rig.depth (rig.reso), 0.3f, 1.0e-6f);
+    // The removal is the last step, after the two presses.
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Disconnect MOD");
+    ASSERT_EQ (changes.size(), 1u);
+    EXPECT_EQ (changes[0], std::make_pair (rig.cutoff, false));
+
+    // Undo brings the routing back with its remap.
+    rig.undo().undo();
+    p.loadRoutingsFromState();
+    p.loadRemapsFromState();
+    EXPECT_NEAR (rig.depth (rig.cutoff), 0.6f, 1.0e-6f);
+    EXPECT_GE (p.getRemaps().valueIndex (0, rig.cutoff), 0);
+}
+
+TEST (OverlayWindowClicks, APopupClickAsksForAssignToOrOpensTheRemapMenuOfARouting)
+{
+    OverlayWindow rig;
+    vesktest::ui::DialogScript script;
+    std::vector<int> asked;
+    rig.panel().mainOverlay.onAssignToMenu = [&asked] (int target) { asked.push_back (target); };
+
+    rig.driver->rightClick (rig.body (rig.cutoffSquare));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0], rig.cutoff);
+    EXPECT_TRUE (script.menus.empty());
+
+    // With shift on the ring of a routing of the focused slot, the remap menu opens instead.
+    rig.processor().setRouting (0, rig.cutoff, 0.5f);
+    rig.driver->rightClick (rig.ringTop (rig.cutoffSquare), shift);
+    EXPECT_EQ (asked.size(), 1u);
+    ASSERT_EQ (script.menus.size(), 1u);
+    EXPECT_EQ (script.menus[0][0].text, "REMAP...");
+    ASSERT_TRUE (script.dismissMenu());
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+}
