@@ -343,19 +343,31 @@ struct ReadsWide
     }
 };
 
-/** The reads four at a time in the quarters of AVX-512 registers (as pairs
-    where a tap wraps round its record), each lane computing what
-    FourSpots::read computes for it. */
+/** The reads four at a time in the quarters of AVX-512 registers, each lane
+    computing what FourSpots::read computes for it. */
 struct ReadsWidest
 {
+    /** Read r's four taps from the one before its own, wrapped round the mip where they cross its end. */
+    VESK_LANES_INLINE static Quad tapsOf (const ReadJob& job, int r) noexcept
+    {
+        const FourSpots& at = *job.at;
+        const int i = at.i[(size_t) r], mask = at.mask;
+        const float* s = job.mip;
+        if (i >= 1 && i + 2 <= mask)
+            return Quad::load (s + i - 1);
+        return Quad::of (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask]);
+    }
+
+    /** Four sets of four reads, one a quarter; the taps are loaded side by side, or wrapped read by read. */
+    template <bool Unwrapped>
     VESK_AVX512 static void four (const ReadJob* j, Quad* out) noexcept
     {
-        const float* s[4];
-        for (int q = 0; q < 4; ++q)
-            s[q] = j[q].mip - 1;
         const auto row = [&] (int r) VESK_LANES_INLINE_LAMBDA {
-            return Hexa::rows (s[0] + j[0].at->i[(size_t) r], s[1] + j[1].at->i[(size_t) r], s[2] + j[2].at->i[(size_t) r],
-                               s[3] + j[3].at->i[(size_t) r]);
+            if constexpr (Unwrapped)
+                return Hexa::rows (j[0].mip + j[0].at->i[(size_t) r] - 1, j[1].mip + j[1].at->i[(size_t) r] - 1,
+                                   j[2].mip + j[2].at->i[(size_t) r] - 1, j[3].mip + j[3].at->i[(size_t) r] - 1);
+            else
+                return Hexa::of (tapsOf (j[0], r), tapsOf (j[1], r), tapsOf (j[2], r), tapsOf (j[3], r));
         };
         using Taps = FourTapsOf<Hexa>;
         const Hexa r = Taps::sideBySide (row (0), row (1), row (2), row (3))
@@ -373,9 +385,9 @@ struct ReadsWidest
         for (; n + 4 <= N; n += 4)
         {
             if (jobs[n].at->unwrapped && jobs[n + 1].at->unwrapped && jobs[n + 2].at->unwrapped && jobs[n + 3].at->unwrapped)
-                four (jobs + n, out + n);
+                four<true> (jobs + n, out + n);
             else
-                ReadsWide::run<4> (jobs + n, out + n);
+                four<false> (jobs + n, out + n);
         }
         ReadsWide::run<N - (N / 4) * 4> (jobs + n, out + n);
     }
