@@ -239,38 +239,31 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& c, const SharpReadI
 
 namespace
 {
-/** Where four sharp reads of one mip land, one lane per read. */
+/** Where four sharp reads land in any mip of one group (the mips of a group
+    share their length, so their taps and fractions), one lane per read. */
 struct FourSpots
 {
-    int offset, mask;
+    int mask;
     std::array<int, 4> i;
     Quad t;
-    bool unwrapped; ///< no tap of any read wraps round the record
+    bool unwrapped; ///< no tap of any read wraps round the mip
 
-    /** The same reads at another mip of the same group: the taps and fractions are the same, only the record part moves. */
-    FourSpots (const FourSpots& sameGroup, int mip) noexcept : FourSpots (sameGroup)
+    FourSpots (int group, double p0, double p1, double p2, double p3) noexcept
     {
-        offset = VeskTable::kMipOffset[(size_t) mip];
-    }
-
-    FourSpots (int mip, const double* phases) noexcept
-    {
-        const int group = mip >> 2;
-        offset = VeskTable::kMipOffset[(size_t) mip];
         mask = (VeskTable::frameSize >> group) - 1;
-        if (! splitFourPhases (phases, kMipPhaseScale[(size_t) group], i.data(), t))
+        if (! splitFourPhases (p0, p1, p2, p3, kMipPhaseScale[(size_t) group], i.data(), t))
         {
-            const CubicSpot a (mip, phases[0]), b (mip, phases[1]), c (mip, phases[2]), d (mip, phases[3]);
+            const int mip = 4 * group;
+            const CubicSpot a (mip, p0), b (mip, p1), c (mip, p2), d (mip, p3);
             i = { a.i, b.i, c.i, d.i };
             t = Quad::of (a.t, b.t, c.t, d.t);
         }
         unwrapped = std::min ({ i[0], i[1], i[2], i[3] }) >= 1 && std::max ({ i[0], i[1], i[2], i[3] }) + 2 <= mask;
     }
 
-    /** CubicSpot::read of the four reads in one record, each lane computing what it computes. */
-    VESK_LANES_INLINE Quad read (const float* record) const noexcept
+    /** CubicSpot::read of the four reads in one mip (its first sample at s), each lane computing what it computes. */
+    VESK_LANES_INLINE Quad read (const float* s) const noexcept
     {
-        const float* s = record + offset;
         const FourTaps taps = unwrapped ? FourTaps::sideBySide (Quad::load (s + i[0] - 1), Quad::load (s + i[1] - 1),
                                                                               Quad::load (s + i[2] - 1), Quad::load (s + i[3] - 1))
                                         : FourTaps::gathered ([&] (int d) {
@@ -284,28 +277,34 @@ struct FourSpots
     through the context, every store to the output could have changed it. */
 struct SpanSources
 {
-    const float* recordsA[2]; ///< table A, frames A and B
-    const float* recordsB[2]; ///< table B, frames A and B
+    const float* records[2][2]; ///< [table A or B][frame A or B]
     bool blendTables, blendMips, blendFrames;
     float frameFrac, tableFrac, mipFrac;
     int mipLower, mipUpper;
 };
 
-/** Two sets of four reads, one after the other on SSE. */
-struct TwoReadsNarrow
+/** One set of four reads: where they land and the mip they read (its first sample). */
+struct ReadJob
 {
-    VESK_LANES_INLINE static void read (const FourSpots& x, const float* recordX, const FourSpots& y, const float* recordY,
-                                        Quad& outX, Quad& outY) noexcept
+    const FourSpots* at;
+    const float* mip;
+};
+
+/** The reads one at a time in SSE lanes. */
+struct ReadsNarrow
+{
+    template <int N>
+    VESK_LANES_INLINE static void run (const ReadJob* jobs, Quad* out) noexcept
     {
-        outX = x.read (recordX);
-        outY = y.read (recordY);
+        for (int n = 0; n < N; ++n)
+            out[n] = jobs[n].at->read (jobs[n].mip);
     }
 };
 
 #if VESK_WIDE_LANES_AVX
-/** Two sets of four reads in the two halves of AVX registers, each lane
+/** The reads two at a time in the two halves of AVX registers, each lane
     computing what FourSpots::read computes for it. */
-struct TwoReadsWide
+struct ReadsWide
 {
     VESK_AVX static Octo tap (const float* sx, const FourSpots& x, const float* sy, const FourSpots& y, int d) noexcept
     {
@@ -315,11 +314,12 @@ struct TwoReadsWide
                                    sy[(y.i[3] + d) & y.mask]));
     }
 
-    VESK_AVX static void read (const FourSpots& x, const float* recordX, const FourSpots& y, const float* recordY, Quad& outX,
-                               Quad& outY) noexcept
+    VESK_AVX static void pair (const ReadJob& jx, const ReadJob& jy, Quad& outX, Quad& outY) noexcept
     {
-        const float* sx = recordX + x.offset;
-        const float* sy = recordY + y.offset;
+        const FourSpots& x = *jx.at;
+        const FourSpots& y = *jy.at;
+        const float* sx = jx.mip;
+        const float* sy = jy.mip;
         using Taps = FourTapsOf<Octo>;
         const Taps taps = x.unwrapped && y.unwrapped
                               ? Taps::sideBySide (Octo::rows (sx + x.i[0] - 1, sy + y.i[0] - 1),
@@ -331,45 +331,117 @@ struct TwoReadsWide
         outX = r.low();
         outY = r.high();
     }
+
+    template <int N>
+    VESK_AVX static void run (const ReadJob* jobs, Quad* out) noexcept
+    {
+        int n = 0;
+        for (; n + 2 <= N; n += 2)
+            pair (jobs[n], jobs[n + 1], out[n], out[n + 1]);
+        if (n < N)
+            out[n] = jobs[n].at->read (jobs[n].mip);
+    }
+};
+
+/** The reads four at a time in the quarters of AVX-512 registers, each lane
+    computing what FourSpots::read computes for it. */
+struct ReadsWidest
+{
+    /** Read r's four taps from the one before its own, wrapped round the mip where they cross its end. */
+    VESK_LANES_INLINE static Quad tapsOf (const ReadJob& job, int r) noexcept
+    {
+        const FourSpots& at = *job.at;
+        const int i = at.i[(size_t) r], mask = at.mask;
+        const float* s = job.mip;
+        if (i >= 1 && i + 2 <= mask)
+            return Quad::load (s + i - 1);
+        return Quad::of (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask]);
+    }
+
+    /** Four sets of four reads, one a quarter; the taps are loaded side by side, or wrapped read by read. */
+    template <bool Unwrapped>
+    VESK_AVX512 static void four (const ReadJob* j, Quad* out) noexcept
+    {
+        const auto row = [&] (int r) VESK_LANES_INLINE_LAMBDA {
+            if constexpr (Unwrapped)
+                return Hexa::rows (j[0].mip + j[0].at->i[(size_t) r] - 1, j[1].mip + j[1].at->i[(size_t) r] - 1,
+                                   j[2].mip + j[2].at->i[(size_t) r] - 1, j[3].mip + j[3].at->i[(size_t) r] - 1);
+            else
+                return Hexa::of (tapsOf (j[0], r), tapsOf (j[1], r), tapsOf (j[2], r), tapsOf (j[3], r));
+        };
+        using Taps = FourTapsOf<Hexa>;
+        const Hexa r = Taps::sideBySide (row (0), row (1), row (2), row (3))
+                           .catmullRom (Hexa::of (j[0].at->t, j[1].at->t, j[2].at->t, j[3].at->t));
+        out[0] = r.quarter<0>();
+        out[1] = r.quarter<1>();
+        out[2] = r.quarter<2>();
+        out[3] = r.quarter<3>();
+    }
+
+    template <int N>
+    VESK_AVX512 static void run (const ReadJob* jobs, Quad* out) noexcept
+    {
+        int n = 0;
+        for (; n + 4 <= N; n += 4)
+        {
+            if (jobs[n].at->unwrapped && jobs[n + 1].at->unwrapped && jobs[n + 2].at->unwrapped && jobs[n + 3].at->unwrapped)
+                four<true> (jobs + n, out + n);
+            else
+                four<false> (jobs + n, out + n);
+        }
+        ReadsWide::run<N - (N / 4) * 4> (jobs + n, out + n);
+    }
 };
 #endif
 
+/** Pairs of reads blended by a weight, as one read blends two: out[n] = a + (b - a) * w. */
+template <int N>
+VESK_LANES_INLINE void blendPairs (Quad* r, Quad w) noexcept
+{
+    for (int n = 0; n < N; ++n)
+        r[n] = r[2 * n] + (r[2 * n + 1] - r[2 * n]) * w;
+}
+
 /** The span's reads four phases at a time, each lane blending as readSharpAt
-    does for its phase; the two frames of a table are read as a pair. */
-template <typename TwoReads>
+    does for its phase: every record's reads of a group of phases are taken
+    together (lower mip before upper, table A before B, frame A before B),
+    then blended across the frames, the tables and the mips in that order. */
+template <typename Reads, bool Frames, bool Tables, bool Mips>
 VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                                       int stride) noexcept
 {
+    constexpr int frames = Frames ? 2 : 1, tables = Tables ? 2 : 1, mips = Mips ? 2 : 1;
+    constexpr int reads = frames * tables * mips;
     const Quad frameFrac = Quad::splat (src.frameFrac), tableFrac = Quad::splat (src.tableFrac),
                mipShare = Quad::splat (src.mipFrac);
-    const auto tableRead = [&] (const float* const* records, const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
-        if (! src.blendFrames)
-            return at.read (records[0]);
-        Quad a, b;
-        TwoReads::read (at, records[0], at, records[1], a, b);
-        return a + (b - a) * frameFrac;
-    };
-    const auto mipRead = [&] (const FourSpots& at) VESK_LANES_INLINE_LAMBDA {
-        const Quad a = tableRead (src.recordsA, at);
-        if (! src.blendTables)
-            return a;
-        return a + (tableRead (src.recordsB, at) - a) * tableFrac;
+    const int lowerGroup = src.mipLower >> 2, upperGroup = src.mipUpper >> 2;
+    const bool ownUpper = Mips && upperGroup != lowerGroup;
+    const int mipOffsets[2] { VeskTable::kMipOffset[(size_t) src.mipLower], VeskTable::kMipOffset[(size_t) src.mipUpper] };
+    const auto readFour = [&] (const FourSpots& lower, const FourSpots& upper) VESK_LANES_INLINE_LAMBDA {
+        const FourSpots* const spots[2] { &lower, &upper };
+        ReadJob jobs[reads];
+        for (int m = 0; m < mips; ++m)
+            for (int t = 0; t < tables; ++t)
+                for (int f = 0; f < frames; ++f)
+                    jobs[(m * tables + t) * frames + f] = { spots[m], src.records[t][f] + mipOffsets[m] };
+        Quad r[reads];
+        Reads::template run<reads> (jobs, r);
+        if constexpr (Frames)
+            blendPairs<reads / 2> (r, frameFrac);
+        if constexpr (Tables)
+            blendPairs<mips> (r, tableFrac);
+        if constexpr (Mips)
+            blendPairs<1> (r, mipShare);
+        return r[0];
     };
     for (int first = 0; first < count; first += 4)
     {
         const int here = std::min (4, count - first);
-        double p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = phases[(first + std::min (k, here - 1)) * phaseStride];
-        const FourSpots lowerSpots (src.mipLower, p);
-        const Quad lower = mipRead (lowerSpots);
-        Quad value = lower;
-        if (src.blendMips)
-        {
-            const Quad upper = mipRead ((src.mipUpper >> 2) == (src.mipLower >> 2) ? FourSpots (lowerSpots, src.mipUpper)
-                                                                                   : FourSpots (src.mipUpper, p));
-            value = lower + (upper - lower) * mipShare;
-        }
+        const auto phaseAt = [&] (int k) { return phases[(first + std::min (k, here - 1)) * phaseStride]; };
+        const double p0 = phaseAt (0), p1 = phaseAt (1), p2 = phaseAt (2), p3 = phaseAt (3);
+        const FourSpots lowerSpots (lowerGroup, p0, p1, p2, p3);
+        const Quad value = ownUpper ? readFour (lowerSpots, FourSpots (upperGroup, p0, p1, p2, p3))
+                                    : readFour (lowerSpots, lowerSpots);
         float v[4];
         value.store (v);
         for (int k = 0; k < here; ++k)
@@ -377,17 +449,42 @@ VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phas
     }
 }
 
+/** sharpSpanWith for the blends the span takes. */
+template <typename Reads>
+VESK_LANES_INLINE void sharpSpanOf (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
+                                    int stride) noexcept
+{
+    const int kind = (src.blendFrames ? 1 : 0) + (src.blendTables ? 2 : 0) + (src.blendMips ? 4 : 0);
+    switch (kind)
+    {
+        case 0: sharpSpanWith<Reads, false, false, false> (src, phases, phaseStride, count, out, stride); break;
+        case 1: sharpSpanWith<Reads, true, false, false> (src, phases, phaseStride, count, out, stride); break;
+        case 2: sharpSpanWith<Reads, false, true, false> (src, phases, phaseStride, count, out, stride); break;
+        case 3: sharpSpanWith<Reads, true, true, false> (src, phases, phaseStride, count, out, stride); break;
+        case 4: sharpSpanWith<Reads, false, false, true> (src, phases, phaseStride, count, out, stride); break;
+        case 5: sharpSpanWith<Reads, true, false, true> (src, phases, phaseStride, count, out, stride); break;
+        case 6: sharpSpanWith<Reads, false, true, true> (src, phases, phaseStride, count, out, stride); break;
+        default: sharpSpanWith<Reads, true, true, true> (src, phases, phaseStride, count, out, stride); break;
+    }
+}
+
 void sharpSpanNarrow (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                       int stride) noexcept
 {
-    sharpSpanWith<TwoReadsNarrow> (src, phases, phaseStride, count, out, stride);
+    sharpSpanOf<ReadsNarrow> (src, phases, phaseStride, count, out, stride);
 }
 
 #if VESK_WIDE_LANES_AVX
 VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                                    int stride) noexcept
 {
-    sharpSpanWith<TwoReadsWide> (src, phases, phaseStride, count, out, stride);
+    sharpSpanOf<ReadsWide> (src, phases, phaseStride, count, out, stride);
+}
+
+VESK_AVX512_ENTRY void sharpSpanWidest (const SpanSources& src, const double* phases, int phaseStride, int count,
+                                        float* out, int stride) noexcept
+{
+    sharpSpanOf<ReadsWidest> (src, phases, phaseStride, count, out, stride);
 }
 #endif
 } // namespace
@@ -404,8 +501,8 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
     const int n = (int) set.tables.size();
     const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
     const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
-    const SpanSources src { { tableA.frame (c.frameA), tableA.frame (c.frameB) },
-                            { tableB.frame (c.frameA), tableB.frame (c.frameB) },
+    const SpanSources src { { { tableA.frame (c.frameA), tableA.frame (c.frameB) },
+                              { tableB.frame (c.frameA), tableB.frame (c.frameB) } },
                             &tableA != &tableB,
                             ! (mipFrac <= 1.0e-4f || mipUpper == mipLower),
                             ! (c.frameB == c.frameA || c.frameFrac <= 0.0f),
@@ -415,6 +512,11 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
                             mipLower,
                             mipUpper };
 #if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+    {
+        sharpSpanWidest (src, phases, phaseStride, count, out, stride);
+        return;
+    }
     if (wideLanesAvailable())
     {
         sharpSpanWide (src, phases, phaseStride, count, out, stride);

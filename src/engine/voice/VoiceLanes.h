@@ -193,15 +193,15 @@ struct Quad
     }
 };
 
-/** Four phases (p >= 0) at a scale, split into whole parts and fractions:
-    whole[k] and lane k of fraction are what (int) std::floor (p[k] * scale)
-    and (float) (p[k] * scale - std::floor (p[k] * scale)) give. Returns
+/** Four phases pk (p0 .. p3, each >= 0) at a scale, split into whole parts
+    and fractions: whole[k] and lane k of fraction are what
+    (int) std::floor (pk * scale) and (float) (pk * scale - std::floor (pk * scale)) give. Returns
     false, writing nothing, when some scaled phase is below 0. */
-inline bool splitFourPhases (const double* p, double scale, int* whole, Quad& fraction) noexcept
+inline bool splitFourPhases (double p0, double p1, double p2, double p3, double scale, int* whole, Quad& fraction) noexcept
 {
 #if VESK_VOICE_LANES_SSE
     const __m128d s = _mm_set1_pd (scale), zero = _mm_setzero_pd();
-    const __m128d x0 = _mm_mul_pd (_mm_loadu_pd (p), s), x1 = _mm_mul_pd (_mm_loadu_pd (p + 2), s);
+    const __m128d x0 = _mm_mul_pd (_mm_set_pd (p1, p0), s), x1 = _mm_mul_pd (_mm_set_pd (p3, p2), s);
     if (_mm_movemask_pd (_mm_or_pd (_mm_cmplt_pd (x0, zero), _mm_cmplt_pd (x1, zero))) != 0)
         return false;
     // At or above 0 the truncation is the floor.
@@ -212,6 +212,7 @@ inline bool splitFourPhases (const double* p, double scale, int* whole, Quad& fr
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole), _mm_unpacklo_epi64 (w0, w1));
     return true;
 #else
+    const double p[4] { p0, p1, p2, p3 };
     float f[4];
     for (int k = 0; k < 4; ++k)
     {

@@ -277,18 +277,18 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     bool within = true;
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
         within = within && phase[k] >= 0.0 && phase[k] < 4096.0 && step[k] >= 0.0 && step[k] < 4096.0;
-    for (int j = 0; j < count; ++j)
-    {
-        double* const row = phases + j * stride;
-        if (within)
-            stepPhasesWithin (phase.data(), step.data(), voiceCount, row);
-        else
+    if (within)
+        stepPhasesThroughRun (phase.data(), step.data(), voiceCount, count, phases, stride);
+    else
+        for (int j = 0; j < count; ++j)
+        {
+            double* const row = phases + j * stride;
             for (size_t k = 0; k < (size_t) voiceCount; ++k)
             {
                 row[k] = phase[k];
                 phase[k] = wrapPhase (phase[k] + step[k]);
             }
-    }
+        }
     for (int j = 0; j < count; ++j)
         for (size_t k = 0; k < (size_t) voiceCount; ++k)
         {

@@ -127,6 +127,46 @@ struct OctoLanes
     }
 };
 
+/** Four Quads side by side in one AVX-512 register (quarter q in lanes
+    4q .. 4q + 3); each operation is the plain IEEE one per lane, no fused
+    multiply-add, so a lane computes exactly what its Quad lane would. */
+struct Hexa
+{
+    __m512 v;
+
+    VESK_AVX512 static Hexa of (Quad a, Quad b, Quad c, Quad d) noexcept
+    {
+        const __m512 low = _mm512_insertf32x4 (_mm512_castps128_ps512 (a.v), b.v, 1);
+        return { _mm512_insertf32x4 (_mm512_insertf32x4 (low, c.v, 2), d.v, 3) };
+    }
+    /** Four floats from each pointer, one pointer a quarter. */
+    VESK_AVX512 static Hexa rows (const float* a, const float* b, const float* c, const float* d) noexcept
+    {
+        return of (Quad::load (a), Quad::load (b), Quad::load (c), Quad::load (d));
+    }
+    template <int Q>
+    VESK_AVX512 Quad quarter() const noexcept
+    {
+        return { _mm512_extractf32x4_ps (v, Q) };
+    }
+
+    friend VESK_AVX512 Hexa operator+ (Hexa a, Hexa b) noexcept { return { _mm512_add_ps (a.v, b.v) }; }
+    friend VESK_AVX512 Hexa operator- (Hexa a, Hexa b) noexcept { return { _mm512_sub_ps (a.v, b.v) }; }
+    friend VESK_AVX512 Hexa operator* (Hexa a, Hexa b) noexcept { return { _mm512_mul_ps (a.v, b.v) }; }
+    friend VESK_AVX512 Hexa operator* (float a, Hexa b) noexcept { return { _mm512_mul_ps (_mm512_set1_ps (a), b.v) }; }
+
+    /** Quad::transpose in every quarter at once. */
+    VESK_AVX512 static void transpose (Hexa& a, Hexa& b, Hexa& c, Hexa& d) noexcept
+    {
+        const __m512 t0 = _mm512_unpacklo_ps (a.v, b.v), t1 = _mm512_unpackhi_ps (a.v, b.v);
+        const __m512 t2 = _mm512_unpacklo_ps (c.v, d.v), t3 = _mm512_unpackhi_ps (c.v, d.v);
+        a.v = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        b.v = _mm512_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        c.v = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        d.v = _mm512_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+};
+
 /** Lanes in one AVX-512 register: sixteen lanes, each operation the plain
     IEEE one per lane as on Lanes, so each lane computes exactly what a Lanes
     lane would. The lane filters take it through LaneBlock (which brings the

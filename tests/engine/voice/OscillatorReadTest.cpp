@@ -161,13 +161,13 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                 phases.push_back (phase);
             }
             // One voice's span of phases (a count that leaves a partial group of four), read from
-            // every third slot and written to every other, in SSE lanes and in AVX lanes (where the
+            // every third slot and written to every other, in SSE, AVX and AVX-512 lanes (where the
             // processor has them).
             const int count = (int) phases.size() - 1;
             std::vector<double> spreadPhases (3 * phases.size(), -1.0);
             for (size_t k = 0; k < phases.size(); ++k)
                 spreadPhases[3 * k] = phases[k];
-            for (auto lanes : { LaneWidth::narrow, LaneWidth::wide })
+            for (auto lanes : { LaneWidth::narrow, LaneWidth::wide, LaneWidth::widest })
             {
                 const ScopedLaneWidth width (lanes);
                 std::vector<float> span (2 * (size_t) count, 7.0f);
@@ -175,7 +175,7 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                 for (int k = 0; k < count; ++k)
                 {
                     ASSERT_EQ (span[2 * (size_t) k], expected[expected.size() - phases.size() + (size_t) k])
-                        << m.lower << " " << phases[(size_t) k] << " wide " << (lanes == LaneWidth::wide);
+                        << m.lower << " " << phases[(size_t) k] << " lanes " << (int) lanes;
                     ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
                 }
             }
