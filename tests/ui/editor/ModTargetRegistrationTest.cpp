@@ -181,6 +181,18 @@ bool isFxTarget (int t)
 {
     return (t >= 358 && t <= 403) || (t >= 527 && t <= 548) || (t >= 561 && t <= 565) || (t >= 506 && t <= 511);
 }
+/** A see-through child that counts what its window paints of it. */
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        painted = painted.getUnion (g.getClipBounds());
+    }
+    int paints = 0;
+    juce::Rectangle<int> painted;
+};
 } // namespace
 
 TEST (ModTargetRegistration, TheTableRowsTheAreaPassesNameAreTheirControls)
@@ -338,20 +350,8 @@ TEST (ModTargetRegistration, FilterTargetsFollowTheShownPageAndTheCollapsedSecti
     EXPECT_EQ (filterTargets(), std::vector<int> { 512 });
 }
 
-TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothingAndAMovedBarOnlyAroundItself)
+TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothing)
 {
-    struct PaintProbe : juce::Component
-    {
-        PaintProbe() { setInterceptsMouseClicks (false, false); }
-        void paint (juce::Graphics& g) override
-        {
-            ++paints;
-            painted = painted.getUnion (g.getClipBounds());
-        }
-        int paints = 0;
-        juce::Rectangle<int> painted;
-    };
-
     EditorOnDesktop rig;
     for (int section : { Filter, Effects })
         rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
@@ -382,22 +382,42 @@ TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothingAndAMovedBarOnlyAroun
         peer.performAnyPendingRepaintsNow();
         EXPECT_EQ (probe.paints, 0) << probe.painted.toString();
     }
+}
 
-    // PARALLEL is wider than SERIAL: the routing label grows and FILTER 2's bar moves right.
-    const auto before = panel.powerBarRect[7];
-    rig.setParam ("filt2route", 1.0f);
-    panel.layoutFilterDotRow();
-    flush();
-    panel.registerFilterModTargets();
-    const auto after = panel.powerBarRect[7];
-    ASSERT_GT (after.getX(), before.getX());
+TEST (ModTargetRegistration, ARetargetedBarRepaintsOnlyAroundWhereItWasAndIs)
+{
+    VeskModOverlay overlay;
+    overlay.setSize (900, 600);
+    vesktest::ui::DesktopWindow window (overlay, juce::Point<int> (0, 0));
+    auto& peer = *overlay.getPeer();
+    PaintProbe probe;
+    overlay.addAndMakeVisible (probe);
+    probe.setBounds (overlay.getLocalBounds());
+    const juce::Rectangle<int> before (253, 191, 56, 8), after (266, 191, 56, 8), edge (20, 10, 40, 8);
+    overlay.addTarget (512, before, true, false, {}, {});
+    overlay.addTarget (499, edge, true, false, edge.expanded (3), {});
+    vesktest::ui::drainMessages();
     peer.performAnyPendingRepaintsNow();
+
+    const auto retarget = [&] (juce::Rectangle<int> bounds) {
+        probe.paints = 0;
+        probe.painted = {};
+        {
+            VeskModOverlay::RetargetScope scope (overlay);
+            overlay.removeTargets ([] (int t) { return t == 512; });
+            overlay.addTarget (512, bounds, true, false, {}, {});
+        }
+        peer.performAnyPendingRepaintsNow();
+    };
+
+    retarget (before);
+    EXPECT_EQ (probe.paints, 0) << probe.painted.toString();
+
+    retarget (after);
     ASSERT_GT (probe.paints, 0);
-    const auto expected = before.getUnion (after).expanded (56).getIntersection (panel.mainOverlay.getLocalBounds());
-    const auto painted = panel.mainOverlay.getLocalArea (&probe, probe.painted);
-    // The window paints whole pixels of the scaled editor: allow two pixels either way.
-    EXPECT_TRUE (painted.expanded (2).contains (expected)) << painted.toString() << " vs " << expected.toString();
-    EXPECT_TRUE (expected.expanded (2).contains (painted)) << painted.toString() << " vs " << expected.toString();
+    const auto expected = before.getUnion (after).expanded (56).getIntersection (overlay.getLocalBounds());
+    EXPECT_EQ (overlay.getLocalArea (&probe, probe.painted), expected);
+    EXPECT_EQ ((std::vector<int> { overlay.targets[0].target, overlay.targets[1].target }), (std::vector<int> { 499, 512 }));
 }
 
 TEST (ModTargetRegistration, OnlyVisibleTargetControlsRegister)
