@@ -9,6 +9,7 @@
 #include "ui/editor/PanelRowIds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -298,10 +299,14 @@ void VeskEditorContent::replacePlayKnobModTargets()
 
 void VeskEditorContent::registerPlayBoxModTargets()
 {
+    mainOverlay.passThroughAt = [this] (juce::Point<float> p) { return popupClickPassesThrough (p.roundToInt()); };
     if (sectionCollapsed[Play])
         return;
     if (hasSize (playSlotStripRect))
         addLineBar (mainOverlay, 498, playSlotStripRect);
+    mainOverlay.barMarkerX = [this] (int target, float value, std::optional<float>& x) {
+        return playSlotMarkerX (target, value, x);
+    };
     if (playSyncNumerator.isVisible())
         addSyncBar (mainOverlay, 526, playSyncNumerator, playSyncDenominator);
     // The PLAY header's on/off dot is the mute control.
@@ -322,4 +327,54 @@ void VeskEditorContent::registerAirColorPopupTarget()
         return;
     const auto& slider = airColorPopup.slider;
     addLineBar (mainOverlay, target, slider.getBounds() + airColorPopup.getPosition());
+}
+
+namespace
+{
+/** A visible readout that would itself take a click at `p` (its parent's coordinates). */
+bool readoutTakes (const juce::Component& readout, juce::Point<int> p)
+{
+    return readout.isVisible() && readout.getBounds().contains (p)
+           && const_cast<juce::Component&> (readout).hitTest (p.x - readout.getX(), p.y - readout.getY());
+}
+} // namespace
+
+bool VeskEditorContent::popupClickPassesThrough (juce::Point<int> p) const
+{
+    const auto near = [p] (juce::Rectangle<int> r) { return hasSize (r) && r.expanded (3).contains (p); };
+    if (near (filterDotRect[1]))
+        return true;
+    if (near (sectionDotRect[Play]))
+        return true;
+    for (size_t i = 0; i < fxDotRect.size(); ++i)
+        if (near (fxDotRect[i]) && ! powerBarRect[i].contains (p))
+            return true;
+    for (const auto& m : fxModules)
+        if (m.hasSync && (readoutTakes (m.syncNumerator, p) || readoutTakes (m.syncDenominator, p)))
+            return true;
+    if (sectionCollapsed[Play])
+        return false;
+    for (const auto& cell : playSlotRect)
+        if (cell.contains (p))
+            return true;
+    return readoutTakes (playSyncNumerator, p) || readoutTakes (playSyncDenominator, p);
+}
+
+bool VeskEditorContent::playSlotMarkerX (int target, float value, std::optional<float>& x) const
+{
+    if (target != 498)
+        return false;
+    x.reset();
+    const auto& slots = processor.getPlaySlotBank().slots;
+    std::vector<int> used;
+    for (int s = 0; s < (int) slots.size(); ++s)
+        if (slots[(size_t) s].used)
+            used.push_back (s);
+    if (used.empty())
+        return true;
+    const int n = (int) used.size();
+    const int k = juce::jlimit (0, n - 1, (int) std::floor ((float) n * juce::jlimit (0.0f, 1.0f, value)));
+    if (const auto cell = playSlotRect[(size_t) used[(size_t) k]]; hasSize (cell))
+        x = (float) (cell.getX() + cell.getWidth() / 2);
+    return true;
 }

@@ -688,6 +688,12 @@ public:
         registers them again and repaints the overlay. */
     void replacePlayKnobModTargets();
     void registerPlayBoxModTargets();
+    /** Whether a popup click at `p` (overlay coordinates) belongs to the panel
+        control below the main overlay, which keeps its own context menu. */
+    bool popupClickPassesThrough (juce::Point<int> p) const;
+    /** Places the live dot of the PLAY slot bar on the used slot cell a
+        modulated slot choice selects; false for every other target. */
+    bool playSlotMarkerX (int target, float value, std::optional<float>& x) const;
     void registerPostModTargets();
     void resetToDefaults();
     bool rezPageHasRouting (int page) const;

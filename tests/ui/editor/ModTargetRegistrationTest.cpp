@@ -3,12 +3,14 @@
 #include "EditorOnDesktop.h"
 #include "processor/params/ModTargets.h"
 #include "support/ui/UiFixture.h"
+#include "support/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
+using vesktest::ui::DialogScript;
 using vesktest::ui::EditorOnDesktop;
 using vesktest::ui::PanelRig;
 
@@ -396,9 +398,15 @@ TEST (ModTargetRegistration, ARetargetedBarRepaintsOnlyAroundWhereItWasAndIs)
     const juce::Rectangle<int> before (253, 191, 56, 8), after (266, 191, 56, 8), edge (20, 10, 40, 8);
     overlay.addTarget (512, before, true, false, {}, {});
     overlay.addTarget (499, edge, true, false, edge.expanded (3), {});
-    vesktest::ui::drainMessages();
-    peer.performAnyPendingRepaintsNow();
 
+    // The window paints once the previous paint has reached the screen.
+    const auto paintNow = [&peer] {
+        vesktest::ui::drainMessages();
+        peer.performAnyPendingRepaintsNow();
+        vesktest::ui::drainMessages();
+    };
+    for (int i = 0; i < 3; ++i) // the window's first paints
+        paintNow();
     const auto retarget = [&] (juce::Rectangle<int> bounds) {
         probe.paints = 0;
         probe.painted = {};
@@ -407,7 +415,7 @@ TEST (ModTargetRegistration, ARetargetedBarRepaintsOnlyAroundWhereItWasAndIs)
             overlay.removeTargets ([] (int t) { return t == 512; });
             overlay.addTarget (512, bounds, true, false, {}, {});
         }
-        peer.performAnyPendingRepaintsNow();
+        paintNow();
     };
 
     retarget (before);
@@ -511,4 +519,80 @@ TEST (ModTargetRegistration, FxPowerBarsSitAboveTheModuleNamesAndFollowAReorder)
     checkBars();
     EXPECT_LT (powerBars()[(size_t) delay].bounds.getX(), delayBar.getX());
     EXPECT_EQ (indicesWhere (panel.mainOverlay, [] (int t) { return ! isFxTarget (t); }), othersBefore);
+}
+
+TEST (ModTargetRegistration, ControlsWithTheirOwnMenusKeepTheirPopupClicksUnderTheOverlay)
+{
+    EditorOnDesktop rig;
+    for (int section : { Play, Effects })
+        rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
+    auto& panel = rig.open();
+    auto& overlay = panel.mainOverlay;
+    ASSERT_TRUE (overlay.passThroughAt != nullptr);
+
+    // With an ASSIGN TO menu on offer the PLAY strip is an assign zone, yet a
+    // right click on a slot cell still opens that slot's own menu.
+    std::vector<int> assignAsked;
+    overlay.onAssignToMenu = [&assignAsked] (int target) { assignAsked.push_back (target); };
+    DialogScript script;
+    rig.driver->rightClick (rig.centre (panel.playSlotRect[3]));
+    ASSERT_TRUE (script.menuOpen());
+    EXPECT_EQ (script.menus.back().front().text, "CAPTURE CURRENT");
+    EXPECT_TRUE (assignAsked.empty());
+    ASSERT_TRUE (script.chooseId (1));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+
+    const auto passes = [&overlay] (juce::Point<int> p) { return overlay.passThroughAt (p.toFloat()); };
+    const auto mute = panel.sectionDotRect[Play];
+    EXPECT_TRUE (passes (mute.getCentre()));
+    EXPECT_TRUE (passes (mute.getTopLeft() - juce::Point<int> (3, 3)));
+    EXPECT_FALSE (passes (mute.getTopLeft() - juce::Point<int> (4, 4)));
+    EXPECT_TRUE (passes (panel.playSlotRect[11].getCentre()));
+    ASSERT_FALSE (panel.fxDotRect[0].isEmpty());
+    EXPECT_TRUE (passes (panel.fxDotRect[0].getCentre()));
+    if (auto* cutoff = sliderFor (panel, "cutoff"))
+        EXPECT_FALSE (passes (cutoff->getBounds().getCentre()));
+
+    // Collapsed, the slot cells are gone and so is their pass-through.
+    const auto cell = panel.playSlotRect[3].getCentre();
+    panel.setSectionCollapsed (Play, true);
+    EXPECT_FALSE (passes (cell));
+}
+
+TEST (ModTargetRegistration, ThePlaySlotBarsLiveDotSitsOnTheUsedSlotAModulatedChoicePicks)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("playCollapsed", false, nullptr);
+    auto& panel = rig.open();
+    auto& overlay = panel.mainOverlay;
+    ASSERT_TRUE (overlay.barMarkerX != nullptr);
+    const auto markerAt = [&overlay] (int target, float value) {
+        std::optional<float> x = -1.0f;
+        const bool handled = overlay.barMarkerX (target, value, x);
+        return std::make_pair (handled, x);
+    };
+
+    // No slot in use: the dot is hidden.
+    EXPECT_EQ (markerAt (498, 0.5f), std::make_pair (true, std::optional<float> {}));
+    EXPECT_FALSE (markerAt (499, 0.5f).first);
+
+    // Slots 2 and 7 captured through their menus, as a user does.
+    DialogScript script;
+    for (int s : { 2, 7 })
+    {
+        rig.driver->rightClick (rig.centre (panel.playSlotRect[(size_t) s]));
+        ASSERT_TRUE (script.chooseId (1));
+        ASSERT_TRUE (vesktest::ui::drainMessages());
+    }
+    const auto centreOf = [&panel] (int s) {
+        const auto r = panel.playSlotRect[(size_t) s];
+        return std::optional<float> ((float) (r.getX() + r.getWidth() / 2));
+    };
+    const struct
+    {
+        float value;
+        int slot;
+    } cases[] = { { -0.5f, 2 }, { 0.0f, 2 }, { 0.49f, 2 }, { 0.5f, 7 }, { 1.0f, 7 }, { 3.0f, 7 } };
+    for (const auto& c : cases)
+        EXPECT_EQ (markerAt (498, c.value), std::make_pair (true, centreOf (c.slot))) << c.value;
 }
