@@ -183,17 +183,29 @@ bool isFxTarget (int t)
 {
     return (t >= 358 && t <= 403) || (t >= 527 && t <= 548) || (t >= 561 && t <= 565) || (t >= 506 && t <= 511);
 }
-/** A see-through child that counts what its window paints of it. */
-struct PaintProbe : juce::Component
+/** Takes the place of a component's window: records the areas it asks to
+    repaint, whatever the window system would do with them. */
+struct RepaintRecorder : juce::CachedComponentImage
 {
-    PaintProbe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics& g) override
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
     {
-        ++paints;
-        painted = painted.getUnion (g.getClipBounds());
+        all = true;
+        return false;
     }
-    int paints = 0;
-    juce::Rectangle<int> painted;
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return false;
+    }
+    void releaseResources() override {}
+    void clear()
+    {
+        areas.clear();
+        all = false;
+    }
+    std::vector<juce::Rectangle<int>> areas;
+    bool all = false;
 };
 } // namespace
 
@@ -359,30 +371,16 @@ TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothing)
         rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
     auto& panel = rig.open();
     panel.addFilter2Ui();
-    // The overlay paints in the editor's window once the panel shows it, else in one of its own.
-    std::optional<vesktest::ui::DesktopWindow> ownWindow;
-    if (panel.mainOverlay.getPeer() == nullptr)
-        ownWindow.emplace (panel.mainOverlay, juce::Point<int> (0, 0));
-    ASSERT_NE (panel.mainOverlay.getPeer(), nullptr);
-    auto& peer = *panel.mainOverlay.getPeer();
-    PaintProbe probe;
-    panel.mainOverlay.addAndMakeVisible (probe);
-    probe.setBounds (panel.mainOverlay.getLocalBounds());
-    const auto flush = [&] {
-        vesktest::ui::drainMessages();
-        peer.performAnyPendingRepaintsNow();
-        probe.paints = 0;
-        probe.painted = {};
-    };
-    flush();
-
+    auto* recorder = new RepaintRecorder;
+    panel.mainOverlay.setCachedComponentImage (recorder);
     for (const auto& pass : { std::function<void()> ([&] { panel.registerFilterModTargets(); }),
                               std::function<void()> ([&] { panel.registerFxModTargets(); }),
                               std::function<void()> ([&] { panel.registerPostModTargets(); }) })
     {
+        recorder->clear();
         pass();
-        peer.performAnyPendingRepaintsNow();
-        EXPECT_EQ (probe.paints, 0) << probe.painted.toString();
+        EXPECT_TRUE (recorder->areas.empty());
+        EXPECT_FALSE (recorder->all);
     }
 }
 
@@ -390,41 +388,28 @@ TEST (ModTargetRegistration, ARetargetedBarRepaintsOnlyAroundWhereItWasAndIs)
 {
     VeskModOverlay overlay;
     overlay.setSize (900, 600);
-    vesktest::ui::DesktopWindow window (overlay, juce::Point<int> (0, 0));
-    auto& peer = *overlay.getPeer();
-    PaintProbe probe;
-    overlay.addAndMakeVisible (probe);
-    probe.setBounds (overlay.getLocalBounds());
+    overlay.setVisible (true);
+    auto* recorder = new RepaintRecorder;
+    overlay.setCachedComponentImage (recorder);
     const juce::Rectangle<int> before (253, 191, 56, 8), after (266, 191, 56, 8), edge (20, 10, 40, 8);
     overlay.addTarget (512, before, true, false, {}, {});
     overlay.addTarget (499, edge, true, false, edge.expanded (3), {});
 
-    // The window paints once the previous paint has reached the screen.
-    const auto paintNow = [&peer] {
-        vesktest::ui::drainMessages();
-        peer.performAnyPendingRepaintsNow();
-        vesktest::ui::drainMessages();
-    };
-    for (int i = 0; i < 3; ++i) // the window's first paints
-        paintNow();
     const auto retarget = [&] (juce::Rectangle<int> bounds) {
-        probe.paints = 0;
-        probe.painted = {};
-        {
-            VeskModOverlay::RetargetScope scope (overlay);
-            overlay.removeTargets ([] (int t) { return t == 512; });
-            overlay.addTarget (512, bounds, true, false, {}, {});
-        }
-        paintNow();
+        recorder->clear();
+        VeskModOverlay::RetargetScope scope (overlay);
+        overlay.removeTargets ([] (int t) { return t == 512; });
+        overlay.addTarget (512, bounds, true, false, {}, {});
     };
 
     retarget (before);
-    EXPECT_EQ (probe.paints, 0) << probe.painted.toString();
+    EXPECT_TRUE (recorder->areas.empty());
+    EXPECT_FALSE (recorder->all);
 
     retarget (after);
-    ASSERT_GT (probe.paints, 0);
-    const auto expected = before.getUnion (after).expanded (56).getIntersection (overlay.getLocalBounds());
-    EXPECT_EQ (overlay.getLocalArea (&probe, probe.painted), expected);
+    const auto clip = [&overlay] (juce::Rectangle<int> r) { return r.expanded (56).getIntersection (overlay.getLocalBounds()); };
+    EXPECT_EQ (recorder->areas, (std::vector<juce::Rectangle<int>> { clip (before), clip (after) }));
+    EXPECT_FALSE (recorder->all);
     EXPECT_EQ ((std::vector<int> { overlay.targets[0].target, overlay.targets[1].target }), (std::vector<int> { 499, 512 }));
 }
 
