@@ -1295,6 +1295,7 @@ private:
     // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
     void runRoutingStage (int numSamples) noexcept;
     void updateRemapTimeGains (int sampleOffset) noexcept;
+    void findRoutedTargets() noexcept;
     void sumFastTargets() noexcept;
     void sumPerVoiceAmounts() noexcept;
     void runInheritedOutputStage (float blockSeconds) noexcept;
