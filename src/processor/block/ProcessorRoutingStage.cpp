@@ -2,7 +2,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // The routing stage of the block: after the slots have their values, every
 // routing turns into the weights the voices apply per sample and per voice,
@@ -111,10 +113,19 @@ void VeskAudioProcessor::findRoutedTargets() noexcept
         {
             const bool everyTarget = ! std::isfinite (modEngine.state[(size_t) s].weight.get());
             const auto* depth = modEngine.depth.data() + (size_t) s * (size_t) numTargetsHere;
-            for (int t = 0; t < numTargetsHere; ++t)
+            // Most depths are zero: a run of eight is passed over when none
+            // has a bit set but the sign's.
+            for (int from = 0; from < numTargetsHere; from += 8)
             {
-                list[(size_t) count] = (short) t;
-                count += (everyTarget || depth[t].get() != 0.0f) ? 1 : 0;
+                const int to = juce::jmin (from + 8, numTargetsHere);
+                std::uint32_t set = 0;
+                for (int t = from; t < to; ++t)
+                    set |= std::bit_cast<std::uint32_t> (depth[t].get());
+                if ((set & 0x7fffffffu) == 0 && ! everyTarget)
+                    continue;
+                for (int t = from; t < to; ++t)
+                    if (everyTarget || depth[t].get() != 0.0f)
+                        list[(size_t) count++] = (short) t;
             }
         }
         r.routedCount[(size_t) s] = count;
