@@ -110,7 +110,7 @@ float SaturateModule::coreSample (int c, float x, const Sample& s) noexcept
         x = shelf (x, preShelf[ch], preG, preG1, preIsBoost, preBoost, preCut);
 
     if (t.memory)
-        x = finiteOrZero (x + 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f)) * (memFast[ch] - memSlow[ch]));
+        x = finiteOrZero (x + s.memGain * (memFast[ch] - memSlow[ch]));
 
     if (s.S >= 0.001f)
     {
@@ -180,6 +180,7 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
             s.S = juce::jlimit (0.0f, 1.0f, drive) * t.driveScale;
             s.Sn = (1.0f - 0.45f * t.asym) * s.S;
             s.b = bias < -1.0f ? -0.45f : std::min (bias, 1.0f) * 0.45f;
+            s.memGain = 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f));
             if (s.S < 0.001f)
             {
                 s.nP = s.nN = 1.0f;
