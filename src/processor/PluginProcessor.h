@@ -1307,6 +1307,7 @@ private:
     // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
     void runRoutingStage (int numSamples) noexcept;
     void updateRemapTimeGains (int sampleOffset) noexcept;
+    void findRoutedTargets() noexcept;
     void sumFastTargets() noexcept;
     void sumPerVoiceAmounts() noexcept;
     void runInheritedOutputStage (float blockSeconds) noexcept;
@@ -1325,7 +1326,8 @@ private:
     void sumSyncMult (int slot, const veskblock::SlotRow& sources) noexcept;
     float modulatedSlotKey (int slot, int key, veskparams::ValuePtr value, float fallback) const noexcept;
     // The modulation pass (processor/block/ProcessorModulationPass.cpp).
-    std::int64_t scanLiveVoices (int numSamples) noexcept;
+    /** Returns the newest live voice's start stamp (-1 with none) and sets `newest` to that voice. */
+    std::int64_t scanLiveVoices (int numSamples, const Voice*& newest) noexcept;
     void updateSlotGates() noexcept;
     /** The pattern player's current lane (TIMBRE A, TIMBRE B, VELOCITY, ACCENT, HARMONIC) for PLAY slots. */
     float playLaneValue (int output) const noexcept;

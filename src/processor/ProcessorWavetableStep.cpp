@@ -78,13 +78,13 @@ int VeskAudioProcessor::effectiveEngineMode() const noexcept
 {
     if (engModeModulated.load (std::memory_order_relaxed))
         return engModeEffective.load (std::memory_order_relaxed);
-    auto* mode = parameterState.getRawParameterValue ("engmode");
+    const auto* mode = paramCache.paramPtrs.engmode;
     return mode != nullptr ? (int) mode->load (std::memory_order_relaxed) : 1;
 }
 
 void VeskAudioProcessor::runEngineModeStep() noexcept
 {
-    auto* modeParam = parameterState.getRawParameterValue ("engmode");
+    const auto* modeParam = paramCache.paramPtrs.engmode;
     const int unclamped = modeParam != nullptr ? (int) modeParam->load (std::memory_order_relaxed) : 1;
     const int base = juce::jlimit (0, 2, unclamped);
 

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace veskfx
 {
 const std::array<SaturateModule::TypeChar, 4> SaturateModule::kTypes { {
@@ -107,7 +110,7 @@ float SaturateModule::coreSample (int c, float x, const Sample& s) noexcept
         x = shelf (x, preShelf[ch], preG, preG1, preIsBoost, preBoost, preCut);
 
     if (t.memory)
-        x = finiteOrZero (x + 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f)) * (memFast[ch] - memSlow[ch]));
+        x = finiteOrZero (x + s.memGain * (memFast[ch] - memSlow[ch]));
 
     if (s.S >= 0.001f)
     {
@@ -154,30 +157,49 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
 
     float* io[2] = { left, right };
     const int channels = right != nullptr ? 2 : 1;
+
+    // The settings mostly hold still through a block: the curve's scales and
+    // the feedback gain are worked out again only when their values move
+    // (compared bit for bit, so the results are the very same).
+    Sample s;
+    s.t = &t;
+    s.c = &C;
+    const auto bits = [] (float v) noexcept { return std::bit_cast<std::uint32_t> (v); };
+    bool curveKnown = false, feedbackKnown = false;
+    std::uint32_t curveDrive = 0, curveBias = 0, feedbackBits = 0;
     for (int i = 0; i < numSamples; ++i)
     {
         const float drive = driveSm.getNextValue(), bias = biasSm.getNextValue(), tone = toneSm.getNextValue();
         const float mix = mixSm.getNextValue(), feedback = feedbackSm.getNextValue(), outGain = outGainSm.getNextValue();
 
-        Sample s;
-        s.t = &t;
-        s.c = &C;
-        s.S = juce::jlimit (0.0f, 1.0f, drive) * t.driveScale;
-        s.Sn = (1.0f - 0.45f * t.asym) * s.S;
-        s.b = bias < -1.0f ? -0.45f : std::min (bias, 1.0f) * 0.45f;
-        if (s.S < 0.001f)
+        if (! curveKnown || bits (drive) != curveDrive || bits (bias) != curveBias)
         {
-            s.nP = s.nN = 1.0f;
-            s.offset = 0.0f;
+            curveKnown = true;
+            curveDrive = bits (drive);
+            curveBias = bits (bias);
+            s.S = juce::jlimit (0.0f, 1.0f, drive) * t.driveScale;
+            s.Sn = (1.0f - 0.45f * t.asym) * s.S;
+            s.b = bias < -1.0f ? -0.45f : std::min (bias, 1.0f) * 0.45f;
+            s.memGain = 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f));
+            if (s.S < 0.001f)
+            {
+                s.nP = s.nN = 1.0f;
+                s.offset = 0.0f;
+            }
+            else
+            {
+                s.nP = std::tanh (s.S);
+                s.nN = std::tanh (s.Sn);
+                s.offset = s.b >= 0.0f ? std::tanh (s.S * s.b) / s.nP : std::tanh (s.Sn * s.b) / s.nN;
+            }
         }
-        else
+        if (! feedbackKnown || bits (feedback) != feedbackBits)
         {
-            s.nP = std::tanh (s.S);
-            s.nN = std::tanh (s.Sn);
-            s.offset = s.b >= 0.0f ? std::tanh (s.S * s.b) / s.nP : std::tanh (s.Sn * s.b) / s.nN;
+            feedbackKnown = true;
+            feedbackBits = bits (feedback);
+            s.feedbackOn = feedback > 1.0e-6f;
+            s.fbGain = s.feedbackOn ? juce::jlimit (0.0f, 0.99f, 0.97f * std::pow (feedback / 0.9f, 0.55f)) : 0.0f;
         }
-        s.feedbackOn = feedback > 1.0e-6f;
-        s.fbGain = s.feedbackOn ? juce::jlimit (0.0f, 0.99f, 0.97f * std::pow (feedback / 0.9f, 0.55f)) : 0.0f;
         s.lowW = 1.6f * (1.0f - tone);
         s.highW = 1.6f * tone;
         s.outGain = outGain;

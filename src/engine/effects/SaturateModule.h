@@ -56,7 +56,7 @@ private:
     {
         const TypeChar* t;
         const Coefs* c;
-        float S, Sn, nP, nN, b, offset, lowW, highW, outGain, fbGain;
+        float S, Sn, nP, nN, b, offset, memGain, lowW, highW, outGain, fbGain;
         bool feedbackOn;
         int tap;
     };

@@ -291,9 +291,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const bool perVoiceWork = r.voiceModPresent || flags[veskblock::groupPosition] || flags[veskblock::groupFilter]
                               || flags[veskblock::groupPan] || flags[veskblock::groupFilter2]
                               || flags[veskblock::groupFilter2Env] || flags[veskblock::groupFm];
-    if (! modEngine.ecoControlRate || ! perVoiceWork)
-        for (int k = 0; k < count; ++k)
-            voiceAt (k).ecoRampsReady = false;
+    const bool ecoRampsLapse = ! modEngine.ecoControlRate || ! perVoiceWork;
     const bool ownPitch = perVoiceWork && flags[veskblock::groupPitch];
     const bool ownPosition = perVoiceWork && flags[veskblock::groupPosition];
     constexpr int pitchRow = veskblock::perVoiceRow (veskblock::targets::pitch);
@@ -336,9 +334,16 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const bool ownPan = perVoiceWork && flags[veskblock::groupPan];
     const std::array<int, 2> panRows { veskblock::perVoiceRow (473), veskblock::perVoiceRow (474) };
 
+    // One pass over the pool: each voice is far from the next in memory.
+    // Voices start only at events, which end a stretch: the ones sounding
+    // now are the only ones that can sound in it (some may end on the way).
+    auto& pool = *voicePool;
+    int soundingCount = 0;
     for (int k = 0; k < count; ++k)
     {
-        auto& v = voiceAt (k);
+        auto& v = pool[k];
+        if (ecoRampsLapse)
+            v.ecoRampsReady = false;
         if (! sv.meshOn && v.isActive())
             v.sound.mesh.resetPending = 1;
         auto* poly = v.sound.poly.get();
@@ -346,6 +351,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             poly->beginSegment (end - start);
         if (! anyPoly)
             v.polyTail = 0;
+        if (v.isActive())
+            pool.soundingVoices[(size_t) soundingCount++] = &v;
     }
 
     // The slots each fast row takes weights from in this stretch: a slot
@@ -398,13 +405,6 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         const VeskTableSet* previous = nullptr;
     } sharedFor;
     float lastPosition = base.position;
-    auto& pool = *voicePool;
-    // Voices start only at events, which end a stretch: the ones sounding
-    // now are the only ones that can sound in it (some may end on the way).
-    int soundingCount = 0;
-    for (int k = 0; k < count; ++k)
-        if (auto& v = pool[k]; v.isActive())
-            pool.soundingVoices[(size_t) soundingCount++] = &v;
     // What holds through the stretch for each of them, worked out once.
     for (int k = 0; k < soundingCount; ++k)
     {

@@ -29,6 +29,7 @@ void ControllerTable::prepare (double sampleRate) noexcept
 {
     const int ramp = sampleRate > 0.0 ? (int) std::floor (sampleRate * 0.02) : 0;
     forEachSmoother ([ramp] (LinearSmoother& s) { s.reset (ramp); });
+    ramping = false;
     bendRange.fill (48.0f);
     bendRange[0] = 2.0f;
     rpnCoarse.fill (127);
@@ -39,7 +40,15 @@ void ControllerTable::prepare (double sampleRate) noexcept
 
 void ControllerTable::advance (int numSamples) noexcept
 {
-    forEachSmoother ([numSamples] (LinearSmoother& s) { s.skip (numSamples); });
+    if (! ramping)
+        return;
+    bool stillRamping = false;
+    forEachSmoother ([numSamples, &stillRamping] (LinearSmoother& s)
+    {
+        s.skip (numSamples);
+        stillRamping = stillRamping || s.countdown > 0;
+    });
+    ramping = stillRamping;
 }
 
 void ControllerTable::resetNotePressure (int note) noexcept
@@ -59,6 +68,7 @@ double ControllerTable::memberBendRatio (int channel, bool mpeInput) const noexc
 void ControllerTable::apply (juce::uint8 status, juce::uint8 data1, juce::uint8 data2, int channel, bool mpeInput,
                              juce::uint32 nowMs) noexcept
 {
+    ramping = true;
     channel = juce::jlimit (1, numChannels, channel);
     const bool member = mpeInput && channel >= 2;
     const auto ch = (size_t) (channel - 1);

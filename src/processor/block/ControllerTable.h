@@ -52,5 +52,9 @@ private:
     void forEachSmoother (Fn&& fn) noexcept;
 
     void applyController (int number, int value, int channel, bool member) noexcept;
+
+    /** Whether some smoother may still be ramping: only a message starts a
+        ramp, so while none runs the block has nothing to advance. */
+    bool ramping = false;
 };
 } // namespace veskblock

@@ -11,58 +11,49 @@
 
 namespace
 {
-using Settings = veskfx::FxRackParams;
+/** Every modulatable effect knob: the record and field it fills, its id
+    (also its modulation target) and its range after modulation. Expanded
+    into code, so each knob's field is reached directly. */
+#define VESK_EFFECT_KNOBS(X)                                                                             \
+    X (saturate, drive, "fxSat_drive", 0, 1) X (saturate, bias, "fxSat_bias", -1, 1)                     \
+    X (saturate, tone, "fxSat_tone", 0, 1) X (saturate, feedback, "fxSat_feedback", 0, 0.9f)             \
+    X (saturate, output, "fxSat_output", -24, 24) X (saturate, mix, "fxSat_mix", 0, 1)                   \
+    X (grind, grind, "fxGrind_grind", 0, 1) X (grind, symmetry, "fxGrind_symmetry", -1, 1)               \
+    X (grind, ratio, "fxGrind_ratio", 0.25f, 8) X (grind, index, "fxGrind_index", 0, 1)                  \
+    X (grind, feedback, "fxGrind_feedback", 0, 1) X (grind, tone, "fxGrind_tone", 0, 1)                  \
+    X (grind, output, "fxGrind_output", -24, 24) X (grind, mix, "fxGrind_mix", 0, 1)                     \
+    X (grind, folds, "fxGrind_folds", 0, 1) X (grind, bits, "fxGrind_bits", 1, 24)                       \
+    X (grind, downsample, "fxGrind_downsample", 1, 40) X (smear, smear, "fxSmear_smear", 0, 1)           \
+    X (smear, density, "fxSmear_density", 2, 150) X (smear, feedback, "fxSmear_feedback", 0, 1)          \
+    X (smear, tone, "fxSmear_tone", 0, 1) X (smear, output, "fxSmear_output", -24, 24)                   \
+    X (smear, mix, "fxSmear_mix", 0, 1) X (delay, time, "fxDelay_time", 0.001f, 5)                       \
+    X (delay, spread, "fxDelay_spread", -1, 1) X (delay, taper, "fxDelay_taper", -1, 1)                  \
+    X (delay, feedback, "fxDelay_feedback", 0, 1) X (delay, tone, "fxDelay_tone", 0, 1)                  \
+    X (delay, width, "fxDelay_width", 0, 1) X (delay, mix, "fxDelay_mix", 0, 1)                          \
+    X (delay, character, "fxDelay_character", 0, 1) X (reverb, size, "fxReverb_size", 0, 1)              \
+    X (reverb, predelay, "fxReverb_predelay", 0, 200) X (reverb, damp, "fxReverb_damp", 0, 1)            \
+    X (reverb, lowcut, "fxReverb_lowcut", 20, 2000) X (reverb, highcut, "fxReverb_highcut", 1000, 20000) \
+    X (reverb, width, "fxReverb_width", 0, 1) X (reverb, mix, "fxReverb_mix", 0, 1)                      \
+    X (reverb, shimmer, "fxReverb_shimmer", 0, 1) X (chorus, rate, "fxChorus_rate", 0.02f, 20)           \
+    X (chorus, depth, "fxChorus_depth", 0, 1) X (chorus, center, "fxChorus_center", 0, 1)                \
+    X (chorus, feedback, "fxChorus_feedback", 0, 1) X (chorus, spread, "fxChorus_spread", 0, 1)          \
+    X (chorus, mix, "fxChorus_mix", 0, 1) X (grind, srate, "fxGrind_srate", 200, 20000)                  \
+    X (rez, mix, "fxRez_mix", 0, 1) X (rez, root, "fxRez_root", 12, 108)                                 \
+    X (rez, decay, "fxRez_decay", 0.05f, 20.5f) X (rez, stretch, "fxRez_stretch", -1, 1)                 \
+    X (rez, shift, "fxRez_shift", -24, 24) X (rez, width, "fxRez_width", 0, 1)                           \
+    X (rez, tilt, "fxRez_tilt", -12, 12) X (rez, oddeven, "fxRez_oddeven", -1, 1)                        \
+    X (rez, bloom, "fxRez_bloom", -1, 1) X (rez, drift, "fxRez_drift", 0, 1)                             \
+    X (rez, driftrate, "fxRez_driftrate", 0.05f, 5) X (rez, spread, "fxRez_spread", 0, 1)                \
+    X (rez, strum, "fxRez_strum", 0, 0.5f) X (rez, detune, "fxRez_detune", 0, 50)                        \
+    X (rez, gate, "fxRez_gate", -80, 0) X (rez, gaterel, "fxRez_gaterel", 0.005f, 2)                     \
+    X (rez, duck, "fxRez_duck", 0, 1) X (rez, duckrel, "fxRez_duckrel", 0.02f, 4)                        \
+    X (rez, input, "fxRez_input", -24, 24) X (rez, output, "fxRez_output", -24, 24)                      \
+    X (rez, scsens, "fxRez_scsens", 0, 1) X (rez, scglide, "fxRez_scglide", 0, 0.5f)                     \
+    X (rez, sccut, "fxRez_sccut", 0, 1)
 
-/** One modulatable effect knob: its id (also its modulation target), its
-    range after modulation and the field it fills. */
-struct EffectKnob
-{
-    const char* id;
-    float lo, hi;
-    float& (*field) (Settings&);
-};
-
-#define VESK_KNOB(rec, fld, id, lo, hi) EffectKnob { id, lo, hi, [] (Settings& s) -> float& { return s.rec.fld; } }
-
-const EffectKnob effectKnobs[] = {
-    VESK_KNOB (saturate, drive, "fxSat_drive", 0, 1), VESK_KNOB (saturate, bias, "fxSat_bias", -1, 1),
-    VESK_KNOB (saturate, tone, "fxSat_tone", 0, 1), VESK_KNOB (saturate, feedback, "fxSat_feedback", 0, 0.9f),
-    VESK_KNOB (saturate, output, "fxSat_output", -24, 24), VESK_KNOB (saturate, mix, "fxSat_mix", 0, 1),
-    VESK_KNOB (grind, grind, "fxGrind_grind", 0, 1), VESK_KNOB (grind, symmetry, "fxGrind_symmetry", -1, 1),
-    VESK_KNOB (grind, ratio, "fxGrind_ratio", 0.25f, 8), VESK_KNOB (grind, index, "fxGrind_index", 0, 1),
-    VESK_KNOB (grind, feedback, "fxGrind_feedback", 0, 1), VESK_KNOB (grind, tone, "fxGrind_tone", 0, 1),
-    VESK_KNOB (grind, output, "fxGrind_output", -24, 24), VESK_KNOB (grind, mix, "fxGrind_mix", 0, 1),
-    VESK_KNOB (grind, folds, "fxGrind_folds", 0, 1), VESK_KNOB (grind, bits, "fxGrind_bits", 1, 24),
-    VESK_KNOB (grind, downsample, "fxGrind_downsample", 1, 40),
-    VESK_KNOB (smear, smear, "fxSmear_smear", 0, 1), VESK_KNOB (smear, density, "fxSmear_density", 2, 150),
-    VESK_KNOB (smear, feedback, "fxSmear_feedback", 0, 1), VESK_KNOB (smear, tone, "fxSmear_tone", 0, 1),
-    VESK_KNOB (smear, output, "fxSmear_output", -24, 24), VESK_KNOB (smear, mix, "fxSmear_mix", 0, 1),
-    VESK_KNOB (delay, time, "fxDelay_time", 0.001f, 5), VESK_KNOB (delay, spread, "fxDelay_spread", -1, 1),
-    VESK_KNOB (delay, taper, "fxDelay_taper", -1, 1), VESK_KNOB (delay, feedback, "fxDelay_feedback", 0, 1),
-    VESK_KNOB (delay, tone, "fxDelay_tone", 0, 1), VESK_KNOB (delay, width, "fxDelay_width", 0, 1),
-    VESK_KNOB (delay, mix, "fxDelay_mix", 0, 1), VESK_KNOB (delay, character, "fxDelay_character", 0, 1),
-    VESK_KNOB (reverb, size, "fxReverb_size", 0, 1), VESK_KNOB (reverb, predelay, "fxReverb_predelay", 0, 200),
-    VESK_KNOB (reverb, damp, "fxReverb_damp", 0, 1), VESK_KNOB (reverb, lowcut, "fxReverb_lowcut", 20, 2000),
-    VESK_KNOB (reverb, highcut, "fxReverb_highcut", 1000, 20000), VESK_KNOB (reverb, width, "fxReverb_width", 0, 1),
-    VESK_KNOB (reverb, mix, "fxReverb_mix", 0, 1), VESK_KNOB (reverb, shimmer, "fxReverb_shimmer", 0, 1),
-    VESK_KNOB (chorus, rate, "fxChorus_rate", 0.02f, 20), VESK_KNOB (chorus, depth, "fxChorus_depth", 0, 1),
-    VESK_KNOB (chorus, center, "fxChorus_center", 0, 1), VESK_KNOB (chorus, feedback, "fxChorus_feedback", 0, 1),
-    VESK_KNOB (chorus, spread, "fxChorus_spread", 0, 1), VESK_KNOB (chorus, mix, "fxChorus_mix", 0, 1),
-    VESK_KNOB (grind, srate, "fxGrind_srate", 200, 20000),
-    VESK_KNOB (rez, mix, "fxRez_mix", 0, 1), VESK_KNOB (rez, root, "fxRez_root", 12, 108),
-    VESK_KNOB (rez, decay, "fxRez_decay", 0.05f, 20.5f), VESK_KNOB (rez, stretch, "fxRez_stretch", -1, 1),
-    VESK_KNOB (rez, shift, "fxRez_shift", -24, 24), VESK_KNOB (rez, width, "fxRez_width", 0, 1),
-    VESK_KNOB (rez, tilt, "fxRez_tilt", -12, 12), VESK_KNOB (rez, oddeven, "fxRez_oddeven", -1, 1),
-    VESK_KNOB (rez, bloom, "fxRez_bloom", -1, 1), VESK_KNOB (rez, drift, "fxRez_drift", 0, 1),
-    VESK_KNOB (rez, driftrate, "fxRez_driftrate", 0.05f, 5), VESK_KNOB (rez, spread, "fxRez_spread", 0, 1),
-    VESK_KNOB (rez, strum, "fxRez_strum", 0, 0.5f), VESK_KNOB (rez, detune, "fxRez_detune", 0, 50),
-    VESK_KNOB (rez, gate, "fxRez_gate", -80, 0), VESK_KNOB (rez, gaterel, "fxRez_gaterel", 0.005f, 2),
-    VESK_KNOB (rez, duck, "fxRez_duck", 0, 1), VESK_KNOB (rez, duckrel, "fxRez_duckrel", 0.02f, 4),
-    VESK_KNOB (rez, input, "fxRez_input", -24, 24), VESK_KNOB (rez, output, "fxRez_output", -24, 24),
-    VESK_KNOB (rez, scsens, "fxRez_scsens", 0, 1), VESK_KNOB (rez, scglide, "fxRez_scglide", 0, 0.5f),
-    VESK_KNOB (rez, sccut, "fxRez_sccut", 0, 1),
-};
-#undef VESK_KNOB
+#define VESK_KNOB_ID(rec, fld, id, lo, hi) id,
+constexpr const char* effectKnobIds[] = { VESK_EFFECT_KNOBS (VESK_KNOB_ID) };
+#undef VESK_KNOB_ID
 
 constexpr const char* onTargetIds[] = { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on",
                                         "fxReverb_on", "fxSmear_on", "fxRez_on" };
@@ -71,12 +62,13 @@ constexpr const char* syncMultTargetIds[] = { "fxChorus_syncmult", "fxDelay_sync
 
 void VeskAudioProcessor::resolveEffectTargets()
 {
+    static_assert (std::size (effectKnobIds) == EffectBlockState::numKnobs);
     fxBlock.source.attach (parameterState);
-    for (size_t k = 0; k < std::size (effectKnobs); ++k)
+    for (size_t k = 0; k < std::size (effectKnobIds); ++k)
     {
-        fxBlock.knobTargets[k] = vesktargets::modTargetIndex (effectKnobs[k].id);
-        fxBlock.knobValues[k] = parameterState.getRawParameterValue (effectKnobs[k].id);
-        fxBlock.knobParams[k] = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (effectKnobs[k].id));
+        fxBlock.knobTargets[k] = vesktargets::modTargetIndex (effectKnobIds[k]);
+        fxBlock.knobValues[k] = parameterState.getRawParameterValue (effectKnobIds[k]);
+        fxBlock.knobParams[k] = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (effectKnobIds[k]));
     }
     for (size_t m = 0; m < std::size (onTargetIds); ++m)
         fxBlock.onTargets[m] = vesktargets::modTargetIndex (onTargetIds[m]);
@@ -111,15 +103,17 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
 
 void VeskAudioProcessor::modulateEffectKnobs() noexcept
 {
-    for (size_t k = 0; k < std::size (effectKnobs); ++k)
+    auto& s = fxBlock.settings;
+    const auto modulate = [this] (size_t k, float& field, float lo, float hi)
     {
-        const auto& knob = effectKnobs[k];
         const int t = fxBlock.knobTargets[k];
-        if (t < 0)
-            continue;
-        float& field = knob.field (fxBlock.settings);
-        field = juce::jlimit (knob.lo, knob.hi, modulatedSetting (t, field, fxBlock.knobValues[k], fxBlock.knobParams[k]));
-    }
+        if (t >= 0)
+            field = juce::jlimit (lo, hi, modulatedSetting (t, field, fxBlock.knobValues[k], fxBlock.knobParams[k]));
+    };
+    size_t k = 0;
+#define VESK_KNOB_MODULATE(rec, fld, id, lo, hi) modulate (k++, s.rec.fld, (float) (lo), (float) (hi));
+    VESK_EFFECT_KNOBS (VESK_KNOB_MODULATE)
+#undef VESK_KNOB_MODULATE
 }
 
 float VeskAudioProcessor::modulatedSetting (int t, float curved, const std::atomic<float>* raw,

@@ -75,8 +75,8 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     modTransportWasPlaying = blockHostPlaying;
 
     routing.total.fill (0.0f);
-    const std::int64_t newestStamp = scanLiveVoices (n);
-    const Voice* newest = newestLiveVoice();
+    const Voice* newest = nullptr;
+    const std::int64_t newestStamp = scanLiveVoices (n, newest);
 
     // The TIME curves' clocks: time since the first key after silence, and the newest voice's age.
     timeCounters.noteTriggerTime = keyState.firstKeyRestart ? 0.0 : timeCounters.noteTriggerTime + blockSeconds;
@@ -461,11 +461,12 @@ float VeskAudioProcessor::slotOutputStage (int k, float reading, float blockSeco
                                  run.processors[veskmod::SlotRunState::blockSet], blockSeconds);
 }
 
-std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples) noexcept
+std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& newest) noexcept
 {
     // The newest live voice drives the shared reading of per-voice slots; the
     // live voices set POLY and CHORD, the held ones their chord ranks.
     std::int64_t newestStamp = -1;
+    newest = nullptr;
     int live = 0, highest = -1000, lowest = 1000, held = 0;
     std::array<int, maxVoices> heldNotesNow {};
     for (int i = 0; i < voicePool->size(); ++i)
@@ -477,7 +478,10 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples) noexcept
         highest = juce::jmax (highest, v.note);
         lowest = juce::jmin (lowest, v.note);
         if ((std::int64_t) v.startStamp > newestStamp)
+        {
             newestStamp = v.startStamp;
+            newest = &v;
+        }
         if (v.keyHeld && held < maxVoices)
             heldNotesNow[(size_t) held++] = v.note;
     }

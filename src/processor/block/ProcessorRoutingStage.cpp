@@ -2,7 +2,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // The routing stage of the block: after the slots have their values, every
 // routing turns into the weights the voices apply per sample and per voice,
@@ -52,6 +54,7 @@ void VeskAudioProcessor::runRoutingStage (int numSamples) noexcept
     auto& r = routing;
     r.shapingModulated = false;
 
+    findRoutedTargets();
     sumFastTargets();
     sumPerVoiceAmounts();
 
@@ -95,6 +98,38 @@ void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
     clock.voiceSounding = newest != nullptr;
 
     remaps.updateTimeGains (clock, sampleOffset);
+}
+
+void VeskAudioProcessor::findRoutedTargets() noexcept
+{
+    // A zero depth gives a zero amount, which every sum below skips: only
+    // the routed targets need visiting, and a slot has few of them.
+    auto& r = routing;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        auto& list = r.routed[(size_t) s];
+        int count = 0;
+        if (modEngine.slots[(size_t) s].active)
+        {
+            const bool everyTarget = ! std::isfinite (modEngine.state[(size_t) s].weight.get());
+            const auto* depth = modEngine.depth.data() + (size_t) s * (size_t) numTargetsHere;
+            // Most depths are zero: a run of eight is passed over when none
+            // has a bit set but the sign's.
+            for (int from = 0; from < numTargetsHere; from += 8)
+            {
+                const int to = juce::jmin (from + 8, numTargetsHere);
+                std::uint32_t set = 0;
+                for (int t = from; t < to; ++t)
+                    set |= std::bit_cast<std::uint32_t> (depth[t].get());
+                if ((set & 0x7fffffffu) == 0 && ! everyTarget)
+                    continue;
+                for (int t = from; t < to; ++t)
+                    if (everyTarget || depth[t].get() != 0.0f)
+                        list[(size_t) count++] = (short) t;
+            }
+        }
+        r.routedCount[(size_t) s] = count;
+    }
 }
 
 void VeskAudioProcessor::sumFastTargets() noexcept
@@ -182,9 +217,9 @@ void VeskAudioProcessor::sumPerVoiceAmounts() noexcept
                 r.partialSums[row] += contribution;
         }
 
-        if (! r.voiceModPresent)
-            for (int t = 0; t < numTargetsHere && ! r.voiceModPresent; ++t)
-                r.voiceModPresent = std::abs (modEngine.routedDepth (s, t)) > 1.0e-6f;
+        const auto& routed = r.routed[(size_t) s];
+        for (int i = 0; i < r.routedCount[(size_t) s] && ! r.voiceModPresent; ++i)
+            r.voiceModPresent = std::abs (modEngine.routedDepth (s, routed[(size_t) i])) > 1.0e-6f;
         const auto source = c.source.get();
         r.voiceModPresent = r.voiceModPresent || source == SourceType::env || (source == SourceType::mseg && c.domain == 1);
     }
@@ -212,7 +247,20 @@ void VeskAudioProcessor::sumTargets() noexcept
     // Slot by slot, each through its row of depths, so one slot's settings
     // are read once and its depths in order; every target still adds its
     // slots' contributions in slot order, as a sum per target would.
-    std::array<float, numTargetsHere> sums {}, absSums {};
+    // Only the targets reached are visited; each one's sums start at zero
+    // when it is first reached.
+    std::array<float, numTargetsHere> sums, absSums;
+    std::array<short, numTargetsHere> reached;
+    std::array<bool, numTargetsHere> touched {};
+    int numReached = 0;
+    const auto reach = [&] (int t)
+    {
+        if (touched[(size_t) t])
+            return;
+        touched[(size_t) t] = true;
+        sums[(size_t) t] = absSums[(size_t) t] = 0.0f;
+        reached[(size_t) numReached++] = (short) t;
+    };
     for (int s = 0; s < numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
@@ -222,8 +270,12 @@ void VeskAudioProcessor::sumTargets() noexcept
         const float weight = modEngine.state[(size_t) s].weight;
         const bool bipolar = c.bipolar;
         const float value = r.slotValues[(size_t) s];
-        for (int t = tg::gain; t < numTargetsHere; ++t)
+        const auto& routed = r.routed[(size_t) s];
+        for (int i = 0; i < r.routedCount[(size_t) s]; ++i)
         {
+            const int t = routed[(size_t) i];
+            if (t < tg::gain)
+                continue;
             const auto& target = kSummedTargets[(size_t) t];
             if (! target.summed)
                 continue;
@@ -236,6 +288,7 @@ void VeskAudioProcessor::sumTargets() noexcept
             const float amount = d * weight * targetModSpan[(size_t) t] * (bipolar ? 1.0f : 2.0f);
             if (amount == 0.0f)
                 continue;
+            reach (t);
             float contribution = remapSlot (s, t, value, bipolar) * amount;
             if (target.onSwitch)
             {
@@ -251,8 +304,17 @@ void VeskAudioProcessor::sumTargets() noexcept
         }
     }
 
-    for (int t = tg::gain; t < numTargetsHere; ++t)
+    // A target no slot reached keeps a zero shared sum and, but for the
+    // per-voice partial sums and the fast rows, a zero total.
+    for (const auto& pv : kPerVoiceTargets)
+        if (pv.target >= tg::gain)
+            reach (pv.target);
+    reach (tg::gain);
+    reach (tg::pitch);
+
+    for (int i = 0; i < numReached; ++i)
     {
+        const int t = reached[(size_t) i];
         const auto& target = kSummedTargets[(size_t) t];
         if (! target.summed)
             continue;
@@ -272,8 +334,13 @@ void VeskAudioProcessor::sumTargets() noexcept
 void VeskAudioProcessor::addPadEdges() noexcept
 {
     auto& r = routing;
-    r.xyPrev = r.xy;
-    r.xy.fill (0.0f);
+    if (! (r.xyClear && r.xyPrevClear))
+    {
+        r.xyPrev = r.xy;
+        r.xy.fill (0.0f);
+    }
+    r.xyPrevClear = r.xyClear;
+    r.xyClear = true;
     const float gain = r.masterGain.get();
     bool anyPad = false;
     for (int s = 0; s < numSlots; ++s)
@@ -297,6 +364,7 @@ void VeskAudioProcessor::addPadEdges() noexcept
             if (! xyEdgePositive[(size_t) s][e].load (std::memory_order_relaxed))
                 v = -v;
             r.xy[(size_t) t] += v * 2.0f * targetModSpan[(size_t) t] * gain;
+            r.xyClear = false;
             if (tg::isShaping (t))
                 r.shapingModulated = true;
         }
@@ -338,6 +406,7 @@ void VeskAudioProcessor::closeRoutingStage() noexcept
         for (size_t i = 0; i < r.voiceAmountPrev.size(); ++i)
             r.voiceAmountPrev[i] = r.voiceAmount[i];
         r.xyPrev = r.xy;
+        r.xyPrevClear = r.xyClear;
     }
     r.publishedPrev = stateReplacedThisBlock ? r.slotValues : r.published;
     r.published = r.slotValues;
@@ -348,7 +417,7 @@ void VeskAudioProcessor::closeRoutingStage() noexcept
     r.rampFlags[1] = rowsDiffer (r.fastCoeff[(size_t) veskblock::firstPgRow].data(),
                                  r.fastCoeffPrev[(size_t) veskblock::firstPgRow].data(), 7 * slots);
     r.rampFlags[2] = rowsDiffer (r.voiceAmount[0].data(), r.voiceAmountPrev[0].data(), 4 * slots);
-    r.rampFlags[3] = rowsDiffer (r.xy.data(), r.xyPrev.data(), r.xy.size());
+    r.rampFlags[3] = ! (r.xyClear && r.xyPrevClear) && rowsDiffer (r.xy.data(), r.xyPrev.data(), r.xy.size());
 
     // A modulation that has just stopped still ramps down for one block.
     if (r.rampFlags[1] || r.rampFlags[3])

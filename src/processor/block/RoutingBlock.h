@@ -129,9 +129,18 @@ struct RoutingBlock
     float fmUpAmount = 0.0f, fmUpClean = 0.0f;
     std::array<float, 47> partialSums {};
 
+    /** Per active slot, the targets whose routing depth is not zero, in
+        ascending order, and how many: the block's sums visit only these. A
+        slot whose weight is not finite lists every target, as its zero depths
+        then still give a contribution. */
+    std::array<std::array<short, routingTargets>, routingSlots> routed {};
+    std::array<int, routingSlots> routedCount {};
+
     /** The shared modulation sum: the offset every block-level reader adds, without the per-voice slots. */
     std::array<float, routingTargets> shared {};
     std::array<float, routingTargets> xy {}, xyPrev {};
+    /** Whether xy and xyPrev hold nothing but zeros, so a block without pads need not copy or compare them. */
+    bool xyClear = true, xyPrevClear = true;
     /** The slot values of this block as the sums used them; published for the
         voices with the previous block's. */
     SlotRow slotValues {}, published {}, publishedPrev {};

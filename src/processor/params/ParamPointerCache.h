@@ -15,9 +15,10 @@ using ValuePtr = const std::atomic<float>*;
 #define VESK_PARAM_PTR_IDS(X)                                                                                    \
     X (aattack) X (adecay) X (aenvtimex) X (air) X (air_b) X (aircolor) X (aircolor_b) X (arelease) X (asustain) \
     X (body_f1) X (body_f2) X (body_f3) X (body_g1) X (body_g2) X (body_g3) X (body_mix) X (body_q) X (cutoff)  \
-    X (f2_cutoff) X (f2_fattack) X (f2_fdecay) X (f2_fenvtimex) X (f2_filtenv) X (f2_filtshift)                 \
-    X (f2_filtslope) X (f2_filtstages) X (f2_filttype) X (f2_frelease) X (f2_fsustain) X (f2_keytrack)          \
-    X (f2_keytrack_anchor) X (f2_resonance) X (fattack) X (fdecay) X (fenvtimex) X (filt2route) X (filtenv)     \
+    X (engmode) X (f2_cutoff) X (f2_fattack) X (f2_fdecay) X (f2_fenvtimex) X (f2_filtenv)                      \
+    X (f2_filtshift) X (f2_filtslope) X (f2_filtstages) X (f2_filttype) X (f2_frelease) X (f2_fsustain)         \
+    X (f2_keytrack) X (f2_keytrack_anchor) X (f2_resonance) X (fattack) X (fdecay) X (fenvtimex)                \
+    X (filt2route) X (filtenv)                                                                                  \
     X (filtshift) X (filtslope) X (filtstages) X (filttype) X (fm_amount) X (fm_clean) X (fm_fb_smooth)         \
     X (fm_feedback) X (fm_fine) X (fm_fixed) X (fm_mode) X (fm_phase) X (fm_ratio) X (fm_source) X (frelease)  \
     X (fsustain) X (fxGrind_type) X (fxSat_os) X (fxmix) X (gain) X (gainpos) X (glidemode) X (glidetime)       \

@@ -161,3 +161,34 @@ TEST (ShaperModules, NonFiniteInputNeverSticks)
         EXPECT_GT (peakOf (good, 1024), 0.05f) << variant;
     }
 }
+
+TEST (ShaperModules, SaturateGlidesItsSettingsSampleBySampleWhateverTheBlockSize)
+{
+    // DRIVE, BIAS and FEEDBACK jump between two settings; their 10 ms glides
+    // must shape every sample alike whether the signal comes in blocks of
+    // 256 or 5, at every oversampling.
+    const auto input = sine (4096, 330.0, rate, 0.6f);
+    const auto settingAt = [] (int os, int sample)
+    {
+        // The jumps fall on block starts of both sizes.
+        auto p = saturate (sample < 1280 ? 0.1f : (sample < 2560 ? 0.95f : 0.4f), os);
+        p.bias = sample < 1280 ? 0.0f : 0.6f;
+        p.feedback = sample < 2560 ? 0.0f : 0.5f;
+        return p;
+    };
+    for (int os = 0; os < 3; ++os)
+    {
+        const auto run = [&] (int block)
+        {
+            SaturateModule s;
+            s.prepare (rate);
+            auto out = input;
+            for (int i = 0; i < (int) out.size(); i += block)
+                s.process (out.data() + i, nullptr, juce::jmin (block, (int) out.size() - i), settingAt (os, i));
+            return out;
+        };
+        const auto large = run (256), small = run (5);
+        ASSERT_TRUE (allFinite (large));
+        EXPECT_EQ (maxDiff (large, small, 0, (int) large.size()), 0.0f) << "os " << os;
+    }
+}

@@ -11,10 +11,10 @@ using veskparams::ValuePtr;
 
 namespace
 {
-// The block is nothing but pointers: 136 single ones and 34 for each of 12 slots.
+// The block is nothing but pointers: 137 single ones and 34 for each of 12 slots.
 constexpr size_t numPointers = sizeof (ParamPointerCache) / sizeof (ValuePtr);
-static_assert (sizeof (ParamPointerCache) == 544 * sizeof (ValuePtr));
-static_assert (sizeof (veskparams::ParamPtrs) == 116 * sizeof (ValuePtr));
+static_assert (sizeof (ParamPointerCache) == 545 * sizeof (ValuePtr));
+static_assert (sizeof (veskparams::ParamPtrs) == 117 * sizeof (ValuePtr));
 static_assert (sizeof (veskparams::SlotParamPtrs) == 34 * sizeof (ValuePtr));
 
 std::array<ValuePtr, numPointers> pointersOf (const ParamPointerCache& cache)
