@@ -4,6 +4,7 @@
 #include "processor/params/ModTargets.h"
 #include "support/ui/UiFixture.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/RepaintRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 using vesktest::ui::DialogScript;
 using vesktest::ui::EditorOnDesktop;
 using vesktest::ui::PanelRig;
+using vesktest::ui::RepaintRecorder;
 
 namespace
 {
@@ -183,30 +185,6 @@ bool isFxTarget (int t)
 {
     return (t >= 358 && t <= 403) || (t >= 527 && t <= 548) || (t >= 561 && t <= 565) || (t >= 506 && t <= 511);
 }
-/** Takes the place of a component's window: records the areas it asks to
-    repaint, whatever the window system would do with them. */
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        all = true;
-        return false;
-    }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.push_back (area);
-        return false;
-    }
-    void releaseResources() override {}
-    void clear()
-    {
-        areas.clear();
-        all = false;
-    }
-    std::vector<juce::Rectangle<int>> areas;
-    bool all = false;
-};
 } // namespace
 
 TEST (ModTargetRegistration, TheTableRowsTheAreaPassesNameAreTheirControls)
@@ -371,8 +349,7 @@ TEST (ModTargetRegistration, AnUnchangedPassRepaintsNothing)
         rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
     auto& panel = rig.open();
     panel.addFilter2Ui();
-    auto* recorder = new RepaintRecorder;
-    panel.mainOverlay.setCachedComponentImage (recorder);
+    auto* recorder = &RepaintRecorder::installOn (panel.mainOverlay);
     for (const auto& pass : { std::function<void()> ([&] { panel.registerFilterModTargets(); }),
                               std::function<void()> ([&] { panel.registerFxModTargets(); }),
                               std::function<void()> ([&] { panel.registerPostModTargets(); }) })
@@ -389,8 +366,7 @@ TEST (ModTargetRegistration, ARetargetedBarRepaintsOnlyAroundWhereItWasAndIs)
     VeskModOverlay overlay;
     overlay.setSize (900, 600);
     overlay.setVisible (true);
-    auto* recorder = new RepaintRecorder;
-    overlay.setCachedComponentImage (recorder);
+    auto* recorder = &RepaintRecorder::installOn (overlay);
     const juce::Rectangle<int> before (253, 191, 56, 8), after (266, 191, 56, 8), edge (20, 10, 40, 8);
     overlay.addTarget (512, before, true, false, {}, {});
     overlay.addTarget (499, edge, true, false, edge.expanded (3), {});

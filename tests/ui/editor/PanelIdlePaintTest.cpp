@@ -2,6 +2,7 @@
 // real change (a parameter moved by the host, a note's playhead) still shows.
 #include "EditorOnDesktop.h"
 #include "support/ui/ManualClock.h"
+#include "support/ui/RepaintRecorder.h"
 #include "ui/common/CarapaceSkin.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ struct IdleEditor : EditorOnDesktop
         editor->addAndMakeVisible (probe);
         probe.setAlwaysOnTop (true);
         probe.setBounds (editor->getLocalBounds());
+        asked = &RepaintRecorder::installOn (*editor);
         // Let the opening settle: the window's first paints, the first ticks'
         // fades and, in the carapace skin, the field's first frame.
         run (60);
@@ -52,6 +54,7 @@ struct IdleEditor : EditorOnDesktop
         run (5);
         probe.paints = 0;
         probe.painted = {};
+        asked->clear();
     }
 
     /** Paints whatever the ticks asked for, as the window system would. */
@@ -82,6 +85,7 @@ struct IdleEditor : EditorOnDesktop
     SkinMode skinMode;
     ManualClock clock;
     PaintProbe probe;
+    RepaintRecorder* asked = nullptr; // what the editor's code asks to repaint after the settle
 };
 
 class PanelIdlePaint : public ::testing::TestWithParam<int>
@@ -98,7 +102,10 @@ TEST_P (PanelIdlePaint, HundredTicksWithNothingMovingPaintNothing)
     rig.run (100);
     if (! carapace)
     {
-        EXPECT_EQ (rig.probe.paints, 0) << "painted " << rig.probe.painted.toString();
+        // Counted as asked by the code: the window system may still repaint
+        // the window once on its own (a late first expose on a busy machine).
+        ASSERT_NE (rig.asked, nullptr);
+        EXPECT_TRUE (rig.asked->nothingAsked()) << rig.asked->areas.size() << " areas, all " << rig.asked->all;
         return;
     }
     // The carapace texture keeps drifting on its own thread, too slowly to
