@@ -198,3 +198,36 @@ TEST (OverlayHandlers, LiveValuesOfTargetsWithoutAKnobOfTheirOwn)
     }
     EXPECT_EQ (panel.patternOverlay.liveValuesFor, nullptr);
 }
+
+TEST (OverlayHandlers, RemovingARoutingFreesTheDrawerPadEdgesThatPointAtIt)
+{
+    AssignWindow rig;
+    auto& p = rig.processor();
+    p.setLfoSource (0, tarvol::SourceType::xy);
+    const int reso = vesktargets::modTargetIndex ("resonance");
+    p.xyEdgeTarget[0][0] = rig.cutoff;
+    p.xyEdgeTarget[0][2] = rig.cutoff;
+    p.xyEdgeTarget[0][1] = reso;
+    p.setRouting (0, rig.cutoff, 1.0f);
+    p.setRouting (0, reso, 1.0f);
+    rig.undo().clearUndoHistory();
+
+    rig.driver->doubleClick (rig.cutoffBody(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    EXPECT_NEAR (rig.depth (0, rig.cutoff), 0.0f, 1.0e-6f);
+    EXPECT_EQ (p.xyEdgeTarget[0][0].load(), -1);
+    EXPECT_EQ (p.xyEdgeTarget[0][2].load(), -1);
+    EXPECT_EQ (p.xyEdgeTarget[0][1].load(), reso);
+}
+
+TEST (AssignMode, EachModulesAssignButtonTogglesItsSlot)
+{
+    AssignWindow rig;
+    auto& panel = rig.panel();
+    panel.assignButtons[5].triggerClick();
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (panel.assignSlot, 5);
+    EXPECT_EQ (panel.assignButtons[5].getButtonText(), "ASSIGN");
+    panel.assignButtons[5].triggerClick();
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (panel.assignSlot, -1);
+}
