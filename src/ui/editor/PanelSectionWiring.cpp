@@ -6,28 +6,35 @@
 
 // The section wiring services the panel's passes call. Those not built yet do nothing.
 
-void VeskEditorContent::addNextLfo (int sourceType, const juce::ValueTree& savedSettings)
+int VeskEditorContent::addNextLfo (int sourceType, const juce::ValueTree& savedSettings)
 {
     auto& slots = processor.getModEngine().slots;
     int slot = 0;
     while (slot < 12 && (bool) slots[(size_t) slot].active)
         ++slot;
     if (slot == 12)
-        return;
+        return -1;
+    // The user counts slots from 1; the matrix layout keys them from 0.
     const auto number = juce::String (slot + 1);
     processor.setPendingUndoName ((savedSettings.isValid() ? "Paste MOD " : "Add MOD ") + number, true);
+    processor.resetModSlotImpl (slot, 0, true); // nothing kept: an LFO's defaults, its matrix tile gone
     processor.setLfoActive (slot, true, &processor.getUndoManager());
     if (savedSettings.isValid())
         processor.applyModSlotSettings (slot, savedSettings);
-    else if ((int) slots[(size_t) slot].source.get() != sourceType)
+    else if (sourceType != (int) tarvol::SourceType::lfo)
         processor.setLfoSource (slot, (tarvol::SourceType) sourceType);
     slotActiveSeen[(size_t) slot] = true;
+    lfoModules[(size_t) slot].title.setText (lfoDisplayName (slot), juce::dontSendNotification);
     setFocusedLfo (slot);
     layoutLfoDotRow();
     layoutLfoDrawer();
     setSize (getWidth(), totalHeight());
     repaint (sectionHeaderRect[Modulation]);
+    for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+        overlay->repaint();
+    return slot;
 }
+
 bool VeskEditorContent::anyDesktopEditorWindowOpen() const
 {
     for (auto* window : popouts.curveEditors())
@@ -159,7 +166,35 @@ void VeskEditorContent::resetToDefaults() { veskservicecalls::report ("resetToDe
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}
-void VeskEditorContent::toggleAssignMode (int) {}
+void VeskEditorContent::toggleAssignMode (int slot)
+{
+    assignSlot = slot == assignSlot ? -1 : slot;
+    if (assignSlot < 0)
+        pendingXyEdge = -1; // an X/Y edge waiting for a target is given up
+    for (auto& button : assignButtons)
+        button.setToggleState (false, juce::dontSendNotification);
+    if (assignSlot >= 0)
+    {
+        assignButtons[(size_t) juce::jlimit (0, 11, assignSlot)].setToggleState (true, juce::dontSendNotification);
+        setFocusedLfo (assignSlot);
+    }
+    previewSlot = -1;
+
+    std::vector<VeskModOverlay*> overlays { &mainOverlay, &drawerOverlay, &patternOverlay };
+    for (auto& surface : windowSurfaces)
+        if (surface.overlay != nullptr && surface.overlay != &patternOverlay)
+            overlays.push_back (surface.overlay);
+    for (auto* overlay : overlays)
+    {
+        overlay->setAssignMode (assignSlot >= 0);
+        overlay->repaint();
+    }
+    for (auto* overlay : overlays)
+    {
+        overlay->setAssignSlot (assignSlot);
+        overlay->repaint();
+    }
+    layoutLfoDrawer();
+}
 void VeskEditorContent::updateModChainLit() {}
-void VeskEditorContent::wireModOverlayCommon (VeskModOverlay&) {}
 void VeskEditorContent::wrapKnobTextForCurve (juce::Slider&, bool) {}

@@ -65,6 +65,8 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     mainOverlay.setProcessor (&processor);
     mainOverlay.setSlotColours (slotColour);
     addAndMakeVisible (mainOverlay);
+    for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+        wireModOverlayCommon (*overlay);
 
     buildModSlotModules();
     buildModSharedControls();

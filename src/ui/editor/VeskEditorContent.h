@@ -620,7 +620,9 @@ public:
     juce::File sectionsRootDir() const;
 
     // layout and section wiring
-    void addNextLfo (int sourceType, const juce::ValueTree& savedSettings = {});
+    /** Switches on the lowest free MOD slot as one undo step ("Add MOD n", or
+        "Paste MOD n" with settings) and focuses it; -1 when all twelve are on. */
+    int addNextLfo (int sourceType, const juce::ValueTree& savedSettings = {});
     bool anyDesktopEditorWindowOpen() const;
     /** Stores and reports a change of `anyDesktopEditorWindowOpen`. */
     void followEditorWindowOpen();
@@ -824,6 +826,17 @@ public:
     bool editorWindowOpen = false;
     int focusedSlot = 0;             // MOD slot shown in the drawer
     int previewSlot = -1;            // slot previewed instead of the focused one, -1 none
+
+    // Assign mode and the X/Y pad edge waiting for a target ----------------------
+    int assignSlot = -1;             // MOD slot in assign mode, -1 off
+    int pendingXyEdge = -1;          // drawer pad edge 0..3 waiting for a target, -1 none
+    std::array<AssignButton, 12> assignButtons;  // each MOD module's "ASSIGN" toggle
+    /** The slot the MOD drawer shows: the previewed one, else the focused one. */
+    int drawerSlot() const noexcept { return previewSlot >= 0 ? previewSlot : focusedSlot; }
+    void xyRoutingChanged (int target, bool connected);
+    void showRoutingInMatrix (int slot, int target);
+    bool liveValuesOnPanel (int target, float& base, float& effective) const;
+    static bool liveValuesInDrawer (const VeskAudioProcessor& processor, int target, float& base, float& effective);
     int engineModeShown = -1;
     int skinMode = 0;                // 0 plain skin images, 1 the animated carapace
     std::unique_ptr<juce::SharedResourcePointer<veskcarapace::Field>> fieldRef;  // held while the skin is animated

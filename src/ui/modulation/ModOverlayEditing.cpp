@@ -64,8 +64,8 @@ bool VeskModOverlay::hitTest (int x, int y)
             return true;
         if (mods.isShiftDown() && shiftZoneAt (p))
             return true;
-        // Until the owner offers an ASSIGN TO menu, the control below keeps its own popup click.
-        if (onAssignToMenu && assignZoneAt (p, true) >= 0)
+        // The ASSIGN TO menu opens on the right button only; Ctrl-click is the command click.
+        if (mods.isPopupMenu() && assignZoneAt (p, true) >= 0)
             return true;
         return showsLanes && laneAt (p, false, true).target >= 0;
     }
@@ -90,7 +90,7 @@ void VeskModOverlay::mouseDown (const juce::MouseEvent& e)
         return;
     downPos = e.position;
     if (isPopupClick (e.mods))
-        popupPress (e.position, e.mods.isShiftDown());
+        popupPress (e.position, e.mods);
     else
         plainPress (e, e.position);
 }
@@ -176,8 +176,9 @@ void VeskModOverlay::plainPress (const juce::MouseEvent& e, juce::Point<float> p
     }
 }
 
-void VeskModOverlay::popupPress (juce::Point<float> p, bool shift)
+void VeskModOverlay::popupPress (juce::Point<float> p, const juce::ModifierKeys& mods)
 {
+    const bool shift = mods.isShiftDown();
     if (passThroughAt && passThroughAt (p))
         return;
 
@@ -198,7 +199,7 @@ void VeskModOverlay::popupPress (juce::Point<float> p, bool shift)
             openRemapIfRouted (hit.slot, hit.target, hit.isLane);
             return;
         }
-    if (const int t = onAssignToMenu ? assignZoneAt (p, true) : -1; t >= 0)
+    if (const int t = mods.isPopupMenu() ? assignZoneAt (p, true) : -1; t >= 0)
     {
         showAssignToMenu (t);
         return;
@@ -206,12 +207,6 @@ void VeskModOverlay::popupPress (juce::Point<float> p, bool shift)
     if (! assignMode && showAll)
         if (const auto lane = laneAt (p, false, true); lane.target >= 0)
             openRemapIfRouted (lane.slot, lane.target, true);
-}
-
-void VeskModOverlay::showAssignToMenu (int target)
-{
-    if (processor != nullptr && onAssignToMenu)
-        onAssignToMenu (target);
 }
 
 //============================================================================== drag and release

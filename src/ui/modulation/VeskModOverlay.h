@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modulation/AssignToModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -122,9 +124,14 @@ public:
     //============================================================================== menus
     /** The popup menu of one routing: remap editor, reset, copy, paste, bypass, removal. */
     void showRemapMenu (int slot, int target, bool fromLane);
-    /** The ASSIGN TO menu of a target. Its content belongs to the owner for
-        now: the overlay hands the request to `onAssignToMenu`. */
+    /** The ASSIGN TO menu of a target: the MOD slots with a tick on those
+        that drive it, NEW MOD of any source type, the target's own option and
+        the owner's extra items. Shown at the mouse; the pick arrives later. */
     void showAssignToMenu (int target);
+    /** Connect at depth 1 (an X/Y slot takes its first free pad edge) or
+        disconnect; the caller opens the undo transaction. */
+    void connectSlot (int slot, int target);
+    void disconnectSlot (int slot, int target);
 
     //============================================================================== component
     bool hitTest (int x, int y) override;
@@ -151,8 +158,12 @@ public:
     std::function<bool (juce::Point<float>)> passThroughAt;
     std::function<bool (int target, float value, std::optional<float>& x)> barMarkerX;
     std::function<bool (int target, float& base, float& effective)> liveValuesFor;
-    /** A popup click in a target's assign zone asks for its ASSIGN TO menu. */
-    std::function<void (int target)> onAssignToMenu;
+    // ASSIGN TO menu: slot names, the owner's extra rows, new slots, X/Y pad changes.
+    std::function<juce::String (int slot)> slotNameFor;
+    std::function<std::vector<veskassign::ExtraItem> (int target)> extraItemsFor;
+    std::function<void (int target, int item)> onExtraItem;
+    std::function<int (int sourceType)> addSlotOfType;
+    std::function<void (int slot)> onXySlotChanged;
 
     //============================================================================== state
     VeskAudioProcessor* processor = nullptr;
@@ -193,8 +204,13 @@ private:
     void startBarGesture (const Tgt& rec, int target, int slot);
     void removeRouting (int slot, int target);
     void plainPress (const juce::MouseEvent& e, juce::Point<float> p);
-    void popupPress (juce::Point<float> p, bool shift);
+    void popupPress (juce::Point<float> p, const juce::ModifierKeys& mods);
     void remapMenuPicked (int id, int slot, int target, bool fromLane);
+
+    // ASSIGN TO menu (ModOverlayAssignMenu.cpp)
+    veskassign::Model gatherAssignModel (int target) const;
+    void assignMenuPicked (int id, const veskassign::Model& model, int target);
+    bool isXySlot (int slot) const;
 
     // Solo and hover (ModOverlayLive.cpp)
     void pollSolo();

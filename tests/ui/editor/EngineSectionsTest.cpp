@@ -210,6 +210,18 @@ TEST (AirColorPopup, PlacementUnderItsKnobAndClosingWhenTheKnobHides)
     EXPECT_FALSE (popup.isOpen);
 }
 
+namespace
+{
+/** A right click on an AIR knob offers its ASSIGN TO menu, whose own option opens AIR COLOR. */
+void openFromAssignTo (PeerDriver& driver, vesktest::ui::DialogScript& script, juce::Component& knob)
+{
+    driver.rightClick (driver.centreOf (knob));
+    ASSERT_TRUE (script.menuOpen());
+    ASSERT_TRUE (script.choosePath ("AIR COLOR..."));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+}
+} // namespace
+
 TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
 {
     PanelRig rig;
@@ -217,9 +229,10 @@ TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
     auto& popup = panel.airColorPopup;
     DesktopWindow onDesktop (panel, { 0, 0 });
     PeerDriver driver (panel);
+    vesktest::ui::DialogScript script;
 
     // A popup click on AIR A opens it; the same press reaching the global listener leaves it open.
-    driver.rightClick (driver.centreOf (panel.airKnobs[0]));
+    openFromAssignTo (driver, script, panel.airKnobs[0]);
     ASSERT_TRUE (popup.isOpen);
     EXPECT_TRUE (popup.isVisible());
     EXPECT_EQ (popup.caption.getText(), "AIR COLOR   (0.50 = white)");
@@ -234,7 +247,7 @@ TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
     EXPECT_TRUE (popup.isOpen);
 
     // Reopening for engine B rebinds and recolours it.
-    driver.rightClick (driver.centreOf (panel.airKnobs[1]));
+    openFromAssignTo (driver, script, panel.airKnobs[1]);
     ASSERT_TRUE (popup.isOpen);
     EXPECT_TRUE (popup.forEngineB);
     EXPECT_EQ (popup.caption.getText(), "AIR COLOR B   (0.50 = white)");
@@ -254,7 +267,7 @@ TEST (AirColorPopup, OpensFromTheKnobAndClosesOnEscapeOrAClickOutside)
     EXPECT_NEAR (popup.slider.getValue(), 0.8, 1e-6);
 
     // A click one pixel right of its last column closes it.
-    driver.rightClick (driver.centreOf (panel.airKnobs[0]));
+    openFromAssignTo (driver, script, panel.airKnobs[0]);
     ASSERT_TRUE (popup.isOpen);
     driver.click ({ popup.getRight() - 1, popup.getY() + 40 });
     EXPECT_TRUE (popup.isOpen);
@@ -268,6 +281,7 @@ TEST (AirColorPopup, PaintsAboveEverySection)
     auto& panel = rig.build();
     DesktopWindow onDesktop (panel, { 0, 0 });
     PeerDriver driver (panel);
+    vesktest::ui::DialogScript script;
     auto& popup = panel.airColorPopup;
     const std::set<juce::Component*> overlays { &panel.mainOverlay, &panel.midiArmOverlay, &panel.helpOverlay };
 
@@ -284,7 +298,7 @@ TEST (AirColorPopup, PaintsAboveEverySection)
 
     for (int engine : { 0, 1 })
     {
-        driver.rightClick (driver.centreOf (panel.airKnobs[(size_t) engine]));
+        openFromAssignTo (driver, script, panel.airKnobs[(size_t) engine]);
         ASSERT_TRUE (popup.isOpen) << engine;
         panel.resized(); // a layout pass while it is open keeps it in front
 

@@ -491,15 +491,13 @@ TEST (ModTargetRegistration, ControlsWithTheirOwnMenusKeepTheirPopupClicksUnderT
     auto& overlay = panel.mainOverlay;
     ASSERT_TRUE (overlay.passThroughAt != nullptr);
 
-    // With an ASSIGN TO menu on offer the PLAY strip is an assign zone, yet a
-    // right click on a slot cell still opens that slot's own menu.
-    std::vector<int> assignAsked;
-    overlay.onAssignToMenu = [&assignAsked] (int target) { assignAsked.push_back (target); };
+    // The PLAY strip is an assign zone, yet a right click on a slot cell
+    // opens that slot's own menu and no ASSIGN TO menu.
     DialogScript script;
     rig.driver->rightClick (rig.centre (panel.playSlotRect[3]));
     ASSERT_TRUE (script.menuOpen());
+    ASSERT_EQ (script.menus.size(), 1u);
     EXPECT_EQ (script.menus.back().front().text, "CAPTURE CURRENT");
-    EXPECT_TRUE (assignAsked.empty());
     ASSERT_TRUE (script.chooseId (1));
     ASSERT_TRUE (vesktest::ui::drainMessages());
 

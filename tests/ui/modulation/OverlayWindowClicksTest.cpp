@@ -123,24 +123,32 @@ TEST (OverlayWindowClicks, AShiftDoubleClickRemovesTheRoutingAndItsRemap)
     EXPECT_GE (p.getRemaps().valueIndex (0, rig.cutoff), 0);
 }
 
-TEST (OverlayWindowClicks, APopupClickAsksForAssignToOrOpensTheRemapMenuOfARouting)
+TEST (OverlayWindowClicks, APopupClickOpensAssignToOrTheRemapMenuOfARouting)
 {
     OverlayWindow rig;
     vesktest::ui::DialogScript script;
-    std::vector<int> asked;
-    rig.panel().mainOverlay.onAssignToMenu = [&asked] (int target) { asked.push_back (target); };
 
+    // A right click on the knob offers it to the MOD slots; picking MOD 1 connects it.
     rig.driver->rightClick (rig.body (rig.cutoffSquare));
-    ASSERT_EQ (asked.size(), 1u);
-    EXPECT_EQ (asked[0], rig.cutoff);
-    EXPECT_TRUE (script.menus.empty());
+    ASSERT_EQ (script.menus.size(), 1u);
+    EXPECT_EQ (script.menus[0][0].text, "ASSIGN TO");
+    ASSERT_TRUE (script.choosePath ("MOD 1 (LFO)"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_NEAR (rig.depth (rig.cutoff), 1.0f, 1.0e-6f);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Connect MOD");
+    rig.undo().undo();
+    rig.processor().loadRoutingsFromState();
+    EXPECT_NEAR (rig.depth (rig.cutoff), 0.0f, 1.0e-6f);
+
+    // A Ctrl-click is the command click on this platform, never the menu.
+    rig.driver->click (rig.body (rig.cutoffSquare), juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (script.menus.size(), 1u);
 
     // With shift on the ring of a routing of the focused slot, the remap menu opens instead.
     rig.processor().setRouting (0, rig.cutoff, 0.5f);
     rig.driver->rightClick (rig.ringTop (rig.cutoffSquare), shift);
-    EXPECT_EQ (asked.size(), 1u);
-    ASSERT_EQ (script.menus.size(), 1u);
-    EXPECT_EQ (script.menus[0][0].text, "REMAP...");
+    ASSERT_EQ (script.menus.size(), 2u);
+    EXPECT_EQ (script.menus[1][0].text, "REMAP...");
     ASSERT_TRUE (script.dismissMenu());
     ASSERT_TRUE (vesktest::ui::drainMessages());
 }
