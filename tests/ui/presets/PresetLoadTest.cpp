@@ -102,19 +102,23 @@ TEST (PanelPresetLoad, TheRecentListHoldsTwentyKeysOnceEachNewestFirst)
     HeaderOnDesktop rig;
     auto& panel = rig.openHeader();
     auto& p = rig.processor();
-    p.settings().setValue ("presetRecent", "user/p03.XML");
+    p.settings().setValue ("presetRecent", "user/p02.XML");
     std::vector<PresetEntry> entries;
     for (int i = 1; i <= 22; ++i)
         entries.push_back (libraryEntry (gainPreset (p, "P" + juce::String (i).paddedLeft ('0', 2), -40.0f + (float) i)));
-    for (const auto& entry : entries)
-        panel.loadPreset (entry, false, false);
-    panel.loadPreset (entries[2], false, false); // P03 again
+    panel.loadPreset (entries[0], false, false);
+    panel.loadPreset (entries[1], false, false);
+    EXPECT_EQ (recentList (p), juce::StringArray ("User/P02.xml", "User/P01.xml")) << "the same key in other case goes";
+
+    for (size_t i = 2; i < entries.size(); ++i)
+        panel.loadPreset (entries[i], false, false);
+    panel.loadPreset (entries[9], false, false); // P10 again, from the middle of the list
 
     const auto recent = recentList (p);
     ASSERT_EQ (recent.size(), 20);
-    EXPECT_EQ (recent[0], "User/P03.xml");
+    EXPECT_EQ (recent[0], "User/P10.xml");
     EXPECT_EQ (recent[1], "User/P22.xml");
-    EXPECT_EQ (recent[19], "User/P04.xml");
+    EXPECT_EQ (recent[19], "User/P03.xml");
     for (int i = 0; i < recent.size(); ++i)
         EXPECT_EQ (recent.indexOf (recent[i], true), i) << recent[i];
 }
