@@ -38,6 +38,14 @@ float noteLevel (vesktest::TestHost& host)
 }
 
 juce::StringArray recentList (VeskAudioProcessor& p) { return VeskPresetLib::readRecent (p.settings()); }
+
+void makePlaySlot (VeskAudioProcessor& p, int slot, int output)
+{
+    p.setLfoActive (slot, true, nullptr);
+    p.setLfoSource (slot, tarvol::SourceType::play);
+    p.getModEngine().slots[(size_t) slot].playOutput = output;
+    p.getModEngine().writeNodeConfigToState (p.getParameterState().state, nullptr);
+}
 } // namespace
 
 TEST (PanelPresetLoad, OneUndoStepBringsBackTheSoundAndTheNameShown)
@@ -198,6 +206,47 @@ TEST (PanelPresetLoad, ARefusedFileSaysWhyAndChangesNothing)
         EXPECT_EQ (recentList (p), recentBefore);
         EXPECT_EQ (rig.undoSteps(), 1);
         EXPECT_NEAR (vesktest::plainOf (p, "gain"), -20.0f, 0.05f);
+        dialogs.pressButton (0);
+    }
+}
+
+TEST (PanelPresetLoad, PlayFedSlotsThatFindNoFreeSlotAreNamed)
+{
+    HeaderOnDesktop rig;
+    auto& p = rig.processor();
+    makePlaySlot (p, 2, 2);
+    makePlaySlot (p, 5, 0);
+    p.getParameterState().state.setProperty ("lfo6Name", "WOBBLE", nullptr);
+    auto& panel = rig.openHeader();
+
+    // A preset from another instance that uses all 12 MOD slots.
+    vesktest::TestHost other;
+    for (int slot = 0; slot < 12; ++slot)
+        other.vesk().setLfoActive (slot, true, nullptr);
+    other.vesk().getModEngine().writeNodeConfigToState (other.vesk().getParameterState().state, nullptr);
+    const auto file = writePresetFile (userPreset ("Full.xml"), other.vesk().captureFullState(), "Full");
+
+    const struct
+    {
+        int lockMask;
+        const char* message; // none: no message
+    } cases[] = {
+        { 1 << vesklocks::play, "PLAY is locked, but this preset uses all 12 MOD slots. Not kept: MOD 3 (PLAY VELOCITY), WOBBLE (PLAY TIMBRE A)." },
+        { (1 << vesklocks::play) | (1 << vesklocks::mod), nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        DialogScript dialogs;
+        p.setPresetLockMask (c.lockMask);
+        panel.loadPreset (libraryEntry (file), false, false);
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE (dialogs.alerts.empty());
+            continue;
+        }
+        ASSERT_EQ (dialogs.alerts.size(), 1u);
+        EXPECT_EQ (dialogs.alerts[0].title, "PLAY MOD SLOTS");
+        EXPECT_EQ (dialogs.alerts[0].message, c.message);
         dialogs.pressButton (0);
     }
 }
