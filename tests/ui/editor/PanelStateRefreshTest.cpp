@@ -172,3 +172,37 @@ TEST (PanelStateRefresh, UndoingALoadReinstallsOnlyTheEmbeddedSourceItWasMadeFro
         EXPECT_EQ (p.sourceName, "Source.wav") << c.label;
     }
 }
+
+TEST (PanelStateRefresh, AnAbSwitchStepSetsTheSideOnlyWhereItWasRecorded)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    auto& p = rig.processor();
+    ASSERT_TRUE (panel.abSideIsA);
+    const auto scope = panel.beginLoadUndoScope();
+    rig.setParam ("gain", -18.0f);
+    const int steps = rig.undoSteps();
+    panel.commitLoadUndoScope (scope, "Compare", 0);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Compare");
+
+    // Undo hands back the side-less identity from before: the compare stays where it is.
+    ASSERT_TRUE (rig.undo().undo());
+    rig.tick();
+    EXPECT_TRUE (panel.abSideIsA);
+    EXPECT_NE (vesktest::plainOf (p, "gain"), -18.0f);
+    // Redo hands back side B.
+    ASSERT_TRUE (rig.undo().redo());
+    rig.tick();
+    EXPECT_FALSE (panel.abSideIsA);
+    EXPECT_NEAR (vesktest::plainOf (p, "gain"), -18.0f, 0.05f);
+
+    // Nothing changed since the scope opened: no step.
+    const auto unchanged = panel.beginLoadUndoScope();
+    panel.commitLoadUndoScope (unchanged, "Compare", -1);
+    EXPECT_EQ (rig.undoSteps(), steps + 1);
+    // The revert point is armed at the undo depth after a load.
+    panel.armPresetPreview();
+    EXPECT_EQ (panel.revertUndoDepth, steps + 1);
+    EXPECT_TRUE (panel.revertState.isValid());
+}
