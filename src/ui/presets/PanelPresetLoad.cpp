@@ -147,7 +147,8 @@ void VeskEditorContent::loadPreset (const PresetEntry& entry, bool isRevert, boo
 
     currentPresetMeta = meta;
     currentPresetFile = entry.file;
-    if (! isRevert)
+    // Only the library's own presets have a key.
+    if (! isRevert && entry.file.isAChildOf (presetsDir()))
     {
         if (const auto key = VeskPresetLib::presetKey (entry.file, presetsDir()); key.isNotEmpty())
         {
