@@ -132,6 +132,12 @@ public:
         juce::File presetFileBefore, presetFileAfter;
         VeskPresetMeta metaBefore, metaAfter;
         int abSide = -1;
+        /** The state and identity the step starts from when they were taken
+            earlier (a series of browse loads); else the current ones. */
+        juce::ValueTree beforeState;
+        std::optional<LoadIdentity> beforeIdentity;
+        /** False: the load records no undo step (a browse load). */
+        bool recordUndo = true;
     };
 
     struct LoadResult
@@ -139,6 +145,8 @@ public:
         bool loaded = false;
         /** Captured PLAY-driven MOD slots that found no free slot. */
         juce::Array<int> droppedPlaySlots;
+        /** The PLAY-driven MOD slots as captured before the load (their names for the message). */
+        juce::ValueTree playSlots;
         /** Why a preset file was refused (empty otherwise). */
         juce::String error;
     };

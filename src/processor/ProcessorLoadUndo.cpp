@@ -92,6 +92,8 @@ void VeskAudioProcessor::commitLoadUndo (const juce::String& name, const juce::V
     undoManager.perform (new vesksnap::SnapshotUndoAction ([this, afterP, afterId] { applyLoadSnapshot (afterP, afterId); },
                                                            [this, beforeP, beforeId] { applyLoadSnapshot (beforeP, beforeId); },
                                                            (int) units));
+    // What follows the load is a step of its own.
+    undoManager.beginNewTransaction();
 }
 
 void VeskAudioProcessor::applyLoadSnapshot (const vesksnap::PackedPtr& snapshot, const LoadIdentity& identity)
@@ -197,8 +199,9 @@ VeskAudioProcessor::LoadResult VeskAudioProcessor::loadAsUndoStep (const LoadReq
     const auto locked = [lockMask] (vesklocks::Group g) { return (lockMask & (1 << (int) g)) != 0; };
     const bool keepPlaySlots = locked (vesklocks::play) && ! locked (vesklocks::mod);
 
-    const auto before = captureFullState();
-    const auto beforeId = captureLoadIdentity (request.presetFileBefore, request.metaBefore);
+    const auto before = request.beforeState.isValid() ? request.beforeState : captureFullState();
+    const auto beforeId = request.beforeIdentity.has_value() ? *request.beforeIdentity
+                                                             : captureLoadIdentity (request.presetFileBefore, request.metaBefore);
     const auto captured = keepPlaySlots ? capturePlayModSlotsSnapshot() : juce::ValueTree();
 
     beginLoadGate();
@@ -221,6 +224,7 @@ VeskAudioProcessor::LoadResult VeskAudioProcessor::loadAsUndoStep (const LoadReq
     {
         clearActivePlaySourcedModSlots();
         result.droppedPlaySlots = restorePlayModSlots (captured);
+        result.playSlots = captured;
     }
     tableGenerator.request (true);
     loadingState = wasLoading;
@@ -231,7 +235,7 @@ VeskAudioProcessor::LoadResult VeskAudioProcessor::loadAsUndoStep (const LoadReq
 
     const auto after = captureFullState();
     const auto afterId = captureLoadIdentity (request.presetFileAfter, request.metaAfter, request.abSide);
-    if (! before.isEquivalentTo (after) || ! beforeId.sameAs (afterId))
+    if (request.recordUndo && (! before.isEquivalentTo (after) || ! beforeId.sameAs (afterId)))
         commitLoadUndo (request.undoName, before, after, beforeId, afterId);
     return result;
 }

@@ -7,3 +7,6 @@
     the file's size, as 16 lower-case hexadecimal digits. Anything but a plain
     file (a folder, a pipe, a device) is never opened and hashes as empty. */
 juce::String veskHashFileContents (const juce::File& file);
+
+/** The same digest of bytes held in memory (an embedded source file). */
+juce::String veskHashBytes (const juce::MemoryBlock& bytes);

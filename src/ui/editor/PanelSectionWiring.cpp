@@ -70,7 +70,6 @@ void VeskEditorContent::forceClosePopoutsOnHide()
     closeIfShown (popouts.macroPopout);
     closeIfShown (popouts.sequenceEditor);
 }
-void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentity&) {}
 void VeskEditorContent::attachWindowSurface (juce::Component&, VeskMidiLearnHost*, VeskModOverlay*) {}
 
 int VeskEditorContent::filterTypeValue (int filterIndex) const
@@ -151,18 +150,14 @@ juce::String VeskEditorContent::lfoDisplayName (int slot) const
     return name.isNotEmpty() ? name : "MOD " + juce::String (slot + 1);
 }
 
-void VeskEditorContent::refreshAfterLoadUndoRedo() {}
-void VeskEditorContent::refreshEditorAfterStateReload() {}
 void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
 void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
-void VeskEditorContent::refreshModUiAfterLoad() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
-void VeskEditorContent::resetToDefaults() { veskservicecalls::report ("resetToDefaults"); }
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}

@@ -20,6 +20,7 @@
 #include "ui/modulation/ModDrawerWidgets.h"
 #include "ui/modulation/VeskModOverlay.h"
 #include "ui/pattern/PlayPanelParts.h"
+#include "ui/presets/PresetLibraryScan.h"
 #include "ui/settings/HelpTooltipOverlay.h"
 #include "processor/PluginProcessor.h"
 
@@ -162,11 +163,7 @@ public:
     };
 
     /** A row of the preset box. */
-    struct PresetEntry
-    {
-        juce::File file;
-        juce::String name;
-    };
+    using PresetEntry = ::PresetEntry;
 
     /** Starts a fresh undo step at every mouse-down on the panel, so each
         press is its own transaction unless a command names it. */
@@ -1211,6 +1208,33 @@ public:
     bool listenShown = false;             // LISTEN as the SAMPLE button last showed it
     int listenTargetShown = 1;            // the LISTEN target it last showed
     juce::File currentPresetFile;         // the loaded preset's file; none until a preset is loaded from disk
+
+    // whole-state loads: their undo steps, the browse baseline and the revert point
+    /** The before-half of one load step; a scope that is not valid commits nothing. */
+    struct LoadUndoScope
+    {
+        juce::ValueTree beforeState;
+        VeskAudioProcessor::LoadIdentity identity;
+        bool valid = false;
+    };
+    LoadUndoScope beginLoadUndoScope();
+    /** Records one step from the scope to the state now, unless neither the state nor the identity changed. */
+    void commitLoadUndoScope (const LoadUndoScope& scope, const juce::String& name, int abSide);
+    /** The scope of a whole-state replacement: the browse baseline while one is pending, else the state now. */
+    LoadUndoScope takeLoadUndoScope();
+    void reportDroppedPlayModSlots (const juce::ValueTree& snapshot, const juce::Array<int>& droppedSlots);
+    /** The full state for A/B and revert; never marks the preset modified. */
+    void captureAbSnapshot (juce::ValueTree& out);
+    void armPresetPreview();
+    VeskPresetMeta currentPresetMeta;      // metadata of currentPresetFile
+    LoadUndoScope browseBaseline;          // the state before a series of browse loads began
+    bool browseBaselinePending = false;    // the next committed load starts from browseBaseline
+    bool abSideIsA = true;                 // side A of the A/B compare is current
+    juce::ValueTree revertState;           // the revert point, taken by armPresetPreview
+    juce::File revertFile;
+    VeskPresetMeta revertMeta;
+    bool revertDirty = false;
+    int revertUndoDepth = 0;
 
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;

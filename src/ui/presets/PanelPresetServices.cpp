@@ -5,10 +5,6 @@
 // The panel's preset box, browser and save entry points.
 
 void VeskEditorContent::openPresetBrowser() { veskservicecalls::report ("openPresetBrowser"); }
-void VeskEditorContent::loadPreset (const PresetEntry& entry, bool, bool)
-{
-    veskservicecalls::report ("loadPreset " + entry.name);
-}
 void VeskEditorContent::refreshPresetBox() {}
 void VeskEditorContent::savePreset (bool overwrite)
 {

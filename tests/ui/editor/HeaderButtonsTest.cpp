@@ -26,7 +26,7 @@ TEST (HeaderButtons, EachButtonAsksItsService)
         const char* call;
     } cases[] = {
         { panel.prevPresetButton, "stepPreset -1" }, { panel.nextPresetButton, "stepPreset 1" },
-        { panel.saveButton, "savePreset" },          { panel.resetButton, "resetToDefaults" },
+        { panel.saveButton, "savePreset" },
         { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
         { panel.deleteButton, "clearPresetMeta" },   { panel.starButton, "" }, // no preset file loaded
     };
