@@ -151,7 +151,6 @@ void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshModUiAfterLoad() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
-void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
