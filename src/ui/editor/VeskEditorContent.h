@@ -1224,6 +1224,12 @@ public:
     /** Poll step: the name box's modified dot. */
     void followPresetModified();
 
+    // Audio files loaded as a patch (dropped on the window or picked in the sample browser).
+    /** An existing file, not a folder, with a sample extension (wav, aif, aiff, flac, ogg, mp3, any case). */
+    static bool isDroppableSampleFile (const juce::File& file);
+    /** Imports an audio file as a whole patch in one undo step "Load Sample: <name>". */
+    void loadSampleFile (const juce::File& file);
+
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;
 
