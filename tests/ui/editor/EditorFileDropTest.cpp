@@ -4,6 +4,7 @@
 #include "analysis/sample/SampleFiles.h"
 #include "support/Measure.h"
 #include "support/ui/DialogScript.h"
+#include "state/LockGroups.h"
 #include "ui/settings/FolderMemory.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +182,35 @@ TEST (EditorFileDrop, OnePresetIsHandedToTheLibraryImport)
     EXPECT_EQ (services.calls.joinIntoString ("|"), "importPresetFile " + preset.getFullPathName());
     ASSERT_TRUE (script.alertOpen()); // the import refused it
     EXPECT_EQ (script.alerts.back().title, "IMPORT FAILED");
+}
+
+TEST (EditorFileDrop, WhatTheImportNotesIsShownAfterTheLoad)
+{
+    DropRig rig;
+    rig.openHeader();
+    DialogScript script;
+    rig.processor().setPresetLockMask (1 << (int) vesklocks::engines);
+    ASSERT_TRUE (rig.drop ({ rig.sample ("Bass 01.wav") }));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Load Sample: Bass 01");
+    ASSERT_TRUE (script.alertOpen());
+    EXPECT_EQ (script.alerts.back().title, "SAMPLE");
+    EXPECT_EQ (script.alerts.back().message, "Locked sections not changed: ENGINES");
+    ASSERT_TRUE (script.dismissAlert());
+    ASSERT_TRUE (drainMessages());
+
+    // A chord is played from its lowest note, and the user is told so.
+    rig.processor().setPresetLockMask (0);
+    const auto chord = rig.folder.getChildFile ("Chord.wav");
+    std::vector<float> mix (48000, 0.0f);
+    for (const double hz : { 220.0, 277.18, 329.63 })
+    {
+        const auto voice = vesktest::samples::saw (hz, 1.0, 48000.0, 0.25f);
+        for (size_t i = 0; i < mix.size() && i < voice.size(); ++i)
+            mix[i] += voice[i];
+    }
+    ASSERT_TRUE (vesktest::samples::writeAudio (chord, { mix }, 48000.0));
+    ASSERT_TRUE (rig.drop ({ chord }));
+    ASSERT_TRUE (script.alertOpen());
+    EXPECT_EQ (script.alerts.back().title, "SAMPLE");
+    EXPECT_EQ (script.alerts.back().message, "Chord detected, using lowest note");
 }
