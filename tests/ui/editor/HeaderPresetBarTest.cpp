@@ -270,3 +270,33 @@ TEST (HeaderPresetBar, DelKeepsThePresetWhenItCannotGoOrMayNotGo)
         ASSERT_TRUE (drainMessages());
     }
 }
+
+TEST (HeaderPresetBar, NameMenuActsOnTheLoadedPreset)
+{
+    PresetBarRig rig;
+    auto& panel = rig.openHeader();
+    DialogScript script;
+    const auto file = rig.preset ("User/Pad.xml", "Pad");
+    rig.showLoaded (file);
+
+    const struct
+    {
+        int item;
+        const char* call;
+        bool reveals;
+    } cases[] = { { 1, "", true }, { 2, "savePreset overwrite", false }, { 3, "", false } };
+    for (const auto& c : cases)
+    {
+        ServiceCalls services;
+        script.revealed.clear();
+        rig.rightClick (panel.presetBox);
+        ASSERT_TRUE (script.menuOpen());
+        EXPECT_TRUE (script.menus.back()[1].enabled); // UPDATE PRESET, with a preset file loaded
+        ASSERT_TRUE (script.chooseId (c.item));
+        ASSERT_TRUE (drainMessages());
+        EXPECT_EQ (services.calls.joinIntoString ("|"), c.call) << c.item;
+        EXPECT_EQ (script.revealed.size(), c.reveals ? 1u : 0u) << c.item;
+        if (c.reveals)
+            EXPECT_EQ (script.revealed[0], file);
+    }
+}
