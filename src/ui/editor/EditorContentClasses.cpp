@@ -77,23 +77,6 @@ void VeskEditorContent::AssignButton::mouseDown (const juce::MouseEvent& e)
         juce::TextButton::mouseDown (e);
 }
 
-void VeskEditorContent::PresetComboBox::mouseDown (const juce::MouseEvent& e)
-{
-    if (veskclick::isPopupClick (e.mods))
-    {
-        if (onPopupClick)
-            onPopupClick (e);
-    }
-    else if (onPlainClick)
-    {
-        onPlainClick();
-    }
-    else
-    {
-        juce::ComboBox::mouseDown (e);
-    }
-}
-
 void VeskEditorContent::FxTypeWatcher::attach (const juce::StringArray& idsToWatch)
 {
     detach();

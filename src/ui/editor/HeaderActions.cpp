@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "platform/SystemTrash.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/editor/PanelServiceCalls.h"
@@ -57,34 +58,86 @@ void VeskEditorContent::toggleFavoritePreset()
 {
     if (currentPresetFile == juce::File())
         return;
-    const auto key = currentPresetFile.getRelativePathFrom (presetsDir()).replaceCharacter ('\\', '/');
-    VeskPresetLib::toggleFavorite (processor.settings(), key);
+    VeskPresetLib::toggleFavorite (processor.settings(), VeskPresetLib::presetKey (currentPresetFile, presetsDir()));
     refreshPresetFavStar();
     veskservicecalls::report ("refreshLibrary");
+}
+
+bool VeskEditorContent::currentPresetIsReadOnly() const
+{
+    for (const auto& entry : libraryEntries)
+        if (entry.file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName()))
+        {
+            for (const auto& pack : libraryPacks)
+                if (pack.name == entry.packLabel)
+                    return pack.readOnly;
+            return false;
+        }
+    return false;
 }
 
 void VeskEditorContent::deleteLoadedPreset()
 {
     if (currentPresetFile == juce::File())
     {
-        veskservicecalls::report ("clearPresetMeta");
+        currentPresetMeta = {};
         refreshPresetBox();
         showPresetCurrent();
         return;
     }
+
+    // A read-only pack's presets stay as they shipped; the browser refuses its edits the same way.
+    refreshPresetBox();
+    if (currentPresetIsReadOnly())
+    {
+        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::InfoIcon, "DELETE PRESET",
+                                      "Presets in a read-only pack can't be deleted.");
+        return;
+    }
+
+    const auto& pack = currentPresetMeta.pack;
+    const auto label = pack.isNotEmpty() && ! pack.equalsIgnoreCase ("Unsorted")
+                           ? "'" + pack + " / " + currentPresetMeta.name + "'"
+                           : "'" + currentPresetMeta.name + "'";
     VeskDialogs::AlertRequest request;
     request.title = "DELETE PRESET";
-    request.message = "Are you sure you want to delete '" + currentPresetFile.getFileNameWithoutExtension()
-                      + "'?\n\nIt is moved to the system trash, not permanently deleted.";
+    request.message = "Are you sure you want to delete " + label
+                      + "?\n\nIt is moved to the system trash, not permanently deleted.";
     request.buttons = { "YES", "NO" };
-    request.returnButton = 0;
+    request.returnButton = 1;
     request.escapeButton = 1;
-    request.owner = this;
+    request.owner = getParentComponent() != nullptr && isShowing() ? getParentComponent() : this;
     juce::Component::SafePointer<VeskEditorContent> safe (this);
     VeskDialogs::showAlert (request, [safe] (int button) {
         if (safe != nullptr && button == 0)
-            veskservicecalls::report ("deletePresetFile " + safe->currentPresetFile.getFullPathName());
+            safe->deleteCurrentPresetFile();
     });
+}
+
+void VeskEditorContent::deleteCurrentPresetFile()
+{
+    if (currentPresetFile.existsAsFile() && ! veskplatform::trash::moveToTrash (currentPresetFile))
+    {
+        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::WarningIcon, "DELETE FAILED",
+                                      "Could not move the preset to the system trash.");
+        return;
+    }
+    // The patch stays loaded; only its preset identity goes.
+    currentPresetFile = juce::File();
+    currentPresetMeta = {};
+    refreshPresetBox();
+    showPresetCurrent();
+    veskservicecalls::report ("refreshLibrary");
+}
+
+void VeskEditorContent::followPresetModified()
+{
+    const bool dot = processor.isPresetModified() && currentPresetFile != juce::File();
+    if (presetBox.showModifiedDot != dot)
+    {
+        presetBox.showModifiedDot = dot;
+        presetBox.repaint();
+    }
 }
 
 // Wavetable and sample buttons ------------------------------------------------------------

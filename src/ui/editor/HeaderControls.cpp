@@ -24,12 +24,7 @@ void VeskEditorContent::buildHeaderControls()
 
     // The preset box: its marquee, the empty text and its three clicks.
     scrollPresetNames = flag ("scrollPresetNames", true);
-    presetBox.marquee = scrollPresetNames;
-    if (presetBox.getTextWhenNothingSelected() != "PRESET")
-    {
-        presetBox.setTextWhenNothingSelected ("PRESET");
-        presetBox.repaint();
-    }
+    presetBox.marqueeEnabled = scrollPresetNames;
     presetBox.setColour (juce::ComboBox::textColourId, vkText);
     addAndMakeVisible (presetBox);
     refreshPresetBox();
@@ -38,8 +33,9 @@ void VeskEditorContent::buildHeaderControls()
         if (id >= 1 && id <= (int) presetEntries.size())
             loadPreset (presetEntries[(size_t) id - 1], false, false);
     };
-    presetBox.onPopupClick = [this] (const juce::MouseEvent&) { showPresetNameMenu(); };
-    presetBox.onPlainClick = [this] { openPresetBrowser(); };
+    presetBox.onRightClick = [this] { showPresetNameMenu(); };
+    presetBox.onLeftClick = [this] { openPresetBrowser(); };
+    showPresetCurrent();
 
     wireHeaderButtons();
     refreshListenUi();
@@ -190,6 +186,7 @@ void VeskEditorContent::followHeaderState()
 {
     refreshStandaloneHeader();
     followRefineAvailable();
+    followPresetModified();
 
     // The gear is lit while a tuning other than the standard one is in force, and marked when an update is known.
     const bool tuned = processor.isMtsActiveForUi() || ! processor.isTuningStandard();

@@ -154,7 +154,6 @@ void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
 void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
-void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
 void VeskEditorContent::refreshWindowSurface (WinSurface&) {}

@@ -51,7 +51,9 @@ VeskWindowFit veskFitEditorWindow (int panelDesignHeight, int width, int capPx);
 /** The plug-in window: shows the main panel and the top bar at one zoom of
     width / 900, no taller than its display allows (the panel scrolls inside
     instead), and dims itself while one of the panel's editor windows is open. */
-class VeskAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class VeskAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                 public juce::FileDragAndDropTarget,
+                                 private juce::Timer
 {
 public:
     explicit VeskAudioProcessorEditor (VeskAudioProcessor& processor);
@@ -69,6 +71,13 @@ public:
     VeskEditorContent& panel() noexcept { return content; }
     VeskTopBar& bar() noexcept { return topBar; }
     VeskInputBlocker& blocker() noexcept { return inputBlocker; }
+
+    // Files dragged from the desktop: one preset document, or audio to import as a patch.
+    // A drop only posts the load; it runs once the drop handler has returned.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     VeskAudioProcessor& processor;
     bool fileDragHover = false;

@@ -147,19 +147,32 @@ public:
         bool pickedFromPopup = false;
     };
 
-    /** The header's preset name box; its own timer scrolls a long name. */
+    /** The header's preset name box. A name too wide for the box scrolls
+        sideways on the box's own timer, a copy following 24 px behind it. */
     class PresetComboBox : public juce::ComboBox, private juce::Timer
     {
     public:
-        /** A popup click goes to `onPopupClick`; any other to `onPlainClick` when set, else the list opens. */
+        ~PresetComboBox() override;
+        /** A popup click goes to `onRightClick`; any other to `onLeftClick` when set, else the list opens. */
         void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
 
-        std::function<void (const juce::MouseEvent&)> onPopupClick;
-        std::function<void()> onPlainClick;
-        bool marquee = false;
+        /** Measures the name and starts the scrolling when it does not fit, else stops it. */
+        void restartMarquee();
+        void setMarqueeEnabled (bool enabled);
 
-    private:
-        void timerCallback() override {}
+        std::function<void()> onRightClick;
+        std::function<void()> onLeftClick;
+        bool marqueeEnabled = false;
+        int marqueePhase = 0; // 0 resting before the scroll, 1 scrolling
+        double marqueeElapsedMs = 0.0;
+        float marqueeOffset = 0.0f, marqueeOverflow = 0.0f, marqueeTextWidth = 0.0f;
+        bool showModifiedDot = false;
+
+        /** One 33 ms step of the scroll; public so a test clock can drive it. */
+        void timerCallback() override;
+        using juce::Timer::isTimerRunning;
     };
 
     /** A row of the preset box. */
@@ -1235,6 +1248,22 @@ public:
     VeskPresetMeta revertMeta;
     bool revertDirty = false;
     int revertUndoDepth = 0;
+
+    // The header preset bar: the last library scan behind the box and the arrows, and what is loaded.
+    std::vector<::PresetEntry> libraryEntries;
+    std::vector<PresetPackInfo> libraryPacks;
+    /** Whether the current preset lies in a pack whose "pack.json" marks it read-only. */
+    bool currentPresetIsReadOnly() const;
+    /** DEL's answer YES: the file to the trash, then the preset identity goes. */
+    void deleteCurrentPresetFile();
+    /** Poll step: the name box's modified dot. */
+    void followPresetModified();
+
+    // Audio files loaded as a patch (dropped on the window or picked in the sample browser).
+    /** An existing file, not a folder, with a sample extension (wav, aif, aiff, flac, ogg, mp3, any case). */
+    static bool isDroppableSampleFile (const juce::File& file);
+    /** Imports an audio file as a whole patch in one undo step "Load Sample: <name>". */
+    void loadSampleFile (const juce::File& file);
 
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;

@@ -81,6 +81,16 @@ void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mo
 
 void PeerDriver::hover (juce::Point<int> at) { send (at, {}); }
 
+bool PeerDriver::dragFilesOver (const juce::StringArray& files, juce::Point<int> at)
+{
+    return peer().handleDragMove ({ files, {}, at });
+}
+
+void PeerDriver::dropFiles (const juce::StringArray& files, juce::Point<int> at)
+{
+    peer().handleDragDrop ({ files, {}, at });
+}
+
 void PeerDriver::keyPress (const juce::KeyPress& key)
 {
     juce::ModifierKeys::currentModifiers = key.getModifiers();

@@ -28,6 +28,12 @@ public:
     /** Clicks the target to give it focus, then types. */
     void typeInto (juce::Component& target, const juce::String& text);
 
+    /** Files dragged from the desktop over a point of the window, as the
+        windowing system reports them; whether a target there wants them. */
+    bool dragFilesOver (const juce::StringArray& files, juce::Point<int> at);
+    /** The same files let go at the point. */
+    void dropFiles (const juce::StringArray& files, juce::Point<int> at);
+
     /** Window coordinates of a component's centre. */
     juce::Point<int> centreOf (const juce::Component& c) const;
 

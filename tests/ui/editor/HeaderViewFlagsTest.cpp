@@ -38,7 +38,7 @@ TEST (HeaderViewFlags, WithoutASettingsFileTheDefaultsHold)
     ASSERT_FALSE (GlobalUiSettings::settingsFile().exists());
     auto& panel = rig.build();
     expectFlags (flagsOf (panel), { true, false, false, false, false, true, true }, "no settings file");
-    EXPECT_TRUE (panel.presetBox.marquee);
+    EXPECT_TRUE (panel.presetBox.marqueeEnabled);
     EXPECT_FALSE (panel.showBodyAlways);
 }
 
@@ -64,7 +64,7 @@ TEST (HeaderViewFlags, TheSettingsFileTurnsEachFlag)
             host.prepare (48000.0, 256);
             VeskEditorContent panel (host.vesk());
             expectFlags (flagsOf (panel), want, keys[k]);
-            EXPECT_EQ (panel.presetBox.marquee, want.marquee) << keys[k];
+            EXPECT_EQ (panel.presetBox.marqueeEnabled, want.marquee) << keys[k];
         }
     }
 }
