@@ -76,12 +76,6 @@ struct IdleEditor : EditorOnDesktop
         }
     }
 
-    /** The probe's painted area in panel coordinates. */
-    juce::Rectangle<int> paintedInPanel()
-    {
-        return panel().getLocalArea (editor.get(), probe.painted);
-    }
-
     SkinMode skinMode;
     ManualClock clock;
     PaintProbe probe;
@@ -120,8 +114,12 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
     IdleEditor rig (GetParam());
     rig.setParam ("position", 0.8f);
     rig.run (3);
-    EXPECT_GT (rig.probe.paints, 0);
-    const auto painted = rig.paintedInPanel();
+    // What the code asked to repaint (the window system may add a late expose of its own).
+    EXPECT_FALSE (rig.asked->all);
+    juce::Rectangle<int> asked;
+    for (const auto& area : rig.asked->areas)
+        asked = asked.isEmpty() ? area : asked.getUnion (area);
+    const auto painted = rig.panel().getLocalArea (rig.editor.get(), asked);
     EXPECT_FALSE (painted.isEmpty());
     EXPECT_LT (painted.getWidth() * painted.getHeight(), rig.panel().getWidth() * rig.panel().getHeight() / 10)
         << painted.toString();
