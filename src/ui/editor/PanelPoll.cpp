@@ -44,6 +44,7 @@ void VeskEditorContent::timerCallback()
     followFilterState();
     followBypassDots();
     refreshEnvTimeModeText();
+    followMidiArm();
     tickPlayheadTrail (paused);
     followWindowToggles();
     followEditorWindowOpen();

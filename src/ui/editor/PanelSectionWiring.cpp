@@ -72,13 +72,6 @@ int VeskEditorContent::filterTypeValue (int filterIndex) const
     return value != nullptr ? juce::jlimit (0, 9, juce::roundToInt (value->load())) : 0;
 }
 
-juce::Component* VeskEditorContent::findMidiKnob (const juce::String&) { return nullptr; }
-juce::Slider* VeskEditorContent::findTaggedSlider (juce::Component&, const juce::String&, VeskModOverlay*,
-                                                   VeskMidiArmOverlay*, bool)
-{
-    return nullptr;
-}
-void VeskEditorContent::knobMenuPick (const juce::String&, int, juce::Component*) {}
 void VeskEditorContent::layoutFxDetail()
 {
     // The focused module's knobs are placed here once FX DETAIL is built; the
