@@ -45,6 +45,8 @@ void VeskEditorContent::timerCallback()
     followBypassDots();
     refreshEnvTimeModeText();
     followMidiArm();
+    for (auto& surface : windowSurfaces)
+        refreshWindowSurface (surface);
     tickPlayheadTrail (paused);
     followWindowToggles();
     followEditorWindowOpen();

@@ -64,7 +64,6 @@ void VeskEditorContent::forceClosePopoutsOnHide()
     closeIfShown (popouts.sequenceEditor);
 }
 void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentity&) {}
-void VeskEditorContent::attachWindowSurface (juce::Component&, VeskMidiLearnHost*, VeskModOverlay*) {}
 
 int VeskEditorContent::filterTypeValue (int filterIndex) const
 {
@@ -147,7 +146,6 @@ void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshPresetFavStar() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
-void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
 void VeskEditorContent::resetToDefaults() { veskservicecalls::report ("resetToDefaults"); }
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}

@@ -4,6 +4,7 @@
 #include "EditorOnDesktop.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/ManualClock.h"
+#include "ui/common/VeskWindowKnobHost.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,22 @@ struct LearnRig : EditorOnDesktop
 
     ManualClock clock { juce::Time::getMillisecondCounter() };
     DialogScript dialogs;
+};
+
+/** A pop-out window content with one attack knob, the host its knobs ask. */
+struct PopoutContent : juce::Component, VeskWindowKnobHost
+{
+    PopoutContent()
+    {
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        knob.getProperties().set ("midiParam", "aattack");
+        knob.setBounds (40, 40, 80, 80);
+        addAndMakeVisible (knob);
+        setSize (200, 200);
+    }
+
+    VeskKnob knob;
 };
 } // namespace
 
@@ -201,4 +218,33 @@ TEST (PanelMidiLearn, LearnedIdsReadAsLabels)
     EXPECT_EQ (panel.midiParamLabel ("gainpos"), nameOf ("gainpos"));
     EXPECT_EQ (panel.midiParamLabel ("no_such_param"), "NO_SUCH_PARAM");
     EXPECT_EQ (panel.lfoDisplayName (11), "MOD 12");
+}
+
+TEST (PanelMidiLearn, ArmingFromAPopoutKnobRingsBothKnobsAndTheLearnFlashesBoth)
+{
+    LearnRig rig;
+    auto& panel = rig.panel();
+    PopoutContent popout;
+    vesktest::ui::DesktopWindow onDesktop (popout);
+    panel.attachWindowSurface (popout, &popout, nullptr);
+    ASSERT_EQ (panel.windowSurfaces.size(), 1u);
+    auto& popoutRing = *panel.windowSurfaces[0].armOverlay;
+
+    vesktest::ui::PeerDriver driver (popout);
+    driver.rightClick (driver.centreOf (popout.knob));
+    ASSERT_TRUE (rig.dialogs.menuOpen());
+    ASSERT_TRUE (rig.dialogs.choosePath ("MIDI LEARN"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (rig.processor().armedId, "aattack");
+    EXPECT_EQ (panel.midiArmOverlay.armedTarget.getComponent(), &rig.attack());
+    EXPECT_EQ (popoutRing.armedTarget.getComponent(), &popout.knob);
+    EXPECT_FALSE (panel.hasKeyboardFocus (true));
+
+    rig.moveController (21);
+    rig.tick();
+    EXPECT_EQ (panel.midiArmOverlay.flashTarget.getComponent(), &rig.attack());
+    EXPECT_EQ (popoutRing.armedTarget.getComponent(), nullptr);
+    EXPECT_EQ (popoutRing.flashTarget.getComponent(), &popout.knob);
+    EXPECT_FLOAT_EQ (popoutRing.flashLevel, 1.0f);
+    EXPECT_EQ (popoutRing.getTimerInterval(), 16);
 }
