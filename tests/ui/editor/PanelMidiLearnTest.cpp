@@ -4,6 +4,7 @@
 #include "EditorOnDesktop.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/ManualClock.h"
+#include "support/ui/Snapshot.h"
 #include "ui/common/VeskWindowKnobHost.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,26 @@ TEST (PanelMidiLearn, ArmingFromAPopoutKnobRingsBothKnobsAndTheLearnFlashesBoth)
     EXPECT_EQ (popoutRing.flashTarget.getComponent(), &popout.knob);
     EXPECT_FLOAT_EQ (popoutRing.flashLevel, 1.0f);
     EXPECT_EQ (popoutRing.getTimerInterval(), 16);
+}
+
+TEST (PanelMidiLearn, TheArmRingIsDrawnAroundTheArmedKnobOnly)
+{
+    LearnRig rig;
+    auto& panel = rig.panel();
+    // The pulse at its brightest: a quarter into a second.
+    rig.clock.advance ((1250 - rig.clock.nowMs() % 1000) % 1000);
+    const auto before = vesktest::ui::renderComponent (panel);
+    rig.pick (rig.attack(), "MIDI LEARN");
+    const auto armed = vesktest::ui::renderComponent (panel);
+    vesktest::ui::writeSnapshot (armed.getClippedImage (rig.attack().getBounds().expanded (40)), "PanelMidiLearn",
+                                 "armed_attack_knob");
+
+    const auto around = panel.getLocalArea (&rig.attack(), rig.attack().getLocalBounds()).expanded (6);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < armed.getHeight(); ++y)
+        for (int x = 0; x < armed.getWidth(); ++x)
+            if (! vesktest::ui::coloursNear (before.getPixelAt (x, y), armed.getPixelAt (x, y), 8))
+                ++(around.contains (x, y) ? inside : outside);
+    EXPECT_GT (inside, 100);
+    EXPECT_EQ (outside, 0);
 }
