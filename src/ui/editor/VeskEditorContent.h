@@ -15,9 +15,9 @@
 #include "ui/editor/TapTempo.h"
 #include "ui/editor/VeskAirColorPopup.h"
 #include "ui/editor/VeskMidiLearnHost.h"
-#include "ui/modulation/AssignExtraItem.h"
 #include "ui/effects/PostDisplays.h"
 #include "ui/effects/ResonatorDisplay.h"
+#include "ui/modulation/AssignExtraItem.h"
 #include "ui/modulation/ModDrawerWidgets.h"
 #include "ui/modulation/VeskModOverlay.h"
 #include "ui/pattern/PlayPanelParts.h"
@@ -1108,7 +1108,6 @@ public:
     bool suppressFocusGrab = false;                          // a pop-out's pick must not pull focus here
     int shiftModeShown = -1;                                 // PLAY shift mode as last rendered; -1 none
     int procScaleMaskShown = -1;                             // PROC x10 ranges as last rendered; -1 none
-
 
     // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display
     /** The section sheets the panel paints; null images are simply not drawn. */

@@ -155,6 +155,8 @@ TEST (PanelKnobMenu, TheShiftModeGoesToTheEditedPlaySlotOrTheLiveParameter)
     EXPECT_FLOAT_EQ (mode, 1.0f);
     EXPECT_FLOAT_EQ (rig.plain ("play_shiftmode"), 0.0f);
     EXPECT_EQ (rig.lastUndo(), "Edit PLAY slot 5");
+    // The menu ticks the edited slot's mode, not the live one.
+    EXPECT_TRUE (panel.knobMenuItems ("play_shift")[1].ticked);
 
     // The live content: the parameter itself, as one named step.
     panel.playSlotBinder.editedSlot = -1;
