@@ -848,6 +848,15 @@ public:
 
     // MIDI learn (processor/midilearn/ProcessorMidiLearn.cpp)
     static bool midiLearnIsPadId (const juce::String& id, int* padIndex = nullptr, bool* isY = nullptr);
+    /** The learn id of a MOD slot's X/Y pad axis: "mod" + (pad + 1) + "_padx" or "_pady". */
+    static juce::String midiLearnPadId (int pad, bool isY);
+    /** The x10 time-mode parameter that governs an envelope time knob; empty when none. */
+    static juce::String envTimeModeParamFor (const juce::String& knobId);
+    /** Whether the x10 range of a MOD slot's PROC stage (0 or 1) is on. */
+    bool lfoProcScaleX10 (int slot, int stage) const;
+    /** Whether the id is a MOD slot's PROC amount ("lfo" + n + "_p1amt" / "_p2amt", n 1..12),
+        with its 0-based slot and stage. */
+    static bool procAmtStageFor (const juce::String& id, int& slot, int& stage);
     void midiLearnArm (const juce::String& id, juce::uint32 nowMs);
     void midiLearnForgetCc (int cc);
     void midiLearnPublish();

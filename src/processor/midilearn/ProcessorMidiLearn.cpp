@@ -56,6 +56,11 @@ bool VeskAudioProcessor::midiLearnIsPadId (const juce::String& id, int* padIndex
     return true;
 }
 
+juce::String VeskAudioProcessor::midiLearnPadId (int pad, bool isY)
+{
+    return "mod" + juce::String (pad + 1) + (isY ? "_pady" : "_padx");
+}
+
 void VeskAudioProcessor::midiLearnInit()
 {
     auto& shared = veskmidi::midiLearnShared();

@@ -245,6 +245,20 @@ void VeskEditorContent::installEnvTimeText (juce::Slider& knob, const juce::Stri
 void VeskEditorContent::refreshEnvTimeModeText()
 {
     auto& state = processor.getParameterState();
+    int procMask = 0;
+    for (int slot = 0; slot < 12; ++slot)
+        for (int stage = 0; stage < 2; ++stage)
+            if (processor.lfoProcScaleX10 (slot, stage))
+                procMask |= 1 << (2 * slot + stage);
+    if (procMask != procScaleMaskShown)
+    {
+        procScaleMaskShown = procMask;
+        for (int n = 1; n <= 12; ++n)
+            for (auto* stage : { "_p1amt", "_p2amt" })
+                if (auto* knob = dynamic_cast<juce::Slider*> (findMidiKnob ("lfo" + juce::String (n) + stage)))
+                    knob->updateText();
+    }
+
     int mask = 0;
     for (int i = 0; i < 3; ++i)
         if (switchOn (state, timeModeIds[i]))

@@ -14,9 +14,3 @@ void VeskEditorContent::carapaceWindowBackdrop (juce::Graphics& g, juce::Compone
 {
     drawBackdropCore (g, c, *this, area, scrollY);
 }
-
-void VeskEditorContent::showKnobMidiMenu (juce::Component&, const juce::String&) {}
-
-void VeskEditorContent::midiArm (const juce::String&, juce::Component*, bool) {}
-
-void VeskEditorContent::midiDisarm() {}

@@ -19,6 +19,12 @@ bool VeskEditorContent::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && midiArmedId.isNotEmpty())
+    {
+        midiDisarm();
+        return true;
+    }
+
     if (! keyShortcuts)
         return false;
 

@@ -44,6 +44,9 @@ void VeskEditorContent::timerCallback()
     followFilterState();
     followBypassDots();
     refreshEnvTimeModeText();
+    followMidiArm();
+    for (auto& surface : windowSurfaces)
+        refreshWindowSurface (surface);
     tickPlayheadTrail (paused);
     followWindowToggles();
     followEditorWindowOpen();

@@ -70,7 +70,6 @@ void VeskEditorContent::forceClosePopoutsOnHide()
     closeIfShown (popouts.macroPopout);
     closeIfShown (popouts.sequenceEditor);
 }
-void VeskEditorContent::attachWindowSurface (juce::Component&, VeskMidiLearnHost*, VeskModOverlay*) {}
 
 int VeskEditorContent::filterTypeValue (int filterIndex) const
 {
@@ -78,13 +77,6 @@ int VeskEditorContent::filterTypeValue (int filterIndex) const
     return value != nullptr ? juce::jlimit (0, 9, juce::roundToInt (value->load())) : 0;
 }
 
-juce::Component* VeskEditorContent::findMidiKnob (const juce::String&) { return nullptr; }
-juce::Slider* VeskEditorContent::findTaggedSlider (juce::Component&, const juce::String&, VeskModOverlay*,
-                                                   VeskMidiArmOverlay*, bool)
-{
-    return nullptr;
-}
-void VeskEditorContent::knobMenuPick (const juce::String&, int, juce::Component*) {}
 void VeskEditorContent::layoutFxDetail()
 {
     // The focused module's knobs are placed here once FX DETAIL is built; the
@@ -156,7 +148,6 @@ void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
-void VeskEditorContent::refreshWindowSurface (WinSurface&) {}
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::tickRezDisplay (bool, bool) {}

@@ -1100,6 +1100,37 @@ public:
 
     std::vector<WinSurface> windowSurfaces;
 
+    // MIDI learn from the panel and the knob context menu ---------------------------
+    /** The knob menu's items for a parameter id, in menu order. */
+    std::vector<veskassign::ExtraItem> knobMenuItems (const juce::String& paramId) const;
+    /** Sets a two-state parameter as one named undo step; nothing when it already has that value. */
+    void setChoiceParamUndoable (const juce::String& paramId, int choiceIndex, const juce::String& undoName);
+    /** Readable upper-case label of a learned id (a parameter or a pad axis). */
+    juce::String midiParamLabel (const juce::String& id) const;
+    /** " MIDI: CC n." for the nearest control carrying an id bound to CC n, else empty. */
+    juce::String midiHelpSuffix (juce::Component& control) const;
+    /** Drops the controller bound to the id (disarming first when it is the armed one). */
+    void forgetMidiBinding (const juce::String& id);
+    /** The CC bound to the id, -1 when none. */
+    int midiCcOf (const juce::String& id) const;
+    /** Tick step: mirrors the processor's armed and learned state onto the rings. */
+    void followMidiArm();
+    /** A parameter id or an X/Y pad id: what MIDI learn and the knob menu accept. */
+    bool isMidiLearnable (const juce::String& id) const;
+    /** The PLAY shift mode for the live content or, while a slot is edited, for that slot. */
+    void pickPlayShiftMode (float value);
+    /** Opens the response-curve editor or resets a knob's curve; replaceable so
+        the knob menu can be driven before that editor exists. */
+    static std::function<void (VeskEditorContent&, const juce::String& paramId, bool reset)>& responseCurveHook();
+
+    juce::String midiArmedId;                                // id shown as armed; empty = none
+    juce::Component::SafePointer<juce::Component> armedKnob; // control carrying the ring
+    int armCounterSeen = 0;                                  // processor's learn change counter last handled
+    bool midiArmMouseInstalled = false;                      // midiArmMouse registered with the desktop
+    bool suppressFocusGrab = false;                          // a pop-out's pick must not pull focus here
+    int shiftModeShown = -1;                                 // PLAY shift mode as last rendered; -1 none
+    int procScaleMaskShown = -1;                             // PROC x10 ranges as last rendered; -1 none
+
     // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display
     /** The section sheets the panel paints; null images are simply not drawn. */
     struct SkinSheets

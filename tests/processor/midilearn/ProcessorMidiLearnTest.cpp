@@ -67,6 +67,23 @@ TEST_F (ProcessorMidiLearn, PadIds)
         EXPECT_FALSE (VeskAudioProcessor::midiLearnIsPadId (bad)) << bad;
 }
 
+TEST_F (ProcessorMidiLearn, PadIdsBuiltForEveryPadMapBack)
+{
+    EXPECT_EQ (VeskAudioProcessor::midiLearnPadId (0, false), "mod1_padx");
+    EXPECT_EQ (VeskAudioProcessor::midiLearnPadId (0, true), "mod1_pady");
+    EXPECT_EQ (VeskAudioProcessor::midiLearnPadId (11, false), "mod12_padx");
+    EXPECT_EQ (VeskAudioProcessor::midiLearnPadId (11, true), "mod12_pady");
+    for (int pad = 0; pad < 12; ++pad)
+        for (bool y : { false, true })
+        {
+            int back = -1;
+            bool backY = ! y;
+            EXPECT_TRUE (VeskAudioProcessor::midiLearnIsPadId (VeskAudioProcessor::midiLearnPadId (pad, y), &back, &backY));
+            EXPECT_EQ (back, pad);
+            EXPECT_EQ (backY, y);
+        }
+}
+
 TEST_F (ProcessorMidiLearn, LearnsTheControllerMovedAfterArmingAndAppliesLaterValues)
 {
     auto* bright = p().getParameterState().getParameter ("bright");
