@@ -52,6 +52,14 @@ void VeskEditorContent::wireModOverlayCommon (VeskModOverlay& overlay)
     overlay.addSlotOfType = [this] (int type) { return addNextLfo (type); };
     overlay.onXySlotChanged = [this] (int) { layoutXyCluster(); };
 
+    // A knob's own menu items follow the assign entries of its ASSIGN TO menu,
+    // so a right click on a registered knob still offers its modes and MIDI learn.
+    overlay.extraItemsFor = [this] (int target) { return knobExtrasFor (target); };
+    overlay.onExtraItem = [this] (int target, int item) {
+        if (const auto id = knobIdOfTarget (target); id.isNotEmpty())
+            knobMenuPick (id, item, nullptr);
+    };
+
     if (&overlay == &mainOverlay)
     {
         const auto optionOf = [] (int target) -> juce::String {
@@ -180,4 +188,22 @@ bool VeskEditorContent::liveValuesInDrawer (const VeskAudioProcessor& processor,
     base = 0.5f;
     effective = juce::jlimit (0.0f, 1.0f, 0.5f + offsetOf (processor, target));
     return true;
+}
+
+juce::String VeskEditorContent::knobIdOfTarget (int target)
+{
+    if (target < 0 || target >= vesktargets::numTargets)
+        return {};
+    const juce::String id (kAllTargetsVec[(size_t) target].id);
+    // The tempo-sync readouts carry menus of their own, not a knob's.
+    if (id.endsWith ("_syncmult"))
+        return {};
+    const bool known = processor.getParameterState().getParameter (id) != nullptr || id.startsWith ("mod");
+    return known && findMidiKnob (id) != nullptr ? id : juce::String();
+}
+
+std::vector<veskassign::ExtraItem> VeskEditorContent::knobExtrasFor (int target)
+{
+    const auto id = knobIdOfTarget (target);
+    return id.isEmpty() ? std::vector<veskassign::ExtraItem> {} : knobMenuItems (id);
 }

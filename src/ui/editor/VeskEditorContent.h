@@ -1103,6 +1103,10 @@ public:
     // MIDI learn from the panel and the knob context menu ---------------------------
     /** The knob menu's items for a parameter id, in menu order. */
     std::vector<veskassign::ExtraItem> knobMenuItems (const juce::String& paramId) const;
+    /** The parameter id of a knob target whose menu items join its ASSIGN TO menu; empty for
+        targets with no knob on the panel and for the tempo-sync readouts. */
+    juce::String knobIdOfTarget (int target);
+    std::vector<veskassign::ExtraItem> knobExtrasFor (int target);
     /** Sets a two-state parameter as one named undo step; nothing when it already has that value. */
     void setChoiceParamUndoable (const juce::String& paramId, int choiceIndex, const juce::String& undoName);
     /** Readable upper-case label of a learned id (a parameter or a pad axis). */

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using vesktest::ui::DialogScript;
 using vesktest::ui::EditorOnDesktop;
 
@@ -44,15 +47,18 @@ TEST (PanelKnobMenu, TheAttackKnobOffersItsTimeRangeAndAPickIsOneNamedUndoStep)
     auto& panel = rig.panel();
     rig.driver->rightClick (rig.driver->centreOf (panel.ampKnobs[0]));
     ASSERT_TRUE (rig.dialogs.menuOpen());
+    // The knob is a modulation target: its own items follow the ASSIGN TO entries.
     const auto& menu = rig.dialogs.menus.back();
-    ASSERT_GE (menu.size(), 3u);
-    EXPECT_EQ (menu[0].text, "TIME: x1");
-    EXPECT_TRUE (menu[0].ticked);
-    EXPECT_EQ (menu[1].text, "TIME: x10 (UP TO 300 s)");
-    EXPECT_FALSE (menu[1].ticked);
+    const auto first = (size_t) std::distance (
+        menu.begin(), std::find_if (menu.begin(), menu.end(), [] (const auto& item) { return item.text == "TIME: x1"; }));
+    ASSERT_LT (first + 2, menu.size());
+    EXPECT_GT (first, 0u);
+    EXPECT_TRUE (menu[first].ticked);
+    EXPECT_EQ (menu[first + 1].text, "TIME: x10 (UP TO 300 s)");
+    EXPECT_FALSE (menu[first + 1].ticked);
     EXPECT_EQ (menu.back().text, "MIDI LEARN");
-    for (size_t j = 0; j < menu.size(); ++j)
-        EXPECT_EQ (menu[j].id, (int) j + 1);
+    for (size_t j = first; j < menu.size(); ++j)
+        EXPECT_EQ (menu[j].id, 3001 + (int) (j - first));
 
     ASSERT_TRUE (rig.dialogs.choosePath ("TIME: x10 (UP TO 300 s)"));
     ASSERT_TRUE (vesktest::ui::drainMessages());
