@@ -89,7 +89,7 @@ void VeskEditorContent::wireModOverlayCommon (VeskModOverlay& overlay)
                 return true;
             }
             if (option == "AIR COLOR...")
-                return openAirColor (kAllTargetsVec[(size_t) target].id == juce::String ("air_b") ? 1 : 0, when);
+                return openAirColor (juce::String (kAllTargetsVec[(size_t) target].id) == "air_b" ? 1 : 0, when);
             return false;
         };
         overlay.liveValuesFor = [this] (int target, float& base, float& effective) {
