@@ -13,20 +13,9 @@ using vesktest::TestHost;
 
 namespace
 {
+using vesktest::isPlaySourced;
+using vesktest::makePlaySlot;
 constexpr int playLocked = 1 << vesklocks::play;
-
-void makePlaySlot (VeskAudioProcessor& p, int slot)
-{
-    p.setLfoActive (slot, true, nullptr);
-    p.setLfoSource (slot, tarvol::SourceType::play);
-    p.getModEngine().writeNodeConfigToState (p.getParameterState().state, nullptr);
-}
-
-bool isPlaySourced (VeskAudioProcessor& p, int slot)
-{
-    const auto& c = p.getModEngine().slots[(size_t) slot];
-    return c.active && c.source.get() == tarvol::SourceType::play;
-}
 
 float depthOf (VeskAudioProcessor& p, int slot, int target)
 {

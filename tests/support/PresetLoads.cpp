@@ -3,6 +3,19 @@
 
 namespace vesktest
 {
+void makePlaySlot (VeskAudioProcessor& p, int slot)
+{
+    p.setLfoActive (slot, true, nullptr);
+    p.setLfoSource (slot, tarvol::SourceType::play);
+    p.getModEngine().writeNodeConfigToState (p.getParameterState().state, nullptr);
+}
+
+bool isPlaySourced (VeskAudioProcessor& p, int slot)
+{
+    const auto& c = p.getModEngine().slots[(size_t) slot];
+    return c.active && c.source.get() == tarvol::SourceType::play;
+}
+
 juce::ValueTree presetWith (VeskAudioProcessor& p, const juce::String& id, float normalised)
 {
     auto preset = p.captureFullState();

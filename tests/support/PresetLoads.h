@@ -18,6 +18,12 @@ float plainOf (VeskAudioProcessor& p, const juce::String& id);
 /** The id of the first parameter of a lock group. */
 juce::String firstParamOfGroup (VeskAudioProcessor& p, int group);
 
+/** Switches MOD slot `slot` on, fed by the PLAY source, and stores its node configuration. */
+void makePlaySlot (VeskAudioProcessor& p, int slot);
+
+/** Whether MOD slot `slot` is on and fed by the PLAY source. */
+bool isPlaySourced (VeskAudioProcessor& p, int slot);
+
 /** Counts the change gestures the host sees, per parameter index. */
 struct GestureCounter : juce::AudioProcessorListener
 {

@@ -11,20 +11,9 @@
 
 namespace
 {
+using vesktest::isPlaySourced;
+using vesktest::makePlaySlot;
 using namespace vesktest::ui;
-
-void makePlaySlot (VeskAudioProcessor& p, int slot)
-{
-    p.setLfoActive (slot, true, nullptr);
-    p.setLfoSource (slot, tarvol::SourceType::play);
-    p.getModEngine().writeNodeConfigToState (p.getParameterState().state, nullptr);
-}
-
-bool isPlaySourced (VeskAudioProcessor& p, int slot)
-{
-    const auto& c = p.getModEngine().slots[(size_t) slot];
-    return c.active && c.source.get() == tarvol::SourceType::play;
-}
 
 juce::MemoryBlock bytesOf (const char* text) { return { text, std::strlen (text) }; }
 
