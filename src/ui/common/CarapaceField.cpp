@@ -60,7 +60,13 @@ void copyInto (juce::Image& image, const std::vector<juce::uint32>& words, int w
 }
 } // namespace
 
-Field::Field() : Field (Driver::ownThread) {}
+std::atomic<Field::Driver>& Field::sharedDriver() noexcept
+{
+    static std::atomic<Driver> driver { Driver::ownThread };
+    return driver;
+}
+
+Field::Field() : Field (sharedDriver().load()) {}
 
 Field::Field (Driver driver)
     : juce::Thread ("Vesk CARAPACE field"),

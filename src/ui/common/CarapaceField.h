@@ -41,8 +41,13 @@ public:
         caller
     };
 
+    /** Made by `juce::SharedResourcePointer`: driven as `sharedDriver` says. */
     Field();
     explicit Field (Driver driver);
+
+    /** Who drives the shared field the next first holder creates: its own
+        thread unless a test takes the frames into its own hands. */
+    static std::atomic<Driver>& sharedDriver() noexcept;
     ~Field() override;
 
     // Message thread ----------------------------------------------------------

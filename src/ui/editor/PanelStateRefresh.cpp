@@ -2,6 +2,7 @@
 
 #include "engine/wavetable/SourceFileHash.h"
 #include "state/LockGroups.h"
+#include "state/PresetDocument.h"
 
 // The panel brought back in line after the processor's whole state was
 // replaced: a load, an undo or redo of one, a reset or an A/B switch.
@@ -13,7 +14,7 @@ std::optional<std::pair<juce::MemoryBlock, juce::String>> embeddedSourceOf (cons
 {
     if (! presetFile.existsAsFile())
         return std::nullopt;
-    const auto document = juce::XmlDocument::parse (presetFile);
+    const auto document = veskstate::readPresetDocument (presetFile, { "VESK" }).root;
     if (document == nullptr)
         return std::nullopt;
     for (const auto* child : document->getChildIterator())

@@ -1,5 +1,6 @@
 #include "ui/presets/PresetImport.h"
 
+#include "state/PresetDocument.h"
 #include "state/PresetMeta.h"
 
 #include <optional>
@@ -78,7 +79,9 @@ Result importPresetFile (const juce::File& presetsFolder, const juce::File& drop
 {
     if (! droppedFile.existsAsFile() || ! droppedFile.hasFileExtension ("xml"))
         return failure (Result::notAPreset, "That file is not a Vesk preset (.xml).");
-    auto document = juce::XmlDocument::parse (droppedFile);
+    // A dropped file is outside input: read through the checked reader, which
+    // caps the size and refuses text the framework's parser can't take safely.
+    auto document = veskstate::readPresetDocument (droppedFile, { "VESK" }).root;
     if (! isPresetDocument (document.get()))
         return failure (Result::notAPreset, "That file is not a Vesk preset.");
 

@@ -31,6 +31,15 @@ struct PaintProbe : juce::Component
     juce::Rectangle<int> painted;
 };
 
+/** Hands the shared carapace field's frames to the test while it lives: the
+    field renders a frame only when the test asks for one, so its drift cannot
+    land inside a window the test is measuring. */
+struct FieldDrivenByTest
+{
+    FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::caller; }
+    ~FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::ownThread; }
+};
+
 struct IdleEditor : EditorOnDesktop
 {
     explicit IdleEditor (int skin) : skinMode (skin)
@@ -41,16 +50,16 @@ struct IdleEditor : EditorOnDesktop
         probe.setAlwaysOnTop (true);
         probe.setBounds (editor->getLocalBounds());
         asked = &RepaintRecorder::installOn (*editor);
+        if (skin == 1)
+        {
+            auto& field = panel().fieldRef->get();
+            EXPECT_TRUE (field.precompute ([] { return false; }));
+        }
         // Let the opening settle: the window's first paints, the first ticks'
         // fades and, in the carapace skin, the field's first frame.
-        run (60);
+        run (60, skin == 1);
         if (skin == 1)
-            EXPECT_TRUE (vesktest::TestHost::pumpMessagesUntil (
-                [this] {
-                    run (1);
-                    return panel().fieldRef->get().hasFrame;
-                },
-                20000));
+            EXPECT_TRUE (panel().fieldRef->get().hasFrame);
         run (5);
         probe.paints = 0;
         probe.painted = {};
@@ -65,21 +74,30 @@ struct IdleEditor : EditorOnDesktop
         drainMessages();
     }
 
-    /** Ticks the poll as its timer would, 33 ms apart, painting after each. */
-    void run (int ticks)
+    /** Ticks the poll as its timer would, 33 ms apart, painting after each;
+        with `fieldFrames` the carapace field renders a frame before each tick,
+        as its thread would while the editor asks for frames. */
+    void run (int ticks, bool fieldFrames = false)
     {
         for (int i = 0; i < ticks; ++i)
         {
             clock.advance (33);
+            if (fieldFrames)
+            {
+                fieldMs += 33.0;
+                panel().fieldRef->get().framePass (juce::Time::getMillisecondCounter(), fieldMs);
+            }
             tick();
             flush();
         }
     }
 
+    FieldDrivenByTest fieldDriver; // before the editor opens and makes the field
     SkinMode skinMode;
     ManualClock clock;
     PaintProbe probe;
     RepaintRecorder* asked = nullptr; // what the editor's code asks to repaint after the settle
+    double fieldMs = 0.0;
 };
 
 class PanelIdlePaint : public ::testing::TestWithParam<int>
@@ -93,7 +111,7 @@ TEST_P (PanelIdlePaint, HundredTicksWithNothingMovingPaintNothing)
     const bool carapace = GetParam() == 1;
     ASSERT_EQ (rig.panel().carapaceActive(), carapace);
     const auto framesBefore = carapace ? rig.panel().fieldRef->get().frameCount : 0u;
-    rig.run (100);
+    rig.run (100, carapace);
     if (! carapace)
     {
         // Counted as asked by the code: the window system may still repaint
@@ -102,9 +120,9 @@ TEST_P (PanelIdlePaint, HundredTicksWithNothingMovingPaintNothing)
         EXPECT_TRUE (rig.asked->nothingAsked()) << rig.asked->areas.size() << " areas, all " << rig.asked->all;
         return;
     }
-    // The carapace texture keeps drifting on its own thread, too slowly to
-    // see from one frame to the next: only a frame that moved visibly from
-    // the one on screen repaints, far fewer than the frames that came.
+    // The carapace texture keeps drifting, too slowly to see from one frame
+    // to the next: only a frame that moved visibly from the one on screen
+    // repaints, far fewer than the frames that came.
     const auto frames = (int) (rig.panel().fieldRef->get().frameCount - framesBefore);
     EXPECT_LE (rig.probe.paints, frames / 8 + 1) << frames << " field frames";
 }
@@ -114,15 +132,20 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
     IdleEditor rig (GetParam());
     rig.setParam ("position", 0.8f);
     rig.run (3);
-    // What the code asked to repaint (the window system may add a late expose of its own).
+    // What the code asked to repaint (the window system may add a late expose
+    // of its own): the knob and its value, plus at most a button the pointer
+    // happens to rest on, far apart, so it is their areas that count, not the
+    // box around them all.
     EXPECT_FALSE (rig.asked->all);
-    juce::Rectangle<int> asked;
+    EXPECT_FALSE (rig.asked->areas.empty());
+    int askedPixels = 0;
+    juce::String areas;
     for (const auto& area : rig.asked->areas)
-        asked = asked.isEmpty() ? area : asked.getUnion (area);
-    const auto painted = rig.panel().getLocalArea (rig.editor.get(), asked);
-    EXPECT_FALSE (painted.isEmpty());
-    EXPECT_LT (painted.getWidth() * painted.getHeight(), rig.panel().getWidth() * rig.panel().getHeight() / 10)
-        << painted.toString();
+    {
+        askedPixels += area.getWidth() * area.getHeight();
+        areas << area.toString() << "; ";
+    }
+    EXPECT_LT (askedPixels, rig.editor->getWidth() * rig.editor->getHeight() / 10) << areas;
 }
 
 TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsOnEveryTickWhileItLives)
