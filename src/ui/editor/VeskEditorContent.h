@@ -103,6 +103,8 @@ public:
         SyncDivSlider();
         ~SyncDivSlider() override;
 
+        std::function<void()> onRightClick;
+
     private:
         SyncDivLnf lnf;
     };
@@ -198,11 +200,102 @@ public:
         VeskEditorContent& panel;
     };
 
-    /** The widgets of one MOD slot's module in the MOD drawer. */
+    /** A text button whose popup click goes to `onRightClick` when set. */
+    class AssignButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        std::function<void()> onRightClick;
+    };
+
+    /** The widgets of one MOD slot's module in the MOD drawer: every control
+        any source type needs. The panel's constructor sets them up and binds
+        them; the drawer layout shows the ones the slot's source uses. */
     class LfoModuleUI
     {
     public:
         juce::Label title;
+        VeskKnob rateKnob, depthKnob;
+        juce::Label rateLabel, depthLabel, shapeLabel;
+        VeskSyncCaption syncCaption;
+        VeskPickCombo shapeCombo;
+        AssignButton syncButton { "S" };
+        SyncDivSlider syncNumSlider, syncDenSlider;
+        juce::Label syncSlashLabel;
+        juce::TextButton retrigButton { "RETRIG" };
+        AssignButton assignButton { "ASSIGN" };
+        VeskPickCombo sourceCombo;
+        juce::Label sourceLabel;
+        juce::TextButton polarityButton { "BI" };
+        juce::Label polarityLabel;
+        juce::TextButton flipButton { "FLIP" }, chainButton { "FUNC + PROC" };
+        VeskPickCombo envModeCombo;
+        juce::Label envModeLabel;
+        VeskPickCombo triggerCombo;
+        juce::Label triggerLabel;
+        VeskKnob atkKnob, holdKnob, decKnob, susKnob, relKnob;
+        juce::Label atkLabel, holdLabel, decLabel, susLabel, relLabel;
+        VeskKnob carryKnob;
+        juce::Label carryLabel;
+        VeskPickCombo contextCombo;
+        juce::Label valueLabel;
+        VeskKnob ccSlider;
+        juce::Label ccLabel;
+        VeskKnob stepsSlider, rotateSlider;
+        juce::Label stepsLabel, rotateLabel;
+        VeskPickCombo dirCombo;
+        juce::Label dirLabel;
+        VeskPickCombo randomTypeCombo;
+        juce::TextButton randomLockButton { "LOCK" }, stepEditButton { "EDIT" };
+        VeskKnob glideKnob;
+        juce::Label glideLabel;
+        VeskStepGridUI stepGrid;
+        VeskKnob lengthSlider;
+        juce::Label lengthLabel;
+        VeskKnob pachLockKnob, scatterKnob, tiltKnob, gridKnob;
+        juce::Label pachLockLabel, scatterLabel, tiltLabel, gridLabel;
+        VeskPickCombo voicingCombo;
+        juce::Label voicingLabel;
+        juce::TextButton msegEditButton { "EDIT" };
+        VeskPickCombo outputCombo;
+        juce::Label outputLabel;
+        VeskKnob playSmoothKnob;
+        juce::Label playSmoothLabel;
+        VeskKnob macroKnob;
+        juce::Label macroLabel;
+        VeskPickCombo detectCombo, bandCombo;
+        juce::Label detectLabel, bandLabel;
+        VeskKnob followAtkKnob, followRelKnob, followGainKnob, followFreqKnob;
+        juce::Label followAtkLabel, followRelLabel, followGainLabel, followFreqLabel;
+        VeskPickCombo tapCombo;
+        juce::Label tapLabel;
+        VeskPickCombo msCombo;
+        juce::Label msLabel;
+        VeskPickCombo inputBCombo, inputBSlotCombo, inputBContextCombo, funcCombo, outModeCombo;
+        juce::Label inputBLabel, funcLabel, outModeLabel;
+        juce::Label threshLabel, widthLabel, slewLabel;
+        VeskKnob threshKnob, widthKnob, slewKnob;
+        juce::Label probLabel, everyNLabel;
+        VeskKnob probKnob, everyNSlider;
+        VeskPickCombo proc1Combo, proc2Combo;
+        juce::Label proc1Label, proc2Label, proc1AmtLabel, proc2AmtLabel;
+        VeskKnob proc1AmtKnob, proc2AmtKnob;
+
+        // The 31 parameter bindings, destroyed before the widgets they hold.
+        std::array<std::unique_ptr<SliderAtt>, 28> sliderAtts;
+        std::unique_ptr<ComboAtt> shapeAtt;
+        std::unique_ptr<ButtonAtt> retrigAtt, syncAtt;
+    };
+
+    /** The fields of a MOD slot's node configuration that the drawer's
+        unattached widgets edit, one handler each. */
+    enum class LfoField
+    {
+        source, polarity, flip, context, ccNumber, mode, trigger, steps, rotate, direction, randomType,
+        randomLock, length, voicing, output, detector, band, tap, ms, inputB, inputBSlot, inputBContext,
+        func, outMode, proc1, proc2
     };
 
     /** Hover listener of the RAND and POLY/MONO buttons: keeps the pointer
@@ -227,16 +320,6 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
 
         std::function<void()> onLeftClick, onRightClick;
-    };
-
-    /** A text button whose popup click goes to `onRightClick` when set. */
-    class AssignButton : public juce::TextButton
-    {
-    public:
-        using juce::TextButton::TextButton;
-        void mouseDown (const juce::MouseEvent&) override;
-
-        std::function<void()> onRightClick;
     };
 
     /** The controls of one filter page; filter 2's ids carry the prefix "f2_". */
@@ -756,6 +839,16 @@ public:
     void drawerPadMoved (float x, float y);
     // modulation panel UI
     void openXyPopout();
+    // MOD drawer modules: their set-up, the field handlers and the module's menus
+    void setUpLfoModules();
+    void lfoFieldChanged (int slot, LfoField field);
+    void renameLfoFromTitle (int slot);
+    void toggleModChainFrom (int slot);
+    void toggleSequenceWindow();
+    void showAssignMenu (int slot);
+    void showAnchorMenu (int slot);
+    void extendShapeMenu (juce::PopupMenu& menu);
+    bool shapeMenuPicked (int slot, int itemId);
     // effects and post UI
     void setupFxModules();
     void setupPostModules();
