@@ -36,13 +36,18 @@ struct WindowRig : PopoutRig
 /** A one-step drag of a desktop window through its peer. A dragged window
     follows the pointer itself, so the pointer is put where the drag ends.
     The pointer is the display's own, shared by every test running at once
-    on it: the tests that move it take turns. */
+    on it: the tests that move it take turns, and park it in the screen's
+    far corner, away from every test window, when they are done. */
 void dragWindow (juce::Component& w, juce::Point<int> from, juce::Point<int> to)
 {
     juce::InterProcessLock pointer ("VeskTestsDisplayPointer");
     const juce::InterProcessLock::ScopedLockType turn (pointer);
     juce::Desktop::setMousePosition (w.getScreenPosition() + to);
     PeerDriver (w).drag (from, to, 1);
+    // Left over a window, the pointer would hover whatever control another
+    // test's window puts there, and that control would repaint on its own.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
+    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (1, 1));
 }
 
 bool registered (juce::Component& w)
