@@ -3,6 +3,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/LabelEditing.h"
+#include "ui/editor/KnobValueText.h"
 #include "ui/modulation/LfoModuleWidgets.h"
 
 // The twelve MOD modules set up once by the panel's constructor: every widget
@@ -284,6 +285,18 @@ void VeskEditorContent::setUpLfoModules()
         for (const auto& [key, slider] : sliders)
             attachSlider (key, *slider);
         jassert (next == m.sliderAtts.size());
+
+        // The time knobs show times in place of the parameter's own texts, each
+        // installed once and wrapped for its response curve once: the envelope
+        // times read the slot's x10 switch, the follower and CARRY times have none.
+        for (auto* knob : { &m.atkKnob, &m.holdKnob, &m.decKnob, &m.relKnob })
+            installEnvTimeText (*knob, prefix + "timex");
+        for (auto* knob : { &m.followAtkKnob, &m.followRelKnob, &m.carryKnob })
+        {
+            veskknobtext::install (*knob, veskknobtext::time());
+            wrapKnobTextForCurve (*knob, true);
+            knob->updateText();
+        }
 
         for (auto* widget : vesklfo::widgetsOf (m))
             modDrawer.addAndMakeVisible (widget);
