@@ -108,7 +108,6 @@ void VeskEditorContent::layoutFxDotBar()
     }
     fxCaptionCentreX = bar.getCentreX();
 }
-void VeskEditorContent::layoutLfoDrawer() {}
 void VeskEditorContent::layoutPlayDetail() {}
 void VeskEditorContent::layoutPostDetail()
 {
