@@ -208,7 +208,7 @@ void VeskEditorContent::lfoFieldChanged (int slot, LfoField field)
     if (layoutDrawer)
         layoutLfoDrawer();
     if ((row.refresh & panelHeight) != 0)
-        setBounds (getX(), getY(), getWidth(), totalHeight());
+        setSize (getWidth(), totalHeight());
     if ((row.refresh & stepGrid) != 0 && inRange)
         lfoModules[(size_t) slot].stepGrid.repaint();
     if ((row.refresh & wholePanel) != 0)

@@ -36,7 +36,7 @@ void VeskEditorContent::toggleModChainFrom (int slot)
     for (auto& module : lfoModules)
         module.chainButton.setToggleState (open, juce::dontSendNotification);
     layoutLfoDrawer();
-    setBounds (getX(), getY(), getWidth(), totalHeight());
+    setSize (getWidth(), totalHeight());
     repaint();
 }
 
