@@ -2,13 +2,19 @@
 // named undo step that undo takes back; the slot's domain and polarity follow
 // the choice and survive a save and reload; the title rename; the chain view
 // shared by all twelve modules; the step grid's EDIT button.
+#include "processor/block/RoutingBlock.h"
 #include "processor/settings/GlobalUiSettings.h"
+#include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelPopouts.h"
 #include "ui/editor/PanelRig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
 
 namespace
 {
@@ -49,13 +55,35 @@ protected:
         undo().clearUndoHistory();
     }
 
+    /** The item id of an entry. The voicing box of a PLAY slot reads "NOTE"
+        and "STEP" where the others read "GLOBAL" and "PER-VOICE". */
+    static int idOf (const juce::ComboBox& box, const juce::String& entry)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == entry)
+                return box.getItemId (i);
+        return entry == "NOTE" ? 1 : entry == "STEP" ? 2 : 0;
+    }
+
     /** Picks an entry from the box's popup, as the user does. */
     static void pick (VeskPickCombo& box, const juce::String& entry)
     {
         DialogScript script;
         box.showPopup();
-        ASSERT_TRUE (script.choosePath (entry)) << entry;
+        ASSERT_TRUE (script.chooseId (idOf (box, entry))) << entry;
         ASSERT_TRUE (drainMessages (1));
+    }
+
+    /** A pick of an entry the box does not show yet (whatever an earlier case left it on). */
+    static void pickFresh (VeskPickCombo& box, const juce::String& entry)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemId (i) != idOf (box, entry))
+            {
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+                break;
+            }
+        pick (box, entry);
     }
 
     /** A button click as its click callback receives it (after the toggle flipped). */
@@ -63,6 +91,13 @@ protected:
     {
         button.triggerClick();
         ASSERT_TRUE (drainMessages());
+    }
+
+    /** A click on a toggle that shows `shown`, as the module shows the slot. */
+    static void clickToggle (juce::Button& button, bool shown)
+    {
+        button.setToggleState (shown, juce::dontSendNotification);
+        click (button);
     }
 
     /** The undo arrow's action. */
@@ -131,7 +166,7 @@ TEST_F (LfoFields, EachPickIsOneNamedStepThatUndoRestores)
         const int before = stored (c.slot, c.suffix, c.field);
         ASSERT_NE (before, c.value);
 
-        pick (box, c.entry);
+        pickFresh (box, c.entry);
         EXPECT_EQ (steps(), 1);
         EXPECT_EQ (undo().getUndoDescription(), c.undoName);
         EXPECT_EQ (stored (c.slot, c.suffix, c.field), c.value);
@@ -188,8 +223,7 @@ TEST_F (LfoFields, ButtonsAndBoxesAreOneNamedStepThatUndoRestores)
         undo().clearUndoHistory();
         auto& button = module (2).*c.button;
         const int before = stored (2, c.suffix, c.field);
-        button.setToggleState (before != 0, juce::dontSendNotification); // as the module shows the slot
-        click (button);
+        clickToggle (button, before != 0);
         EXPECT_EQ (steps(), 1);
         EXPECT_EQ (undo().getUndoDescription(), c.undoName);
         EXPECT_EQ (stored (2, c.suffix, c.field), before == 0 ? 1 : 0);
@@ -202,8 +236,7 @@ TEST_F (LfoFields, PolarityButtonNamesItsState)
 {
     setSource (4, Source::lfo);
     auto& button = module (4).polarityButton;
-    button.setToggleState (true, juce::dontSendNotification);
-    click (button);
+    clickToggle (button, true);
     EXPECT_EQ (button.getButtonText(), "UNI");
     EXPECT_FALSE (slotConfig (4).bipolar);
     click (button);
@@ -238,7 +271,7 @@ TEST_F (LfoFields, ContextDetectorAndTapSetDomainAndPolarityOfTheirOwnSource)
         SCOPED_TRACE (c.entry);
         if (slotConfig (slot).source.get() != c.source)
             setSource (slot, c.source);
-        pick (module (slot).*c.box, c.entry);
+        pickFresh (module (slot).*c.box, c.entry);
         EXPECT_EQ (steps(), 1);
         undo().clearUndoHistory();
         EXPECT_EQ (stored (slot, "Domain"), c.domain);
@@ -255,7 +288,8 @@ TEST_F (LfoFields, PlayDomainFollowsTheStepOrNoteChoice)
     {
         SCOPED_TRACE (entry);
         undo().clearUndoHistory();
-        pick (module (slot).voicingCombo, entry);
+        pickFresh (module (slot).voicingCombo, entry);
+        EXPECT_EQ (steps(), 1);
         EXPECT_EQ (undo().getUndoDescription(), "Set MOD 4 Domain");
         EXPECT_EQ (stored (slot, "PlayStepDomain"), stepDomain);
         EXPECT_EQ (stored (slot, "Domain"), domain);
@@ -285,17 +319,15 @@ TEST_F (LfoFields, PolarityOfAChoiceSurvivesReloadAndUndoOfALaterStep)
             setSource (slot, c.source);
         auto& polarity = module (slot).polarityButton;
         if (slotConfig (slot).bipolar != c.startBipolar)
-        {
-            polarity.setToggleState (! c.startBipolar, juce::dontSendNotification);
-            click (polarity);
-        }
+            clickToggle (polarity, ! c.startBipolar);
         ASSERT_EQ (slotConfig (slot).bipolar, c.startBipolar);
 
-        pick (module (slot).*c.box, c.entry);
+        pickFresh (module (slot).*c.box, c.entry);
         EXPECT_EQ (slotConfig (slot).bipolar, c.bipolar);
 
         // Undoing a later edit reloads the node configuration from the tree.
-        click (module (slot).flipButton);
+        clickToggle (module (slot).flipButton, slotConfig (slot).flip);
+        ASSERT_EQ (undo().getUndoDescription(), "Set MOD 9 Flip");
         undoOnce();
         EXPECT_EQ (slotConfig (slot).bipolar, c.bipolar);
 
@@ -306,6 +338,36 @@ TEST_F (LfoFields, PolarityOfAChoiceSurvivesReloadAndUndoOfALaterStep)
         EXPECT_EQ (fresh.vesk().getModEngine().slots[(size_t) slot].source.get(), c.source);
         EXPECT_EQ (fresh.vesk().getModEngine().slots[(size_t) slot].bipolar, c.bipolar);
     }
+}
+
+TEST_F (LfoFields, AnMsegSlotMadePerVoiceIsHeardUnipolarAfterReload)
+{
+    const int slot = 7;
+    setSource (slot, Source::mseg);
+    clickToggle (module (slot).polarityButton, false); // BI
+    ASSERT_TRUE (slotConfig (slot).bipolar);
+    pickFresh (module (slot).voicingCombo, "PER-VOICE");
+    const auto saved = rig->host.saveState();
+
+    // The reloaded slot, routed to PITCH by up to two semitones, under a held A3.
+    vesktest::TestHost fresh;
+    fresh.restoreState (saved);
+    ASSERT_TRUE (drainMessages());
+    auto& p = fresh.vesk();
+    p.setLfoActive (slot, true, nullptr);
+    vesktest::setPlain (p, "lfo8_depth", 1.0f);
+    p.setRouting (slot, veskblock::targets::pitch, 1.0f / 48.0f);
+    fresh.prepare (48000.0, 480);
+    fresh.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), 0);
+    const auto audio = fresh.renderSeconds (3.0).audio;
+    ASSERT_EQ (vesktest::measure::nonFiniteCount (audio), 0);
+    const auto track = vesktest::measure::semitoneTrack (audio, 0, 48000.0, 220.0, 2400, 240, 150.0, 330.0);
+    ASSERT_FALSE (track.empty());
+
+    // The shape's 0..1 only raises the note (about 0.8 to 2 semitones); read
+    // -1..1 it would reach below the note and average near 0.6.
+    EXPECT_GT (*std::min_element (track.begin(), track.end()), 0.4);
+    EXPECT_GT (std::accumulate (track.begin(), track.end(), 0.0) / (double) track.size(), 1.2);
 }
 
 TEST_F (LfoFields, NewFunctionStartsBothConditionStatesAfresh)
@@ -320,7 +382,7 @@ TEST_F (LfoFields, NewFunctionStartsBothConditionStatesAfresh)
         condition.edgeCount = 3;
         condition.randomState = 12345u;
     }
-    pick (module (slot).funcCombo, "ADD");
+    pickFresh (module (slot).funcCombo, "ADD");
     EXPECT_EQ (stored (slot, "Func"), 5);
     rig->host.render (1); // the audio thread takes the reset before it reads the slot
 
