@@ -293,7 +293,8 @@ public:
     {
         resetStepRandom = 1, // STEP position and held values, chaos, random walk, smooth random
         resetPachinko = 2,   // PACHINKO row, cell values, output
-        resetWhole = 4       // all of the slot's run state: phases, held and smoothed values, counters
+        resetWhole = 4,      // all of the slot's run state: phases, held and smoothed values, counters
+        resetConditions = 8  // both condition states (a new FUNC starts from a clean comparison)
     };
 
     /** Message thread: asks for parts of a slot's run state to be put back. The
@@ -395,6 +396,9 @@ private:
         }
         if ((parts & resetPachinko) != 0)
             st.pachinko = {};
+        if ((parts & resetConditions) != 0)
+            for (auto& condition : r.conditions)
+                condition.reset (k);
     }
 };
 
