@@ -275,6 +275,9 @@ void VeskEditorContent::refreshEnvTimeModeText()
     for (auto& page : filterPanels)
         for (auto slot : timeSlots)
             page.mainKnobs()[slot]->updateText();
+    for (auto& module : lfoModules)
+        for (auto* knob : { &module.atkKnob, &module.holdKnob, &module.decKnob, &module.relKnob })
+            knob->updateText();
     ampEnvDisplay.repaint();
     for (auto& page : filterPanels)
         page.envDisplay.repaint();

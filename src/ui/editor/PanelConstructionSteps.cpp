@@ -4,18 +4,7 @@
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/SectionFolders.h"
 
-void VeskEditorContent::buildModSlotModules()
-{
-    // Each module's ASSIGN toggle shows which slot is in assign mode; the mode
-    // itself belongs to the panel, so the button does not toggle on its own.
-    for (int k = 0; k < 12; ++k)
-    {
-        auto& button = assignButtons[(size_t) k];
-        button.setButtonText ("ASSIGN");
-        button.setClickingTogglesState (false);
-        button.onClick = [this, k] { toggleAssignMode (k); };
-    }
-}
+void VeskEditorContent::buildModSlotModules() { setUpLfoModules(); }
 void VeskEditorContent::buildModSharedControls() {}
 
 void VeskEditorContent::loadSkinImages()

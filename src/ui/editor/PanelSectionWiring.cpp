@@ -108,7 +108,6 @@ void VeskEditorContent::layoutFxDotBar()
     }
     fxCaptionCentreX = bar.getCentreX();
 }
-void VeskEditorContent::layoutLfoDrawer() {}
 void VeskEditorContent::layoutPlayDetail() {}
 void VeskEditorContent::layoutPostDetail()
 {
@@ -156,11 +155,12 @@ void VeskEditorContent::toggleAssignMode (int slot)
     assignSlot = slot == assignSlot ? -1 : slot;
     if (assignSlot < 0)
         pendingXyEdge = -1; // an X/Y edge waiting for a target is given up
-    for (auto& button : assignButtons)
-        button.setToggleState (false, juce::dontSendNotification);
+    for (auto& module : lfoModules)
+        module.assignButton.setToggleState (false, juce::dontSendNotification);
     if (assignSlot >= 0)
     {
-        assignButtons[(size_t) juce::jlimit (0, 11, assignSlot)].setToggleState (true, juce::dontSendNotification);
+        lfoModules[(size_t) juce::jlimit (0, 11, assignSlot)].assignButton.setToggleState (true,
+                                                                                          juce::dontSendNotification);
         setFocusedLfo (assignSlot);
     }
     previewSlot = -1;

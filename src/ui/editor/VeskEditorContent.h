@@ -937,7 +937,6 @@ public:
     // Assign mode and the X/Y pad edge waiting for a target ----------------------
     int assignSlot = -1;             // MOD slot in assign mode, -1 off
     int pendingXyEdge = -1;          // drawer pad edge 0..3 waiting for a target, -1 none
-    std::array<AssignButton, 12> assignButtons;  // each MOD module's "ASSIGN" toggle
     /** The slot the MOD drawer shows: the previewed one, else the focused one. */
     int drawerSlot() const noexcept { return previewSlot >= 0 ? previewSlot : focusedSlot; }
     void xyRoutingChanged (int target, bool connected);

@@ -98,14 +98,14 @@ TEST (AssignMode, TogglingKeepsEveryOverlayAndButtonInStep)
         EXPECT_FALSE (overlay->assignMode);
         EXPECT_EQ (overlay->assignSlot, -1);
     }
-    for (auto& button : panel.assignButtons)
-        EXPECT_FALSE (button.getToggleState());
+    for (auto& module : panel.lfoModules)
+        EXPECT_FALSE (module.assignButton.getToggleState());
 
     panel.toggleAssignMode (3);
     panel.toggleAssignMode (7);
     EXPECT_EQ (panel.assignSlot, 7);
     for (int s = 0; s < 12; ++s)
-        EXPECT_EQ (panel.assignButtons[(size_t) s].getToggleState(), s == 7) << s;
+        EXPECT_EQ (panel.lfoModules[(size_t) s].assignButton.getToggleState(), s == 7) << s;
     for (auto* overlay : overlays)
     {
         EXPECT_TRUE (overlay->assignMode);
@@ -223,11 +223,11 @@ TEST (AssignMode, EachModulesAssignButtonTogglesItsSlot)
 {
     AssignWindow rig;
     auto& panel = rig.panel();
-    panel.assignButtons[5].triggerClick();
+    panel.lfoModules[5].assignButton.triggerClick();
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (panel.assignSlot, 5);
-    EXPECT_EQ (panel.assignButtons[5].getButtonText(), "ASSIGN");
-    panel.assignButtons[5].triggerClick();
+    EXPECT_EQ (panel.lfoModules[5].assignButton.getButtonText(), "ASSIGN");
+    panel.lfoModules[5].assignButton.triggerClick();
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (panel.assignSlot, -1);
 }
