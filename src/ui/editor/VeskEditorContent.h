@@ -860,7 +860,9 @@ public:
     void openModMatrix();
     void reconcileXyRouting (int slot, int oldTarget);
     void removeLfo (int slot);
-    void showSyncDivMenu (int slot);
+    /** The sync menu of a MOD slot; a division pick sets the numerator field
+        (or the denominator); `anchor` is the component it belongs to, null for the panel. */
+    void showSyncDivMenu (int slot, bool numerator = true, juce::Component* anchor = nullptr);
     // curve draw editor
     void openMsegEditor (int slot);
     void openRemapEditor (int slot, int target, int view);
