@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
 #include "ui/editor/PanelMenuAtMouse.h"
+#include "ui/modulation/DrawnLfoShapes.h"
 #include "ui/modulation/MatrixRowNames.h"
 #include "ui/modulation/TargetTreeMenu.h"
 
@@ -15,6 +16,7 @@
 namespace
 {
 constexpr int unassignAllItem = 100000;
+constexpr int drawShapeItem = 1000;
 constexpr int numTargets = vesktargets::numTargets;
 
 bool audible (float depth) noexcept { return std::abs (depth) > 1.0e-6f; }
@@ -81,6 +83,29 @@ void anchorMenuPicked (VeskEditorContent& panel, int slot, int itemId)
         p.getModEngine().slots[(size_t) slot].msegAnchor = itemId <= 3 ? itemId - 1 : 3;
     p.getModEngine().writeNodeConfigToState (p.getParameterState().state, &p.getUndoManager());
 }
+
+/** Turns an LFO slot into an MSEG slot whose curve is a drawn copy of its
+    shape, keeping its polarity, as one step; the SHAPE parameter stays. */
+void drawLfoShapeAsMseg (VeskAudioProcessor& p, int slot)
+{
+    p.setPendingUndoName ("Draw MOD " + juce::String (slot + 1), true);
+    if (slot < 0 || slot >= 12)
+        return;
+    auto& engine = p.getModEngine();
+    auto& c = engine.slots[(size_t) slot];
+    if (c.source.get() != tarvol::SourceType::lfo)
+        return;
+    const auto* shape = p.getParameterState().getRawParameterValue ("lfo" + juce::String (slot + 1) + "_shape");
+    const bool bipolar = c.bipolar;
+    p.setMsegModel (slot, veskdrawn::msegTextForLfoShape (shape != nullptr ? (int) shape->load() : 0),
+                    &p.getUndoManager());
+    c.msegPerVoice = false;
+    c.envMode = 2; // LOOP
+    c.source = tarvol::SourceType::mseg;
+    c.domain = 0;
+    c.bipolar = bipolar;
+    engine.writeNodeConfigToState (p.getParameterState().state, &p.getUndoManager());
+}
 } // namespace
 
 void VeskEditorContent::showAssignMenu (int slot)
@@ -115,5 +140,21 @@ void VeskEditorContent::showAnchorMenu (int slot)
     showPanelMenuAtMouse (*this, menu, [this, slot] (int id) { anchorMenuPicked (*this, slot, id); });
 }
 
-void VeskEditorContent::extendShapeMenu (juce::PopupMenu&) {}
-bool VeskEditorContent::shapeMenuPicked (int, int) { return false; }
+void VeskEditorContent::extendShapeMenu (juce::PopupMenu& menu)
+{
+    menu.addSeparator();
+    menu.addItem (drawShapeItem, "DRAW...", true, false);
+}
+
+bool VeskEditorContent::shapeMenuPicked (int slot, int itemId)
+{
+    if (itemId != drawShapeItem)
+        return false;
+    // A slot that is no LFO keeps its engine state; the editor opens all the same.
+    drawLfoShapeAsMseg (processor, slot);
+    layoutLfoDrawer();
+    setSize (getWidth(), totalHeight());
+    repaint();
+    openMsegEditor (slot);
+    return true;
+}
