@@ -1,6 +1,7 @@
 // The SYNC caption's live SYNC MULT parts: where they sit, how bright they
 // are in effect and while waiting, and that repeating a reading does nothing.
 #include "support/ui/RepaintRecorder.h"
+#include "support/ui/Snapshot.h"
 #include "ui/pattern/PlayPanelParts.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,42 @@ TEST (SyncCaption, TheSameReadingTwiceAsksForNoRepaint)
         caption.setLive ("x2", "1/8", pending);
         EXPECT_TRUE (repaints.nothingAsked());
     }
+}
+
+TEST (SyncCaption, SnapshotShowsTheLiveStepBrighterThanWhileWaiting)
+{
+    struct Backdrop : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    } backdrop;
+    VeskSyncCaption caption;
+    caption.setColour (juce::Label::textColourId, juce::Colour (0xFF808080));
+    backdrop.setSize (120, 20);
+    caption.setBounds (10, 2, 90, 16);
+    backdrop.addAndMakeVisible (caption);
+
+    caption.setLive ("x2", "1/8", false);
+    const auto inEffect = vesktest::ui::renderComponent (backdrop);
+    vesktest::ui::writeSnapshot (inEffect, "SyncCaption", "in-effect");
+    caption.setLive ("x2", "1/8", true);
+    const auto waiting = vesktest::ui::renderComponent (backdrop);
+    vesktest::ui::writeSnapshot (waiting, "SyncCaption", "waiting");
+    EXPECT_TRUE (vesktest::ui::identical (waiting, vesktest::ui::renderComponent (backdrop)));
+
+    // The step is drawn on the caption's left half, the division from 38 px left of its right edge.
+    const auto left = caption.leftPart.getBounds() + caption.getPosition();
+    const auto right = caption.rightPart.getBounds().getIntersection (caption.getLocalBounds()) + caption.getPosition();
+    for (const auto* image : { &inEffect, &waiting })
+    {
+        EXPECT_GT (vesktest::ui::countInk (*image, left, juce::Colours::black), 0);
+        EXPECT_GT (vesktest::ui::countInk (*image, right, juce::Colours::black), 0);
+    }
+    const auto brightest = [] (const juce::Image& image, juce::Rectangle<int> area) {
+        float b = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                b = juce::jmax (b, image.getPixelAt (x, y).getBrightness());
+        return b;
+    };
+    EXPECT_GT (brightest (inEffect, left), brightest (waiting, left) + 0.2f);
 }
