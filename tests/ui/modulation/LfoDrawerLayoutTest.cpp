@@ -89,6 +89,7 @@ const Case cases[] = {
     { "LFO", {}, false, { always, common, polarity, rateSync, shape, retrig } },
     { "ENV", { { "Source", 1 } }, false, { always, common, polarity, mode, envelope, carry } },
     { "CONTEXT VELOCITY", { { "Source", 2 }, { "CtxSel", 0 } }, false, { always, common, polarity, context, carry } },
+    { "CONTEXT MOD WHEEL", { { "Source", 2 }, { "CtxSel", 3 } }, false, { always, common, polarity, context } },
     { "CONTEXT CC", { { "Source", 2 }, { "CtxSel", 20 } }, false, { always, common, polarity, context, ccNumber } },
     { "STEP FORWARD", { { "Source", 3 }, { "Steps", stepsText (0) } }, false, { always, common, rateSync, steps, glide } },
     { "STEP RANDOM", { { "Source", 3 }, { "Steps", stepsText (3) } }, false,
