@@ -560,6 +560,10 @@ public:
     void clearModSlotInboundRoutings (int slot);
     /** Empties a MOD slot (knobs, routings, steps, MSEG) and switches it off. */
     void clearModSlotContents (int slot, juce::UndoManager* undo);
+    /** Removes every routing of MOD slot `slot` (0..11; any other slot changes no
+        table): depths, bypasses and remaps, with new wavetables asked for; then
+        rewrites "modRoutings" and "modRemaps". The slot's settings stay. */
+    void unassignModSlot (int slot, juce::UndoManager* undo);
 
     void setFilter2Active (bool active, juce::UndoManager* undo);
     void setFilter2Bypass (bool bypass, juce::UndoManager* undo);

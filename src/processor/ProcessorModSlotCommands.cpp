@@ -44,6 +44,17 @@ void VeskAudioProcessor::clearSlotRoutingTables (int slot)
     }
 }
 
+void VeskAudioProcessor::unassignModSlot (int slot, juce::UndoManager* undo)
+{
+    if (slotInRange (slot))
+    {
+        clearSlotRoutingTables (slot);
+        tableGenerator.request (true);
+    }
+    writeRoutingsToTree (parameterState.state, undo);
+    writeRemapsToTree (parameterState.state, undo);
+}
+
 void VeskAudioProcessor::setSlotParamsToDefault (int slot, const juce::StringArray* onlyKeys)
 {
     const auto prefix = slotParamPrefix (slot);

@@ -1,7 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "ui/common/VeskDialogs.h"
+#include "ui/editor/PanelMenuAtMouse.h"
 
 // The three dot menus (MOD slot, FILTER, PLAY slot) and what their items do.
 // Copying only fills the panel's clipboard; every paste, capture or clear is
@@ -17,17 +17,6 @@ const char* const filterPasteIds[] = { "filttype", "cutoff", "resonance", "filte
                                        "filtreso_spread", "filtreso_mix", "filtreso_autogain", "filtreso_gain" };
 
 juce::String filterParamId (int filter, const char* id) { return filter == 0 ? juce::String (id) : "f2_" + juce::String (id); }
-
-/** A house menu at the mouse, aimed at the panel; the answer goes to `picked`. */
-void showAtMouse (VeskEditorContent& panel, const juce::PopupMenu& menu, std::function<void (int)> picked)
-{
-    juce::Component::SafePointer<VeskEditorContent> safe (&panel);
-    VeskDialogs::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&panel).withMousePosition(),
-                           [safe, picked] (int id) {
-                               if (safe != nullptr)
-                                   picked (id);
-                           });
-}
 } // namespace
 
 void VeskEditorContent::showModDotMenu (int slot)
@@ -36,7 +25,7 @@ void VeskEditorContent::showModDotMenu (int slot)
     juce::PopupMenu menu;
     menu.addItem (1, "COPY MOD " + juce::String (slot + 1));
     menu.addItem (2, c < 0 ? juce::String ("PASTE") : "PASTE (FROM MOD " + juce::String (c + 1) + ")", c >= 0 && c != slot);
-    showAtMouse (*this, menu, [this, slot] (int id) { modDotMenuPicked (slot, id); });
+    showPanelMenuAtMouse (*this, menu, [this, slot] (int id) { modDotMenuPicked (slot, id); });
 }
 
 void VeskEditorContent::showFilterDotMenu (int filter)
@@ -47,7 +36,7 @@ void VeskEditorContent::showFilterDotMenu (int filter)
     menu.addItem (1, "COPY FILTER " + juce::String (filter + 1));
     menu.addItem (2, c < 0 ? juce::String ("PASTE") : "PASTE (FROM FILTER " + juce::String (c + 1) + ")",
                   c >= 0 && c != filter && filter2);
-    showAtMouse (*this, menu, [this, filter] (int id) { filterDotMenuPicked (filter, id); });
+    showPanelMenuAtMouse (*this, menu, [this, filter] (int id) { filterDotMenuPicked (filter, id); });
 }
 
 void VeskEditorContent::showPlaySlotMenu (int slot)
@@ -65,7 +54,7 @@ void VeskEditorContent::showPlaySlotMenu (int slot)
     menu.addSeparator();
     menu.addItem (6, "SWITCH: QUANTIZED", true, ! immediate);
     menu.addItem (7, "SWITCH: IMMEDIATE", true, immediate);
-    showAtMouse (*this, menu, [this, slot] (int id) { playSlotMenuPicked (slot, id); });
+    showPanelMenuAtMouse (*this, menu, [this, slot] (int id) { playSlotMenuPicked (slot, id); });
 }
 
 void VeskEditorContent::modDotMenuPicked (int slot, int itemId)

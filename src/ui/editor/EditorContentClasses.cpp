@@ -71,10 +71,15 @@ void VeskEditorContent::XyEdgeButton::mouseDown (const juce::MouseEvent& e)
 
 void VeskEditorContent::AssignButton::mouseDown (const juce::MouseEvent& e)
 {
-    if (veskclick::isPopupClick (e.mods) && onRightClick)
-        onRightClick();
-    else
-        juce::TextButton::mouseDown (e);
+    // A popup click never presses the button, also without a callback: the
+    // release would otherwise toggle it or run its click.
+    if (veskclick::isPopupClick (e))
+    {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+    juce::TextButton::mouseDown (e);
 }
 
 void VeskEditorContent::FxTypeWatcher::attach (const juce::StringArray& idsToWatch)

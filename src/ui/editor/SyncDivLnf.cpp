@@ -89,3 +89,16 @@ juce::Slider::SliderLayout VeskEditorContent::SyncDivLnf::getSliderLayout (juce:
 VeskEditorContent::SyncDivSlider::SyncDivSlider() { setLookAndFeel (&lnf); }
 
 VeskEditorContent::SyncDivSlider::~SyncDivSlider() { setLookAndFeel (nullptr); }
+
+void VeskEditorContent::SyncDivSlider::mouseDown (const juce::MouseEvent& e)
+{
+    // The popup click is the division menu's; passing it on would start a
+    // drag or step the value under the menu.
+    if (veskclick::isPopupClick (e))
+    {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+    juce::Slider::mouseDown (e);
+}

@@ -96,12 +96,15 @@ public:
         juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     };
 
-    /** A tempo-division slider: it wears its own SyncDivLnf. */
+    /** A tempo-division slider: it wears its own SyncDivLnf. A popup click
+        goes to `onRightClick` (nothing when it is empty), never to the slider. */
     class SyncDivSlider : public juce::Slider
     {
     public:
         SyncDivSlider();
         ~SyncDivSlider() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
 
         std::function<void()> onRightClick;
 
@@ -200,7 +203,8 @@ public:
         VeskEditorContent& panel;
     };
 
-    /** A text button whose popup click goes to `onRightClick` when set. */
+    /** A text button whose popup click goes to `onRightClick` when set and
+        never presses the button. */
     class AssignButton : public juce::TextButton
     {
     public:
@@ -856,7 +860,9 @@ public:
     void openModMatrix();
     void reconcileXyRouting (int slot, int oldTarget);
     void removeLfo (int slot);
-    void showSyncDivMenu (int slot);
+    /** The sync menu of a MOD slot; a division pick sets the numerator field
+        (or the denominator); `anchor` is the component it belongs to, null for the panel. */
+    void showSyncDivMenu (int slot, bool numerator = true, juce::Component* anchor = nullptr);
     // curve draw editor
     void openMsegEditor (int slot);
     void openRemapEditor (int slot, int target, int view);

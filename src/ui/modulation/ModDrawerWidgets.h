@@ -8,6 +8,9 @@ class VeskAudioProcessor;
     slot's module, which the panel sizes and the drawer layout fills. */
 class VeskLfoDrawerContent : public juce::Component
 {
+public:
+    /** Draws nothing: the panel's face shows through the drawer. */
+    void paint (juce::Graphics&) override {}
 };
 
 /** The step grid of a STEP slot in the MOD drawer. */

@@ -30,4 +30,4 @@ void VeskEditorContent::removeLfo (int slot)
     setSize (getWidth(), totalHeight());
     repaint (sectionHeaderRect[Modulation]);
 }
-void VeskEditorContent::showSyncDivMenu (int) {}
+void VeskEditorContent::showSyncDivMenu (int, bool, juce::Component*) {}
