@@ -1,8 +1,23 @@
 #include "support/PresetLoads.h"
 #include "state/LockGroups.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
 
 namespace vesktest
 {
+void settleAfterLoad (TestHost& host)
+{
+    auto& p = host.vesk();
+    EXPECT_TRUE (p.getTableGenerator().offlineWait());
+    // The first block takes the gate up; then the fade-out, the hold (at most
+    // 200 ms) and the fade-in, with room to spare.
+    host.render (1);
+    for (int blocks = 0; blocks < 200 && p.getLoadFade().state != veskblock::LoadFade::idle; ++blocks)
+        host.render (1);
+    EXPECT_EQ (p.getLoadFade().state, veskblock::LoadFade::idle);
+}
+
 void makePlaySlot (VeskAudioProcessor& p, int slot)
 {
     p.setLfoActive (slot, true, nullptr);
