@@ -3,7 +3,6 @@
 #include "HeaderRig.h"
 #include "analysis/sample/SampleFiles.h"
 #include "support/ImportSources.h"
-#include "support/Measure.h"
 #include "support/PresetLoads.h"
 #include "support/StateTrees.h"
 #include "support/ui/DialogScript.h"
@@ -113,9 +112,10 @@ TEST (EditorFileDrop, DropsTakenAndRefused)
 
 TEST (EditorFileDrop, ALoadedSampleSoundsAndUndoesInOneStep)
 {
-    // Each source makes the import write other parts of the patch besides its
-    // parameters: envelope curves, MOD slots with their routings, drawn cycles,
-    // filter 2 as a resonator.
+    // From the plain saw the import makes parameters and root switches only;
+    // the other notes make it write the parts of the patch that are no
+    // parameters too: envelope curves (all but Pad), MOD slots with their
+    // routings (Vibrato), drawn cycles (Pluck, Pad), filter 2 as a resonator (Bell).
     const struct
     {
         const char* file;
@@ -139,16 +139,7 @@ TEST (EditorFileDrop, ALoadedSampleSoundsAndUndoesInOneStep)
                     v[withId->paramID] = p->getValue();
             return v;
         };
-        const auto noteRms = [&rig] {
-            vesktest::settleAfterLoad (rig.host);
-            rig.processor().setVoiceRandomSeed (67); // random unison phases and noise repeat from note to note
-            rig.host.addMidi (juce::MidiMessage::noteOn (1, 57, 1.0f), rig.host.samplesRendered());
-            const auto out = rig.host.renderSeconds (0.5);
-            rig.host.addMidi (juce::MidiMessage::noteOff (1, 57), rig.host.samplesRendered());
-            rig.host.renderSeconds (2.0);
-            EXPECT_EQ (vesktest::measure::nonFiniteCount (out.audio), 0);
-            return vesktest::measure::rms (out.audio, 0);
-        };
+        const auto noteRms = [&rig] { return vesktest::settledNoteLevel (rig.host); };
         // The state a host saves. Child trees are matched by type, not by place:
         // readers look them up by type, and undoing a load updates the live nodes
         // where they stand, so that steps recorded before it still find theirs.
