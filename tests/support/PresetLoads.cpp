@@ -1,8 +1,38 @@
 #include "support/PresetLoads.h"
 #include "state/LockGroups.h"
+#include "support/Measure.h"
+#include "support/TestHost.h"
+
+#include <gtest/gtest.h>
 
 namespace vesktest
 {
+void settleAfterLoad (TestHost& host)
+{
+    auto& p = host.vesk();
+    EXPECT_TRUE (p.getTableGenerator().offlineWait());
+    // The first block takes the gate up; then the fade-out, the hold (at most
+    // 200 ms) and the fade-in, with room to spare.
+    host.render (1);
+    for (int blocks = 0; blocks < 200 && p.getLoadFade().state != veskblock::LoadFade::idle; ++blocks)
+        host.render (1);
+    EXPECT_EQ (p.getLoadFade().state, veskblock::LoadFade::idle);
+}
+
+float settledNoteLevel (TestHost& host)
+{
+    settleAfterLoad (host);
+    host.renderSeconds (0.25); // and the ramps of parameters set just before (the output gain's takes 20 ms)
+    host.vesk().setVoiceRandomSeed (67);
+    host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.8f), host.samplesRendered());
+    const auto render = host.renderSeconds (0.5);
+    EXPECT_EQ (measure::nonFiniteCount (render.audio), 0);
+    // Its release runs out here, so the next note (and the next load) starts from silence.
+    host.addMidi (juce::MidiMessage::noteOff (1, 57), host.samplesRendered());
+    host.renderSeconds (2.5);
+    return measure::rms (render.audio, 0);
+}
+
 void makePlaySlot (VeskAudioProcessor& p, int slot)
 {
     p.setLfoActive (slot, true, nullptr);

@@ -4,6 +4,21 @@
 
 namespace vesktest
 {
+class TestHost;
+
+/** What a running host plays in the first blocks after a load, undo or redo:
+    waits for the tables the new state asked for, then renders silence until
+    the load gate has faded back in (it holds until the new tables have
+    crossfaded in). A note started before that plays inside the fade and the
+    crossfade from the previous tables, which a host with audio running has
+    passed within a few blocks of the load. */
+void settleAfterLoad (TestHost& host);
+
+/** The left level of one note (A3) held 0.5 s, played once the last load and
+    the last parameter changes have settled and let go for 2.5 s, with the voices' random sources fixed so that
+    the same patch gives the same level every time. */
+float settledNoteLevel (TestHost& host);
+
 /** Loads a preset tree the way the editor does: one gated load under the
     lock mask, with its loaders and one undo step. */
 VeskAudioProcessor::LoadResult loadPreset (VeskAudioProcessor& p, const juce::ValueTree& preset, int lockMask = 0,

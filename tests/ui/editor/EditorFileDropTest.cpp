@@ -2,7 +2,9 @@
 // drops are taken, the posted loads they start and what a user sees after.
 #include "HeaderRig.h"
 #include "analysis/sample/SampleFiles.h"
-#include "support/Measure.h"
+#include "support/ImportSources.h"
+#include "support/PresetLoads.h"
+#include "support/StateTrees.h"
 #include "support/ui/DialogScript.h"
 #include "state/LockGroups.h"
 #include "ui/settings/FolderMemory.h"
@@ -110,37 +112,70 @@ TEST (EditorFileDrop, DropsTakenAndRefused)
 
 TEST (EditorFileDrop, ALoadedSampleSoundsAndUndoesInOneStep)
 {
-    DropRig rig;
-    rig.openHeader();
-    const auto values = [&rig] {
-        std::map<juce::String, float> v;
-        for (auto* p : rig.processor().getParameters())
-            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
-                v[withId->paramID] = p->getValue();
-        return v;
+    // From the plain saw the import makes parameters and root switches only;
+    // the other notes make it write the parts of the patch that are no
+    // parameters too: envelope curves (all but Pad), MOD slots with their
+    // routings (Vibrato), drawn cycles (Pluck, Pad), filter 2 as a resonator (Bell).
+    const struct
+    {
+        const char* file;
+        const char* family; // the recipe of the note in the file; null: a plain saw
+    } cases[] = {
+        { "Bass 01", nullptr },
+        { "Vibrato", "vibrato lead" },
+        { "Pluck", "plucked bass" },
+        { "Bell", "bell" },
+        { "Pad", "unison pad" },
     };
-    const auto renderNote = [&rig] {
-        EXPECT_TRUE (rig.processor().getTableGenerator().offlineWait()); // the tables of the state just set
-        rig.host.addMidi (juce::MidiMessage::noteOn (1, 57, 1.0f), rig.host.samplesRendered());
-        auto out = rig.host.renderSeconds (0.5);
-        rig.host.addMidi (juce::MidiMessage::noteOff (1, 57), rig.host.samplesRendered());
-        rig.host.renderSeconds (2.0);
-        return out;
-    };
-    const auto before = values();
-    const auto plain = renderNote();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        DropRig rig;
+        rig.openHeader();
+        const auto values = [&rig] {
+            std::map<juce::String, float> v;
+            for (auto* p : rig.processor().getParameters())
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+                    v[withId->paramID] = p->getValue();
+            return v;
+        };
+        const auto noteRms = [&rig] { return vesktest::settledNoteLevel (rig.host); };
+        // The state a host saves. Child trees are matched by type, not by place:
+        // readers look them up by type, and undoing a load updates the live nodes
+        // where they stand, so that steps recorded before it still find theirs.
+        const auto state = [&rig] { return vesktest::savedTree (rig.host); };
+        const auto differences = [] (const juce::ValueTree& a, const juce::ValueTree& b) {
+            return vesktest::treeDifferences (a, b, false).joinIntoString ("\n");
+        };
+        const auto before = values();
+        const auto stateBefore = state();
+        const float plain = noteRms();
 
-    rig.drop ({ rig.sample ("Bass 01.wav") });
-    ASSERT_EQ (rig.undo().getUndoDescription(), "Load Sample: Bass 01");
-    EXPECT_NE (values(), before);
-    const auto loaded = renderNote();
-    EXPECT_GT (vesktest::measure::rms (loaded.audio, 0), 1.0e-3f);
-    EXPECT_GT (std::abs (vesktest::measure::rms (loaded.audio, 0) - vesktest::measure::rms (plain.audio, 0)), 1.0e-3f);
+        const auto file = rig.folder.getChildFile (juce::String (c.file) + ".wav");
+        if (c.family != nullptr)
+            ASSERT_TRUE (vesktest::samples::writeAudio (file, vesktest::sources::familyNote (c.family).channels,
+                                                         vesktest::sources::sourceRate));
+        else
+            rig.sample (file.getFileName());
+        rig.drop ({ file });
+        ASSERT_EQ (rig.undo().getUndoDescription(), "Load Sample: " + juce::String (c.file));
+        EXPECT_NE (values(), before);
+        const auto stateLoaded = state();
+        const float loaded = noteRms();
+        EXPECT_GT (loaded, 1.0e-3f);
+        EXPECT_GT (std::abs (loaded - plain), 1.0e-3f);
 
-    rig.undo().undo();
-    const auto after = values();
-    for (const auto& [id, value] : before)
-        EXPECT_NEAR (after.at (id), value, 1.0e-6f) << id;
+        ASSERT_TRUE (rig.undo().undo());
+        const auto after = values();
+        for (const auto& [id, value] : before)
+            EXPECT_NEAR (after.at (id), value, 1.0e-6f) << id;
+        EXPECT_EQ (differences (stateBefore, state()), "");
+        EXPECT_NEAR (noteRms(), plain, plain * 1.0e-4f) << "undo sounds as before the load";
+
+        ASSERT_TRUE (rig.undo().redo());
+        EXPECT_EQ (differences (stateLoaded, state()), "");
+        EXPECT_NEAR (noteRms(), loaded, loaded * 1.0e-4f) << "redo sounds as the load did";
+    }
 }
 
 TEST (EditorFileDrop, AFileThatIsNoAudioFailsWithoutAnUndoStep)

@@ -44,16 +44,19 @@ TEST (PanelStateRefresh, ResetIsOneStepThatUndoes)
     rig.setParam ("gain", -30.0f);
     rig.flushParameters();
     const int stepsBefore = rig.undoSteps();
+    const float quiet = vesktest::settledNoteLevel (rig.host);
 
     rig.click (panel.resetButton);
     EXPECT_EQ (rig.undoSteps(), stepsBefore + 1);
     EXPECT_EQ (rig.undo().getUndoDescription(), "Reset");
     EXPECT_FLOAT_EQ (vesktest::plainOf (p, "gain"), defaultGain);
     EXPECT_FALSE (p.isPresetModified());
+    EXPECT_GT (vesktest::settledNoteLevel (rig.host), quiet * 10.0f) << "the default gain sounds";
 
     ASSERT_TRUE (rig.undo().undo());
     rig.tick();
     EXPECT_NEAR (vesktest::plainOf (p, "gain"), -30.0f, 0.05f);
+    EXPECT_NEAR (vesktest::settledNoteLevel (rig.host), quiet, quiet * 1.0e-4f) << "undo sounds as before the reset";
 
     // A reset of the default state changes nothing and records nothing.
     ASSERT_TRUE (rig.undo().redo());

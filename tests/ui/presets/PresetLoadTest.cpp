@@ -3,7 +3,6 @@
 // files that are refused.
 #include "ui/presets/PresetFiles.h"
 #include "state/LockGroups.h"
-#include "support/Measure.h"
 #include "support/PresetLoads.h"
 #include "support/ui/DialogScript.h"
 #include "ui/editor/HeaderRig.h"
@@ -26,17 +25,6 @@ juce::File gainPreset (VeskAudioProcessor& p, const juce::String& name, float ga
     return writePresetFile (userPreset (name + ".xml"), vesktest::presetWith (p, "gain", normalisedOf (p, "gain", gainDb)), name);
 }
 
-/** One held note rendered from silence, and its level. */
-float noteLevel (vesktest::TestHost& host)
-{
-    host.addMidi (juce::MidiMessage::allNotesOff (1), host.samplesRendered());
-    host.renderSeconds (1.5);
-    host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.8f), host.samplesRendered());
-    const auto render = host.renderSeconds (0.4);
-    EXPECT_EQ (vesktest::measure::nonFiniteCount (render.audio), 0);
-    return vesktest::measure::rms (render.audio, 0);
-}
-
 juce::StringArray recentList (VeskAudioProcessor& p) { return VeskPresetLib::readRecent (p.settings()); }
 
 void makePlaySlot (VeskAudioProcessor& p, int slot, int output)
@@ -54,7 +42,7 @@ TEST (PanelPresetLoad, OneUndoStepBringsBackTheSoundAndTheNameShown)
     auto& panel = rig.openHeader();
     auto& p = rig.processor();
     const auto file = gainPreset (p, "Quiet Lead", -30.0f);
-    const float levelBefore = noteLevel (rig.host);
+    const float levelBefore = vesktest::settledNoteLevel (rig.host);
     ASSERT_GT (levelBefore, 1.0e-4f);
 
     panel.loadPreset (libraryEntry (file), false, false);
@@ -63,13 +51,13 @@ TEST (PanelPresetLoad, OneUndoStepBringsBackTheSoundAndTheNameShown)
     EXPECT_EQ (panel.currentPresetFile, file);
     EXPECT_EQ (panel.currentPresetMeta.name, "Quiet Lead");
     EXPECT_FALSE (p.isPresetModified());
-    EXPECT_LT (noteLevel (rig.host), levelBefore * 0.2f) << "the preset's gain sounds";
+    EXPECT_LT (vesktest::settledNoteLevel (rig.host), levelBefore * 0.2f) << "the preset's gain sounds";
 
     ASSERT_TRUE (rig.undo().undo());
     rig.tick();
     EXPECT_EQ (panel.currentPresetFile, juce::File());
     EXPECT_EQ (panel.currentPresetMeta.name, "");
-    EXPECT_NEAR (noteLevel (rig.host), levelBefore, levelBefore * 0.02f) << "undo sounds as before the load";
+    EXPECT_NEAR (vesktest::settledNoteLevel (rig.host), levelBefore, levelBefore * 1.0e-4f) << "undo sounds as before the load";
 
     ASSERT_TRUE (rig.undo().redo());
     rig.tick();
