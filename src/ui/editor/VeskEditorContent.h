@@ -855,6 +855,9 @@ public:
     bool shapeMenuPicked (int slot, int itemId);
     // effects and post UI
     void setupFxModules();
+    /** The RERE8R group's page, option boxes, toggles, page knobs and display
+        items; part of setupFxModules. */
+    void setupRezModule (FxModuleUI& group);
     void setupPostModules();
     // modulation matrix window
     void openModMatrix();
