@@ -748,6 +748,10 @@ public:
     void layoutFxDetail();
     void layoutFxDotBar();
     void layoutLfoDrawer();
+    /** PROC amount readouts, called by the drawer layout: gives the AMT knobs of
+        the slot's stages whose type is not NONE the value texts of their type,
+        under the response-curve wrapping. */
+    void installProcAmtTexts (int slot);
     void layoutPlayDetail();
     void layoutPostDetail();
     void layoutPostDotBar();
