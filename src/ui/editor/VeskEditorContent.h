@@ -867,6 +867,8 @@ public:
     /** The sync menu of a MOD slot; a division pick sets the numerator field
         (or the denominator); `anchor` is the component it belongs to, null for the panel. */
     void showSyncDivMenu (int slot, bool numerator = true, juce::Component* anchor = nullptr);
+    /** Carries out a pick in the sync menu (0 when dismissed). */
+    void syncDivMenuPicked (int slot, bool numerator, int id);
     // curve draw editor
     void openMsegEditor (int slot);
     void openRemapEditor (int slot, int target, int view);
