@@ -53,6 +53,9 @@ void VeskEditorContent::timerCallback()
     followListenState();
     followHeaderState();
     mainOverlay.animate();
+    // The INPUT B meter follows the live second input while the drawer shows it.
+    if (inputBMeter.isVisible())
+        inputBMeter.repaint();
 }
 
 void VeskEditorContent::followWindowToggles()

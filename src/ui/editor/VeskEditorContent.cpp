@@ -63,6 +63,8 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     // The overlay over the sections shows and edits the routings on the
     // knobs; layout keeps it on top of everything it covers.
     mainOverlay.setProcessor (&processor);
+    // The drawer's overlay opens ASSIGN TO menus of its own (the sync multipliers').
+    drawerOverlay.setProcessor (&processor);
     mainOverlay.setSlotColours (slotColour);
     addAndMakeVisible (mainOverlay);
     for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })

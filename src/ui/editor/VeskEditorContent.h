@@ -748,6 +748,10 @@ public:
     void layoutFxDetail();
     void layoutFxDotBar();
     void layoutLfoDrawer();
+    /** PROC amount readouts, called by the drawer layout: gives the AMT knobs of
+        the slot's stages whose type is not NONE the value texts of their type,
+        under the response-curve wrapping. */
+    void installProcAmtTexts (int slot);
     void layoutPlayDetail();
     void layoutPostDetail();
     void layoutPostDotBar();
@@ -866,6 +870,8 @@ public:
     /** The sync menu of a MOD slot; a division pick sets the numerator field
         (or the denominator); `anchor` is the component it belongs to, null for the panel. */
     void showSyncDivMenu (int slot, bool numerator = true, juce::Component* anchor = nullptr);
+    /** Carries out a pick in the sync menu (0 when dismissed). */
+    void syncDivMenuPicked (int slot, bool numerator, int id);
     // curve draw editor
     void openMsegEditor (int slot);
     void openRemapEditor (int slot, int target, int view);

@@ -202,6 +202,9 @@ void VeskEditorContent::layoutLfoDrawer()
               compare && (c.condOutMode == 1 || c.condOutMode == 2));
         show ({ &m.proc1AmtLabel, &m.proc1AmtKnob, &m.proc2Label, &m.proc2Combo }, chain && c.proc1 != 0);
         show ({ &m.proc2AmtLabel, &m.proc2AmtKnob }, chain && c.proc1 != 0 && c.proc2 != 0);
+
+        // The AMT knobs read and take the unit of their stage's type.
+        installProcAmtTexts (slot);
     }
 
     // The shown module's knobs are the drawer's modulation targets, while they show.

@@ -100,7 +100,9 @@ void VeskEditorContent::setUpLfoModules()
         {
             styleIntegerBox (*box, 1.0, 99.0, 24, 24);
             skin (*box, "square");
-            box->onRightClick = [this, i] { showSyncDivMenu (i); };
+            // The menu's division sets the box it was opened from.
+            const bool numerator = box == &m.syncNumSlider;
+            box->onRightClick = [this, i, numerator, box] { showSyncDivMenu (i, numerator, box); };
             addAndMakeVisible (*box);
         }
         styleFieldCaption (m.syncSlashLabel, "/");

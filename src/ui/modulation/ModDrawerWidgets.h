@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/modulation/VeskInputBMeterUI.h"
+
 class VeskAudioProcessor;
 
 /** The MOD drawer under the MODULATION header: the container of the shown
@@ -45,14 +47,6 @@ public:
     VeskAudioProcessor& processor;
 };
 
-/** The INPUT B level meter of the MOD drawer. */
-class VeskInputBMeterUI : public juce::Component
-{
-public:
-    explicit VeskInputBMeterUI (VeskAudioProcessor& p) : processor (p) {}
-
-    VeskAudioProcessor& processor;
-};
 
 /** The two-axis pad of X/Y slots; reports x and y in 0..1. */
 class VeskXyPad : public juce::Component

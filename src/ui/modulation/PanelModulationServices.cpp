@@ -30,4 +30,3 @@ void VeskEditorContent::removeLfo (int slot)
     setSize (getWidth(), totalHeight());
     repaint (sectionHeaderRect[Modulation]);
 }
-void VeskEditorContent::showSyncDivMenu (int, bool, juce::Component*) {}
