@@ -43,6 +43,10 @@ public:
     explicit VeskModDisplayUI (VeskAudioProcessor& p) : processor (p) {}
 
     VeskAudioProcessor& processor;
+    // What the drawer layout shows: the slot, its source type and its colour.
+    int slot = 0;
+    int viewKind = 0;
+    juce::Colour accentColour { 0xFFEE82EE };
 };
 
 /** The INPUT B level meter of the MOD drawer. */
@@ -52,6 +56,9 @@ public:
     explicit VeskInputBMeterUI (VeskAudioProcessor& p) : processor (p) {}
 
     VeskAudioProcessor& processor;
+    // What the drawer layout shows: the slot and its colour.
+    int slot = 0;
+    juce::Colour accentColour { 0xFFEE82EE };
 };
 
 /** The two-axis pad of X/Y slots; reports x and y in 0..1. */
