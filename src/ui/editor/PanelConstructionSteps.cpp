@@ -5,7 +5,19 @@
 #include "ui/presets/SectionFolders.h"
 
 void VeskEditorContent::buildModSlotModules() { setUpLfoModules(); }
-void VeskEditorContent::buildModSharedControls() {}
+void VeskEditorContent::buildModSharedControls()
+{
+    // MOD drawer children shared by the twelve modules: the drawer layout
+    // places and shows them for the shown slot.
+    drawerOverlay.setProcessor (&processor);
+    drawerOverlay.setSlotColours (slotColour);
+    for (juce::Component* c : { (juce::Component*) &modDisplay, (juce::Component*) &inputBMeter,
+                                (juce::Component*) &drawerOverlay })
+        modDrawer.addAndMakeVisible (c);
+    for (juce::Component* c : { (juce::Component*) &xyPad, (juce::Component*) &xyPopOutButton,
+                                (juce::Component*) &macrosPopOutButton })
+        modDrawer.addChildComponent (c);
+}
 
 void VeskEditorContent::loadSkinImages()
 {

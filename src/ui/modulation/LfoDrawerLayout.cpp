@@ -1,12 +1,17 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
+#include "ui/modulation/LfoDrawerPlacement.h"
 #include "ui/modulation/LfoModuleWidgets.h"
 
 #include <algorithm>
 
-// Which of the shown slot's widgets the MOD drawer offers: the groups its
-// source and settings use. Placing them belongs to the drawer's layout pass.
+// The MOD drawer shows one slot at a time: the widgets its source and
+// settings use, placed for that source (LfoDrawerPlacement.cpp), its fields
+// read back from the engine, the graph and IN B meter beside them, and its
+// knobs offered to modulation on the drawer's overlay. Every pass recomputes
+// all of it, so calling it again changes nothing.
 
 namespace
 {
@@ -37,30 +42,6 @@ bool perVoiceValue (const tarvol::SlotConfig& c)
         case Source::macro: return false;
     }
     return false;
-}
-
-/** Whether a target is one of the MOD slots' own knobs. */
-bool isSlotKnobTarget (int target)
-{
-    static const auto table = [] {
-        std::array<bool, vesktargets::numTargets> slotKnob {};
-        for (int n = 1; n <= 12; ++n)
-            for (auto* key : vesktargets::kSuffixes)
-                if (const int t = vesktargets::modTargetIndex ("lfo" + juce::String (n) + "_" + key); t >= 0)
-                    slotKnob[(size_t) t] = true;
-        return slotKnob;
-    }();
-    return target >= 0 && target < vesktargets::numTargets && table[(size_t) target];
-}
-
-/** A module's knobs that modulation reaches, in the order of the slot's target keys. */
-std::array<juce::Slider*, vesktargets::numSlotKeys> targetKnobs (Module& m)
-{
-    return { &m.rateKnob,      &m.depthKnob,      &m.atkKnob,        &m.holdKnob,       &m.decKnob,
-             &m.susKnob,       &m.relKnob,        &m.glideKnob,      &m.macroKnob,      &m.threshKnob,
-             &m.widthKnob,     &m.slewKnob,       &m.proc1AmtKnob,   &m.proc2AmtKnob,   &m.followAtkKnob,
-             &m.followRelKnob, &m.followGainKnob, &m.followFreqKnob, &m.carryKnob,      &m.probKnob,
-             &m.pachLockKnob,  &m.scatterKnob,    &m.tiltKnob,       &m.gridKnob };
 }
 
 /** Selects a field's entry unless the user has the list open. */
@@ -112,11 +93,11 @@ void showFields (Module& m, const tarvol::SlotConfig& c)
     showField (m.lengthSlider, c.pachinkoCount);
     showVoicing (m, c);
     showField (m.outputCombo, c.playOutput);
+    showField (m.inputBCombo, c.inputBType == 1 || c.inputBType == 2 ? (int) c.inputBType : 0);
     showField (m.detectCombo, c.followerDetector);
     showField (m.bandCombo, c.followerBand);
     showField (m.tapCombo, c.followerTap);
     showField (m.msCombo, c.followerChannel);
-    showField (m.inputBCombo, c.inputBType);
     showField (m.inputBSlotCombo, c.inputBSlot);
     showField (m.inputBContextCombo, c.inputBCtx);
     showField (m.funcCombo, c.func);
@@ -124,94 +105,213 @@ void showFields (Module& m, const tarvol::SlotConfig& c)
     showField (m.proc1Combo, c.proc1);
     showField (m.proc2Combo, c.proc2);
 }
+
+/** Shows the groups of the shown module that its source and settings use. */
+void showUsedGroups (Module& m, const tarvol::SlotConfig& c, bool chain)
+{
+    const auto source = c.source.get();
+    const auto is = [source] (std::initializer_list<Source> sources) {
+        return std::find (sources.begin(), sources.end(), source) != sources.end();
+    };
+    const bool mseg = source == Source::mseg;
+    const bool global = c.domain != 1;
+
+    show ({ &m.polarityLabel, &m.polarityButton, &m.flipButton }, source != Source::step);
+    show ({ &m.rateKnob, &m.rateLabel, &m.syncCaption, &m.syncButton, &m.syncNumSlider, &m.syncSlashLabel,
+            &m.syncDenSlider },
+          is ({ Source::lfo, Source::step, Source::pachinko, Source::mseg }));
+    show ({ &m.shapeLabel, &m.shapeCombo }, source == Source::lfo);
+    show ({ &m.retrigButton }, source == Source::lfo || (mseg && global));
+    // A shared curve that waits for keys restarts on its trigger alone; a loop or voices' own curves can retrigger.
+    m.retrigButton.setEnabled (! (mseg && global && c.envMode != 2 && c.msegTrigger != 0));
+    show ({ &m.envModeLabel, &m.envModeCombo }, is ({ Source::env, Source::mseg }));
+    show ({ &m.triggerLabel, &m.triggerCombo }, mseg);
+    // Voices of their own, or a looping curve, need no trigger.
+    m.triggerCombo.setEnabled (global && c.envMode != 2);
+    show ({ &m.atkKnob, &m.atkLabel, &m.holdKnob, &m.holdLabel, &m.decKnob, &m.decLabel, &m.susKnob, &m.susLabel,
+            &m.relKnob, &m.relLabel },
+          source == Source::env);
+    show ({ &m.valueLabel, &m.contextCombo }, source == Source::context);
+    show ({ &m.ccLabel, &m.ccSlider }, source == Source::context && c.ctxSel == 20);
+    show ({ &m.stepsLabel, &m.stepsSlider, &m.rotateLabel, &m.rotateSlider, &m.dirLabel, &m.dirCombo, &m.stepGrid,
+            &m.stepEditButton },
+          source == Source::step);
+    show ({ &m.randomTypeCombo, &m.randomLockButton }, source == Source::step && c.steps.direction == 3);
+    show ({ &m.glideLabel, &m.glideKnob }, is ({ Source::step, Source::pachinko }));
+    show ({ &m.lengthLabel, &m.lengthSlider, &m.pachLockKnob, &m.pachLockLabel, &m.scatterKnob, &m.scatterLabel,
+            &m.tiltKnob, &m.tiltLabel, &m.gridKnob, &m.gridLabel },
+          source == Source::pachinko);
+    show ({ &m.voicingLabel, &m.voicingCombo }, is ({ Source::pachinko, Source::mseg, Source::play }));
+    show ({ &m.msegEditButton }, mseg);
+    show ({ &m.macroLabel, &m.macroKnob }, source == Source::macro);
+    const bool follow = source == Source::follow;
+    show ({ &m.detectLabel, &m.detectCombo, &m.bandLabel, &m.bandCombo, &m.tapLabel, &m.tapCombo, &m.followAtkKnob,
+            &m.followAtkLabel, &m.followRelKnob, &m.followRelLabel, &m.followGainKnob, &m.followGainLabel },
+          follow);
+    show ({ &m.followFreqLabel, &m.followFreqKnob }, follow && c.followerBand == 4);
+    show ({ &m.msLabel, &m.msCombo }, follow && c.followerTap != 2);
+    show ({ &m.outputLabel, &m.outputCombo }, source == Source::play);
+    show ({ &m.playSmoothLabel, &m.playSmoothKnob }, source == Source::play && c.playStepDomain);
+    show ({ &m.carryLabel, &m.carryKnob }, c.active && perVoiceValue (c));
+
+    const bool inputB = chain && c.inputBType != 0;
+    const bool compare = inputB && c.func >= 1 && c.func <= 4;
+    show ({ &m.inputBLabel, &m.inputBCombo, &m.proc1Label, &m.proc1Combo }, chain);
+    show ({ &m.inputBSlotCombo }, chain && c.inputBType == 1);
+    show ({ &m.inputBContextCombo }, chain && c.inputBType == 2);
+    show ({ &m.funcLabel, &m.funcCombo }, inputB);
+    show ({ &m.outModeLabel, &m.outModeCombo, &m.threshKnob, &m.threshLabel, &m.widthKnob, &m.widthLabel, &m.slewKnob,
+            &m.slewLabel },
+          compare);
+    show ({ &m.probLabel, &m.probKnob, &m.everyNLabel, &m.everyNSlider },
+          compare && (c.condOutMode == 1 || c.condOutMode == 2));
+    show ({ &m.proc1AmtLabel, &m.proc1AmtKnob, &m.proc2Label, &m.proc2Combo }, chain && c.proc1 != 0);
+    show ({ &m.proc2AmtLabel, &m.proc2AmtKnob }, chain && c.proc1 != 0 && c.proc2 != 0);
+}
+
+/** SOURCE, ASSIGN and FUNC + PROC down the left, POLARITY and FLIP under them. */
+void placeLeftColumn (Module& m, bool chain)
+{
+    m.sourceLabel.setBounds (8, 22, 84, 7);
+    m.sourceCombo.setBounds (8, 34, 84, 22);
+    m.assignButton.setBounds (8, 61, 84, 22);
+    m.chainButton.setBounds (8, 88, 84, 22);
+    m.chainButton.setToggleState (chain, juce::dontSendNotification);
+    m.polarityLabel.setBounds (8, 143, 84, 7);
+    m.polarityButton.setBounds (8, 155, 40, 22);
+    m.flipButton.setBounds (52, 155, 40, 22);
+}
+
+/** The knobs of a module that modulation reaches, with their keys, in registration order. */
+std::vector<std::pair<juce::Slider*, const char*>> targetKnobs (Module& m)
+{
+    return { { &m.rateKnob, "rate" },       { &m.depthKnob, "depth" },       { &m.atkKnob, "atk" },
+             { &m.holdKnob, "hold" },       { &m.decKnob, "dec" },           { &m.susKnob, "sus" },
+             { &m.relKnob, "rel" },         { &m.glideKnob, "glide" },       { &m.macroKnob, "macro" },
+             { &m.threshKnob, "thresh" },   { &m.widthKnob, "width" },       { &m.slewKnob, "gslew" },
+             { &m.probKnob, "prob" },       { &m.proc1AmtKnob, "p1amt" },    { &m.proc2AmtKnob, "p2amt" },
+             { &m.followAtkKnob, "fatk" },  { &m.followRelKnob, "frel" },    { &m.followGainKnob, "fgain" },
+             { &m.followFreqKnob, "ffreq" }, { &m.pachLockKnob, "lock" },    { &m.scatterKnob, "scatter" },
+             { &m.tiltKnob, "tilt" },       { &m.gridKnob, "grid" },         { &m.carryKnob, "carry" } };
+}
 } // namespace
 
 void VeskEditorContent::layoutLfoDrawer()
 {
     const int slot = shownSlot();
+    const int W = std::max (modDrawer.getWidth(), 208);
     for (int k = 0; k < 12; ++k)
         for (auto* widget : vesklfo::widgetsOf (lfoModules[(size_t) k]))
             widget->setVisible (k == slot);
 
     auto& m = lfoModules[(size_t) slot];
     const auto& c = processor.getModEngine().slots[(size_t) slot];
-    showFields (m, c);
-
     const auto source = c.source.get();
-    const auto is = [source] (std::initializer_list<Source> sources) {
-        return std::find (sources.begin(), sources.end(), source) != sources.end();
-    };
-    const bool mseg = source == Source::mseg;
+    m.title.setBounds (4, 8, W - 16, 7);
+    showFields (m, c);
+    placeLeftColumn (m, modChainOpen);
+    const int h = modDrawerHeight();
 
     // An X/Y slot is played on the drawer's pad: only its name and SOURCE stay.
     if (source == Source::xy)
     {
         for (auto* widget : vesklfo::widgetsOf (m))
             widget->setVisible (widget == &m.title || widget == &m.sourceLabel || widget == &m.sourceCombo);
+        // The IN B meter would show a slot the pad does not play.
+        for (juce::Component* c : { (juce::Component*) &modDisplay, (juce::Component*) &macrosPopOutButton,
+                                    (juce::Component*) &inputBMeter })
+            c->setVisible (false);
+        drawerOverlay.clearTargets();
+        xyPad.setBounds ((W - 188) / 2, 60, 180, 180);
+        xyPad.padX = juce::jlimit (0.0f, 1.0f, processor.xyPadX[(size_t) slot].load (std::memory_order_relaxed));
+        xyPad.padY = juce::jlimit (0.0f, 1.0f, processor.xyPadY[(size_t) slot].load (std::memory_order_relaxed));
+        xyPad.setVisible (true);
+        xyPad.toFront (false);
+        layoutXyCluster();
+        drawerOverlay.setBounds (0, 0, W - 8, h);
+        drawerOverlay.setVisible (true);
+        drawerOverlay.toFront (false);
+        return;
     }
-    else
+
+    xyPad.setVisible (false);
+    xyPopOutButton.setVisible (false);
+    xAxisSlider.setVisible (false);
+    yAxisSlider.setVisible (false);
+    for (size_t k = 0; k < 4; ++k)
+        for (juce::Component* c : { (juce::Component*) &xyEdgeCaptions[k], (juce::Component*) &xyEdgeButtons[k],
+                                    (juce::Component*) &xyButtons[k] })
+            c->setVisible (false);
+
+    showUsedGroups (m, c, modChainOpen);
+    macrosPopOutButton.setVisible (source == Source::macro);
+
+    // The IN B meter takes a column on the right while FUNC combines something.
+    const bool meterShown = c.func != 0 && c.inputBType != 0;
+    const int reserve = meterShown ? 26 : 0;
+    const int displayLeft = W - reserve - 180;
+    vesklfo::placeMainBand (m, c, { W, displayLeft, reserve }, macrosPopOutButton);
+    vesklfo::placeSecondBand (m, c, W);
+    // The AMT knobs read and take the unit of their stage's type.
+    installProcAmtTexts (slot);
+    updateModChainLit();
+
+    const auto colour = slotColour[(size_t) slot];
+    modDisplay.setVisible (source != Source::step);
+    if (modDisplay.isVisible())
     {
-        show ({ &m.polarityLabel, &m.polarityButton, &m.flipButton }, source != Source::step);
-        show ({ &m.rateKnob, &m.rateLabel, &m.syncCaption, &m.syncButton, &m.syncNumSlider, &m.syncSlashLabel,
-                &m.syncDenSlider },
-              is ({ Source::lfo, Source::step, Source::pachinko, Source::mseg }));
-        show ({ &m.shapeLabel, &m.shapeCombo }, source == Source::lfo);
-        show ({ &m.retrigButton }, source == Source::lfo || (mseg && ! c.msegPerVoice));
-        show ({ &m.envModeLabel, &m.envModeCombo }, is ({ Source::env, Source::mseg }));
-        show ({ &m.triggerLabel, &m.triggerCombo }, mseg);
-        // Voices of their own, or a looping curve, need no trigger.
-        m.triggerCombo.setEnabled (! c.msegPerVoice && c.envMode != 2);
-        show ({ &m.atkKnob, &m.atkLabel, &m.holdKnob, &m.holdLabel, &m.decKnob, &m.decLabel, &m.susKnob,
-                &m.susLabel, &m.relKnob, &m.relLabel },
-              source == Source::env);
-        show ({ &m.valueLabel, &m.contextCombo }, source == Source::context);
-        show ({ &m.ccLabel, &m.ccSlider }, source == Source::context && c.ctxSel == 20);
-        show ({ &m.stepsLabel, &m.stepsSlider, &m.rotateLabel, &m.rotateSlider, &m.dirLabel, &m.dirCombo,
-                &m.stepGrid, &m.stepEditButton },
-              source == Source::step);
-        show ({ &m.randomTypeCombo, &m.randomLockButton }, source == Source::step && c.steps.direction == 3);
-        show ({ &m.glideLabel, &m.glideKnob }, is ({ Source::step, Source::pachinko }));
-        show ({ &m.lengthLabel, &m.lengthSlider, &m.pachLockKnob, &m.pachLockLabel, &m.scatterKnob, &m.scatterLabel,
-                &m.tiltKnob, &m.tiltLabel, &m.gridKnob, &m.gridLabel },
-              source == Source::pachinko);
-        show ({ &m.voicingLabel, &m.voicingCombo }, is ({ Source::pachinko, Source::mseg, Source::play }));
-        show ({ &m.msegEditButton }, mseg);
-        show ({ &m.macroLabel, &m.macroKnob }, source == Source::macro);
-        const bool follow = source == Source::follow;
-        show ({ &m.detectLabel, &m.detectCombo, &m.bandLabel, &m.bandCombo, &m.tapLabel, &m.tapCombo,
-                &m.followAtkKnob, &m.followAtkLabel, &m.followRelKnob, &m.followRelLabel, &m.followGainKnob,
-                &m.followGainLabel },
-              follow);
-        show ({ &m.followFreqLabel, &m.followFreqKnob }, follow && c.followerBand == 4);
-        show ({ &m.msLabel, &m.msCombo }, follow && c.followerTap != 2);
-        show ({ &m.outputLabel, &m.outputCombo }, source == Source::play);
-        show ({ &m.playSmoothLabel, &m.playSmoothKnob }, source == Source::play && c.playStepDomain);
-        show ({ &m.carryLabel, &m.carryKnob }, c.active && perVoiceValue (c));
-
-        const bool chain = modChainOpen;
-        const bool inputB = chain && c.inputBType != 0;
-        const bool compare = inputB && c.func >= 1 && c.func <= 4;
-        show ({ &m.inputBLabel, &m.inputBCombo, &m.proc1Label, &m.proc1Combo }, chain);
-        show ({ &m.inputBSlotCombo }, chain && c.inputBType == 1);
-        show ({ &m.inputBContextCombo }, chain && c.inputBType == 2);
-        show ({ &m.funcLabel, &m.funcCombo }, inputB);
-        show ({ &m.outModeLabel, &m.outModeCombo, &m.threshKnob, &m.threshLabel, &m.widthKnob, &m.widthLabel,
-                &m.slewKnob, &m.slewLabel },
-              compare);
-        show ({ &m.probLabel, &m.probKnob, &m.everyNLabel, &m.everyNSlider },
-              compare && (c.condOutMode == 1 || c.condOutMode == 2));
-        show ({ &m.proc1AmtLabel, &m.proc1AmtKnob, &m.proc2Label, &m.proc2Combo }, chain && c.proc1 != 0);
-        show ({ &m.proc2AmtLabel, &m.proc2AmtKnob }, chain && c.proc1 != 0 && c.proc2 != 0);
-
-        // The AMT knobs read and take the unit of their stage's type.
-        installProcAmtTexts (slot);
+        modDisplay.slot = slot;
+        modDisplay.viewKind = (int) source;
+        modDisplay.accentColour = colour;
+        modDisplay.setBounds (displayLeft, 23, 164, 104);
+        modDisplay.toFront (false);
     }
+    inputBMeter.setVisible (meterShown);
+    if (meterShown)
+    {
+        inputBMeter.slot = slot;
+        inputBMeter.accentColour = colour;
+        inputBMeter.setBounds (W - 38, source == Source::step ? 71 : 23, 22, 104);
+        inputBMeter.toFront (false);
+    }
+    modDrawer.setSize (modDrawer.getWidth(), h);
 
-    // The shown module's knobs are the drawer's modulation targets, while they show.
-    VeskModOverlay::RetargetScope scope (drawerOverlay);
-    drawerOverlay.removeTargets (isSlotKnobTarget);
+    // The drawer's overlay: the shown module's knobs and its sync multiplier.
+    drawerOverlay.clearTargets();
+    drawerOverlay.passThroughAt = [this, slot] (juce::Point<float> p) {
+        // A right click on a division box opens the box's own division menu.
+        auto& shown = lfoModules[(size_t) slot];
+        for (auto* box : { &shown.syncNumSlider, &shown.syncDenSlider })
+            if (box->isVisible() && box->getLocalBounds().toFloat().contains (box->getLocalPoint (&drawerOverlay, p)))
+                return true;
+        return false;
+    };
     const auto prefix = "lfo" + juce::String (slot + 1) + "_";
-    const auto knobs = targetKnobs (m);
-    for (size_t k = 0; k < knobs.size(); ++k)
-        registerModTarget (drawerOverlay, *knobs[k], prefix + vesktargets::kSuffixes[k]);
+    const bool clocked = source == Source::lfo || source == Source::step || source == Source::pachinko
+                         || source == Source::mseg;
+    if (m.syncNumSlider.isVisible() && clocked && c.domain != 1)
+    {
+        juce::Rectangle<int> u;
+        for (auto* box : { &m.syncNumSlider, &m.syncDenSlider })
+            if (! box->getBounds().isEmpty())
+                u = u.isEmpty() ? box->getBounds() : u.getUnion (box->getBounds());
+        drawerOverlay.addTarget (vesktargets::modTargetIndex (prefix + "syncmult"),
+                                 { u.getX() + 4, u.getY() - 6, u.getWidth() - 8, 8 }, true, false, u, {});
+    }
+    for (const auto& [knob, key] : targetKnobs (m))
+        registerModTarget (drawerOverlay, *knob, prefix + key);
+    // The overlay draws the routings of the slot being assigned, else of the
+    // focused one, even while the drawer previews another slot; outside assign
+    // mode it has no assign slot, like the panel's other overlays.
+    const int drawnSlot = juce::jlimit (0, 11, assignSlot >= 0 ? assignSlot : focusedSlot);
+    drawerOverlay.setFocusedSlot (drawnSlot, slotColour[(size_t) drawnSlot]);
+    drawerOverlay.setAssignSlot (assignSlot);
+    drawerOverlay.setBounds (0, 0, W - 8, h);
+    drawerOverlay.toFront (false);
+    drawerOverlay.repaint();
+    patternOverlay.repaint();
+    modDrawer.repaint();
+
+    for (auto& module : lfoModules)
+        vesklfo::applySkinClasses (module);
 }

@@ -45,6 +45,10 @@ public:
     explicit VeskModDisplayUI (VeskAudioProcessor& p) : processor (p) {}
 
     VeskAudioProcessor& processor;
+    // What the drawer layout shows: the slot, its source type and its colour.
+    int slot = 0;
+    int viewKind = 0;
+    juce::Colour accentColour { 0xFFEE82EE };
 };
 
 

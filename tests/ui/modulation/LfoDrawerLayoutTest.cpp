@@ -1,9 +1,8 @@
 // The MOD drawer offers the shown slot's widgets its source and settings
 // use, and nothing of the other eleven slots. Slots get their settings the
 // way a preset or host load gives them.
-#include "../editor/PanelRig.h"
+#include "DrawerRig.h"
 #include "processor/params/ModTargets.h"
-#include "state/StateBlock.h"
 #include "ui/modulation/LfoModuleWidgets.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,8 @@
 #include <set>
 #include <vector>
 
-using vesktest::ui::PanelRig;
+using vesktest::ui::DrawerRig;
+using vesktest::ui::Settings;
 
 namespace
 {
@@ -73,8 +73,6 @@ Widgets members (Module& m, Group g)
     return {};
 }
 
-using Settings = std::vector<std::pair<const char*, juce::var>>;
-
 struct Case
 {
     const char* name;
@@ -123,38 +121,6 @@ const Case cases[] = {
       { always, common, polarity, rateSync, shape, retrig, carry } },
     { "LFO, chain with a compare in GATE mode", { { "InputBType", 1 }, { "Func", 4 }, { "CondOutMode", 0 } }, true,
       { always, common, polarity, rateSync, shape, retrig, chain, inputBSlot, func, compare } },
-};
-
-/** A processor with MOD 3 on and a panel showing it; `load` gives MOD 3 its
-    settings through a host state, as a preset or host load does. */
-struct DrawerRig : PanelRig
-{
-    explicit DrawerRig (bool chainOpen)
-    {
-        processor().setLfoActive (2, true, nullptr);
-        processor().settings().setValue ("modChainOpen", chainOpen ? 1 : 0);
-        base = host.saveState();
-        build();
-    }
-
-    DrawerRig (const Settings& settings, bool chainOpen) : DrawerRig (chainOpen) { load (settings); }
-
-    void load (const Settings& settings)
-    {
-        auto tree = juce::ValueTree::fromXml (*veskstate::readStateBlock (base.getData(), (int) base.getSize()));
-        for (const auto& [suffix, value] : settings)
-            tree.setProperty ("lfo3" + juce::String (suffix), value, nullptr);
-        juce::MemoryBlock edited;
-        veskstate::writeStateBlock (*tree.createXml(), edited);
-        host.restoreState (edited);
-        panel->refreshAfterLoadUndoRedo();
-        panel->setFocusedLfo (2);
-        panel->layoutLfoDrawer();
-    }
-
-    Module& shownModule() { return panel->lfoModules[2]; }
-
-    juce::MemoryBlock base;
 };
 
 std::vector<juce::String> visibleTargetIds (VeskModOverlay& overlay)
