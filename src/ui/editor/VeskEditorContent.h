@@ -747,6 +747,9 @@ public:
     void layoutFilterDotRow();
     void layoutFxDetail();
     void layoutFxDotBar();
+    // FX DETAIL pages (fx-panels)
+    void layoutFxModuleDetail (FxModuleUI& module, juce::Rectangle<int> area);
+    void layoutRezPage (juce::Rectangle<int> area);
     void layoutLfoDrawer();
     void layoutPlayDetail();
     void layoutPostDetail();
@@ -858,6 +861,9 @@ public:
     /** The RERE8R group's page, option boxes, toggles, page knobs and display
         items; part of setupFxModules. */
     void setupRezModule (FxModuleUI& group);
+    // effect module menus (fx-panels)
+    /** The tempo-division menu of an FX sync group; a pick sets its numerator (or denominator). */
+    void showFxSyncDivMenu (int module, bool numerator);
     void setupPostModules();
     // modulation matrix window
     void openModMatrix();
@@ -1093,6 +1099,7 @@ public:
     RezModeMouse rezModeMouse;
     VeskKnob fxMixKnob;
     juce::Label fxMixCaption;
+    std::unique_ptr<SliderAtt> fxMixAtt;   // after its knob: released first
 
     // 34
     FxTypeWatcher fxTypeWatcher;
