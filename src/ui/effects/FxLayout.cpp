@@ -180,12 +180,20 @@ void VeskEditorContent::layoutFxModuleDetail (FxModuleUI& m, juce::Rectangle<int
         kx += 74;
     }
     if (m.hasToggle[0])
+    {
+        // A row too long for the area (DELAY's TAPE) puts the toggle under the
+        // tempo-sync group, which has no knob below it.
+        if (kx + 60 > area.getRight() && m.hasSync)
+            kx = m.syncButton.getX();
         place (m.firstToggle, kx, y + 58, 60, 22);
+    }
     if (m.hasOversampling)
     {
         const int osX = (m.hasToggle[0] ? kx + 60 : kx) + 10;
         place (m.oversamplingButton, osX, y + 58, 60, 22);
-        place (m.oversamplingCaption, osX, y + 43, 60, 14);
+        // The caption is centred over the button, wide enough for its text.
+        const int captionWidth = juce::jmax (60, veskink::textWidth (veskink::caption(), m.oversamplingCaption.getText()) + 4);
+        place (m.oversamplingCaption, osX + 30 - captionWidth / 2, y + 43, captionWidth, 14);
     }
     const int ly = ! m.hasType ? y + 50 : m.hasPoly ? y + 59 : y + 72;
     if (m.hasToggle[1])
