@@ -864,6 +864,9 @@ public:
     // effect module menus (fx-panels)
     /** The tempo-division menu of an FX sync group; a pick sets its numerator (or denominator). */
     void showFxSyncDivMenu (int module, bool numerator);
+    /** The tempo-sync multiplier entries of CHORUS, DELAY and SMEAR; empty for the others. */
+    std::vector<veskassign::ExtraItem> fxSyncReadoutMenuItems (int module) const;
+    void fxSyncReadoutMenuPick (int module, int item);
     void setupPostModules();
     // modulation matrix window
     void openModMatrix();
