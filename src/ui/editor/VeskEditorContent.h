@@ -747,6 +747,9 @@ public:
     void layoutFilterDotRow();
     void layoutFxDetail();
     void layoutFxDotBar();
+    // FX DETAIL pages (fx-panels)
+    void layoutFxModuleDetail (FxModuleUI& module, juce::Rectangle<int> area);
+    void layoutRezPage (juce::Rectangle<int> area);
     void layoutLfoDrawer();
     /** PROC amount readouts, called by the drawer layout: gives the AMT knobs of
         the slot's stages whose type is not NONE the value texts of their type,
@@ -862,6 +865,12 @@ public:
     /** The RERE8R group's page, option boxes, toggles, page knobs and display
         items; part of setupFxModules. */
     void setupRezModule (FxModuleUI& group);
+    // effect module menus (fx-panels)
+    /** The tempo-division menu of an FX sync group; a pick sets its numerator (or denominator). */
+    void showFxSyncDivMenu (int module, bool numerator);
+    /** The tempo-sync multiplier entries of CHORUS, DELAY and SMEAR; empty for the others. */
+    std::vector<veskassign::ExtraItem> fxSyncReadoutMenuItems (int module) const;
+    void fxSyncReadoutMenuPick (int module, int item);
     void setupPostModules();
     // modulation matrix window
     void openModMatrix();
@@ -1099,6 +1108,7 @@ public:
     RezModeMouse rezModeMouse;
     VeskKnob fxMixKnob;
     juce::Label fxMixCaption;
+    std::unique_ptr<SliderAtt> fxMixAtt;   // after its knob: released first
 
     // 34
     FxTypeWatcher fxTypeWatcher;
