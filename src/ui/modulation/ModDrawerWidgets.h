@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/modulation/VeskModDisplayUI.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VeskAudioProcessor;
@@ -34,15 +36,6 @@ public:
     VeskAudioProcessor* processor = nullptr;
     int slot = 0;
     juce::Colour accent;
-};
-
-/** The graph of the slot shown in the MOD drawer. */
-class VeskModDisplayUI : public juce::Component
-{
-public:
-    explicit VeskModDisplayUI (VeskAudioProcessor& p) : processor (p) {}
-
-    VeskAudioProcessor& processor;
 };
 
 /** The INPUT B level meter of the MOD drawer. */
