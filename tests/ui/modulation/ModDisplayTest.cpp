@@ -438,3 +438,88 @@ TEST_F (ModGraph, TooSmallAGraphShowsOnlyItsFace)
     EXPECT_TRUE (identical (envelopeView, renderComponent (graph())));
     graph().setSize (164, 104);
 }
+
+TEST_F (ModGraph, MsegViewDrawsTheCurveAndItsLoop)
+{
+    // A rising ramp looping over its middle half.
+    rig->setParam (param (9, "depth"), 1.0f);
+    show (9, Source::mseg);
+    processor().setMsegModel (9, "N 0.0000,0.0000 1.0000,1.0000 | 0.0000 | 1 | L 0.2500 0.7500");
+    rig->host.render (1);
+    const float centre = top + innerHeight / 2.0f;
+    for (bool bipolar : { false, true })
+    {
+        SCOPED_TRACE (bipolar);
+        if ((bool) processor().getModEngine().slots[9].bipolar != bipolar)
+        {
+            auto& polarity = rig->panel->lfoModules[9].polarityButton;
+            polarity.setToggleState (! bipolar, juce::dontSendNotification);
+            polarity.triggerClick();
+            ASSERT_TRUE (drainMessages());
+        }
+        const auto image = renderComponent (graph());
+        writeSnapshot (image, "ModGraph", bipolar ? "mseg-bipolar" : "mseg-unipolar");
+        for (float p : { 0.1f, 0.5f, 0.9f })
+        {
+            SCOPED_TRACE (p);
+            const float y = bipolar ? centre - (2.0f * p - 1.0f) * 0.46f * innerHeight : bottom - p * innerHeight;
+            const auto found = nearestAccent (image, juce::roundToInt (left + p * innerWidth), y);
+            ASSERT_TRUE (found.has_value());
+            EXPECT_NEAR ((float) *found, y, 2.0f);
+        }
+        // The loop's markers at a quarter and three quarters, the band between them lighter than outside.
+        const auto green = [&image] (int x) { return image.getPixelAt (x, 24).getGreen(); };
+        const int start = juce::roundToInt (left + 0.25f * innerWidth), end = juce::roundToInt (left + 0.75f * innerWidth);
+        const auto marker = [&green] (int x) { return juce::jmax (green (x - 1), green (x)); }; // a line between two pixels
+        const int outside = green (start / 2 + 4);
+        EXPECT_GT (marker (start), outside + 40);
+        EXPECT_GT (marker (end), outside + 40);
+        EXPECT_GT (green ((start + end) / 2), outside + 10);
+        EXPECT_LT (green ((start + end) / 2), 60);
+    }
+    undo().clearUndoHistory();
+}
+
+TEST_F (ModGraph, ABypassedSlotDrawsAtReducedBrightness)
+{
+    rig->setParam (param (10, "shape"), 2.0f);
+    rig->setParam (param (10, "depth"), 1.0f);
+    show (10, Source::lfo);
+    const int column = juce::roundToInt (left + 0.3f * innerWidth);
+    const auto brightest = [column] (const juce::Image& image) {
+        int most = 0;
+        for (int row = 0; row < image.getHeight(); ++row)
+            most = juce::jmax (most, (int) image.getPixelAt (column, row).getGreen());
+        return most;
+    };
+    const int lit = brightest (renderComponent (graph()));
+    processor().setLfoBypass (10, true, nullptr);
+    const auto image = renderComponent (graph());
+    writeSnapshot (image, "ModGraph", "shape-bypassed");
+    processor().setLfoBypass (10, false, nullptr);
+    EXPECT_GE (lit, 250);
+    EXPECT_NEAR (brightest (image), 0.45f * 255.0f, 8.0f);
+}
+
+TEST_F (ModGraph, AFollowerTappingAMissingSideChainSaysSoInPlaceOfItsBar)
+{
+    show (11, Source::follow);
+    DialogScript script;
+    auto& tap = rig->panel->lfoModules[11].tapCombo;
+    tap.showPopup();
+    ASSERT_TRUE (script.chooseId (2)); // SIDECHAIN
+    ASSERT_TRUE (drainMessages());
+    rig->host.render (2);
+    ASSERT_TRUE (processor().modDisplay().noSidechain[11].get());
+
+    const auto image = renderComponent (graph());
+    writeSnapshot (image, "ModGraph", "level-no-sidechain");
+    const juce::Rectangle<int> inner (8, 20, (int) innerWidth, (int) innerHeight);
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        for (int x = inner.getX(); x < inner.getRight(); ++x)
+            ASSERT_FALSE (isAccent (image.getPixelAt (x, y))) << "no bar at " << x << ", " << y;
+    const auto ink = inkBounds (image, inner.withTrimmedTop (20).withTrimmedBottom (20), image.getPixelAt (12, 30), 30);
+    EXPECT_NEAR ((float) ink.getWidth(), veskTextWidth (veskLettersFont (10.0f, 0), "NO SIDECHAIN"), 2.0f);
+    EXPECT_NEAR ((float) ink.getCentreX(), inner.getCentreX(), 2.0f);
+    undo().clearUndoHistory();
+}
