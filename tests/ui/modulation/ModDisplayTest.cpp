@@ -523,3 +523,49 @@ TEST_F (ModGraph, AFollowerTappingAMissingSideChainSaysSoInPlaceOfItsBar)
     EXPECT_NEAR ((float) ink.getCentreX(), inner.getCentreX(), 2.0f);
     undo().clearUndoHistory();
 }
+
+TEST_F (ModGraph, WithASecondInputTheShapeAfterItsFunctionIsDrawnOverAFaintOriginal)
+{
+    rig->setParam (param (0, "shape"), 2.0f); // SAW
+    rig->setParam (param (0, "depth"), 1.0f);
+    show (0, Source::lfo);
+    DialogScript script;
+    auto& module = rig->panel->lfoModules[0];
+    for (auto [box, id] : { std::pair { &module.inputBCombo, 3 }, std::pair { &module.funcCombo, 8 } }) // CONTEXT, MULTIPLY
+    {
+        box->showPopup();
+        ASSERT_TRUE (script.chooseId (id));
+        ASSERT_TRUE (drainMessages());
+    }
+    ASSERT_EQ (processor().getModEngine().slots[0].func.get(), 7);
+    rig->host.render (2);
+
+    const auto& d = processor().modDisplay();
+    const float b = juce::jlimit (-1.0f, 1.0f, d.inputB[0].get());
+    const auto image = renderComponent (graph());
+    writeSnapshot (image, "ModGraph", "shape-with-input-b");
+    const float centre = top + innerHeight / 2.0f;
+    for (float x : { 0.1f, 0.3f, 0.7f, 0.9f })
+    {
+        if (std::abs (x - d.phase[0].get()) * innerWidth < 6.0f)
+            continue; // under the dot
+        SCOPED_TRACE (x);
+        const int column = juce::roundToInt (left + x * innerWidth);
+        const float saw = 2.0f * x - 1.0f;
+        const float y = centre - juce::jlimit (-1.0f, 1.0f, saw * b) * 0.46f * innerHeight;
+        const auto span = accentSpan (image, column);
+        ASSERT_GE (span.getStart(), 0);
+        EXPECT_LE (span.getLength(), 4) << "only the function's curve is bright";
+        EXPECT_NEAR ((float) span.getStart() + (float) span.getLength() / 2.0f, y, 2.0f);
+        // The shape itself stays, faint.
+        const int row = juce::roundToInt (centre - saw * 0.46f * innerHeight);
+        int faint = 0;
+        for (int r = row - 1; r <= row + 1; ++r)
+            faint = juce::jmax (faint, (int) image.getPixelAt (column, r).getGreen());
+        EXPECT_GT (faint, 50);
+        EXPECT_LT (faint, 130);
+    }
+    undo().undo();
+    undo().undo();
+    processor().reloadStructuralFromState();
+}
