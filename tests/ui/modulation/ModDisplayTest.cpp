@@ -569,3 +569,32 @@ TEST_F (ModGraph, WithASecondInputTheShapeAfterItsFunctionIsDrawnOverAFaintOrigi
     undo().undo();
     processor().reloadStructuralFromState();
 }
+
+TEST_F (ModGraph, ThePlayheadDotFollowsTheHeldAndReleasedNote)
+{
+    envelope (3, 0.04f, 0.0f, 0.16f, 0.75f, 0.36f);
+    const auto g = graph().computeEnvGeom();
+    const auto& d = processor().modDisplay();
+    const auto white = [] (juce::Colour c) { return c.getRed() > 180 && c.getGreen() > 180 && c.getBlue() > 180; };
+    auto& host = rig->host;
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.8f), host.samplesRendered());
+    host.renderSeconds (0.5);
+    ASSERT_EQ (d.envStage[3].get(), 4); // holding on the sustain level
+    auto image = renderComponent (graph());
+    writeSnapshot (image, "ModGraph", "envelope-dot-sustain");
+    EXPECT_TRUE (white (image.getPixelAt (juce::roundToInt (g.decayEnd), juce::roundToInt (g.sustainY))));
+
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), host.samplesRendered());
+    host.renderSeconds (0.1);
+    ASSERT_EQ (d.envStage[3].get(), 5);
+    const float p = juce::jlimit (0.0f, 1.0f, d.envStageTime[3].get() / g.release);
+    ASSERT_GT (p, 0.1f);
+    const float x = g.sustainEnd + p * (g.right - g.sustainEnd);
+    const float y = g.bottom - veskEnvSegmentValue (1, 0.0f, 0.75f, 0.0f, p) * g.height;
+    image = renderComponent (graph());
+    writeSnapshot (image, "ModGraph", "envelope-dot-release");
+    EXPECT_TRUE (white (image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y))));
+    EXPECT_FALSE (white (image.getPixelAt (juce::roundToInt (g.decayEnd), juce::roundToInt (g.sustainY))));
+    host.renderSeconds (1.0);
+}
