@@ -52,6 +52,9 @@ void VeskEditorContent::timerCallback()
     followEditorWindowOpen();
     followListenState();
     followHeaderState();
+    // The MOD drawer's graph: live while it shows.
+    if (modDisplay.isShowing())
+        modDisplay.followLiveValues();
     mainOverlay.animate();
 }
 

@@ -43,9 +43,7 @@ void VeskModDisplayUI::paintShapeView (juce::Graphics& g, const Frame& frame)
     const float depth = juce::jlimit (0.0f, 1.0f, d.level[s].get());
     const auto accent = frame.dimmed (accentColour);
 
-    int shape = 0;
-    if (auto* value = processor->getParameterState().getRawParameterValue ("lfo" + juce::String (tableSlot() + 1) + "_shape"))
-        shape = juce::jlimit (0, 9, (int) value->load());
+    const int shape = lfoShape();
 
     const bool overlay = c.func != 0 && c.inputBType != 0;
     const float inputB = juce::jlimit (-1.0f, 1.0f, d.inputB[s].get());

@@ -147,14 +147,26 @@ void VeskModDisplayUI::paintTitle (juce::Graphics& g, const Frame& frame)
     const auto& c = processor->getModEngine().slots[(size_t) tableSlot()];
     if (viewKind != 2 || c.source.get() != tarvol::SourceType::context || c.ctxSel != 6)
         return;
+    if (const char* hint = pressureHint())
+        g.drawText (hint, area, juce::Justification::bottomRight, false);
+}
+
+const char* VeskModDisplayUI::pressureHint() const
+{
     const auto& controllers = processor->controllers();
     const auto now = veskclock::nowMs();
     const auto recent = [now] (juce::uint32 stamp) { return stamp != 0 && (juce::uint32) (now - stamp) < 1000u; };
-    const char* hint = recent (controllers.lastNotePressureMs.load (std::memory_order_relaxed)) ? "PER-NOTE"
-                       : recent (controllers.lastChannelPressureMs.load (std::memory_order_relaxed)) ? "CHANNEL"
-                                                                                                     : nullptr;
-    if (hint != nullptr)
-        g.drawText (hint, area, juce::Justification::bottomRight, false);
+    if (recent (controllers.lastNotePressureMs.load (std::memory_order_relaxed)))
+        return "PER-NOTE";
+    if (recent (controllers.lastChannelPressureMs.load (std::memory_order_relaxed)))
+        return "CHANNEL";
+    return nullptr;
+}
+
+int VeskModDisplayUI::lfoShape() const
+{
+    const auto* value = processor->getParameterState().getRawParameterValue ("lfo" + juce::String (tableSlot() + 1) + "_shape");
+    return value != nullptr ? juce::jlimit (0, 9, (int) value->load()) : 0;
 }
 
 //==============================================================================

@@ -33,6 +33,11 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    /** Repaints when anything the graph draws has changed since the last
+        call, so a still slot costs nothing; the panel's poll calls it while
+        the graph shows. */
+    void followLiveValues();
+
     VeskAudioProcessor* processor = nullptr; // nothing is drawn or edited without one
     int slot = 0;                            // MOD slot 0..11
     int viewKind = 0;                        // the slot's source at the last layout: 0 SHAPE, 1 ENVELOPE, 8 MSEG, else LEVEL
@@ -61,6 +66,14 @@ private:
     /** The stage under an x position (0 attack, 1 hold and decay, 2 plateau and release), -1 outside. */
     static int stageAt (const EnvGeom&, float x) noexcept;
     void showCurveMenu (int stage, juce::Point<int> localPosition);
+    /** The slot's SHAPE parameter as an index 0..9. */
+    int lfoShape() const;
+    /** "PER-NOTE" or "CHANNEL" while that pressure came in the last second, else null. */
+    const char* pressureHint() const;
+    /** A digest of every live value the shown view draws from. */
+    juce::uint64 liveSignature() const;
+    juce::uint64 shownSignature = 0;
+
     /** Names the undo step a graph edit of one stage opens ("Set MOD 3 Decay Bend"). */
     static juce::String stepName (int slotIndex, int stage, const juce::String& what);
 

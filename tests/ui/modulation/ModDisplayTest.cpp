@@ -4,6 +4,7 @@
 // on rendered images.
 #include "support/ui/DialogScript.h"
 #include "support/ui/MouseEvents.h"
+#include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
@@ -597,4 +598,39 @@ TEST_F (ModGraph, ThePlayheadDotFollowsTheHeldAndReleasedNote)
     EXPECT_TRUE (white (image.getPixelAt (juce::roundToInt (x), juce::roundToInt (y))));
     EXPECT_FALSE (white (image.getPixelAt (juce::roundToInt (g.decayEnd), juce::roundToInt (g.sustainY))));
     host.renderSeconds (1.0);
+}
+
+TEST_F (ModGraph, ItRepaintsOnlyWhenWhatItDrawsChanged)
+{
+    envelope (3, 0.04f, 0.0f, 0.16f, 0.75f, 0.36f);
+    auto& g = graph();
+    g.setVisible (true);
+    auto& asked = RepaintRecorder::installOn (g);
+    g.followLiveValues();
+    asked.clear();
+
+    g.followLiveValues();
+    EXPECT_TRUE (asked.nothingAsked()) << "nothing moved";
+
+    // A bend drag on the stage: the table changed.
+    const auto geom = g.computeEnvGeom();
+    press (geom.right - 2.0f, 60.0f);
+    dragTo (geom.right - 2.0f, 50.0f);
+    asked.clear();
+    g.followLiveValues();
+    EXPECT_FALSE (asked.nothingAsked());
+    release (geom.right - 2.0f, 50.0f);
+
+    // A note: the envelope's dot moves.
+    g.followLiveValues();
+    asked.clear();
+    rig->host.addMidi (juce::MidiMessage::noteOn (1, 64, 0.8f), rig->host.samplesRendered());
+    rig->host.render (2);
+    g.followLiveValues();
+    EXPECT_FALSE (asked.nothingAsked());
+
+    rig->host.addMidi (juce::MidiMessage::noteOff (1, 64), rig->host.samplesRendered());
+    rig->host.renderSeconds (1.0);
+    g.setCachedComponentImage (nullptr);
+    undoOnce();
 }
