@@ -16,14 +16,6 @@ using Source = tarvol::SourceType;
 constexpr int curvePoints = 96;
 constexpr float halfSwing = 0.46f; // of the inner height, above and below the centre line
 
-juce::PathStrokeType curveStroke() { return { 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt }; }
-
-void drawDot (juce::Graphics& g, const VeskModDisplayUI::Frame& frame, juce::Point<float> centre)
-{
-    g.setColour (frame.dimmed (juce::Colours::white.withAlpha ((juce::uint8) 0xE6)));
-    g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (centre));
-}
-
 /** A shape value as the slot sends it: unipolar sources use 0..1, FLIP turns
     it over, BI spreads it to -1..1. */
 float displayMapped (const tarvol::SlotConfig& c, float v) noexcept
@@ -80,11 +72,11 @@ void VeskModDisplayUI::paintShapeView (juce::Graphics& g, const Frame& frame)
             }
         }
         g.setColour (overlay ? accent.withAlpha ((juce::uint8) 0x59) : accent);
-        g.strokePath (curve, curveStroke());
+        g.strokePath (curve, Frame::curveStroke());
         if (overlay)
         {
             g.setColour (accent);
-            g.strokePath (after, curveStroke());
+            g.strokePath (after, Frame::curveStroke());
         }
     }
 
@@ -92,7 +84,7 @@ void VeskModDisplayUI::paintShapeView (juce::Graphics& g, const Frame& frame)
     const float base = attractor ? d.chaos[s].get() : veskmodgraph::shapeValue (shape, phase, r0, r1);
     const float u = displayMapped (c, base);
     const float value = overlay ? juce::jlimit (-1.0f, 1.0f, depth * d.output[s].get()) : juce::jlimit (-1.0f, 1.0f, u * depth);
-    drawDot (g, frame, { frame.x + phase * frame.width, frame.centreY - halfSwing * value * frame.height });
+    frame.dot (g, { frame.x + phase * frame.width, frame.centreY - halfSwing * value * frame.height }, 0xE6);
 }
 
 void VeskModDisplayUI::paintMsegView (juce::Graphics& g, const Frame& frame)
@@ -137,10 +129,10 @@ void VeskModDisplayUI::paintMsegView (juce::Graphics& g, const Frame& frame)
             curve.lineTo (point);
     }
     g.setColour (frame.dimmed (accentColour));
-    g.strokePath (curve, curveStroke());
+    g.strokePath (curve, Frame::curveStroke());
 
     const float p = juce::jlimit (0.0f, 1.0f, c.domain == 1 ? d.voiceMsegPhase[s].get() : d.phase[s].get());
-    drawDot (g, frame, { frame.x + p * frame.width, yAt (p) });
+    frame.dot (g, { frame.x + p * frame.width, yAt (p) }, 0xE6);
 }
 
 void VeskModDisplayUI::paintLevelView (juce::Graphics& g, const Frame& frame)

@@ -39,8 +39,6 @@ juce::String titleFor (int viewKind)
         default: return titles()[3];
     }
 }
-
-juce::PathStrokeType curveStroke() { return { 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt }; }
 } // namespace
 
 //==============================================================================
@@ -238,11 +236,11 @@ void VeskModDisplayUI::paintEnvelopeView (juce::Graphics& g, const Frame& frame)
     }
     const auto accent = frame.dimmed (accentColour);
     g.setColour (overlay ? accent.withAlpha ((juce::uint8) 0x59) : accent);
-    g.strokePath (main, curveStroke());
+    g.strokePath (main, Frame::curveStroke());
     if (overlay)
     {
         g.setColour (accent);
-        g.strokePath (after, curveStroke());
+        g.strokePath (after, Frame::curveStroke());
     }
 
     // The playhead of the display voice.
@@ -281,10 +279,7 @@ void VeskModDisplayUI::paintEnvelopeView (juce::Graphics& g, const Frame& frame)
         default: break;
     }
     if (dot)
-    {
-        g.setColour (frame.dimmed (juce::Colours::white.withAlpha ((juce::uint8) 0xD9)));
-        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (*dot));
-    }
+        frame.dot (g, *dot, 0xD9);
 
     g.setColour (frame.dimmed (vkDim.withAlpha ((juce::uint8) 0xD9)));
     g.setFont (veskLettersFont (9.0f, 0));

@@ -53,6 +53,15 @@ public:
         float dim = 1.0f;
         juce::Colour dimmed (juce::Colour c) const { return c.withMultipliedBrightness (dim); }
         float bottom() const { return y + height; }
+
+        /** The stroke of every curve the views draw. */
+        static juce::PathStrokeType curveStroke() { return { 1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt }; }
+        /** The playhead: a white 7-pixel dot. */
+        void dot (juce::Graphics& g, juce::Point<float> centre, juce::uint8 alpha) const
+        {
+            g.setColour (dimmed (juce::Colours::white.withAlpha (alpha)));
+            g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (centre));
+        }
     };
 
 private:
