@@ -19,6 +19,8 @@ struct ModDisplaySnapshot
     Row<float> envAttack, envHold, envDecay, envSustain, envRelease;
     Row<int> envMode, envStage;
     Row<float> envStageTime, voiceMsegPhase, functionOutput, output, inputB;
+    /** A follower tapping the side chain while the host sends none. */
+    Row<bool> noSidechain;
 
     /** The newest voice's amplifier and filter envelope stages and their times (0 without a voice). */
     veskmod::Relaxed<int> ampStage { 0 }, filterStage { 0 };

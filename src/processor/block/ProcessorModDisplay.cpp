@@ -81,6 +81,7 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
         d.envStageTime[i] = stageTimeOf (st.displayEnv);
 
         d.inputB[i] = st.inputB;
+        d.noSidechain[i] = st.noSidechain;
         float function = 1.0f;
         if (c.func >= 1 && c.func <= 4)
             function = perVoice ? (newest != nullptr ? newest->slotCond[i].output : 0.0f)

@@ -53,6 +53,9 @@ void VeskEditorContent::timerCallback()
     followEditorWindowOpen();
     followListenState();
     followHeaderState();
+    // The MOD drawer's graph: live while it shows.
+    if (modDisplay.isShowing())
+        modDisplay.followLiveValues();
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include "ui/modulation/VeskInputBMeterUI.h"
+#include "ui/modulation/VeskModDisplayUI.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 class VeskAudioProcessor;
 
@@ -36,19 +37,6 @@ public:
     VeskAudioProcessor* processor = nullptr;
     int slot = 0;
     juce::Colour accent;
-};
-
-/** The graph of the slot shown in the MOD drawer. */
-class VeskModDisplayUI : public juce::Component
-{
-public:
-    explicit VeskModDisplayUI (VeskAudioProcessor& p) : processor (p) {}
-
-    VeskAudioProcessor& processor;
-    // What the drawer layout shows: the slot, its source type and its colour.
-    int slot = 0;
-    int viewKind = 0;
-    juce::Colour accentColour { 0xFFEE82EE };
 };
 
 
