@@ -79,11 +79,16 @@ protected:
         processor().setLfoActive (slot, true, nullptr);
         processor().setLfoSource (slot, source);
         processor().getParameterState().copyState(); // parameters flushed before the history starts
+        // Shown as the user shows it: the slot focused, the drawer laid out
+        // (which gives the graph its slot, view, colour and size).
+        rig->panel->slotColour[(size_t) slot] = accent;
+        rig->panel->setFocusedLfo (slot);
+        rig->panel->layoutLfoDrawer();
         auto& g = graph();
-        g.setBounds (0, 0, 164, 104);
-        g.slot = slot;
-        g.viewKind = (int) source;
-        g.accentColour = accent;
+        EXPECT_EQ (g.slot, slot);
+        EXPECT_EQ (g.viewKind, (int) source);
+        EXPECT_EQ (g.getWidth(), 164);
+        EXPECT_EQ (g.getHeight(), 104);
         rig->host.render (2);
         undo().clearUndoHistory();
     }
@@ -413,7 +418,7 @@ TEST_F (ModGraph, TheSlotsSourceChoosesTheView)
     const Case cases[] = {
         { Source::lfo, "SHAPE" },     { Source::env, "ENVELOPE" }, { Source::mseg, "MSEG" },
         { Source::context, "LEVEL" }, { Source::macro, "LEVEL" },  { Source::follow, "LEVEL" },
-        { Source::pachinko, "LEVEL" }, { Source::xy, "LEVEL" },    { Source::play, "LEVEL" },
+        { Source::pachinko, "LEVEL" }, { Source::play, "LEVEL" }, // an X/Y slot's drawer shows its pad instead
     };
     const auto font = veskLettersFont (10.0f, 0);
     for (const auto& c : cases)
