@@ -231,3 +231,41 @@ TEST (AssignMode, EachModulesAssignButtonTogglesItsSlot)
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (panel.assignSlot, -1);
 }
+
+TEST (AssignMode, ClickingAssignInTheDrawerThenAKnobConnectsItAsOneStep)
+{
+    EditorOnDesktop rig;
+    auto& state = rig.processor().getParameterState().state;
+    state.setProperty ("filterCollapsed", false, nullptr);
+    state.setProperty (VeskEditorContent::collapseKey (Modulation), false, nullptr);
+    rig.processor().setLfoActive (0, true, nullptr);
+    auto& panel = rig.open();
+    const auto cutoffSquare = vesktest::ui::registerKnobTarget (panel.mainOverlay, panel.filterPanels[0].cutoffKnob, "cutoff");
+    const auto cutoffBody = rig.at (panel.getLocalPoint (&panel.mainOverlay, cutoffSquare.getCentre()));
+    const int cutoff = vesktargets::modTargetIndex ("cutoff");
+    const auto depth = [&rig, cutoff] { return rig.processor().getModEngine().depth[(size_t) cutoff]; };
+    panel.setFocusedLfo (0);
+    auto& assign = panel.lfoModules[0].assignButton;
+    ASSERT_TRUE (assign.isShowing());
+    const auto assignCentre = rig.centre (panel.getLocalArea (assign.getParentComponent(), assign.getBounds()));
+    rig.undo().clearUndoHistory();
+
+    rig.driver->click (assignCentre);
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (panel.assignSlot, 0);
+    EXPECT_TRUE (assign.getToggleState());
+    EXPECT_TRUE (panel.mainOverlay.assignMode);
+
+    rig.driver->click (cutoffBody);
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_NEAR (depth(), 1.0f, 1.0e-6f);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Connect MOD");
+
+    // A second click on ASSIGN leaves assign mode; undo takes the connection back.
+    rig.driver->click (assignCentre);
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (panel.assignSlot, -1);
+    EXPECT_FALSE (panel.mainOverlay.assignMode);
+    panel.undoOrRedo (false);
+    EXPECT_NEAR (depth(), 0.0f, 1.0e-6f);
+}
