@@ -424,9 +424,12 @@ public:
         juce::Label oversamplingCaption;
     };
 
-    /** Mode clicks on the resonator display's texts. */
+    /** Popup clicks on the RERE8R MODE box (and its children) open its side-chain menu. */
     class RezModeMouse : public juce::MouseListener
     {
+    public:
+        std::function<void (const juce::MouseEvent&)> onPopupClick;
+        void mouseDown (const juce::MouseEvent& e) override;
     };
 
     /** Listens to the effect, filter and snap type parameters and resyncs the
@@ -1086,8 +1089,6 @@ public:
 
     // 32 resonator display
     veskrez::Display rezDisplay;
-    std::array<veskrez::TextItem, 7> rezTextItems;
-    veskrez::PopoutTriangle rezPopoutTriangle;
 
     // 33
     RezModeMouse rezModeMouse;
