@@ -149,7 +149,6 @@ void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
 bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
-void VeskEditorContent::tickRezDisplay (bool, bool) {}
 void VeskEditorContent::toggleAssignMode (int slot)
 {
     assignSlot = slot == assignSlot ? -1 : slot;

@@ -204,6 +204,68 @@ std::array<TextItem*, 7> Display::items()
     return { &sizeItems[0], &sizeItems[1], &sizeItems[2], &sizeSlashes[0], &sizeSlashes[1], &rangeItem, &scaleItem };
 }
 
+namespace
+{
+constexpr float holdFall = 2.5f, floorDb = -90.0f;
+
+/** Falls every value above the floor by one step; whether any fell. */
+bool fallHolds (std::array<float, Display::bins>& holds)
+{
+    bool fell = false;
+    for (auto& v : holds)
+        if (v > floorDb)
+        {
+            v = std::max (floorDb, v - holdFall);
+            fell = true;
+        }
+        else
+            v = floorDb;
+    return fell;
+}
+} // namespace
+
+void Display::takePicture (const veskfx::RezModule::Picture& picture)
+{
+    snap = picture;
+    snapLive = picture.coarseCount > 0;
+    ticksSinceSnap = 0;
+    if (snapLive)
+    {
+        for (int i = 0; i < bins; ++i)
+        {
+            const auto rise = [i] (std::array<float, bins>& shown, const std::array<float, bins>& fresh) {
+                auto& v = shown[(size_t) i];
+                v = fresh[(size_t) i] > v ? fresh[(size_t) i] : std::max (floorDb, v - holdFall);
+            };
+            rise (inSpectrum, picture.coarseIn);
+            rise (outSpectrum, picture.coarseOut);
+        }
+    }
+    else
+    {
+        fallHolds (inSpectrum);
+        fallHolds (outSpectrum);
+        snap.pitchCount = snap.partialCount = 0;
+    }
+    repaint();
+}
+
+bool Display::tickWithoutPicture()
+{
+    if (ticksSinceSnap >= 6)
+    {
+        snap.pitchCount = snap.partialCount = 0;
+        snapLive = false;
+    }
+    ++ticksSinceSnap;
+    const bool fellIn = fallHolds (inSpectrum);
+    const bool fellOut = fallHolds (outSpectrum);
+    const bool changed = fellIn || fellOut || ticksSinceSnap == 7;
+    if (changed)
+        repaint();
+    return changed;
+}
+
 void Display::resized()
 {
     const int w = getWidth(), h = getHeight();

@@ -92,6 +92,14 @@ public:
     juce::Font font;
     juce::Colour textColour { 0xFFA8A8A8 };
 
+    /** A fresh picture: kept whole; the spectra rise to it at once and fall
+        2.5 dB a tick towards it (to -90 dB); a picture without signal only
+        lets them fall and clears its notes. Repaints. */
+    void takePicture (const veskfx::RezModule::Picture& picture);
+    /** A tick without a fresh picture: the spectra fall and after seven such
+        ticks the notes go. Repaints when something changed; returns whether it did. */
+    bool tickWithoutPicture();
+
     /** The seven text items in their order (sizes, slashes, range, scale). */
     std::array<TextItem*, 7> items();
 

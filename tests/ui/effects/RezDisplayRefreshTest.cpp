@@ -1,0 +1,94 @@
+#include "ui/editor/EditorOnDesktop.h"
+#include "ui/effects/ResonatorDisplay.h"
+
+#include <gtest/gtest.h>
+
+using namespace vesktest::ui;
+
+namespace
+{
+veskfx::RezModule::Picture ringingPicture (float inDb, float outDb)
+{
+    veskfx::RezModule::Picture p;
+    p.coarseCount = veskfx::RezModule::coarsePoints;
+    p.coarseIn.fill (inDb);
+    p.coarseOut.fill (outDb);
+    p.pitchCount = 1;
+    p.pitchHz[0] = 440.0f;
+    p.partialCount = 1;
+    p.partialWeight[0] = 1.0f;
+    return p;
+}
+} // namespace
+
+TEST (RezDisplayHolds, TheSpectraRiseAtOnceAndFallTwoAndAHalfDecibelsATickToMinusNinety)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    veskrez::Display display;
+
+    display.takePicture (ringingPicture (-20.0f, -95.0f));
+    EXPECT_FLOAT_EQ (display.inSpectrum[10], -2.5f) << "from 0 dB the first picture only lets it fall";
+    EXPECT_FLOAT_EQ (display.outSpectrum[10], -2.5f);
+    EXPECT_TRUE (display.snapLive);
+
+    // Eight ticks of falling meet the input level of -20 dB; the next picture holds it there.
+    for (int tick = 0; tick < 6; ++tick)
+        display.takePicture (ringingPicture (-20.0f, -95.0f));
+    EXPECT_FLOAT_EQ (display.inSpectrum[10], -20.0f);
+    display.takePicture (ringingPicture (-20.0f, -95.0f));
+    EXPECT_FLOAT_EQ (display.inSpectrum[10], -20.0f) << "a held level at the fresh value stays";
+    EXPECT_FLOAT_EQ (display.outSpectrum[10], -20.0f);
+    display.takePicture (ringingPicture (-3.0f, -95.0f));
+    EXPECT_FLOAT_EQ (display.inSpectrum[10], -3.0f) << "a higher level shows at once";
+
+    const struct
+    {
+        int tick;
+        float in;
+        bool live;
+        int notes;
+    } rows[] = { { 1, -5.5f, true, 1 }, { 6, -18.0f, true, 1 }, { 7, -20.5f, false, 0 }, { 35, -90.0f, false, 0 } };
+    int tick = 0;
+    for (const auto& r : rows)
+    {
+        while (tick < r.tick)
+        {
+            display.tickWithoutPicture();
+            ++tick;
+        }
+        EXPECT_FLOAT_EQ (display.inSpectrum[100], r.in) << r.tick;
+        EXPECT_EQ (display.snapLive, r.live) << r.tick;
+        EXPECT_EQ (display.snap.pitchCount, r.notes) << r.tick;
+        EXPECT_EQ (display.outSpectrum[100], -90.0f) << r.tick;
+    }
+    EXPECT_FALSE (display.tickWithoutPicture()) << "nothing left to fall: no repaint";
+
+    display.takePicture (ringingPicture (-10.0f, -10.0f));
+    veskfx::RezModule::Picture silent;
+    display.takePicture (silent);
+    EXPECT_FLOAT_EQ (display.inSpectrum[0], -12.5f) << "a picture without signal only lets the spectra fall";
+    EXPECT_EQ (display.snap.pitchCount, 0);
+    EXPECT_FALSE (display.snapLive);
+}
+
+TEST (RezDisplayRefresh, NothingIsAskedOfTheResonatorWhileItsPageIsHidden)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6) // EFFECTS open,
+                                                         false, nullptr);
+    auto& panel = rig.open();
+    auto& rez = rig.processor().getFxRack().rezModule;
+    const auto askedAfterTick = [&] {
+        rez.request.store (0);
+        rig.tick();
+        return rez.request.load();
+    };
+
+    panel.setFocusedFx (0);
+    EXPECT_EQ (askedAfterTick(), 0) << "another module is focused";
+    panel.setFocusedFx (6);
+    ASSERT_TRUE (panel.rezDisplay.isShowing());
+    EXPECT_EQ (askedAfterTick(), 1) << "the page display asks for a picture";
+    panel.rezDisplay.setVisible (false); // as when the FX DETAIL area has no room
+    EXPECT_EQ (askedAfterTick(), 0);
+}
