@@ -43,6 +43,7 @@ void VeskEditorContent::timerCallback()
     followSlotActivity();
     followFilterState();
     followBypassDots();
+    refreshFxSatOsButton();
     refreshEnvTimeModeText();
     followMidiArm();
     for (auto& surface : windowSurfaces)

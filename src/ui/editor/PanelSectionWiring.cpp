@@ -77,37 +77,6 @@ int VeskEditorContent::filterTypeValue (int filterIndex) const
     return value != nullptr ? juce::jlimit (0, 9, juce::roundToInt (value->load())) : 0;
 }
 
-void VeskEditorContent::layoutFxDetail()
-{
-    // The focused module's knobs are placed here once FX DETAIL is built; the
-    // FX targets follow every FX layout.
-    registerFxModTargets();
-}
-void VeskEditorContent::layoutFxDotBar()
-{
-    fxDotRect = {};
-    fxNameRect = {};
-    fxCellRect = {};
-    fxCaptionCentreX = 0;
-    const auto bar = fxBarRect;
-    if (bar.isEmpty())
-        return;
-    // Rack positions 98 px apart from a margin of a fourteenth of the bar, the
-    // pitch the drag's drop position is read with.
-    const auto& order = processor.getFxRack().slotOrder;
-    const int left = bar.getX() + bar.getWidth() / 14;
-    for (int position = 0; position < 7; ++position)
-    {
-        const auto module = (size_t) juce::jlimit (0, 6, order[(size_t) position]);
-        const int centre = left + 98 * position;
-        fxCellRect[module] = { centre - 49, bar.getY() + 22, 98, bar.getHeight() - 22 };
-        fxDotRect[module] = { centre - 4, bar.getY() + 52, 8, 8 };
-        // The dot at the left end and the name painted 6 px right of it, 20 px high.
-        const int nameWidth = veskink::textWidth (veskink::caption(), fxModules[module].displayName);
-        fxNameRect[module] = { centre - 4, bar.getY() + 46, 14 + nameWidth, 20 };
-    }
-    fxCaptionCentreX = bar.getCentreX();
-}
 void VeskEditorContent::layoutPlayDetail() {}
 void VeskEditorContent::layoutPostDetail()
 {
@@ -142,7 +111,6 @@ juce::String VeskEditorContent::lfoDisplayName (int slot) const
 }
 
 void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
-void VeskEditorContent::refreshFxSatOsButton() {}
 void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshSectionModMasks() {}

@@ -750,6 +750,9 @@ public:
     void layoutFilterDotRow();
     void layoutFxDetail();
     void layoutFxDotBar();
+    // FX DETAIL pages (fx-panels)
+    void layoutFxModuleDetail (FxModuleUI& module, juce::Rectangle<int> area);
+    void layoutRezPage (juce::Rectangle<int> area);
     void layoutLfoDrawer();
     void layoutPlayDetail();
     void layoutPostDetail();
@@ -873,6 +876,9 @@ public:
     /** The side-chain menu of the MODE box and the SCALE menu of the display. */
     void showRezSideChainMenu();
     void showRezScaleMenu();
+    // effect module menus (fx-panels)
+    /** The tempo-division menu of an FX sync group; a pick sets its numerator (or denominator). */
+    void showFxSyncDivMenu (int module, bool numerator);
     void setupPostModules();
     // modulation matrix window
     void openModMatrix();
@@ -1112,6 +1118,7 @@ public:
     RezModeMouse rezModeMouse;
     VeskKnob fxMixKnob;
     juce::Label fxMixCaption;
+    std::unique_ptr<SliderAtt> fxMixAtt;   // after its knob: released first
 
     // 34
     FxTypeWatcher fxTypeWatcher;

@@ -137,8 +137,23 @@ std::vector<int> expectedFullPass (VeskEditorContent& panel, ExpectedPass& e)
     e.bar ("play_slot", play);
     e.bar ("play_mute", play);
 
-    e.dials ({ "fxSat_drive", "fxGrind_grind", "fxChorus_mix", "fxDelay_mix", "fxReverb_mix", "fxSmear_smear",
-               "fxRez_mix" });
+    // Each module's main knob, then those of its detail knobs FX DETAIL shows.
+    static const std::vector<std::vector<const char*>> fxKnobs = {
+        { "fxSat_drive", "fxSat_bias", "fxSat_tone", "fxSat_output", "fxSat_feedback", "fxSat_mix" },
+        { "fxGrind_grind", "fxGrind_symmetry", "fxGrind_ratio", "fxGrind_index", "fxGrind_feedback", "fxGrind_tone",
+          "fxGrind_output", "fxGrind_mix", "fxGrind_folds", "fxGrind_bits", "fxGrind_downsample", "fxGrind_srate" },
+        { "fxChorus_mix", "fxChorus_rate", "fxChorus_depth", "fxChorus_center", "fxChorus_feedback", "fxChorus_spread" },
+        { "fxDelay_mix", "fxDelay_time", "fxDelay_taps", "fxDelay_spread", "fxDelay_taper", "fxDelay_feedback",
+          "fxDelay_tone", "fxDelay_width", "fxDelay_character" },
+        { "fxReverb_mix", "fxReverb_size", "fxReverb_predelay", "fxReverb_damp", "fxReverb_lowcut", "fxReverb_highcut",
+          "fxReverb_width", "fxReverb_shimmer" },
+        { "fxSmear_smear", "fxSmear_size", "fxSmear_density", "fxSmear_feedback", "fxSmear_tone", "fxSmear_output",
+          "fxSmear_mix" },
+        { "fxRez_mix" },
+    };
+    for (const auto& ids : fxKnobs)
+        for (const char* id : ids)
+            e.dial (id);
     for (const char* id : { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on", "fxReverb_on", "fxSmear_on", "fxRez_on" })
         e.bar (id, ! panel.sectionCollapsed[Effects]);
     e.dials ({ "postComp_depth", "postComp_time", "postComp_in", "postComp_out", "postComp_low", "postComp_mid",

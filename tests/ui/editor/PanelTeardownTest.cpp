@@ -68,9 +68,8 @@ TEST (PanelTeardown, TypeWatcherResyncsSelectorsLaterAndStopsWhenDetached)
     PanelRig rig;
     auto& panel = rig.build();
     auto& saturate = panel.fxModules[0];
-    saturate.hasType = true;
-    saturate.typeParamId = "fxSat_type";
-    saturate.typeCombo.addItemList ({ "TUBE", "TAPE", "TRANSFORMER", "HYSTERESIS" }, 1);
+    // Without its attachment the type box follows the parameter through the watcher alone.
+    saturate.typeAtt.reset();
     saturate.typeCombo.setSelectedId (1, juce::dontSendNotification);
     panel.fxTypeWatcher.attach ({ "fxSat_type", "filttype" });
 
