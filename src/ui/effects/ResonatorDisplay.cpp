@@ -233,9 +233,10 @@ void Display::takePicture (const veskfx::RezModule::Picture& picture)
     {
         for (int i = 0; i < bins; ++i)
         {
+            // A hold never shows below the level it is fed, nor falls past the floor.
             const auto rise = [i] (std::array<float, bins>& shown, const std::array<float, bins>& fresh) {
                 auto& v = shown[(size_t) i];
-                v = fresh[(size_t) i] > v ? fresh[(size_t) i] : std::max (floorDb, v - holdFall);
+                v = std::max (fresh[(size_t) i], std::max (floorDb, v - holdFall));
             };
             rise (inSpectrum, picture.coarseIn);
             rise (outSpectrum, picture.coarseOut);

@@ -32,12 +32,12 @@ TEST (RezDisplayHolds, TheSpectraRiseAtOnceAndFallTwoAndAHalfDecibelsATickToMinu
     EXPECT_TRUE (display.snapLive);
 
     // Eight ticks of falling meet the input level of -20 dB; the next picture holds it there.
-    for (int tick = 0; tick < 6; ++tick)
+    for (int tick = 0; tick < 7; ++tick)
         display.takePicture (ringingPicture (-20.0f, -95.0f));
     EXPECT_FLOAT_EQ (display.inSpectrum[10], -20.0f);
     display.takePicture (ringingPicture (-20.0f, -95.0f));
     EXPECT_FLOAT_EQ (display.inSpectrum[10], -20.0f) << "a held level at the fresh value stays";
-    EXPECT_FLOAT_EQ (display.outSpectrum[10], -20.0f);
+    EXPECT_FLOAT_EQ (display.outSpectrum[10], -22.5f) << "the output above its fresh level keeps falling";
     display.takePicture (ringingPicture (-3.0f, -95.0f));
     EXPECT_FLOAT_EQ (display.inSpectrum[10], -3.0f) << "a higher level shows at once";
 
@@ -59,7 +59,7 @@ TEST (RezDisplayHolds, TheSpectraRiseAtOnceAndFallTwoAndAHalfDecibelsATickToMinu
         EXPECT_FLOAT_EQ (display.inSpectrum[100], r.in) << r.tick;
         EXPECT_EQ (display.snapLive, r.live) << r.tick;
         EXPECT_EQ (display.snap.pitchCount, r.notes) << r.tick;
-        EXPECT_EQ (display.outSpectrum[100], -90.0f) << r.tick;
+        EXPECT_FLOAT_EQ (display.outSpectrum[100], std::max (-90.0f, r.in - 22.0f)) << r.tick;
     }
     EXPECT_FALSE (display.tickWithoutPicture()) << "nothing left to fall: no repaint";
 
@@ -74,7 +74,7 @@ TEST (RezDisplayHolds, TheSpectraRiseAtOnceAndFallTwoAndAHalfDecibelsATickToMinu
 TEST (RezDisplayRefresh, NothingIsAskedOfTheResonatorWhileItsPageIsHidden)
 {
     EditorOnDesktop rig;
-    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6) // EFFECTS open,
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6),
                                                          false, nullptr);
     auto& panel = rig.open();
     auto& rez = rig.processor().getFxRack().rezModule;

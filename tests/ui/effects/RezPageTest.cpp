@@ -1,6 +1,7 @@
 #include "processor/params/ModTargets.h"
 #include "support/ui/MouseEvents.h"
-#include "ui/editor/PanelRig.h"
+#include "support/ui/Snapshot.h"
+#include "ui/editor/EditorOnDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,13 @@ struct RezPage : ::testing::Test
 
     int undoSteps() { return rig.processor().getUndoManager().getUndoDescriptions().size(); }
 
-    static void click (juce::Component& c, bool leftHalf = false)
+    /** Parameter changes reach the undo history when the parameter state flushes them. */
+    void flush() { rig.processor().getParameterState().copyState(); }
+
+    void click (juce::Component& item)
     {
-        auto& item = c;
-        item.mouseDown (mouseAt (item, { leftHalf ? 2.0f : (float) item.getWidth() - 2.0f, 2.0f }));
+        item.mouseDown (mouseAt (item, { 2.0f, 2.0f }));
+        flush();
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
@@ -43,15 +47,24 @@ TEST_F (RezPage, TheDisplayTextsSetSizeAndRangeWithOneUndoStepOnlyForARealChange
     display.setBounds (0, 0, 300, 110);
     rig.setParam ("fxRez_size", 1.0f);
     rig.setParam ("fxRez_range", 4.0f);
+    flush();
     rig.processor().getUndoManager().clearUndoHistory();
 
     click (display.sizeItems[1]);
     EXPECT_EQ (undoSteps(), 0) << "the size already chosen opens no step";
+    rig.setParam ("fxRez_decay", 3.0f); // a host change right after it
+    flush();
+    EXPECT_NE (rig.processor().getUndoManager().getUndoDescription(), "RERE8R SIZE")
+        << "no step named for the click waits for the next change";
+    rig.processor().getUndoManager().clearUndoHistory();
     click (display.sizeItems[2]);
     EXPECT_EQ (plain ("fxRez_size"), 2.0f);
     EXPECT_EQ (rig.processor().getUndoManager().getUndoDescription(), "RERE8R SIZE");
 
-    const auto wheel = [&] (float delta) { display.rangeItem.mouseWheelMove (mouseAt (display.rangeItem, { 2, 2 }), wheelStep (delta)); };
+    const auto wheel = [&] (float delta) {
+        display.rangeItem.mouseWheelMove (mouseAt (display.rangeItem, { 2, 2 }), wheelStep (delta));
+        flush();
+    };
     const int before = undoSteps();
     wheel (0.25f);
     EXPECT_EQ (plain ("fxRez_range"), 4.0f) << "the wheel stops at the top";
@@ -152,4 +165,59 @@ TEST_F (RezPage, EveryPageKnobCarriesItsCaptionParameterPageAndTarget)
     EXPECT_EQ (group.timbreCombo.getItemText (3), "MORPH");
     EXPECT_GT (group.scaleCombo.getNumItems(), 1);
     EXPECT_GT (group.snapCombo.getNumItems(), 1);
+}
+
+namespace
+{
+juce::Slider& knobFor (VeskEditorContent& panel, const char* id)
+{
+    auto& group = panel.fxModules[6];
+    for (int k = 0; k < group.knobCount; ++k)
+        if (group.knobParamIds[(size_t) k] == id)
+            return group.knobs[(size_t) k];
+    throw std::runtime_error (id);
+}
+} // namespace
+
+TEST (RezPageWindow, KeysModeHidesRootAndMovesDecayAndThePageButtonStepsThePage)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6), false, nullptr);
+    auto& panel = rig.open();
+    const auto showMode = [&] (float mode) {
+        rig.setParam ("fxRez_mode", mode);
+        panel.setFocusedFx (6);
+    };
+
+    showMode (1.0f); // ROOT
+    auto& root = knobFor (panel, "fxRez_root");
+    auto& decay = knobFor (panel, "fxRez_decay");
+    ASSERT_TRUE (root.isShowing());
+    const int rootX = root.getX(), decayX = decay.getX();
+    EXPECT_GT (decayX, rootX);
+    EXPECT_FALSE (knobFor (panel, "fxRez_bloom").isVisible()) << "MOTION is another page";
+
+    showMode (0.0f); // KEYS
+    EXPECT_FALSE (root.isVisible());
+    EXPECT_TRUE (decay.isShowing());
+    EXPECT_EQ (decay.getX(), rootX) << "DECAY takes ROOT's place";
+
+    const auto image = vesktest::ui::renderComponent (panel).getClippedImage (panel.fxDetailRect);
+    vesktest::ui::writeSnapshot (image, "RezPage", "keysResonate");
+
+    // The page button's right half steps to MOTION; its left half back again.
+    auto& button = panel.fxModules[6].pageButton;
+    ASSERT_TRUE (button.isShowing());
+    const auto b = button.getBounds();
+    rig.driver->click (rig.at ({ b.getRight() - 6, b.getCentreY() }));
+    EXPECT_EQ ((int) rig.processor().getParameterState().state.getProperty ("fxRezPage"), 1);
+    EXPECT_EQ (button.getButtonText(), "MOTION");
+    EXPECT_TRUE (knobFor (panel, "fxRez_bloom").isShowing());
+    EXPECT_FALSE (decay.isVisible());
+    EXPECT_FALSE (knobFor (panel, "fxRez_sccut").isVisible()) << "SC CUT only in SIDECHAIN";
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (panel).getClippedImage (panel.fxDetailRect), "RezPage",
+                                 "keysMotion");
+    rig.driver->click (rig.at ({ b.getX() + 6, b.getCentreY() }));
+    EXPECT_EQ (button.getButtonText(), "RESONATE");
+    EXPECT_EQ (rig.undoSteps(), 0) << "a page step is no undo step";
 }
