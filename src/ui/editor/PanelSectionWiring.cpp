@@ -115,7 +115,6 @@ void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
-bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::toggleAssignMode (int slot)
 {

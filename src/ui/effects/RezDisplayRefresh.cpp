@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
 
 // The RERE8R display's share of the panel's 33 ms tick: its texts follow the
@@ -82,4 +83,23 @@ void VeskEditorContent::tickRezDisplay (bool skipAnalysis, bool)
     // The analyser asks for the fine spectra as well; the audio thread clears
     // the word when it publishes, so it is asked again every tick.
     rez.request.store (popoutShown ? 3 : 1, std::memory_order_relaxed);
+}
+
+bool VeskEditorContent::rezPageHasRouting (int page) const
+{
+    const auto& group = fxModules[6];
+    const auto& engine = processor.getModEngine();
+    const auto& state = processor.getParameterState();
+    const bool filter2 = processor.rootMirrors().filter2Active.load (std::memory_order_relaxed);
+    for (int k = 0; k < group.knobCount; ++k)
+    {
+        const int target = rezKnobTargets[(size_t) k];
+        if (group.knobPage[(size_t) k] != page || target < 0 || vesktargets::modTargetDormant (target, state)
+            || ! vesktargets::isModTargetAvailable (target, filter2))
+            continue;
+        for (int slot = 0; slot < 12; ++slot)
+            if (engine.slots[(size_t) slot].active && std::abs (engine.routedDepth (slot, target)) > 0.000001f)
+                return true;
+    }
+    return false;
 }

@@ -221,3 +221,18 @@ TEST (RezPageWindow, KeysModeHidesRootAndMovesDecayAndThePageButtonStepsThePage)
     EXPECT_EQ (button.getButtonText(), "RESONATE");
     EXPECT_EQ (rig.undoSteps(), 0) << "a page step is no undo step";
 }
+
+TEST_F (RezPage, APageCarriesModulationWhenAnActiveSlotRoutesToOneOfItsKnobs)
+{
+    auto& panel = build();
+    const int bloom = vesktargets::modTargetIndex ("fxRez_bloom");
+    ASSERT_GE (bloom, 0);
+    auto& engine = rig.processor().getModEngine();
+    rig.setActiveSlots ({ 2 });
+    const auto routed = [&] { return std::array<bool, 3> { panel.rezPageHasRouting (0), panel.rezPageHasRouting (1), panel.rezPageHasRouting (2) }; };
+    EXPECT_EQ (routed(), (std::array<bool, 3> { false, false, false }));
+    engine.depth[(size_t) (2 * std::remove_reference_t<decltype (engine)>::numTargets + bloom)].set (0.4f);
+    EXPECT_EQ (routed(), (std::array<bool, 3> { false, true, false })) << "BLOOM sits on MOTION";
+    rig.setActiveSlots ({ 3 });
+    EXPECT_EQ (routed(), (std::array<bool, 3> { false, false, false })) << "an inactive slot routes nothing";
+}
