@@ -1,3 +1,4 @@
+#include "support/ui/Snapshot.h"
 #include "ui/editor/EditorOnDesktop.h"
 #include "ui/effects/ResonatorDisplay.h"
 
@@ -91,4 +92,49 @@ TEST (RezDisplayRefresh, NothingIsAskedOfTheResonatorWhileItsPageIsHidden)
     EXPECT_EQ (askedAfterTick(), 1) << "the page display asks for a picture";
     panel.rezDisplay.setVisible (false); // as when the FX DETAIL area has no room
     EXPECT_EQ (askedAfterTick(), 0);
+}
+
+TEST (RezDisplayRefresh, TheDisplayTextsFollowModeSizeRangeScaleAndSideChainSettings)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6), false, nullptr);
+    auto& panel = rig.open();
+    panel.setFocusedFx (6);
+    auto& d = panel.rezDisplay;
+    ASSERT_TRUE (d.isShowing());
+    const juce::String dot = juce::String (" ") + juce::String::charToString (0x00B7) + " ";
+
+    const struct
+    {
+        float mode, size, range, scale, snap, voices, scRange, look;
+        bool rangeShown, scaleShown;
+        const char* rangeText;
+        const char* scaleText;
+        juce::String foot;
+    } rows[] = {
+        { 2, 0, 2, 1, 0, 0, 0, 0, false, false, "RANGE 2", "MAJOR", "" },
+        { 3, 2, 3, 1, 0, 0, 0, 0, true, false, "RANGE 3", "MAJOR", "" },
+        { 4, 1, 3, 2, 2, 1, 1, 1, false, true, "RANGE 3", "MINOR", "POLY 2" + dot + "LOW" + dot + "LA" },
+        { 4, 1, 3, 2, 1, 0, 3, 0, false, false, "RANGE 3", "MINOR", "MONO" + dot + "HIGH" },
+    };
+    for (const auto& r : rows)
+    {
+        rig.setParam ("fxRez_mode", r.mode);
+        rig.setParam ("fxRez_size", r.size);
+        rig.setParam ("fxRez_range", r.range);
+        rig.setParam ("fxRez_scale", r.scale);
+        rig.setParam ("fxRez_snap", r.snap);
+        rig.setParam ("fxRez_scvoices", r.voices);
+        rig.setParam ("fxRez_scrange", r.scRange);
+        rig.setParam ("fxRez_sclook", r.look);
+        rig.tick();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (d.sizeItems[(size_t) k].style, k == (int) r.size ? 1 : 2) << r.mode << " size " << k;
+        EXPECT_EQ (d.rangeItem.isVisible(), r.rangeShown) << r.mode;
+        EXPECT_EQ (d.rangeItem.text, r.rangeText);
+        EXPECT_EQ (d.scaleItem.isVisible(), r.scaleShown) << r.mode;
+        EXPECT_EQ (d.scaleItem.text, r.scaleText);
+        EXPECT_EQ (d.footText, r.foot) << r.mode;
+    }
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (d), "RezDisplay", "sidechainTexts");
 }
