@@ -789,13 +789,17 @@ void RezModule::publishPicture (int requested, int partials, float stretchExp, f
     storeDraft (snapshots[s % 2], s);
 }
 
-bool RezModule::readPicture (Picture& out, std::uint32_t& lastSeen) const noexcept
+bool RezModule::readPicture (Picture& out, std::uint32_t& lastSeen, int* copiesMade) const noexcept
 {
-    for (int attempt = 0; attempt < 4; ++attempt)
+    if (copiesMade != nullptr)
+        *copiesMade = 0;
+    for (int attempt = 0; attempt < maxPictureCopies; ++attempt)
     {
         const auto s = publishedSeq.load (std::memory_order_acquire);
         if (s == 0 || s == lastSeen)
             return false;
+        if (copiesMade != nullptr)
+            ++*copiesMade;
         const auto& snap = snapshots[s % 2];
         std::array<std::uint32_t, pictureWords> raw;
         for (size_t i = 0; i < pictureWords; ++i)

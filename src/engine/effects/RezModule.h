@@ -105,8 +105,11 @@ public:
 
     bool fadeInWaiting() const noexcept { return fadeInPending; }
 
-    /** Message thread: copies a picture newer than lastSeen; false keeps the caller's. */
-    bool readPicture (Picture& out, std::uint32_t& lastSeen) const noexcept;
+    /** Message thread: copies a picture newer than lastSeen; false keeps the caller's.
+        A copy the audio thread overwrote meanwhile is dropped and taken again, at most
+        maxPictureCopies copies in all; `copiesMade`, when given, counts them. */
+    bool readPicture (Picture& out, std::uint32_t& lastSeen, int* copiesMade = nullptr) const noexcept;
+    static constexpr int maxPictureCopies = 4;
 
     int windowSizeInUse() const noexcept { return windowSize; }
     int lookaheadInUse() const noexcept { return laCurrent; }

@@ -103,8 +103,7 @@ void VeskEditorContent::paintOverChildren (juce::Graphics& g)
     const auto& rez = fxModules[6];
     if (! sectionCollapsed[Effects] && focusedFx == 6 && rez.pageButton.isVisible())
     {
-        auto* pageValue = processor.getParameterState().getRawParameterValue ("fxRez_page");
-        const int current = pageValue != nullptr ? juce::roundToInt (pageValue->load()) : 0;
+        const int current = juce::jlimit (0, 2, (int) processor.getParameterState().state.getProperty ("fxRezPage", 0));
         bool routed = false;
         for (int page = 0; page < 3 && ! routed; ++page)
             routed = page != current && rezPageHasRouting (page);

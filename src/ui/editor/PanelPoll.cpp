@@ -49,6 +49,7 @@ void VeskEditorContent::timerCallback()
     for (auto& surface : windowSurfaces)
         refreshWindowSurface (surface);
     tickPlayheadTrail (paused);
+    tickRezDisplay (paused, false);
     followWindowToggles();
     followEditorWindowOpen();
     followListenState();

@@ -115,9 +115,7 @@ void VeskEditorContent::refreshFxTypeDormantMarkers() {}
 void VeskEditorContent::refreshPatternModOutlines() {}
 void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::refreshSyncButtons() {}
-bool VeskEditorContent::rezPageHasRouting (int) const { return false; }
 void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
-void VeskEditorContent::tickRezDisplay (bool, bool) {}
 void VeskEditorContent::toggleAssignMode (int slot)
 {
     assignSlot = slot == assignSlot ? -1 : slot;

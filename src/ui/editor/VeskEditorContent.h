@@ -424,9 +424,12 @@ public:
         juce::Label oversamplingCaption;
     };
 
-    /** Mode clicks on the resonator display's texts. */
+    /** Popup clicks on the RERE8R MODE box (and its children) open its side-chain menu. */
     class RezModeMouse : public juce::MouseListener
     {
+    public:
+        std::function<void (const juce::MouseEvent&)> onPopupClick;
+        void mouseDown (const juce::MouseEvent& e) override;
     };
 
     /** Listens to the effect, filter and snap type parameters and resyncs the
@@ -865,6 +868,18 @@ public:
     /** The RERE8R group's page, option boxes, toggles, page knobs and display
         items; part of setupFxModules. */
     void setupRezModule (FxModuleUI& group);
+    // RERE8R page (fx-rez)
+    /** Sets a choice or integer parameter to `index` as one named undo step;
+        nothing (and no step) when the id is unknown or the value would not change. */
+    void setRezParamIndex (const char* paramId, int index, const char* undoName);
+    /** The page button's step: the focused page moves by one, wrapping, and is
+        kept in the state tree without an undo step. */
+    void stepRezPage (int direction);
+    /** Opens the resonator analyser window, or brings it to the front. */
+    void openRezPopout();
+    /** The side-chain menu of the MODE box and the SCALE menu of the display. */
+    void showRezSideChainMenu();
+    void showRezScaleMenu();
     // effect module menus (fx-panels)
     /** The tempo-division menu of an FX sync group; a pick sets its numerator (or denominator). */
     void showFxSyncDivMenu (int module, bool numerator);
@@ -1101,8 +1116,12 @@ public:
 
     // 32 resonator display
     veskrez::Display rezDisplay;
-    std::array<veskrez::TextItem, 7> rezTextItems;
-    veskrez::PopoutTriangle rezPopoutTriangle;
+    int rezFocusedPage = 0; // 0 RESONATE, 1 MOTION, 2 DYNAMICS
+    std::uint32_t rezPictureSeen = 0; // number of the last resonator picture taken
+    /** The RERE8R display's texts from the parameters: size, range, scale and side-chain lines. */
+    void refreshRezDisplayTexts();
+    /** Per page knob slot: its parameter's row in the modulation-target table, -1 for none. */
+    std::array<int, FxModuleUI::maxKnobs> rezKnobTargets {};
 
     // 33
     RezModeMouse rezModeMouse;
