@@ -1,4 +1,5 @@
 #include "processor/params/ModTargets.h"
+#include "support/ui/DialogScript.h"
 #include "support/ui/MouseEvents.h"
 #include "support/ui/Snapshot.h"
 #include "ui/editor/EditorOnDesktop.h"
@@ -235,4 +236,51 @@ TEST_F (RezPage, APageCarriesModulationWhenAnActiveSlotRoutesToOneOfItsKnobs)
     EXPECT_EQ (routed(), (std::array<bool, 3> { false, true, false })) << "BLOOM sits on MOTION";
     rig.setActiveSlots ({ 3 });
     EXPECT_EQ (routed(), (std::array<bool, 3> { false, false, false })) << "an inactive slot routes nothing";
+}
+
+TEST (RezPageWindow, ARightClickOnModeOffersTheSideChainSettingsOnlyInSideChainMode)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (6), false, nullptr);
+    auto& panel = rig.open();
+    auto& mode = panel.fxModules[6].typeCombo;
+    const auto rightClickMode = [&] {
+        ASSERT_TRUE (mode.isShowing());
+        rig.driver->rightClick (rig.centre (panel.getLocalArea (mode.getParentComponent(), mode.getBounds())));
+        ASSERT_TRUE (drainMessages());
+    };
+
+    rig.setParam ("fxRez_mode", 0.0f); // KEYS
+    panel.setFocusedFx (6);
+    {
+        DialogScript script;
+        rightClickMode();
+        EXPECT_TRUE (script.menus.empty());
+    }
+
+    rig.setParam ("fxRez_mode", 4.0f); // SIDECHAIN
+    panel.setFocusedFx (6);
+    rig.undo().clearUndoHistory();
+    struct Pick
+    {
+        const char* item;
+        const char* paramId;
+        float index;
+        const char* undoName;
+    };
+    const Pick picks[] = { { "3 VOICES", "fxRez_scvoices", 2.0f, "RERE8R SC VOICES" },
+                           { "MID  80 Hz", "fxRez_scrange", 2.0f, "RERE8R SC RANGE" },
+                           { "LOOKAHEAD  ADDS 36 ms LATENCY", "fxRez_sclook", 1.0f, "RERE8R SC LOOKAHEAD" } };
+    for (const auto& pick : picks)
+    {
+        SCOPED_TRACE (pick.item);
+        DialogScript script;
+        rightClickMode();
+        ASSERT_EQ (script.menus.size(), 1u);
+        ASSERT_TRUE (script.choosePath (pick.item));
+        ASSERT_TRUE (drainMessages());
+        rig.processor().getParameterState().copyState(); // the parameters reach the state, as the next flush does
+        EXPECT_EQ (rig.processor().getParameterState().getRawParameterValue (pick.paramId)->load(), pick.index);
+        EXPECT_EQ (rig.undo().getUndoDescription(), juce::String (pick.undoName));
+    }
 }
