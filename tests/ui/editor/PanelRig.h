@@ -5,6 +5,8 @@
 #include "support/TestHost.h"
 #include "ui/editor/VeskEditorContent.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace vesktest::ui
@@ -58,5 +60,24 @@ public:
     ScopedTempHome home;
     TestHost host;
     std::unique_ptr<VeskEditorContent> panel;
+};
+
+/** A test suite that shares one built panel: for cases that change what the
+    panel shows, never its make-up. */
+class SharedPanelSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        rig = new PanelRig();
+        rig->build();
+    }
+    static void TearDownTestSuite()
+    {
+        delete rig;
+        rig = nullptr;
+    }
+
+    static inline PanelRig* rig = nullptr;
 };
 } // namespace vesktest::ui

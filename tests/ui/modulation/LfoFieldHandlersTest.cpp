@@ -23,20 +23,9 @@ using Source = tarvol::SourceType;
 using Module = VeskEditorContent::LfoModuleUI;
 
 /** One panel for the suite: the cases change fields, never the panel's make-up. */
-class LfoFields : public ::testing::Test
+class LfoFields : public SharedPanelSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        rig = new PanelRig();
-        rig->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete rig;
-        rig = nullptr;
-    }
-
     void SetUp() override { undo().clearUndoHistory(); }
 
     static VeskAudioProcessor& processor() { return rig->processor(); }
@@ -115,7 +104,6 @@ protected:
         return fields[field].getIntValue();
     }
 
-    static inline PanelRig* rig = nullptr;
 };
 
 struct PickCase

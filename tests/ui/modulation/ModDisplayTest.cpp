@@ -52,20 +52,9 @@ juce::Range<int> accentSpan (const juce::Image& image, int x)
 /** One panel for the suite; each case sets up the slot it shows. The graph
     gets the drawer's size and the slot, view and colour the drawer's layout
     writes into it. */
-class ModGraph : public ::testing::Test
+class ModGraph : public SharedPanelSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        rig = new PanelRig();
-        rig->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete rig;
-        rig = nullptr;
-    }
-
     static VeskAudioProcessor& processor() { return rig->processor(); }
     static VeskModDisplayUI& graph() { return rig->panel->modDisplay; }
     static juce::UndoManager& undo() { return processor().getUndoManager(); }
@@ -111,7 +100,6 @@ protected:
     /** The undo arrow's action. */
     static void undoOnce() { rig->panel->undoOrRedo (false); }
 
-    static inline PanelRig* rig = nullptr;
 };
 
 constexpr float innerWidth = 148.0f, innerHeight = 64.0f; // a 164 x 104 graph less its margins

@@ -1,9 +1,9 @@
 // A MOD module's PROC AMT knob reads and takes the unit of the type picked in
 // its PROC box: levels, times, bends, ranges, multipliers and offsets; a
 // SCALE or CLAMP readout typed back unchanged keeps its value.
-#include "../editor/PanelRig.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
+#include "ui/editor/PanelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +12,9 @@ namespace
 using namespace vesktest::ui;
 using Module = VeskEditorContent::LfoModuleUI;
 
-class ProcAmountText : public ::testing::Test
+class ProcAmountText : public SharedPanelSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        rig = new PanelRig();
-        rig->build();
-    }
-    static void TearDownTestSuite()
-    {
-        delete rig;
-        rig = nullptr;
-    }
-
     static Module& module() { return rig->panel->lfoModules[0]; }
 
     /** Picks a type from a PROC box's popup, as the user does (after leaving
@@ -69,7 +58,6 @@ protected:
         return stage == 2 ? m.proc2AmtKnob : m.proc1AmtKnob;
     }
 
-    static inline PanelRig* rig = nullptr;
 };
 
 struct Readout
