@@ -1,4 +1,5 @@
 #include "EffectSignals.h"
+#include "RezRinging.h"
 #include "engine/effects/RezModule.h"
 #include "support/Measure.h"
 
@@ -14,27 +15,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-RezParams ringing (std::initializer_list<float> notes, float decay = 1.0f)
-{
-    RezParams p;
-    int id = 1;
-    for (float hz : notes)
-    {
-        p.noteHz[(size_t) p.noteCount] = hz;
-        p.noteId[(size_t) p.noteCount++] = id++;
-    }
-    p.decay = decay;
-    p.partials = 1;
-    p.unison = 1;
-    p.width = 0.35f;
-    p.driftrate = 0.4f;
-    p.gate = -80.0f;
-    p.gaterel = 0.15f;
-    p.duckrel = 0.4f;
-    p.mix = 1.0f;
-    p.size = 1;
-    return p;
-}
+RezParams ringing (std::initializer_list<float> notes, float decay = 1.0f) { return ringingRez (notes, decay); }
 
 std::vector<float> noiseBurst (int length, int burst, float amplitude = 0.3f)
 {

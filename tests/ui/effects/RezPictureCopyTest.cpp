@@ -1,4 +1,5 @@
 #include "engine/effects/RezModule.h"
+#include "engine/effects/RezRinging.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +11,12 @@
 // publishing: two kinds of picture alternate, and every copy accepted must be
 // wholly one of them.
 
-namespace
-{
-veskfx::RezParams ringingSet (std::initializer_list<float> notes, int partials)
-{
-    veskfx::RezParams p;
-    int id = 1;
-    for (float hz : notes)
-    {
-        p.noteHz[(size_t) p.noteCount] = hz;
-        p.noteId[(size_t) p.noteCount++] = id++;
-    }
-    p.decay = 1.0f;
-    p.partials = partials;
-    p.unison = 1;
-    p.width = 0.35f;
-    p.driftrate = 0.4f;
-    p.gate = -80.0f;
-    p.gaterel = 0.15f;
-    p.duckrel = 0.4f;
-    p.mix = 1.0f;
-    p.size = 0;
-    return p;
-}
-} // namespace
-
 TEST (RezPictureCopy, AlternatingPicturesAreNeverTakenTornAndATickCopiesAtMostFourTimes)
 {
     veskfx::RezModule module;
     module.prepare (48000.0);
-    const auto low = ringingSet ({ 220.0f, 330.0f }, 4), high = ringingSet ({ 440.0f, 550.0f, 660.0f }, 2);
+    const auto low = vesktest::fx::ringingRez ({ 220.0f, 330.0f }, 1.0f, 4, 0),
+               high = vesktest::fx::ringingRez ({ 440.0f, 550.0f, 660.0f }, 1.0f, 2, 0);
 
     std::atomic<bool> done { false };
     std::thread audio ([&] {
