@@ -1,4 +1,4 @@
-#include "ui/effects/PostDisplays.h"
+#include "ui/effects/PostEqDisplay.h"
 
 VeskPostEqDisplay::VeskPostEqDisplay()
 {
