@@ -681,6 +681,13 @@ public:
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;
 
+    // Step cells of a STEP slot, edited by the step grid: each a relaxed store
+    // the audio thread reads at the step's next entry; a value edit of the step
+    // playing now is held from the next block on. Out-of-range slots or steps
+    // are ignored. The caller writes the node config to the state.
+    void setStepValue (int slot, int step, float value) noexcept;
+    void setStepProbability (int slot, int step, float probability) noexcept;
+
     /** The value grids a MOD slot's sequencer lanes offer: one per target the
         slot reaches (ascending target order); empty for an inactive slot.
         maxRows (3..13) bounds the rows of continuous grids. Read-only. */

@@ -310,12 +310,23 @@ public:
     /** The slot's whole run state back to its start, with a fresh random value from its own generator. */
     void resetSlotRuntime (int slot) noexcept { requestRunReset (slot, resetWhole); }
 
-    /** Audio thread, at the block start: serves the pending reset requests. */
+    /** Message thread: a STEP slot's step value was written (its values are
+        relaxed atomics); the step playing now takes it at the next block start. */
+    void noteStepEdited (int slot, int step) noexcept
+    {
+        if (slot >= 0 && slot < Slots && step >= 0 && step < StepPattern::maxSteps)
+            editedSteps[(size_t) slot].raise (step);
+    }
+
+    /** Audio thread, at the block start: serves the pending reset requests and step edits. */
     void serveRunResets() noexcept
     {
         for (int k = 0; k < Slots; ++k)
+        {
             if (const auto parts = runResets.take (k); parts != 0)
                 applyRunReset (k, parts);
+            tarvol::takeEditedSteps (state[(size_t) k].step, slots[(size_t) k].steps, editedSteps[(size_t) k].take());
+        }
     }
 
     float evalShapeOrRandom (int slot, int shape, double phase, float stepSeconds, bool integrate, float rateHz) noexcept
@@ -373,6 +384,7 @@ public:
 
 private:
     veskmod::RunResetRequests<Slots> runResets;
+    std::array<EditedSteps, Slots> editedSteps {};
 
     void applyRunReset (int k, std::uint32_t parts) noexcept
     {

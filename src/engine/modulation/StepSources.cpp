@@ -99,6 +99,15 @@ float stepSample (StepRun& run, const StepPattern& pattern, juce::Random& random
     return run.output;
 }
 
+void takeEditedSteps (StepRun& run, const StepPattern& pattern, std::uint64_t edited) noexcept
+{
+    const int index = run.lastIndex;
+    if (edited == 0 || index < 0 || index >= StepPattern::maxSteps || pattern.direction == randomOrder)
+        return;
+    if (((edited >> index) & 1) != 0)
+        run.target = std::clamp ((float) pattern.values[(size_t) index], -1.0f, 1.0f);
+}
+
 float pachinkoSample (PachinkoRun& run, int cellCount, const PachinkoKnobs& knobs, juce::Random& random, double phase,
                       float glide, double sampleRate) noexcept
 {

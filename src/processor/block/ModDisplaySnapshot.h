@@ -21,6 +21,8 @@ struct ModDisplaySnapshot
     Row<float> envStageTime, voiceMsegPhase, functionOutput, output, inputB;
     /** A follower tapping the side chain while the host sends none. */
     Row<bool> noSidechain;
+    /** A RANDOM STEP slot's generated value per step, as its step grid draws them. */
+    std::array<std::array<veskmod::Relaxed<float>, 64>, numSlots> stepGenerated {};
 
     /** The newest voice's amplifier and filter envelope stages and their times (0 without a voice). */
     veskmod::Relaxed<int> ampStage { 0 }, filterStage { 0 };

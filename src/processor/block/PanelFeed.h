@@ -16,5 +16,8 @@ struct PanelFeed
     veskmod::Relaxed<float> morphPosition { 0.0f };
     veskmod::Relaxed<int> voiceCount { 0 };
     veskmod::Relaxed<int> playStep { -1 }, playHeldKeys { 0 }, inputNote { -1 };
+    /** The host plays, or a voice sounds that is not fading out after a steal:
+        the step grids show where their sequences are. */
+    veskmod::Relaxed<bool> sequencesMoving { false };
 };
 } // namespace veskblock

@@ -80,6 +80,10 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
         d.envStage[i] = st.displayEnv.stage;
         d.envStageTime[i] = stageTimeOf (st.displayEnv);
 
+        if (source == SourceType::step && c.steps.direction == 3)
+            for (size_t n = 0; n < st.step.generated.size(); ++n)
+                d.stepGenerated[i][n] = st.step.generated[n];
+
         d.inputB[i] = st.inputB;
         d.noSidechain[i] = st.noSidechain;
         float function = 1.0f;

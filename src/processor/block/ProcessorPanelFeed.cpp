@@ -7,10 +7,15 @@ void VeskAudioProcessor::publishPlayheads (float position) noexcept
     panelFeed.morphPosition = position;
     const int count = voicePool->size();
     int sounding = 0;
+    bool live = false;
     for (int k = 0; k < count; ++k)
-        if (voiceAt (k).isActive())
+        if (const auto& v = voiceAt (k); v.isActive())
+        {
             ++sounding;
+            live = live || v.isLive();
+        }
     panelFeed.voiceCount = sounding;
+    panelFeed.sequencesMoving = live || modTransport.positionWhilePlaying;
 }
 
 void VeskAudioProcessor::publishPlayStatus() noexcept

@@ -1,3 +1,4 @@
+#include "ui/common/UndoGesture.h"
 #include "ui/common/VeskClicks.h"
 #include "ui/editor/VeskEditorContent.h"
 
@@ -29,8 +30,12 @@ void VeskEditorContent::SliderDragListener::mouseDown (const juce::MouseEvent& e
 
 void VeskEditorContent::SliderDragListener::mouseUp (const juce::MouseEvent&) { panel->sliderDragActive = false; }
 
-void VeskEditorContent::UndoGestureListener::mouseDown (const juce::MouseEvent&)
+void VeskEditorContent::UndoGestureListener::mouseDown (const juce::MouseEvent& e)
 {
+    // A control that edits from the press on (the step grid) opens the
+    // gesture's step itself and keeps writing into it while the drag lasts.
+    if (e.eventComponent != nullptr && e.eventComponent->getProperties().contains (veskundo::pressOpensStep))
+        return;
     // The pressed control's own handler has run already: a step it has just
     // named, whose changes are still to come, keeps its name.
     const auto& undo = panel->processor.getUndoManager();

@@ -57,6 +57,7 @@ void VeskEditorContent::timerCallback()
     // The MOD drawer's graph: live while it shows.
     if (modDisplay.isShowing())
         modDisplay.followLiveValues();
+    followStepGrid (paused);
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

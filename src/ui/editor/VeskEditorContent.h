@@ -1079,6 +1079,8 @@ public:
     // 24 MOD drawer
     VeskLfoDrawerContent modDrawer;
     VeskModDisplayUI modDisplay;
+    // Step grid poll: the shown STEP slot's grid follows its page, playhead and cells.
+    void followStepGrid (bool paused);
     VeskXyPad xyPad { 0.5f, 0.5f };
     VeskPopOutButton xyPopOutButton, macrosPopOutButton;
     juce::Image xyWindowSkin;

@@ -53,11 +53,12 @@ void PeerDriver::doubleClick (juce::Point<int> at, juce::ModifierKeys mods)
     press (at, mods, juce::ModifierKeys::leftButtonModifier);
 }
 
-void PeerDriver::drag (juce::Point<int> from, juce::Point<int> to, int steps, juce::ModifierKeys mods)
+void PeerDriver::drag (juce::Point<int> from, juce::Point<int> to, int steps, juce::ModifierKeys mods,
+                       juce::ModifierKeys::Flags button)
 {
     time += apartMs;
     const auto plain = mods.withoutMouseButtons();
-    const auto held = plain.withFlags (juce::ModifierKeys::leftButtonModifier);
+    const auto held = plain.withFlags (button);
     send (from, plain);
     send (from, held);
     steps = juce::jmax (1, steps);

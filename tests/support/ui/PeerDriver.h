@@ -19,7 +19,9 @@ public:
     /** A click with the command key (Ctrl on this platform). */
     void commandClick (juce::Point<int> at);
     void doubleClick (juce::Point<int> at, juce::ModifierKeys mods = {});
-    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, juce::ModifierKeys mods = {});
+    /** A press, moves and release with the given button held (the left one unless told). */
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, juce::ModifierKeys mods = {},
+               juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier);
     void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
     void hover (juce::Point<int> at);
     void keyPress (const juce::KeyPress& key);
