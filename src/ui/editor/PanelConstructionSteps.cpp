@@ -37,7 +37,7 @@ void VeskEditorContent::loadSkinImages()
     for (const auto& [member, file] : panelSheets)
         sheets.*member = veskskin::sharedSheet (file);
     xyWindowSkin = veskskin::sharedSheet ("Vesk_WIN_XY.png");
-    xyPad.face = xyWindowSkin;
+    xyPad.background = xyWindowSkin;
     xyPad.repaint();
     mainLookAndFeel.knobWell = veskskin::sharedSheet ("Vesk_KNOB_WELL.png");
     veskskin::fillSlots();

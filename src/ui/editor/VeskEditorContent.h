@@ -317,13 +317,17 @@ public:
         juce::Point<int>* position = nullptr;
     };
 
-    /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks. */
+    /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks,
+        and the button is never pressed; a dashed underline marks an edge whose routing has a remap. */
     class XyEdgeButton : public juce::TextButton
     {
     public:
         void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
 
         std::function<void()> onLeftClick, onRightClick;
+        bool remapped = false;
+        juce::Colour lineColour = juce::Colours::violet;
     };
 
     /** The controls of one filter page; filter 2's ids carry the prefix "f2_". */
@@ -851,6 +855,13 @@ public:
     /** The drawer pad moved to (x, y), both 0..1 with y growing downward: the
         shown slot's pad position, a table regeneration and the axis sliders. */
     void drawerPadMoved (float x, float y);
+    // X/Y cluster: edge captions, edge buttons, sign toggles and axis sliders around the drawer pad
+    void wireXyCluster();
+    /** An axis slider moved the shown slot's pad to (x, y): the processor and the pad's dot follow. */
+    void xyAxisMoved (float x, float y);
+    /** The routing menu of an edge's target; nothing for an edge without one. */
+    void showXyEdgeMenu (int edge);
+    void xyEdgeSignClicked (int edge);
     // modulation panel UI
     void openXyPopout();
     // MOD drawer modules: their set-up, the field handlers and the module's menus
@@ -1079,7 +1090,7 @@ public:
     // 24 MOD drawer
     VeskLfoDrawerContent modDrawer;
     VeskModDisplayUI modDisplay;
-    VeskXyPad xyPad { 0.5f, 0.5f };
+    VeskXyPad xyPad;
     VeskPopOutButton xyPopOutButton, macrosPopOutButton;
     juce::Image xyWindowSkin;
     std::array<juce::Label, 4> xyEdgeCaptions;
