@@ -2,13 +2,13 @@
 
 #include "processor/PluginProcessor.h"
 
-// The MOD drawer's callbacks that live with the panel: its RAND button, its
-// X/Y pad and the pad's pop-out button.
+// The MOD drawer's callbacks that live with the panel: its X/Y pad and the
+// pad's pop-out button.
 
 void VeskEditorContent::wireModDrawerCallbacks()
 {
-    modRandButton.onClick = [this] { randomizeModulation(); };
     xyPopOutButton.onClick = [this] { openXyPopout(); };
+    macrosPopOutButton.onClick = [this] { openMacroPopout(); };
     xyPad.onChange = [this] (float x, float y) { drawerPadMoved (x, y); };
     wireXyCluster();
 }

@@ -715,6 +715,14 @@ public:
     void buildHeaderControls();
     void buildModSlotModules();
     void buildModSharedControls();
+    // MODULATION section header buttons (SHOW ALL, MATRIX, the two RAND) and the overlays' shared routing callbacks
+    void buildModSectionButtons();
+    /** SHOW ALL on or off on every modulation overlay, those of pop-out windows included. */
+    void applyShowAll (bool on);
+    /** Connect, remap, routing edit and the waiting X/Y edge: the same on every overlay, pop-outs' included. */
+    void wireRoutingCallbacks (VeskModOverlay& overlay);
+    /** The EFFECTS header's RAND: random effect settings as one undo step "Randomize Effects". */
+    void randomizeEffects();
     void buildFilterAmpBodySections();
     void loadSkinImages();
     void migrateLegacyModPresetsIfNeeded();
@@ -741,6 +749,19 @@ public:
         window.openWindow (&processor, editor != nullptr ? editor->getScreenBounds() : getScreenBounds(), editor);
         window.content.setVisible (true);
         followEditorWindowOpen();
+    }
+    /** Opens the X/Y PADS or the MACROS window: one pane per slot of its kind, kept in step with the processor. */
+    template <typename T>
+    void openSlotKindPopout (VeskDesktopContentWindow<T>& window)
+    {
+        window.setLookAndFeel (&mainLookAndFeel);
+        window.content.processor = &processor;
+        window.content.slotColours = slotColour.data();
+        veskLinkPopoutMidiLearn (window.content, processor);
+        openPopout (window);
+        window.content.sync (true);
+        window.content.resized();
+        window.content.startSync();
     }
     void applyFilterPanelVisibility();
     void applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity);
@@ -850,7 +871,7 @@ public:
     void attachFilterAmpBodyControls();
     /** The last steps of the value texts and the engine dimming the panel opens with. */
     void finishTimeTextsAndEngineMode();
-    /** The MOD drawer's RAND button, X/Y pad and pad pop-out button callbacks. */
+    /** The MOD drawer's X/Y pad, X/Y cluster and pop-out button callbacks. */
     void wireModDrawerCallbacks();
     /** The drawer pad moved to (x, y), both 0..1 with y growing downward: the
         shown slot's pad position, a table regeneration and the axis sliders. */
@@ -864,6 +885,7 @@ public:
     void xyEdgeSignClicked (int edge);
     // modulation panel UI
     void openXyPopout();
+    void openMacroPopout();
     // MOD drawer modules: their set-up, the field handlers and the module's menus
     void setUpLfoModules();
     void lfoFieldChanged (int slot, LfoField field);
