@@ -536,6 +536,9 @@ public:
     float applyModOffsetOnTop (int target, float value, float offset) const noexcept;
     /** Assigns a pad edge (0 top, 1 right, 2 bottom, 3 left) of an X/Y slot. */
     void setXyEdge (int slot, int edge, int target, bool positive) noexcept;
+    /** Message thread: moves the base position of a slot's X/Y pad (both 0..1,
+        clamped; y grows downward) and wakes the table generator, which reads it too. */
+    void setXyPad (int slot, float x, float y) noexcept;
     /** What the routing stage left for the voices and block readers of the last block. */
     const veskblock::RoutingBlock& routingBlock() const noexcept { return routing; }
     /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
@@ -882,8 +885,9 @@ public:
     juce::String armedId, lastLearnedId;
     std::atomic<int> midiLearnChangeCount { 0 };
 
-    /** X/Y pad base positions per MOD slot, 0..1; written in place on the message
-        thread, read by the audio block and the table generator. */
+    /** X/Y pad base positions per MOD slot, 0..1; each axis is one relaxed atomic, written
+        on the message thread (the editor through setXyPad), read by the audio block and the
+        table generator. */
     std::array<std::atomic<float>, 12> xyPadX { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     std::array<std::atomic<float>, 12> xyPadY { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
     /** Per X/Y slot, the targets of the pad edges top, right, bottom, left (-1 = none,

@@ -2,23 +2,20 @@
 
 #include "processor/PluginProcessor.h"
 
-// The MOD drawer's callbacks that live with the panel: its RAND button, its
-// X/Y pad and the pad's pop-out button.
+// The MOD drawer's callbacks that live with the panel: its X/Y pad and the
+// pad's pop-out button.
 
 void VeskEditorContent::wireModDrawerCallbacks()
 {
-    modRandButton.onClick = [this] { randomizeModulation(); };
     xyPopOutButton.onClick = [this] { openXyPopout(); };
+    macrosPopOutButton.onClick = [this] { openMacroPopout(); };
     xyPad.onChange = [this] (float x, float y) { drawerPadMoved (x, y); };
+    wireXyCluster();
 }
 
 void VeskEditorContent::drawerPadMoved (float x, float y)
 {
-    const auto slot = (size_t) shownSlot();
-    processor.xyPadX[slot].store (juce::jlimit (0.0f, 1.0f, x), std::memory_order_relaxed);
-    processor.xyPadY[slot].store (juce::jlimit (0.0f, 1.0f, y), std::memory_order_relaxed);
-    // Pad positions can reach the targets that shape the wavetables.
-    processor.getTableGenerator().request (true);
+    processor.setXyPad (shownSlot(), x, y);
     // The Y slider grows upward while the pad's y grows downward.
     xAxisSlider.setValue (x, juce::dontSendNotification);
     yAxisSlider.setValue (1.0f - y, juce::dontSendNotification);

@@ -69,6 +69,25 @@ void VeskEditorContent::XyEdgeButton::mouseDown (const juce::MouseEvent& e)
         onLeftClick();
 }
 
+void VeskEditorContent::XyEdgeButton::paint (juce::Graphics& g)
+{
+    juce::TextButton::paint (g);
+    if (! remapped || g.getClipBounds().isEmpty())
+        return;
+    const float yl = (float) std::max (getHeight() - 4, 0) + 1.0f;
+    juce::Path line;
+    line.startNewSubPath (8.0f, yl);
+    line.lineTo (8.0f + (float) std::max (getWidth() - 16, 0), yl);
+    juce::Path dashed;
+    const float dashes[] = { 3.0f, 2.0f };
+    juce::PathStrokeType (1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::butt)
+        .createDashedStroke (dashed, line, dashes, 2);
+    if (dashed.isEmpty())
+        return;
+    g.setColour (lineColour.withAlpha ((juce::uint8) 0xD9));
+    g.fillPath (dashed);
+}
+
 void VeskEditorContent::AssignButton::mouseDown (const juce::MouseEvent& e)
 {
     // A popup click never presses the button, also without a callback: the

@@ -42,12 +42,17 @@ float offsetOf (const VeskAudioProcessor& processor, int target)
 }
 } // namespace
 
-void VeskEditorContent::wireModOverlayCommon (VeskModOverlay& overlay)
+void VeskEditorContent::wireRoutingCallbacks (VeskModOverlay& overlay)
 {
     overlay.onRoutingChanged = [this] (int target, bool connected) { xyRoutingChanged (target, connected); };
     overlay.onRemap = [this] (int slot, int target) { openRemapEditor (slot, target, -1); };
     overlay.onDepthClick = [this] (int slot, int target) { showRoutingInMatrix (slot, target); };
     overlay.pendingAssign = [this] { return pendingXyEdge >= 0; };
+}
+
+void VeskEditorContent::wireModOverlayCommon (VeskModOverlay& overlay)
+{
+    wireRoutingCallbacks (overlay);
     overlay.slotNameFor = [this] (int slot) { return lfoDisplayName (slot); };
     overlay.addSlotOfType = [this] (int type) { return addNextLfo (type); };
     overlay.onXySlotChanged = [this] (int) { layoutXyCluster(); };

@@ -7,10 +7,21 @@
 void VeskEditorContent::buildModSlotModules() { setUpLfoModules(); }
 void VeskEditorContent::buildModSharedControls()
 {
+    // The three modulation overlays: over the sections, inside the MOD drawer
+    // (which opens ASSIGN TO menus of its own, the sync multipliers') and in
+    // the PLAY pattern window.
+    for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+    {
+        overlay->setProcessor (&processor);
+        overlay->setSlotColours (slotColour);
+        wireModOverlayCommon (*overlay);
+    }
+    // The overlay over the sections shows and edits the routings on the
+    // knobs; layout keeps it on top of everything it covers.
+    addAndMakeVisible (mainOverlay);
+
     // MOD drawer children shared by the twelve modules: the drawer layout
     // places and shows them for the shown slot.
-    drawerOverlay.setProcessor (&processor);
-    drawerOverlay.setSlotColours (slotColour);
     for (juce::Component* c : { (juce::Component*) &modDisplay, (juce::Component*) &inputBMeter,
                                 (juce::Component*) &drawerOverlay })
         modDrawer.addAndMakeVisible (c);
@@ -37,7 +48,7 @@ void VeskEditorContent::loadSkinImages()
     for (const auto& [member, file] : panelSheets)
         sheets.*member = veskskin::sharedSheet (file);
     xyWindowSkin = veskskin::sharedSheet ("Vesk_WIN_XY.png");
-    xyPad.face = xyWindowSkin;
+    xyPad.background = xyWindowSkin;
     xyPad.repaint();
     mainLookAndFeel.knobWell = veskskin::sharedSheet ("Vesk_KNOB_WELL.png");
     veskskin::fillSlots();

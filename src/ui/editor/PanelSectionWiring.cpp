@@ -100,7 +100,6 @@ void VeskEditorContent::layoutPostDotBar()
     }
     postDotRect[3] = { bar.getX() + o + q * 3 - 4, y, 8, 8 };
 }
-void VeskEditorContent::layoutXyCluster() {}
 
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }
 

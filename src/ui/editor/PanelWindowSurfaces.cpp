@@ -5,8 +5,8 @@
 
 // Pop-out windows attached to the panel: their knobs open the panel's knob
 // menu, and each window carries its own MIDI-learn ring layer that follows
-// the panel's armed id. Modulation overlays and curve markers of pop-outs
-// are not handled here yet.
+// the panel's armed id; a window's modulation overlay gets the panel's
+// routing callbacks. Curve markers of pop-outs are not handled here yet.
 
 namespace
 {
@@ -54,6 +54,9 @@ void VeskEditorContent::attachWindowSurface (juce::Component& window, VeskMidiLe
     for (const auto& surface : windowSurfaces)
         if (surface.window.getComponent() == &window)
             return;
+    // A pop-out's overlay connects, remaps, edits and takes a waiting X/Y edge as the panel's own do.
+    if (overlay != nullptr)
+        wireRoutingCallbacks (*overlay);
 
     WinSurface surface;
     surface.window = &window;

@@ -60,19 +60,10 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
                    juce::Colour (0xFF4F9BFF), juce::Colour (0xFFFF5C82), juce::Colour (0xFFFFD23A),
                    juce::Colour (0xFF52E06B), juce::Colour (0xFF8C9BFF) };
     addAndMakeVisible (modDrawer);
-    // The overlay over the sections shows and edits the routings on the
-    // knobs; layout keeps it on top of everything it covers.
-    mainOverlay.setProcessor (&processor);
-    // The drawer's overlay opens ASSIGN TO menus of its own (the sync multipliers').
-    drawerOverlay.setProcessor (&processor);
-    mainOverlay.setSlotColours (slotColour);
-    addAndMakeVisible (mainOverlay);
-    for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
-        wireModOverlayCommon (*overlay);
-
     buildModSlotModules();
     buildModSharedControls();
     wireModDrawerCallbacks();
+    buildModSectionButtons();
     buildFilterAmpBodySections();
     attachEngineControls();
     attachFilterAmpBodyControls();

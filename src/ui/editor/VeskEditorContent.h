@@ -317,13 +317,17 @@ public:
         juce::Point<int>* position = nullptr;
     };
 
-    /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks. */
+    /** An edge button of the X/Y cluster: the popup click and the plain click go to their own callbacks,
+        and the button is never pressed; a dashed underline marks an edge whose routing has a remap. */
     class XyEdgeButton : public juce::TextButton
     {
     public:
         void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
 
         std::function<void()> onLeftClick, onRightClick;
+        bool remapped = false;
+        juce::Colour lineColour = juce::Colours::violet;
     };
 
     /** The controls of one filter page; filter 2's ids carry the prefix "f2_". */
@@ -711,6 +715,14 @@ public:
     void buildHeaderControls();
     void buildModSlotModules();
     void buildModSharedControls();
+    // MODULATION section header buttons (SHOW ALL, MATRIX, the two RAND) and the overlays' shared routing callbacks
+    void buildModSectionButtons();
+    /** SHOW ALL on or off on every modulation overlay, those of pop-out windows included. */
+    void applyShowAll (bool on);
+    /** Connect, remap, routing edit and the waiting X/Y edge: the same on every overlay, pop-outs' included. */
+    void wireRoutingCallbacks (VeskModOverlay& overlay);
+    /** The EFFECTS header's RAND: random effect settings as one undo step "Randomize Effects". */
+    void randomizeEffects();
     void buildFilterAmpBodySections();
     void loadSkinImages();
     void migrateLegacyModPresetsIfNeeded();
@@ -737,6 +749,19 @@ public:
         window.openWindow (&processor, editor != nullptr ? editor->getScreenBounds() : getScreenBounds(), editor);
         window.content.setVisible (true);
         followEditorWindowOpen();
+    }
+    /** Opens the X/Y PADS or the MACROS window: one pane per slot of its kind, kept in step with the processor. */
+    template <typename T>
+    void openSlotKindPopout (VeskDesktopContentWindow<T>& window)
+    {
+        window.setLookAndFeel (&mainLookAndFeel);
+        window.content.processor = &processor;
+        window.content.slotColours = slotColour.data();
+        veskLinkPopoutMidiLearn (window.content, processor);
+        openPopout (window);
+        window.content.sync (true);
+        window.content.resized();
+        window.content.startSync();
     }
     void applyFilterPanelVisibility();
     void applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity);
@@ -846,13 +871,21 @@ public:
     void attachFilterAmpBodyControls();
     /** The last steps of the value texts and the engine dimming the panel opens with. */
     void finishTimeTextsAndEngineMode();
-    /** The MOD drawer's RAND button, X/Y pad and pad pop-out button callbacks. */
+    /** The MOD drawer's X/Y pad, X/Y cluster and pop-out button callbacks. */
     void wireModDrawerCallbacks();
     /** The drawer pad moved to (x, y), both 0..1 with y growing downward: the
         shown slot's pad position, a table regeneration and the axis sliders. */
     void drawerPadMoved (float x, float y);
+    // X/Y cluster: edge captions, edge buttons, sign toggles and axis sliders around the drawer pad
+    void wireXyCluster();
+    /** An axis slider moved the shown slot's pad to (x, y): the processor and the pad's dot follow. */
+    void xyAxisMoved (float x, float y);
+    /** The routing menu of an edge's target; nothing for an edge without one. */
+    void showXyEdgeMenu (int edge);
+    void xyEdgeSignClicked (int edge);
     // modulation panel UI
     void openXyPopout();
+    void openMacroPopout();
     // MOD drawer modules: their set-up, the field handlers and the module's menus
     void setUpLfoModules();
     void lfoFieldChanged (int slot, LfoField field);
@@ -1081,7 +1114,7 @@ public:
     VeskModDisplayUI modDisplay;
     // Step grid poll: the shown STEP slot's grid follows its page, playhead and cells.
     void followStepGrid (bool paused);
-    VeskXyPad xyPad { 0.5f, 0.5f };
+    VeskXyPad xyPad;
     VeskPopOutButton xyPopOutButton, macrosPopOutButton;
     juce::Image xyWindowSkin;
     std::array<juce::Label, 4> xyEdgeCaptions;

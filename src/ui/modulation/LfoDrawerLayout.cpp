@@ -223,8 +223,8 @@ void VeskEditorContent::layoutLfoDrawer()
             c->setVisible (false);
         drawerOverlay.clearTargets();
         xyPad.setBounds ((W - 188) / 2, 60, 180, 180);
-        xyPad.padX = juce::jlimit (0.0f, 1.0f, processor.xyPadX[(size_t) slot].load (std::memory_order_relaxed));
-        xyPad.padY = juce::jlimit (0.0f, 1.0f, processor.xyPadY[(size_t) slot].load (std::memory_order_relaxed));
+        xyPad.x = xyPad.shownX = juce::jlimit (0.0f, 1.0f, processor.xyPadX[(size_t) slot].load (std::memory_order_relaxed));
+        xyPad.y = xyPad.shownY = juce::jlimit (0.0f, 1.0f, processor.xyPadY[(size_t) slot].load (std::memory_order_relaxed));
         xyPad.setVisible (true);
         xyPad.toFront (false);
         layoutXyCluster();

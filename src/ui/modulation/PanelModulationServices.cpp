@@ -4,15 +4,7 @@
 
 void VeskEditorContent::openXyPopout()
 {
-    auto& window = VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout");
-    window.setLookAndFeel (&mainLookAndFeel);
-    window.content.processor = &processor;
-    window.content.slotColours = slotColour.data();
-    veskLinkPopoutMidiLearn (window.content, processor);
-    openPopout (window);
-    window.content.sync (true);
-    window.content.resized();
-    window.content.startSync();
+    openSlotKindPopout (VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout"));
 }
 void VeskEditorContent::openModMatrix() {}
 void VeskEditorContent::reconcileXyRouting (int, int) {}

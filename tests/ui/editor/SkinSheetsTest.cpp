@@ -112,7 +112,7 @@ TEST (SkinSheets, PlainSkinWithoutSettingAndFacesOnTheirControls)
     EXPECT_EQ (face (panel.shapeCombos[2]), "");
     EXPECT_EQ (panel.sheets.display.getBounds(), juce::Rectangle<int> (0, 0, 3600, 712));
     EXPECT_TRUE (panel.xyWindowSkin.isValid());
-    EXPECT_TRUE (panel.xyPad.face == panel.xyWindowSkin);
+    EXPECT_TRUE (panel.xyPad.background == panel.xyWindowSkin);
     EXPECT_TRUE (VeskLookAndFeel::winShowAll.isValid());
 }
 

@@ -1,0 +1,13 @@
+#include "processor/PluginProcessor.h"
+
+void VeskAudioProcessor::setXyPad (int slot, float x, float y) noexcept
+{
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
+        return;
+    // Each axis crosses on its own: a block that reads between the two stores
+    // plays the new x with the old y, a position the pad passed through anyway.
+    xyPadX[(size_t) slot].store (juce::jlimit (0.0f, 1.0f, x), std::memory_order_relaxed);
+    xyPadY[(size_t) slot].store (juce::jlimit (0.0f, 1.0f, y), std::memory_order_relaxed);
+    // Pad positions can reach the targets that shape the wavetables.
+    tableGenerator.request (true);
+}

@@ -1,0 +1,146 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "processor/params/DisplayNames.h"
+#include "processor/params/ModTargets.h"
+
+// The MOD drawer's X/Y cluster around the pad: the four edge captions, the
+// edge buttons that pick and clear each edge's target, the edge sign toggles
+// and the two axis sliders that mirror the pad.
+
+namespace
+{
+const char* const edgeLetters[] = { "A", "B", "C", "D" };
+} // namespace
+
+void VeskEditorContent::wireXyCluster()
+{
+    xyPad.inset = 15;
+    for (int k = 0; k < 4; ++k)
+    {
+        auto& caption = xyEdgeCaptions[(size_t) k];
+        caption.setText (juce::String ("SOURCE ") + edgeLetters[k], juce::dontSendNotification);
+        caption.setJustificationType (juce::Justification::centred);
+        caption.setColour (juce::Label::textColourId, vkDim);
+        modDrawer.addChildComponent (caption);
+
+        auto& edge = xyEdgeButtons[(size_t) k];
+        edge.setButtonText (juce::String::fromUTF8 ("\xe2\x80\x94"));
+        edge.setColour (juce::TextButton::buttonColourId, vkBgPanel);
+        edge.setColour (juce::TextButton::textColourOffId, vkText);
+        edge.getProperties().set ("winSkin", "modcombo");
+        // The edge waits for the next knob click, which the overlays hand to xyRoutingChanged.
+        edge.onLeftClick = [this, k] {
+            pendingXyEdge = k;
+            if (shownSlot() != assignSlot)
+                toggleAssignMode (shownSlot());
+        };
+        edge.onRightClick = [this, k] { showXyEdgeMenu (k); };
+        modDrawer.addChildComponent (edge);
+
+        auto& sign = xyButtons[(size_t) k];
+        sign.setClickingTogglesState (true);
+        sign.setToggleState (true, juce::dontSendNotification);
+        sign.setButtonText ("+");
+        sign.setColour (juce::TextButton::buttonColourId, vkBgPanel);
+        sign.setColour (juce::TextButton::textColourOffId, vkDim);
+        sign.setColour (juce::TextButton::textColourOnId, vkDim);
+        sign.getProperties().set ("winSkin", "polarity");
+        sign.onClick = [this, k] { xyEdgeSignClicked (k); };
+        modDrawer.addChildComponent (sign);
+    }
+
+    styleXyAxisSlider (xAxisSlider, false);
+    styleXyAxisSlider (yAxisSlider, true);
+    // The Y slider grows upward while the pad's y grows downward.
+    xAxisSlider.onValueChange = [this] {
+        const auto s = (size_t) shownSlot();
+        xyAxisMoved ((float) xAxisSlider.getValue(), processor.xyPadY[s].load (std::memory_order_relaxed));
+    };
+    yAxisSlider.onValueChange = [this] {
+        const auto s = (size_t) shownSlot();
+        xyAxisMoved (processor.xyPadX[s].load (std::memory_order_relaxed), 1.0f - (float) yAxisSlider.getValue());
+    };
+}
+
+void VeskEditorContent::xyAxisMoved (float x, float y)
+{
+    processor.setXyPad (shownSlot(), x, y);
+    const auto s = (size_t) shownSlot();
+    xyPad.x = xyPad.shownX = processor.xyPadX[s].load (std::memory_order_relaxed);
+    xyPad.y = xyPad.shownY = processor.xyPadY[s].load (std::memory_order_relaxed);
+    xyPad.repaint();
+}
+
+void VeskEditorContent::showXyEdgeMenu (int edge)
+{
+    const int slot = shownSlot();
+    const int target = processor.xyEdgeTarget[(size_t) slot][(size_t) edge].load (std::memory_order_relaxed);
+    // An edge without a target has no routing to offer.
+    if (target >= 0)
+        drawerOverlay.showRemapMenu (slot, target, false);
+}
+
+void VeskEditorContent::xyEdgeSignClicked (int edge)
+{
+    const int slot = shownSlot();
+    auto& sign = xyButtons[(size_t) edge];
+    const bool positive = sign.getToggleState();
+    sign.setButtonText (positive ? "+" : "-");
+    const int target = processor.xyEdgeTarget[(size_t) slot][(size_t) edge].load (std::memory_order_relaxed);
+    processor.setPendingUndoName ("Flip MOD " + juce::String (slot + 1) + " Edge " + edgeLetters[edge], true);
+    processor.setXyEdge (slot, edge, target, positive);
+    processor.writeXyToTree (processor.getParameterState().state, &processor.getUndoManager());
+    processor.getTableGenerator().request (true);
+    sign.repaint();
+}
+
+void VeskEditorContent::layoutXyCluster()
+{
+    const int s = shownSlot();
+    const int g = (std::max (modDrawer.getWidth(), 208) - 8 - 180) / 2;
+    const std::array<juce::Point<int>, 4> edgeAt { { { g + 34, 20 }, { g + 220, 135 }, { g + 34, 262 }, { g - 164, 135 } } };
+    const auto colour = slotColour[(size_t) s];
+    xyPad.accent = colour;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto at = edgeAt[k];
+        xyEdgeCaptions[k].setBounds (at.x, at.y, 112, 12);
+        auto& edge = xyEdgeButtons[k];
+        edge.setBounds (at.x, at.y + 14, 88, 18);
+        xyButtons[k].setBounds (at.x + 92, at.y + 14, 20, 18);
+
+        const int t = processor.xyEdgeTarget[(size_t) s][k].load (std::memory_order_relaxed);
+        const auto text = t < 0 ? juce::String::fromUTF8 ("\xe2\x80\x94")
+                                : vesktarget::fullName (kAllTargetsVec[(size_t) std::min (t, vesktargets::numTargets - 1)].id,
+                                                        [this] (int slot) { return lfoDisplayName (slot); });
+        if (edge.getButtonText() != text)
+            edge.setButtonText (text);
+        const auto& remaps = processor.getRemaps();
+        const bool remapped = t >= 0 && t < vesktargets::numTargets
+                              && (remaps.valueIndex (s, t) >= 0 || remaps.timeCfg (s, t).timeOn);
+        if (remapped != edge.remapped || colour != edge.lineColour)
+        {
+            edge.remapped = remapped;
+            edge.lineColour = colour;
+            edge.repaint();
+        }
+
+        auto& sign = xyButtons[k];
+        const bool positive = processor.xyEdgePositive[(size_t) s][k].load (std::memory_order_relaxed);
+        sign.setToggleState (positive, juce::dontSendNotification);
+        if (sign.getButtonText() != (positive ? "+" : "-"))
+            sign.setButtonText (positive ? "+" : "-");
+        for (juce::Component* c : { (juce::Component*) &xyEdgeCaptions[k], (juce::Component*) &edge, (juce::Component*) &sign })
+            c->setVisible (true);
+    }
+    yAxisSlider.setBounds (g - 22, 60, 14, 180);
+    xAxisSlider.setBounds (g, 244, 180, 14);
+    xyPopOutButton.setBounds (g + 183, 37, 20, 20);
+    xyPopOutButton.setVisible (true);
+    xyPopOutButton.toFront (false);
+    xAxisSlider.setValue (processor.xyPadX[(size_t) s].load (std::memory_order_relaxed), juce::dontSendNotification);
+    yAxisSlider.setValue (1.0f - processor.xyPadY[(size_t) s].load (std::memory_order_relaxed), juce::dontSendNotification);
+    xAxisSlider.setVisible (true);
+    yAxisSlider.setVisible (true);
+}

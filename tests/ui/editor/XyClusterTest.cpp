@@ -1,0 +1,204 @@
+// The MOD drawer's X/Y cluster driven through the editor window: the pad and
+// its axis sliders move the slot's position (and the sound of a routed
+// target), and the edge buttons pick, sign and clear each edge's target.
+#include "EditorOnDesktop.h"
+#include "processor/params/DisplayNames.h"
+#include "processor/params/ModTargets.h"
+#include "support/Measure.h"
+#include "support/ProcessorDrive.h"
+#include "support/ui/DialogScript.h"
+#include "support/ui/OverlayRig.h"
+#include "support/ui/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+using vesktest::ui::DialogScript;
+using vesktest::ui::EditorOnDesktop;
+
+namespace
+{
+const juce::String emDash = juce::String::fromUTF8 ("\xe2\x80\x94");
+
+/** The editor with FILTER and MODULATION open, MOD 1 an X/Y slot shown in the
+    drawer, and CUTOFF registered on the sections overlay. */
+struct XyWindow : EditorOnDesktop
+{
+    XyWindow()
+    {
+        processor().setLfoActive (0, true, nullptr);
+        processor().setLfoSource (0, tarvol::SourceType::xy);
+        for (const char* key : { "filterCollapsed", "lfoCollapsed" })
+            processor().getParameterState().state.setProperty (key, false, nullptr);
+        auto& p = open();
+        cutoffSquare = vesktest::ui::registerKnobTarget (p.mainOverlay, p.filterPanels[0].cutoffKnob, "cutoff");
+        undo().clearUndoHistory();
+    }
+
+    /** Window coordinates of a point of a drawer child. */
+    juce::Point<int> on (juce::Component& c, juce::Point<int> local)
+    {
+        const auto point = at (panel().getLocalPoint (&c, local));
+        EXPECT_TRUE (editor->getLocalBounds().contains (point)) << "off the window: " << point.toString();
+        return point;
+    }
+    juce::Point<int> middleOf (juce::Component& c) { return on (c, c.getLocalBounds().getCentre()); }
+    /** A point of the pad at a normalised position, through its inset of 15. */
+    juce::Point<int> padAt (float x, float y)
+    {
+        auto& pad = panel().xyPad;
+        return on (pad, { juce::roundToInt (15.0f + x * (float) (pad.getWidth() - 30)),
+                          juce::roundToInt (15.0f + y * (float) (pad.getHeight() - 30)) });
+    }
+    juce::Point<int> cutoffBody() { return at (panel().getLocalPoint (&panel().mainOverlay, cutoffSquare.getCentre())); }
+
+    float padX() { return processor().xyPadX[0].load(); }
+    float padY() { return processor().xyPadY[0].load(); }
+    float depth (int target) { return processor().getModEngine().depth[(size_t) target]; }
+
+    const int cutoff = vesktargets::modTargetIndex ("cutoff");
+    juce::Rectangle<int> cutoffSquare;
+};
+} // namespace
+
+TEST (XyCluster, ThePadDrivesTheSlotAndItsSlidersWhichDriveItBack)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    ASSERT_TRUE (panel.xyPad.isShowing());
+    ASSERT_TRUE (panel.xAxisSlider.isShowing() && panel.yAxisSlider.isShowing());
+
+    rig.driver->drag (rig.padAt (0.5f, 0.5f), rig.padAt (0.8f, 0.2f));
+    EXPECT_NEAR (rig.padX(), 0.8f, 0.01f);
+    EXPECT_NEAR (rig.padY(), 0.2f, 0.01f);
+    EXPECT_EQ (panel.xAxisSlider.getValue(), (double) rig.padX());
+    EXPECT_NEAR (panel.yAxisSlider.getValue(), 1.0 - rig.padY(), 1.0e-6) << "the Y slider reads upward";
+
+    // A click on the X slider moves x alone and the pad's dot with it.
+    const float y = rig.padY();
+    auto& xs = panel.xAxisSlider;
+    rig.driver->click (rig.on (xs, { xs.getWidth() / 4, xs.getHeight() / 2 }));
+    EXPECT_NEAR (rig.padX(), 0.25f, 0.1f);
+    EXPECT_NEAR (rig.padX(), xs.getValue(), 1.0e-6);
+    EXPECT_EQ (rig.padY(), y);
+    EXPECT_EQ (panel.xyPad.shownX, rig.padX());
+
+    // The Y slider's double-click returns it, and the pad's y, to the middle.
+    rig.driver->doubleClick (rig.middleOf (panel.yAxisSlider).translated (0, -40));
+    EXPECT_EQ (panel.yAxisSlider.getValue(), 0.5);
+    EXPECT_EQ (rig.padY(), 0.5f);
+    EXPECT_EQ (panel.xyPad.shownY, 0.5f);
+
+    // A double-click on the pad re-centres it.
+    rig.driver->doubleClick (rig.padAt (0.1f, 0.9f));
+    EXPECT_EQ (rig.padX(), 0.5f);
+    EXPECT_EQ (rig.padY(), 0.5f);
+    EXPECT_EQ (panel.xAxisSlider.getValue(), 0.5);
+    EXPECT_EQ (panel.yAxisSlider.getValue(), 0.5);
+}
+
+TEST (XyCluster, AnEdgeClickWaitsForTheNextKnobWhichItTakesAtFullDepth)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    auto& p = rig.processor();
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (panel.xyEdgeButtons[(size_t) k].getButtonText(), emDash);
+        EXPECT_EQ (panel.xyEdgeCaptions[(size_t) k].getText(), juce::String ("SOURCE ") + "ABCD"[k]);
+        EXPECT_TRUE (panel.xyEdgeButtons[(size_t) k].isShowing());
+    }
+
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[1]));
+    EXPECT_EQ (panel.assignSlot, 0);
+    EXPECT_EQ (panel.pendingXyEdge, 1);
+    EXPECT_TRUE (panel.mainOverlay.assignMode);
+    // A second edge click while the slot waits only changes the edge.
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[2]));
+    EXPECT_EQ (panel.assignSlot, 0);
+    EXPECT_EQ (panel.pendingXyEdge, 2);
+    EXPECT_FALSE (panel.xyEdgeButtons[2].isDown());
+
+    rig.driver->click (rig.cutoffBody());
+    EXPECT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff);
+    EXPECT_EQ (p.xyEdgeTarget[0][1].load(), -1);
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f);
+    EXPECT_EQ (panel.pendingXyEdge, -1);
+    EXPECT_EQ (panel.assignSlot, -1);
+    EXPECT_FALSE (panel.mainOverlay.assignMode);
+    EXPECT_EQ (panel.xyEdgeButtons[2].getButtonText(), vesktarget::fullName ("cutoff", nullptr));
+    EXPECT_NE (panel.xyEdgeButtons[2].getButtonText(), emDash);
+    const auto drawer = vesktest::ui::renderComponent (panel.modDrawer);
+    vesktest::ui::writeSnapshot (drawer, "XyCluster", "edge-c-on-cutoff");
+    EXPECT_TRUE (vesktest::ui::identical (drawer, vesktest::ui::renderComponent (panel.modDrawer)));
+
+    // Its sign toggle turns the edge's output over.
+    rig.driver->click (rig.middleOf (panel.xyButtons[2]));
+    EXPECT_EQ (panel.xyButtons[2].getButtonText(), "-");
+    EXPECT_FALSE (p.xyEdgePositive[0][2].load());
+    EXPECT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Flip MOD 1 Edge C");
+    rig.undo().undo();
+    p.loadXyFromState();
+    EXPECT_TRUE (p.xyEdgePositive[0][2].load());
+}
+
+TEST (XyCluster, ARightClickOnAnEdgeOffersItsRoutingWhoseRemovalClearsTheEdge)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    auto& p = rig.processor();
+    DialogScript script;
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[0]));
+    rig.driver->click (rig.cutoffBody());
+    ASSERT_EQ (p.xyEdgeTarget[0][0].load(), rig.cutoff);
+
+    // An edge without a target has no routing to offer.
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[3]));
+    EXPECT_FALSE (script.menuOpen());
+    EXPECT_EQ (panel.assignSlot, -1);
+
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[0]));
+    ASSERT_TRUE (script.menuOpen());
+    EXPECT_EQ (panel.assignSlot, -1) << "a right click picks nothing";
+    juce::StringArray texts;
+    for (const auto& item : script.menus.back())
+        if (! item.separator)
+            texts.add (item.text);
+    EXPECT_EQ (texts, juce::StringArray ({ "REMAP...", "RESET REMAP", "COPY REMAP", "PASTE REMAP", "BYPASS", "REMOVE ROUTING" }));
+    ASSERT_TRUE (script.choosePath ("REMOVE ROUTING"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (p.xyEdgeTarget[0][0].load(), -1);
+    EXPECT_EQ (rig.depth (rig.cutoff), 0.0f);
+    EXPECT_EQ (panel.xyEdgeButtons[0].getButtonText(), emDash);
+}
+
+TEST (XyCluster, MovingThePadToARoutedEdgeReachesItsTargetInTheNextBlock)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    // SOURCE B (the right edge) on CUTOFF, nearly closed.
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[1]));
+    rig.driver->click (rig.cutoffBody());
+    ASSERT_EQ (rig.processor().xyEdgeTarget[0][1].load(), rig.cutoff);
+    vesktest::setPlain (rig.processor(), "cutoff", 0.1f);
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 48, 0.8f), rig.host.samplesRendered());
+    rig.host.renderSeconds (0.5); // past the attack
+
+    const auto level = [&rig] {
+        const auto block = rig.host.render (1);
+        EXPECT_EQ (vesktest::measure::nonFiniteCount (block.audio), 0);
+        return vesktest::measure::rms (block.audio, 0);
+    };
+    const auto offset = [&rig] { return rig.processor().getTargetModSums()[(size_t) rig.cutoff].load(); };
+    const float closed = level();
+    EXPECT_GT (closed, 1.0e-3f);
+    EXPECT_EQ (offset(), 0.0f) << "the centre gives the edge nothing";
+
+    rig.driver->drag (rig.padAt (0.5f, 0.5f), rig.padAt (1.0f, 0.5f));
+    ASSERT_EQ (rig.padX(), 1.0f);
+    level();
+    EXPECT_NEAR (offset(), 1.0f, 1.0e-6f) << "the next block routes the edge at full depth";
+    // The voices' filter takes the block's cutoff from the block after.
+    const float open = level();
+    EXPECT_GT (open, 4.0f * closed) << closed << " -> " << open;
+}
