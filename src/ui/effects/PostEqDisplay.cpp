@@ -8,3 +8,11 @@ VeskPostEqDisplay::VeskPostEqDisplay()
               { 0, 3000.0f, 0.0f, 1.0f, true },
               { 2, 8000.0f, 0.0f, 0.7f, true } };
 }
+
+void VeskPostEqDisplay::reloadFromProcessorIfChanged()
+{
+}
+
+void VeskPostEqDisplay::updateLiveEq()
+{
+}

@@ -14,6 +14,13 @@ class VeskPostEqDisplay : public juce::Component
 public:
     VeskPostEqDisplay();
 
+    /** Takes over a model that changed elsewhere (undo, a preset or state load, the EQ
+        editor window); does nothing while a node is being dragged. */
+    void reloadFromProcessorIfChanged();
+
+    /** Recomputes the modulated curve drawn over the edited one. */
+    void updateLiveEq();
+
     std::vector<veskpost::VeskEqNode> nodes;
     double sampleRate = 48000.0;
     static constexpr int analyserFftOrder = 11;
