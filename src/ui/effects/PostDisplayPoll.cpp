@@ -48,6 +48,8 @@ void VeskEditorContent::tickPostDisplays()
     auto& eq = postEqDisplay;
     if (eq.analyserLive)
     {
+        eq.reloadFromProcessorIfChanged();
+        eq.updateLiveEq();
         const auto now = veskclock::nowMs();
         if (now - eq.lastAnalysisMs >= analysisIntervalMs)
         {

@@ -79,13 +79,19 @@ void VeskEditorContent::layoutPostDetail()
     const int page = open ? juce::jlimit (0, 3, focusedPost) : -1;
 
     // The shown page's display goes live; the taps feed only what is on screen.
-    const bool eqLive = page == 1;
+    const bool eqLive = page == 1, eqWasLive = postEqDisplay.analyserLive;
     postEqDisplay.analyserLive = eqLive;
     processor.eqTapEnabled = eqLive;
     if (eqLive)
     {
         const double rate = processor.getSampleRate();
         postEqDisplay.sampleRate = rate > 0.0 ? rate : 48000.0;
+        if (! eqWasLive)
+        {
+            // The model may have changed while the page was hidden.
+            postEqDisplay.reloadFromProcessorIfChanged();
+            postEqDisplay.updateLiveEq();
+        }
     }
     else
     {
