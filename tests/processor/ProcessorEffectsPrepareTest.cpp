@@ -29,9 +29,9 @@ TEST (ProcessorEffectsPrepare, ModulesAndTapsFollowPrepare)
     chain.eqWetTap (one, 64);
     chain.eqDryTap (one, 32);
     chain.imageTap (two, 16);
-    EXPECT_EQ (p.eqAnalyzerRing.available(), 64);
-    EXPECT_EQ (p.eqAnalyzerDryRing.available(), 32);
-    EXPECT_EQ (p.imageRing.available(), 16);
+    EXPECT_EQ (p.eqAnalyzerRing.samplesWritten(), 64u);
+    EXPECT_EQ (p.eqAnalyzerDryRing.samplesWritten(), 32u);
+    EXPECT_EQ (p.imageRing.samplesWritten(), 16u);
 }
 
 TEST (ProcessorEffectsPrepare, EcoModeChoiceAppliesAtOnceAndIsStored)

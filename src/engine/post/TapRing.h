@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace veskpost
@@ -32,51 +33,57 @@ struct AnalyserTap
     }
 };
 
-/** Samples handed from the audio thread to one reader: one writer, one
-    reader, no locks. When the reader falls behind, new samples are dropped. */
+/** The newest samples of a point of the chain, for the editor's displays:
+    the audio thread overwrites the oldest and counts every sample it wrote;
+    a reader takes the count and copies the samples before it. The count is
+    64-bit and positions are taken modulo the capacity on unsigned values,
+    so it neither overflows nor indexes outside the ring in a long session.
+    A reader racing the writer may copy a few samples of a later block; each
+    sample is one relaxed atomic, so nothing tears. */
 template <int Channels>
 class TapRing
 {
 public:
     static constexpr int capacity = 8192;
+    static_assert ((capacity & (capacity - 1)) == 0);
 
     TapRing()
     {
         for (auto& c : data)
-            c.assign ((size_t) capacity, 0.0f);
+            c.reset (new std::atomic<float>[(size_t) capacity]());
     }
 
     /** Audio thread. */
     void push (const float* const* channels, int numSamples) noexcept
     {
-        int s1, n1, s2, n2;
-        fifo.prepareToWrite (numSamples, s1, n1, s2, n2);
+        if (numSamples <= 0)
+            return;
+        const auto count = written.load (std::memory_order_relaxed);
+        const int skipped = juce::jmax (0, numSamples - capacity); // only the newest fit
         for (int c = 0; c < Channels; ++c)
-        {
-            std::copy (channels[c], channels[c] + n1, data[(size_t) c].begin() + s1);
-            std::copy (channels[c] + n1, channels[c] + n1 + n2, data[(size_t) c].begin() + s2);
-        }
-        fifo.finishedWrite (n1 + n2);
+            for (int i = skipped; i < numSamples; ++i)
+                data[(size_t) c][slot (count + (juce::uint64) i)].store (channels[c][i], std::memory_order_relaxed);
+        written.store (count + (juce::uint64) numSamples, std::memory_order_release);
     }
 
-    /** Reader thread: moves up to maxSamples per channel out; returns how many. */
-    int pull (float* const* channels, int maxSamples) noexcept
+    /** Samples written since the ring was made. */
+    juce::uint64 samplesWritten() const noexcept { return written.load (std::memory_order_acquire); }
+
+    /** Reader: the n newest samples (at most the capacity) written before
+        `count`, a value samplesWritten returned, oldest first. */
+    void copyNewest (juce::uint64 count, float* const* channels, int n) const noexcept
     {
-        int s1, n1, s2, n2;
-        fifo.prepareToRead (maxSamples, s1, n1, s2, n2);
+        n = juce::jlimit (0, (int) juce::jmin ((juce::uint64) capacity, count), n);
+        const auto first = count - (juce::uint64) n;
         for (int c = 0; c < Channels; ++c)
-        {
-            std::copy (data[(size_t) c].begin() + s1, data[(size_t) c].begin() + s1 + n1, channels[c]);
-            std::copy (data[(size_t) c].begin() + s2, data[(size_t) c].begin() + s2 + n2, channels[c] + n1);
-        }
-        fifo.finishedRead (n1 + n2);
-        return n1 + n2;
+            for (int i = 0; i < n; ++i)
+                channels[c][i] = data[(size_t) c][slot (first + (juce::uint64) i)].load (std::memory_order_relaxed);
     }
-
-    int available() const noexcept { return fifo.getNumReady(); }
 
 private:
-    juce::AbstractFifo fifo { capacity };
-    std::array<std::vector<float>, Channels> data;
+    static size_t slot (juce::uint64 position) noexcept { return (size_t) (position % (juce::uint64) capacity); }
+
+    std::array<std::unique_ptr<std::atomic<float>[]>, Channels> data;
+    std::atomic<juce::uint64> written { 0 };
 };
 } // namespace veskpost

@@ -235,9 +235,9 @@ void VeskEditorContent::registerPostModTargets()
     mainOverlay.removeTargets (VeskAudioProcessor::targetIsPostImg);
     mainOverlay.removeTargets (VeskAudioProcessor::targetIsPostLim);
 
-    // The post pages sit in containers, so a knob counts only while it really shows.
+    // The post detail layout shows only the focused page's knobs.
     const auto showingDial = [this] (juce::Slider& knob, const char* id) {
-        if (knob.isShowing())
+        if (knob.isVisible())
             registerModTarget (mainOverlay, knob, id);
     };
     static const char* const compIds[] = { "postComp_depth", "postComp_time", "postComp_in",  "postComp_out",
@@ -256,7 +256,7 @@ void VeskEditorContent::registerPostModTargets()
 
     // Only the selected EQ band's knobs are targets; GAIN and Q follow FREQ.
     const int band = eqBandCombo.getSelectedId() - 1;
-    if (band >= 0 && band < 8 && eqKnobs[0].isShowing())
+    if (band >= 0 && band < 8 && eqKnobs[0].isVisible())
     {
         for (int q = 0; q < 3; ++q)
         {

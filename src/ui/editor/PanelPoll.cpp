@@ -50,6 +50,7 @@ void VeskEditorContent::timerCallback()
         refreshWindowSurface (surface);
     tickPlayheadTrail (paused);
     tickRezDisplay (paused, false);
+    tickPostDisplays();
     followWindowToggles();
     followEditorWindowOpen();
     followListenState();

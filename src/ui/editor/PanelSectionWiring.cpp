@@ -78,28 +78,6 @@ int VeskEditorContent::filterTypeValue (int filterIndex) const
 }
 
 void VeskEditorContent::layoutPlayDetail() {}
-void VeskEditorContent::layoutPostDetail()
-{
-    // The post pages are placed here once they are built; the POST targets follow every post layout.
-    registerPostModTargets();
-}
-void VeskEditorContent::layoutPostDotBar()
-{
-    postDotRect = {};
-    const auto bar = postBarRect;
-    if (bar.isEmpty())
-        return;
-    // COMP, EQ and IMAGE in their chain order, LIMIT always last, a quarter of the bar each.
-    const int q = (bar.getWidth() - 52) / 4, o = (bar.getWidth() - 52) / 8;
-    const int y = bar.getCentreY() - 4;
-    const auto& order = processor.getPostChain().order;
-    for (int position = 0; position < 3; ++position)
-    {
-        const auto module = (size_t) juce::jlimit (0, 2, order[(size_t) position].load (std::memory_order_relaxed));
-        postDotRect[module] = { bar.getX() + o + q * position - 4, y, 8, 8 };
-    }
-    postDotRect[3] = { bar.getX() + o + q * 3 - 4, y, 8, 8 };
-}
 
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }
 

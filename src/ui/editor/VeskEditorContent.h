@@ -920,6 +920,18 @@ public:
     std::vector<veskassign::ExtraItem> fxSyncReadoutMenuItems (int module) const;
     void fxSyncReadoutMenuPick (int module, int item);
     void setupPostModules();
+    // POST pages: the PRE click (0 COMP, 1 EQ, 2 IMAGE), RESET of the focused page, the EQ side panel, the
+    // LIMIT style buttons ("postLim_style" rounded, limited to 0..2) and the poll step feeding the displays
+    void styleDisplay (VeskPostDisplayBase& display, juce::Colour accent);
+    void togglePostPre (int module);
+    void resetPostPage();
+    void refreshPostEqSidePanel();
+    void showLimitStyle (int style);
+    int limitStyleValue() const;
+    void tickPostDisplays();
+    void tickCompMeters();
+    void tickImageScope();
+    void tickLimitDisplay();
     // modulation matrix window
     void openModMatrix();
     void reconcileXyRouting (int slot, int oldTarget);
@@ -1220,6 +1232,17 @@ public:
     std::array<juce::Label, 4> limitCaptions;
     std::array<juce::TextButton, 6> limitButtons; // CLEAN, PUNCH, CLIP, AUTO, TRUE PEAK, DELTA
     VeskPostLimitDisplay limitDisplay;
+
+    // POST pages: their attachments (after their controls, so released first), the PRE flags last shown,
+    // the LIMIT style last shown on CLEAN/PUNCH/CLIP and the detail area last laid out
+    std::array<std::unique_ptr<SliderAtt>, 10> compAtts;
+    std::array<std::unique_ptr<SliderAtt>, 3> imageAtts;
+    std::array<std::unique_ptr<SliderAtt>, 4> limitAtts;
+    std::unique_ptr<SliderAtt> eqOutAtt;
+    std::array<std::unique_ptr<ButtonAtt>, 2> limitToggleAtts; // AUTO, TRUE PEAK
+    std::array<bool, 3> postPreShown {};
+    int limitStyleSeen = -1;
+    juce::Rectangle<int> postDetailShownRect;
 
     // 41 the WAVETABLE display
     double displayRenderScale = 1.0;

@@ -1,4 +1,5 @@
 #include "ui/editor/PanelInk.h"
+#include "ui/effects/DetailPlacement.h"
 #include "ui/editor/VeskEditorContent.h"
 
 // Where the FX BAR and the FX DETAIL of the focused module place their widgets.
@@ -27,18 +28,8 @@ void forEachDetailControl (VeskEditorContent::FxModuleUI& m, Fn&& fn)
         fn (*c);
 }
 
-void place (juce::Component& c, int x, int y, int w, int h)
-{
-    c.setBounds (x, y, w, h);
-    c.setVisible (true);
-}
-
-/** The knob cell: its caption 16 px above the knob's top. */
-void placeKnob (juce::Slider& knob, juce::Label& caption, int x, int captionY)
-{
-    place (caption, x, captionY, 58, 14);
-    place (knob, x, captionY + 16, 58, 76);
-}
+using veskdetail::place;
+using veskdetail::placeKnob;
 
 /** The look-and-feel draws FX combos and buttons by their width. */
 void tagSkin (juce::Component& c)

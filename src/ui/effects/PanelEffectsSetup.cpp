@@ -259,5 +259,3 @@ void VeskEditorContent::refreshFxSatOsButton()
         button.setButtonText (texts[choice]);
     button.setToggleState (choice > 0, juce::dontSendNotification);
 }
-
-void VeskEditorContent::setupPostModules() {}
