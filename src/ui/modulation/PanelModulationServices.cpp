@@ -14,7 +14,6 @@ void VeskEditorContent::openXyPopout()
     window.content.resized();
     window.content.startSync();
 }
-void VeskEditorContent::openModMatrix() {}
 void VeskEditorContent::reconcileXyRouting (int, int) {}
 void VeskEditorContent::removeLfo (int slot)
 {
