@@ -72,6 +72,7 @@
 #include "state/SectionFamily.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <atomic>
 #include <memory>
@@ -323,6 +324,8 @@ public:
     void syncParamTreeNoUndo();
 
     bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
+    /** Runs `write` (state-tree writes of a view, such as the matrix layout) without marking the preset modified. Message thread. */
+    void withoutPresetModified (const std::function<void()>& write);
 
     //============================================================================== preset loads and load undo
     // (processor/ProcessorPresetLoad.cpp, ProcessorLoadUndo.cpp, ProcessorPlayModSlots.cpp) Message thread.

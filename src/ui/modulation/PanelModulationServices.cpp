@@ -6,7 +6,6 @@ void VeskEditorContent::openXyPopout()
 {
     openSlotKindPopout (VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout"));
 }
-void VeskEditorContent::openModMatrix() {}
 void VeskEditorContent::reconcileXyRouting (int, int) {}
 void VeskEditorContent::removeLfo (int slot)
 {

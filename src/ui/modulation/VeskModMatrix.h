@@ -1,11 +1,25 @@
 #pragma once
 
+#include "engine/modulation/ModEngine.h"
 #include "ui/common/PopoutContentHooks.h"
+#include "ui/modulation/MatrixLayoutStore.h"
+#include "ui/modulation/MatrixModel.h"
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <vector>
 
-/** The MOD MATRIX window's content (the node-graph view of the MOD slots and their routings). */
-class VeskModMatrix : public VeskPlainPopoutContent
+class VeskAudioProcessor;
+
+/** The MOD MATRIX window's content: the node graph of the MOD slots and their
+    routings. It keeps no modulation data of its own: every timer tick it
+    reduces the processor's modulation setup to a signature and rebuilds its
+    display model only when that changes. The toolbar above the graph picks
+    the section filter, the layers and view switches, and zooms and fits the
+    view; tile and frame positions and the view travel with the patch in the
+    state child "modMatrixLayout". */
+class VeskModMatrix : public VeskPopoutContentHooks, public juce::Component, private juce::Timer
 {
 public:
     /** A source type value and the caption every menu of new MOD slots shows for it. */
@@ -19,4 +33,136 @@ public:
         { 0, "LFO" }, { 1, "ENV" }, { 2, "CONTEXT" }, { 3, "STEP" }, { 4, "MACRO" },
         { 5, "FOLLOW" }, { 6, "PACHINKO" }, { 7, "X/Y" }, { 8, "MSEG" }, { 9, "PLAY" },
     } };
+
+    /** What the pointer is over or what is selected: kind 0 nothing, 1 a MOD
+        tile (a = slot), 2 a target row (a = frame, b = row), 3 a routing (a = route). */
+    struct Pick
+    {
+        int kind = 0, a = -1, b = -1, c = -1;
+        bool isEmpty() const noexcept { return kind == 0; }
+    };
+
+    VeskModMatrix();
+    ~VeskModMatrix() override;
+
+    // Editor callbacks, filled by the opener; each is tested for emptiness before it is called.
+    std::function<void (int slot, int target, int xyAxis)> onOpenRemap;
+    std::function<void (int slot)> onOpenInDrawer;
+    std::function<juce::String (const juce::String& paramId)> helpTextForParam;
+    std::function<int (tarvol::SourceType)> onAddMod;
+    std::function<int()> onPasteNewMod;
+    std::function<void (int slot, tarvol::SourceType type)> onSetModSource;
+    std::function<int (int slot)> onDuplicateMod;
+    std::function<void (int slot)> onDeleteMod, onResetMod, onClearModRoutings, onEditModShape, onCopyModSettings,
+        onPasteModSettings;
+    std::function<void (int slot, const juce::String& name)> onRenameMod;
+    std::function<void()> onRoutingsChanged;
+    std::function<void (int slot, bool numerator, juce::Component* anchor)> onShowSyncMenu;
+    std::function<void (int slot, int axis, int target)> onSetXyAxisTarget;
+    std::function<void()> onSlotSettingsChanged;
+    /** Called after an edit made in the window, once the model follows it. */
+    std::function<void()> onChanged;
+
+    VeskAudioProcessor* proc = nullptr;
+    const juce::Colour* slotColours = nullptr; ///< the twelve slot colours of the main panel, or null
+
+    //============================================================================== model
+    /** Rebuilds nodes, routes and the layout when the modulation signature changed. */
+    void pollModel();
+    /** Rebuilds the model whatever the signature, repaints and reports the change. */
+    void pollAndNotify();
+    /** The signature of the processor's modulation setup (empty without a processor). */
+    juce::String buildSignature() const;
+    void rebuildNodesAndRoutes();
+    bool routePassesFilter (const MmRoute& route) const;
+    std::vector<MmChipKind> settingKindsFor (int slot) const;
+    static juce::String settingKindName (MmChipKind kind);
+    bool customNameIsSet (int slot) const;
+    bool slotSyncOn (int slot) const;
+    static juce::String slotEnvTimeId (int slot);
+    juce::String syncMultLiveChipText (int slot) const;
+    juce::String remapSigOf (int slot, int target) const;
+    /** The routing's depth as the matrix shows it: 0 for an inactive slot and for filter 2's targets while it is off. */
+    float effectiveDepth (int slot, int target) const;
+    /** Whether a tile is laid out and drawn for the slot. */
+    bool slotShown (int slot) const;
+
+    bool showEmpty = false;
+    juce::String filter;
+    std::vector<MmNode> nodes;
+    std::vector<MmRoute> routes;
+    std::vector<MmSection> sections;
+    int lastLoadCounter = 0;
+    juce::String modelSig;
+
+    //============================================================================== layout and view
+    void rebuildLayout();
+    juce::Point<float> findFreeSpotFor (float x, float w, float h, float y, const juce::String& key) const;
+    std::vector<juce::Rectangle<float>> occupiedRectsForPlacement (const juce::String& key) const;
+    void approxPinEdges (int slot, bool& above, bool& below) const;
+    juce::Rectangle<float> worldBounds() const;
+    void fitToView();
+    /** Stores a position set by hand (a dropped tile) and marks the patch modified. */
+    void pinNodeAt (int slot, juce::Point<float> position);
+    void resetLayoutAndFit();
+    void writeLayoutToState();
+    void loadLayoutFromState (bool withView);
+    void validateSelection();
+    /** Writes the layout without marking the patch modified (view changes are not edits). */
+    void writeLayoutQuietly();
+
+    float zoom = 1.0f;
+    juce::Point<float> pan { 40.0f, 30.0f };
+    veskmm::PositionMap layoutPositions;
+    veskmm::KeySet movedKeys;
+    std::map<juce::String, juce::Rectangle<float>, veskmm::ByteOrder> passRects, lastLayoutRects;
+    int pendingPlaceSlot = -1;
+    bool viewDirty = false;
+    Pick hover, selection;
+
+    //============================================================================== toolbar and view settings
+    /** Stores the view and closes the window (CLOSE and Escape). */
+    void close();
+    void closeContent() override { close(); }
+    void setLayerShown (int layer, bool shown);
+    void refreshZoomLabel();
+    /** Zooms to newZoom (limited to 0.2..3.0) keeping the graph point under `anchor` (graph-area coordinates) in place. */
+    void zoomAbout (juce::Point<float> anchor, float newZoom);
+    /** The zoom a typed zoom-field text asks for: a factor with "x", else a percentage; nothing for text that is no positive number. */
+    static std::optional<float> parseZoomText (const juce::String& text);
+    /** Applies a committed zoom-field text and shows the zoom again. */
+    void commitZoomText (const juce::String& text);
+    /** Sets the seven view flags and their toggles, without notification. */
+    void setViewFlags (bool empty, bool animate, bool arcs, bool text, bool targets, bool control, bool settings);
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    int toolbarRows = 1;
+    std::array<juce::TextButton, 12> filterButtons;
+    juce::TextButton emptySlotsToggle, animateToggle, depthArcsToggle, textOnlyToggle, layerTargetsToggle,
+        layerControlToggle, layerSettingsToggle, zoomOutButton, zoomInButton, fitButton, autoLayoutButton, closeButton,
+        clearHighlightButton;
+    juce::Rectangle<float> titleArea, zoomLabelArea, graphArea;
+    juce::Label zoomLabel;
+    bool animateFlow = true, depthArcs = true, textOnly = false, layerTargets = true, layerControl = true,
+         layerSettings = true;
+
+private:
+    void filterClicked (int index);
+    void toggleSetting (juce::TextButton& toggle, bool& flag, const char* key, bool relayout);
+    void storeSetting (const char* key, bool on);
+    juce::Point<float> viewCentre() const;
+    juce::Point<float> graphOrigin() const { return { 0.0f, 34.0f * (float) toolbarRows }; }
+    /** The tile or frame key under a component point, or empty. */
+    juce::String keyAt (juce::Point<float> p) const;
+
+    // A tile or frame being dragged by the pointer, or the view being panned.
+    juce::String dragKey;
+    juce::Point<float> dragStartWorld, dragStartPos, panStart;
+    bool panning = false, dragMoved = false;
 };

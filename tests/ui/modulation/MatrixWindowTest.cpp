@@ -1,0 +1,377 @@
+// The MOD MATRIX window as the main panel opens it: the fitted or stored view,
+// the toolbar's zoom steps and zoom field, the view settings that persist,
+// the stored layout in the patch, which gestures mark the preset modified,
+// and a host state restore while the window is open.
+#include "processor/params/ModTargets.h"
+#include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
+#include "ui/common/HouseColours.h"
+#include "ui/editor/PanelRig.h"
+#include "ui/modulation/VeskModMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using namespace vesktest::ui;
+
+/** A panel with the matrix window opened through the panel's opener. */
+struct MatrixRig : PanelRig
+{
+    MatrixRig()
+    {
+        // Through the state, so that a host state restore keeps both slots.
+        processor().setLfoActive (1, true, nullptr);
+        processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
+        processor().setRouting (1, vesktargets::modTargetIndex ("resonance"), -0.3f);
+    }
+
+    VeskModMatrix& open()
+    {
+        if (panel == nullptr)
+            build();
+        panel->openModMatrix();
+        return matrix();
+    }
+
+    VeskModMatrix& matrix() { return panel->popouts.modMatrix->content; }
+    juce::Component& window() { return *panel->popouts.modMatrix; }
+    void tick() { matrix().timerCallback(); }
+
+    /** The patch as a host saves it; restoring it also clears the modified mark. */
+    juce::MemoryBlock hostState()
+    {
+        juce::MemoryBlock block;
+        processor().getStateInformation (block);
+        return block;
+    }
+    void restore (const juce::MemoryBlock& block) { processor().setStateInformation (block.getData(), (int) block.getSize()); }
+    void markSaved() { restore (hostState()); }
+
+    juce::ValueTree layout() { return processor().getParameterState().state.getChildWithName ("modMatrixLayout"); }
+
+    /** Puts a stored layout into the patch, as a loaded preset brings it. */
+    void storeLayout (const juce::String& xml)
+    {
+        auto state = processor().getParameterState().state;
+        state.removeChild (state.getChildWithName ("modMatrixLayout"), nullptr);
+        state.appendChild (juce::ValueTree::fromXml (xml), nullptr);
+    }
+};
+
+/** The fit rule over the matrix's own bounds and graph area. */
+float fittedZoom (VeskModMatrix& m)
+{
+    const auto b = m.worldBounds();
+    const float z = std::min ((m.graphArea.getWidth() - 80.0f) / b.getWidth(), (m.graphArea.getHeight() - 80.0f) / b.getHeight());
+    return juce::jlimit (0.2f, 2.0f, z);
+}
+
+juce::Point<int> centreOf (juce::Component& c) { return c.getBounds().getCentre(); }
+} // namespace
+
+TEST (MatrixWindow, OpensFittedWithoutAStoredLayoutAndClosesWithoutMarkingThePreset)
+{
+    MatrixRig rig;
+    rig.build();
+    rig.markSaved();
+    auto& m = rig.open();
+
+    ASSERT_TRUE (rig.window().isOnDesktop());
+    EXPECT_TRUE (rig.panel->matrixButton.getToggleState());
+    EXPECT_NEAR (m.zoom, fittedZoom (m), 1e-4f);
+    const auto b = m.worldBounds();
+    EXPECT_NEAR (m.pan.x, (m.graphArea.getWidth() - b.getWidth() * m.zoom) / 2 - b.getX() * m.zoom, 1e-3f);
+    ASSERT_EQ (m.sections.size(), 1u); // cutoff and resonance are both FILTER rows
+    EXPECT_EQ (m.sections[0].rows.size(), 2u);
+    EXPECT_FALSE (rig.processor().isPresetModified());
+
+    // The window as it opened: the toolbar band, the title in its place, stable from render to render.
+    const auto image = renderComponent (m);
+    writeSnapshot (image, "MatrixWindow", "open");
+    EXPECT_EQ (image.getWidth(), m.getWidth());
+    EXPECT_GT (countInk (image, m.titleArea.toNearestInt(), vkBgMid), 20);
+    EXPECT_TRUE (identical (image, renderComponent (m)));
+
+    PeerDriver (rig.window()).click (centreOf (m.closeButton));
+    EXPECT_FALSE (rig.window().isOnDesktop());
+    EXPECT_FALSE (rig.panel->matrixButton.getToggleState());
+    ASSERT_TRUE (rig.layout().isValid());
+    EXPECT_NEAR ((float) (double) rig.layout()["zoom"], m.zoom, 1e-5f);
+    EXPECT_FALSE (rig.processor().isPresetModified());
+
+    // Reopened, the stored view stands.
+    m.zoom = 2.6f;
+    rig.layout().setProperty ("zoom", 1.7, nullptr);
+    rig.layout().setProperty ("panX", 11.0, nullptr);
+    rig.open();
+    EXPECT_FLOAT_EQ (m.zoom, 1.7f);
+    EXPECT_FLOAT_EQ (m.pan.x, 11.0f);
+
+}
+
+TEST (MatrixWindow, PanZoomAndAutoLayoutLeaveThePresetUnmodifiedButADroppedTileMarksIt)
+{
+    MatrixRig rig;
+    rig.build();
+    rig.markSaved();
+    auto& m = rig.open();
+    PeerDriver driver (rig.window());
+    const auto graph = m.graphArea.toNearestInt();
+
+    // Pan on empty graph space: the view moves and the next tick saves it quietly.
+    const auto panBefore = m.pan;
+    const juce::Point<int> empty (graph.getX() + 24, graph.getBottom() - 24); // inside the fit's margin, off the resize border
+    driver.drag (empty, empty + juce::Point<int> (-30, -20));
+    EXPECT_FLOAT_EQ (m.pan.x, panBefore.x - 30.0f);
+    EXPECT_TRUE (m.viewDirty);
+    rig.tick();
+    EXPECT_FALSE (m.viewDirty);
+    EXPECT_FLOAT_EQ ((float) (double) rig.layout()["panX"], m.pan.x);
+
+    const float zoomBefore = m.zoom;
+    driver.click (centreOf (m.zoomInButton));
+    EXPECT_NEAR (m.zoom, juce::jmin (3.0f, zoomBefore * 1.2f), 1e-5f);
+    rig.tick();
+    driver.click (centreOf (m.autoLayoutButton));
+    driver.click (centreOf (m.fitButton));
+    rig.tick();
+    EXPECT_FALSE (rig.processor().isPresetModified());
+
+    // Dragging MOD 1's tile and letting it go is an edit of the patch.
+    const auto tileAt = [&m] (int slot) {
+        const auto p = m.nodes[(size_t) slot].pos;
+        return (juce::Point<float> (0.0f, m.graphArea.getY()) + m.pan + juce::Point<float> (p.x + 75.0f, p.y + 40.0f) * m.zoom)
+            .toInt();
+    };
+    const auto start = m.nodes[0].pos;
+    driver.drag (tileAt (0), tileAt (0) + juce::Point<int> (0, 60));
+    EXPECT_NEAR (m.nodes[0].pos.y, start.y + 60.0f / m.zoom, 1.0f);
+    EXPECT_TRUE (rig.processor().isPresetModified());
+    EXPECT_EQ (m.movedKeys.count ("s0"), 1u);
+    bool stored = false;
+    for (const auto& n : rig.layout())
+        stored |= n["k"].toString() == "s0" && (bool) n["moved"];
+    EXPECT_TRUE (stored);
+}
+
+TEST (MatrixWindow, AHostStateRestoreWhileOpenReloadsPositionsAndFitsTheView)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+
+    rig.storeLayout ("<modMatrixLayout zoom=\"2.5\" panX=\"7\" panY=\"8\"><n k=\"s0\" x=\"0\" y=\"600\" moved=\"1\"/></modMatrixLayout>");
+    const auto saved = rig.hostState();
+    rig.storeLayout ("<modMatrixLayout/>");
+    rig.restore (saved);
+    rig.tick();
+
+    EXPECT_FLOAT_EQ (m.nodes[0].pos.y, 600.0f);
+    EXPECT_EQ (m.movedKeys.count ("s0"), 1u);
+    EXPECT_NE (m.zoom, 2.5f);
+    EXPECT_NEAR (m.zoom, fittedZoom (m), 1e-4f);
+}
+
+TEST (MatrixWindow, TheStoredLayoutRoundTripsThroughTheHostStateInKeyByteOrder)
+{
+    MatrixRig rig;
+    rig.setActiveSlots ({ 0, 1, 2, 10, 11 });
+    rig.build();
+    auto& m = rig.open();
+    m.zoom = 1.25f;
+    m.pan = { -12.5f, 40.0f };
+    m.filter = "FILTER";
+    m.movedKeys.insert ("s10");
+    m.writeLayoutToState();
+
+    MatrixRig fresh;
+    fresh.restore (rig.hostState());
+    const auto layout = fresh.layout();
+    ASSERT_TRUE (layout.isValid());
+    EXPECT_DOUBLE_EQ ((double) layout["zoom"], 1.25);
+    EXPECT_DOUBLE_EQ ((double) layout["panX"], -12.5);
+    EXPECT_DOUBLE_EQ ((double) layout["panY"], 40.0);
+    EXPECT_EQ (layout["filter"].toString(), "FILTER");
+    juce::StringArray keys;
+    for (const auto& n : layout)
+    {
+        EXPECT_TRUE (n.hasType ("n"));
+        keys.add (n["k"].toString());
+        EXPECT_EQ ((bool) n["moved"], n["k"].toString() == "s10");
+        EXPECT_FLOAT_EQ ((float) (double) n["y"], m.layoutPositions[n["k"].toString()].y);
+    }
+    EXPECT_EQ (keys, juce::StringArray ({ "gFILTER", "s0", "s1", "s10", "s11", "s2" }));
+
+    // Opened on that state, the view comes back with the FILTER button lit.
+    auto& again = fresh.open();
+    EXPECT_FLOAT_EQ (again.zoom, 1.25f);
+    EXPECT_EQ (again.filter, "FILTER");
+    EXPECT_TRUE (again.filterButtons[6].getToggleState());
+    EXPECT_FALSE (again.filterButtons[0].getToggleState());
+}
+
+TEST (MatrixWindow, ADuplicatedKeyTakesTheLastPositionAndAnUnusableZoomOpensValid)
+{
+    struct Case
+    {
+        const char* zoom;
+        float expected;
+    };
+    const Case cases[] = { { "0", 0.2f }, { "-1", 0.2f }, { "99", 3.0f }, { "inf", -1.0f }, { "nan", -1.0f } };
+    for (const auto& c : cases)
+    {
+        MatrixRig rig;
+        rig.build();
+        rig.storeLayout (juce::String ("<modMatrixLayout zoom=\"") + c.zoom + "\" panX=\"inf\" panY=\"5\">"
+                         + "<n k=\"s0\" x=\"1\" y=\"10\"/><n k=\"s0\" x=\"2\" y=\"20\"/><n x=\"9\" y=\"9\"/></modMatrixLayout>");
+        auto& m = rig.open();
+        EXPECT_TRUE (std::isfinite (m.zoom) && m.zoom >= 0.2f && m.zoom <= 3.0f) << c.zoom;
+        if (c.expected > 0.0f)
+            EXPECT_FLOAT_EQ (m.zoom, c.expected) << c.zoom;
+        EXPECT_TRUE (std::isfinite (m.pan.x)) << c.zoom;
+        EXPECT_FLOAT_EQ (m.pan.y, 5.0f);
+        EXPECT_EQ (m.nodes[0].pos, juce::Point<float> (2.0f, 20.0f)) << c.zoom;
+        EXPECT_EQ (m.layoutPositions.count (""), 0u);
+    }
+}
+
+TEST (MatrixWindow, ZoomStepsKeepTheViewCentreAndStopAtTheLimits)
+{
+    VeskModMatrix m;
+    m.setSize (800, 600);
+    m.resized();
+    m.setSize (800, 600 + 34 * m.toolbarRows);
+    ASSERT_EQ (m.graphArea.getWidth(), 800.0f);
+    ASSERT_EQ (m.graphArea.getHeight(), 600.0f);
+
+    m.zoomInButton.onClick();
+    EXPECT_FLOAT_EQ (m.zoom, 1.2f);
+    EXPECT_NEAR (m.pan.x, -32.0f, 1e-4f);
+    EXPECT_NEAR (m.pan.y, -24.0f, 1e-4f);
+
+    m.zoom = 2.8f;
+    m.zoomInButton.onClick();
+    EXPECT_FLOAT_EQ (m.zoom, 3.0f);
+    m.viewDirty = false;
+    const auto pan = m.pan;
+    m.zoomInButton.onClick();
+    EXPECT_FLOAT_EQ (m.zoom, 3.0f);
+    EXPECT_EQ (m.pan, pan);
+    EXPECT_FALSE (m.viewDirty);
+    m.zoom = 0.22f;
+    m.zoomOutButton.onClick();
+    EXPECT_FLOAT_EQ (m.zoom, 0.2f);
+
+    // Nothing shown: the fit centres the square (-100, -100, 200, 200).
+    m.fitToView();
+    EXPECT_FLOAT_EQ (m.zoom, 2.0f);
+    EXPECT_FLOAT_EQ (m.pan.x, 400.0f);
+    EXPECT_FLOAT_EQ (m.pan.y, 300.0f);
+}
+
+TEST (MatrixWindow, TheZoomFieldReadsPercentagesAndFactors)
+{
+    VeskModMatrix m;
+    m.setSize (1100, 700);
+    struct Case
+    {
+        const char* text;
+        float before, after;
+    };
+    const Case cases[] = {
+        { "150", 1.0f, 1.5f }, { "150%", 1.0f, 1.5f }, { "1.5x", 1.0f, 1.5f }, { "1.5X", 1.0f, 1.5f },
+        { "1.5", 1.0f, 0.2f }, { "999", 1.0f, 3.0f },  { "abc", 1.3f, 1.3f },  { "0", 1.3f, 1.3f },
+        { " 80 % ", 1.0f, 0.8f },
+    };
+    for (const auto& c : cases)
+    {
+        m.zoom = c.before;
+        m.refreshZoomLabel();
+        m.zoomLabel.setText (c.text, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (m.zoom, c.after) << c.text;
+        EXPECT_EQ (m.zoomLabel.getText(), juce::String (juce::roundToInt (c.after * 100.0f)) + "%") << c.text;
+    }
+}
+
+TEST (MatrixWindow, TheSevenViewSettingsPersistForTheNextWindow)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+    struct Case
+    {
+        juce::TextButton& toggle;
+        const char* caption;
+        bool byDefault;
+    };
+    const Case cases[] = {
+        { m.emptySlotsToggle, "EMPTY SLOTS", false }, { m.animateToggle, "ANIMATE", true },
+        { m.depthArcsToggle, "DEPTH ARCS", true },    { m.textOnlyToggle, "TEXT ONLY", false },
+        { m.layerTargetsToggle, "TARGETS", true },    { m.layerControlToggle, "CONTROL", true },
+        { m.layerSettingsToggle, "SETTINGS", true },
+    };
+    const auto flags = [] (VeskModMatrix& x) {
+        return std::vector<bool> { x.showEmpty, x.animateFlow, x.depthArcs, x.textOnly, x.layerTargets, x.layerControl,
+                                   x.layerSettings };
+    };
+    std::vector<bool> defaults;
+    PeerDriver driver (rig.window());
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.toggle.getButtonText(), c.caption);
+        EXPECT_EQ (c.toggle.getToggleState(), c.byDefault) << c.caption;
+        defaults.push_back (c.byDefault);
+        driver.click (centreOf (c.toggle));
+        EXPECT_EQ (c.toggle.getToggleState(), ! c.byDefault) << c.caption;
+    }
+    auto flipped = defaults;
+    flipped.flip();
+    EXPECT_EQ (flags (m), flipped);
+
+    // A new panel's window reads them back.
+    rig.panel.reset();
+    auto& next = rig.open();
+    EXPECT_EQ (flags (next), flipped);
+    EXPECT_EQ (next.layerSettingsToggle.getToggleState(), false);
+    EXPECT_EQ (next.emptySlotsToggle.getToggleState(), true);
+}
+
+TEST (MatrixLayout, FramesStackInTwoColumnsWithRowsSizedByTheirWires)
+{
+    MatrixRig rig;
+    rig.setActiveSlots ({ 0, 1, 2 });
+    auto& p = rig.processor();
+    const int cutoff = vesktargets::modTargetIndex ("cutoff");
+    for (int s = 0; s < 3; ++s)
+        p.setRouting (s, cutoff, 0.4f);
+    p.setRouting (0, vesktargets::modTargetIndex ("fm_feedback"), 0.4f);
+    VeskModMatrix m;
+    m.proc = &p;
+    m.pollAndNotify();
+
+    ASSERT_EQ (m.sections.size(), 2u);
+    // FM comes before FILTER in the section order; the first frame takes the right column.
+    EXPECT_EQ (m.sections[0].title, "FM");
+    EXPECT_EQ (m.sections[0].side, 'R');
+    EXPECT_EQ (m.sections[0].origin.x, 300.0f);
+    EXPECT_EQ (m.sections[0].rows[0].halfSpan, 17.5f);
+    EXPECT_EQ (m.sections[0].size.y, 81.0f); // one row of 43 px
+    EXPECT_EQ (m.sections[1].title, "FILTER");
+    EXPECT_EQ (m.sections[1].side, 'L');
+    EXPECT_EQ (m.sections[1].origin.x, -360.0f);
+    ASSERT_EQ (m.sections[1].rows.size(), 2u); // cutoff with three wires, resonance from the rig
+    const auto& three = m.sections[1].rows[0].target == cutoff ? m.sections[1].rows[0] : m.sections[1].rows[1];
+    EXPECT_EQ (three.halfSpan, 25.5f);
+    EXPECT_EQ (three.routes.size(), 3u);
+
+    // Every shown tile has its stored position, and nothing overlaps in the middle column.
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ (m.layoutPositions.count ("s" + juce::String (s)), 1u);
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_GE (std::abs (m.nodes[(size_t) a].pos.y - m.nodes[(size_t) b].pos.y), 134.0f);
+}
