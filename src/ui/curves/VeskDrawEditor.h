@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/modulation/CurveText.h"
 #include "ui/common/PopoutContentHooks.h"
 
 #include <functional>
@@ -12,17 +13,68 @@ class VeskDrawEditor : public VeskPlainPopoutContent
 {
 public:
     static constexpr int cycleLength = 2048;
+    static constexpr int harmonicCount = 32;
+
+    /** Edit modes: the raster follows the nodes, is drawn directly, or is
+        synthesised from the harmonics (drawn cycles only). */
+    enum Mode : int { nodesMode = 0, penMode = 1, harmMode = 2 };
+
+    /** One breakpoint of the curve. */
+    struct Node
+    {
+        float x = 0.0f, y = 0.0f;
+        bool selected = false;
+    };
 
     /** The close routine: ends any stroke and hands the current result to
         the owner (the curve text while it holds changes; in the drawn-cycle
         kind the cycle of 2048 samples), then hides and reports it closed. */
     void closeContent() override;
 
+    // The curve model ------------------------------------------------------------
+    /** The node curve text, or its harmonic ("H ...") or pen ("P") form. */
+    juce::String serializeModel() const;
+    /** Reads any of the three forms; false (and the model as it was, apart
+        from the mode of a node text) when the text is not usable. */
+    bool deserializeModel (const juce::String& text);
+    /** The MSEG text of the nodes, bends, segment types and loop. */
+    juce::String serializeMsegModel() const;
+    void loadMsegModel (const VeskMsegModel& model);
+    /** Loads the default MSEG shape. */
+    void resetMseg();
+    /** Brings the raster up to date from the model and marks it for the live update. */
+    void rasterize();
+    /** Fills the raster from the harmonics, peaking at 0.9. */
+    void synthHarm();
+    /** The drawn single cycle of the raster: resampled to 2048 values, mean
+        removed, peak 0.9 (all zeros for a flat curve). */
+    void buildCycle (float* out) const;
+    /** Resizes the raster to `width` columns keeping its shape. */
+    void resampleCurveToWidth (int width);
+
+    static const char* const defaultMsegText;
+
+
     /** The drawn-cycle kind is the one with none of these set. */
     bool remapKind = false, responseKind = false, msegKind = false, eqKind = false;
     bool strokeActive = false, strokePending = false;
     /** The edited curve holds changes the owner has not been handed yet. */
     bool liveDirty = false;
+    /** MSEG, remap and response curves draw with the pen through this flag
+        and keep `mode` at NODES, since their strokes become nodes. */
+    bool penTool = false;
+
+    int mode = nodesMode;
+    std::vector<Node> nodes;
+    std::vector<float> bends;
+    std::vector<int> segTypes;
+    /** One value per column of the curve area, in the kind's value range. */
+    std::vector<float> penCurve;
+    std::vector<float> harmonics = std::vector<float> (harmonicCount, 0.0f);
+    float msegLoopStart = 0.0f, msegLoopEnd = 1.0f;
+    /** Width in pixels of the curve area (at least 2 wherever it is used). */
+    int curveWidth = 2;
+
     juce::String curveText;
     std::vector<float> cycle;
 
@@ -30,4 +82,6 @@ public:
     std::function<void (const juce::String&)> onLiveText;
 
     bool isDrawKind() const noexcept { return ! (remapKind || responseKind || msegKind || eqKind); }
+    /** The lowest value a node or the raster takes in this kind. */
+    float lowestValue() const noexcept { return isDrawKind() ? -1.0f : 0.0f; }
 };
