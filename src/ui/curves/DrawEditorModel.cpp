@@ -112,6 +112,11 @@ void VeskDrawEditor::rasterize()
     // A stroke in progress is spliced into the model before the raster follows it.
     if (strokeActive)
         return;
+    if (eqKind)
+    {
+        rasterizeEq();
+        return;
+    }
     if (mode == penMode)
         return;
     if (mode == harmMode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/modulation/CurveText.h"
+#include "engine/post/EqModel.h"
 #include "ui/common/PopoutContentHooks.h"
 
 #include <functional>
@@ -54,6 +55,22 @@ public:
 
     static const char* const defaultMsegText;
 
+    // The post-EQ kind ------------------------------------------------------------
+    /** The bands of the editor nodes, in order, as the post EQ's model. */
+    veskpost::VeskEqModel buildEqModelFromNodes() const;
+    /** Replaces the bands (or the drawn curve) by the model's. */
+    void loadEqModel (const veskpost::VeskEqModel& model);
+    /** The EQ model text of the bands, or of the drawn curve in PEN mode. */
+    juce::String serializeEqModel() const;
+    /** The response in dB of the bands into the raster (NODES mode). */
+    void rasterizeEq();
+
+    /** Per band: type, Q and the on switch of the POST panel. */
+    std::vector<int> eqTypes;
+    std::vector<float> eqQs;
+    std::vector<bool> eqEnabled;
+    /** Writes the response in dB of a model at `count` frequencies. */
+    std::function<void (const veskpost::VeskEqModel&, const float* frequencies, float* out, int count)> renderEqResponse;
 
     /** The drawn-cycle kind is the one with none of these set. */
     bool remapKind = false, responseKind = false, msegKind = false, eqKind = false;
