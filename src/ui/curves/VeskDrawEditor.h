@@ -3,14 +3,16 @@
 #include "engine/modulation/CurveText.h"
 #include "engine/post/EqModel.h"
 #include "ui/common/PopoutContentHooks.h"
+#include "ui/common/VeskZoomAwareSlider.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 /** The curve editor content: one drawn single cycle, an MSEG, the post-EQ
     curve, a knob's response curve or a routing remap. The opener sets the
     kind and fills the callbacks through which results go back. */
-class VeskDrawEditor : public VeskPlainPopoutContent
+class VeskDrawEditor : public VeskPlainPopoutContent, private juce::Timer
 {
 public:
     static constexpr int cycleLength = 2048;
@@ -27,10 +29,73 @@ public:
         bool selected = false;
     };
 
-    /** The close routine: ends any stroke and hands the current result to
-        the owner (the curve text while it holds changes; in the drawn-cycle
-        kind the cycle of 2048 samples), then hides and reports it closed. */
-    void closeContent() override;
+    /** A text button whose popup click (right button) runs `onRightClick` and nothing else. */
+    class RightClickButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        ~RightClickButton() override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        std::function<void()> onRightClick;
+    };
+
+    /** An invisible strip over the title text that carries its help text. */
+    class TitleTooltip : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        ~TitleTooltip() override = default;
+    };
+
+    /** One step of the edit history: a copy of the curve model. */
+    struct Snapshot
+    {
+        int mode = 0;
+        std::vector<Node> nodes;
+        std::vector<float> bends;
+        std::vector<int> segTypes;
+        std::vector<float> penCurve, harmonics;
+        std::vector<int> eqTypes;
+        std::vector<float> eqQs;
+        std::vector<bool> eqEnabled;
+        float loopStart = 0.0f, loopEnd = 1.0f;
+    };
+
+    VeskDrawEditor();
+    ~VeskDrawEditor() override;
+
+    /** The window's close (Escape, a forced close): the same as CANCEL. */
+    void closeContent() override { cancel(); }
+
+    // The window ------------------------------------------------------------------
+    /** Shows the controls of the curve kind the opener set. */
+    void applyRemapVisibility();
+    /** Refreshes the toolbar's captions and states from the model. */
+    void syncButtons();
+    void updateTitleTooltip();
+    juce::Font lettersFontOf (float height) const;
+    juce::String modSlotText (int slot) const;
+    /** The editor's per-user settings, through the opener's callbacks when it gave them. */
+    int userGet (const char* key, int defaultValue) const;
+    void userSet (const char* key, int value);
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Edit history and the result -------------------------------------------------
+    static constexpr int maxUndoSteps = 128;
+    Snapshot takeSnapshot() const;
+    void restore (const Snapshot& s);
+    /** Records the model before an edit. */
+    void pushUndo();
+    void undo();
+    void redo();
+    /** Hands the result to the owner by kind and closes. */
+    void commit();
+    /** Closes without a result and has the owner put back what it had at open. */
+    void cancel();
+    /** Starts the 33 ms tick that sends live updates. */
+    void startLiveUpdates() { startTimer (33); }
+    /** One tick: the live update of a changed model. */
+    void timerCallback() override;
 
     // The curve model ------------------------------------------------------------
     /** The node curve text, or its harmonic ("H ...") or pen ("P") form. */
@@ -92,11 +157,68 @@ public:
     /** Width in pixels of the curve area (at least 2 wherever it is used). */
     int curveWidth = 2;
 
-    juce::String curveText;
+    /** The drawn cycle as it was when the editor opened. */
     std::vector<float> cycle;
 
-    std::function<void (const float*)> onLiveTable;
+    std::vector<Snapshot> undoStack, redoStack;
+    /** A result was handed back: a cancel after it reverts nothing. */
+    bool committed = false;
+    /** A live cycle reached the owner since the editor opened. */
+    bool liveTableSent = false;
+
+    // What the opener sets ---------------------------------------------------------
+    juce::String title;
+    juce::Colour accent;
+    bool msegBipolar = false, msegSyncOn = false;
+    int msegSyncNum = 1, msegSyncDen = 1;
+    double msegCycleSeconds = 1.0;
+    float valueMarker = -1.0f, msegPlayhead = -1.0f;
+
+    std::function<void (const float*)> onApplyTable, onLiveTable;
+    std::function<const float*()> getCurrentTable;
+    std::function<juce::String()> getModelText;
+    std::function<void (const juce::String&)> onApplyModelText;
+    std::function<void (const juce::String&, bool)> onApplyText;
     std::function<void (const juce::String&)> onLiveText;
+    std::function<void()> onRevert;
+    std::function<float()> getMsegPhase, getCurrentValue;
+    std::function<juce::String (int)> timeSourceName;
+    std::function<juce::File()> getPresetsFolder;
+    std::function<int (const juce::String&, int)> userGetInt;
+    std::function<void (const juce::String&, int)> userSetInt;
+
+    // Toolbar state ----------------------------------------------------------------
+    int gridDivisions = 8;
+    bool splitGrid = false, snapOn = false;
+    /** 0 none, 1 SINE, 2 TRI, 3 SAW, 4 RAMP, 5 SQUARE, 6 PULSE. */
+    int brush = 0;
+    bool brushActive = false;
+    int brushLastCell = -1000000;
+    int eqGridDb = 6;
+    bool livePreview = true;
+    /** The REMAP kind shows its TIME view. */
+    bool remapTimeView = false;
+
+    // Child controls, in z-order --------------------------------------------------
+    juce::TextButton modeButton, smoothButton { "SMOOTH" }, gridButton, splitGridButton, snapButton { "SNAP" },
+        brushButton, bandLimitButton { "BL" }, liveButton { "LIVE" }, seedButton { "SEED" },
+        presetsButton { "PRESETS" }, mirrorButton { "MIRROR" }, invertButton { "INVERT" },
+        reverseButton { "REVERSE" }, normButton { "NORM" }, specButton { "SPEC" };
+    RightClickButton simplifyButton { "SIMPLIFY" };
+    juce::ToggleButton autoSimplifyToggle { "AUTO" };
+    juce::TextButton clearButton { "CLEAR" }, okButton { "OK" }, cancelButton { "CANCEL" };
+    TitleTooltip titleTooltip;
+    juce::TextButton remapValueButton { "VALUE" }, remapTimeButton { "TIME" }, timeSyncButton { "SYNC" },
+        retrigButton { "RETRIG OFF" }, remapBothButton { "BOTH" }, modThroughCurveButton { "MOD THROUGH CURVE" },
+        timeSourceButton { "SOURCE: CLOCK" };
+    VeskZoomAwareSlider syncNumSlider, syncDenSlider, rateSlider;
+    juce::Label syncSlashLabel;
+
+    std::map<juce::String, int> localSettings;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+    // Layout, written by resized ---------------------------------------------------
+    juce::Rectangle<int> frameArea, titleArea, loopStrip, curveArea, timeStrip;
 
     bool isDrawKind() const noexcept { return ! (remapKind || responseKind || msegKind || eqKind); }
     /** The lowest value a node or the raster takes in this kind. */
