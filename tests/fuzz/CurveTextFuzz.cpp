@@ -33,14 +33,14 @@ juce::String textOf (const uint8_t* data, size_t size)
     return ascii;
 }
 
-void checkModel (const VeskMsegModel& m, bool sorted)
+void checkModel (const VeskMsegModel& m, bool sorted, float lowestY = 0.0f)
 {
     expect (m.nodes.size() >= 2);
     expect (m.bends.size() == m.nodes.size() - 1 && m.types.size() == m.nodes.size() - 1);
     expect (m.nodes.front().x == 0.0f && m.nodes.back().x == 1.0f);
     for (size_t i = 0; i < m.nodes.size(); ++i)
     {
-        expect (inUnit (m.nodes[i].x) && inUnit (m.nodes[i].y));
+        expect (inUnit (m.nodes[i].x) && std::isfinite (m.nodes[i].y) && m.nodes[i].y >= lowestY && m.nodes[i].y <= 1.0f);
         if (sorted && i > 0)
             expect (m.nodes[i - 1].x <= m.nodes[i].x);
     }
@@ -84,6 +84,30 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                     && model.types[0] == 3 && model.loopStart == 0.125f && model.loopEnd == 0.5f);
         }
     }
+
+    // The drawn-cycle reading (values -1..1), and what the writer makes of it
+    // reads back to the same text.
+    {
+        VeskMsegModel model;
+        juce::String error;
+        if (veskcurvetext::parse (text, false, model, error, -1.0f))
+        {
+            checkModel (model, false, -1.0f);
+            const auto written = veskcurvetext::nodeText (model);
+            VeskMsegModel again;
+            expect (veskcurvetext::parse (written, false, again, error, -1.0f));
+            expect (veskcurvetext::nodeText (again) == written);
+        }
+    }
+
+    std::array<float, 32> harmonics;
+    harmonics.fill (-7.0f);
+    if (veskcurvetext::parseHarmonics (text, harmonics.data(), (int) harmonics.size()))
+        for (float h : harmonics)
+            expect (inUnit (h));
+    else
+        for (float h : harmonics)
+            expect (h == -7.0f);
 
     for (const int length : { 2, 64, 512 })
     {

@@ -20,7 +20,7 @@ juce::StringArray tokensOf (const juce::String& part)
 }
 } // namespace
 
-bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce::String& error)
+bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce::String& error, float lowestY)
 {
     const auto trimmed = text.trim();
     if (trimmed.isEmpty())
@@ -45,7 +45,7 @@ bool parse (const juce::String& text, bool msegForm, VeskMsegModel& model, juce:
         if (comma < 0)
             continue;
         read.nodes.push_back ({ std::clamp (veskparams::finiteNumber (token.substring (0, comma)), 0.0f, 1.0f),
-                                std::clamp (veskparams::finiteNumber (token.substring (comma + 1)), 0.0f, 1.0f) });
+                                std::clamp (veskparams::finiteNumber (token.substring (comma + 1)), lowestY, 1.0f) });
     }
     if (read.nodes.size() < 2)
     {
@@ -106,29 +106,54 @@ float evaluate (const VeskMsegModel& m, float t) noexcept
     const auto& a = m.nodes[(size_t) k];
     const auto& b = m.nodes[(size_t) k + 1];
     const float u = a.x < b.x ? std::clamp ((t - a.x) / (b.x - a.x), 0.0f, 1.0f) : 0.0f;
-    const float y0 = a.y, y1 = b.y, bend = m.bends[(size_t) k];
+    return std::clamp (segmentValue (m.types[(size_t) k], a.y, b.y, m.bends[(size_t) k], u), 0.0f, 1.0f);
+}
 
-    float v = 0.0f;
-    switch (m.types[(size_t) k])
+float segmentValue (int type, float y0, float y1, float bend, float u) noexcept
+{
+    switch (type)
     {
-        case line: v = y0 + (y1 - y0) * u; break;
-        case hold: v = y0; break;
+        case line: return y0 + (y1 - y0) * u;
+        case hold: return y0;
         case exponential:
         {
             const float e = 1.0f + 4.0f * std::abs (bend);
             const float w = bend >= 0.0f ? std::pow (u, e) : 1.0f - std::pow (1.0f - u, e);
-            v = y0 + (y1 - y0) * w;
-            break;
+            return y0 + (y1 - y0) * w;
         }
-        case sCurve: v = y0 + (y1 - y0) * u * u * u * (u * (6.0f * u - 15.0f) + 10.0f); break;
+        case sCurve: return y0 + (y1 - y0) * u * u * u * (u * (6.0f * u - 15.0f) + 10.0f);
         default:
         {
             const float c = (y0 + y1) * 0.5f + bend;
-            v = (1.0f - u) * (1.0f - u) * y0 + 2.0f * (1.0f - u) * u * c + u * u * y1;
-            break;
+            return (1.0f - u) * (1.0f - u) * y0 + 2.0f * (1.0f - u) * u * c + u * u * y1;
         }
     }
-    return std::clamp (v, 0.0f, 1.0f);
+}
+
+juce::String nodeText (const VeskMsegModel& model)
+{
+    const auto number = [] (float v) { return veskparams::fixedText (v, 4); };
+    juce::String text ("N");
+    for (const auto& node : model.nodes)
+        text << " " << number (node.x) << "," << number (node.y);
+    text << " |";
+    for (float bend : model.bends)
+        text << " " << number (bend);
+    text << " |";
+    for (int type : model.types)
+        text << " " << juce::String (type);
+    return text;
+}
+
+bool parseHarmonics (const juce::String& text, float* amplitudes, int count)
+{
+    const auto trimmed = text.trim();
+    if (! trimmed.startsWithChar ('H'))
+        return false;
+    const auto tokens = tokensOf (trimmed.substring (1));
+    for (int k = 0; k < count; ++k)
+        amplitudes[k] = k < tokens.size() ? std::clamp (veskparams::finiteNumber (tokens[k]), 0.0f, 1.0f) : 0.0f;
+    return true;
 }
 } // namespace veskcurvetext
 
@@ -136,6 +161,13 @@ bool veskParseMsegModel (const juce::String& text, VeskMsegModel& model)
 {
     juce::String error;
     return veskcurvetext::parse (text, true, model, error);
+}
+
+juce::String veskSerializeMsegModel (const VeskMsegModel& model)
+{
+    auto text = veskcurvetext::nodeText (model);
+    text << " | L " << veskparams::fixedText (model.loopStart, 4) << " " << veskparams::fixedText (model.loopEnd, 4);
+    return text;
 }
 
 void veskRasterizeMsegString (const juce::String& text, float* table, int, float& loopStart, float& loopEnd)

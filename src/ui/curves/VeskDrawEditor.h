@@ -1,33 +1,226 @@
 #pragma once
 
+#include "engine/modulation/CurveText.h"
+#include "engine/post/EqModel.h"
 #include "ui/common/PopoutContentHooks.h"
+#include "ui/common/VeskZoomAwareSlider.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 /** The curve editor content: one drawn single cycle, an MSEG, the post-EQ
     curve, a knob's response curve or a routing remap. The opener sets the
     kind and fills the callbacks through which results go back. */
-class VeskDrawEditor : public VeskPlainPopoutContent
+class VeskDrawEditor : public VeskPlainPopoutContent, private juce::Timer
 {
 public:
     static constexpr int cycleLength = 2048;
+    static constexpr int harmonicCount = 32;
 
-    /** The close routine: ends any stroke and hands the current result to
-        the owner (the curve text while it holds changes; in the drawn-cycle
-        kind the cycle of 2048 samples), then hides and reports it closed. */
-    void closeContent() override;
+    /** Edit modes: the raster follows the nodes, is drawn directly, or is
+        synthesised from the harmonics (drawn cycles only). */
+    enum Mode : int { nodesMode = 0, penMode = 1, harmMode = 2 };
+
+    /** One breakpoint of the curve. */
+    struct Node
+    {
+        float x = 0.0f, y = 0.0f;
+        bool selected = false;
+    };
+
+    /** A text button whose popup click (right button) runs `onRightClick` and nothing else. */
+    class RightClickButton : public juce::TextButton
+    {
+    public:
+        using juce::TextButton::TextButton;
+        ~RightClickButton() override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        std::function<void()> onRightClick;
+    };
+
+    /** An invisible strip over the title text that carries its help text. */
+    class TitleTooltip : public juce::Component, public juce::SettableTooltipClient
+    {
+    public:
+        ~TitleTooltip() override = default;
+    };
+
+    /** One step of the edit history: a copy of the curve model. */
+    struct Snapshot
+    {
+        int mode = 0;
+        std::vector<Node> nodes;
+        std::vector<float> bends;
+        std::vector<int> segTypes;
+        std::vector<float> penCurve, harmonics;
+        std::vector<int> eqTypes;
+        std::vector<float> eqQs;
+        std::vector<bool> eqEnabled;
+        float loopStart = 0.0f, loopEnd = 1.0f;
+    };
+
+    VeskDrawEditor();
+    ~VeskDrawEditor() override;
+
+    /** The window's close (Escape, a forced close): the same as CANCEL. */
+    void closeContent() override { cancel(); }
+
+    // The window ------------------------------------------------------------------
+    /** Shows the controls of the curve kind the opener set. */
+    void applyRemapVisibility();
+    /** Refreshes the toolbar's captions and states from the model. */
+    void syncButtons();
+    void updateTitleTooltip();
+    juce::Font lettersFontOf (float height) const;
+    juce::String modSlotText (int slot) const;
+    /** The editor's per-user settings, through the opener's callbacks when it gave them. */
+    int userGet (const char* key, int defaultValue) const;
+    void userSet (const char* key, int value);
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Edit history and the result -------------------------------------------------
+    static constexpr int maxUndoSteps = 128;
+    Snapshot takeSnapshot() const;
+    void restore (const Snapshot& s);
+    /** Records the model before an edit. */
+    void pushUndo();
+    void undo();
+    void redo();
+    /** Hands the result to the owner by kind and closes. */
+    void commit();
+    /** Closes without a result and has the owner put back what it had at open. */
+    void cancel();
+    /** Starts the 33 ms tick that sends live updates. */
+    void startLiveUpdates() { startTimer (33); }
+    /** One tick: the live update of a changed model. */
+    void timerCallback() override;
+
+    // The curve model ------------------------------------------------------------
+    /** The node curve text, or its harmonic ("H ...") or pen ("P") form. */
+    juce::String serializeModel() const;
+    /** Reads any of the three forms; false (and the model as it was, apart
+        from the mode of a node text) when the text is not usable. */
+    bool deserializeModel (const juce::String& text);
+    /** The MSEG text of the nodes, bends, segment types and loop. */
+    juce::String serializeMsegModel() const;
+    void loadMsegModel (const VeskMsegModel& model);
+    /** Loads the default MSEG shape. */
+    void resetMseg();
+    /** Brings the raster up to date from the model and marks it for the live update. */
+    void rasterize();
+    /** Fills the raster from the harmonics, peaking at 0.9. */
+    void synthHarm();
+    /** The drawn single cycle of the raster: resampled to 2048 values, mean
+        removed, peak 0.9 (all zeros for a flat curve). */
+    void buildCycle (float* out) const;
+    /** Resizes the raster to `width` columns keeping its shape. */
+    void resampleCurveToWidth (int width);
+
+    static const char* const defaultMsegText;
+
+    // The post-EQ kind ------------------------------------------------------------
+    /** The bands of the editor nodes, in order, as the post EQ's model. */
+    veskpost::VeskEqModel buildEqModelFromNodes() const;
+    /** Replaces the bands (or the drawn curve) by the model's. */
+    void loadEqModel (const veskpost::VeskEqModel& model);
+    /** The EQ model text of the bands, or of the drawn curve in PEN mode. */
+    juce::String serializeEqModel() const;
+    /** The response in dB of the bands into the raster (NODES mode). */
+    void rasterizeEq();
+
+    /** Per band: type, Q and the on switch of the POST panel. */
+    std::vector<int> eqTypes;
+    std::vector<float> eqQs;
+    std::vector<bool> eqEnabled;
+    /** Writes the response in dB of a model at `count` frequencies. */
+    std::function<void (const veskpost::VeskEqModel&, const float* frequencies, float* out, int count)> renderEqResponse;
 
     /** The drawn-cycle kind is the one with none of these set. */
     bool remapKind = false, responseKind = false, msegKind = false, eqKind = false;
     bool strokeActive = false, strokePending = false;
     /** The edited curve holds changes the owner has not been handed yet. */
     bool liveDirty = false;
-    juce::String curveText;
+    /** MSEG, remap and response curves draw with the pen through this flag
+        and keep `mode` at NODES, since their strokes become nodes. */
+    bool penTool = false;
+
+    int mode = nodesMode;
+    std::vector<Node> nodes;
+    std::vector<float> bends;
+    std::vector<int> segTypes;
+    /** One value per column of the curve area, in the kind's value range. */
+    std::vector<float> penCurve;
+    std::vector<float> harmonics = std::vector<float> (harmonicCount, 0.0f);
+    float msegLoopStart = 0.0f, msegLoopEnd = 1.0f;
+    /** Width in pixels of the curve area (at least 2 wherever it is used). */
+    int curveWidth = 2;
+
+    /** The drawn cycle as it was when the editor opened. */
     std::vector<float> cycle;
 
-    std::function<void (const float*)> onLiveTable;
+    std::vector<Snapshot> undoStack, redoStack;
+    /** A result was handed back: a cancel after it reverts nothing. */
+    bool committed = false;
+    /** A live cycle reached the owner since the editor opened. */
+    bool liveTableSent = false;
+
+    // What the opener sets ---------------------------------------------------------
+    juce::String title;
+    juce::Colour accent;
+    bool msegBipolar = false, msegSyncOn = false;
+    int msegSyncNum = 1, msegSyncDen = 1;
+    double msegCycleSeconds = 1.0;
+    float valueMarker = -1.0f, msegPlayhead = -1.0f;
+
+    std::function<void (const float*)> onApplyTable, onLiveTable;
+    std::function<const float*()> getCurrentTable;
+    std::function<juce::String()> getModelText;
+    std::function<void (const juce::String&)> onApplyModelText;
+    std::function<void (const juce::String&, bool)> onApplyText;
     std::function<void (const juce::String&)> onLiveText;
+    std::function<void()> onRevert;
+    std::function<float()> getMsegPhase, getCurrentValue;
+    std::function<juce::String (int)> timeSourceName;
+    std::function<juce::File()> getPresetsFolder;
+    std::function<int (const juce::String&, int)> userGetInt;
+    std::function<void (const juce::String&, int)> userSetInt;
+
+    // Toolbar state ----------------------------------------------------------------
+    int gridDivisions = 8;
+    bool splitGrid = false, snapOn = false;
+    /** 0 none, 1 SINE, 2 TRI, 3 SAW, 4 RAMP, 5 SQUARE, 6 PULSE. */
+    int brush = 0;
+    bool brushActive = false;
+    int brushLastCell = -1000000;
+    int eqGridDb = 6;
+    bool livePreview = true;
+    /** The REMAP kind shows its TIME view. */
+    bool remapTimeView = false;
+
+    // Child controls, in z-order --------------------------------------------------
+    juce::TextButton modeButton, smoothButton { "SMOOTH" }, gridButton, splitGridButton, snapButton { "SNAP" },
+        brushButton, bandLimitButton { "BL" }, liveButton { "LIVE" }, seedButton { "SEED" },
+        presetsButton { "PRESETS" }, mirrorButton { "MIRROR" }, invertButton { "INVERT" },
+        reverseButton { "REVERSE" }, normButton { "NORM" }, specButton { "SPEC" };
+    RightClickButton simplifyButton { "SIMPLIFY" };
+    juce::ToggleButton autoSimplifyToggle { "AUTO" };
+    juce::TextButton clearButton { "CLEAR" }, okButton { "OK" }, cancelButton { "CANCEL" };
+    TitleTooltip titleTooltip;
+    juce::TextButton remapValueButton { "VALUE" }, remapTimeButton { "TIME" }, timeSyncButton { "SYNC" },
+        retrigButton { "RETRIG OFF" }, remapBothButton { "BOTH" }, modThroughCurveButton { "MOD THROUGH CURVE" },
+        timeSourceButton { "SOURCE: CLOCK" };
+    VeskZoomAwareSlider syncNumSlider, syncDenSlider, rateSlider;
+    juce::Label syncSlashLabel;
+
+    std::map<juce::String, int> localSettings;
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+    // Layout, written by resized ---------------------------------------------------
+    juce::Rectangle<int> frameArea, titleArea, loopStrip, curveArea, timeStrip;
 
     bool isDrawKind() const noexcept { return ! (remapKind || responseKind || msegKind || eqKind); }
+    /** The lowest value a node or the raster takes in this kind. */
+    float lowestValue() const noexcept { return isDrawKind() ? -1.0f : 0.0f; }
 };

@@ -738,8 +738,8 @@ public:
     bool anyDesktopEditorWindowOpen() const;
     /** Stores and reports a change of `anyDesktopEditorWindowOpen`. */
     void followEditorWindowOpen();
-    /** Closes the pop-outs when the editor is hidden: the curve editors hand
-        back their results; the MOD MATRIX stays open. */
+    /** Closes the pop-outs when the editor is hidden: the curve editors
+        cancel (their owners keep what they had at open); the MOD MATRIX stays open. */
     void forceClosePopoutsOnHide();
     /** Opens a pop-out window beside the editor (beside the panel when it has no parent). */
     template <typename T>

@@ -288,7 +288,7 @@ TEST (EditorWindow, EditorWindowsDimTheWholeEditorUntilTheNextTickAfterTheLastCl
     EXPECT_FALSE (editor.blocker().isVisible());
 }
 
-TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsTheMatrix)
+TEST (EditorWindow, HidingForceClosesTheEditorWindowsAsACancelAndKeepsTheMatrix)
 {
     EditorRig rig;
     auto& editor = rig.open();
@@ -301,11 +301,9 @@ TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsThe
     draw.content.onLiveTable = [&] (const float* t) { handedTable.assign (t, t + VeskDrawEditor::cycleLength); };
 
     auto& response = VeskPanelPopouts::ensure (popouts.responseEditor, "responseEditor");
-    juce::String handedText;
-    response.content.responseKind = true;
-    response.content.liveDirty = true;
-    response.content.curveText = "N 0.0000,0.0000 1.0000,1.0000";
-    response.content.onLiveText = [&] (const juce::String& t) { handedText = t; };
+    int reverts = 0;
+    response.content.remapKind = response.content.responseKind = true;
+    response.content.onRevert = [&] { ++reverts; };
 
     auto& listen = VeskPanelPopouts::ensure (popouts.listenPanel, "listenPanel");
     auto& xy = VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout");
@@ -322,7 +320,7 @@ TEST (EditorWindow, HidingForceClosesTheEditorWindowsWithTheirResultsAndKeepsThe
 
     EXPECT_EQ (closes, 4);
     EXPECT_EQ (handedTable, std::vector<float> (VeskDrawEditor::cycleLength, 0.25f));
-    EXPECT_EQ (handedText, "N 0.0000,0.0000 1.0000,1.0000");
+    EXPECT_EQ (reverts, 1); // a forced close cancels: the response curve goes back to its state at open
     EXPECT_FALSE (draw.isOnDesktop());
     EXPECT_FALSE (listen.isOnDesktop());
     EXPECT_FALSE (xy.isOnDesktop());
