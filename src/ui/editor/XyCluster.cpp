@@ -99,7 +99,11 @@ void VeskEditorContent::layoutXyCluster()
 {
     const int s = shownSlot();
     const int g = (std::max (modDrawer.getWidth(), 208) - 8 - 180) / 2;
-    const std::array<juce::Point<int>, 4> edgeAt { { { g + 34, 20 }, { g + 220, 135 }, { g + 34, 262 }, { g - 164, 135 } } };
+    // Captions of the edges A (top), B (right), C (bottom), D (left); the edge button
+    // 14 px below each and its sign toggle beside the button.
+    const std::array<juce::Point<int>, 4> edgeAt {
+        { { g + 34, 20 }, { g + 220, 135 }, { g + 34, 262 }, { g - 164, 135 } }
+    };
     const auto colour = slotColour[(size_t) s];
     xyPad.accent = colour;
     for (size_t k = 0; k < 4; ++k)
@@ -111,8 +115,9 @@ void VeskEditorContent::layoutXyCluster()
         xyButtons[k].setBounds (at.x + 92, at.y + 14, 20, 18);
 
         const int t = processor.xyEdgeTarget[(size_t) s][k].load (std::memory_order_relaxed);
+        const auto row = (size_t) std::min (t, vesktargets::numTargets - 1);
         const auto text = t < 0 ? juce::String::fromUTF8 ("\xe2\x80\x94")
-                                : vesktarget::fullName (kAllTargetsVec[(size_t) std::min (t, vesktargets::numTargets - 1)].id,
+                                : vesktarget::fullName (kAllTargetsVec[row].id,
                                                         [this] (int slot) { return lfoDisplayName (slot); });
         if (edge.getButtonText() != text)
             edge.setButtonText (text);
@@ -131,7 +136,8 @@ void VeskEditorContent::layoutXyCluster()
         sign.setToggleState (positive, juce::dontSendNotification);
         if (sign.getButtonText() != (positive ? "+" : "-"))
             sign.setButtonText (positive ? "+" : "-");
-        for (juce::Component* c : { (juce::Component*) &xyEdgeCaptions[k], (juce::Component*) &edge, (juce::Component*) &sign })
+        for (juce::Component* c : { (juce::Component*) &xyEdgeCaptions[k], (juce::Component*) &edge,
+                                    (juce::Component*) &sign })
             c->setVisible (true);
     }
     yAxisSlider.setBounds (g - 22, 60, 14, 180);
@@ -139,8 +145,10 @@ void VeskEditorContent::layoutXyCluster()
     xyPopOutButton.setBounds (g + 183, 37, 20, 20);
     xyPopOutButton.setVisible (true);
     xyPopOutButton.toFront (false);
-    xAxisSlider.setValue (processor.xyPadX[(size_t) s].load (std::memory_order_relaxed), juce::dontSendNotification);
-    yAxisSlider.setValue (1.0f - processor.xyPadY[(size_t) s].load (std::memory_order_relaxed), juce::dontSendNotification);
+    const float x = processor.xyPadX[(size_t) s].load (std::memory_order_relaxed);
+    const float y = processor.xyPadY[(size_t) s].load (std::memory_order_relaxed);
+    xAxisSlider.setValue (x, juce::dontSendNotification);
+    yAxisSlider.setValue (1.0f - y, juce::dontSendNotification);
     xAxisSlider.setVisible (true);
     yAxisSlider.setVisible (true);
 }

@@ -223,8 +223,11 @@ void VeskEditorContent::layoutLfoDrawer()
             c->setVisible (false);
         drawerOverlay.clearTargets();
         xyPad.setBounds ((W - 188) / 2, 60, 180, 180);
-        xyPad.x = xyPad.shownX = juce::jlimit (0.0f, 1.0f, processor.xyPadX[(size_t) slot].load (std::memory_order_relaxed));
-        xyPad.y = xyPad.shownY = juce::jlimit (0.0f, 1.0f, processor.xyPadY[(size_t) slot].load (std::memory_order_relaxed));
+        const auto axis = [] (const std::atomic<float>& v) {
+            return juce::jlimit (0.0f, 1.0f, v.load (std::memory_order_relaxed));
+        };
+        xyPad.x = xyPad.shownX = axis (processor.xyPadX[(size_t) slot]);
+        xyPad.y = xyPad.shownY = axis (processor.xyPadY[(size_t) slot]);
         xyPad.setVisible (true);
         xyPad.toFront (false);
         layoutXyCluster();

@@ -164,7 +164,8 @@ TEST (XyCluster, ARightClickOnAnEdgeOffersItsRoutingWhoseRemovalClearsTheEdge)
     for (const auto& item : script.menus.back())
         if (! item.separator)
             texts.add (item.text);
-    EXPECT_EQ (texts, juce::StringArray ({ "REMAP...", "RESET REMAP", "COPY REMAP", "PASTE REMAP", "BYPASS", "REMOVE ROUTING" }));
+    EXPECT_EQ (texts, juce::StringArray ({ "REMAP...", "RESET REMAP", "COPY REMAP", "PASTE REMAP", "BYPASS",
+                                           "REMOVE ROUTING" }));
     ASSERT_TRUE (script.choosePath ("REMOVE ROUTING"));
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (p.xyEdgeTarget[0][0].load(), -1);

@@ -138,6 +138,23 @@ TEST (XyPad, WithoutAFaceItPaintsADarkFrameTheGridAndTheRingAtTheShownPosition)
     EXPECT_TRUE (identical (image, renderComponent (pad)));
 }
 
+TEST (XyPad, AFaceImageIsStretchedOverThePadInThePlainSkin)
+{
+    using namespace vesktest::ui;
+    juce::Image face (juce::Image::ARGB, 8, 8, true);
+    face.clear (face.getBounds(), juce::Colour (0xFF603020));
+    VeskXyPad pad;
+    pad.setSize (120, 90);
+    pad.background = face;
+    const auto image = renderComponent (pad);
+    writeSnapshot (image, "XyPad", "face-image");
+    // Corners lie outside the grid and the ring: the face alone shows there.
+    for (const auto corner : { juce::Point<int> (1, 1), juce::Point<int> (118, 1), juce::Point<int> (1, 88),
+                               juce::Point<int> (118, 88) })
+        EXPECT_TRUE (coloursNear (image.getPixelAt (corner.x, corner.y), juce::Colour (0xFF603020), 3))
+            << corner.toString();
+}
+
 TEST (XyEdgeButton, ARemappedEdgeIsUnderlinedEightPixelsInAndThreeAboveTheBottom)
 {
     using namespace vesktest::ui;
