@@ -213,6 +213,19 @@ TEST (PostPanel, LimitStyleButtonsPickOneStyleAndTheTogglesFollowTheirParameters
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ (panel.limitButtons[(size_t) k].getToggleState(), k == style);
     }
+    // A style set elsewhere (host, preset, undo) lights its button on the next poll.
+    rig.setParam ("postLim_style", 1.0f);
+    rig.tick();
+    EXPECT_TRUE (panel.limitButtons[1].getToggleState());
+    EXPECT_FALSE (panel.limitButtons[0].getToggleState());
+    // DELTA follows the processor's switch on the next poll too.
+    rig.processor().limitDelta = true;
+    rig.tick();
+    EXPECT_TRUE (panel.limitButtons[5].getToggleState());
+    rig.processor().limitDelta = false;
+    rig.tick();
+    EXPECT_FALSE (panel.limitButtons[5].getToggleState());
+
     for (auto [k, id] : { std::pair<size_t, const char*> { 3, "postLim_auto" }, { 4, "postLim_tp" } })
     {
         SCOPED_TRACE (id);
