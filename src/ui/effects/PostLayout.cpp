@@ -15,6 +15,15 @@ using veskdetail::place;
 using veskdetail::placeKnob;
 
 const char* const postNames[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
+
+/** A knob cell whose caption grows about the knob's centre when its text is wider than the cell (BASS MONO). */
+void placeKnobFitted (juce::Slider& knob, juce::Label& caption, int x, int captionY)
+{
+    placeKnob (knob, caption, x, captionY);
+    const int needed = veskink::textWidth (veskink::caption(), caption.getText()) + 2;
+    if (needed > caption.getWidth())
+        caption.setBounds (caption.getBounds().withSizeKeepingCentre (needed, caption.getHeight()));
+}
 } // namespace
 
 void VeskEditorContent::layoutPostDotBar()
@@ -145,7 +154,7 @@ void VeskEditorContent::layoutPostDetail()
         else if (page == 2)
         {
             for (size_t k = 0; k < imageKnobs.size(); ++k)
-                placeKnob (imageKnobs[k], imageCaptions[k], x + 53 + 72 * (int) k, y + 52);
+                placeKnobFitted (imageKnobs[k], imageCaptions[k], x + 53 + 72 * (int) k, y + 52);
             place (monoCheckButton, x + 94, y + 156, 120, 22);
             const int dw = juce::jlimit (120, 360, w - 348);
             place (imageDisplay, x + 295 + juce::jmax (0, (w - 348 - dw) / 2), y + 10, dw, 210);

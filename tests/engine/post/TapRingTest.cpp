@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <thread>
 
 TEST (TapRing, KeepsTheNewestSamplesInOrderAcrossTheWrapAndCountsEveryOne)
 {
@@ -44,4 +45,42 @@ TEST (TapRing, KeepsTheNewestSamplesInOrderAcrossTheWrapAndCountsEveryOne)
     EXPECT_EQ (l[0], 10.0f);
     EXPECT_EQ (l[4], 14.0f);
     EXPECT_EQ (l[5], 99.0f);
+}
+
+TEST (TapRingThreads, AReaderRacingTheWriterSeesEachSampleWhole)
+{
+    // The writer pushes a ramp; every sample a reader copies is the one it
+    // asked for, or (overwritten during the copy) one a whole ring later.
+    veskpost::TapRing<1> ring;
+    constexpr int total = 1 << 21, block = 256, capacity = veskpost::TapRing<1>::capacity;
+    std::atomic<bool> done { false };
+    std::thread writer ([&] {
+        std::vector<float> ramp ((size_t) block);
+        for (int start = 0; start < total; start += block)
+        {
+            for (int i = 0; i < block; ++i)
+                ramp[(size_t) i] = (float) (start + i);
+            const float* channels[] = { ramp.data() };
+            ring.push (channels, block);
+        }
+        done = true;
+    });
+    std::vector<float> copy (2048);
+    float* to[] = { copy.data() };
+    int reads = 0;
+    while (! done.load() || reads == 0)
+    {
+        const auto count = ring.samplesWritten();
+        const int n = (int) juce::jmin ((juce::uint64) copy.size(), count);
+        ring.copyNewest (count, to, n);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto wanted = (juce::int64) count - n + i;
+            const auto got = (juce::int64) copy[(size_t) i];
+            ASSERT_TRUE (got >= wanted && (got - wanted) % capacity == 0) << got << " for " << wanted;
+        }
+        ++reads;
+    }
+    writer.join();
+    EXPECT_EQ (ring.samplesWritten(), (juce::uint64) total);
 }

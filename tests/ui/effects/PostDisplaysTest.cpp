@@ -162,4 +162,8 @@ TEST (PostDisplays, LimitPeakHolds45TicksThenFalls1Point2DbPerTickAndBypassReads
     EXPECT_EQ (view.readoutText(), "GR --");
     EXPECT_NEAR (view.grShown, 0.0f, 0.01f);
     snapshotPage (rig, "limit-bypassed");
+    const auto drawn = renderComponent (view);
+    const juce::Rectangle<int> readout (10, 8, 90, 14);
+    EXPECT_NEAR (inkBounds (drawn, readout, juce::Colour (0xFF15151A), 12).getWidth(),
+                 veskink::textWidth (view.valueFont, "GR --"), 2);
 }

@@ -4,6 +4,7 @@
 // while the editor is open.
 #include "PostWindow.h"
 #include "support/Measure.h"
+#include "ui/editor/PanelInk.h"
 
 #include "engine/post/EqModel.h"
 
@@ -54,11 +55,11 @@ TEST (PostPanel, EachKnobIsCaptionedAndDrivesItsParameterWithOneUndoStep)
         auto* knob = knobOf (panel, row.id);
         ASSERT_NE (knob, nullptr);
         ASSERT_TRUE (knob->isShowing());
-        // The caption sits right above the knob.
+        // The caption sits right above the knob, centred on it.
         bool captioned = false;
         for (auto* child : panel.getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible()
-                && label->getBounds() == knob->getBounds().withHeight (14).translated (0, -16))
+                && label->getBottom() == knob->getY() - 2 && label->getBounds().getCentreX() == knob->getBounds().getCentreX())
                 captioned = label->getText() == row.caption;
         EXPECT_TRUE (captioned);
 
@@ -96,6 +97,29 @@ TEST (PostPanel, PageShowsOnlyItsOwnControlsInsideTheDetailArea)
                     EXPECT_TRUE (panel.postDetailRect.contains (c->getBounds())) << c->getBounds().toString();
             }
     }
+    // Nothing shown in the detail area overlaps, and every caption fits its box.
+    for (int page = 0; page < 4; ++page)
+    {
+        SCOPED_TRACE (page);
+        rig.focus (page);
+        std::vector<juce::Component*> shown;
+        for (auto* child : panel.getChildren())
+            if (child->isVisible() && panel.postDetailRect.contains (child->getBounds()))
+                shown.push_back (child);
+        EXPECT_GE (shown.size(), 3u);
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                    << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
+            if (auto* label = dynamic_cast<juce::Label*> (shown[i]))
+                EXPECT_LE (veskink::textWidth (veskink::caption(), label->getText()), label->getWidth()) << label->getText();
+            if (auto* button = dynamic_cast<juce::TextButton*> (shown[i]))
+                EXPECT_LE (veskink::textWidth (veskink::caption(), button->getButtonText()), button->getWidth() - 4)
+                    << button->getButtonText();
+        }
+    }
+
     // PRE stands right of its module's name, RESET at the bar's right end, both inside the bar.
     for (auto& pre : panel.postPreButtons)
     {
@@ -213,6 +237,19 @@ TEST (PostPanel, LimitStyleButtonsPickOneStyleAndTheTogglesFollowTheirParameters
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ (panel.limitButtons[(size_t) k].getToggleState(), k == style);
     }
+    // A style set elsewhere (host, preset, undo) lights its button on the next poll.
+    rig.setParam ("postLim_style", 1.0f);
+    rig.tick();
+    EXPECT_TRUE (panel.limitButtons[1].getToggleState());
+    EXPECT_FALSE (panel.limitButtons[0].getToggleState());
+    // DELTA follows the processor's switch on the next poll too.
+    rig.processor().limitDelta = true;
+    rig.tick();
+    EXPECT_TRUE (panel.limitButtons[5].getToggleState());
+    rig.processor().limitDelta = false;
+    rig.tick();
+    EXPECT_FALSE (panel.limitButtons[5].getToggleState());
+
     for (auto [k, id] : { std::pair<size_t, const char*> { 3, "postLim_auto" }, { 4, "postLim_tp" } })
     {
         SCOPED_TRACE (id);
