@@ -158,6 +158,51 @@ TEST (MatrixWindow, PanZoomAndAutoLayoutLeaveThePresetUnmodifiedButADroppedTileM
     EXPECT_TRUE (stored);
 }
 
+TEST (MatrixWindow, AFilterButtonShowsOneSectionAndTheChoiceIsSavedQuietly)
+{
+    MatrixRig rig;
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("fm_feedback"), 0.4f);
+    rig.build();
+    rig.markSaved();
+    auto& m = rig.open();
+    ASSERT_EQ (m.sections.size(), 2u);
+    PeerDriver driver (rig.window());
+
+    struct Case
+    {
+        int button;
+        const char* caption;
+        juce::String filter;
+        int frames;
+    };
+    const Case cases[] = { { 6, "FILTER", "FILTER", 1 }, { 2, "FM", "FM", 1 }, { 11, "MOD", "MOD", 0 },
+                           { 5, "ENGINE B", "ENGINE B", 0 }, { 0, "ALL", "", 2 } };
+    for (const auto& c : cases)
+    {
+        auto& button = m.filterButtons[(size_t) c.button];
+        EXPECT_EQ (button.getButtonText(), c.caption);
+        driver.click (centreOf (button));
+        EXPECT_EQ (m.filter, c.filter) << c.caption;
+        EXPECT_EQ ((int) m.sections.size(), c.frames) << c.caption;
+        for (const auto& other : m.filterButtons)
+            EXPECT_EQ (other.getToggleState(), &other == &button) << c.caption;
+        if (c.frames == 1)
+            EXPECT_EQ (m.sections[0].title, c.filter);
+        EXPECT_TRUE (m.viewDirty);
+        rig.tick();
+        EXPECT_EQ (rig.layout()["filter"].toString(), c.filter) << c.caption;
+    }
+    EXPECT_FALSE (rig.processor().isPresetModified());
+
+    // ALL drops a selection.
+    m.selection = { 1, 0, -1, -1 };
+    m.resized();
+    EXPECT_TRUE (m.clearHighlightButton.isVisible());
+    driver.click (centreOf (m.filterButtons[0]));
+    EXPECT_TRUE (m.selection.isEmpty());
+    EXPECT_FALSE (m.clearHighlightButton.isVisible());
+}
+
 TEST (MatrixWindow, AHostStateRestoreWhileOpenReloadsPositionsAndFitsTheView)
 {
     MatrixRig rig;
