@@ -6,6 +6,7 @@
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseColours.h"
+#include "ui/editor/EditorOnDesktop.h"
 #include "ui/editor/PanelRig.h"
 #include "ui/modulation/VeskModMatrix.h"
 
@@ -419,4 +420,38 @@ TEST (MatrixLayout, FramesStackInTwoColumnsWithRowsSizedByTheirWires)
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
             EXPECT_GE (std::abs (m.nodes[(size_t) a].pos.y - m.nodes[(size_t) b].pos.y), 134.0f);
+}
+
+TEST (MatrixKeys, MOpensTheWindowEscapeClosesItAndItReopensInPlaceWithThePresetUnmodified)
+{
+    EditorOnDesktop rig;
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
+    juce::MemoryBlock saved;
+    rig.processor().getStateInformation (saved);
+    rig.processor().setStateInformation (saved.getData(), (int) saved.getSize());
+    auto& panel = rig.open();
+    panel.grabKeyboardFocus();
+    const auto m = juce::KeyPress ((int) 'm', {}, 'm');
+
+    rig.driver->keyPress (m);
+    ASSERT_NE (panel.popouts.modMatrix, nullptr);
+    auto& window = *panel.popouts.modMatrix;
+    ASSERT_TRUE (window.isOnDesktop());
+    EXPECT_TRUE (panel.matrixButton.getToggleState());
+    EXPECT_TRUE (window.content.hasKeyboardFocus (false));
+    EXPECT_EQ (window.content.routes.size(), 1u);
+    const auto placed = window.getScreenBounds();
+
+    PeerDriver (window).keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (panel.matrixButton.getToggleState());
+    EXPECT_TRUE (rig.editor->hasKeyboardFocus (true));
+
+    rig.driver->keyPress (m);
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_EQ (window.getScreenBounds(), placed);
+    panel.grabKeyboardFocus(); // back in the main window, M closes it again
+    rig.driver->keyPress (m);
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (rig.processor().isPresetModified());
 }
