@@ -386,6 +386,83 @@ TEST (MatrixWindow, TheSevenViewSettingsPersistForTheNextWindow)
     EXPECT_EQ (next.emptySlotsToggle.getToggleState(), true);
 }
 
+TEST (MatrixWindow, TheToolbarWrapsTheLeftListFirstThenGivesTheRightGroupARowOfItsOwn)
+{
+    VeskModMatrix m;
+    const auto sameRow = [] (const juce::Component& a, const juce::Component& b) { return a.getY() == b.getY(); };
+    int lastRows = 0;
+    for (int width : { 2400, 1100, 700, 400, 60 })
+    {
+        m.setSize (width, 700);
+        SCOPED_TRACE (width);
+        EXPECT_GE (m.toolbarRows, lastRows);
+        lastRows = m.toolbarRows;
+        EXPECT_EQ (m.graphArea.getY(), 34.0f * (float) m.toolbarRows);
+        EXPECT_EQ (m.graphArea.getHeight(), 700.0f - 34.0f * (float) m.toolbarRows);
+        // The zoom field sits between "-" and "+", 44 px wide, and CLOSE ends the row 8 px from the edge.
+        EXPECT_EQ (m.zoomLabel.getWidth(), 44);
+        EXPECT_EQ (m.zoomLabel.getX(), m.zoomOutButton.getRight() + 4);
+        EXPECT_EQ (m.zoomInButton.getX(), m.zoomLabel.getRight() + 4);
+        EXPECT_EQ (m.closeButton.getRight(), width - 8);
+        // ALL follows the title area, or starts a row of its own when the title fills the row.
+        EXPECT_EQ (m.filterButtons[0].getX(), width >= 400 ? 8 + 132 + 4 : 8);
+        // Nothing of the toolbar overlaps.
+        std::vector<juce::Component*> items { &m.zoomOutButton, &m.zoomLabel, &m.zoomInButton, &m.fitButton,
+                                              &m.autoLayoutButton, &m.closeButton };
+        for (auto& b : m.filterButtons)
+            items.push_back (&b);
+        for (auto* t : { &m.emptySlotsToggle, &m.animateToggle, &m.depthArcsToggle, &m.textOnlyToggle,
+                         &m.layerTargetsToggle, &m.layerControlToggle, &m.layerSettingsToggle })
+            items.push_back (t);
+        if (width >= 116)
+            for (size_t i = 0; i < items.size(); ++i)
+                for (size_t j = i + 1; j < items.size(); ++j)
+                    EXPECT_FALSE (items[i]->getBounds().intersects (items[j]->getBounds()))
+                        << items[i]->getName() << " " << i << " " << j;
+    }
+    m.setSize (2400, 700);
+    EXPECT_EQ (m.toolbarRows, 1);
+    EXPECT_TRUE (sameRow (m.layerSettingsToggle, m.closeButton));
+    m.setSize (60, 700);
+    EXPECT_FALSE (sameRow (m.layerSettingsToggle, m.closeButton)); // laid out as if 116 wide
+}
+
+TEST (MatrixWindow, PaintsAtEveryWindowZoom)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+    for (float zoom : { 0.6f, 1.0f, 2.0f })
+    {
+        const auto image = renderComponent (m, zoom);
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (m.getWidth() * zoom));
+        EXPECT_GT (countInk (image, image.getBounds().withTrimmedTop (juce::roundToInt (m.graphArea.getY() * zoom)),
+                            juce::Colour (0xFF050505)),
+                   100)
+            << zoom;
+    }
+}
+
+TEST (MatrixWindow, OpeningATileInTheDrawerExpandsModulationAndFocusesOnlyActiveSlots)
+{
+    MatrixRig rig;
+    rig.setAllCollapsed (true);
+    auto& panel = rig.build();
+    auto& m = rig.open();
+    ASSERT_TRUE (panel.sectionCollapsed[(size_t) Modulation]);
+
+    m.onOpenInDrawer (5); // inactive: nothing happens
+    EXPECT_TRUE (panel.sectionCollapsed[(size_t) Modulation]);
+
+    m.onOpenInDrawer (1);
+    EXPECT_FALSE (panel.sectionCollapsed[(size_t) Modulation]);
+    EXPECT_FALSE ((bool) rig.processor().getParameterState().state["lfoCollapsed"]);
+    EXPECT_EQ (panel.focusedSlot, 1);
+    EXPECT_EQ (panel.getHeight(), panel.totalHeight());
+
+    EXPECT_TRUE (m.helpTextForParam ({}).isEmpty());
+}
+
 TEST (MatrixLayout, FramesStackInTwoColumnsWithRowsSizedByTheirWires)
 {
     MatrixRig rig;
