@@ -532,3 +532,46 @@ TEST (MatrixKeys, MOpensTheWindowEscapeClosesItAndItReopensInPlaceWithThePresetU
     EXPECT_FALSE (window.isOnDesktop());
     EXPECT_FALSE (rig.processor().isPresetModified());
 }
+
+TEST (MatrixLayout, OverlappingFramesArePushedApartUnlessTheUserPlacedThem)
+{
+    struct Case
+    {
+        bool fmMoved, filterMoved;
+        float fmY, filterY; // expected; fmY < 0: moved to a free spot away from FILTER
+    };
+    const Case cases[] = { { true, false, 0.0f, 97.0f }, { false, false, 0.0f, 97.0f }, { true, true, 0.0f, 10.0f },
+                           { false, true, -1.0f, 10.0f } };
+    for (const auto& c : cases)
+    {
+        MatrixRig rig;
+        auto& p = rig.processor();
+        p.setRouting (1, vesktargets::modTargetIndex ("resonance"), 0.0f);
+        p.setRouting (0, vesktargets::modTargetIndex ("fm_feedback"), 0.4f);
+        rig.storeLayout (juce::String ("<modMatrixLayout>") + "<n k=\"gFM\" x=\"300\" y=\"0\"" + (c.fmMoved ? " moved=\"1\"" : "")
+                         + "/><n k=\"gFILTER\" x=\"300\" y=\"10\"" + (c.filterMoved ? " moved=\"1\"" : "")
+                         + "/></modMatrixLayout>");
+        VeskModMatrix m;
+        m.proc = &p;
+        m.loadLayoutFromState (false);
+        m.pollAndNotify();
+        SCOPED_TRACE (juce::String ((int) c.fmMoved) + juce::String ((int) c.filterMoved));
+        ASSERT_EQ (m.sections.size(), 2u);
+        const auto& fm = m.sections[0];
+        const auto& filter = m.sections[1];
+        ASSERT_EQ (fm.title, "FM");
+        EXPECT_EQ (fm.size.y, 81.0f);
+        EXPECT_EQ (filter.origin.y, c.filterY);
+        EXPECT_EQ (m.layoutPositions["gFILTER"].y, c.filterY);
+        if (c.fmY >= 0.0f)
+        {
+            EXPECT_EQ (fm.origin.y, c.fmY);
+        }
+        else
+        {
+            const juce::Rectangle<float> kept (300.0f, 10.0f, 210.0f, filter.size.y);
+            EXPECT_FALSE (juce::Rectangle<float> (fm.origin.x, fm.origin.y, fm.size.x, fm.size.y).intersects (kept.expanded (16.0f)));
+            EXPECT_EQ (fm.origin.x, 300.0f);
+        }
+    }
+}
