@@ -6,6 +6,7 @@
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseColours.h"
+#include "ui/editor/EditorOnDesktop.h"
 #include "ui/editor/PanelRig.h"
 #include "ui/modulation/VeskModMatrix.h"
 
@@ -156,6 +157,51 @@ TEST (MatrixWindow, PanZoomAndAutoLayoutLeaveThePresetUnmodifiedButADroppedTileM
     for (const auto& n : rig.layout())
         stored |= n["k"].toString() == "s0" && (bool) n["moved"];
     EXPECT_TRUE (stored);
+}
+
+TEST (MatrixWindow, AFilterButtonShowsOneSectionAndTheChoiceIsSavedQuietly)
+{
+    MatrixRig rig;
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("fm_feedback"), 0.4f);
+    rig.build();
+    rig.markSaved();
+    auto& m = rig.open();
+    ASSERT_EQ (m.sections.size(), 2u);
+    PeerDriver driver (rig.window());
+
+    struct Case
+    {
+        int button;
+        const char* caption;
+        juce::String filter;
+        int frames;
+    };
+    const Case cases[] = { { 6, "FILTER", "FILTER", 1 }, { 2, "FM", "FM", 1 }, { 11, "MOD", "MOD", 0 },
+                           { 5, "ENGINE B", "ENGINE B", 0 }, { 0, "ALL", "", 2 } };
+    for (const auto& c : cases)
+    {
+        auto& button = m.filterButtons[(size_t) c.button];
+        EXPECT_EQ (button.getButtonText(), c.caption);
+        driver.click (centreOf (button));
+        EXPECT_EQ (m.filter, c.filter) << c.caption;
+        EXPECT_EQ ((int) m.sections.size(), c.frames) << c.caption;
+        for (const auto& other : m.filterButtons)
+            EXPECT_EQ (other.getToggleState(), &other == &button) << c.caption;
+        if (c.frames == 1)
+            EXPECT_EQ (m.sections[0].title, c.filter);
+        EXPECT_TRUE (m.viewDirty);
+        rig.tick();
+        EXPECT_EQ (rig.layout()["filter"].toString(), c.filter) << c.caption;
+    }
+    EXPECT_FALSE (rig.processor().isPresetModified());
+
+    // ALL drops a selection.
+    m.selection = { 1, 0, -1, -1 };
+    m.resized();
+    EXPECT_TRUE (m.clearHighlightButton.isVisible());
+    driver.click (centreOf (m.filterButtons[0]));
+    EXPECT_TRUE (m.selection.isEmpty());
+    EXPECT_FALSE (m.clearHighlightButton.isVisible());
 }
 
 TEST (MatrixWindow, AHostStateRestoreWhileOpenReloadsPositionsAndFitsTheView)
@@ -340,6 +386,83 @@ TEST (MatrixWindow, TheSevenViewSettingsPersistForTheNextWindow)
     EXPECT_EQ (next.emptySlotsToggle.getToggleState(), true);
 }
 
+TEST (MatrixWindow, TheToolbarWrapsTheLeftListFirstThenGivesTheRightGroupARowOfItsOwn)
+{
+    VeskModMatrix m;
+    const auto sameRow = [] (const juce::Component& a, const juce::Component& b) { return a.getY() == b.getY(); };
+    int lastRows = 0;
+    for (int width : { 2400, 1100, 700, 400, 60 })
+    {
+        m.setSize (width, 700);
+        SCOPED_TRACE (width);
+        EXPECT_GE (m.toolbarRows, lastRows);
+        lastRows = m.toolbarRows;
+        EXPECT_EQ (m.graphArea.getY(), 34.0f * (float) m.toolbarRows);
+        EXPECT_EQ (m.graphArea.getHeight(), 700.0f - 34.0f * (float) m.toolbarRows);
+        // The zoom field sits between "-" and "+", 44 px wide, and CLOSE ends the row 8 px from the edge.
+        EXPECT_EQ (m.zoomLabel.getWidth(), 44);
+        EXPECT_EQ (m.zoomLabel.getX(), m.zoomOutButton.getRight() + 4);
+        EXPECT_EQ (m.zoomInButton.getX(), m.zoomLabel.getRight() + 4);
+        EXPECT_EQ (m.closeButton.getRight(), width - 8);
+        // ALL follows the title area, or starts a row of its own when the title fills the row.
+        EXPECT_EQ (m.filterButtons[0].getX(), width >= 400 ? 8 + 132 + 4 : 8);
+        // Nothing of the toolbar overlaps.
+        std::vector<juce::Component*> items { &m.zoomOutButton, &m.zoomLabel, &m.zoomInButton, &m.fitButton,
+                                              &m.autoLayoutButton, &m.closeButton };
+        for (auto& b : m.filterButtons)
+            items.push_back (&b);
+        for (auto* t : { &m.emptySlotsToggle, &m.animateToggle, &m.depthArcsToggle, &m.textOnlyToggle,
+                         &m.layerTargetsToggle, &m.layerControlToggle, &m.layerSettingsToggle })
+            items.push_back (t);
+        if (width >= 116)
+            for (size_t i = 0; i < items.size(); ++i)
+                for (size_t j = i + 1; j < items.size(); ++j)
+                    EXPECT_FALSE (items[i]->getBounds().intersects (items[j]->getBounds()))
+                        << items[i]->getName() << " " << i << " " << j;
+    }
+    m.setSize (2400, 700);
+    EXPECT_EQ (m.toolbarRows, 1);
+    EXPECT_TRUE (sameRow (m.layerSettingsToggle, m.closeButton));
+    m.setSize (60, 700);
+    EXPECT_FALSE (sameRow (m.layerSettingsToggle, m.closeButton)); // laid out as if 116 wide
+}
+
+TEST (MatrixWindow, PaintsAtEveryWindowZoom)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+    for (float zoom : { 0.6f, 1.0f, 2.0f })
+    {
+        const auto image = renderComponent (m, zoom);
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (m.getWidth() * zoom));
+        EXPECT_GT (countInk (image, image.getBounds().withTrimmedTop (juce::roundToInt (m.graphArea.getY() * zoom)),
+                            juce::Colour (0xFF050505)),
+                   100)
+            << zoom;
+    }
+}
+
+TEST (MatrixWindow, OpeningATileInTheDrawerExpandsModulationAndFocusesOnlyActiveSlots)
+{
+    MatrixRig rig;
+    rig.setAllCollapsed (true);
+    auto& panel = rig.build();
+    auto& m = rig.open();
+    ASSERT_TRUE (panel.sectionCollapsed[(size_t) Modulation]);
+
+    m.onOpenInDrawer (5); // inactive: nothing happens
+    EXPECT_TRUE (panel.sectionCollapsed[(size_t) Modulation]);
+
+    m.onOpenInDrawer (1);
+    EXPECT_FALSE (panel.sectionCollapsed[(size_t) Modulation]);
+    EXPECT_FALSE ((bool) rig.processor().getParameterState().state["lfoCollapsed"]);
+    EXPECT_EQ (panel.focusedSlot, 1);
+    EXPECT_EQ (panel.getHeight(), panel.totalHeight());
+
+    EXPECT_TRUE (m.helpTextForParam ({}).isEmpty());
+}
+
 TEST (MatrixLayout, FramesStackInTwoColumnsWithRowsSizedByTheirWires)
 {
     MatrixRig rig;
@@ -374,4 +497,81 @@ TEST (MatrixLayout, FramesStackInTwoColumnsWithRowsSizedByTheirWires)
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
             EXPECT_GE (std::abs (m.nodes[(size_t) a].pos.y - m.nodes[(size_t) b].pos.y), 134.0f);
+}
+
+TEST (MatrixKeys, MOpensTheWindowEscapeClosesItAndItReopensInPlaceWithThePresetUnmodified)
+{
+    EditorOnDesktop rig;
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
+    juce::MemoryBlock saved;
+    rig.processor().getStateInformation (saved);
+    rig.processor().setStateInformation (saved.getData(), (int) saved.getSize());
+    auto& panel = rig.open();
+    panel.grabKeyboardFocus();
+    const auto m = juce::KeyPress ((int) 'm', {}, 'm');
+
+    rig.driver->keyPress (m);
+    ASSERT_NE (panel.popouts.modMatrix, nullptr);
+    auto& window = *panel.popouts.modMatrix;
+    ASSERT_TRUE (window.isOnDesktop());
+    EXPECT_TRUE (panel.matrixButton.getToggleState());
+    EXPECT_TRUE (window.content.hasKeyboardFocus (false));
+    EXPECT_EQ (window.content.routes.size(), 1u);
+    const auto placed = window.getScreenBounds();
+
+    PeerDriver (window).keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (panel.matrixButton.getToggleState());
+    EXPECT_TRUE (rig.editor->hasKeyboardFocus (true));
+
+    rig.driver->keyPress (m);
+    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_EQ (window.getScreenBounds(), placed);
+    panel.grabKeyboardFocus(); // back in the main window, M closes it again
+    rig.driver->keyPress (m);
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_FALSE (rig.processor().isPresetModified());
+}
+
+TEST (MatrixLayout, OverlappingFramesArePushedApartUnlessTheUserPlacedThem)
+{
+    struct Case
+    {
+        bool fmMoved, filterMoved;
+        float fmY, filterY; // expected; fmY < 0: moved to a free spot away from FILTER
+    };
+    const Case cases[] = { { true, false, 0.0f, 97.0f }, { false, false, 0.0f, 97.0f }, { true, true, 0.0f, 10.0f },
+                           { false, true, -1.0f, 10.0f } };
+    for (const auto& c : cases)
+    {
+        MatrixRig rig;
+        auto& p = rig.processor();
+        p.setRouting (1, vesktargets::modTargetIndex ("resonance"), 0.0f);
+        p.setRouting (0, vesktargets::modTargetIndex ("fm_feedback"), 0.4f);
+        rig.storeLayout (juce::String ("<modMatrixLayout>") + "<n k=\"gFM\" x=\"300\" y=\"0\"" + (c.fmMoved ? " moved=\"1\"" : "")
+                         + "/><n k=\"gFILTER\" x=\"300\" y=\"10\"" + (c.filterMoved ? " moved=\"1\"" : "")
+                         + "/></modMatrixLayout>");
+        VeskModMatrix m;
+        m.proc = &p;
+        m.loadLayoutFromState (false);
+        m.pollAndNotify();
+        SCOPED_TRACE (juce::String ((int) c.fmMoved) + juce::String ((int) c.filterMoved));
+        ASSERT_EQ (m.sections.size(), 2u);
+        const auto& fm = m.sections[0];
+        const auto& filter = m.sections[1];
+        ASSERT_EQ (fm.title, "FM");
+        EXPECT_EQ (fm.size.y, 81.0f);
+        EXPECT_EQ (filter.origin.y, c.filterY);
+        EXPECT_EQ (m.layoutPositions["gFILTER"].y, c.filterY);
+        if (c.fmY >= 0.0f)
+        {
+            EXPECT_EQ (fm.origin.y, c.fmY);
+        }
+        else
+        {
+            const juce::Rectangle<float> kept (300.0f, 10.0f, 210.0f, filter.size.y);
+            EXPECT_FALSE (juce::Rectangle<float> (fm.origin.x, fm.origin.y, fm.size.x, fm.size.y).intersects (kept.expanded (16.0f)));
+            EXPECT_EQ (fm.origin.x, 300.0f);
+        }
+    }
 }
