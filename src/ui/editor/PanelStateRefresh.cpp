@@ -76,6 +76,7 @@ void VeskEditorContent::refreshEditorAfterStateReload()
     syncFilterUi();
     engineModeShown = -1;
     resized();
+    refreshOpenModMatrix (false);
 }
 
 void VeskEditorContent::refreshModUiAfterLoad()
@@ -136,7 +137,10 @@ void VeskEditorContent::resetToDefaults()
     currentPresetMeta = VeskPresetMeta();
     refreshEditorAfterStateReload();
     if (! modLocked)
+    {
         refreshModUiAfterLoad();
+        refreshOpenModMatrix (true);
+    }
     ampEnvDisplay.repaint();
     for (auto& page : filterPanels)
         page.envDisplay.repaint();

@@ -40,7 +40,10 @@ void VeskEditorContent::loadSampleFile (const juce::File& file)
 
     refreshEditorAfterStateReload();
     if ((processor.getPresetLockMask() & (1 << (int) vesklocks::mod)) == 0)
+    {
         refreshModUiAfterLoad();
+        refreshOpenModMatrix (true);
+    }
     if (! outcome.droppedPlaySlots.empty())
         refreshModUiAfterLoad();
     ampEnvDisplay.repaint();

@@ -934,6 +934,10 @@ public:
     void tickLimitDisplay();
     // modulation matrix window
     void openModMatrix();
+    /** After a state reload, the open matrix window follows the new state:
+        stored positions re-read and the view fitted, or (after RESET and a
+        sample load) every position forgotten and laid out afresh. */
+    void refreshOpenModMatrix (bool forgetPositions);
     void reconcileXyRouting (int slot, int oldTarget);
     void removeLfo (int slot);
     /** The sync menu of a MOD slot; a division pick sets the numerator field

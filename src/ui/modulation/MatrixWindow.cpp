@@ -353,11 +353,7 @@ void VeskModMatrix::timerCallback()
     if (proc != nullptr && proc->loadCounter.load() != lastLoadCounter)
     {
         lastLoadCounter = proc->loadCounter.load();
-        loadLayoutFromState (false);
-        modelSig = {};
-        pollModel();
-        fitToView();
-        repaint();
+        reloadAfterStateChange();
     }
     if (viewDirty)
     {
@@ -367,6 +363,15 @@ void VeskModMatrix::timerCallback()
     pollModel();
     if (animateFlow)
         repaint();
+}
+
+void VeskModMatrix::reloadAfterStateChange()
+{
+    loadLayoutFromState (false);
+    modelSig = {};
+    pollModel();
+    fitToView();
+    repaint();
 }
 
 void VeskModMatrix::close()

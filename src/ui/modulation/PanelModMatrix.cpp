@@ -134,3 +134,15 @@ void VeskEditorContent::openModMatrix()
     matrix.repaint();
     matrixButton.setToggleState (true, juce::dontSendNotification);
 }
+
+void VeskEditorContent::refreshOpenModMatrix (bool forgetPositions)
+{
+    if (! veskPopoutShowing (popouts.modMatrix))
+        return;
+    auto& matrix = popouts.modMatrix->content;
+    matrix.lastLoadCounter = processor.loadCounter.load();
+    if (forgetPositions)
+        matrix.resetLayoutAndFit();
+    else
+        processor.withoutPresetModified ([&matrix] { matrix.reloadAfterStateChange(); });
+}

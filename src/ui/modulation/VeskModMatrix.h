@@ -105,6 +105,8 @@ public:
     /** Stores a position set by hand (a dropped tile) and marks the patch modified. */
     void pinNodeAt (int slot, juce::Point<float> position);
     void resetLayoutAndFit();
+    /** Re-reads the stored positions (not the view), rebuilds and fits. */
+    void reloadAfterStateChange();
     void writeLayoutToState();
     void loadLayoutFromState (bool withView);
     void validateSelection();

@@ -575,3 +575,26 @@ TEST (MatrixLayout, OverlappingFramesArePushedApartUnlessTheUserPlacedThem)
         }
     }
 }
+
+TEST (MatrixWindow, ResetToDefaultsWhileOpenForgetsPlacedTilesAndAStateReloadRereadsThem)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+
+    // A reload of the state (as a preset load does) re-reads positions placed by hand.
+    rig.storeLayout ("<modMatrixLayout><n k=\"s0\" x=\"0\" y=\"600\" moved=\"1\"/></modMatrixLayout>");
+    rig.panel->refreshEditorAfterStateReload();
+    EXPECT_FLOAT_EQ (m.nodes[0].pos.y, 600.0f);
+    EXPECT_EQ (m.movedKeys.count ("s0"), 1u);
+    EXPECT_NEAR (m.zoom, fittedZoom (m), 1e-4f);
+
+    // RESET lays everything out afresh and stores that layout.
+    rig.panel->resetToDefaults();
+    EXPECT_TRUE (m.movedKeys.empty());
+    EXPECT_NE (m.nodes[0].pos.y, 600.0f);
+    bool moved = false;
+    for (const auto& n : rig.layout())
+        moved |= (bool) n["moved"];
+    EXPECT_FALSE (moved);
+}
