@@ -86,6 +86,25 @@ bool xmlNestingWithin (const char* text, size_t length, int limit)
     return true;
 }
 
+/** True when every numeric character reference ("&#65;", "&#x41;") is closed
+    by its ';' before the text ends. */
+bool xmlCharacterReferencesClosed (const char* text, size_t length)
+{
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+        size_t j = i + 2;
+        if (j < length && (text[j] == 'x' || text[j] == 'X'))
+            ++j;
+        while (j < length && juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) (unsigned char) text[j]))
+            ++j;
+        if (j >= length)
+            return false;
+        i = j;
+    }
+    return true;
+}
 } // namespace
 
 juce::String xmlUnsafeReason (const char* text, size_t length)
@@ -94,6 +113,9 @@ juce::String xmlUnsafeReason (const char* text, size_t length)
         return "The document is nested deeper than " + juce::String (maxStateNesting) + " levels";
     if (! xmlInstructionsBeforeRoot (text, length))
         return "The document has an XML declaration or instruction inside its elements";
+    if (! xmlCharacterReferencesClosed (text, length))
+        // The framework's reader steps past the end of the text over such a reference.
+        return "The document ends inside a character reference";
     return {};
 }
 

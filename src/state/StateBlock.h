@@ -24,7 +24,9 @@ inline constexpr int maxStateNesting = 64;
 /** Why XML text must not be given to the framework's reader, or an empty
     string when it may be: nested deeper than maxStateNesting (the reader is
     recursive), or a processing instruction ("<?") after the first element
-    starts (the reader never returns from one met inside an element).
+    starts (the reader never returns from one met inside an element), or a
+    numeric character reference that the end of the text cuts off (the
+    reader reads past the end over it).
     Counted without parsing, so safe on any bytes. */
 juce::String xmlUnsafeReason (const char* text, size_t length);
 

@@ -4,6 +4,8 @@
 // written back and read again it reads the same.
 
 #include "fuzz/support/FuzzProcessor.h"
+#include "state/StateBlock.h"
+#include "state/Utf8Text.h"
 #include "ui/modulation/MatrixLayoutStore.h"
 
 #include <cmath>
@@ -18,8 +20,12 @@ bool sameLayout (const veskmm::StoredLayout& a, const veskmm::StoredLayout& b)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    const auto xml = juce::parseXML (text);
+    // Read as the state readers read outside XML: bytes that are not UTF-8 and
+    // documents the framework's parser cannot take safely are refused first.
+    const auto text = veskstate::textFromUtf8 (data, size);
+    if (! text)
+        return 0;
+    const auto xml = veskstate::parseCheckedXml (*text);
     const auto tree = xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
 
     const auto layout = veskmm::readLayout (tree);

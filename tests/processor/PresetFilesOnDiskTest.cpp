@@ -55,6 +55,7 @@ TEST (PresetFilesOnDisk, HostileFilesAreRefusedWithTheirReasonAndChangeNothing)
         { writePreset ("cut.xml", "<VESK stateVersion=\"1\"><PARAM id=\"gain\" val"), "not valid XML" },
         { huge, "too large" },
         { writePreset ("deep.xml", deep), "nested deeper" },
+        { writePreset ("ref.xml", "<VESK stateVersion=\"1\"><PARAM id=\"&#x67;ain\" value=\"&#x1"), "character reference" },
         { writePreset ("foreign.xml", "<VeskSection family=\"FX\"/>"), "root element" },
         { writePreset ("junk.xml", junk, sizeof (junk)), "not UTF-8" },
     };

@@ -84,6 +84,8 @@ TEST (PresetDocument, RefusesHostileFilesWithAReason)
         { "cut mid-tag", tmp.write ("cut.vsk", "<VESK a=\"1\"><PARAM id=\"gain\" val"), "not valid XML" },
         { "not XML", tmp.write ("text.vsk", "just some words"), "not valid XML" },
         { "nested 10,000 deep", tmp.write ("deep.vsk", "<VESK>" + nested (10000) + "</VESK>"), "nested deeper than 64" },
+        { "cut inside a character reference", tmp.write ("ref.vsk", "<VESK a=\"&#x41;\" b=\"&#xFFFF"), "inside a character reference" },
+        { "cut inside a decimal reference", tmp.write ("dec.vsk", "<VESK>&#65"), "inside a character reference" },
         { "foreign root", tmp.write ("foreign.vsk", "<Other a=\"1\"/>"), "root element is \"Other\"" },
         { "binary junk", tmp.write ("junk.vsk", junk, sizeof (junk)), "not UTF-8" },
     };
