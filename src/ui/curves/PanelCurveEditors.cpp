@@ -10,9 +10,15 @@
 
 namespace
 {
-/** The per-user settings through the processor's settings store. */
-void installUserSettings (VeskDrawEditor& editor, VeskAudioProcessor& processor)
+/** The curve presets folder (created when missing) and the per-user
+    settings through the processor's settings store. */
+void installPresetsAndSettings (VeskDrawEditor& editor, const VeskEditorContent& panel, VeskAudioProcessor& processor)
 {
+    editor.getPresetsFolder = [&panel] {
+        auto folder = panel.presetsDir().getChildFile ("MSEG");
+        folder.createDirectory();
+        return folder;
+    };
     editor.userGetInt = [&processor] (const juce::String& key, int fallback) {
         return processor.settings().getInt (key, fallback);
     };
@@ -84,12 +90,7 @@ void VeskEditorContent::openMsegEditor (int slotArgument)
         processor.setMsegModel (slot, atOpen);
         repaintOverlays();
     };
-    editor.getPresetsFolder = [this] {
-        auto folder = presetsDir().getChildFile ("MSEG");
-        folder.createDirectory();
-        return folder;
-    };
-    installUserSettings (editor, processor);
+    installPresetsAndSettings (editor, *this, processor);
 
     openPopout (window);
 
@@ -140,12 +141,7 @@ void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
     editor.onApplyModelText = [this, index] (const juce::String& text) {
         processor.drawnCycleModels[(size_t) index] = text;
     };
-    editor.getPresetsFolder = [this] {
-        auto folder = presetsDir().getChildFile ("MSEG");
-        folder.createDirectory();
-        return folder;
-    };
-    installUserSettings (editor, processor);
+    installPresetsAndSettings (editor, *this, processor);
 
     openPopout (window);
 
