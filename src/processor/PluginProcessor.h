@@ -794,6 +794,11 @@ public:
     std::array<std::array<float, drawnCycleSize>, 4> drawnCycles {};
     /** The curve editor's model text of each drawn cycle. */
     std::array<juce::String, 4> drawnCycleModels;
+    /** The curve editor's edit of drawn cycle `index` (0..3, clamped): the
+        2048 samples become the cycle and the generator's copy, and the
+        tables are regenerated; no undo step. Message thread
+        (processor/ProcessorDrawnCycleEdit.cpp). */
+    void setDrawnCycle (int index, const float* samples);
     std::atomic<int> drawnVersion { 0 };
 
     /** Brings a state of the older format to the current one: routing depths

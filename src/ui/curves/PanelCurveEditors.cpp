@@ -1,10 +1,198 @@
+#include "ui/curves/VeskDrawEditor.h"
+#include "ui/common/HouseColours.h"
 #include "ui/editor/VeskEditorContent.h"
 
-// The panel's entry points into the curve editor window.
+#include <cmath>
 
-void VeskEditorContent::openMsegEditor (int) {}
+// The panel's entry points into the curve editor window: each fills the
+// editor for its curve kind, installs the callbacks through which the
+// result reaches the processor, and shows the window.
+
+namespace
+{
+/** The curve presets folder (created when missing) and the per-user
+    settings through the processor's settings store. */
+void installPresetsAndSettings (VeskDrawEditor& editor, const VeskEditorContent& panel, VeskAudioProcessor& processor)
+{
+    editor.getPresetsFolder = [&panel] {
+        auto folder = panel.presetsDir().getChildFile ("MSEG");
+        folder.createDirectory();
+        return folder;
+    };
+    editor.userGetInt = [&processor] (const juce::String& key, int fallback) {
+        return processor.settings().getInt (key, fallback);
+    };
+    editor.userSetInt = [&processor] (const juce::String& key, int value) { processor.settings().setValue (key, value); };
+}
+
+/** The steps every opening shares before the content is loaded. */
+void beginOpening (VeskDrawEditor& editor)
+{
+    editor.applyRemapVisibility();
+    editor.undoStack.clear();
+    editor.redoStack.clear();
+    editor.committed = false;
+    editor.liveTableSent = false;
+    editor.valueMarker = -1.0f;
+    editor.msegPlayhead = -1.0f;
+    editor.mode = VeskDrawEditor::nodesMode;
+    editor.penCurve.assign ((size_t) std::max (2, editor.curveWidth), 0.0f);
+}
+
+/** The steps after the content is loaded: layout, keys, captions. */
+void showEditor (VeskDrawEditor& editor)
+{
+    editor.resized();
+    editor.setVisible (true);
+    if (editor.isShowing())
+        editor.grabKeyboardFocus();
+    editor.syncButtons();
+    editor.repaint();
+}
+} // namespace
+
+VeskDesktopContentWindow<VeskDrawEditor>& VeskEditorContent::curveEditorWindow (
+    std::unique_ptr<VeskDesktopContentWindow<VeskDrawEditor>>& slot, const char* key)
+{
+    const bool created = slot == nullptr;
+    auto& window = VeskPanelPopouts::ensure (slot, key);
+    if (created)
+    {
+        window.setLookAndFeel (&mainLookAndFeel);
+        window.onClosed = [this] { followEditorWindowOpen(); };
+    }
+    return window;
+}
+
+void VeskEditorContent::openMsegEditor (int slotArgument)
+{
+    const int slot = juce::jlimit (0, 11, slotArgument);
+    const juce::String prefix = "lfo" + juce::String (slot + 1);
+    auto& window = curveEditorWindow (popouts.msegEditor, "msegEditor");
+    auto& editor = window.content;
+
+    // A slot without a shape of its own shows (and after a cancel keeps) the default.
+    auto atOpen = processor.getModEngine().msegs[(size_t) slot].text;
+    if (atOpen.isEmpty())
+        atOpen = VeskDrawEditor::defaultMsegText;
+
+    const auto repaintOverlays = [this] {
+        for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+            overlay->repaint();
+    };
+    editor.onApplyText = [this, slot, repaintOverlays] (const juce::String& text, bool) {
+        processor.setPendingUndoName ("MSEG " + lfoDisplayName (slot), true);
+        processor.setMsegModel (slot, text, &processor.getUndoManager());
+        repaintOverlays();
+    };
+    editor.onLiveText = [this, slot] (const juce::String& text) { processor.setMsegModel (slot, text); };
+    editor.onRevert = [this, slot, atOpen, repaintOverlays] {
+        processor.setMsegModel (slot, atOpen);
+        repaintOverlays();
+    };
+    installPresetsAndSettings (editor, *this, processor);
+
+    openPopout (window);
+
+    editor.accent = slotColour[(size_t) slot];
+    editor.remapKind = editor.responseKind = editor.eqKind = false;
+    editor.msegKind = true;
+    editor.title = "MSEG: " + lfoDisplayName (slot);
+    editor.msegBipolar = processor.getModEngine().slots[(size_t) slot].bipolar;
+    const auto plain = [this, &prefix] (const char* field) {
+        return processor.getParameterState().getRawParameterValue (prefix + field)->load();
+    };
+    editor.msegSyncOn = plain ("_syncon") > 0.5f;
+    editor.msegSyncNum = (int) std::round (plain ("_syncnum"));
+    editor.msegSyncDen = (int) std::round (plain ("_syncden"));
+    const float rate = plain ("_rate");
+    const double hz = rate < 0.0f ? 0.05 : 0.05 * std::pow (4000.0, std::min (rate, 1.0f));
+    editor.msegCycleSeconds = hz > 0.000001 ? 1.0 / hz : 1.0;
+    beginOpening (editor);
+
+    VeskMsegModel model;
+    if (veskParseMsegModel (atOpen, model))
+        editor.loadMsegModel (model);
+    else
+        editor.resetMseg();
+
+    showEditor (editor);
+    // The first tick hands the shape to the slot, so a slot without one plays the default.
+    editor.liveDirty = true;
+    editor.startLiveUpdates();
+    followEditorWindowOpen();
+}
+
 void VeskEditorContent::openRemapEditor (int, int, int) {}
-// The curve editor has no drawing surface and no close control yet: opened,
-// it would dim and block the panel with no way back. Until it has them the
-// pencil and a DRAW pick open nothing; the pick still selects DRAW.
-void VeskEditorContent::openDrawEditor (int, int) {}
+
+void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
+{
+    const int index = juce::jlimit (0, 3, 2 * engine + (shapeIndex > 0 ? 1 : 0));
+    auto& window = curveEditorWindow (popouts.drawEditor, "drawEditor");
+    auto& editor = window.content;
+    drawEditorEngine = engine;
+    drawEditorShape = shapeIndex;
+
+    editor.getCurrentTable = [this, index] { return processor.drawnCycles[(size_t) index].data(); };
+    editor.onApplyTable = editor.onLiveTable = [this, index] (const float* samples) {
+        processor.setDrawnCycle (index, samples);
+    };
+    editor.getModelText = [this, index] { return processor.drawnCycleModels[(size_t) index]; };
+    editor.onApplyModelText = [this, index] (const juce::String& text) {
+        processor.drawnCycleModels[(size_t) index] = text;
+    };
+    installPresetsAndSettings (editor, *this, processor);
+
+    openPopout (window);
+
+    editor.accent = engine == 0 ? vkAcid : vkViolet;
+    editor.remapKind = editor.responseKind = editor.msegKind = editor.eqKind = false;
+    editor.title = "DRAW WAVE";
+    beginOpening (editor);
+
+    // The cycle of the opening, kept for a cancel.
+    editor.cycle.assign (VeskDrawEditor::cycleLength, 0.0f);
+    bool drawn = false;
+    if (const float* table = editor.getCurrentTable())
+    {
+        std::copy (table, table + VeskDrawEditor::cycleLength, editor.cycle.begin());
+        for (float v : editor.cycle)
+            drawn = drawn || std::abs (v) > 0.000001f;
+    }
+    if (drawn)
+    {
+        const int n = (int) editor.penCurve.size();
+        for (int j = 0; j < n; ++j)
+        {
+            const int at = juce::jlimit (0, 2047, (int) std::round ((double) j / (n - 1) * 2047.0));
+            editor.penCurve[(size_t) j] = juce::jlimit (-1.0f, 1.0f, editor.cycle[(size_t) at]);
+        }
+    }
+
+    const auto stored = editor.getModelText();
+    if (stored.isNotEmpty() && editor.deserializeModel (stored))
+    {
+        if (editor.mode == VeskDrawEditor::nodesMode)
+            editor.rasterize();
+    }
+    else if (drawn)
+    {
+        editor.mode = VeskDrawEditor::penMode;
+    }
+    else
+    {
+        editor.mode = VeskDrawEditor::nodesMode;
+        editor.nodes = { { 0.0f, 0.0f }, { 1.0f, 0.0f } };
+        editor.bends = { 0.0f };
+        editor.segTypes = { 0 };
+        std::fill (editor.penCurve.begin(), editor.penCurve.end(), 0.0f);
+        editor.rasterize();
+    }
+
+    showEditor (editor);
+    // No live cycle goes out before the first edit.
+    editor.liveDirty = false;
+    if (editor.livePreview)
+        editor.startLiveUpdates();
+    followEditorWindowOpen();
+}

@@ -117,6 +117,7 @@ VeskDrawEditor::VeskDrawEditor()
         return juce::String (v, v < 10.0 ? 2 : 1) + " s";
     };
     rateSlider.valueFromTextFunction = [] (const juce::String& text) { return (double) veskparams::leadingNumber (text); };
+    rateSlider.updateText();
 
     syncSlashLabel.setText ("/", juce::dontSendNotification);
     syncSlashLabel.setJustificationType (juce::Justification::centred);

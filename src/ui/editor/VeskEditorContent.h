@@ -949,6 +949,9 @@ public:
     void openMsegEditor (int slot);
     void openRemapEditor (int slot, int target, int view);
     void openDrawEditor (int engine, int shapeIndex);
+    /** The curve editor window in `slot`, built with the panel's look and its closed callback on first use. */
+    VeskDesktopContentWindow<VeskDrawEditor>& curveEditorWindow (std::unique_ptr<VeskDesktopContentWindow<VeskDrawEditor>>& slot,
+                                                                 const char* key);
     // pattern and sequence windows
     void openPatternWindow();
     void openSequenceEditor();

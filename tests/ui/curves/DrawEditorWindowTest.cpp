@@ -272,3 +272,27 @@ TEST (DrawEditorWindow, PaintsTheTitleAndTheCurveInTheAccent)
     EXPECT_TRUE (accentNear);
     EXPECT_GT (vesktest::ui::countInk (image, e.titleArea.withWidth (120), vkBgDark), 20);
 }
+
+TEST (DrawEditorWindow, EveryKindPaintsAtEachZoom)
+{
+    const std::vector<std::pair<Kind, const char*>> kinds = {
+        { draw, "draw" }, { mseg, "mseg" }, { eq, "eq" }, { resp, "response" }, { remap, "remap" }
+    };
+    for (const auto& [kind, name] : kinds)
+    {
+        VeskDrawEditor e;
+        setKind (e, kind);
+        e.title = juce::String (name).toUpperCase();
+        e.setSize (760, 476);
+        if (kind == mseg)
+            e.resetMseg();
+        for (const float zoom : { 0.6f, 1.0f, 2.0f })
+        {
+            const auto image = vesktest::ui::renderComponent (e, zoom);
+            EXPECT_EQ (image.getWidth(), juce::roundToInt (760 * zoom)) << name;
+            if (zoom == 1.0f)
+                vesktest::ui::writeSnapshot (image, "DrawEditorWindow", juce::String ("kind_") + name);
+        }
+        EXPECT_EQ (e.okButton.getBounds(), juce::Rectangle<int> (558, 423, 90, 34)) << name;
+    }
+}

@@ -29,10 +29,10 @@ const VeskModOverlay::Tgt* findTarget (VeskModOverlay& overlay, const char* id)
 }
 } // namespace
 
-TEST (EngineSections, DrawPickedOrThePencilClickedSelectsDrawButOpensNoWindow)
+TEST (EngineSections, DrawPickedOrThePencilClickedOpensTheCurveEditorAndAutomationOpensNothing)
 {
-    // Through the whole editor on the desktop: the curve editor window has no
-    // close path yet, so neither opener may show it and dim the editor.
+    // Through the whole editor on the desktop: both openers show the curve
+    // editor, and its CANCEL gives the editor back.
     PanelRig rig;
     VeskAudioProcessorEditor editor (rig.processor());
     DesktopWindow onDesktop (editor, { 0, 0 });
@@ -56,12 +56,22 @@ TEST (EngineSections, DrawPickedOrThePencilClickedSelectsDrawButOpensNoWindow)
     EXPECT_TRUE (panel.drawButtons[3].isVisible());
     EXPECT_FALSE (panel.drawButtons[2].isVisible());
 
-    // The pencil beside it opens nothing either.
+    const auto cancelDrawEditor = [&] {
+        ASSERT_TRUE (veskPopoutShowing (panel.popouts.drawEditor));
+        PeerDriver windowDriver (*panel.popouts.drawEditor);
+        windowDriver.click (windowDriver.centreOf (panel.popouts.drawEditor->content.cancelButton));
+        ASSERT_TRUE (vesktest::ui::drainMessages());
+        EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
+        panel.followEditorWindowOpen();
+        EXPECT_FALSE (editor.blocker().isVisible());
+    };
+    cancelDrawEditor();
+
+    // The pencil beside it opens the same window again.
     driver.click (driver.centreOf (panel.drawButtons[3]));
     ASSERT_TRUE (vesktest::ui::drainMessages());
-    EXPECT_FALSE (veskPopoutShowing (panel.popouts.drawEditor));
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
-    EXPECT_FALSE (editor.blocker().isVisible());
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1);
+    cancelDrawEditor();
 
     // The editor still takes a click: engine B's KEY button toggles its parameter.
     ASSERT_EQ (rawValue (rig, "cyclekey_b"), 0.0f);
