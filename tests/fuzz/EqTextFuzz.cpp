@@ -22,7 +22,7 @@ void checkModel (const veskpost::VeskEqModel& m)
         veskfuzz::require (n.type >= 0 && n.type <= 5, "eq model");
         veskfuzz::require (within (n.freq, 10.0f, 22000.0f), "eq model");
         veskfuzz::require (within (n.gain, -24.0f, 24.0f), "eq model");
-        veskfuzz::require (within (n.q, 0.05f, 20.0f), "eq model");
+        veskfuzz::require (within (n.q, 0.05f, veskpost::VeskEqModel::maxQ), "eq model");
     }
     for (float p : m.pen)
         veskfuzz::require (within (p, -24.0f, 24.0f), "eq model");

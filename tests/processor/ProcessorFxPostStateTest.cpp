@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "state/FxRackState.h"
 #include "support/StateTrees.h"
+#include "support/TempHome.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,36 @@ TEST (FxPostState, TheEqModelTravelsAsItsText)
     // A text the editor set reaches the next save.
     p.setPostEqModelText ("E 1 | P 3 3 3");
     EXPECT_EQ (vesktest::savedTree (host).getChildWithName ("postEq")["model"].toString(), "E 1 | P 3 3 3");
+}
+
+TEST (FxPostState, APresetSavedAndLoadedKeepsTheEqModelByteForByte)
+{
+    vesktest::ScopedTempHome home;
+    veskpost::VeskEqModel model;
+    model.mode = 1;
+    for (int i = 0; i < veskpost::VeskEqModel::maxNodes; ++i)
+        model.nodes.push_back ({ i % 6, 20.0f + 1234.5678f * (float) i, -24.0f + 3.1f * (float) i, 0.05f + 1.9f * (float) i, i % 3 != 0 });
+    for (size_t k = 0; k < model.pen.size(); ++k)
+        model.pen[k] = std::sin ((float) k * 0.3f) * 23.99f;
+
+    // The writer's own line, and a line written by hand that the reader mends
+    // as it reads (a "nan" gain): both are stored as they came.
+    for (const auto& text : { veskpost::veskSerializeEqModel (model), juce::String ("E 0 | N PEAK,800,nan,2.5,1  HP,40,0,0.7,1") })
+    {
+        SCOPED_TRACE (text);
+        TestHost source;
+        source.vesk().setPostEqModel (text, &source.vesk().getUndoManager());
+        auto preset = vesktest::savedTree (source).createXml();
+        ASSERT_NE (preset, nullptr);
+        const auto file = home.folder().getChildFile ("eq.xml");
+        ASSERT_TRUE (preset->writeTo (file));
+
+        TestHost fresh;
+        auto& p = fresh.vesk();
+        ASSERT_TRUE (p.loadPresetFile (file, 0).loaded);
+        EXPECT_EQ (p.eqModelText, text);
+        EXPECT_EQ (vesktest::savedTree (fresh).getChildWithName ("postEq")["model"].toString(), text);
+        for (const auto& n : p.getPostChain().eq.currentModel().nodes)
+            EXPECT_TRUE (std::isfinite (n.gain) && std::isfinite (n.q) && n.q <= 30.0f);
+    }
 }

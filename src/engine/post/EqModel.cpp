@@ -1,8 +1,10 @@
 #include "engine/post/EqModel.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace veskpost
 {
@@ -37,29 +39,51 @@ std::vector<std::string> split (const std::string& s, char separator)
     }
 }
 
-/** Split at single spaces, without the trailing tokens made only of white space. */
-std::vector<std::string> spaceTokens (const std::string& s)
+/** Split at blanks, empty pieces dropped. */
+std::vector<std::string> blankTokens (const std::string& s)
 {
-    auto tokens = split (s, ' ');
-    while (! tokens.empty() && trim (tokens.back()).empty())
-        tokens.pop_back();
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < s.size())
+    {
+        while (i < s.size() && isBlank (s[i]))
+            ++i;
+        const size_t start = i;
+        while (i < s.size() && ! isBlank (s[i]))
+            ++i;
+        if (i > start)
+            tokens.push_back (s.substr (start, i - start));
+    }
     return tokens;
 }
 
 bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 
-/** A decimal number at the start of the field (sign, digits, point, exponent),
-    0 when the field does not start with one. `finite` is false when the
-    number overflows. */
-double readNumber (const std::string& field, bool& finite)
+bool startsWithWord (const std::string& s, size_t at, const char* word) noexcept
 {
-    finite = true;
+    const size_t n = std::strlen (word);
+    if (s.size() - at < n)
+        return false;
+    for (size_t k = 0; k < n; ++k)
+        if (std::tolower ((unsigned char) s[at + k]) != word[k])
+            return false;
+    return true;
+}
+
+/** A decimal number at the start of the field (sign, digits, point, exponent);
+    0 when the field does not start with one. Returns nothing when the field
+    names or overflows to a value that is not finite ("nan", "inf", "1e999"),
+    so that the caller can use the field's default. */
+std::optional<double> readNumber (const std::string& field)
+{
     size_t i = 0;
     while (i < field.size() && isBlank (field[i]))
         ++i;
     const size_t start = i;
     if (i < field.size() && (field[i] == '+' || field[i] == '-'))
         ++i;
+    if (startsWithWord (field, i, "nan") || startsWithWord (field, i, "inf"))
+        return std::nullopt;
     size_t digits = 0;
     while (i < field.size() && isDigit (field[i]))
         ++i, ++digits;
@@ -85,8 +109,16 @@ double readNumber (const std::string& field, bool& finite)
     }
     const std::string number = field.substr (start, i - start);
     const double v = std::strtod (number.c_str(), nullptr);
-    finite = std::isfinite (v);
-    return finite ? v : 0.0;
+    if (! std::isfinite (v))
+        return std::nullopt;
+    return v;
+}
+
+/** A field read as a number and limited to lo..hi; a non-finite one gives `fallback`. */
+float readField (const std::string& field, double lo, double hi, float fallback)
+{
+    const auto v = readNumber (field);
+    return v.has_value() ? (float) juce::jlimit (lo, hi, *v) : fallback;
 }
 
 /** Leading decimal digits with an optional sign; anything else reads 0. */
@@ -107,7 +139,8 @@ long long readInteger (const std::string& field)
 
 void parseNodes (const std::string& section, VeskEqModel& model)
 {
-    for (const auto& token : spaceTokens (trim (section.substr (1))))
+    const VeskEqNode fresh;
+    for (const auto& token : blankTokens (section.substr (1)))
     {
         const auto fields = split (token, ',');
         if (fields.size() < 5)
@@ -117,16 +150,9 @@ void parseNodes (const std::string& section, VeskEqModel& model)
         for (int t = 1; t < 6; ++t)
             if (fields[0] == typeNames[t])
                 node.type = t;
-        bool f1 = true, f2 = true, f3 = true;
-        const double freq = readNumber (fields[1], f1);
-        const double gain = readNumber (fields[2], f2);
-        const double q = readNumber (fields[3], f3);
-        // A node with an overflowing number is refused whole.
-        if (! (f1 && f2 && f3))
-            continue;
-        node.freq = (float) juce::jlimit (10.0, 22000.0, freq);
-        node.gain = (float) juce::jlimit (-24.0, 24.0, gain);
-        node.q = (float) juce::jlimit (0.05, 20.0, q);
+        node.freq = readField (fields[1], 10.0, 22000.0, fresh.freq);
+        node.gain = readField (fields[2], -24.0, 24.0, fresh.gain);
+        node.q = readField (fields[3], 0.05, (double) VeskEqModel::maxQ, fresh.q);
         node.enabled = readInteger (fields[4]) != 0;
         if ((int) model.nodes.size() < VeskEqModel::maxNodes)
             model.nodes.push_back (node);
@@ -135,13 +161,9 @@ void parseNodes (const std::string& section, VeskEqModel& model)
 
 void parsePen (const std::string& section, VeskEqModel& model)
 {
-    const auto tokens = spaceTokens (trim (section.substr (1)));
+    const auto tokens = blankTokens (section.substr (1));
     for (size_t k = 0; k < tokens.size() && k < model.pen.size(); ++k)
-    {
-        bool finite = true;
-        const double v = readNumber (tokens[k], finite);
-        model.pen[k] = (float) juce::jlimit (-24.0, 24.0, v);
-    }
+        model.pen[k] = readField (tokens[k], -24.0, 24.0, 0.0f);
 }
 
 juce::String fixed4 (float v) { return juce::String ((double) v, 4); }
@@ -177,7 +199,7 @@ void veskParseEqModel (const juce::String& text, VeskEqModel& model)
         {
             case 'E':
             {
-                const auto tokens = spaceTokens (section);
+                const auto tokens = blankTokens (section);
                 if (tokens.size() >= 2)
                     model.mode = readInteger (tokens[1]) > 0 ? 1 : 0;
                 break;
@@ -212,6 +234,40 @@ juce::String veskSerializeEqModel (const VeskEqModel& model)
             text << " " << fixed4 (p);
     }
     return text;
+}
+
+VeskEqLiveResult veskEqLiveModel (const VeskEqModel& model, const std::function<float (int node, int field)>& offsetOf)
+{
+    VeskEqLiveResult result;
+    result.model = model;
+    if (! offsetOf)
+        return result;
+
+    const int moved = std::min ((int) result.model.nodes.size(), VeskEqLiveResult::modulatedNodes);
+    for (int i = 0; i < moved; ++i)
+    {
+        auto& node = result.model.nodes[(size_t) i];
+        float* values[] = { &node.freq, &node.gain, &node.q };
+        const juce::NormalisableRange<double>* ranges[] = { &veskEqFreqKnobRange(), &veskEqGainKnobRange(), &veskEqQKnobRange() };
+        for (int field = 0; field < 3; ++field)
+        {
+            const float offset = offsetOf (i, field);
+            if (! (std::abs (offset) > 0.0001f))
+                continue;
+            // Mapped by hand rather than through the range so that the value is not snapped to its step.
+            const auto& r = *ranges[field];
+            double proportion = juce::jlimit (0.0, 1.0, ((double) *values[field] - r.start) / (r.end - r.start));
+            if (r.skew != 1.0)
+                proportion = std::pow (proportion, r.skew);
+            proportion = juce::jlimit (0.0, 1.0, proportion + (double) offset);
+            if (r.skew != 1.0 && proportion > 0.0)
+                proportion = std::pow (proportion, 1.0 / r.skew);
+            *values[field] = (float) (r.start + (r.end - r.start) * proportion);
+            result.nodeModulated[(size_t) i] = true;
+            result.anyModulated = true;
+        }
+    }
+    return result;
 }
 
 namespace

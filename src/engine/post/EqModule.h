@@ -78,6 +78,13 @@ public:
 
     static void computeCoeffs (EqBiquad& out, int type, float freq, float gain, float q, double sampleRate) noexcept;
 
+    /** The model's magnitude response in dB at `count` frequencies (Hz), as the
+        EQ runs it at this rate: the drawn curve in the pen mode, else the
+        product of the enabled nodes among the first sixteen. Never below
+        -120 dB; writes nothing when a pointer is null or count is below 1. */
+    static void renderResponseDbFor (const VeskEqModel& model, double sampleRate, const float* freqs, float* outDb,
+                                     int count) noexcept;
+
     /** Designs the pen-curve FIR and hands it to the convolution engine (message thread). */
     void designPenFir();
 

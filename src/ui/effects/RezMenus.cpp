@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "ui/common/VeskDialogs.h"
 #include "ui/editor/PanelMenuAtMouse.h"
 #include "ui/effects/FxModuleMenus.h"
 
@@ -30,4 +31,21 @@ void VeskEditorContent::showRezSideChainMenu()
     });
 }
 
-void VeskEditorContent::showRezScaleMenu() {}
+void VeskEditorContent::showRezScaleMenu()
+{
+    auto* scale = dynamic_cast<juce::AudioParameterChoice*> (processor.getParameterState().getParameter ("fxRez_scale"));
+    if (scale == nullptr)
+        return;
+    const int current = (int) std::lround (rawValue (processor, "fxRez_scale"));
+    juce::PopupMenu menu;
+    for (int i = 0; i < scale->choices.size(); ++i)
+        menu.addItem (i + 1, scale->choices[i], true, i == current);
+
+    // Opens at the item, not at the mouse.
+    juce::Component::SafePointer<VeskEditorContent> safe (this);
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&rezDisplay.scaleItem);
+    VeskDialogs::showMenu (menu, options, [safe] (int result) {
+        if (safe != nullptr && result > 0)
+            safe->setRezParamIndex ("fxRez_scale", result - 1, "RERE8R SCALE");
+    });
+}

@@ -147,3 +147,50 @@ TEST (RezSideChainMenu, PicksNameTheirParameterIndexAndUndoStep)
     for (int none : { 0, 5, 10, 15, 20, 22 })
         EXPECT_FALSE (veskfxmenus::rezSideChainPick (none, 0.0f).has_value()) << none;
 }
+
+TEST (RezScaleMenu, TheScaleItemOffersEveryScaleTicksTheCurrentOneAndAPickIsOneStep)
+{
+    FxWindow rig;
+    auto& panel = rig.panel();
+    DialogScript script;
+    rig.focus (rere8r);
+    rig.hostSets ("fxRez_mode", 4.0f);
+    rig.hostSets ("fxRez_snap", 2.0f);
+    rig.tick();
+    auto& item = panel.rezDisplay.scaleItem;
+    ASSERT_TRUE (item.isShowing());
+
+    rig.driver->click (rig.driver->centreOf (item));
+    ASSERT_TRUE (script.menuOpen());
+    EXPECT_EQ (describe (script.menus.back()).joinIntoString ("|"),
+               "1 CHROMATIC|2 MAJOR *|3 MINOR|4 HARM MINOR|5 MEL MINOR|6 DORIAN|7 PHRYGIAN|8 LYDIAN|9 MIXOLYDIAN|"
+               "10 LOCRIAN|11 PENT MAJ|12 PENT MIN|13 BLUES|14 WHOLE TONE");
+    EXPECT_EQ (script.menuOptions.back().getTargetComponent(), &item) << "the menu opens at the item";
+
+    rig.flushParameters();
+    const int before = rig.undoSteps();
+    ASSERT_TRUE (script.chooseId (13));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    rig.flushParameters();
+    auto* scale = panel.processor.getParameterState().getParameter ("fxRez_scale");
+    EXPECT_EQ (scale->getCurrentValueAsText(), "BLUES");
+    EXPECT_EQ (rig.undoSteps(), before + 1);
+    EXPECT_EQ (panel.processor.getUndoManager().getUndoDescription(), "RERE8R SCALE");
+    rig.tick();
+    EXPECT_EQ (item.text, "BLUES");
+
+    // The ticked scale again, or a dismissal: no step.
+    for (const bool dismiss : { false, true })
+    {
+        rig.driver->click (rig.driver->centreOf (item));
+        ASSERT_TRUE (script.menuOpen());
+        EXPECT_TRUE (describe (script.menus.back()).contains ("13 BLUES *"));
+        ASSERT_TRUE (dismiss ? script.dismissMenu() : script.chooseId (13));
+        ASSERT_TRUE (vesktest::ui::drainMessages());
+        rig.flushParameters();
+        EXPECT_EQ (rig.undoSteps(), before + 1);
+    }
+
+    panel.processor.getUndoManager().undo();
+    EXPECT_EQ (scale->getCurrentValueAsText(), "MAJOR");
+}
