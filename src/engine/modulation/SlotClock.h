@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/modulation/Relaxed.h"
 #include "engine/modulation/SlotRunState.h"
 
 namespace veskmseg
@@ -27,7 +28,9 @@ struct SyncMultState
     float pendingIncrement = 0.0f;
     double switchPhase = 0.0; // 2 = at the wrap
     bool pendingOffGrid = false;
-    int shownApplied = 0, shownTarget = 0;
+    // The steps in effect and requested, as the editor shows them; each is
+    // one word the editor reads while the audio thread writes it.
+    veskmod::Relaxed<int> shownApplied { 0 }, shownTarget { 0 };
 
     void reset() noexcept { *this = {}; }
 };

@@ -158,11 +158,27 @@ bool VeskModMatrix::slotSyncOn (int slot) const { return proc != nullptr && para
 
 juce::String VeskModMatrix::slotEnvTimeId (int slot) { return slotPrefix (slot) + "_timex"; }
 
-juce::String VeskModMatrix::syncMultLiveChipText (int) const
+juce::String VeskModMatrix::syncMultLiveChipText (int slot) const
 {
-    // The live factor needs the steps in effect and requested, which the audio
-    // thread does not publish for the editor yet; until it does no live chip shows.
-    return {};
+    if (proc == nullptr || slot < 0 || slot >= numSlots || ! proc->syncMultEligible (slot))
+        return {};
+    const int target = vesktargets::modTargetIndex ("lfo" + juce::String (slot + 1) + "_syncmult");
+    bool routed = false;
+    for (int j = 0; j < numSlots && ! routed; ++j)
+        routed = std::abs (effectiveDepth (j, target)) > 0.000001f;
+    if (! routed)
+        return {};
+
+    const auto& engine = proc->getModEngine();
+    const auto& sync = engine.state[(size_t) slot].syncMult;
+    const int applied = sync.shownApplied.get(), requested = sync.shownTarget.get();
+    const auto name = [] (int step) -> juce::String {
+        static const char* const names[] = { "x1/8", "x1/4", "x1/2", "x1", "x2", "x4", "x8" };
+        return step >= -3 && step <= 3 ? names[step + 3] : "x1";
+    };
+    if (applied == 0 && requested == 0)
+        return {};
+    return applied == requested ? name (applied) : name (applied) + " > " + name (requested);
 }
 
 juce::String VeskModMatrix::remapSigOf (int slot, int target) const

@@ -216,3 +216,32 @@ TEST (MatrixModel, FilterTwoOffHidesItsRoutingsWhileTheirDepthsStayStored)
         EXPECT_FLOAT_EQ (p.getModEngine().depth[(size_t) t].get(), 0.5f) << t;
     }
 }
+
+TEST (MatrixModel, ALiveChipShowsTheClockFactorAModulatedSyncMultReachesInTheAudio)
+{
+    using S = tarvol::SourceType;
+    ModelRig rig;
+    rig.setActiveSlots ({ 0, 1 });
+    rig.processor().setLfoSource (0, S::lfo);
+    rig.processor().setLfoSource (1, S::macro);
+    rig.setParam ("lfo1_syncon", 1.0f);
+    rig.setParam ("lfo2_macro", 1.0f);
+    rig.setParam ("lfo2_depth", 1.0f);
+    const auto liveChip = [&rig] {
+        for (const auto& chip : rig.node (0).chips)
+            if (chip.kind == MmChipKind::syncMultLive)
+                return chip.label;
+        return juce::String();
+    };
+
+    rig.host.render (8);
+    EXPECT_EQ (liveChip(), ""); // nothing routed to the SYNC MULT
+
+    rig.processor().setRouting (1, ModelRig::target ("lfo1_syncmult"), 1.0f);
+    rig.host.renderSeconds (1.0);
+    EXPECT_EQ (liveChip(), "x4"); // the top of x1/4..x4, in effect
+
+    rig.setParam ("lfo1_syncon", 0.0f); // a free-running LFO has no clock factor
+    rig.host.render (2);
+    EXPECT_EQ (liveChip(), "");
+}
