@@ -6,6 +6,7 @@
 #include "support/Measure.h"
 #include "support/ProcessorDrive.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 
@@ -208,4 +209,27 @@ TEST (EnvGraph, TheDotFollowsAmpAndFilterButFilterTwoHasNone)
         EXPECT_GT (vesktest::ui::countInk (idleFilter, { (int) geom.left, (int) geom.top - 1, (int) (geom.right - geom.left),
                                                           (int) geom.height + 2 }, background, 40), 40);
     }
+}
+
+TEST (EnvGraph, ThePollRepaintsAGraphOnlyWhileItsDotMoves)
+{
+    EnvGraphRig rig;
+    vesktest::setPlain (rig.processor(), "aattack", 0.2f);
+    auto& recorder = vesktest::ui::RepaintRecorder::installOn (rig.graph (0));
+    rig.tick (2);
+    recorder.clear();
+    rig.tick (20);
+    EXPECT_TRUE (recorder.nothingAsked());
+
+    // Through the attack the dot moves every block; held at the sustain, it rests.
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), rig.host.samplesRendered());
+    rig.host.render (4);
+    rig.tick();
+    EXPECT_FALSE (recorder.nothingAsked());
+    rig.host.renderSeconds (2.0);
+    rig.tick();
+    recorder.clear();
+    rig.host.render (4);
+    rig.tick (5);
+    EXPECT_TRUE (recorder.nothingAsked());
 }
