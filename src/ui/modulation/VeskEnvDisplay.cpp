@@ -5,9 +5,9 @@
 #include "ui/common/VeskClicks.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/modulation/ModGraphMath.h"
+#include "ui/modulation/ValueDigest.h"
 
 #include <cmath>
-#include <cstring>
 
 // The AMP, FILTER and FILTER 2 envelope graphs: geometry from the envelope's
 // parameters, the curve through its three stage shapes, the display voice's
@@ -35,22 +35,6 @@ juce::String stepName (bool isAmp, int filterIndex, int stage, const char* what)
     return "Set " + envelopeNameOf (isAmp, filterIndex) + " " + stageWords[(size_t) juce::jlimit (0, 2, stage)] + " "
            + what;
 }
-
-/** FNV-1a over the bytes of each value added. */
-struct Digest
-{
-    juce::uint64 value = 1469598103934665603ull;
-
-    template <typename T>
-    Digest& add (T v) noexcept
-    {
-        unsigned char bytes[sizeof (T)];
-        std::memcpy (bytes, &v, sizeof (T));
-        for (auto b : bytes)
-            value = (value ^ b) * 1099511628211ull;
-        return *this;
-    }
-};
 } // namespace
 
 tarvol::EnvShape* VeskEnvDisplay::shape() const
@@ -191,7 +175,7 @@ void VeskEnvDisplay::paint (juce::Graphics& g)
 
 juce::uint64 VeskEnvDisplay::liveSignature() const
 {
-    Digest h;
+    veskmodgraph::ValueDigest h;
     h.add (getWidth()).add (getHeight()).add (accentColour.getARGB());
     if (processor == nullptr)
         return h.value;
