@@ -35,13 +35,9 @@ void setUpEnvGraph (VeskEnvDisplay& graph, VeskAudioProcessor& processor, const 
                     const std::array<juce::String, 5>& ids)
 {
     graph.processor = &processor;
-    graph.frame = frame;
-    graph.colour = colour;
-    graph.attackId = ids[0];
-    graph.decayId = ids[1];
-    graph.sustainId = ids[2];
-    graph.releaseId = ids[3];
-    graph.timeModeId = ids[4];
+    graph.skinImage = &frame;
+    graph.accentColour = colour;
+    graph.paramIds = ids;
 }
 
 juce::String filterPrefix (int filter) { return filter == 0 ? juce::String() : juce::String ("f2_"); }
@@ -115,7 +111,7 @@ void VeskEditorContent::buildFilterAmpBodySections()
         setUpEnvGraph (graph, processor, VeskLookAndFeel::winFiltDisp, f == 0 ? vkDim : vkViolet,
                        { prefix + "fattack", prefix + "fdecay", prefix + "fsustain", prefix + "frelease",
                          prefix + "fenvtimex" });
-        graph.amp = false;
+        graph.isAmp = false;
         graph.filterIndex = f;
         addAndMakeVisible (graph);
     }
@@ -138,7 +134,7 @@ void VeskEditorContent::buildFilterAmpBodySections()
         styleKnob (ampKnobs[k], ampCaptions[k], ampCaptionTexts[k], vkDim);
     setUpEnvGraph (ampEnvDisplay, processor, VeskLookAndFeel::winModDisp, vkDim,
                    { "aattack", "adecay", "asustain", "arelease", "aenvtimex" });
-    ampEnvDisplay.amp = true;
+    ampEnvDisplay.isAmp = true;
     addAndMakeVisible (ampEnvDisplay);
     for (auto& knob : ampKnobs)
         knob.onValueChange = [this] { ampEnvDisplay.repaint(); };

@@ -59,6 +59,7 @@ void VeskEditorContent::timerCallback()
     if (modDisplay.isShowing())
         modDisplay.followLiveValues();
     followStepGrid (paused);
+    followEnvGraphs();
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

@@ -1160,6 +1160,8 @@ public:
     std::array<VeskKnob, 4> ampKnobs;
     std::array<juce::Label, 4> ampCaptions;
     VeskEnvDisplay ampEnvDisplay;
+    // Envelope graph poll: the AMP and filter graphs repaint when what they draw moved.
+    void followEnvGraphs();
 
     // 30 UNISON: VOICES, DETUNE, WIDTH, BLEND, PHASE
     std::array<VeskKnob, 5> unisonKnobs;

@@ -1,35 +1,15 @@
 #include "ui/modulation/VeskModDisplayUI.h"
 
 #include "processor/PluginProcessor.h"
-
-#include <cstring>
+#include "ui/modulation/ValueDigest.h"
 
 // What the module graph's repaint on the panel's poll depends on: the shown
 // slot's published values, settings, envelope shape and MSEG loop, and the
 // graph's own slot, view, colour and size.
 
-namespace
-{
-/** FNV-1a over the bytes of each value added. */
-struct Digest
-{
-    juce::uint64 value = 1469598103934665603ull;
-
-    template <typename T>
-    Digest& add (T v) noexcept
-    {
-        unsigned char bytes[sizeof (T)];
-        std::memcpy (bytes, &v, sizeof (T));
-        for (auto b : bytes)
-            value = (value ^ b) * 1099511628211ull;
-        return *this;
-    }
-};
-} // namespace
-
 juce::uint64 VeskModDisplayUI::liveSignature() const
 {
-    Digest h;
+    veskmodgraph::ValueDigest h;
     h.add (slot).add (viewKind).add (accentColour.getARGB()).add (getWidth()).add (getHeight());
     if (processor == nullptr)
         return h.value;

@@ -5,6 +5,7 @@
 #include "../editor/EditorOnDesktop.h"
 #include "support/Measure.h"
 #include "support/ProcessorDrive.h"
+#include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseFonts.h"
@@ -321,4 +322,56 @@ TEST (StepGrid, SnapshotsShowBarsPlayheadAndPageLabel)
     const int on = view.playhead - view.first, off = (on + 1) % view.cells;
     // The playhead strip lights the top of its own lane only.
     EXPECT_FALSE (vesktest::ui::coloursNear (playing.getPixelAt (columnOf (on), 1), playing.getPixelAt (columnOf (off), 1), 3));
+}
+
+TEST (StepGrid, BarsFadeWithTheirProbabilityAndWithABypassedSlot)
+{
+    // Step 0 full up at probability 1, step 1 full down at probability 0.
+    StepGridRig rig (stepsText (8, 0, 0, { 1.0f, -1.0f }, { 1.0f, 0.0f }));
+    auto& grid = rig.grid();
+    const int mid = grid.getHeight() / 2;
+    const auto columnOf = [&] (int i) { return grid.getLocalPoint (rig.editor.get(), rig.cell (i, 0)).x; };
+
+    /** How far a bar's pixel stands from its own lane's empty half, on the strongest channel. */
+    const auto contrast = [&] (const juce::Image& image, int cell, bool up) {
+        const int x = columnOf (cell);
+        const auto bar = image.getPixelAt (x, up ? mid - 8 : mid + 8), empty = image.getPixelAt (x, up ? mid + 8 : mid - 8);
+        return (double) juce::jmax (std::abs (bar.getRed() - empty.getRed()), std::abs (bar.getGreen() - empty.getGreen()),
+                                    std::abs (bar.getBlue() - empty.getBlue()));
+    };
+
+    const auto live = vesktest::ui::renderComponent (grid);
+    const double full = contrast (live, 0, true), faint = contrast (live, 1, false);
+    ASSERT_GT (full, 20.0);
+    EXPECT_GT (faint, 0.0) << "a probability of 0 still draws its bar";
+    EXPECT_NEAR (faint / full, 0.15, 0.05);
+
+    rig.processor().setLfoBypass (2, true, nullptr);
+    const auto bypassed = vesktest::ui::renderComponent (grid);
+    vesktest::ui::writeSnapshot (bypassed, "StepGrid", "bypassed");
+    EXPECT_NEAR (contrast (bypassed, 0, true) / full, 0.45, 0.06);
+}
+
+TEST (StepGrid, ThePollRepaintsTheGridOnlyWhenThePlayheadMoves)
+{
+    StepGridRig rig (stepsText (8, 0, 0, {}));
+    vesktest::setPlain (rig.processor(), "lfo3_rate", 0.6f);
+    auto& recorder = vesktest::ui::RepaintRecorder::installOn (rig.grid());
+    rig.tick (2);
+    recorder.clear();
+    rig.tick (20);
+    EXPECT_TRUE (recorder.nothingAsked());
+
+    // About 25 blocks a step: a repaint as each step begins, none between.
+    rig.holdNote();
+    int repainted = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        rig.host.render (1);
+        rig.tick();
+        repainted += recorder.nothingAsked() ? 0 : 1;
+        recorder.clear();
+    }
+    EXPECT_GE (repainted, 4);
+    EXPECT_LE (repainted, 20);
 }
