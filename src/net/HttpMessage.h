@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-/** The pieces of HTTP/1.1 the HTTPS client needs around its connection: the
+/** What of HTTP/1.1 the HTTPS client needs around its connection: the
     split of the request URL, and the status and body of a complete reply.
     None of them touches the network or throws; bad input gives false. */
 namespace jaxo::net::internal
