@@ -149,8 +149,11 @@ juce::String peekPackName (const juce::File& archive)
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
         if (in != nullptr)
         {
-            // pack.json is a few lines; a huge one is not worth reading.
-            const auto name = PresetLibraryScan::parsePackJson (in->readString().substring (0, 1 << 20))["name"].toString().trim();
+            // pack.json is a few lines: a huge one is not read whole.
+            juce::MemoryBlock text;
+            in->readIntoMemoryBlock (text, 1 << 20);
+            const auto json = PresetLibraryScan::parsePackJson (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getSize()));
+            const auto name = json["name"].toString().trim();
             if (name.isNotEmpty())
                 return name;
         }
