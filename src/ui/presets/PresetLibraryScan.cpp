@@ -107,8 +107,13 @@ PresetPackInfo PresetPackInfo::fromJson (const juce::String& name, const juce::S
 juce::var PresetLibraryScan::readPackJson (const juce::File& packFolder)
 {
     const auto text = veskstate::textOfFile (packFolder.getChildFile ("pack.json"));
+    return text.has_value() ? parsePackJson (*text) : juce::var();
+}
+
+juce::var PresetLibraryScan::parsePackJson (const juce::String& text)
+{
     juce::var parsed;
-    if (! text.has_value() || hasOverlongNumber (*text) || juce::JSON::parse (*text, parsed).failed())
+    if (hasOverlongNumber (text) || juce::JSON::parse (text, parsed).failed())
         return {};
     return parsed;
 }

@@ -1,0 +1,271 @@
+#include "platform/SystemTrash.h"
+#include "ui/presets/VeskPackFile.h"
+
+#include <memory>
+
+namespace VeskPackFile
+{
+namespace
+{
+bool isDirectoryEntry (const juce::String& name) { return name.endsWithChar ('/'); }
+
+bool isSafeEntryName (const juce::String& name)
+{
+    if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('~') || name.startsWithChar ('\\')
+        || name.contains (".."))
+        return false;
+    if (! name.containsAnyOf ("/\\"))
+        return true;
+    const auto first = name.upToFirstOccurrenceOf ("/", false, false).upToFirstOccurrenceOf ("\\", false, false);
+    for (const char* allowed : { "Presets", "Wavetables", "Samples" })
+        if (first.equalsIgnoreCase (allowed))
+            return true;
+    return false;
+}
+
+juce::String refusedText (const juce::String& name)
+{
+    return "Refused unsafe entry " + name.quoted() + " -- install cancelled.";
+}
+
+std::vector<ArchiveEntry> entriesOf (const juce::ZipFile& zip)
+{
+    std::vector<ArchiveEntry> out;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto* e = zip.getEntry (i);
+        out.push_back ({ e->filename, e->uncompressedSize, e->isSymbolicLink });
+    }
+    return out;
+}
+
+juce::File freeStagingFolder (const juce::File& presetsRoot, const juce::String& folderName)
+{
+    const auto base = "." + folderName + ".veskinstall";
+    auto candidate = presetsRoot.getChildFile (base);
+    for (int n = 2; candidate.exists() && n <= 999; ++n)
+        candidate = presetsRoot.getChildFile (base + juce::String (n));
+    return candidate.exists() ? juce::File() : candidate;
+}
+
+/** Unpacks the vetted entries into `staging`, counting the bytes really
+    written: a deflated entry can hold far more than its header declares. */
+class Unpacker
+{
+public:
+    Unpacker (juce::ZipFile& z, juce::int64 limit) : zip (z), limitBytes (limit) {}
+
+    /** Empty on success, else the reason the entry could not be unpacked. */
+    juce::String unpack (int index, const juce::File& staging)
+    {
+        const auto& name = zip.getEntry (index)->filename;
+        const auto target = staging.getChildFile (name);
+        // Vetting already refused climbing names; this keeps any name the
+        // file layer would resolve differently inside the staging folder.
+        if (! target.isAChildOf (staging))
+            return refusedText (name);
+
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+        if (in == nullptr)
+            return failedText (name, "the entry could not be read");
+        if (! target.getParentDirectory().createDirectory())
+            return failedText (name, "could not create " + target.getParentDirectory().getFullPathName());
+
+        // A second entry of one name replaces the first rather than adding to it.
+        if (! target.deleteFile())
+            return failedText (name, "could not replace " + target.getFullPathName());
+        juce::FileOutputStream out (target);
+        if (! out.openedOk())
+            return failedText (name, out.getStatus().getErrorMessage());
+
+        char buffer[65536];
+        for (;;)
+        {
+            const auto got = in->read (buffer, (int) sizeof (buffer));
+            if (got <= 0)
+                break;
+            written += got;
+            if (written > limitBytes)
+                return "This pack unpacks to more than " + juce::String (limitBytes / (1024 * 1024))
+                       + " MB, over the " + juce::String (limitBytes / (1024 * 1024)) + " MB install limit -- install cancelled.";
+            if (! out.write (buffer, (size_t) got))
+                return failedText (name, out.getStatus().getErrorMessage());
+        }
+        out.flush();
+        if (out.getStatus().failed())
+            return failedText (name, out.getStatus().getErrorMessage());
+        return {};
+    }
+
+private:
+    static juce::String failedText (const juce::String& name, const juce::String& why)
+    {
+        return "Failed to extract " + name.quoted() + ": " + why;
+    }
+
+    juce::ZipFile& zip;
+    juce::int64 limitBytes;
+    juce::int64 written = 0;
+};
+
+/** Moves every file of `staged` into the same place under `target`, never
+    over an existing file. */
+bool mergeInto (const juce::File& staged, const juce::File& target)
+{
+    for (const auto& f : staged.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+    {
+        const auto dest = target.getChildFile (f.getRelativePathFrom (staged));
+        if (dest.exists() || ! dest.getParentDirectory().createDirectory() || ! f.moveFileTo (dest))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+juce::String refusalFor (const std::vector<ArchiveEntry>& entries, juce::int64 limitBytes)
+{
+    juce::int64 total = 0;
+    for (const auto& e : entries)
+    {
+        if (isDirectoryEntry (e.name))
+            continue;
+        if (e.isLink || ! isSafeEntryName (e.name))
+            return refusedText (e.name);
+        total += juce::jmax ((juce::int64) 0, e.declaredSize);
+    }
+    if (total > limitBytes)
+        return "This pack is " + juce::String (total / (1024 * 1024)) + " MB uncompressed, over the "
+               + juce::String (limitBytes / (1024 * 1024)) + " MB install limit -- install cancelled.";
+    return {};
+}
+
+juce::String peekPackName (const juce::File& archive)
+{
+    juce::ZipFile zip (archive);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        if (! zip.getEntry (i)->filename.equalsIgnoreCase ("pack.json"))
+            continue;
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        if (in != nullptr)
+        {
+            // pack.json is a few lines: a huge one is not read whole.
+            juce::MemoryBlock text;
+            in->readIntoMemoryBlock (text, 1 << 20);
+            const auto json = PresetLibraryScan::parsePackJson (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getSize()));
+            const auto name = json["name"].toString().trim();
+            if (name.isNotEmpty())
+                return name;
+        }
+        break;
+    }
+    return archive.getFileNameWithoutExtension();
+}
+
+InstallResult installPack (const juce::File& presetsRoot, const juce::File& archive, InstallMode mode, juce::int64 limitBytes)
+{
+    InstallResult result;
+    juce::ZipFile zip (archive);
+    if (zip.getNumEntries() == 0)
+    {
+        result.error = "Not a valid .veskpack file.";
+        return result;
+    }
+
+    result.folderName = sanitizePackFolderName (peekPackName (archive));
+    const auto quoted = result.folderName.quoted();
+    if (result.folderName.equalsIgnoreCase ("Unsorted"))
+    {
+        result.error = quoted + " is a reserved pack name.";
+        return result;
+    }
+    result.error = refusalFor (entriesOf (zip), limitBytes);
+    if (result.error.isNotEmpty())
+        return result;
+
+    const bool replacingProtected = mode == InstallMode::replace && isProtectedPackName (result.folderName)
+                                    && ! result.folderName.trim().equalsIgnoreCase ("Factory");
+    if (replacingProtected)
+    {
+        result.error = quoted + " is a protected folder and can't be replaced (MERGE is still possible).";
+        return result;
+    }
+
+    const auto target = presetsRoot.getChildFile (result.folderName);
+    // Both modes unpack into a hidden staging folder first, so a refusal
+    // while unpacking (a short read, the size limit) never leaves part of a
+    // pack in the library.
+    const auto staging = freeStagingFolder (presetsRoot, result.folderName);
+    if (staging == juce::File() || ! staging.createDirectory())
+    {
+        result.error = "Could not create a staging folder in " + presetsRoot.getFullPathName();
+        return result;
+    }
+
+    Unpacker unpacker (zip, limitBytes);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const auto& name = zip.getEntry (i)->filename;
+        if (isDirectoryEntry (name))
+            continue;
+        if (mode == InstallMode::merge && target.getChildFile (name).existsAsFile())
+        {
+            result.keptFiles.add (name);
+            continue;
+        }
+        const auto why = unpacker.unpack (i, staging);
+        if (why.isNotEmpty())
+        {
+            staging.deleteRecursively();
+            result.filesInstalled = 0;
+            result.keptFiles.clear();
+            result.error = why;
+            if (mode == InstallMode::replace && why.startsWith ("Failed to extract"))
+                result.error << "\nThe existing " << quoted << " folder was left as it was.";
+            return result;
+        }
+        ++result.filesInstalled;
+    }
+
+    if (mode == InstallMode::merge)
+    {
+        const bool merged = target.createDirectory() && mergeInto (staging, target);
+        staging.deleteRecursively();
+        if (! merged)
+        {
+            result.filesInstalled = 0;
+            result.error = "Could not create " + target.getFullPathName();
+            return result;
+        }
+        result.ok = true;
+        return result;
+    }
+
+    if (target.isDirectory() && ! veskplatform::trash::moveToTrash (target))
+    {
+        staging.deleteRecursively();
+        result.filesInstalled = 0;
+        result.error = "Could not move the existing " + quoted + " folder to the system trash. It was left as it was.";
+        return result;
+    }
+    if (! staging.moveFileTo (target))
+    {
+        result.filesInstalled = 0;
+        result.error = "Could not move the new files into place. They are in " + staging.getFullPathName()
+                       + " (the previous " + quoted + " folder is in the system trash).";
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+juce::String installSuccessText (const InstallResult& result)
+{
+    juce::String text;
+    text << result.filesInstalled << " file(s) installed into " << result.folderName.quoted() << ".";
+    if (! result.keptFiles.isEmpty())
+        text << "\n" << result.keptFiles.size() << " existing file(s) kept (name collision, MERGE): "
+             << result.keptFiles.joinIntoString (", ");
+    return text;
+}
+} // namespace VeskPackFile
