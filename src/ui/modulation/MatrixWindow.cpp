@@ -9,8 +9,8 @@
 #include <limits>
 
 // The matrix window's component: toolbar, zoom field, view settings, the
-// 33 ms timer that keeps it in step with the processor, and plain drawing of
-// the tiles and frames with the pointer moves that pan the view and move them.
+// 33 ms timer that keeps it in step with the processor, and the pointer moves
+// that pan the view and move tiles and frames.
 
 namespace
 {
@@ -377,61 +377,7 @@ void VeskModMatrix::close()
 }
 
 //==============================================================================
-// Plain drawing and the pointer: the graph's full painting, hit testing and
-// gestures build on these.
-
-juce::Font VeskModMatrix::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, juce::Font::plain).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, juce::Font::plain);
-}
-
-void VeskModMatrix::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xFF050505));
-    g.setColour (vkBgMid);
-    g.fillRect (0, 0, getWidth(), toolbarRowHeight * toolbarRows);
-    g.setColour (vkText);
-    g.setFont (veskLettersFont (13.0f, juce::Font::bold));
-    g.drawText ("MOD MATRIX", titleArea.reduced (4.0f, 0.0f), juce::Justification::centredLeft, false);
-    refreshZoomLabel();
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (graphArea.toNearestInt());
-    const auto origin = graphOrigin() + pan;
-    g.addTransform (juce::AffineTransform::scale (zoom).translated (origin));
-    const auto badges = computeBadges();
-    g.setFont (veskLettersFont (11.0f, juce::Font::plain));
-    for (const auto& frame : sections)
-    {
-        const juce::Rectangle<float> r (frame.origin.x, frame.origin.y, frame.size.x, frame.size.y);
-        g.setColour (vkBgMid);
-        g.fillRoundedRectangle (r, 6.0f);
-        g.setColour (vkDim);
-        g.drawRoundedRectangle (r, 6.0f, 1.0f);
-        g.drawText (frame.title, r.withHeight (24.0f).reduced (8.0f, 0.0f), juce::Justification::centredLeft);
-        for (const auto& row : frame.rows)
-            g.drawText (row.label, juce::Rectangle<float> (frame.origin.x + 8.0f, frame.origin.y + row.centreY - 8.0f, 190.0f, 16.0f),
-                        juce::Justification::centredLeft);
-    }
-    paintWiresUnderTiles (g, badges);
-    for (const auto& node : nodes)
-    {
-        if (node.slot < 0 || ! slotShown (node.slot))
-            continue;
-        const juce::Rectangle<float> r (node.pos.x + 41.0f, node.pos.y, 68.0f, 64.0f);
-        g.setColour (vkBgMid);
-        g.fillRoundedRectangle (r, 6.0f);
-        g.setColour (juce::Colour (node.colour).withMultipliedAlpha (node.inactive ? 0.45f : 1.0f));
-        g.drawRoundedRectangle (r, 6.0f, 1.4f);
-        g.setColour (vkText);
-        g.drawText (node.title, juce::Rectangle<float> (node.pos.x, node.pos.y + 66.0f, 150.0f, 14.0f), juce::Justification::centred);
-        g.setColour (vkDim);
-        g.drawText (node.subtitle, juce::Rectangle<float> (node.pos.x, node.pos.y + 80.0f, 150.0f, 12.0f), juce::Justification::centred);
-    }
-    paintWiresOverTiles (g, badges);
-}
+// The pointer: pan, and tiles and frames moved by hand.
 
 juce::String VeskModMatrix::keyAt (juce::Point<float> p) const
 {

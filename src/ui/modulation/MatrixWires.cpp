@@ -4,6 +4,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskLookAndFeel.h"
+#include "ui/modulation/MatrixAlpha.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,8 @@ namespace
 constexpr float tileCentre = 75.0f;
 constexpr std::array<float, 9> badgeFractions { 0.72f, 0.78f, 0.66f, 0.84f, 0.60f, 0.30f, 0.24f, 0.36f, 0.90f };
 
-/** The alpha byte of a fraction, to the nearest step. */
-juce::uint8 alphaOf (float f)
-{
-    if (f <= 0.0f)
-        return 0;
-    if (f >= 1.0f)
-        return 255;
-    return (juce::uint8) juce::roundToInt (255.0f * f);
-}
-
-juce::uint8 scaled (juce::uint8 a, float k) { return (juce::uint8) juce::jmin (255, juce::roundToInt ((float) a * k)); }
+using veskmm::alphaOf;
+using veskmm::scaled;
 
 juce::Colour withAlpha (juce::Colour c, juce::uint8 a) { return c.withAlpha (a); }
 

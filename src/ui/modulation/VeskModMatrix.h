@@ -169,6 +169,16 @@ public:
 
     bool skinOn = false;
     float inkAlpha = 1.0f, modAlpha = 1.0f;
+    /** The section frames with their target rows: knob, rings with live dots, labels; or the text-only rows. */
+    void paintFrames (juce::Graphics& g);
+    void paintMinimap (juce::Graphics& g);
+    void paintHoverTip (juce::Graphics& g);
+    /** The tiles with their faces, titles and output dots. */
+    void paintNodes (juce::Graphics& g);
+    /** A routing's live value as its row shows it: the slot's output, through the routing's VALUE curve. */
+    float liveRouteValue (const MmRoute& route) const;
+    juce::String hoverTip;
+    juce::Point<int> hoverTipPos;
     // The pointer's highlights and the wire being pulled from an output, as the wire layers draw them.
     int hoveredRemapBadge = -1, hoveredControlWire = -1;
     bool pinPressed = false, addMenuOpen = false;

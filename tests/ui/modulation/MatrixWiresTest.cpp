@@ -20,7 +20,11 @@ struct WireRig : PanelRig
         setActiveSlots ({ 0, 1, 2 });
         auto& p = processor();
         for (int s = 0; s < 3; ++s)
+        {
             p.setRouting (s, target ("cutoff"), 0.4f);
+            // Each MOD's own DEPTH up, so that none of its wires counts as having no effect.
+            p.getParameterState().getParameter ("lfo" + juce::String (s + 1) + "_depth")->setValueNotifyingHost (1.0f);
+        }
         p.setRouting (0, target ("fm_feedback"), -0.6f);
         p.setRouting (0, target ("lfo2_rate"), 0.5f);
         m.proc = &p;
@@ -249,4 +253,68 @@ TEST (MatrixWires, AKnownPatchPaintsWiresAndBadgesWhereTheyLieAtEveryZoom)
     const auto below = rig.toScreen ({ bounds.getCentreX(), bounds.getBottom() + 200.0f }).toInt();
     if (m.graphArea.contains (below.toFloat()))
         EXPECT_EQ (countInk (image, juce::Rectangle<int> (below.x - 4, below.y - 4, 8, 8), background), 0);
+}
+
+TEST (MatrixPainting, PlainSkinBandsGridRingsMinimapAndTipFollowTheView)
+{
+    WireRig rig;
+    auto& m = rig.m;
+    m.animateFlow = false;
+    m.zoom = 1.0f;
+    const float band = 34.0f * (float) m.toolbarRows;
+
+    // The toolbar band, the line under it and the graph face of the plain skin.
+    auto image = renderComponent (m);
+    writeSnapshot (image, "MatrixPainting", "plain");
+    EXPECT_TRUE (coloursNear (image.getPixelAt (m.getWidth() / 2, 2), vkBgDark));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (m.getWidth() / 2, (int) band + 5), juce::Colour (0xFF050505)));
+
+    // The cutoff row's three rings of radius 17.5, 21.5 and 25.5: each depth arc of 0.4 covers 0.4 of a half circle.
+    const auto& filter = rig.frame ("FILTER");
+    const MmTargetRow* cutoff = nullptr;
+    for (const auto& row : filter.rows)
+        if (row.target == WireRig::target ("cutoff"))
+            cutoff = &row;
+    ASSERT_NE (cutoff, nullptr);
+    m.pan = juce::Point<float> (m.graphArea.getWidth() / 2, m.graphArea.getHeight() / 2)
+            - juce::Point<float> (filter.origin.x + filter.size.x - 44.0f, filter.origin.y + cutoff->centreY);
+    image = renderComponent (m);
+    writeSnapshot (image, "MatrixPainting", "rings");
+    const auto anchor = rig.toScreen ({ filter.origin.x + filter.size.x - 44.0f, filter.origin.y + cutoff->centreY });
+    const auto lit = [] (juce::Colour c) { return c.getBrightness() > 0.3f; };
+    for (const float radius : { 17.5f, 21.5f, 25.5f })
+    {
+        SCOPED_TRACE (radius);
+        const float end = 0.4f * juce::MathConstants<float>::pi;
+        EXPECT_GT (arcFraction (image, anchor, radius, 0.1f, end - 0.1f, lit), 0.9f);
+        EXPECT_LT (arcFraction (image, anchor, radius, end + 0.2f, juce::MathConstants<float>::twoPi - 0.2f, lit), 0.1f);
+    }
+
+    // The dot grid: 12 px apart at zoom 0.5, gone below it.
+    const auto gridDots = [&] (float zoom) {
+        m.zoom = zoom;
+        m.pan = { 5000.0f, 5000.0f }; // nothing of the graph in view
+        const auto shot = renderComponent (m);
+        int dots = 0;
+        const int y = (int) band + 1 + 12 * 3; // a row of the grid
+        for (int x = 0; x < 120; ++x)
+            dots += shot.getPixelAt (x, y) != shot.getPixelAt (x, y - 6) ? 1 : 0;
+        return dots;
+    };
+    EXPECT_GE (gridDots (0.5f), 120 / 12 - 1);
+    EXPECT_EQ (gridDots (0.45f), 0);
+
+    // The minimap shows only while nothing is selected, in its box at the graph's bottom right.
+    m.zoom = 1.0f;
+    const juce::Rectangle<int> minimap ((int) m.graphArea.getRight() - 190, (int) m.graphArea.getBottom() - 120, 180, 110);
+    EXPECT_TRUE (coloursNear (renderComponent (m).getPixelAt (minimap.getX(), minimap.getCentreY()), juce::Colour (0xFF262626)));
+    m.selection = { 3, 0 };
+    EXPECT_FALSE (coloursNear (renderComponent (m).getPixelAt (minimap.getX(), minimap.getCentreY()), juce::Colour (0xFF262626)));
+
+    // A hover tip at the right edge is pushed back inside, 4 px from the border.
+    m.hoverTip = "Drag to connect. Pause to pick any target.";
+    m.hoverTipPos = { m.getWidth() - 10, (int) band + 40 };
+    image = renderComponent (m);
+    const auto tip = inkBounds (image, { m.getWidth() - 400, (int) band + 50, 399, 22 }, image.getPixelAt (m.getWidth() - 300, (int) band + 200));
+    EXPECT_EQ (tip.getRight(), m.getWidth() - 4);
 }
