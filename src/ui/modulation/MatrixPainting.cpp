@@ -12,8 +12,8 @@
 
 // The matrix window's paint pass: backdrop, toolbar band and title, the graph
 // face and its dot grid, then under the view transform the section frames,
-// the wires, the tiles and the badges, and finally the minimap, the hover tip
-// and the window border. Each pass rebuilds everything from the model.
+// the wires, the tiles (MatrixNodes.cpp) and the badges, and finally the
+// minimap, the hover tip and the window border. Each pass rebuilds everything from the model.
 
 namespace
 {
@@ -257,33 +257,6 @@ void VeskModMatrix::paintFrames (juce::Graphics& g)
                 g.drawText (juce::String ((int) row.routes.size()) + " SOURCES",
                             juce::Rectangle<float> (x, (float) juce::roundToInt (p.y + 6.0f), 200.0f, 10.0f), justify, false);
             }
-        }
-    }
-}
-
-void VeskModMatrix::paintNodes (juce::Graphics& g)
-{
-    for (const auto& node : nodes)
-    {
-        if (node.slot < 0 || ! slotShown (node.slot))
-            continue;
-        const juce::Rectangle<float> face (node.pos.x + 41.0f, node.pos.y, 68.0f, 64.0f);
-        const auto colour = node.inactive ? juce::Colour (0xFF444444) : juce::Colour (node.colour).withAlpha (1.0f);
-        g.setColour (skinOn ? juce::Colours::black.withAlpha (0.5f) : juce::Colour (0xFF0A0A0A));
-        g.fillRoundedRectangle (face, 6.0f);
-        g.setColour (colour.withAlpha (scaled (255, inkAlpha)));
-        g.drawRoundedRectangle (node.pos.x + 41.5f, node.pos.y + 0.5f, 67.0f, 63.0f, 6.0f, textOnly ? 1.0f : 1.4f);
-        g.setFont (lettersFontOf (10.0f));
-        g.setColour (vkText.withAlpha (scaled (255, inkAlpha)));
-        g.drawText (node.title, snapped ({ node.pos.x, node.pos.y + 66.0f, 150.0f, 14.0f }), juce::Justification::centred, false);
-        g.setFont (lettersFontOf (8.5f));
-        g.setColour (vkDim.withAlpha (scaled (255, inkAlpha)));
-        g.drawText (node.subtitle, snapped ({ node.pos.x, node.pos.y + 80.0f, 150.0f, 12.0f }), juce::Justification::centred, false);
-        if (! node.inactive)
-        {
-            g.setColour (colour);
-            for (const float side : { -38.0f, 38.0f })
-                g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre ({ node.pos.x + 75.0f + side, node.pos.y + 32.0f }));
         }
     }
 }

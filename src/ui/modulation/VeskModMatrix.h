@@ -173,8 +173,23 @@ public:
     void paintFrames (juce::Graphics& g);
     void paintMinimap (juce::Graphics& g);
     void paintHoverTip (juce::Graphics& g);
-    /** The tiles with their faces, titles and output dots. */
+    /** The tiles with their glyphs or live values, meters, titles, chips, warnings, outputs and input pins. */
     void paintNodes (juce::Graphics& g);
+    /** One laid-out chip of a tile: a tag word (kind 0), a setting chip, or the overflow chip (kind 7). */
+    struct ChipPlace
+    {
+        int kind = 0;
+        juce::String label, tooltip;
+        bool notInEffect = false;
+        int row = 0;
+        juce::Rectangle<float> bounds;
+    };
+    /** The tile's chips in rows of at most 146 units, seven rows at most; empty with the settings layer off. */
+    std::vector<ChipPlace> chipLayoutFor (int slot) const;
+    /** Where a tile says "DEPTH 0" when its MOD's own DEPTH is about 0; empty otherwise. */
+    juce::Rectangle<float> depthWarningRect (int slot) const;
+    // The chip under the pointer, drawn lit (kind 0: none).
+    int hoveredChipSlot = -1, hoveredChipKind = -1;
     /** A routing's live value as its row shows it: the slot's output, through the routing's VALUE curve. */
     float liveRouteValue (const MmRoute& route) const;
     juce::String hoverTip;

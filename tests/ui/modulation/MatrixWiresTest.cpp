@@ -318,3 +318,74 @@ TEST (MatrixPainting, PlainSkinBandsGridRingsMinimapAndTipFollowTheView)
     const auto tip = inkBounds (image, { m.getWidth() - 400, (int) band + 50, 399, 22 }, image.getPixelAt (m.getWidth() - 300, (int) band + 200));
     EXPECT_EQ (tip.getRight(), m.getWidth() - 4);
 }
+
+namespace
+{
+/** A matrix with one tile of the given tag words and setting chips, without a processor. */
+VeskModMatrix& tileWith (VeskModMatrix& m, std::vector<juce::String> tags, int settingChips)
+{
+    m.showEmpty = true;
+    m.nodes.assign (1, MmNode {});
+    auto& node = m.nodes[0];
+    node.slot = 0;
+    node.tags = std::move (tags);
+    for (int i = 0; i < settingChips; ++i)
+        node.chips.push_back ({ MmChipKind::trigger, "SET " + juce::String (i + 1), "tip", false });
+    return m;
+}
+} // namespace
+
+TEST (MatrixTiles, ChipsFillRowsOfTagsThenOneRowPerSettingAndOverflowIntoAMoreChip)
+{
+    VeskModMatrix m;
+    tileWith (m, { "A", "B" }, 3);
+    auto chips = m.chipLayoutFor (0);
+    ASSERT_EQ (chips.size(), 5u);
+    const int rows[] = { 0, 0, 1, 2, 3 };
+    for (size_t i = 0; i < chips.size(); ++i)
+    {
+        EXPECT_EQ (chips[i].row, rows[i]);
+        EXPECT_EQ (chips[i].bounds.getY(), 94.0f + 14.0f * (float) rows[i]);
+    }
+    // A row is centred on the tile's centre line with 3 between its chips.
+    EXPECT_NEAR (chips[0].bounds.getX() + (chips[1].bounds.getRight() - chips[0].bounds.getX()) / 2.0f, 75.0f, 0.01f);
+    EXPECT_NEAR (chips[1].bounds.getX() - chips[0].bounds.getRight(), 3.0f, 0.01f);
+
+    // Nine single-chip rows keep six, and the seventh holds only "+3" naming the three it hides.
+    tileWith (m, {}, 9);
+    chips = m.chipLayoutFor (0);
+    ASSERT_EQ (chips.size(), 7u);
+    EXPECT_EQ (chips.back().kind, 7);
+    EXPECT_EQ (chips.back().label, "+3");
+    EXPECT_EQ (chips.back().row, 6);
+    EXPECT_EQ (chips.back().tooltip, "MORE: SET 7, SET 8, SET 9");
+
+    m.layerSettings = false;
+    EXPECT_TRUE (m.chipLayoutFor (0).empty());
+}
+
+TEST (MatrixTiles, PinsOnOneEdgeSit34ApartOnTheEdgeFacingTheirDrivingTile)
+{
+    VeskModMatrix m;
+    m.showEmpty = true;
+    m.nodes.assign (2, MmNode {});
+    m.nodes[0].slot = 0;
+    m.nodes[1].slot = 1;
+    m.nodes[1].pos = { 0.0f, -300.0f }; // the driving tile lies higher: its pins are on the top edge
+    for (const char* label : { "RATE", "DEPTH", "IN B", "RATE" })
+        m.nodes[0].pins.push_back ({ label, 0xFFFFFFFF, 1 });
+    struct Case
+    {
+        const char* label;
+        float dx;
+    };
+    for (const auto c : { Case { "RATE", -51.0f }, Case { "DEPTH", -17.0f }, Case { "IN B", 17.0f } })
+        EXPECT_EQ (m.slotInPos (0, c.label).second, juce::Point<float> (75.0f + c.dx, 0.0f)) << c.label;
+    // The repeated label shares its first place; the edge holds four pins.
+    EXPECT_EQ (m.pinsOnEdge (0, 'T').size(), 4u);
+
+    // With the driving tile below, the same pins move to the bottom edge, on the tile face's lower side.
+    m.nodes[1].pos = { 0.0f, 300.0f };
+    EXPECT_EQ (m.pinsOnEdge (0, 'B').size(), 4u);
+    EXPECT_EQ (m.slotInPos (0, "RATE").second, juce::Point<float> (75.0f - 51.0f, 64.0f));
+}
