@@ -9,8 +9,8 @@
 #include <limits>
 
 // The matrix window's component: toolbar, zoom field, view settings, the
-// 33 ms timer that keeps it in step with the processor, and plain drawing of
-// the tiles and frames with the pointer moves that pan the view and move them.
+// 33 ms timer that keeps it in step with the processor, and the pointer moves
+// that pan the view and move tiles and frames.
 
 namespace
 {
@@ -382,54 +382,7 @@ void VeskModMatrix::close()
 }
 
 //==============================================================================
-// Plain drawing and the pointer: the graph's full painting, hit testing and
-// gestures build on these.
-
-void VeskModMatrix::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xFF050505));
-    g.setColour (vkBgMid);
-    g.fillRect (0, 0, getWidth(), toolbarRowHeight * toolbarRows);
-    g.setColour (vkText);
-    g.setFont (veskLettersFont (13.0f, juce::Font::bold));
-    g.drawText ("MOD MATRIX", titleArea.reduced (4.0f, 0.0f), juce::Justification::centredLeft, false);
-    refreshZoomLabel();
-
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (graphArea.toNearestInt());
-    const auto origin = graphOrigin() + pan;
-    const auto toScreen = [&] (juce::Rectangle<float> world) {
-        return juce::Rectangle<float> (origin.x + world.getX() * zoom, origin.y + world.getY() * zoom,
-                                       world.getWidth() * zoom, world.getHeight() * zoom);
-    };
-    g.setFont (veskLettersFont (11.0f * zoom, juce::Font::plain));
-    for (const auto& frame : sections)
-    {
-        const auto r = toScreen ({ frame.origin.x, frame.origin.y, frame.size.x, frame.size.y });
-        g.setColour (vkBgMid);
-        g.fillRoundedRectangle (r, 6.0f * zoom);
-        g.setColour (vkDim);
-        g.drawRoundedRectangle (r, 6.0f * zoom, 1.0f);
-        g.drawText (frame.title, r.withHeight (24.0f * zoom).reduced (8.0f * zoom, 0.0f), juce::Justification::centredLeft);
-        for (const auto& row : frame.rows)
-            g.drawText (row.label, toScreen ({ frame.origin.x + 8.0f, frame.origin.y + row.centreY - 8.0f, 190.0f, 16.0f }),
-                        juce::Justification::centredLeft);
-    }
-    for (const auto& node : nodes)
-    {
-        if (node.slot < 0 || ! slotShown (node.slot))
-            continue;
-        const auto r = toScreen ({ node.pos.x, node.pos.y - 26.0f, 150.0f, 134.0f });
-        g.setColour (vkBgMid);
-        g.fillRoundedRectangle (r, 8.0f * zoom);
-        g.setColour (juce::Colour (node.colour).withMultipliedAlpha (node.inactive ? 0.45f : 1.0f));
-        g.drawRoundedRectangle (r, 8.0f * zoom, 1.5f);
-        g.drawText (node.title, r.withHeight (26.0f * zoom).reduced (8.0f * zoom, 0.0f), juce::Justification::centredLeft);
-        g.setColour (vkDim);
-        g.drawText (node.subtitle, r.withTrimmedTop (26.0f * zoom).withHeight (18.0f * zoom).reduced (8.0f * zoom, 0.0f),
-                    juce::Justification::centredLeft);
-    }
-}
+// The pointer: pan, and tiles and frames moved by hand.
 
 juce::String VeskModMatrix::keyAt (juce::Point<float> p) const
 {

@@ -122,6 +122,86 @@ public:
     bool viewDirty = false;
     Pick hover, selection;
 
+    //============================================================================== wire geometry
+    /** One remap badge on one wire. */
+    struct BadgeSlot
+    {
+        int route = -1;
+        juce::Point<float> at;
+        juce::Rectangle<float> bounds;
+        char mark = 'N'; ///< 'N' no remap, 'V' VALUE curve only, 'T' TIME remap, 'B' TIME remap on both
+        bool modClock = false, selfClock = false, clockInactive = false, firstKeyMark = false, dimmed = false,
+             otherClock = false;
+    };
+
+    /** Where a routing's wire starts and ends and on which sides; false when it is not drawn. */
+    bool wireEndpoints (const MmRoute& route, int routeIndex, juce::Point<float>& from, juce::Point<float>& to,
+                        char& endSide, char& startSide) const;
+    /** The position of tile `slot`'s input pin `label` on its edge, and that point. */
+    std::pair<int, juce::Point<float>> slotInPos (int slot, const juce::String& label) const;
+    /** The tile's pins on the top ('T') or bottom ('B') edge, in stored order. */
+    std::vector<const MmPin*> pinsOnEdge (int slot, char edge) const;
+    /** The curve a wire takes: leaving a tile horizontally, arriving at a row horizontally or at a pin vertically. */
+    static juce::Path wireCurve (juce::Point<float> from, juce::Point<float> to, char endSide, char startSide);
+    /** The point at `distance` along a path, its end when the path is shorter. */
+    static juce::Point<float> pointAlong (const juce::Path& path, float distance);
+    /** The shown wire of a routing with its end side; false when the routing has no wire now. */
+    bool shownWire (int routeIndex, juce::Path& path, char& endSide) const;
+    /** The centre of a routing's depth badge; false (point untouched) when its wire is hidden. */
+    bool badgeCenterFor (int routeIndex, juce::Point<float>& centre) const;
+    /** One remap badge per shown wire, in routing order, placed clear of the depth badges and each other. */
+    std::vector<BadgeSlot> computeBadges() const;
+    /** The time-source wire from the clocking tile to a badge; false when it is not drawn. */
+    bool controlWirePath (const BadgeSlot& badge, juce::Path& path) const;
+    static void strokeMaybeDashed (juce::Graphics& g, const juce::Path& path, juce::PathStrokeType stroke, bool dashed);
+    /** The slot's DEPTH parameter plus its modulation, as the wires judge a MOD with no effect. */
+    float effectiveDepthValue (int slot) const;
+    /** How strongly a routing is drawn under the hovered or selected pick: 1 or 0.2. */
+    float routeEmphasis (int routeIndex) const;
+    juce::Colour slotColour (int slot) const;
+    /** The slot's current output, -1..1; 0 without a processor. */
+    float liveSlotValue (int slot) const;
+    /** The matrix's lettering font at a height. */
+    juce::Font lettersFontOf (float height) const;
+    juce::Colour routeColour (const MmRoute& route) const;
+    bool nearZero (const MmRoute& route) const;
+    /** The wire layers drawn under the tiles (routings, IN B links, time-source wires) and over them (gauges, badges, the pulled wire). */
+    void paintWiresUnderTiles (juce::Graphics& g, const std::vector<BadgeSlot>& badges);
+    void paintWiresOverTiles (juce::Graphics& g, const std::vector<BadgeSlot>& badges);
+
+    bool skinOn = false;
+    float inkAlpha = 1.0f, modAlpha = 1.0f;
+    /** The section frames with their target rows: knob, rings with live dots, labels; or the text-only rows. */
+    void paintFrames (juce::Graphics& g);
+    void paintMinimap (juce::Graphics& g);
+    void paintHoverTip (juce::Graphics& g);
+    /** The tiles with their glyphs or live values, meters, titles, chips, warnings, outputs and input pins. */
+    void paintNodes (juce::Graphics& g);
+    /** One laid-out chip of a tile: a tag word (kind 0), a setting chip, or the overflow chip (kind 7). */
+    struct ChipPlace
+    {
+        int kind = 0;
+        juce::String label, tooltip;
+        bool notInEffect = false;
+        int row = 0;
+        juce::Rectangle<float> bounds;
+    };
+    /** The tile's chips in rows of at most 146 units, seven rows at most; empty with the settings layer off. */
+    std::vector<ChipPlace> chipLayoutFor (int slot) const;
+    /** Where a tile says "DEPTH 0" when its MOD's own DEPTH is about 0; empty otherwise. */
+    juce::Rectangle<float> depthWarningRect (int slot) const;
+    // The chip under the pointer, drawn lit (kind 0: none).
+    int hoveredChipSlot = -1, hoveredChipKind = -1;
+    /** A routing's live value as its row shows it: the slot's output, through the routing's VALUE curve. */
+    float liveRouteValue (const MmRoute& route) const;
+    juce::String hoverTip;
+    juce::Point<int> hoverTipPos;
+    // The pointer's highlights and the wire being pulled from an output, as the wire layers draw them.
+    int hoveredRemapBadge = -1, hoveredControlWire = -1;
+    bool pinPressed = false, addMenuOpen = false;
+    int pinSlot = -1, pinAxis = -1;
+    juce::Point<float> pinPoint;
+
     //============================================================================== toolbar and view settings
     /** Stores the view and closes the window (CLOSE and Escape). */
     void close();
