@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -194,6 +195,27 @@ TEST (PostEqSidePanel, FollowsTheNodePickedOnTheGraph)
     EXPECT_FALSE (panel.eqKnobs[1].isEnabled());
     // The band label lets the pointer through to the node under it.
     EXPECT_EQ (panel.getComponentAt (panel.eqNodesCaption.getBounds().getCentre()), &rig.display());
+}
+
+TEST (PostEqSidePanel, OnlyThePickedBandsKnobsAreModulationTargets)
+{
+    EqSideRig rig;
+    const auto bandTargets = [&rig] {
+        std::vector<int> found;
+        for (const auto& t : rig.panel().mainOverlay.targets)
+            if (t.target >= 440 && t.target <= 463)
+                found.push_back (t.target);
+        std::sort (found.begin(), found.end());
+        return found;
+    };
+    // Node 2 is a PEAK like node 1: the targets follow the node, not its type.
+    rig.driver->click (rig.nodeOnGraph (2));
+    EXPECT_EQ (bandTargets(), (std::vector<int> { 446, 447, 448 }));
+    rig.driver->click (rig.nodeOnGraph (3));
+    EXPECT_EQ (bandTargets(), (std::vector<int> { 449, 450, 451 }));
+    rig.driver->click (rig.centreOf (rig.panel().eqNodesButton));
+    rig.driver->click (rig.centreOf (rig.panel().eqNodesButton));
+    EXPECT_EQ (bandTargets(), (std::vector<int> { 449, 450, 451 }));
 }
 
 TEST (PostEqSidePanel, NodesAndPenSwitchTheModeAsOneStep)
