@@ -255,8 +255,8 @@ void VeskEditorContent::registerPostModTargets()
     showingDial (limitKnobs[3], "postLim_link");
 
     // Only the selected EQ band's knobs are targets; GAIN and Q follow FREQ.
-    const int band = eqBandCombo.getSelectedId() - 1;
-    if (band >= 0 && band < 8 && eqKnobs[0].isVisible())
+    const int band = postEqDisplay.selectedNode;
+    if (band >= 0 && band < 8 && band < (int) postEqDisplay.model.nodes.size() && eqKnobs[0].isVisible())
     {
         for (int q = 0; q < 3; ++q)
         {

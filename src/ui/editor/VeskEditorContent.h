@@ -926,6 +926,8 @@ public:
     void togglePostPre (int module);
     void resetPostPage();
     void refreshPostEqSidePanel();
+    // the EQ page's side panel and grid caption, wired to the EQ display's selected node
+    void setupPostEqSidePanel();
     void showLimitStyle (int style);
     int limitStyleValue() const;
     void tickPostDisplays();

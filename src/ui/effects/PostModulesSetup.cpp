@@ -161,6 +161,7 @@ void VeskEditorContent::setupPostModules()
     addAndMakeVisible (postEqDisplay);
     styleKnob (eqKnobs[3], eqCaptions[3], "OUTPUT", eqAccent);
     eqOutAtt = std::make_unique<SliderAtt> (state, "postEq_out", eqKnobs[3]);
+    setupPostEqSidePanel();
 }
 
 void VeskEditorContent::styleDisplay (VeskPostDisplayBase& display, juce::Colour accent)
@@ -226,5 +227,3 @@ int VeskEditorContent::limitStyleValue() const
     auto* raw = processor.getParameterState().getRawParameterValue ("postLim_style");
     return raw != nullptr ? juce::jlimit (0, 2, (int) std::lround (raw->load())) : 0;
 }
-
-void VeskEditorContent::refreshPostEqSidePanel() { repaint (postDetailShownRect); }

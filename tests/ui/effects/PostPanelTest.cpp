@@ -28,6 +28,15 @@ juce::Slider* knobOf (VeskEditorContent& panel, const juce::String& id)
     return dynamic_cast<juce::Slider*> (panel.findMidiKnob (id));
 }
 
+/** The band label and the grid caption are drawn over the EQ graph, inside it, by design. */
+bool overlapIsListed (VeskEditorContent& panel, const juce::Component* a, const juce::Component* b)
+{
+    for (const juce::Component* over : { (juce::Component*) &panel.eqNodesCaption, (juce::Component*) &panel.eqDecadeButton })
+        if ((a == over && b == &panel.postEqDisplay) || (b == over && a == &panel.postEqDisplay))
+            return panel.postEqDisplay.getBounds().contains (over->getBounds());
+    return false;
+}
+
 void playNote (vesktest::TestHost& host, float velocity = 1.0f)
 {
     host.addMidi (juce::MidiMessage::noteOn (1, 57, velocity), host.samplesRendered());
@@ -110,7 +119,8 @@ TEST (PostPanel, PageShowsOnlyItsOwnControlsInsideTheDetailArea)
         for (size_t i = 0; i < shown.size(); ++i)
         {
             for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds())
+                              && ! overlapIsListed (panel, shown[i], shown[j]))
                     << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
             if (auto* label = dynamic_cast<juce::Label*> (shown[i]))
                 EXPECT_LE (veskink::textWidth (veskink::caption(), label->getText()), label->getWidth()) << label->getText();
