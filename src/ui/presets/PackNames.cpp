@@ -15,7 +15,8 @@ juce::String sanitizePackFolderName (const juce::String& packName)
 {
     const juce::String forbidden ("<>:\"/\\|?*");
     juce::String out;
-    for (auto p = packName.trim().getCharPointer(); ! p.isEmpty(); ++p)
+    const auto trimmed = packName.trim(); // the walk below points into this string: it must outlive the loop
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
         out << juce::String::charToString (c < 32 || forbidden.containsChar (c) ? (juce::juce_wchar) '_' : c);
