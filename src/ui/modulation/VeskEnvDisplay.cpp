@@ -3,7 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/VeskClicks.h"
-#include "ui/common/VeskDialogs.h"
+#include "ui/modulation/EnvStageEditing.h"
 #include "ui/modulation/ModGraphMath.h"
 #include "ui/modulation/ValueDigest.h"
 
@@ -220,9 +220,9 @@ void VeskEnvDisplay::mouseDrag (const juce::MouseEvent& e)
     const auto geom = computeGeom();
     if (! geom.valid || geom.height <= 0.0f)
         return;
-    // Moving up by the graph's height raises the bend by 2; the sound follows at once.
+    // The sound follows the bend at once.
     shape()->bends[(size_t) juce::jmin (dragSegment, 2)] =
-        juce::jlimit (-1.0f, 1.0f, dragStartBend + 2.0f * (dragStartY - e.position.y) / geom.height);
+        veskenvedit::draggedBend (dragStartBend, dragStartY, e.position.y, geom.height);
     repaint();
 }
 
@@ -232,41 +232,21 @@ void VeskEnvDisplay::mouseUp (const juce::MouseEvent&)
         return;
     const int stage = juce::jmin (dragSegment, 2);
     dragSegment = -1;
-    if (processor == nullptr)
-        return;
-    auto& bend = shape()->bends[(size_t) stage];
-    bend = juce::jlimit (-1.0f, 1.0f, bend.get());
-    // A press without a change leaves no empty step in the history.
-    if (bend.get() != dragStartBend)
-        processor->writeEnvShapesToTree (processor->getParameterState().state, &processor->getUndoManager());
+    if (processor != nullptr)
+        veskenvedit::finishBendDrag (*processor, shape()->bends[(size_t) stage], dragStartBend);
 }
 
 void VeskEnvDisplay::showCurveMenu (int stage, juce::Point<int> localPosition)
 {
-    const int current = shape()->types[(size_t) stage].get();
-    juce::PopupMenu menu;
-    const char* names[] = { "CURVE", "LINE", "HOLD (STEP)", "EXP", "S-CURVE" };
-    for (int k = 0; k < 5; ++k)
-        menu.addItem (k + 1, names[k], true, current == k);
-
-    const auto at = localPointToGlobal (localPosition);
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withTargetScreenArea (juce::Rectangle<int> (at, at));
     juce::Component::SafePointer<VeskEnvDisplay> self (this);
     const bool amp = isAmp;
     const int filter = filterIndex;
-    VeskDialogs::showMenu (menu, options, [self, amp, filter, stage] (int result) {
-        if (self == nullptr || self->processor == nullptr || result < 1 || result > 5)
-            return;
-        auto* p = self->processor;
-        auto& type = shapeOf (*p, amp, filter).types[(size_t) stage];
-        if (type.get() == result - 1)
+    veskenvedit::showCurveTypeMenu (*this, localPosition, shape()->types[(size_t) stage].get(), [self, amp, filter, stage] (int type) {
+        if (self == nullptr || self->processor == nullptr)
             return;
         // The pick is one named step, for the envelope the menu was opened on.
-        p->getUndoManager().beginNewTransaction (stepName (amp, filter, stage, "Curve"));
-        type = result - 1;
-        p->writeEnvShapesToTree (p->getParameterState().state, &p->getUndoManager());
+        auto& p = *self->processor;
+        veskenvedit::commitCurveType (p, shapeOf (p, amp, filter).types[(size_t) stage], type, stepName (amp, filter, stage, "Curve"));
         self->repaint();
     });
 }

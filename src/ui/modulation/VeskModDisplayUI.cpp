@@ -6,8 +6,8 @@
 #include "ui/common/HouseFonts.h"
 #include "ui/common/UiClock.h"
 #include "ui/common/VeskClicks.h"
-#include "ui/common/VeskDialogs.h"
 #include "ui/common/VeskLookAndFeel.h"
+#include "ui/modulation/EnvStageEditing.h"
 #include "ui/modulation/ModGraphMath.h"
 
 #include <array>
@@ -331,9 +331,9 @@ void VeskModDisplayUI::mouseDrag (const juce::MouseEvent& e)
     const auto geom = computeEnvGeom();
     if (! geom.valid || geom.height <= 0.0f)
         return;
-    // Moving up by the graph's height raises the bend by 2; the sound follows at once.
-    const float bend = juce::jlimit (-1.0f, 1.0f, dragStartBend + 2.0f * (dragStartY - e.position.y) / geom.height);
-    processor->modShapes[(size_t) tableSlot()].bends[(size_t) juce::jmin (dragSegment, 2)] = bend;
+    // The sound follows the bend at once.
+    processor->modShapes[(size_t) tableSlot()].bends[(size_t) juce::jmin (dragSegment, 2)] =
+        veskenvedit::draggedBend (dragStartBend, dragStartY, e.position.y, geom.height);
     repaint();
 }
 
@@ -343,40 +343,21 @@ void VeskModDisplayUI::mouseUp (const juce::MouseEvent&)
         return;
     const int stage = juce::jmin (dragSegment, 2);
     dragSegment = -1;
-    if (processor == nullptr)
-        return;
-    auto& bend = processor->modShapes[(size_t) tableSlot()].bends[(size_t) stage];
-    bend = juce::jlimit (-1.0f, 1.0f, bend.get());
-    // A press without a change leaves no empty step in the history.
-    if (bend.get() != dragStartBend)
-        processor->writeEnvShapesToTree (processor->getParameterState().state, &processor->getUndoManager());
+    if (processor != nullptr)
+        veskenvedit::finishBendDrag (*processor, processor->modShapes[(size_t) tableSlot()].bends[(size_t) stage], dragStartBend);
 }
 
 void VeskModDisplayUI::showCurveMenu (int stage, juce::Point<int> localPosition)
 {
-    const int current = processor->modShapes[(size_t) tableSlot()].types[(size_t) stage];
-    juce::PopupMenu menu;
-    const char* names[] = { "CURVE", "LINE", "HOLD (STEP)", "EXP", "S-CURVE" };
-    for (int k = 0; k < 5; ++k)
-        menu.addItem (k + 1, names[k], true, current == k);
-
-    const auto at = localPointToGlobal (localPosition);
-    const auto options = juce::PopupMenu::Options()
-                             .withTargetComponent (this)
-                             .withTargetScreenArea (juce::Rectangle<int> (at, at));
     juce::Component::SafePointer<VeskModDisplayUI> self (this);
     const int shownSlot = tableSlot();
-    VeskDialogs::showMenu (menu, options, [self, shownSlot, stage] (int result) {
-        if (self == nullptr || self->processor == nullptr || result < 1 || result > 5)
-            return;
-        auto* p = self->processor;
-        auto& type = p->modShapes[(size_t) shownSlot].types[(size_t) stage];
-        if (type.get() == result - 1)
+    const int current = processor->modShapes[(size_t) shownSlot].types[(size_t) stage];
+    veskenvedit::showCurveTypeMenu (*this, localPosition, current, [self, shownSlot, stage] (int type) {
+        if (self == nullptr || self->processor == nullptr)
             return;
         // The pick names a step of its own, for the slot the menu was opened on.
-        p->getUndoManager().beginNewTransaction (stepName (shownSlot, stage, "Curve"));
-        type = result - 1;
-        p->writeEnvShapesToTree (p->getParameterState().state, &p->getUndoManager());
+        auto& p = *self->processor;
+        veskenvedit::commitCurveType (p, p.modShapes[(size_t) shownSlot].types[(size_t) stage], type, stepName (shownSlot, stage, "Curve"));
         self->repaint();
     });
 }
