@@ -19,14 +19,25 @@ void VeskPickCombo::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
         juce::Component::mouseWheelMove (e, wheel);
         return;
     }
-    lastUserMs = veskclock::nowMs();
+    noteUserTouch();
     juce::ComboBox::mouseWheelMove (e, wheel);
 }
 
 bool VeskPickCombo::keyPressed (const juce::KeyPress& key)
 {
-    lastUserMs = veskclock::nowMs();
+    noteUserTouch();
     return juce::ComboBox::keyPressed (key);
+}
+
+void VeskPickCombo::noteUserTouch()
+{
+    userTouched = true;
+    lastUserMs = veskclock::nowMs();
+}
+
+bool VeskPickCombo::userTouchedWithin (juce::uint32 holdMs) const
+{
+    return userTouched && veskclock::nowMs() - lastUserMs < holdMs;
 }
 
 void VeskPickCombo::showPopup()

@@ -28,11 +28,16 @@ public:
     std::function<bool (int itemId)> interceptPick;
     /** From showing the popup until its answer arrives. */
     bool popupOpen = false;
-    /** Clock of the last plain wheel event or key press on the box; 0 = never. */
-    juce::uint32 lastUserMs = 0;
+    /** True when a plain wheel event or key press reached the box less than
+        holdMs ago. */
+    bool userTouchedWithin (juce::uint32 holdMs) const;
 
 private:
     void applyPick (int itemId);
+    void noteUserTouch();
+
+    bool userTouched = false;
+    juce::uint32 lastUserMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskPickCombo)
 };

@@ -926,6 +926,8 @@ public:
     void togglePostPre (int module);
     void resetPostPage();
     void refreshPostEqSidePanel();
+    /** Shows the selected node's type in the EQ type box unless the user is stepping it. */
+    void syncPostEqTypeBox();
     // the EQ page's side panel and grid caption, wired to the EQ display's selected node
     void setupPostEqSidePanel();
     void showLimitStyle (int style);

@@ -49,6 +49,7 @@ void VeskEditorContent::tickPostDisplays()
     if (eq.analyserLive)
     {
         eq.reloadFromProcessorIfChanged();
+        syncPostEqTypeBox();
         eq.updateLiveEq();
         const auto now = veskclock::nowMs();
         if (now - eq.lastAnalysisMs >= analysisIntervalMs)

@@ -3,7 +3,6 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
-#include "ui/common/UiClock.h"
 
 #include <cmath>
 
@@ -177,6 +176,19 @@ void VeskEditorContent::setupPostEqSidePanel()
     refreshPostEqSidePanel();
 }
 
+void VeskEditorContent::syncPostEqTypeBox()
+{
+    // Left alone while its popup is open or just after the user stepped it, so
+    // a refresh can't take back the step; the display poll catches up after.
+    auto& d = postEqDisplay;
+    if (d.model.mode != 0 || ! hasValidSelection (d) || eqBandCombo.popupOpen
+        || eqBandCombo.userTouchedWithin (typeBoxUserHoldMs))
+        return;
+    const int id = juce::jlimit (0, 5, d.model.nodes[(size_t) d.selectedNode].type) + 1;
+    if (eqBandCombo.getSelectedId() != id)
+        eqBandCombo.setSelectedId (id, juce::dontSendNotification);
+}
+
 void VeskEditorContent::refreshPostEqSidePanel()
 {
     auto& d = postEqDisplay;
@@ -194,11 +206,7 @@ void VeskEditorContent::refreshPostEqSidePanel()
     if (enabled)
     {
         const auto& node = d.model.nodes[(size_t) s];
-        const int id = juce::jlimit (0, 5, node.type) + 1;
-        const bool userStepping = eqBandCombo.lastUserMs != 0
-                                  && veskclock::nowMs() - eqBandCombo.lastUserMs < typeBoxUserHoldMs;
-        if (! eqBandCombo.popupOpen && ! userStepping && eqBandCombo.getSelectedId() != id)
-            eqBandCombo.setSelectedId (id, juce::dontSendNotification);
+        syncPostEqTypeBox();
         eqKnobs[0].setValue (node.freq, juce::dontSendNotification);
         eqKnobs[1].setValue (node.gain, juce::dontSendNotification);
         eqKnobs[2].setValue (node.q, juce::dontSendNotification);

@@ -195,14 +195,15 @@ TEST (HouseCombo, ModifierWheelGoesToTheWindowAndPlainWheelStampsThePickBox)
     EXPECT_EQ (window.heard.size(), 4u);
     EXPECT_EQ (pick.getSelectedId(), 2);
     EXPECT_EQ (zoom.getSelectedId(), 2);
-    EXPECT_EQ (pick.lastUserMs, 0u);
+    EXPECT_FALSE (pick.userTouchedWithin (1000000u)) << "zoom wheels are no touch";
 
     clock.advance (10);
     pick.mouseWheelMove (mouseAt (pick, { 5.0f, 5.0f }), wheelStep (-1.0f));
-    EXPECT_EQ (pick.lastUserMs, 5010u);
+    EXPECT_TRUE (pick.userTouchedWithin (1u));
     EXPECT_EQ (pick.getSelectedId(), 3) << "wheel stepping is on for this box";
 
     clock.advance (10);
+    EXPECT_FALSE (pick.userTouchedWithin (10u));
     pick.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
-    EXPECT_EQ (pick.lastUserMs, 5020u);
+    EXPECT_TRUE (pick.userTouchedWithin (1u));
 }

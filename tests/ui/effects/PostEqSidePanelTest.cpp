@@ -4,6 +4,7 @@
 // without touching the undo history.
 #include "PostWindow.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/ManualClock.h"
 #include "support/ui/Snapshot.h"
 
 #include "engine/post/EqModel.h"
@@ -153,6 +154,35 @@ TEST (PostEqSidePanel, EachControlEditsTheSelectedNodeAsOneNamedStep)
         if (row.field != type)
             EXPECT_NEAR (rig.panel().eqKnobs[(size_t) row.field].getValue(), before, 0.01);
     }
+}
+
+TEST (PostEqSidePanel, TheTypeBoxKeepsAUserStepThroughARefreshAndCatchesUpAfterTheHold)
+{
+    vesktest::ui::ManualClock clock;
+    EqSideRig rig;
+    auto& box = rig.panel().eqBandCombo;
+    rig.driver->click (rig.nodeOnGraph (1));
+    ASSERT_EQ (box.getText(), "PEAK");
+
+    // A Down key on the box (the key reaches it once it has the focus) steps the type as one step.
+    ASSERT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    // A poll before the box's change reaches its listener leaves the step alone.
+    rig.tick();
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    const auto stepped = box.getText();
+    ASSERT_NE (stepped, "PEAK");
+    EXPECT_EQ (rig.processorModel().nodes[1].type, box.getSelectedItemIndex());
+    EXPECT_EQ (rig.undo().getUndoDescription(), "EQ node type");
+
+    // An outside change (an undo from the top bar) inside the hold leaves the box as the user set it...
+    clock.advance (100);
+    rig.undoElsewhere();
+    EXPECT_EQ (rig.display().model.nodes[1].type, 0);
+    EXPECT_EQ (box.getText(), stepped);
+    // ...and once the hold is over the next poll shows the node's type again.
+    clock.advance (200);
+    rig.tick();
+    EXPECT_EQ (box.getText(), "PEAK");
 }
 
 TEST (PostEqSidePanel, FollowsTheNodePickedOnTheGraph)
