@@ -90,7 +90,8 @@ target_compile_definitions(Vesk PUBLIC
   JUCE_INCLUDE_OGGVORBIS_CODE=0
   JUCE_INCLUDE_ZLIB_CODE=0
   # Debian's JUCE does not carry the LV2 URI into the compile.
-  JucePlugin_LV2URI="${VESK_LV2_URI}")
+  JucePlugin_LV2URI="${VESK_LV2_URI}"
+  VESK_UPDATE_ENDPOINT="${VESK_UPDATE_ENDPOINT}")
 
 target_link_libraries(Vesk
   PRIVATE

@@ -403,6 +403,8 @@ public:
     bool rendersOffline() const noexcept;
 
     GlobalUiSettings& settings() noexcept { return uiSettings; }
+    /** The update check the editor starts and reads. */
+    veskupdate::Service& updates() noexcept { return updateService; }
 
     /** The stand-alone application's own tempo: clamped to 20..300 BPM (below 20,
         and not a number, gives 20), used from the next block on and stored

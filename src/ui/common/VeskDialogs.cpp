@@ -73,6 +73,8 @@ void Presenter::showAlert (const AlertRequest& request, AlertDone done)
         const auto key2 = i == request.escapeButton ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress();
         alert->addButton (request.buttons[i], i + 1, key1, key2);
     }
+    if (request.makeContent)
+        alert->addOwnedComponent (request.makeContent());
     finishAlert (alert, request.owner);
     alert->enterModalState (true, juce::ModalCallbackFunction::create ([done = std::move (done)] (int result) {
                                 if (done)

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** The one entry point for the editor's popup menus, alerts and file
@@ -20,6 +21,8 @@ struct AlertRequest
     int returnButton = 0;        // index Return hits; -1 for none
     int escapeButton = -1;       // index Escape hits; -1 dismisses without a button
     juce::Component* owner = nullptr;
+    /** Makes a component shown under the message, owned by the alert; may be empty. */
+    std::function<std::unique_ptr<juce::Component>()> makeContent;
 };
 
 /** What a file chooser asks for. */

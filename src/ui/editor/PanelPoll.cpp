@@ -54,6 +54,7 @@ void VeskEditorContent::timerCallback()
     followWindowToggles();
     followEditorWindowOpen();
     followListenState();
+    followUpdateCheck();
     followHeaderState();
     // The MOD drawer's graph: live while it shows.
     if (modDisplay.isShowing())

@@ -982,7 +982,14 @@ public:
         as the poll's pending dwell previews. */
     void updateAssignHoverPreview (juce::Point<int> mouse);
     // update check
-    void showUpdateDialog();
+    /** Shows "VESK UPDATE AVAILABLE" for the snapshot's newest release; returns at once. */
+    void showUpdateDialog (const veskupdate::Snapshot& snapshot);
+    // The update check: this panel's start decision (first tick), a result still
+    // to handle, and whether the user asked for it.
+    bool updateCheckStarted = false, updateAwaiting = false, updateManual = false;
+    void followUpdateCheck();
+    /** A check the user asked for: answered with a message or the dialog. */
+    void startManualUpdateCheck();
     juce::String updateLatestKnown() const;
 
     // Members, in declaration order ---------------------------------------------------

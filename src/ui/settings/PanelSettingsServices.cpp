@@ -14,6 +14,3 @@ void VeskEditorContent::refreshContrastMode() {}
 void VeskEditorContent::refreshUiBorder() {}
 void VeskEditorContent::showSettingsMenu() { veskservicecalls::report ("showSettingsMenu"); }
 void VeskEditorContent::setupHelpText() {}
-void VeskEditorContent::showUpdateDialog() {}
-bool VeskEditorContent::updateKnownNewer() const { return false; }
-juce::String VeskEditorContent::updateLatestKnown() const { return processor.settings().getText ("updateLatestKnown"); }
