@@ -178,10 +178,16 @@ void VeskPresetBrowserContent::resized()
     const double t = juce::jmin ((double) free / (4 * n + 12), 1.0);
     const int between = (int) std::lround (4.0 * t) + 2;
     const int after = (int) std::lround (16.0 * t) + 8;
+    // A row too narrow for every toggle at its natural width narrows the
+    // toggles alike (their captions squeeze), so that INIT, REVERT, A, B and
+    // COPY never lose their place.
+    const int forToggles = juce::jmax (row.getWidth() - 202 - (2 * n + 6), 0);
+    const double squeeze = natural > forToggles ? (double) forToggles / natural : 1.0;
     for (int i = 0; i < lockButtons.size(); ++i)
     {
         auto* b = lockButtons[i];
-        b->setBounds (takeLeft (row, (int) captionWidth (b->getButtonText()) + 16));
+        const int width = (int) captionWidth (b->getButtonText()) + 16;
+        b->setBounds (takeLeft (row, squeeze < 1.0 ? (int) (width * squeeze) : width));
         takeLeft (row, i + 1 < lockButtons.size() ? between : after);
     }
     initButton.setBounds (takeLeft (row, 44));

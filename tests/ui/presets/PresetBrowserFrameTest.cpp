@@ -5,6 +5,7 @@
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseFonts.h"
+#include "ui/common/VeskLookAndFeel.h"
 #include "ui/presets/BrowserRig.h"
 #include "ui/presets/PackArchives.h"
 #include "ui/presets/PresetFiles.h"
@@ -321,4 +322,37 @@ TEST (BrowserKeys, EscapeClosesTypingSearchesAndSpaceAuditionsTheSection)
     peer.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_EQ (closed, 1);
     EXPECT_FALSE (rig.browser->isOnDesktop());
+}
+
+TEST (BrowserFrame, HeaderAndLockRowKeepEveryControlWholeFromTheMinimumSizeUp)
+{
+    VeskLookAndFeel lnf;
+    VeskPresetBrowserContent c;
+    c.setLookAndFeel (&lnf);
+    std::vector<juce::Component*> row { &c.titleLabel, &c.presetsViewButton, &c.sectionsViewButton, &c.mapViewButton,
+                                        &c.searchBox, &c.autoPreviewButton, &c.zoomOutButton, &c.zoomLabel,
+                                        &c.zoomInButton, &c.countLabel, &c.closeButton, &c.lockLabel,
+                                        &c.initButton, &c.revertButton, &c.abButtonA, &c.abButtonB, &c.abCopyButton };
+    for (auto* b : c.lockButtons)
+        row.push_back (b);
+    for (const auto size : { juce::Point<int> (810, 506), juce::Point<int> (900, 700), juce::Point<int> (1400, 800) })
+    {
+        SCOPED_TRACE (size.x);
+        c.setSize (size.x, size.y);
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            EXPECT_GT (row[i]->getWidth(), 0) << row[i]->getName();
+            EXPECT_TRUE (c.getLocalBounds().contains (row[i]->getBounds()));
+            for (size_t j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE (row[i]->getBounds().intersects (row[j]->getBounds())) << i << " " << j;
+        }
+        EXPECT_EQ (c.abButtonA.getWidth(), 24);
+        EXPECT_EQ (c.revertButton.getWidth(), 54);
+        EXPECT_FALSE (c.lockIconBounds.intersects (c.lockLabel.getBounds()));
+        // A squeezed toggle keeps at least 70 % of its caption's room: the text squeezes no further.
+        for (auto* b : c.lockButtons)
+            EXPECT_GE (b->getWidth(), 0.7 * (veskTextWidth (c.lettersFontOf (10.0f), b->getButtonText()) + 16))
+                << b->getButtonText();
+    }
+    c.setLookAndFeel (nullptr);
 }
