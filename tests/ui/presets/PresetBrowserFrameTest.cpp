@@ -181,20 +181,30 @@ TEST (BrowserWidgets, ZoomWheelOverATableZoomsTheWindowAndLeavesTheListWhereItWa
     for (int i = 0; i < 80; ++i)
         writePresetFile (userPreset ("p" + juce::String (i) + ".xml"), juce::ValueTree ("VESK"), "p" + juce::String (i));
     rig.open();
-    auto& table = rig.content().presetTable;
-    ASSERT_EQ (table.getNumRows(), 80);
-    const auto over = rig.inWindow (table, { 100, 200 });
-    PeerDriver peer (*rig.browser);
-
-    for (const auto mods : { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+    rig.browser->setZoom (1.5);
+    for (auto* table : { &rig.content().presetTable, &rig.content().sectionTable })
     {
-        const double before = rig.browser->zoom;
-        peer.wheel (over, 0.5f, mods);
-        EXPECT_DOUBLE_EQ (rig.browser->zoom, before + 0.1);
-        EXPECT_EQ (table.getViewport()->getViewPositionY(), 0);
+        SCOPED_TRACE (table->getName());
+        rig.content().switchView (table == &rig.content().presetTable ? VeskPresetBrowserContent::presetsView
+                                                                       : VeskPresetBrowserContent::sectionsView);
+        rig.content().filteredSections.resize (80); // the section library is filled elsewhere
+        table->updateContent();
+        ASSERT_EQ (table->getNumRows(), 80);
+        // Downward steps: a table that scrolled on them would move.
+        for (const auto mods : { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+        {
+            const double before = rig.browser->zoom;
+            table->mouseWheelMove (mouseAt (*table, { 100, 200 }, mods), wheelStep (-0.5f));
+            ASSERT_TRUE (drainMessages());
+            EXPECT_DOUBLE_EQ (rig.browser->zoom, before - 0.1);
+            EXPECT_EQ (table->getViewport()->getViewPositionY(), 0);
+        }
+        table->mouseWheelMove (mouseAt (*table, { 100, 200 }), wheelStep (-0.5f));
+        ASSERT_TRUE (drainMessages());
+        EXPECT_GT (table->getViewport()->getViewPositionY(), 0);
+        EXPECT_DOUBLE_EQ (rig.browser->zoom, 1.3);
+        rig.browser->setZoom (1.5);
     }
-    peer.wheel (rig.inWindow (table, { 100, 200 }), -0.5f); // a plain wheel is the list's
-    EXPECT_DOUBLE_EQ (rig.browser->zoom, 1.2);
 }
 
 TEST (BrowserDrops, OnePresetIsImportedAndLoadedOnePackInstalledAndAnythingElseRefused)
@@ -307,6 +317,7 @@ TEST (BrowserKeys, EscapeClosesTypingSearchesAndSpaceAuditionsTheSection)
 
     peer.keyPress (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (closed, 0);
+    ASSERT_TRUE (rig.browser->isOnDesktop());
 
     c.switchView (VeskPresetBrowserContent::sectionsView);
     c.filteredSections = { { juce::File ("/tmp/a.xml"), {}, 0 }, { juce::File ("/tmp/b.xml"), {}, 1 } };
