@@ -243,6 +243,8 @@ void VeskPresetBrowser::showBeside (VeskAudioProcessor* p, juce::Component* anch
     veskdesktop::keepAboveOwner (*this, anchorComponent);
     VeskDialogs::registerAlwaysOnTopWindow (this);
     setBounds (bounds);
+    // Both tables exist from the start; the view decides which one shows.
+    content.switchView (content.view);
     start();
     setVisible (true);
     toFront (true);

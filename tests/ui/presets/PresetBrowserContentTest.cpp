@@ -1,6 +1,7 @@
 // The preset browser's content as it is built: every control with its
 // caption, tooltip and state, the tables' columns, the lock row, CLOSE and
 // the header's own actions, clicked through the browser window's peer.
+#include "processor/audition/AuditionPhrases.h"
 #include "support/ui/PeerDriver.h"
 #include "ui/presets/BrowserRig.h"
 #include "ui/presets/PackArchives.h"
@@ -303,4 +304,17 @@ TEST (BrowserContent, InstallPackAsksForOneArchiveAndInstallsIt)
     // The library was scanned again: the new preset is a row.
     EXPECT_TRUE (std::any_of (c.filteredPresets.begin(), c.filteredPresets.end(),
                               [] (const PresetEntry& e) { return e.file.getFileName() == "organ.xml"; }));
+}
+
+TEST (BrowserContent, CloseEndsAPlayingPhraseAudition)
+{
+    BrowserRig rig;
+    rig.open();
+    auto& vesk = rig.processor();
+    vesk.startAudition (VeskAudition::veskAuditionPhraseForType ("Lead"));
+    rig.host.renderSeconds (0.25);
+    ASSERT_TRUE (vesk.isAuditionActive());
+    PeerDriver (*rig.browser).click (rig.centreInWindow (rig.content().closeButton));
+    rig.host.renderSeconds (0.1);
+    EXPECT_FALSE (vesk.isAuditionActive());
 }

@@ -2,6 +2,8 @@
 // the top strip, the geometry it remembers beside the editor, and closing.
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
+#include "ui/common/VeskBorder.h"
+#include "ui/common/VeskLookAndFeel.h"
 #include "ui/presets/BrowserRig.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,8 @@ TEST (BrowserWindow, FirstOpenWithEmptySettingsShowsPresetsSortedByPackAtZoomOne
     EXPECT_DOUBLE_EQ (w.zoom, 1.0);
     EXPECT_EQ (rig.content().view, VeskPresetBrowserContent::presetsView);
     EXPECT_FALSE (rig.content().showMap);
+    EXPECT_TRUE (rig.content().presetTable.isVisible());
+    EXPECT_FALSE (rig.content().sectionTable.isVisible() || rig.content().mapView.isVisible());
     EXPECT_EQ (rig.content().sortKey, 1);
     EXPECT_TRUE (rig.content().sortForwards);
     EXPECT_EQ (rig.content().getBounds(), w.getLocalBounds());
@@ -268,4 +272,39 @@ TEST (BrowserWindow, EveryRequestOfTheContentReachesTheEditorsCallback)
                                           "edit section", "delete section", "save section", "audition section",
                                           "stop section" }));
     EXPECT_EQ (c.getLoadedMeta().name, "Loaded");
+}
+
+TEST (BrowserWindow, PaintsAtEveryZoomAndFramesItselfInTheUsersBorderColour)
+{
+    BrowserRig rig;
+    VeskLookAndFeel lnf;
+    rig.browser->setLookAndFeel (&lnf);
+    rig.open();
+    auto& w = *rig.browser;
+    for (const double z : { 0.6, 1.0, 2.0 })
+    {
+        SCOPED_TRACE (z);
+        w.setZoom (z);
+        const auto image = renderComponent (w);
+        writeSnapshot (image, "BrowserWindow", "zoom" + juce::String (juce::roundToInt (z * 100)));
+        EXPECT_EQ (image.getWidth(), w.getWidth());
+        EXPECT_EQ (image.getHeight(), w.getHeight());
+        EXPECT_EQ (w.content.getWidth(), juce::roundToInt (w.getWidth() / z));
+        EXPECT_TRUE (identical (image, renderComponent (w)));
+    }
+
+    w.setZoom (1.0);
+    const auto plain = renderComponent (w);
+    rig.processor().getParameterState().state.setProperty ("uiBorderColor", 2, nullptr);
+    const auto framed = renderComponent (w);
+    writeSnapshot (framed, "BrowserWindow", "borderColour2");
+    const auto expected = plain.getPixelAt (0, 300).overlaidWith (veskborder::colour (2).withAlpha ((juce::uint8) 0x66));
+    EXPECT_TRUE (coloursNear (framed.getPixelAt (0, 300), expected, 4));
+    EXPECT_TRUE (coloursNear (framed.getPixelAt (w.getWidth() - 2, 300), plain.getPixelAt (w.getWidth() - 2, 300)
+                                                                             .overlaidWith (veskborder::colour (2).withAlpha ((juce::uint8) 0x66)), 4));
+    EXPECT_EQ (framed.getPixelAt (2, 300), plain.getPixelAt (2, 300)); // two pixels wide, no more
+    rig.processor().getParameterState().state.setProperty ("uiBorderColor", -1, nullptr);
+    EXPECT_TRUE (identical (plain, renderComponent (w)));
+    w.close();
+    rig.browser->setLookAndFeel (nullptr);
 }
