@@ -367,3 +367,16 @@ TEST (BrowserFrame, HeaderAndLockRowKeepEveryControlWholeFromTheMinimumSizeUp)
     }
     c.setLookAndFeel (nullptr);
 }
+
+TEST (BrowserFrame, TheLockIconShowsBesideLockInThePresetViewOnly)
+{
+    VeskPresetBrowserContent c;
+    c.setSize (1000, 700);
+    const auto area = c.lockIconBounds;
+    const auto background = [&] (const juce::Image& image) { return image.getPixelAt (area.getX() - 4, area.getCentreY()); };
+    const auto presets = renderComponent (c);
+    EXPECT_GT (countInk (presets, area, background (presets)), 10);
+    c.switchView (VeskPresetBrowserContent::sectionsView);
+    const auto sections = renderComponent (c);
+    EXPECT_EQ (countInk (sections, area, background (sections)), 0);
+}

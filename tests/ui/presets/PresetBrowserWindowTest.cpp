@@ -308,3 +308,22 @@ TEST (BrowserWindow, PaintsAtEveryZoomAndFramesItselfInTheUsersBorderColour)
     w.close();
     rig.browser->setLookAndFeel (nullptr);
 }
+
+TEST (BrowserWindow, DraggingTheEdgeResizesDownToTheMinimumAndStoresTheSize)
+{
+    BrowserRig rig;
+    rig.open();
+    auto& w = *rig.browser;
+    const juce::Point<int> corner (w.getWidth() - 2, w.getHeight() - 2);
+    dragWindow (w, corner, corner + juce::Point<int> (60, 40));
+    EXPECT_EQ (w.getBounds(), juce::Rectangle<int> (300, 200, 960, 740));
+    EXPECT_EQ (rig.settings().getInt ("presetBrowserW", 0), 960);
+    EXPECT_EQ (rig.settings().getInt ("presetBrowserH", 0), 740);
+    EXPECT_EQ (w.content.getBounds(), w.getLocalBounds());
+
+    const juce::Point<int> corner2 (w.getWidth() - 2, w.getHeight() - 2);
+    dragWindow (w, corner2, corner2 - juce::Point<int> (500, 500));
+    EXPECT_EQ (w.getWidth(), 810);
+    EXPECT_EQ (w.getHeight(), 506);
+    EXPECT_EQ (rig.settings().getInt ("presetBrowserW", 0), 810);
+}
