@@ -327,3 +327,27 @@ TEST (BrowserWindow, DraggingTheEdgeResizesDownToTheMinimumAndStoresTheSize)
     EXPECT_EQ (w.getHeight(), 506);
     EXPECT_EQ (rig.settings().getInt ("presetBrowserW", 0), 810);
 }
+
+TEST (BrowserWindow, TheSkinClearsBothTablesBackgroundsAndGivesThemBackWhenItGoes)
+{
+    struct ScopedSkinMode
+    {
+        ScopedSkinMode() { veskcarapace::globalSkinMode() = 0; }
+        ~ScopedSkinMode() { veskcarapace::globalSkinMode() = -1; }
+    } skinMode;
+    BrowserRig rig;
+    rig.open();
+    auto& w = *rig.browser;
+    const auto backgrounds = [&w] {
+        return std::make_pair (w.content.presetTable.findColour (juce::ListBox::backgroundColourId),
+                               w.content.sectionTable.findColour (juce::ListBox::backgroundColourId));
+    };
+    EXPECT_EQ (backgrounds(), std::make_pair (vkBgMid, vkBgMid));
+    veskcarapace::globalSkinMode() = 1;
+    w.ticker.timerCallback();
+    EXPECT_EQ (backgrounds(), std::make_pair (juce::Colours::transparentBlack, juce::Colours::transparentBlack));
+    veskcarapace::globalSkinMode() = 0;
+    w.ticker.timerCallback();
+    EXPECT_EQ (backgrounds(), std::make_pair (vkBgMid, vkBgMid));
+    w.close();
+}
