@@ -1,0 +1,237 @@
+#pragma once
+
+#include "state/PresetMeta.h"
+#include "ui/presets/InfoTextArea.h"
+#include "ui/presets/PresetLibraryScan.h"
+#include "ui/presets/SectionInfoTextArea.h"
+#include "ui/presets/SectionLibrary.h"
+#include "ui/presets/VeskPresetFacetRailHeader.h"
+#include "ui/presets/VeskPresetGlyphCache.h"
+#include "ui/presets/VeskPresetMapView.h"
+#include "ui/presets/VeskPresetMutateOverlay.h"
+#include "ui/presets/VeskPresetSearchBox.h"
+#include "ui/presets/VeskPresetTableCtrlBubble.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class VeskAudioProcessor;
+class PackCommands;
+
+/** Everything inside the preset browser window: the header (title, search,
+    zoom, close, view tabs), the lock row and A/B controls, the facet rail,
+    the preset and section tables, the MAP view, the info column with its
+    action row and the MUTATE overlay. Built once per editor with no
+    arguments; the opener attaches the processor and folders and the window
+    fills the callbacks. A callback that is not set makes its action do
+    nothing. Message thread only. */
+// The drop target base is public: the framework finds drop targets by a
+// cast from the component under the pointer, which a private base defeats.
+class VeskPresetBrowserContent : public juce::Component,
+                                 private juce::TableListBoxModel,
+                                 private juce::TableHeaderComponent::Listener,
+                                 private juce::Timer,
+                                 public juce::FileDragAndDropTarget
+{
+public:
+    enum BrowserView : int
+    {
+        presetsView = 0,
+        sectionsView = 1
+    };
+
+    /** One facet group of the rail. */
+    struct FacetGroupUi
+    {
+        juce::String name;
+    };
+
+    using Variation = std::map<juce::String, float>;
+
+    VeskPresetBrowserContent();
+    ~VeskPresetBrowserContent() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    juce::MouseCursor getMouseCursor() override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // The requests the window forwards to the editor, or handles itself.
+    std::function<void (const PresetEntry&, bool browsing)> onLoadEntry;
+    std::function<void (const PresetEntry&)> onEditInfo;
+    std::function<void (const PresetEntry&)> onDeleteEntry;
+    std::function<void (const PresetEntry&)> onReanalyze;
+    std::function<void()> onFavoritesChanged;
+    /** The new file is empty when the old one went to the trash. */
+    std::function<void (const juce::File& oldFile, const juce::File& newFile)> onPresetFileMoved;
+    std::function<void (const Variation&)> onMutateApply;
+    std::function<void (const Variation&)> onMutateAudition;
+    std::function<void()> onMutateAuditionStop;
+    std::function<void (const Variation&)> onMutateApplyAndSave;
+    std::function<VeskPresetMeta()> getLoadedMeta;
+    std::function<void (const vesksections::SectionPresetEntry&)> onApplySection;
+    std::function<void (const vesksections::SectionPresetEntry&)> onAppendModulation;
+    std::function<void (const vesksections::SectionPresetEntry&)> onEditSectionInfo;
+    std::function<void (const vesksections::SectionPresetEntry&)> onDeleteSection;
+    std::function<void()> onSaveSectionFromCurrent;
+    std::function<void (const vesksections::SectionPresetEntry&)> onAuditionSection;
+    std::function<void()> onStopSectionAudition;
+    std::function<void()> onViewChanged;
+    std::function<void()> onInit;
+    std::function<void()> onRevert;
+    std::function<void()> onAbCopy;
+    std::function<void (bool slotA)> onAbSelect;
+    std::function<void (int mask)> onLockMaskChanged;
+    std::function<void()> onCloseRequested;
+    std::function<void (int direction)> onZoomStep;
+    std::function<void (const juce::MouseEvent&)> onBackgroundMouseDown;
+    std::function<void (const juce::MouseEvent&)> onBackgroundMouseDrag;
+    std::function<void (const juce::MouseEvent&)> onBackgroundMouseUp;
+    std::function<juce::MouseCursor (juce::Point<int>)> getBackgroundCursor;
+
+    // The library state, set by the opener and the library operations.
+    VeskAudioProcessor* processor = nullptr;
+    juce::Component* dialogOwner = nullptr;
+    juce::File presetsDir;
+    juce::File currentFile;
+    PresetLibraryScan library;
+    std::unique_ptr<VeskPresetGlyphCache> glyphCache;
+    std::vector<PresetEntry> filteredPresets;
+    int selectedPresetRow = -1;
+    BrowserView view = presetsView;
+    bool showMap = false;
+    vesksections::SectionLibraryScan sectionLibrary;
+    std::vector<vesksections::SectionPresetEntry> filteredSections;
+    int selectedSectionRow = -1;
+    bool sectionAuditionActive = false;
+    juce::File sectionAuditionFile;
+    int sortKey = 1; // PACK
+    bool sortForwards = true;
+    std::vector<FacetGroupUi> facetGroups;
+    std::map<juce::String, juce::StringArray> selectedFacets;
+    std::map<juce::String, juce::String> facetAnchors;
+    juce::String searchText;
+
+    // The children and what serves them.
+    juce::Label titleLabel;
+    VeskPresetSearchBox searchBox;
+    juce::TextButton zoomOutButton { "-" };
+    juce::TextButton zoomInButton { "+" };
+    juce::Label zoomLabel;
+    juce::Label countLabel;
+    juce::TextButton closeButton { "CLOSE" };
+    juce::TextButton presetsViewButton { "PRESETS" };
+    juce::TextButton sectionsViewButton { "SECTIONS" };
+    juce::TextButton mapViewButton { "MAP" };
+    VeskPresetMapView mapView;
+    juce::TextButton autoPreviewButton { "AUTO-PREVIEW" };
+    bool autoPreview = false;
+    juce::Label lockLabel;
+    juce::OwnedArray<juce::TextButton> lockButtons;
+    int lockMask = 0;
+    juce::TextButton initButton { "INIT" };
+    juce::TextButton revertButton { "REVERT" };
+    juce::TextButton abButtonA { "A" };
+    juce::TextButton abButtonB { "B" };
+    juce::TextButton abCopyButton { "COPY" };
+    std::unique_ptr<juce::Drawable> lockIcon;
+    juce::Rectangle<int> lockIconBounds;
+    juce::TextButton clearFiltersButton { "CLEAR FILTERS" };
+    juce::TextButton installPackButton { "INSTALL PACK..." };
+    /** Installs dropped or chosen archives and reports on them; made on first use. */
+    std::unique_ptr<PackCommands> packCommands;
+    bool fileDragOver = false;
+    juce::Viewport facetViewport;
+    VeskPresetFacetRailHeader facetRail;
+    VeskPresetTableCtrlBubble presetTable { "presets", this };
+    VeskPresetTableCtrlBubble sectionTable { "sections", this };
+    juce::Viewport infoViewport;
+    juce::Component infoContent;
+    juce::Component actionRow;
+    juce::Rectangle<int> actionRowBounds;
+    juce::Rectangle<int> infoColumnBounds;
+    InfoTextArea infoArea;
+    SectionInfoTextArea sectionInfoArea;
+    VeskPresetMutateOverlay mutateOverlay;
+    bool batchMode = false;
+    bool suppressSelectionChange = false;
+    bool suppressAutoPreview = false;
+    juce::TooltipWindow tooltips { this, 500 };
+
+    /** Writes the zoom as a whole percentage into the readout. */
+    void setZoomReadout (double zoom);
+    /** Shows one of the two views (the MAP view is the preset view with the map shown). */
+    void switchView (BrowserView newView);
+    void setShowMap (bool show);
+    /** Colours the three view tabs after the shown view. */
+    void styleViewButtons();
+    /** Rebuilds the shown rows of each table. */
+    void applyFiltersPreset();
+    void applyFiltersSection();
+    /** Re-filters the table of the shown view. */
+    void refilter();
+    /** Stores the facet selection in the settings. */
+    void persistFacets();
+    void updateInfoCardPreset();
+    void updateInfoCardSection();
+    void setBatchModeVisible (bool visible);
+    void setCurrentFile (const juce::File& file);
+    /** Scans the presets folder again and re-filters. */
+    void refreshLibrary();
+    /** Installs a pack archive into the presets folder, asking and reporting by itself. */
+    void installPackFile (const juce::File& archive);
+    void showFacetGroupMenu (const juce::String& group);
+    /** Lays out the facet rail's content at the rail's width. */
+    void layoutFacetContent (int width);
+    /** The height the action row of each view needs at the column's width. */
+    int layoutActionRowPreset (int width);
+    int layoutActionRowSection (int width);
+    /** PLAY of the action row: plays or stops the selected preset's clip. */
+    void playToggleClicked();
+    /** The table of the shown view. */
+    VeskPresetTableCtrlBubble& visibleTable();
+    /** Where messages open: the editor that opened the browser while it shows, else the content. */
+    juce::Component* dialogParent();
+    /** The browser's lettering font at a height. */
+    juce::Font lettersFontOf (float height) const;
+    /** The width of a tab or toggle caption in the lettering at height 10. */
+    float captionWidth (const juce::String& caption) const;
+
+private:
+    int getNumRows() override;
+    void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics&, int row, int columnId, int width, int height, bool selected) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent&) override;
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent&) override;
+    void sortOrderChanged (int newSortColumnId, bool isForwards) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void returnKeyPressed (int lastRowSelected) override;
+    void backgroundClicked (const juce::MouseEvent&) override;
+
+    void tableColumnsChanged (juce::TableHeaderComponent*) override {}
+    void tableColumnsResized (juce::TableHeaderComponent*) override {}
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override {}
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override {}
+
+    void timerCallback() override {}
+
+    void buildHeader();
+    void buildLockRow();
+    void buildRailAndTables();
+    void closeClicked();
+    /** The view tables' columns. */
+    void addColumns();
+};
