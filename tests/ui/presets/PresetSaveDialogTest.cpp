@@ -561,3 +561,33 @@ TEST (PresetSaveWindow, UpdateOffersThePacksAndSavesIntoThePacksOwnFolder)
     EXPECT_FALSE (panel.presetSaveDialog->isShowing());
     EXPECT_FALSE (presets.getParentDirectory().getChildFile ("x").exists());
 }
+
+TEST (PresetSaveWindow, ResizingScalesTheFormAndRemembersTheZoom)
+{
+    DialogRig rig;
+    ScopedDisplays displays ({ displayOf ({ 0, 0, 1920, 1080 }) });
+    rig.open (metaNamed ("Zoomed"));
+    auto& dialog = *rig.dialog;
+    const int formHeight = rig.form().formHeight + 90;
+
+    // Painted at each zoom, the form keeps its 560-pixel design width.
+    for (const double zoom : { 0.6, 1.0, 2.0 })
+    {
+        dialog.setSize ((int) std::lround (560 * zoom), (int) std::lround (formHeight * zoom));
+        EXPECT_DOUBLE_EQ (dialog.zoom, zoom);
+        EXPECT_EQ (rig.form().getWidth(), 560);
+        const auto image = renderComponent (dialog);
+        EXPECT_EQ (image.getWidth(), (int) std::lround (560 * zoom));
+        EXPECT_GT (countInk (image, { 0, 0, image.getWidth(), image.getHeight() }, vkBgPanel), 0);
+    }
+
+    // The border's drag resizes at the form's proportions and stores the zoom when it ends.
+    dialog.setSize (560, formHeight);
+    PeerDriver driver (dialog);
+    driver.drag ({ 559, formHeight - 1 }, { 559 + 112, formHeight + 200 });
+    EXPECT_GT (dialog.getWidth(), 600);
+    EXPECT_NEAR ((double) dialog.getHeight() / dialog.getWidth(), (double) formHeight / 560, 0.01);
+    EXPECT_NEAR (dialog.zoom, dialog.getWidth() / 560.0, 1.0e-9);
+    EXPECT_NEAR (rig.processor().settings().getDouble ("presetSaveDialogZoom", 0.0), dialog.zoom, 1.0e-9);
+    EXPECT_FALSE (rig.processor().settings().containsKey ("presetSaveDialogX")) << "no position is stored";
+}
