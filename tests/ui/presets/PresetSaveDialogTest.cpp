@@ -1,6 +1,8 @@
 // The save dialog: its form filled by an opening, the record a SAVE hands
 // over, its prompts and chips, the clip buttons, and the window itself.
 #include "processor/audition/AuditionPhrases.h"
+#include "ui/common/HouseFonts.h"
+#include "ui/common/VeskLookAndFeel.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
@@ -590,4 +592,42 @@ TEST (PresetSaveWindow, ResizingScalesTheFormAndRemembersTheZoom)
     EXPECT_NEAR (dialog.zoom, dialog.getWidth() / 560.0, 1.0e-9);
     EXPECT_NEAR (rig.processor().settings().getDouble ("presetSaveDialogZoom", 0.0), dialog.zoom, 1.0e-9);
     EXPECT_FALSE (rig.processor().settings().containsKey ("presetSaveDialogX")) << "no position is stored";
+}
+
+TEST (PresetSaveWindow, NoRowsOverlapAndEveryCaptionFits)
+{
+    DialogRig rig;
+    VeskLookAndFeel house;
+    rig.dialog->setLookAndFeel (&house);
+    rig.processor().sourcePath = "/tmp/source.wav"; // shows EMBED SOURCE FILE
+    VeskPresetMeta meta;
+    meta.genres = { "A Very Long Genre Name" };
+    meta.tags = { "alpha", "beta" };
+    for (const bool section : { false, true })
+    {
+        if (section)
+            rig.dialog->openSection ("RESPONSE CURVES", meta, { 100, 100, 900, 700 }, nullptr);
+        else
+            rig.open (meta, { "User" }, { "alpha", "beta", "gamma", "a much longer tag than the others" });
+        auto& form = rig.form().form;
+        std::vector<juce::Component*> shown;
+        for (auto* child : form.getChildren())
+            if (child->isVisible())
+                shown.push_back (child);
+        EXPECT_EQ (rig.form().embedToggle.isVisible(), ! section);
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (form.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getBounds().toString();
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                    << section << " " << shown[i]->getBounds().toString() << " / " << shown[j]->getBounds().toString();
+            if (auto* label = dynamic_cast<juce::Label*> (shown[i]))
+                EXPECT_LE (veskTextWidth (label->getFont(), label->getText()), (float) label->getWidth()) << label->getText();
+            if (auto* button = dynamic_cast<juce::TextButton*> (shown[i]))
+                EXPECT_LE (veskTextWidth (house.getTextButtonFont (*button, button->getHeight()), button->getButtonText()),
+                           (float) button->getWidth())
+                    << button->getButtonText();
+        }
+    }
+    rig.dialog->setLookAndFeel (nullptr);
 }
