@@ -171,6 +171,15 @@ TEST (PresetSaveForm, SaveHandsOverTheRecordAsTheFormHoldsIt)
     ASSERT_TRUE (rig.save (saved));
     EXPECT_EQ (saved.meta.type, "");
     EXPECT_EQ (rig.processor().settings().getText ("presetAuthor"), "Ann");
+
+    // With a source file the EMBED SOURCE FILE row shows, off at each opening, and its tick travels along.
+    rig.processor().sourcePath = "/tmp/loop.wav";
+    rig.open (metaNamed ("Glass"));
+    ASSERT_TRUE (form.embedToggle.isVisible());
+    EXPECT_FALSE (form.embedToggle.getToggleState());
+    form.embedToggle.setToggleState (true, juce::dontSendNotification);
+    ASSERT_TRUE (rig.save (saved));
+    EXPECT_TRUE (saved.embed);
 }
 
 TEST (PresetSaveForm, NameRulesApplyOnlyToAChangedName)
@@ -415,6 +424,16 @@ TEST (PresetSaveForm, RecordLastPlayedTakesTheNotesJustPlayed)
     EXPECT_TRUE (rig.processor().isAuditionActive()) << "PLAY starts the clip";
     form.updatePreviewStatus();
     EXPECT_EQ (form.playButton.getButtonText(), "STOP");
+
+    // PLAY while an audition runs (STOP) stops it instead of starting the clip again.
+    form.playButton.triggerClick();
+    drainMessages();
+    rig.host.render (4);
+    EXPECT_FALSE (rig.processor().isAuditionActive());
+    form.playButton.triggerClick();
+    drainMessages();
+    rig.host.render (2);
+    ASSERT_TRUE (rig.processor().isAuditionActive());
 
     form.clearButton.triggerClick();
     drainMessages();
