@@ -98,3 +98,17 @@ TEST (PreviewRecorder, NotesThatEndedInTheLastTwelveSecondsAtTheHostTempo)
         }
     }
 }
+
+TEST (PreviewRecorder, WithoutAWindowOnlyNotesEndingNowCount)
+{
+    PreviewRecorder rec;
+    rec.recordNote (60, 90, 1000, true);
+    rec.recordNote (60, 0, 2000, false);
+    rec.recordNote (62, 90, 1500, true); // still held: ends now
+    for (const int64_t w : { int64_t (0), int64_t (-5) })
+    {
+        const auto p = rec.getLastPlayedPhrase (3840, 3000, rate, 120.0, w);
+        ASSERT_EQ (p.events.size(), 1u) << w;
+        EXPECT_EQ (p.events[0].note, 62);
+    }
+}
