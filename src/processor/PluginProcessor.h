@@ -324,6 +324,8 @@ public:
     void syncParamTreeNoUndo();
 
     bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
+    /** A save wrote the patch to its preset file: the modified mark goes out. */
+    void markPresetSaved() noexcept { presetModified.store (false, std::memory_order_relaxed); }
     /** Runs `write` (state-tree writes of a view, such as the matrix layout) without marking the preset modified. Message thread. */
     void withoutPresetModified (const std::function<void()>& write);
 

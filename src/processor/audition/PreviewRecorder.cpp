@@ -71,8 +71,9 @@ AuditionPhrase PreviewRecorder::getLastPlayedPhrase (int maxTicks, int64_t now, 
             played.push_back ({ n, velocity, start, now });
 
     std::vector<Played> selected;
+    const int64_t window = std::max<int64_t> (windowSamples, 0); // no window: only notes ending now
     for (auto& p : played)
-        if (p.end >= now - windowSamples && p.end <= now && p.end >= p.start)
+        if (p.end >= now - window && p.end <= now && p.end >= p.start)
             selected.push_back (p);
     if (selected.empty())
         return phrase;

@@ -84,6 +84,38 @@ void Presenter::showAlert (const AlertRequest& request, AlertDone done)
     alert->toFront (true);
 }
 
+void Presenter::showPrompt (const AlertRequest& request, PromptDone done)
+{
+    auto* alert = new Alert (request.title, request.message, request.icon);
+    for (int i = 0; i < request.textFieldNames.size(); ++i)
+    {
+        alert->addTextEditor (request.textFieldNames[i], request.textFieldTexts[i], {});
+        if (auto* field = alert->getTextEditor (request.textFieldNames[i]); field != nullptr && request.returnButton >= 0)
+            field->onReturnKey = [alert, result = request.returnButton + 1] { alert->exitModalState (result); };
+    }
+    for (int i = 0; i < request.buttons.size(); ++i)
+    {
+        const auto key1 = i == request.returnButton ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress();
+        const auto key2 = i == request.escapeButton ? juce::KeyPress (juce::KeyPress::escapeKey) : juce::KeyPress();
+        alert->addButton (request.buttons[i], i + 1, key1, key2);
+    }
+    finishAlert (alert, request.owner);
+    juce::Component::SafePointer<Alert> safe (alert);
+    alert->enterModalState (true, juce::ModalCallbackFunction::create ([safe, names = request.textFieldNames,
+                                                                         done = std::move (done)] (int result) {
+                                juce::StringArray texts;
+                                for (const auto& name : names)
+                                {
+                                    auto* field = safe != nullptr ? safe->getTextEditor (name) : nullptr;
+                                    texts.add (field != nullptr ? field->getText() : juce::String());
+                                }
+                                if (done)
+                                    done (result - 1, texts);
+                            }),
+                            true);
+    alert->toFront (true);
+}
+
 void Presenter::launchFileChooser (const ChooserRequest& request, ChooserDone done)
 {
     auto& chooser = OpenChoosers::getInstance()->add (
@@ -119,6 +151,8 @@ void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& opti
 }
 
 void showAlert (const AlertRequest& request, AlertDone done) { presenter().showAlert (request, std::move (done)); }
+
+void showPrompt (const AlertRequest& request, PromptDone done) { presenter().showPrompt (request, std::move (done)); }
 
 void veskShowMessage (juce::Component* parent, juce::MessageBoxIconType icon, const juce::String& title,
                       const juce::String& text, std::function<void()> dismissed)

@@ -23,6 +23,8 @@ struct AlertRequest
     juce::Component* owner = nullptr;
     /** Makes a component shown under the message, owned by the alert; may be empty. */
     std::function<std::unique_ptr<juce::Component>()> makeContent;
+    /** Text fields of a prompt (showPrompt), each named and without an on-screen label. */
+    juce::StringArray textFieldNames, textFieldTexts;
 };
 
 /** What a file chooser asks for. */
@@ -40,6 +42,8 @@ struct ChooserRequest
 using MenuDone = std::function<void (int itemId)>;
 using AlertDone = std::function<void (int buttonIndex)>;
 using ChooserDone = std::function<void (const juce::Array<juce::File>& chosen)>;
+/** A prompt's answer: the button index (-1 when dismissed) and the texts of its fields. */
+using PromptDone = std::function<void (int buttonIndex, const juce::StringArray& texts)>;
 
 class Presenter
 {
@@ -49,6 +53,8 @@ public:
     virtual void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, MenuDone done);
     /** Shows the alert modally (asynchronously) and calls `done` once with the button. */
     virtual void showAlert (const AlertRequest& request, AlertDone done);
+    /** Shows an alert with text fields; Return in a field presses the Return button. */
+    virtual void showPrompt (const AlertRequest& request, PromptDone done);
     /** Opens the chooser asynchronously and calls `done` once when it closes. */
     virtual void launchFileChooser (const ChooserRequest& request, ChooserDone done);
     /** Shows the file (or folder) in the desktop's file manager. */
@@ -65,6 +71,7 @@ void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& opti
 std::function<juce::PopupMenu::Options (juce::PopupMenu::Options)>& menuOptionsHook();
 
 void showAlert (const AlertRequest& request, AlertDone done = {});
+void showPrompt (const AlertRequest& request, PromptDone done);
 
 /** A one-button ("OK") message; returns at once, `dismissed` runs after it closes. */
 void veskShowMessage (juce::Component* parent, juce::MessageBoxIconType icon, const juce::String& title,

@@ -11,4 +11,10 @@ inline juce::File productDir() { return veskplatform::folders::productDataFolder
 
 /** The presets folder inside it; not created here. */
 inline juce::File presetsDir() { return productDir().getChildFile ("Presets"); }
+
+/** Whether the file lies anywhere below the presets folder's "User" (false for an empty path). */
+inline bool isUnderUserPresets (const juce::File& file, const juce::File& presetsFolder)
+{
+    return file.getFullPathName().isNotEmpty() && file.isAChildOf (presetsFolder.getChildFile ("User"));
+}
 } // namespace VeskPaths

@@ -21,6 +21,7 @@
 #include "ui/modulation/VeskModOverlay.h"
 #include "ui/pattern/PlayPanelParts.h"
 #include "ui/presets/PresetLibraryScan.h"
+#include "ui/presets/VeskPresetSaveDialog.h"
 #include "ui/settings/HelpTooltipOverlay.h"
 #include "processor/PluginProcessor.h"
 
@@ -968,6 +969,26 @@ public:
     void savePreset (bool overwrite);
     void showPresetCurrent();
     void stepPreset (int direction);
+    // saving presets: the save request's target and stamps, and the preset file writer
+    /** Every distinct tag of the library, spelled as first met, sorted ignoring case. */
+    struct TagScan
+    {
+        juce::StringArray tags;
+    };
+    static TagScan scanPresetTags (const std::vector<::PresetEntry>& entries);
+    /** The save dialog's request: chooses the file, stamps the metadata and asks before overwriting another preset. */
+    void presetSaveRequested (VeskPresetMeta meta, const juce::String& pack, bool embedSource, bool isUpdate,
+                              const juce::File& openedFor);
+    /** Writes the preset file and makes it the current preset; a failure changes nothing. */
+    void commitPresetSave (VeskPresetMeta meta, const juce::File& target, bool embedSource);
+    /** The folder a pack's presets are saved to: the library's folder of that pack, else the name made safe. */
+    juce::File presetSaveFolder (const juce::String& pack) const;
+    /** Where the panel's alerts go: its parent (the editor) while showing, else the panel. */
+    juce::Component* presetAlertOwner();
+    /** The save request of a section preset: its family's folder, the stamps and the overwrite question. */
+    void sectionSaveRequested (VeskPresetMeta meta);
+    /** Has the processor write the section preset; the current preset and the library stay as they are. */
+    void commitSectionSave (vesksections::Family family, VeskPresetMeta meta, const juce::File& file);
     // settings, listen and sample UI
     void ensureSampleBrowser();
     void randomizeModulation();
@@ -1501,6 +1522,12 @@ public:
     // The header preset bar: the last library scan behind the box and the arrows, and what is loaded.
     std::vector<::PresetEntry> libraryEntries;
     std::vector<PresetPackInfo> libraryPacks;
+    // The save dialog, built on the first save and reused; the section-save fields the browser sets before it opens it.
+    std::unique_ptr<VeskPresetSaveDialog> presetSaveDialog;
+    void ensurePresetSaveDialogBuilt();
+    bool sectionSaveMode = false;
+    vesksections::Family sectionSaveFamily = vesksections::engines;
+    juce::File sectionSaveFile;
     /** Whether the current preset lies in a pack whose "pack.json" marks it read-only. */
     bool currentPresetIsReadOnly() const;
     /** DEL's answer YES: the file to the trash, then the preset identity goes. */

@@ -21,11 +21,6 @@ void VeskEditorContent::refreshPresetBox()
         presetBox.addItem (item.text, item.id);
 }
 
-void VeskEditorContent::savePreset (bool overwrite)
-{
-    veskservicecalls::report (overwrite ? "savePreset overwrite" : "savePreset");
-}
-
 void VeskEditorContent::showPresetCurrent()
 {
     presetBox.setSelectedId (0, juce::dontSendNotification);

@@ -3,6 +3,8 @@
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/PresetNameRules.h"
 
+#include <algorithm>
+
 namespace vesksections
 {
 juce::File sectionsRoot() { return VeskPaths::presetsDir().getChildFile ("Sections"); }
@@ -18,12 +20,35 @@ juce::File familyFolder (Family family) { return sectionsRoot().getChildFile (fa
 
 juce::File legacyModulationFolder() { return VeskPaths::presetsDir().getChildFile ("Modulation"); }
 
-std::vector<SectionFolder> sectionFoldersToRead()
+std::vector<SectionFolder> sectionFoldersToRead() { return sectionFoldersIn (VeskPaths::presetsDir()); }
+
+std::vector<SectionFolder> sectionFoldersIn (const juce::File& presetsFolder)
 {
-    return { { familyFolder (engines), engines },       { familyFolder (envelopes), envelopes },
-             { familyFolder (effects), effects },       { familyFolder (post), post },
-             { familyFolder (modulation), modulation }, { legacyModulationFolder(), modulation },
-             { familyFolder (play), play },             { familyFolder (curves), curves } };
+    const auto sections = presetsFolder.getChildFile ("Sections");
+    auto in = [&sections] (Family f) { return SectionFolder { sections.getChildFile (familyFolderName (f)), f }; };
+    return { in (engines), in (envelopes), in (effects), in (post), in (modulation),
+             { presetsFolder.getChildFile ("Modulation"), modulation }, in (play), in (curves) };
+}
+
+void SectionLibraryScan::scanFolder (const juce::File& folder, Family family)
+{
+    if (! folder.isDirectory())
+        return;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        entries.push_back ({ file, VeskPresetMeta::fastReadFromFile (file), family });
+}
+
+SectionLibraryScan SectionLibraryScan::scan (const juce::File& presetsFolder)
+{
+    SectionLibraryScan result;
+    for (const auto& [folder, family] : sectionFoldersIn (presetsFolder))
+        result.scanFolder (folder, family);
+    std::sort (result.entries.begin(), result.entries.end(), [] (const auto& a, const auto& b) {
+        if (a.family != b.family)
+            return a.family < b.family;
+        return a.meta.name.compareIgnoreCase (b.meta.name) < 0;
+    });
+    return result;
 }
 
 SectionFileChoice sectionPresetFile (Family family, const juce::String& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/PresetMeta.h"
 #include "state/SectionFamily.h"
 
 #include <vector>
@@ -28,6 +29,28 @@ struct SectionFolder
 
 /** Every folder the section library reads, in the order it reads them. */
 std::vector<SectionFolder> sectionFoldersToRead();
+/** The same folders under another presets folder. */
+std::vector<SectionFolder> sectionFoldersIn (const juce::File& presetsFolder);
+
+/** One row of the section library. */
+struct SectionPresetEntry
+{
+    juce::File file;
+    VeskPresetMeta meta; ///< as the fast reader returns it
+    Family family;       ///< the family of the folder it was found in
+};
+
+/** What one scan of the section folders found; rebuilt from disk each time. */
+struct SectionLibraryScan
+{
+    std::vector<SectionPresetEntry> entries; ///< by family, then name ignoring case
+
+    /** Every "*.xml" directly inside the section folders of a presets folder
+        (sub-folders are not read; no file is skipped for its content). */
+    static SectionLibraryScan scan (const juce::File& presetsFolder);
+    /** Appends the entries of one folder. */
+    void scanFolder (const juce::File& folder, Family family);
+};
 
 struct SectionFileChoice
 {

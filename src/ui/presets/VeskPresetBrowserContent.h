@@ -4,7 +4,7 @@
 #include "ui/presets/InfoTextArea.h"
 #include "ui/presets/PresetLibraryScan.h"
 #include "ui/presets/SectionInfoTextArea.h"
-#include "ui/presets/SectionLibrary.h"
+#include "ui/presets/SectionFolders.h"
 #include "ui/presets/VeskPresetFacetRailHeader.h"
 #include "ui/presets/VeskPresetGlyphCache.h"
 #include "ui/presets/VeskPresetMapView.h"

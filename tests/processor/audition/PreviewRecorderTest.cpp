@@ -66,3 +66,49 @@ TEST (PreviewRecorder, RingKeepsTheLast256Records)
     const auto p = rec->getLastPlayedPhrase (100000, 3000, rate, 120.0, window);
     EXPECT_EQ (p.events.size(), 128u);
 }
+
+TEST (PreviewRecorder, NotesThatEndedInTheLastTwelveSecondsAtTheHostTempo)
+{
+    const int64_t now = 100 * second;
+    const struct
+    {
+        int64_t start, end; // sample positions relative to now
+        double tempo;
+        int events, startTick, lengthTicks;
+    } cases[] = {
+        { -2 * second, -2 * second + 24000, 120.0, 1, 0, 480 }, // a quarter note at 120 BPM
+        { -2 * second, -2 * second + 24000, 0.0, 1, 0, 480 },   // no host tempo: 120 BPM
+        { -2 * second, -2 * second + 24000, 60.0, 1, 0, 240 },
+        { -14 * second, -13 * second, 120.0, 0, 0, 0 },         // ended 13 s ago
+        { -20 * second, -1 * second, 120.0, 1, 0, 3840 },       // began long ago, ended 1 s ago: cut at 8 beats
+        { -12 * second, -12 * second + 10, 120.0, 1, 0, 1 },    // ended at the window's edge: kept
+    };
+    for (const auto& c : cases)
+    {
+        PreviewRecorder rec;
+        rec.recordNote (60, 90, now + c.start, true);
+        rec.recordNote (60, 0, now + c.end, false);
+        const auto p = rec.getLastPlayedPhrase (3840, now, rate, c.tempo, window);
+        ASSERT_EQ ((int) p.events.size(), c.events) << c.start << " " << c.end;
+        if (c.events == 1)
+        {
+            EXPECT_EQ (p.events[0].startTick, c.startTick);
+            EXPECT_EQ (p.events[0].lengthTicks, c.lengthTicks) << c.start << " " << c.end;
+            EXPECT_EQ (p.events[0].velocity, 90);
+        }
+    }
+}
+
+TEST (PreviewRecorder, WithoutAWindowOnlyNotesEndingNowCount)
+{
+    PreviewRecorder rec;
+    rec.recordNote (60, 90, 1000, true);
+    rec.recordNote (60, 0, 2000, false);
+    rec.recordNote (62, 90, 1500, true); // still held: ends now
+    for (const int64_t w : { int64_t (0), int64_t (-5) })
+    {
+        const auto p = rec.getLastPlayedPhrase (3840, 3000, rate, 120.0, w);
+        ASSERT_EQ (p.events.size(), 1u) << w;
+        EXPECT_EQ (p.events[0].note, 62);
+    }
+}

@@ -72,6 +72,16 @@ void DialogScript::showAlert (const VeskDialogs::AlertRequest& request, VeskDial
     pendingAlert = done ? std::move (done) : [] (int) {};
 }
 
+void DialogScript::showPrompt (const VeskDialogs::AlertRequest& request, VeskDialogs::PromptDone done)
+{
+    alerts.push_back (request);
+    promptTexts = request.textFieldTexts;
+    pendingAlert = [this, done = std::move (done)] (int button) {
+        if (done)
+            done (button, promptTexts);
+    };
+}
+
 bool DialogScript::chooseId (int id) { return answer (pendingMenu, id); }
 
 bool DialogScript::choosePath (const juce::String& path)

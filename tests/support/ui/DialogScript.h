@@ -25,6 +25,8 @@ public:
 
     void showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, VeskDialogs::MenuDone done) override;
     void showAlert (const VeskDialogs::AlertRequest& request, VeskDialogs::AlertDone done) override;
+    /** Recorded among the alerts; its answer carries `promptTexts`, which start as the fields' texts. */
+    void showPrompt (const VeskDialogs::AlertRequest& request, VeskDialogs::PromptDone done) override;
     void launchFileChooser (const VeskDialogs::ChooserRequest& request, VeskDialogs::ChooserDone done) override;
     /** Records the file instead of opening a file manager. */
     void revealFile (const juce::File& file) override { revealed.push_back (file); }
@@ -35,6 +37,7 @@ public:
     std::vector<VeskDialogs::AlertRequest> alerts;
     std::vector<VeskDialogs::ChooserRequest> choosers;
     std::vector<juce::File> revealed;
+    juce::StringArray promptTexts; // what the open prompt's fields hold; a test types by setting them
 
     /** Answers the open menu. A path compares each part with the item's text as
         written or as shown in house casing ("POST/EQ/BAND 2/GAIN"). False when

@@ -26,7 +26,7 @@ TEST (HeaderButtons, EachButtonAsksItsService)
         const char* call;
     } cases[] = {
         { panel.prevPresetButton, "" }, { panel.nextPresetButton, "" }, // an empty library: nothing to step to
-        { panel.saveButton, "savePreset" },
+        { panel.saveButton, "" }, // opens the save dialog, below
         { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
         { panel.deleteButton, "" },   { panel.starButton, "" }, // no preset file loaded
     };
@@ -35,6 +35,14 @@ TEST (HeaderButtons, EachButtonAsksItsService)
         ServiceCalls services;
         rig.click (c.control);
         EXPECT_EQ (services.calls.joinIntoString ("|"), c.call);
+        if (&c.control == &panel.saveButton)
+        {
+            // SAVE opened the save dialog for a new preset; closed, it leaves the header clickable.
+            ASSERT_NE (panel.presetSaveDialog, nullptr);
+            EXPECT_TRUE (panel.presetSaveDialog->isShowing());
+            EXPECT_FALSE (panel.presetSaveDialog->content.isUpdate);
+            panel.presetSaveDialog->close();
+        }
     }
 
     // IMPORT builds the sample browser and opens it in its IMPORT mode.

@@ -283,7 +283,8 @@ TEST (HeaderPresetBar, NameMenuActsOnTheLoadedPreset)
         int item;
         const char* call;
         bool reveals;
-    } cases[] = { { 1, "", true }, { 2, "savePreset overwrite", false }, { 3, "", false } };
+        bool updates;
+    } cases[] = { { 1, "", true, false }, { 2, "", false, true }, { 3, "", false, false } };
     for (const auto& c : cases)
     {
         ServiceCalls services;
@@ -297,5 +298,14 @@ TEST (HeaderPresetBar, NameMenuActsOnTheLoadedPreset)
         EXPECT_EQ (script.revealed.size(), c.reveals ? 1u : 0u) << c.item;
         if (c.reveals)
             EXPECT_EQ (script.revealed[0], file);
+        // UPDATE PRESET opens the save dialog for an update of the loaded preset.
+        const bool dialogShown = panel.presetSaveDialog != nullptr && panel.presetSaveDialog->isShowing();
+        EXPECT_EQ (dialogShown, c.updates) << c.item;
+        if (dialogShown)
+        {
+            EXPECT_TRUE (panel.presetSaveDialog->content.isUpdate);
+            EXPECT_EQ (panel.presetSaveDialog->content.targetFile, file);
+            panel.presetSaveDialog->close();
+        }
     }
 }
