@@ -70,6 +70,8 @@ TEST (PresetGlyphCache, OneJobPerUncachedPresetAndTheSameDataAfterwards)
     w.cache->start();
     const auto glyph = w.waitForGlyph (file);
     ASSERT_NE (glyph, nullptr);
+    // The result is stored before the message thread hears of it.
+    vesktest::TestHost::pumpMessagesUntil ([&] { return w.glyphsChanged > 0; }, workerBoundMs);
     EXPECT_GE (w.glyphsChanged, 1);
     EXPECT_FALSE (glyph->failed);
     EXPECT_EQ (glyph->waveMuted, (std::array<bool, 4> { false, false, true, true })) << "the file's own settings";
@@ -91,7 +93,8 @@ TEST (PresetGlyphCache, AChangedFileIsRenderedAgain)
     file.replaceWithText (R"(<VESK><PARAM id="engmode" value="2"/></VESK>)");
     file.setLastModificationTime (file.getLastModificationTime() + juce::RelativeTime::seconds (10));
     EXPECT_EQ (w.cache->get (file), nullptr) << "no stale data";
-    EXPECT_EQ (w.cache->get (file), nullptr);
+    const auto meanwhile = w.cache->get (file); // the worker may have finished already
+    EXPECT_TRUE (meanwhile == nullptr || meanwhile != first) << "no stale data while the new glyph renders";
     const auto second = w.waitForGlyph (file);
     ASSERT_NE (second, nullptr);
     EXPECT_NE (second, first);
