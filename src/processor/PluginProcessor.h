@@ -315,6 +315,10 @@ public:
     juce::String tuningName() const;
     bool tuningHasScl() const;
     bool tuningHasKbm() const;
+    // The MTS-ESP master as the settings menu shows it (processor/tuning/ProcessorTuningMaster.cpp)
+    bool mtsMasterConnected() const noexcept;
+    juce::String mtsScaleName() const;
+    bool ignoresMts() const noexcept;
 
     /** A complete copy of the patch as a state tree, without the
         interface-only root properties. */

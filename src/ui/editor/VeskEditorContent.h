@@ -974,6 +974,14 @@ public:
     void refreshContrastMode();
     void refreshUiBorder();
     void showSettingsMenu();
+    // tuning files and the settings menu's TUNING actions
+    void loadTuningFile (bool keyboardMap);
+    /** The chooser's answer: the file is checked, then stored as one undo step or refused with an alert. */
+    void tuningFileChosen (bool keyboardMap, const juce::File& file);
+    juce::String tuningStateText() const;
+    void clearKeyboardMap();
+    void resetTuning();
+    void toggleIgnoreMts();
     // help text
     void setupHelpText();
     /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it
