@@ -415,6 +415,12 @@ public:
     double getStandaloneTempo() const noexcept { return standaloneTempo.load (std::memory_order_relaxed); }
     /** Whether the stand-alone tempo follows an external MIDI clock source. */
     bool followsExternalClock() const noexcept { return standaloneSync.syncEnabled.load (std::memory_order_relaxed); }
+    // The settings menu's SYNC SOURCE rows (processor/clock/StandaloneSyncSource.cpp)
+    /** Stand-alone only: stores the source under "standaloneSyncId" and "standaloneSyncName"
+        and opens it; empty texts choose the internal clock. */
+    void setStandaloneSyncSource (const juce::String& identifier, const juce::String& name);
+    /** The identifier of the MIDI input the clock follower has open; empty for none. */
+    juce::String standaloneSyncInputId() const;
 
     /** The look-ahead the RERE8R side-chain mode needs now, in samples. Lock-free. */
     int rezLookaheadWantedSamples() const noexcept;
@@ -927,6 +933,7 @@ public:
     const veskblock::KeyState& keys() const noexcept { return keyState; }
     int displayedLiveVoices() const noexcept { return voiceMeter.displayed.load (std::memory_order_relaxed); }
     void setMpeInput (bool on) noexcept { mpeInput.store (on, std::memory_order_relaxed); }
+    bool mpeInputEnabled() const noexcept { return mpeInput.load (std::memory_order_relaxed); }
 
     /** Held notes of MONO glide mode: noteOn pushes, note-offs remove. */
     veskblock::MonoNoteStack heldNotes;

@@ -982,6 +982,13 @@ public:
     void clearKeyboardMap();
     void resetTuning();
     void toggleIgnoreMts();
+    // settings menu: its pick against the mappings and MIDI inputs it listed, and the border colour row's pick
+    void settingsMenuPicked (int id, const std::vector<std::pair<int, juce::String>>& mappings,
+                             const juce::Array<juce::MidiDeviceInfo>& devices);
+    /** Asks before CLEAR ALL MIDI LEARN empties every CC slot; `listed` is the count the menu showed. */
+    void confirmClearAllMidiLearn (int listed);
+    /** Stores the border colour index (-1..5) in the project without undo and outlines every window in it. */
+    void pickUiBorder (int index);
     // help text
     void setupHelpText();
     /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it

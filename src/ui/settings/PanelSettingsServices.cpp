@@ -10,9 +10,6 @@ void VeskEditorContent::ensureSampleBrowser() { veskservicecalls::report ("ensur
 void VeskEditorContent::randomizeEffects() { veskservicecalls::report ("randomizeEffects"); }
 void VeskEditorContent::randomizePatch() {}
 void VeskEditorContent::randomizeModulation() { veskservicecalls::report ("randomizeModulation"); }
-void VeskEditorContent::refreshContrastMode() {}
-void VeskEditorContent::refreshUiBorder() {}
-void VeskEditorContent::showSettingsMenu() { veskservicecalls::report ("showSettingsMenu"); }
 juce::File VeskEditorContent::lastBrowseDir (const juce::String& purposeKey) const { return VeskFolderMemory::lastBrowseDir (purposeKey); }
 void VeskEditorContent::setupHelpText() {}
 void VeskEditorContent::showUpdateDialog() {}

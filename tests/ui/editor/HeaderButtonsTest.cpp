@@ -27,7 +27,7 @@ TEST (HeaderButtons, EachButtonAsksItsService)
     } cases[] = {
         { panel.prevPresetButton, "" }, { panel.nextPresetButton, "" }, // an empty library: nothing to step to
         { panel.saveButton, "savePreset" },
-        { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
+        { panel.gearButton, "" }, // its own menu (SettingsMenu tests)    { panel.presetBox, "openPresetBrowser" },
         { panel.deleteButton, "" },   { panel.starButton, "" }, // no preset file loaded
     };
     for (const auto& c : cases)
