@@ -89,8 +89,9 @@ TEST (ModSectionButtons, MatrixClosesTheShowingMatrixWindowAndTheRandButtonsCall
     auto& panel = rig.open();
     ServiceCalls services;
     rig.driver->click (rig.centre (panel.modRandButton.getBounds()));
+    EXPECT_EQ (services.calls, juce::StringArray ({ "randomizeModulation" }));
     rig.driver->click (rig.centre (panel.fxRandButton.getBounds()));
-    EXPECT_EQ (services.calls, juce::StringArray ({ "randomizeModulation", "randomizeEffects" }));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Randomize Effects");
 
     auto& matrix = VeskPanelPopouts::ensure (panel.popouts.modMatrix, "modMatrix");
     panel.openPopout (matrix);
