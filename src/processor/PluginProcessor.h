@@ -696,6 +696,10 @@ public:
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;
+    /** Whether the target is audible in the patch as it stands: a knob of a bypassed
+        module, an unsynced multiplier or a pad of a slot that is no X/Y pad is not
+        (processor/ProcessorModLiveness.cpp). Message thread. */
+    bool isModTargetGenerallyLive (int target) const;
 
     // Step cells of a STEP slot, edited by the step grid: each a relaxed store
     // the audio thread reads at the step's next entry; a value edit of the step

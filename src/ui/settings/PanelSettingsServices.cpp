@@ -7,7 +7,6 @@
 // The panel's settings menu, randomize actions, help texts and update dialog.
 
 void VeskEditorContent::ensureSampleBrowser() { veskservicecalls::report ("ensureSampleBrowser"); }
-void VeskEditorContent::randomizeModulation() { veskservicecalls::report ("randomizeModulation"); }
 juce::File VeskEditorContent::lastBrowseDir (const juce::String& purposeKey) const { return VeskFolderMemory::lastBrowseDir (purposeKey); }
 void VeskEditorContent::setupHelpText() {}
 void VeskEditorContent::showUpdateDialog() {}

@@ -87,9 +87,8 @@ TEST (ModSectionButtons, MatrixClosesTheShowingMatrixWindowAndTheRandButtonsCall
 {
     EditorOnDesktop rig;
     auto& panel = rig.open();
-    ServiceCalls services;
     rig.driver->click (rig.centre (panel.modRandButton.getBounds()));
-    EXPECT_EQ (services.calls, juce::StringArray ({ "randomizeModulation" }));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Randomize Modulation");
     rig.driver->click (rig.centre (panel.fxRandButton.getBounds()));
     EXPECT_EQ (rig.undo().getUndoDescription(), "Randomize Effects");
 
