@@ -315,6 +315,10 @@ public:
     juce::String tuningName() const;
     bool tuningHasScl() const;
     bool tuningHasKbm() const;
+    // The MTS-ESP master as the settings menu shows it (processor/tuning/ProcessorTuningMaster.cpp)
+    bool mtsMasterConnected() const noexcept;
+    juce::String mtsScaleName() const;
+    bool ignoresMts() const noexcept;
 
     /** A complete copy of the patch as a state tree, without the
         interface-only root properties. */
@@ -415,6 +419,12 @@ public:
     double getStandaloneTempo() const noexcept { return standaloneTempo.load (std::memory_order_relaxed); }
     /** Whether the stand-alone tempo follows an external MIDI clock source. */
     bool followsExternalClock() const noexcept { return standaloneSync.syncEnabled.load (std::memory_order_relaxed); }
+    // The settings menu's SYNC SOURCE rows (processor/clock/StandaloneSyncSource.cpp)
+    /** Stand-alone only: stores the source under "standaloneSyncId" and "standaloneSyncName"
+        and opens it; empty texts choose the internal clock. */
+    void setStandaloneSyncSource (const juce::String& identifier, const juce::String& name);
+    /** The identifier of the MIDI input the clock follower has open; empty for none. */
+    juce::String standaloneSyncInputId() const;
 
     /** The look-ahead the RERE8R side-chain mode needs now, in samples. Lock-free. */
     int rezLookaheadWantedSamples() const noexcept;
@@ -690,6 +700,10 @@ public:
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;
+    /** Whether the target is audible in the patch as it stands: a knob of a bypassed
+        module, an unsynced multiplier or a pad of a slot that is no X/Y pad is not
+        (processor/ProcessorModLiveness.cpp). Message thread. */
+    bool isModTargetGenerallyLive (int target) const;
 
     // Step cells of a STEP slot, edited by the step grid: each a relaxed store
     // the audio thread reads at the step's next entry; a value edit of the step
@@ -927,6 +941,7 @@ public:
     const veskblock::KeyState& keys() const noexcept { return keyState; }
     int displayedLiveVoices() const noexcept { return voiceMeter.displayed.load (std::memory_order_relaxed); }
     void setMpeInput (bool on) noexcept { mpeInput.store (on, std::memory_order_relaxed); }
+    bool mpeInputEnabled() const noexcept { return mpeInput.load (std::memory_order_relaxed); }
 
     /** Held notes of MONO glide mode: noteOn pushes, note-offs remove. */
     veskblock::MonoNoteStack heldNotes;

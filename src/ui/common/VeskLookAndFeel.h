@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 /** The house look-and-feel. Controls never get a subclass per style: they
@@ -36,6 +37,9 @@ public:
     /** Writes the house palette into this instance's colour ids; called again
         after `violetAccent` or the palette values change. */
     void applyPaletteColours();
+
+    /** A menu icon of one ellipse in (0, 0, 1, 1) named `id`, so the item drawing shows it as a status dot. */
+    static std::unique_ptr<juce::Drawable> makeDotIcon (const juce::String& id);
 
     /** Numeric read-outs: the embedded Jost Medium with extra kerning 0.08. */
     juce::Font numbersFont (float height) const;

@@ -122,6 +122,16 @@ void VeskLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
     g.drawRect (0.0f, 0.0f, (float) width, (float) height, 1.0f);
 }
 
+std::unique_ptr<juce::Drawable> VeskLookAndFeel::makeDotIcon (const juce::String& id)
+{
+    auto dot = std::make_unique<juce::DrawablePath>();
+    juce::Path ellipse;
+    ellipse.addEllipse (0.0f, 0.0f, 1.0f, 1.0f);
+    dot->setPath (ellipse);
+    dot->setName (id);
+    return dot;
+}
+
 void VeskLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                          bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                          const juce::String& text, const juce::String& shortcutKeyText,

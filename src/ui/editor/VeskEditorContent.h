@@ -997,6 +997,21 @@ public:
     void refreshContrastMode();
     void refreshUiBorder();
     void showSettingsMenu();
+    // tuning files and the settings menu's TUNING actions
+    void loadTuningFile (bool keyboardMap);
+    /** The chooser's answer: the file is checked, then stored as one undo step or refused with an alert. */
+    void tuningFileChosen (bool keyboardMap, const juce::File& file);
+    juce::String tuningStateText() const;
+    void clearKeyboardMap();
+    void resetTuning();
+    void toggleIgnoreMts();
+    // settings menu: its pick against the mappings and MIDI inputs it listed, and the border colour row's pick
+    void settingsMenuPicked (int id, const std::vector<std::pair<int, juce::String>>& mappings,
+                             const juce::Array<juce::MidiDeviceInfo>& devices);
+    /** Asks before CLEAR ALL MIDI LEARN empties every CC slot; `listed` is the count the menu showed. */
+    void confirmClearAllMidiLearn (int listed);
+    /** Stores the border colour index (-1..5) in the project without undo and outlines every window in it. */
+    void pickUiBorder (int index);
     // help text
     void setupHelpText();
     /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it

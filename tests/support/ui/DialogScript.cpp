@@ -19,6 +19,8 @@ void flatten (const juce::PopupMenu& menu, const juce::String& prefix, std::vect
         record.ticked = item.isTicked;
         record.sectionHeader = item.isSectionHeader;
         record.separator = item.isSeparator;
+        record.iconName = item.image != nullptr ? item.image->getName() : juce::String();
+        record.custom = item.customComponent.get();
         out.push_back (record);
         if (item.subMenu != nullptr)
             flatten (*item.subMenu, record.path + "/", out);
@@ -61,6 +63,7 @@ void DialogScript::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu:
                              VeskDialogs::MenuDone done)
 {
     menuOptions.push_back (options);
+    shownMenus.push_back (menu);
     menus.emplace_back();
     flatten (menu, {}, menus.back());
     pendingMenu = done ? std::move (done) : [] (int) {};

@@ -18,6 +18,8 @@ public:
         int id = 0;
         juce::String text;
         bool enabled = true, ticked = false, sectionHeader = false, separator = false;
+        juce::String iconName;                                  // the item's icon's component name, empty without
+        juce::PopupMenu::CustomComponent* custom = nullptr;     // a custom row, kept alive by `shownMenus`
     };
 
     DialogScript();
@@ -34,6 +36,7 @@ public:
     /** Every menu shown so far, items flattened in order. */
     std::vector<std::vector<MenuItem>> menus;
     std::vector<juce::PopupMenu::Options> menuOptions; // as each menu was asked to show
+    std::vector<juce::PopupMenu> shownMenus;           // each menu as shown (its custom rows live on in it)
     std::vector<VeskDialogs::AlertRequest> alerts;
     std::vector<VeskDialogs::ChooserRequest> choosers;
     std::vector<juce::File> revealed;

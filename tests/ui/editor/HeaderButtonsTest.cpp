@@ -27,7 +27,8 @@ TEST (HeaderButtons, EachButtonAsksItsService)
     } cases[] = {
         { panel.prevPresetButton, "" }, { panel.nextPresetButton, "" }, // an empty library: nothing to step to
         { panel.saveButton, "" }, // opens the save dialog, below
-        { panel.gearButton, "showSettingsMenu" },    { panel.presetBox, "openPresetBrowser" },
+        { panel.gearButton, "" }, // its own menu (SettingsMenu tests)
+        { panel.presetBox, "openPresetBrowser" },
         { panel.deleteButton, "" },   { panel.starButton, "" }, // no preset file loaded
     };
     for (const auto& c : cases)

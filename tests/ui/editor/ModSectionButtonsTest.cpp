@@ -87,10 +87,10 @@ TEST (ModSectionButtons, MatrixClosesTheShowingMatrixWindowAndTheRandButtonsCall
 {
     EditorOnDesktop rig;
     auto& panel = rig.open();
-    ServiceCalls services;
     rig.driver->click (rig.centre (panel.modRandButton.getBounds()));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Randomize Modulation");
     rig.driver->click (rig.centre (panel.fxRandButton.getBounds()));
-    EXPECT_EQ (services.calls, juce::StringArray ({ "randomizeModulation", "randomizeEffects" }));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Randomize Effects");
 
     auto& matrix = VeskPanelPopouts::ensure (panel.popouts.modMatrix, "modMatrix");
     panel.openPopout (matrix);
