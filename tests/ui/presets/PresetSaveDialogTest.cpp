@@ -12,6 +12,7 @@
 #include "ui/editor/HeaderRig.h"
 #include "ui/presets/PresetFiles.h"
 #include "ui/presets/PresetNameRules.h"
+#include "state/PresetVocabulary.h"
 #include "ui/presets/VeskPresetSaveDialog.h"
 
 #include <gtest/gtest.h>
