@@ -206,6 +206,8 @@ public:
     float pxToX (float px) const;
     float xToPx (float x) const;
     float ampToPy (float v) const;
+    /** Pixels from the centre line to the top of the bipolar value range. */
+    float bipolarHalfSpan() const;
     /** The lowest and highest value of the kind: -1..1, 0..1, or -24..24 dB. */
     float valueLow() const noexcept { return isEqKind() ? -24.0f : lowestValue(); }
     float valueHigh() const noexcept { return isEqKind() ? 24.0f : 1.0f; }
@@ -221,6 +223,7 @@ public:
     /** Makes the segment types exactly as many as the bends. */
     void syncSeg();
     void applyRubber (bool additive);
+    void deselectAllNodes();
     void editHarm (const juce::MouseEvent& e);
     void updateReadout (const juce::MouseEvent& e);
     /** The segment type menu for the segment under a mouse x. */

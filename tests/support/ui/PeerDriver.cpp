@@ -98,7 +98,7 @@ void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mo
     peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), time, details);
 }
 
-void PeerDriver::hover (juce::Point<int> at) { send (at, {}); }
+void PeerDriver::hover (juce::Point<int> at, juce::ModifierKeys mods) { send (at, mods.withoutMouseButtons()); }
 
 bool PeerDriver::dragFilesOver (const juce::StringArray& files, juce::Point<int> at)
 {

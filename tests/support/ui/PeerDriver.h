@@ -30,7 +30,8 @@ public:
     void drag (juce::Point<int> from, const std::vector<std::pair<juce::Point<int>, juce::ModifierKeys>>& moves,
                juce::ModifierKeys pressMods = {});
     void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
-    void hover (juce::Point<int> at);
+    /** A move with no button held, with modifiers such as Alt when given. */
+    void hover (juce::Point<int> at, juce::ModifierKeys mods = {});
     void keyPress (const juce::KeyPress& key);
     /** Types each character into the focused component. */
     void type (const juce::String& text);

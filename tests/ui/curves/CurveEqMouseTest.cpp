@@ -115,9 +115,11 @@ TEST (CurveEqMouse, AltDragAndTheWheelSetQWithinItsRange)
     EXPECT_EQ (e.undoStack.size(), 2u);
     // Away from a band, or with Ctrl (the window's zoom), the wheel leaves the bands alone.
     rig.driver.wheel (rig.at (xOf (300.0f), 12.0f), 1.0f);
+    EXPECT_TRUE (e.getTransform().isIdentity());
     rig.driver.wheel (rig.at (xOf (1000.0f), 0.0f), 1.0f, ctrl);
     EXPECT_NEAR (e.eqQs[0], 4.0f, 1.0e-4f);
     EXPECT_EQ (e.undoStack.size(), 2u);
+    EXPECT_FALSE (e.getTransform().isIdentity()); // the window zoomed instead
 }
 
 TEST (CurveEqMouse, DoubleClicksAddAndRemoveBandsWithinOneToSixteen)
@@ -169,8 +171,16 @@ TEST (CurveEqMouse, TheGainShiftMovesPeakAndShelfBandsOnlyAndPinsThemAt24)
     auto& e = rig.editor();
     rig.loadBands ({ { 0.1f, 0.0f, peak, 1.0f }, { 0.2f, 6.0f, lowShelf, 1.0f }, { 0.3f, -6.0f, highShelf, 1.0f },
                      { 0.5f, 3.0f, lowPass, 1.0f }, { 0.7f, -3.0f, highPass, 1.0f }, { 0.9f, 0.0f, notch, 1.0f } });
-    // Alt on empty canvas from -6 dB to the top (+24): a shift of +30 dB.
+    // Alt over empty canvas shows where the shift would start; over a band it does not.
+    const auto cursorAt = [&] (juce::Point<int> p) {
+        rig.driver.hover (p, alt);
+        return e.juce::Component::getMouseCursor();
+    };
     const auto from = rig.at (0.4f, -6.0f);
+    EXPECT_EQ (cursorAt (from), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    EXPECT_EQ (cursorAt (rig.at (0.5f, 3.0f)), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    // Alt on empty canvas from -6 dB to the top (+24): a shift of +30 dB.
     rig.driver.drag (from, { { rig.at (0.4f, 10.0f), alt }, { rig.at (0.4f, 24.0f) - juce::Point<int> (0, 20), alt } }, alt);
     std::vector<float> gains;
     for (const auto& band : e.nodes)

@@ -305,6 +305,12 @@ TEST (CurveNodeMouse, MsegLoopMarkersDragSnapAndReset)
     const int stripY = rig.window.getLocalPoint (&e, e.loopStrip.getCentre()).y;
     const auto marker = [&] (float x) { return juce::Point<int> (rig.at (x, 0.0f).x, stripY); };
 
+    // Over a marker the cursor offers a sideways drag.
+    rig.driver.hover (marker (0.1f));
+    EXPECT_EQ (e.juce::Component::getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    rig.driver.hover (marker (0.3f));
+    EXPECT_EQ (e.juce::Component::getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
     // The start marker cannot pass the end marker.
     rig.driver.drag (marker (0.1f), marker (0.8f));
     EXPECT_FLOAT_EQ (e.msegLoopStart, 0.5f);
