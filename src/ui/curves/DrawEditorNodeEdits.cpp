@@ -117,6 +117,29 @@ void VeskDrawEditor::ctrlFalloffMove (int index, juce::Point<float> p, bool alt)
     repaint();
 }
 
+namespace
+{
+/** Where a node at x goes: the first index from 1 on whose node is not left of x, never past the last node. */
+int insertionIndex (const std::vector<VeskDrawEditor::Node>& nodes, float x)
+{
+    const int n = (int) nodes.size();
+    for (int i = 1; i < n; ++i)
+        if (nodes[(size_t) i].x >= x)
+            return std::min (i, n - 1);
+    return n - 1;
+}
+
+/** Inserts a node at index k, splitting segment k - 1: its left part becomes a plain CURVE,
+    its right part keeps the old bend and type. */
+void insertNode (VeskDrawEditor& e, int k, VeskDrawEditor::Node node)
+{
+    e.nodes.insert (e.nodes.begin() + k, node);
+    const auto segment = (long) std::min ((int) e.bends.size(), k - 1);
+    e.bends.insert (e.bends.begin() + segment, 0.0f);
+    e.segTypes.insert (e.segTypes.begin() + segment, (int) veskcurvetext::curve);
+}
+} // namespace
+
 void VeskDrawEditor::addNodeAt (juce::Point<float> p)
 {
     const int n = (int) nodes.size();
@@ -130,21 +153,57 @@ void VeskDrawEditor::addNodeAt (juce::Point<float> p)
         v = snapValue (v);
     }
     syncSeg();
-    int k = n;
-    for (int i = 1; i < n; ++i)
-        if (nodes[(size_t) i].x >= x)
-        {
-            k = i;
-            break;
-        }
-    k = std::min (k, n - 1);
+    const int k = insertionIndex (nodes, x);
     deselectAllNodes();
-    nodes.insert (nodes.begin() + k, Node { x, v, true });
-    const auto segment = (size_t) std::min ((int) bends.size(), k - 1);
-    bends.insert (bends.begin() + (long) segment, 0.0f);
-    segTypes.insert (segTypes.begin() + (long) segment, (int) veskcurvetext::curve);
+    insertNode (*this, k, { x, v, true });
     dragKind = 1;
     dragIndex = k;
+    rasterize();
+    repaint();
+}
+
+
+void VeskDrawEditor::ensureNodeAt (float x)
+{
+    x = std::clamp (x, 0.0f, 1.0f);
+    if (nodes.size() < 2 || x <= 0.0001f || x >= 0.9999f)
+        return;
+    for (const auto& n : nodes)
+        if (std::abs (n.x - x) <= 0.0001f)
+            return;
+    syncSeg();
+    const int k = insertionIndex (nodes, x);
+    const int count = (int) penCurve.size();
+    const float y = count == 0 ? 0.0f : penCurve[(size_t) juce::jlimit (0, count - 1, (int) std::round ((float) (count - 1) * x))];
+    insertNode (*this, k, { x, y, false });
+}
+
+void VeskDrawEditor::nudge (float dx, float dy)
+{
+    if (mode != nodesMode)
+        return;
+    const int n = (int) nodes.size();
+    bool any = false;
+    for (int k = 0; k < n; ++k)
+    {
+        const int i = dx >= 0.0f ? n - 1 - k : k;
+        auto& node = nodes[(size_t) i];
+        if (! node.selected)
+            continue;
+        any = true;
+        if (isEqKind())
+        {
+            // Bands are not reordered by a nudge, and the end bands move too.
+            node.y = std::clamp (node.y + dy, -24.0f, 24.0f);
+            node.x = std::clamp (node.x + dx, 0.0f, 1.0f);
+            continue;
+        }
+        node.y = std::clamp (node.y + dy, valueLow(), valueHigh());
+        if (i > 0 && i < n - 1)
+            node.x = std::max (nodes[(size_t) i - 1].x + neighbourGap, std::min (node.x + dx, nodes[(size_t) i + 1].x - neighbourGap));
+    }
+    if (! any)
+        return;
     rasterize();
     repaint();
 }

@@ -220,6 +220,10 @@ public:
     void groupMove (juce::Point<float> p);
     void ctrlFalloffMove (int index, juce::Point<float> p, bool alt);
     void addNodeAt (juce::Point<float> p);
+    /** A node at x on the present raster unless one is there (or x is at an end); no rasterising. */
+    void ensureNodeAt (float x);
+    /** Moves the selected nodes by a step (NODES mode); the caller takes the undo step. */
+    void nudge (float dx, float dy);
     /** Makes the segment types exactly as many as the bends. */
     void syncSeg();
     void applyRubber (bool additive);

@@ -385,3 +385,50 @@ TEST (CurveNodeMouse, ANodeDraggedInTheMsegWindowReachesTheSlotOnOk)
     EXPECT_FALSE (veskPopoutShowing (editor.panel().popouts.msegEditor));
     EXPECT_TRUE (p.getModEngine().msegs[2].text.contains ("0.5000,0.7500"));
 }
+
+TEST (CurveNodeMouse, NudgesMoveTheSelectionAndBrushNodesJoinTheRaster)
+{
+    struct Row
+    {
+        CurveWindowRig::Kind kind;
+        std::vector<int> selected;
+        float dx, dy;
+        std::vector<std::pair<float, float>> after; // x, y of every node
+    };
+    const std::vector<Row> rows = {
+        // Moving right, the rightmost selected node goes first, so the ones behind it follow;
+        // interior nodes stop short of their neighbours and the end nodes move only in value.
+        { CurveWindowRig::mseg, { 0, 1, 2 }, 0.5f, 0.1f, { { 0.0f, 0.6f }, { 0.75f, 0.6f }, { 0.999f, 0.6f }, { 1.0f, 0.5f } } },
+        { CurveWindowRig::mseg, { 1, 2 }, -0.5f, 0.9f, { { 0.0f, 0.5f }, { 0.001f, 1.0f }, { 0.002f, 1.0f }, { 1.0f, 0.5f } } },
+        // EQ bands all move, ends included, within their range and without reordering.
+        { CurveWindowRig::eq, { 0, 3 }, 0.05f, 30.0f, { { 0.05f, 24.0f }, { 0.25f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 24.0f } } },
+    };
+    for (const auto& row : rows)
+    {
+        CurveWindowRig rig (row.kind);
+        auto& e = rig.editor();
+        rig.load ({ { 0.0f, 0.5f }, { 0.25f, 0.5f }, { 0.5f, 0.5f }, { 1.0f, 0.5f } });
+        for (int i : row.selected)
+            e.nodes[(size_t) i].selected = true;
+        e.nudge (row.dx, row.dy);
+        for (size_t i = 0; i < row.after.size(); ++i)
+        {
+            EXPECT_NEAR (e.nodes[i].x, row.after[i].first, 1.0e-6f) << (int) row.kind << " node " << i;
+            EXPECT_NEAR (e.nodes[i].y, row.after[i].second, 1.0e-6f) << (int) row.kind << " node " << i;
+        }
+    }
+
+    // A brush places its nodes on the curve as it is drawn now, splitting the segment under them.
+    CurveWindowRig rig (CurveWindowRig::mseg);
+    auto& e = rig.editor();
+    rig.load ({ { 0.0f, 0.0f }, { 1.0f, 1.0f } }, { 0.4f }, { veskcurvetext::exponential });
+    const int n = (int) e.penCurve.size();
+    e.ensureNodeAt (0.5f);
+    ASSERT_EQ (e.nodes.size(), 3u);
+    EXPECT_EQ (e.nodes[1].y, e.penCurve[(size_t) std::lround (0.5f * (float) (n - 1))]);
+    EXPECT_EQ (e.segTypes, (std::vector<int> { veskcurvetext::curve, veskcurvetext::exponential }));
+    EXPECT_EQ (e.bends, (std::vector<float> { 0.0f, 0.4f }));
+    for (const float x : { 0.5f + 0.00005f, 0.00005f, 0.99995f })
+        e.ensureNodeAt (x);
+    EXPECT_EQ (e.nodes.size(), 3u);
+}
