@@ -79,6 +79,9 @@ bool isIdentity (const std::vector<float>& raster)
 
 void VeskDrawEditor::commit()
 {
+    // A stroke still under way becomes part of the result.
+    if (strokeActive)
+        finishPenStroke();
     rasterize();
     committed = true;
     if (remapKind && responseKind)
@@ -142,6 +145,12 @@ void VeskDrawEditor::cancel()
 
 void VeskDrawEditor::timerCallback()
 {
+    // A stroke is spliced at most once a tick, however fast the mouse moves.
+    if (strokeActive && strokePending)
+    {
+        applyPenSplice();
+        strokePending = false;
+    }
     if (! liveDirty)
         return;
     if (remapKind && responseKind)

@@ -128,6 +128,7 @@ VeskDrawEditor::VeskDrawEditor()
 
     cancelButton.onClick = [this] { cancel(); };
     okButton.onClick = [this] { commit(); };
+    simplifyButton.onClick = [this] { simplifyNodes (true); };
     liveButton.onClick = [this] { livePreview = liveButton.getToggleState(); };
     autoSimplifyToggle.onClick = [this] { userSet ("simplifyAuto", autoSimplifyToggle.getToggleState() ? 1 : 0); };
 }

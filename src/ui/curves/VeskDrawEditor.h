@@ -187,6 +187,115 @@ public:
     std::function<int (const juce::String&, int)> userGetInt;
     std::function<void (const juce::String&, int)> userSetInt;
 
+    // Mouse editing --------------------------------------------------------------
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    juce::MouseCursor getMouseCursor() override;
+
+    /** The first node, in node order, within 7 pixels of the point; -1 when none. */
+    int nodeAt (juce::Point<float> p) const;
+    /** The first segment whose bend handle lies within 6.5 pixels; -1 when none. */
+    int bendAt (juce::Point<float> p) const;
+    /** The value of a vertical pixel position in the kind's range. */
+    float pyToAmp (float py) const;
+    float pxToX (float px) const;
+    float xToPx (float x) const;
+    float ampToPy (float v) const;
+    /** Pixels from the centre line to the top of the bipolar value range. */
+    float bipolarHalfSpan() const;
+    /** The lowest and highest value of the kind: -1..1, 0..1, or -24..24 dB. */
+    float valueLow() const noexcept { return isEqKind() ? -24.0f : lowestValue(); }
+    float valueHigh() const noexcept { return isEqKind() ? 24.0f : 1.0f; }
+    /** x and values on the grid columns and value steps. */
+    float snapX (float x) const;
+    float snapValue (float v) const;
+
+    void moveNode (int index, juce::Point<float> p, bool alt);
+    void moveBend (int segment, juce::Point<float> p, bool alt);
+    void groupMove (juce::Point<float> p);
+    void ctrlFalloffMove (int index, juce::Point<float> p, bool alt);
+    void addNodeAt (juce::Point<float> p);
+    /** A node at x on the present raster unless one is there (or x is at an end); no rasterising. */
+    void ensureNodeAt (float x);
+    /** Moves the selected nodes by a step (NODES mode); the caller takes the undo step. */
+    void nudge (float dx, float dy);
+    /** Makes the segment types exactly as many as the bends. */
+    void syncSeg();
+    void applyRubber (bool additive);
+    void deselectAllNodes();
+    void editHarm (const juce::MouseEvent& e);
+    void updateReadout (const juce::MouseEvent& e);
+    /** The segment type menu for the segment under a mouse x. */
+    void showSegmentTypeMenu (float mouseX);
+
+    // EQ bands
+    void moveEqNode (juce::Point<float> p);
+    void altQDrag (juce::Point<float> p);
+    /** Restores frequency order around one band and follows it with the index. */
+    void eqReorderNode (int& index);
+    void showEqTypeMenuFor (int band);
+    /** A new PEAK band at Q 1 in its frequency place, unless there are 16 already. */
+    void addEqBandAt (juce::Point<float> p);
+    /** Removes a band, unless it is the last one. */
+    void removeEqBand (int band);
+    /** The Alt-drag that shifts the gain of the whole curve. */
+    void beginGainShift (juce::Point<float> p);
+    void followGainShift (juce::Point<float> p);
+    /** The nearest of the decade frequencies 20, 50, 100, 200 ... 20000 Hz (the lower on a tie). */
+    static float snapBandFrequency (float hz);
+    static constexpr int maxBands = 16;
+
+    // Pen strokes
+    void penPaint (const juce::MouseEvent& e);
+    void beginPenStroke (const juce::MouseEvent& e);
+    /** Rebuilds the node curve from the copy taken at the press and the stroked part of the raster. */
+    void applyPenSplice();
+    void finishPenStroke();
+
+    /** Reduces the node curve to fewer nodes of the same shape; with `withUndo` a changed curve is one undo step. */
+    void simplifyNodes (bool withUndo);
+
+    /** Drops the step taken at a press when the gesture left the curve as it was. */
+    void dropStepIfUnchanged();
+
+    int dragKind = 0, dragIndex = -1;
+    juce::Point<float> lastDragPos;
+    bool rubberActive = false;
+    juce::Point<float> rubberAnchor;
+    juce::Rectangle<float> rubberRect;
+    std::vector<bool> rubberBaseSelection;
+    int loopDrag = 0;
+    bool falloffActive = false;
+    std::vector<float> falloffWeights;
+    bool titleDragActive = false;
+    bool hover = false;
+    float readoutX = 0.0f, readoutValue = 0.0f, readoutY = 0.0f;
+    int readoutColumn = 0;
+    int hoveredBand = -1;
+    int penLastX = -1;
+    /** The press started a gesture whose undo step goes if it changes nothing. */
+    bool pressStepTaken = false;
+    /** The node a click added, so that the double click it starts keeps it. */
+    int clickAddedNode = -1;
+
+    bool gainShiftActive = false;
+    float gainShiftStart = 0.0f, gainShiftDelta = 0.0f;
+    std::vector<float> gainShiftBase;
+
+    struct StrokeBase
+    {
+        std::vector<Node> nodes;
+        std::vector<float> bends;
+        std::vector<int> segTypes;
+    };
+    StrokeBase strokeBase;
+    int strokeMin = 1073741824, strokeMax = -1;
+
     // Toolbar state ----------------------------------------------------------------
     int gridDivisions = 8;
     bool splitGrid = false, snapOn = false;
@@ -221,6 +330,10 @@ public:
     juce::Rectangle<int> frameArea, titleArea, loopStrip, curveArea, timeStrip;
 
     bool isDrawKind() const noexcept { return ! (remapKind || responseKind || msegKind || eqKind); }
+    bool isEqKind() const noexcept { return eqKind && ! remapKind; }
+    bool isMsegKind() const noexcept { return msegKind && ! remapKind; }
+    /** The kinds whose pen strokes become nodes. */
+    bool strokesBecomeNodes() const noexcept { return msegKind || remapKind || responseKind; }
     /** The lowest value a node or the raster takes in this kind. */
     float lowestValue() const noexcept { return isDrawKind() ? -1.0f : 0.0f; }
 };

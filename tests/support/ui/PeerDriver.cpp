@@ -67,6 +67,24 @@ void PeerDriver::drag (juce::Point<int> from, juce::Point<int> to, int steps, ju
     send (to, plain);
 }
 
+void PeerDriver::drag (juce::Point<int> from, const std::vector<std::pair<juce::Point<int>, juce::ModifierKeys>>& moves,
+                       juce::ModifierKeys pressMods)
+{
+    time += apartMs;
+    const auto held = [] (juce::ModifierKeys m) {
+        return m.withoutMouseButtons().withFlags (juce::ModifierKeys::leftButtonModifier);
+    };
+    send (from, pressMods.withoutMouseButtons());
+    send (from, held (pressMods));
+    auto last = std::make_pair (from, pressMods);
+    for (const auto& move : moves)
+    {
+        send (move.first, held (move.second));
+        last = move;
+    }
+    send (last.first, last.second.withoutMouseButtons());
+}
+
 void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods, float deltaX)
 {
     send (at, mods.withoutMouseButtons());
@@ -80,7 +98,7 @@ void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mo
     peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), time, details);
 }
 
-void PeerDriver::hover (juce::Point<int> at) { send (at, {}); }
+void PeerDriver::hover (juce::Point<int> at, juce::ModifierKeys mods) { send (at, mods.withoutMouseButtons()); }
 
 bool PeerDriver::dragFilesOver (const juce::StringArray& files, juce::Point<int> at)
 {

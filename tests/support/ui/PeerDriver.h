@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+#include <vector>
+
 namespace vesktest::ui
 {
 /** Drives a window on the desktop through its peer, the way the windowing
@@ -22,8 +25,13 @@ public:
     /** A press, moves and release with the given button held (the left one unless told). */
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, juce::ModifierKeys mods = {},
                juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier);
+    /** A press, then moves each with its own modifiers (the left button held), and the
+        release at the last point: for gestures whose modifiers change on the way. */
+    void drag (juce::Point<int> from, const std::vector<std::pair<juce::Point<int>, juce::ModifierKeys>>& moves,
+               juce::ModifierKeys pressMods = {});
     void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
-    void hover (juce::Point<int> at);
+    /** A move with no button held, with modifiers such as Alt when given. */
+    void hover (juce::Point<int> at, juce::ModifierKeys mods = {});
     void keyPress (const juce::KeyPress& key);
     /** Types each character into the focused component. */
     void type (const juce::String& text);
