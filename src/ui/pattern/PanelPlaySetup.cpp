@@ -2,6 +2,10 @@
 
 // The PLAY panel's set-up and the panel's entry points into the pattern windows.
 
-void VeskEditorContent::setupPlayControls() {}
+void VeskEditorContent::setupPlayControls()
+{
+    playSlotBinder.processor = &processor;
+}
+
 void VeskEditorContent::openPatternWindow() {}
 void VeskEditorContent::openSequenceEditor() {}

@@ -18,7 +18,7 @@ TEST (PanelPointerZones, PlaySlotSquaresEditLaunchAndRename)
 
     rig.driver->click (rig.centre (panel.playSlotRect[3]));
     EXPECT_EQ (p.editSlot, 3);
-    EXPECT_EQ (panel.playSlotBinder.editedSlot, 3);
+    EXPECT_EQ (panel.playSlotBinder.editSlot, 3);
 
     // A double click on an empty slot stores the live settings in it first, then launches it.
     const int steps = rig.undoSteps();
