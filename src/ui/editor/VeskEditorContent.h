@@ -1217,6 +1217,25 @@ public:
     juce::TextButton playEditButton { "EDIT" };
     juce::Label playEditCaption;
     juce::Label playRenameEditor;                 // inline editor of a PLAY slot's name, hidden
+    // PLAY panel wiring: the direct attachments, the PLAY menus, value texts, detail layout and readout menus
+    std::unique_ptr<SliderAtt> playSyncNumeratorAtt, playSyncDenominatorAtt;
+    std::unique_ptr<ButtonAtt> latchAtt;
+    std::unique_ptr<ComboAtt> playSourceAtt;
+    bool playOrderDimmed = false; // the PLAY mode last applied to ORDER: true SEQ
+    void setupShiftKnobText();
+    void refreshPlayVelocityEnabled();
+    void refreshThruText();
+    void playEditSlotChanged();
+    void showPlaySyncDivMenu (bool numerator);
+    void showThruVoiceMenu();
+    void thruVoiceMenuPicked (int itemId);
+    void playEditClicked();
+    std::vector<juce::Component*> playDetailControls();
+    std::vector<veskassign::ExtraItem> playSyncReadoutMenuItems() const;
+    void playSyncReadoutMenuPick (int item);
+    std::vector<veskassign::ExtraItem> modSyncReadoutMenuItems (int slot) const;
+    void modSyncReadoutMenuPick (int slot, int item);
+    void flipSyncMultShowLive();
 
     // 37 post COMP: DEPTH, TIME, IN, OUT, LOW, MID, HIGH, MIX, LO X, HI X
     std::array<VeskKnob, 10> compKnobs;
