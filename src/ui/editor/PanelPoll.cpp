@@ -67,6 +67,10 @@ void VeskEditorContent::timerCallback()
     if (const bool seq = playSlotBinder.valueOf ("play_mode") >= 0.5f; seq != playOrderDimmed)
         syncPlayOrderSeqDim (seq);
     refreshSyncButtons();
+    refreshSectionModMasks();
+    refreshPatternModOutlines();
+    refreshFxTypeDormantMarkers();
+    refreshFilterTypeDormantMarkers();
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

@@ -85,10 +85,6 @@ juce::String VeskEditorContent::lfoDisplayName (int slot) const
     return name.isNotEmpty() ? name : "MOD " + juce::String (slot + 1);
 }
 
-void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
-void VeskEditorContent::refreshFxTypeDormantMarkers() {}
-void VeskEditorContent::refreshPatternModOutlines() {}
-void VeskEditorContent::refreshSectionModMasks() {}
 void VeskEditorContent::toggleAssignMode (int slot)
 {
     assignSlot = slot == assignSlot ? -1 : slot;

@@ -1432,6 +1432,12 @@ public:
     std::array<juce::uint16, 2> airModMask {}, airLiveModMask {};
     std::array<bool, 2> airColoured {};
     juce::uint16 patternModMask = 0, patternLiveModMask = 0;
+    // modulation markers: the panel section of each target, the slots routed to PATTERN knobs, the filter type signatures
+    std::array<std::uint8_t, 1024> targetSectionCache {};
+    bool targetSectionCacheFilled = false;
+    juce::uint16 patternRoutedMask = 0;
+    juce::uint32 patternRouteHash = 0;
+    std::array<juce::String, 2> filterDormantSignature, filterTypeHelpBase;
     std::array<bool, 6> randHoverShown {};
     std::array<juce::Point<int>, 6> randHoverPos;
 
