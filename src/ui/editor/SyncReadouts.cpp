@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int firstModSyncMultTarget = 514, playSyncMultTarget = 526;
+constexpr int firstModSyncMultTarget = 514;
 
 juce::String stepCaption (int step)
 {
@@ -86,13 +86,9 @@ void VeskEditorContent::refreshSyncButtons()
             m.syncCaption.setLive ({}, {}, false);
     }
 
-    // The player does not hand its multiplier steps to the editor: PLAY shows
-    // the requested division only while the multiplier is routed.
-    if (syncMultShowLive && value ("play_syncon") >= 0.5f && routed (playSyncMultTarget))
-        playSyncCaption.setLive (stepCaption (0), scaledDivision (value ("play_syncnum"), value ("play_syncden"), 0),
-                                 false);
-    else
-        playSyncCaption.setLive ({}, {}, false);
+    // The player does not hand its multiplier steps to the editor yet; PLAY's
+    // caption stays empty rather than show a step that may not be in force.
+    playSyncCaption.setLive ({}, {}, false);
 
     for (size_t r = 0; r < fxModules.size(); ++r)
     {

@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "ui/common/LabelEditing.h"
 #include "ui/editor/PanelInk.h"
 
 #include <cmath>
@@ -136,6 +137,7 @@ void VeskEditorContent::setupPlayControls()
     playRenameEditor.setColour (juce::Label::textColourId, vkText);
     playRenameEditor.setColour (juce::Label::outlineColourId, vkAcid);
     playRenameEditor.setVisible (false);
+    playRenameEditor.onEditorShow = [this] { veskFitLabelEditor (playRenameEditor); };
 
     knob (playGenKnobs[0], playGenCaptions[0], "CHANCE", vkDim, "play_chance", -1);
     knob (transposeKnob, transposeCaption, "TRANSPOSE", vkDim, "play_transpose", 0);
