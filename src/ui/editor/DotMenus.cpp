@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/LabelEditing.h"
 #include "ui/editor/PanelMenuAtMouse.h"
 
 // The three dot menus (MOD slot, FILTER, PLAY slot) and what their items do.
@@ -160,6 +161,7 @@ void VeskEditorContent::startPlaySlotRename (int slot)
     playRenameEditor.setBounds (square.getX() - 24, square.getY() - 4, juce::jmax (0, square.getWidth() + 48),
                                 juce::jmax (0, square.getHeight() + 8));
     playRenameEditor.onEditorHide = [this] {
+        veskRestoreLabelBounds (playRenameEditor);
         if (playRenameSlot >= 0)
         {
             processor.setPendingUndoName ("Rename PLAY slot " + juce::String (playRenameSlot + 1), true);

@@ -40,6 +40,34 @@ float offsetOf (const VeskAudioProcessor& processor, int target)
 {
     return const_cast<VeskAudioProcessor&> (processor).getTargetModSums()[(size_t) target].load (std::memory_order_relaxed);
 }
+/** Which sync-multiplier readout a target is, if any. */
+struct SyncReadout
+{
+    int modSlot = -1;   // 0..11 for "lfo" + n + "_syncmult"
+    bool play = false;  // "play_syncmult"
+    int fxModule = -1;  // rack index 2, 3 or 5
+};
+
+SyncReadout syncReadoutOf (int target)
+{
+    SyncReadout r;
+    if (target < 0 || target >= vesktargets::numTargets)
+        return r;
+    const juce::String id (kAllTargetsVec[(size_t) target].id);
+    if (! id.endsWith ("_syncmult"))
+        return r;
+    if (id == "play_syncmult")
+        r.play = true;
+    else if (id == "fxChorus_syncmult")
+        r.fxModule = 2;
+    else if (id == "fxDelay_syncmult")
+        r.fxModule = 3;
+    else if (id == "fxSmear_syncmult")
+        r.fxModule = 5;
+    else if (id.startsWith ("lfo"))
+        r.modSlot = id.fromFirstOccurrenceOf ("lfo", false, false).getIntValue() - 1;
+    return r;
+}
 } // namespace
 
 void VeskEditorContent::wireRoutingCallbacks (VeskModOverlay& overlay)
@@ -58,10 +86,27 @@ void VeskEditorContent::wireModOverlayCommon (VeskModOverlay& overlay)
     overlay.onXySlotChanged = [this] (int) { layoutXyCluster(); };
 
     // A knob's own menu items follow the assign entries of its ASSIGN TO menu,
-    // so a right click on a registered knob still offers its modes and MIDI learn.
-    overlay.extraItemsFor = [this] (int target) { return knobExtrasFor (target); };
+    // so a right click on a registered knob still offers its modes and MIDI
+    // learn; a sync readout offers its multiplier's range and switch point.
+    overlay.extraItemsFor = [this] (int target) -> std::vector<veskassign::ExtraItem> {
+        const auto readout = syncReadoutOf (target);
+        if (readout.modSlot >= 0)
+            return modSyncReadoutMenuItems (readout.modSlot);
+        if (readout.play)
+            return playSyncReadoutMenuItems();
+        if (readout.fxModule >= 0)
+            return fxSyncReadoutMenuItems (readout.fxModule);
+        return knobExtrasFor (target);
+    };
     overlay.onExtraItem = [this] (int target, int item) {
-        if (const auto id = knobIdOfTarget (target); id.isNotEmpty())
+        const auto readout = syncReadoutOf (target);
+        if (readout.modSlot >= 0)
+            modSyncReadoutMenuPick (readout.modSlot, item);
+        else if (readout.play)
+            playSyncReadoutMenuPick (item);
+        else if (readout.fxModule >= 0)
+            fxSyncReadoutMenuPick (readout.fxModule, item);
+        else if (const auto id = knobIdOfTarget (target); id.isNotEmpty())
             knobMenuPick (id, item, nullptr);
     };
 

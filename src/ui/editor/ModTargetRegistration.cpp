@@ -272,7 +272,7 @@ void VeskEditorContent::registerPostModTargets()
 void VeskEditorContent::registerPlayKnobModTargets()
 {
     // While PLAY edits a stored slot, only the live settings are targets.
-    if (playSlotBinder.editedSlot >= 0)
+    if (playSlotBinder.editSlot >= 0)
         return;
     juce::Slider* const knobs[] = { &playKnobs[0], &playKnobs[1],    &playKnobs[2],    &playKnobs[4],
                                     &lockKnob,     &playGenKnobs[0], &transposeKnob,   &playGenKnobs[1],

@@ -225,7 +225,7 @@ void VeskEditorContent::drawSectionHeader (juce::Graphics& g, int i, const juce:
                 break;
             juce::Graphics::ScopedSaveState saved (g);
             const bool noteNames = (int) param ("play_triggeroctave", -1.0f) >= 0;
-            const int P = -1, E = playSlotBinder.editedSlot;
+            const int P = -1, E = playSlotBinder.editSlot;
             const std::array<bool, 12> used {};
             for (int n = 0; n < 12; ++n)
             {

@@ -145,7 +145,7 @@ void VeskEditorContent::knobMenuPick (const juce::String& id, int index, juce::C
 
 void VeskEditorContent::pickPlayShiftMode (float value)
 {
-    const int edited = playSlotBinder.editedSlot;
+    const int edited = playSlotBinder.editSlot;
     if (edited < 0)
     {
         processor.getUndoManager().beginNewTransaction ("PLAY SHIFT MODE");

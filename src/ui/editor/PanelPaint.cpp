@@ -397,7 +397,7 @@ VeskEditorContent::PlayStatus VeskEditorContent::playStatus() const
     status.voicesHot = texts.hot;
     const int octave = (int) playSlotBinder.valueOf ("play_triggeroctave");
     std::array<bool, 12> used {};
-    status.slotLine = veskplaystatus::slotLine (playSlotBinder.editedSlot, -1, used, octave >= 0);
+    status.slotLine = veskplaystatus::slotLine (playSlotBinder.editSlot, -1, used, octave >= 0);
     return status;
 }
 

@@ -86,7 +86,7 @@ void VeskEditorContent::mouseDown (const juce::MouseEvent& e)
                 && processor.getPlaySlotBank().slots[(size_t) VeskPlay::SlotBank::clampSlot (edited)].used)
                 processor.playSlotCapture (edited, nullptr);
             processor.editSlot = n;
-            playSlotBinder.editedSlot = n;
+            playSlotBinder.sync();
             replacePlayKnobModTargets();
             repaint (playSlotStripRect);
             return;

@@ -61,6 +61,17 @@ void VeskEditorContent::timerCallback()
         modDisplay.followLiveValues();
     followStepGrid (paused);
     followEnvGraphs();
+    // PLAY: the edited copy, the shift-mode texts, ORDER's dimming, the sync readouts.
+    playSlotBinder.sync();
+    if ((playSlotBinder.valueOf ("play_shiftmode") > 0.5f ? 1 : 0) != shiftModeShown)
+        setupShiftKnobText();
+    if (const bool seq = playSlotBinder.valueOf ("play_mode") >= 0.5f; seq != playOrderDimmed)
+        syncPlayOrderSeqDim (seq);
+    refreshSyncButtons();
+    refreshSectionModMasks();
+    refreshPatternModOutlines();
+    refreshFxTypeDormantMarkers();
+    refreshFilterTypeDormantMarkers();
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

@@ -77,8 +77,6 @@ int VeskEditorContent::filterTypeValue (int filterIndex) const
     return value != nullptr ? juce::jlimit (0, 9, juce::roundToInt (value->load())) : 0;
 }
 
-void VeskEditorContent::layoutPlayDetail() {}
-
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }
 
 juce::String VeskEditorContent::lfoDisplayName (int slot) const
@@ -87,12 +85,6 @@ juce::String VeskEditorContent::lfoDisplayName (int slot) const
     return name.isNotEmpty() ? name : "MOD " + juce::String (slot + 1);
 }
 
-void VeskEditorContent::refreshFilterTypeDormantMarkers() {}
-void VeskEditorContent::refreshFxTypeDormantMarkers() {}
-void VeskEditorContent::refreshPatternModOutlines() {}
-void VeskEditorContent::refreshSectionModMasks() {}
-void VeskEditorContent::refreshSyncButtons() {}
-void VeskEditorContent::syncPlayOrderSeqDim (bool) {}
 void VeskEditorContent::toggleAssignMode (int slot)
 {
     assignSlot = slot == assignSlot ? -1 : slot;

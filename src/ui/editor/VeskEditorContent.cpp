@@ -33,8 +33,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     : modDisplay (p),
       inputBMeter (p),
       processor (p),
-      fxTypeWatcher (p.getParameterState()),
-      playSlotBinder (p)
+      fxTypeWatcher (p.getParameterState())
 {
     // Panel registration.
     ++veskLiveEditorCount;

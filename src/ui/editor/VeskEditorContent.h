@@ -1262,6 +1262,25 @@ public:
     juce::TextButton playEditButton { "EDIT" };
     juce::Label playEditCaption;
     juce::Label playRenameEditor;                 // inline editor of a PLAY slot's name, hidden
+    // PLAY panel wiring: the direct attachments, the PLAY menus, value texts, detail layout and readout menus
+    std::unique_ptr<SliderAtt> playSyncNumeratorAtt, playSyncDenominatorAtt;
+    std::unique_ptr<ButtonAtt> latchAtt;
+    std::unique_ptr<ComboAtt> playSourceAtt;
+    bool playOrderDimmed = false; // the PLAY mode last applied to ORDER: true SEQ
+    void setupShiftKnobText();
+    void refreshPlayVelocityEnabled();
+    void refreshThruText();
+    void playEditSlotChanged();
+    void showPlaySyncDivMenu (bool numerator);
+    void showThruVoiceMenu();
+    void thruVoiceMenuPicked (int itemId);
+    void playEditClicked();
+    std::vector<juce::Component*> playDetailControls();
+    std::vector<veskassign::ExtraItem> playSyncReadoutMenuItems() const;
+    void playSyncReadoutMenuPick (int item);
+    std::vector<veskassign::ExtraItem> modSyncReadoutMenuItems (int slot) const;
+    void modSyncReadoutMenuPick (int slot, int item);
+    void flipSyncMultShowLive();
 
     // 37 post COMP: DEPTH, TIME, IN, OUT, LOW, MID, HIGH, MIX, LO X, HI X
     std::array<VeskKnob, 10> compKnobs;
@@ -1458,6 +1477,12 @@ public:
     std::array<juce::uint16, 2> airModMask {}, airLiveModMask {};
     std::array<bool, 2> airColoured {};
     juce::uint16 patternModMask = 0, patternLiveModMask = 0;
+    // modulation markers: the panel section of each target, the slots routed to PATTERN knobs, the filter type signatures
+    std::array<std::uint8_t, 1024> targetSectionCache {};
+    bool targetSectionCacheFilled = false;
+    juce::uint16 patternRoutedMask = 0;
+    juce::uint32 patternRouteHash = 0;
+    std::array<juce::String, 2> filterDormantSignature, filterTypeHelpBase;
     std::array<bool, 6> randHoverShown {};
     std::array<juce::Point<int>, 6> randHoverPos;
 

@@ -97,7 +97,8 @@ void VeskEditorContent::xyEdgeSignClicked (int edge)
 
 void VeskEditorContent::layoutXyCluster()
 {
-    const int s = shownSlot();
+    // Every table read below, the colour and the MIDI ids included, needs a slot in 0..11.
+    const int s = juce::jlimit (0, 11, shownSlot());
     const int g = (std::max (modDrawer.getWidth(), 208) - 8 - 180) / 2;
     // Captions of the edges A (top), B (right), C (bottom), D (left); the edge button
     // 14 px below each and its sign toggle beside the button.
@@ -149,6 +150,24 @@ void VeskEditorContent::layoutXyCluster()
     const float y = processor.xyPadY[(size_t) s].load (std::memory_order_relaxed);
     xAxisSlider.setValue (x, juce::dontSendNotification);
     yAxisSlider.setValue (1.0f - y, juce::dontSendNotification);
+    // MIDI learn on an axis slider binds the shown slot's axis.
+    xAxisSlider.getProperties().set ("midiParam", VeskAudioProcessor::midiLearnPadId (s, false));
+    yAxisSlider.getProperties().set ("midiParam", VeskAudioProcessor::midiLearnPadId (s, true));
     xAxisSlider.setVisible (true);
     yAxisSlider.setVisible (true);
+
+    // Each axis is a modulation target with its bar beside the slider. The
+    // drawer layout clears the drawer's targets first; a refresh on its own
+    // appends a duplicate that the overlay's first match makes harmless.
+    const auto prefix = "mod" + juce::String (s + 1);
+    if (const int t = vesktargets::modTargetIndex (prefix + "_padx"); t >= 0)
+    {
+        const auto r = xAxisSlider.getBounds();
+        drawerOverlay.addTarget (t, { r.getX() + 8, r.getY() - 9, r.getWidth() - 16, 7 }, true, false, r, {});
+    }
+    if (const int t = vesktargets::modTargetIndex (prefix + "_pady"); t >= 0)
+    {
+        const auto r = yAxisSlider.getBounds();
+        drawerOverlay.addTarget (t, { r.getX() - 9, r.getY() + 8, 7, r.getHeight() - 16 }, true, true, r, {});
+    }
 }

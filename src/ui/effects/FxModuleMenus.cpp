@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
 #include "ui/editor/PanelMenuAtMouse.h"
+#include "ui/editor/SyncReadoutMenu.h"
 #include "ui/editor/VeskEditorContent.h"
 
 // The menus of the effect modules' controls.
@@ -91,20 +92,7 @@ void VeskEditorContent::showFxSyncDivMenu (int module, bool numerator)
     for (int division : { 1, 2, 4, 8, 16, 32, 64 })
         menu.addItem (division, juce::String (division));
 
-    const auto readouts = fxSyncReadoutMenuItems (module);
-    juce::String section;
-    for (size_t i = 0; i < readouts.size(); ++i)
-    {
-        const auto& item = readouts[i];
-        if (item.group != section)
-        {
-            menu.addSeparator();
-            if (item.group.isNotEmpty())
-                menu.addSectionHeader (item.group);
-            section = item.group;
-        }
-        menu.addItem (firstReadoutId + (int) i, item.text, item.enabled, item.ticked);
-    }
+    vesksyncmenu::addReadoutItems (menu, fxSyncReadoutMenuItems (module), firstReadoutId);
     const int target = syncMultTarget (module);
     if (target >= 0)
     {
@@ -134,6 +122,3 @@ void VeskEditorContent::showFxSyncDivMenu (int module, bool numerator)
         slider.setValue ((double) result, juce::sendNotificationSync);
     });
 }
-
-// The readout picks write the multiplier settings; they come with the readouts' own work.
-void VeskEditorContent::fxSyncReadoutMenuPick (int, int) {}

@@ -134,7 +134,9 @@ std::vector<int> expectedFullPass (VeskEditorContent& panel, ExpectedPass& e)
     e.dials ({ "play_rate", "play_swing", "play_gate", "play_velocity", "play_lock", "play_chance", "play_transpose",
                "play_shift", "play_range", "play_octaves" });
     const bool play = ! panel.sectionCollapsed[Play];
+    e.bar ("play_order", play && panel.playOrderCombos[0].isVisible());
     e.bar ("play_slot", play);
+    e.bar ("play_syncmult", play && panel.playSyncNumerator.isVisible());
     e.bar ("play_mute", play);
 
     // Each module's main knob, then those of its detail knobs FX DETAIL shows.

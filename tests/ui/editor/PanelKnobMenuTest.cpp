@@ -152,7 +152,8 @@ TEST (PanelKnobMenu, TheShiftModeGoesToTheEditedPlaySlotOrTheLiveParameter)
 
     // Slot 5 (index 4) empty and being edited: its snapshot takes the mode.
     ASSERT_FALSE (rig.processor().getPlaySlotBank().slots[4].used);
-    panel.playSlotBinder.editedSlot = 4;
+    rig.processor().editSlot = 4;
+    panel.playSlotBinder.sync();
     panel.knobMenuPick ("play_shift", 1, nullptr);
     EXPECT_TRUE (rig.processor().getPlaySlotBank().slots[4].used);
     float mode = 0.0f;
@@ -165,7 +166,8 @@ TEST (PanelKnobMenu, TheShiftModeGoesToTheEditedPlaySlotOrTheLiveParameter)
     EXPECT_TRUE (panel.knobMenuItems ("play_shift")[1].ticked);
 
     // The live content: the parameter itself, as one named step.
-    panel.playSlotBinder.editedSlot = -1;
+    rig.processor().editSlot = -1;
+    panel.playSlotBinder.sync();
     panel.knobMenuPick ("play_transpose", 1, nullptr);
     EXPECT_FLOAT_EQ (rig.plain ("play_shiftmode"), 1.0f);
     rig.flushParameters();

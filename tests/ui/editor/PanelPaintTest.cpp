@@ -205,7 +205,8 @@ TEST (PanelPaint, PlayStatusTexts)
     rig.setParam ("play_triggeroctave", 3.0f);
     rig.host.render (2);
     auto& panel = rig.build();
-    panel.playSlotBinder.editedSlot = 0;
+    rig.processor().editSlot = 0;
+    panel.playSlotBinder.sync();
     const auto status = panel.playStatus();
     EXPECT_EQ (status.inputText, "INPUT --");
     EXPECT_FALSE (status.inputPresent);

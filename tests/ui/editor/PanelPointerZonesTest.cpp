@@ -18,7 +18,7 @@ TEST (PanelPointerZones, PlaySlotSquaresEditLaunchAndRename)
 
     rig.driver->click (rig.centre (panel.playSlotRect[3]));
     EXPECT_EQ (p.editSlot, 3);
-    EXPECT_EQ (panel.playSlotBinder.editedSlot, 3);
+    EXPECT_EQ (panel.playSlotBinder.editSlot, 3);
 
     // A double click on an empty slot stores the live settings in it first, then launches it.
     const int steps = rig.undoSteps();
@@ -26,14 +26,20 @@ TEST (PanelPointerZones, PlaySlotSquaresEditLaunchAndRename)
     EXPECT_TRUE (p.getPlaySlotBank().slots[5].used);
     EXPECT_GT (rig.undoSteps(), steps);
 
-    // RENAME opens the inline editor over the square, 24 px wider each side and 4 px taller.
+    // RENAME opens the inline editor over the square, 24 px wider each side and 4 px taller;
+    // the open editor grows it about its centre where its text needs more height.
     DialogScript script;
     rig.driver->rightClick (rig.centre (panel.playSlotRect[5]));
     ASSERT_TRUE (script.chooseId (2));
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (panel.playRenameSlot, 5);
     EXPECT_TRUE (panel.playRenameEditor.isShowing());
-    EXPECT_EQ (panel.playRenameEditor.getBounds(), panel.playSlotRect[5].expanded (24, 4));
+    const auto placed = panel.playSlotRect[5].expanded (24, 4);
+    const auto shown = panel.playRenameEditor.getBounds();
+    EXPECT_EQ (shown.getX(), placed.getX());
+    EXPECT_EQ (shown.getWidth(), placed.getWidth());
+    EXPECT_GE (shown.getHeight(), placed.getHeight());
+    EXPECT_LE (std::abs (shown.getCentreY() - placed.getCentreY()), 1);
     auto* editor = panel.playRenameEditor.getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);
     editor->setText ("LEAD", juce::dontSendNotification);
@@ -42,6 +48,7 @@ TEST (PanelPointerZones, PlaySlotSquaresEditLaunchAndRename)
     EXPECT_EQ (p.getPlaySlotBank().slots[5].name, "LEAD");
     EXPECT_EQ (rig.undo().getUndoDescription(), "Rename PLAY slot 6");
     EXPECT_FALSE (panel.playRenameEditor.isVisible());
+    EXPECT_EQ (panel.playRenameEditor.getBounds(), placed) << "closing gives back the bounds the fit changed";
     EXPECT_EQ (panel.playRenameSlot, -1);
 }
 

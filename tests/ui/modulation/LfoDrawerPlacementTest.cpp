@@ -282,6 +282,26 @@ TEST (LfoDrawerPlacement, TheShownKnobsAreTheDrawerOverlaysTargetsInOrderOverThe
             EXPECT_EQ (bar.bounds, Rect (boxes.getX() + 4, boxes.getY() - 6, boxes.getWidth() - 8, 8));
             targets.erase (targets.begin());
         }
+        // An X/Y pad's axis sliders carry the shown slot's axes (slot index 2: "mod3").
+        if (source == tarvol::SourceType::xy)
+        {
+            ASSERT_EQ (targets.size(), 2u);
+            const struct
+            {
+                const char* id;
+                juce::Slider* slider;
+                bool vertical;
+            } axes[] = { { "mod3_padx", &panel.xAxisSlider, false }, { "mod3_pady", &panel.yAxisSlider, true } };
+            for (size_t k = 0; k < 2; ++k)
+            {
+                EXPECT_EQ (targets[k].target, vesktargets::modTargetIndex (axes[k].id));
+                EXPECT_TRUE (targets[k].bar);
+                EXPECT_EQ (targets[k].vertical, axes[k].vertical);
+                EXPECT_EQ (targets[k].area, axes[k].slider->getBounds());
+                EXPECT_EQ (axes[k].slider->getProperties()["midiParam"].toString(), axes[k].id);
+            }
+            targets.clear();
+        }
         ASSERT_EQ (targets.size(), expected.size());
         for (size_t k = 0; k < expected.size(); ++k)
         {

@@ -1,0 +1,187 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+// The tempo-sync readouts: the division controls follow their sync toggles,
+// the SYNC captions show the multiplier in force and the division it gives,
+// and the readout menus set the multiplier's range and switch point.
+
+namespace
+{
+constexpr int firstModSyncMultTarget = 514;
+
+juce::String stepCaption (int step)
+{
+    static const char* const names[] = { "x1/8", "x1/4", "x1/2", "x1", "x2", "x4", "x8" };
+    return step >= -3 && step <= 3 ? names[step + 3] : "x1";
+}
+
+/** A division scaled by 2^step, in lowest terms; 0 or less counts as 1. */
+juce::String scaledDivision (float numerator, float denominator, int step)
+{
+    auto num = std::max<std::int64_t> (1, (std::int64_t) std::lround (numerator));
+    auto den = std::max<std::int64_t> (1, (std::int64_t) std::lround (denominator));
+    if (step < 0)
+        num <<= -step;
+    else
+        den <<= step;
+    const auto g = std::gcd (num, den);
+    return juce::String (num / g) + "/" + juce::String (den / g);
+}
+
+const char* const fxNames[] = { "CHORUS", "DELAY", "SMEAR" };
+const char* const fxPrefixes[] = { "fxChorus", "fxDelay", "fxSmear" };
+
+int fxReadoutIndex (int module) { return module == 2 ? 0 : module == 3 ? 1 : module == 5 ? 2 : -1; }
+} // namespace
+
+void VeskEditorContent::refreshSyncButtons()
+{
+    auto& state = processor.getParameterState();
+    const auto value = [&state] (const juce::String& id) {
+        auto* v = state.getRawParameterValue (id);
+        return v != nullptr ? v->load() : 0.0f;
+    };
+    const auto& engine = processor.getModEngine();
+    const auto routed = [&engine] (int target) {
+        for (int k = 0; k < 12; ++k)
+            if (engine.slots[(size_t) k].active && std::abs (engine.routedDepth (k, target)) > 1.0e-6f)
+                return true;
+        return false;
+    };
+    const auto slashColour = [] (bool on) { return on ? vkDim : vkDim.withAlpha ((juce::uint8) 0x66); };
+    // The step asked for now is shown; it is pending until the switch point applies it.
+    const auto readout = [&] (VeskSyncCaption& caption, int applied, int requested, bool isRouted,
+                              const juce::String& prefix) {
+        if (! isRouted && applied == 0)
+        {
+            caption.setLive ({}, {}, false);
+            return;
+        }
+        const int shown = isRouted ? requested : 0;
+        caption.setLive (stepCaption (shown),
+                         scaledDivision (value (prefix + "_syncnum"), value (prefix + "_syncden"), shown),
+                         applied != shown);
+    };
+
+    for (int s = 0; s < 12; ++s)
+    {
+        const auto prefix = "lfo" + juce::String (s + 1);
+        auto& m = lfoModules[(size_t) s];
+        const bool on = value (prefix + "_syncon") > 0.5f;
+        m.syncNumSlider.setEnabled (on);
+        m.syncDenSlider.setEnabled (on);
+        m.syncSlashLabel.setColour (juce::Label::textColourId, slashColour (on));
+        if (syncMultShowLive && processor.syncMultEligible (s))
+        {
+            const auto& sync = engine.state[(size_t) s].syncMult;
+            readout (m.syncCaption, sync.shownApplied.get(), sync.shownTarget.get(),
+                     routed (firstModSyncMultTarget + s), prefix);
+        }
+        else
+            m.syncCaption.setLive ({}, {}, false);
+    }
+
+    // The player does not hand its multiplier steps to the editor yet; PLAY's
+    // caption stays empty rather than show a step that may not be in force.
+    playSyncCaption.setLive ({}, {}, false);
+
+    for (size_t r = 0; r < fxModules.size(); ++r)
+    {
+        auto& group = fxModules[r];
+        const int k = fxReadoutIndex ((int) r);
+        if (! group.hasSync || k < 0)
+            continue;
+        const bool on = value (juce::String (fxPrefixes[k]) + "_syncon") > 0.5f;
+        group.syncNumerator.setEnabled (on);
+        group.syncDenominator.setEnabled (on);
+        group.syncSlash.setColour (juce::Label::textColourId, slashColour (on));
+    }
+}
+
+void VeskEditorContent::flipSyncMultShowLive()
+{
+    syncMultShowLive = ! syncMultShowLive;
+    processor.settings().setValue ("syncMultShowLive", syncMultShowLive ? 1 : 0);
+    refreshSyncButtons();
+}
+
+std::vector<veskassign::ExtraItem> VeskEditorContent::playSyncReadoutMenuItems() const
+{
+    const auto& engine = processor.getModEngine();
+    const int set = engine.playSyncMultSet.get();
+    const int stored = engine.playSyncMultSwitch.get();
+    const int shownSwitch = stored >= 1 && stored <= 4 ? stored : 1;
+    return {
+        { "x1/4 TO x4 (DEFAULT)", set == 0, true, "SYNC MULT STEPS" },
+        { "x1/2 TO x2", set == 1, true, "SYNC MULT STEPS" },
+        { "x1/8 TO x8", set == 2, true, "SYNC MULT STEPS" },
+        { "STEP (DEFAULT)", shownSwitch == 1, true, "SWITCH AT" },
+        { "BEAT", shownSwitch == 2, true, "SWITCH AT" },
+        { "BAR", shownSwitch == 3, true, "SWITCH AT" },
+        { "PATTERN", shownSwitch == 4, true, "SWITCH AT" },
+        { "SHOW LIVE RESULT", syncMultShowLive, true, {} },
+    };
+}
+
+void VeskEditorContent::playSyncReadoutMenuPick (int item)
+{
+    auto& engine = processor.getModEngine();
+    auto& undo = processor.getUndoManager();
+    if (item >= 0 && item <= 2)
+    {
+        undo.beginNewTransaction ("Set PLAY Sync Mult Steps");
+        engine.playSyncMultSet = item;
+    }
+    else if (item >= 3 && item <= 6)
+    {
+        undo.beginNewTransaction ("Set PLAY Sync Mult Switch");
+        // The default item stores 0, the player's own default.
+        engine.playSyncMultSwitch = item == 3 ? 0 : item - 2;
+    }
+    else
+    {
+        if (item == 7)
+            flipSyncMultShowLive();
+        return;
+    }
+    engine.writeNodeConfigToState (processor.getParameterState().state, &undo);
+    mainOverlay.repaint();
+}
+
+void VeskEditorContent::fxSyncReadoutMenuPick (int module, int item)
+{
+    const int k = fxReadoutIndex (module);
+    if (k < 0)
+        return;
+    auto& undo = processor.getUndoManager();
+    // The processor hands the settings out read-only; they are atomics the
+    // block reads, written here as the rack state loader writes them.
+    auto& settings = const_cast<veskblock::SyncMultSettings&> (processor.syncMultSettings());
+    auto root = processor.getParameterState().state;
+    const auto name = juce::String (fxNames[k]);
+    if (item >= 0 && item <= 2)
+    {
+        undo.beginNewTransaction ("Set " + name + " Sync Mult Steps");
+        settings.set[(size_t) k].store (item, std::memory_order_relaxed);
+        root.setProperty ("fxSyncMultSet" + juce::String (module), item, &undo);
+    }
+    else if (item >= 3 && item <= 5)
+    {
+        undo.beginNewTransaction ("Set " + name + " Sync Mult Switch");
+        const int v = item == 3 ? 0 : item - 1; // BAR 3, CYCLE 4; the default stores 0
+        settings.switchAt[(size_t) k].store (v, std::memory_order_relaxed);
+        root.setProperty ("fxSyncMultSwitch" + juce::String (module), v, &undo);
+    }
+    else
+    {
+        if (item == 6)
+            flipSyncMultShowLive();
+        return;
+    }
+    mainOverlay.repaint();
+}
