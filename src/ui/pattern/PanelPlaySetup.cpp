@@ -4,4 +4,3 @@
 
 void VeskEditorContent::setupPlayControls() {}
 void VeskEditorContent::openPatternWindow() {}
-void VeskEditorContent::openSequenceEditor() {}
