@@ -148,7 +148,7 @@ void VeskSequenceEditor::mouseDown (const juce::MouseEvent& e)
     if (processor == nullptr || slot < 0 || e.getNumberOfClicks() > 1)
         return;
     gestureChanged = false;
-    const auto before = cellsOf (config);
+    const auto before = cellsOf (engineSteps());
 
     const int w = getWidth(), h = getHeight();
     const float gw = (float) juce::jmax (w - gridLeft - 10, 0);

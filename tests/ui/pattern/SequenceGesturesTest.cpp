@@ -3,6 +3,7 @@
 // probabilities, the LENGTH marker, selection, the typed-value editor, and
 // the undo step each one makes.
 #include "SequenceRig.h"
+#include "support/ProcessorDrive.h"
 #include "support/ui/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,51 @@ TEST (SequenceGestures, ARandomSequenceIgnoresTheValueAreaButNotTheProbabilityLa
     rig.seqDriver->click (rig.seqAt (rig.cellX (0), (float) laneBottom - 22.0f));
     EXPECT_NEAR (rig.pattern().probabilities[0], 0.5f, 1e-5f);
     EXPECT_EQ (rig.undoSteps(), 1);
+}
+
+TEST (SequenceGestures, InTargetModeRowNamesAndNumbersPickTheirRowsAndDrawingSnapsToRows)
+{
+    SequenceRig rig (sequenceStepsText (8, 0, 0, { 0.0f, 0.0f }));
+    vesktest::setPlain (rig.processor(), "lfo3_depth", 1.0f);
+    rig.processor().setRouting (2, 506, 1.0f); // an ON / OFF switch
+    auto& seq = rig.openWindow();
+    seq.valueGridCombo.setSelectedId (8, juce::sendNotificationSync);
+    ASSERT_TRUE (seq.targetMode());
+    const auto& rows = seq.targetGrids[(size_t) seq.targetIndex].rows;
+    ASSERT_EQ (rows.size(), 2u);
+    const auto rowValue = [&rows] (const char* label) {
+        for (const auto& row : rows)
+            if (row.label == label)
+                return row.value;
+        ADD_FAILURE() << "no row " << label;
+        return 0.0f;
+    };
+    const float on = rowValue ("ON"), off = rowValue ("OFF");
+    ASSERT_NE (on, off);
+
+    struct Case
+    {
+        const char* typed;
+        float value;
+    };
+    const Case cases[] = { { "1", on }, { "0", off }, { "5", on }, { " o f f ", off }, { "on", on }, { "maybe", on }, { "", on } };
+    seq.editCell = 1;
+    for (const auto& c : cases)
+    {
+        seq.commitTypedValue (c.typed);
+        EXPECT_FLOAT_EQ (rig.pattern().values[1], c.value) << "'" << c.typed << "'";
+    }
+    EXPECT_EQ (seq.cellText (1), "ON");
+
+    // Drawing lands on the nearer row; ALT draws freely.
+    const auto point = rig.cellPoint (3, (on + off) / 2.0f + (on > off ? 0.1f : -0.1f));
+    rig.seqDriver->click (point);
+    EXPECT_FLOAT_EQ (rig.pattern().values[3], on);
+    rig.seqDriver->click (point, juce::ModifierKeys::altModifier);
+    EXPECT_NEAR (rig.pattern().values[3], seq.valueAt ((float) point.y), 1e-6f);
+
+    // INVERT mirrors around the middle of the rows and lands on a row.
+    seq.selStart = seq.selEnd = 1;
+    seq.applyTool (VeskSequenceEditor::Invert);
+    EXPECT_FLOAT_EQ (rig.pattern().values[1], off);
 }

@@ -199,3 +199,21 @@ TEST (SequenceView, SnapshotShowsBarsGhostColumnsAndTheLengthMarker)
     // The title reads in the header band.
     EXPECT_GT (countInk (image, { 12, 0, 90, 30 }, vkBgDark), 30);
 }
+
+TEST (SequenceView, TheWindowPaintsAtEveryZoomAndCloses)
+{
+    for (const double zoom : { 0.6, 1.0, 2.0 })
+    {
+        SequenceRig rig (sequenceStepsText (20, 0, 0, { 0.5f, -0.5f }));
+        rig.processor().settings().setValue ("sequenceEditorZoom", zoom);
+        rig.openWindow();
+        ASSERT_TRUE (rig.windowShowing()) << zoom;
+        const auto image = renderComponent (rig.window());
+        writeSnapshot (image, "SequenceView", "zoom-" + juce::String (zoom));
+        EXPECT_EQ (image.getWidth(), rig.window().getWidth());
+        EXPECT_NEAR (rig.window().getWidth(), 960 * zoom, 1.0);
+        EXPECT_GT (countInk (image, image.getBounds(), vkBgPanel), 1000);
+        rig.window().forceClose();
+        EXPECT_FALSE (rig.windowShowing());
+    }
+}
