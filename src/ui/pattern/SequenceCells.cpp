@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace veskseq
@@ -39,6 +40,27 @@ float nearestLevel (float v, const std::vector<float>& levels) noexcept
             best = level;
         }
     return best;
+}
+
+bool parseDecimal (const std::string& text, double& value)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    int digits = 0, points = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && points == 0)
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0)
+        return false;
+    value = std::strtod (text.c_str(), nullptr);
+    return std::isfinite (value);
 }
 
 std::string percentText (float v)

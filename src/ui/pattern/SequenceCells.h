@@ -63,6 +63,10 @@ std::vector<float> valueGridLines (int grid);
 /** The level nearest to v (the earlier one wins a tie); v itself without levels. */
 float nearestLevel (float v, const std::vector<float>& levels) noexcept;
 
+/** A plain decimal number that is the whole text: an optional sign, digits
+    and at most one point, at least one digit; no exponent, no hex, no inf or nan. */
+bool parseDecimal (const std::string& text, double& value);
+
 /** "+50%", "0%", "-100%": the value in whole percent, halves away from zero. */
 std::string percentText (float v);
 

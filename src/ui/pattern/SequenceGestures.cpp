@@ -324,9 +324,8 @@ void VeskSequenceEditor::commitTypedValue (const juce::String& typed)
             }
         if (! ok && grid->kind == veskseq::Continuous)
             ok = grid->textToValue && grid->textToValue (typed, value, &message);
-        else if (! ok && grid->kind != veskseq::None && key.containsOnly ("+-0123456789.") && key.containsAnyOf ("0123456789"))
+        else if (double number = 0.0; ! ok && grid->kind != veskseq::None && veskseq::parseDecimal (key.toStdString(), number))
         {
-            const double number = key.getDoubleValue();
             const int n = (int) (number < 0 ? -std::floor (-number + 0.5) : std::floor (number + 0.5));
             for (const auto& row : grid->rows)
             {
@@ -344,11 +343,8 @@ void VeskSequenceEditor::commitTypedValue (const juce::String& typed)
     }
     else
     {
-        const auto text = typed.removeCharacters (" %");
-        const auto number = text.toStdString();
-        char* end = nullptr;
-        const double parsed = std::strtod (number.c_str(), &end);
-        ok = ! number.empty() && end == number.c_str() + number.size();
+        double parsed = 0.0;
+        ok = veskseq::parseDecimal (typed.removeCharacters (" %").toStdString(), parsed);
         value = (float) (parsed / 100.0);
     }
     if (! ok)

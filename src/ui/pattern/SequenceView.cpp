@@ -108,11 +108,23 @@ void VeskSequenceEditor::refresh (bool force)
         targetCombo.setVisible (showTarget);
         if (showTarget)
         {
-            targetCombo.clear (juce::dontSendNotification);
+            // Rebuilt only when the items differ, so an idle window does not repaint the combo.
+            juce::StringArray items;
             for (size_t i = 0; i < targetGrids.size(); ++i)
                 if (targetGrids[i].title.isNotEmpty())
-                    targetCombo.addItem (targetGrids[i].title, (int) i + 1);
-            targetCombo.setSelectedId (targetIndex + 1, juce::dontSendNotification);
+                    items.add (juce::String ((int) i + 1) + ":" + targetGrids[i].title);
+            juce::StringArray shown;
+            for (int i = 0; i < targetCombo.getNumItems(); ++i)
+                shown.add (juce::String (targetCombo.getItemId (i)) + ":" + targetCombo.getItemText (i));
+            if (items != shown)
+            {
+                targetCombo.clear (juce::dontSendNotification);
+                for (size_t i = 0; i < targetGrids.size(); ++i)
+                    if (targetGrids[i].title.isNotEmpty())
+                        targetCombo.addItem (targetGrids[i].title, (int) i + 1);
+            }
+            if (targetCombo.getSelectedId() != targetIndex + 1)
+                targetCombo.setSelectedId (targetIndex + 1, juce::dontSendNotification);
             if (targetIndex >= 0)
                 targetCombo.setTooltip ("TARGET - the routing the grid follows. " + targetGrids[(size_t) targetIndex].note);
         }

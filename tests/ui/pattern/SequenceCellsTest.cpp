@@ -193,6 +193,22 @@ TEST (SequenceCells, ValueGridsAndPercentTexts)
         EXPECT_EQ (percentText (value), text) << value;
 }
 
+TEST (SequenceCells, TypedNumbersArePlainDecimalsOnly)
+{
+    const std::pair<const char*, double> good[] = { { "50", 50.0 }, { "-30", -30.0 }, { "+7", 7.0 }, { ".5", 0.5 }, { "5.", 5.0 }, { "250", 250.0 } };
+    for (const auto& [text, expected] : good)
+    {
+        double value = 0.0;
+        EXPECT_TRUE (parseDecimal (text, value)) << text;
+        EXPECT_DOUBLE_EQ (value, expected) << text;
+    }
+    for (const char* bad : { "", "abc", "-", ".", "nan", "inf", "-inf", "0x10", "1e2", "5..", "+-5", "5a", "1.2.3" })
+    {
+        double value = 42.0;
+        EXPECT_FALSE (parseDecimal (bad, value)) << bad;
+    }
+}
+
 TEST (SequenceTimeLines, BeatsAndBarsFollowTheSyncDivisionAndTheTimeSignature)
 {
     // 1/16 cells: a quarter note every 4 cells, a 4/4 bar every 16.

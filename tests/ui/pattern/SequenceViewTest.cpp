@@ -169,6 +169,16 @@ TEST (SequenceView, AnIdleWindowDoesNotRepaintAndAHoverRepaintsOnlyTheStatusLine
     rig.processor().setStepValue (2, 3, 0.75f);
     rig.tickWindow();
     EXPECT_FALSE (recorder.nothingAsked());
+
+    // In TARGET mode, idle ticks (a rebuild of the grids among them) repaint nothing either.
+    vesktest::setPlain (rig.processor(), "lfo3_depth", 1.0f);
+    rig.processor().setRouting (2, 506, 1.0f);
+    seq.valueGridCombo.setSelectedId (8, juce::sendNotificationSync);
+    ASSERT_TRUE (seq.targetCombo.isVisible());
+    rig.tickWindow (2);
+    recorder.clear();
+    rig.tickWindow (9);
+    EXPECT_TRUE (recorder.nothingAsked());
 }
 
 TEST (SequenceView, SnapshotShowsBarsGhostColumnsAndTheLengthMarker)

@@ -63,6 +63,10 @@ TEST (SequenceWindow, FollowsTheFocusedSlotOnTheNextTickAndClosesWhenNoStepSlotI
     EXPECT_EQ (seq.slot, 5);
     EXPECT_EQ (rig.window().getWidth(), 960);
     EXPECT_EQ (rig.window().getHeight(), 480);
+    // Centred on the plug-in editor (which stands at the display's top left).
+    const auto editorCentre = rig.editor->getScreenBounds().getCentre();
+    EXPECT_NEAR (rig.window().getScreenBounds().getCentreX(), juce::jmax (editorCentre.x, 480), 1);
+    EXPECT_NEAR (rig.window().getScreenBounds().getCentreY(), juce::jmax (editorCentre.y, 240), 1);
 
     rig.panel().setFocusedLfo (9);
     seq.lastSignature = {};
