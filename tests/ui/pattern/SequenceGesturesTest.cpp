@@ -151,7 +151,8 @@ TEST (SequenceGestures, TypedValuesReadAsPercentAndLeaveNoTraceOfTheFirstClick)
         const char* typed;
         float value;
     };
-    const Case cases[] = { { "50", 0.5f }, { " 50 % ", 0.5f }, { "250", 1.0f }, { "-30", -0.3f }, { "abc", -0.3f }, { "nan", -0.3f }, { "", -0.3f } };
+    const Case cases[] = { { "50", 0.5f },    { "-30", -0.3f }, { " 50 % ", 0.5f }, { "250", 1.0f },
+                           { "-30", -0.3f },  { "abc", -0.3f }, { "nan", -0.3f },   { "", -0.3f } };
     for (const auto& c : cases)
     {
         rig.undo().clearUndoHistory();

@@ -178,3 +178,20 @@ TEST (SequenceWindow, TheToolbarPlacesCaptionsAndControlsLeftToRightDownToZeroWi
     EXPECT_EQ (seq.targetCombo.getWidth(), 0);
     EXPECT_EQ (seq.toolsButton.getWidth(), 0);
 }
+
+TEST (SequenceWindow, ADragOnTheTitleStripGoesToTheWindowAndEditsNothing)
+{
+    SequenceRig rig;
+    auto& seq = rig.openWindow();
+    // The window moves itself from these hooks (the template's own tests cover how).
+    int downs = 0, drags = 0, ups = 0;
+    seq.onDragHandleDown = [&downs] (const juce::MouseEvent&) { ++downs; };
+    seq.onDragHandleDrag = [&drags] (const juce::MouseEvent&) { ++drags; };
+    seq.onDragHandleUp = [&ups] (const juce::MouseEvent&) { ++ups; };
+    rig.seqDriver->drag (rig.seqAt (300.0f, 15.0f), rig.seqAt (340.0f, 120.0f), 6);
+    EXPECT_EQ (downs, 1);
+    EXPECT_GE (drags, 1);
+    EXPECT_EQ (ups, 1);
+    EXPECT_FALSE (seq.headerDrag);
+    EXPECT_EQ (rig.undoSteps(), 0) << "the drag ends over the cells but draws nothing";
+}
