@@ -142,6 +142,18 @@ TEST (SequenceView, StatusTextsNameTheSelectionAndTheHoveredCell)
     rig.seqDriver->hover (rig.cellPoint (4, 0.0f));
     EXPECT_EQ (seq.statusText, "CELL 5   0%   BAR 2   PROB 100%");
 
+    // The host's time signature reaches the window with the next block: 6/8 bars are three quarters long.
+    rig.setParam ("lfo3_syncden", 16.0f);
+    rig.host.setTimeSignature (6, 8);
+    rig.host.render (1);
+    rig.tickWindow();
+    EXPECT_EQ (seq.timeSigNum, 6);
+    EXPECT_EQ (seq.timeSigDen, 8);
+    rig.seqDriver->hover (rig.cellPoint (12, 0.0f));
+    EXPECT_EQ (seq.statusText, "CELL 13   0%   BAR 2   PROB 100%");
+    rig.seqDriver->hover (rig.cellPoint (11, 0.0f));
+    EXPECT_EQ (seq.statusText, "CELL 12   0%   BAR 1   PROB 100%");
+
     // VALUE GRID TARGET without a routing: the note.
     seq.valueGridCombo.setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (seq.noRowsNote(), "TARGET: ROUTE THIS SLOT TO ANY MOD TARGET TO FOLLOW IT");
