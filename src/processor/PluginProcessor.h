@@ -711,6 +711,10 @@ public:
     // are ignored. The caller writes the node config to the state.
     void setStepValue (int slot, int step, float value) noexcept;
     void setStepProbability (int slot, int step, float probability) noexcept;
+    /** The number of steps that play (clamped to 1..64), one relaxed store:
+        an editor that also rewrites cells writes them first and this last, so
+        a block never pairs the new length with the old cells. */
+    void setStepCount (int slot, int count) noexcept;
 
     /** The value grids a MOD slot's sequencer lanes offer: one per target the
         slot reaches (ascending target order); empty for an inactive slot.

@@ -27,6 +27,7 @@ public:
 struct TestHost::PlayHead : juce::AudioPlayHead
 {
     double bpm = 120.0, ppq = 0.0, rate = 48000.0;
+    int numerator = 4, denominator = 4;
     bool playing = false;
     juce::int64 samples = 0;
 
@@ -34,7 +35,7 @@ struct TestHost::PlayHead : juce::AudioPlayHead
     {
         PositionInfo info;
         info.setBpm (bpm);
-        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { numerator, denominator });
         info.setIsPlaying (playing);
         info.setTimeInSamples (samples);
         info.setTimeInSeconds ((double) samples / rate);
@@ -61,6 +62,12 @@ void TestHost::setTransport (double bpm, double ppqPosition, bool playing)
     playHead->bpm = bpm;
     playHead->ppq = ppqPosition;
     playHead->playing = playing;
+}
+
+void TestHost::setTimeSignature (int numerator, int denominator)
+{
+    playHead->numerator = numerator;
+    playHead->denominator = denominator;
 }
 
 void TestHost::prepare (double sampleRate, int blockSize, bool sideChainOn)

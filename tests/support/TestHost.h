@@ -34,6 +34,8 @@ public:
 
     /** Transport the play head reports from the next block on. */
     void setTransport (double bpm, double ppqPosition, bool playing);
+    /** Time signature the play head reports from the next block on (4/4 unless told). */
+    void setTimeSignature (int numerator, int denominator);
 
     /** Prepares at this rate and block size; enables the side-chain bus when asked. */
     void prepare (double sampleRate, int blockSize, bool sideChain = false);

@@ -19,5 +19,7 @@ struct PanelFeed
     /** The host plays, or a voice sounds that is not fading out after a steal:
         the step grids show where their sequences are. */
     veskmod::Relaxed<bool> sequencesMoving { false };
+    /** The host's time signature of the block, for the SEQUENCE window's beat and bar lines. */
+    veskmod::Relaxed<int> timeSigNumerator { 4 }, timeSigDenominator { 4 };
 };
 } // namespace veskblock

@@ -16,6 +16,8 @@ void VeskAudioProcessor::publishPlayheads (float position) noexcept
         }
     panelFeed.voiceCount = sounding;
     panelFeed.sequencesMoving = live || modTransport.positionWhilePlaying;
+    panelFeed.timeSigNumerator = timeSigNumerator;
+    panelFeed.timeSigDenominator = timeSigDenominator;
 }
 
 void VeskAudioProcessor::publishPlayStatus() noexcept

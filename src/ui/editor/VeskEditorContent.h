@@ -960,6 +960,8 @@ public:
     // pattern and sequence windows
     void openPatternWindow();
     void openSequenceEditor();
+    // SEQUENCE window: the slot it shows (the focused slot when it is a STEP slot that is on, else the lowest such, else -1)
+    int sequenceSlot() const;
     void setupPlayControls();
     // preset browser window
     void openPresetBrowser();

@@ -223,4 +223,3 @@ void VeskEditorContent::playEditClicked()
 }
 
 void VeskEditorContent::openPatternWindow() {}
-void VeskEditorContent::openSequenceEditor() {}

@@ -242,6 +242,10 @@ TEST (StepGrid, ADoubleClickTakesBackItsFirstClickAndOpensTheSequenceEditor)
     EXPECT_EQ (opened, 1);
     EXPECT_FLOAT_EQ (rig.pattern().values[1], -0.5f);
     EXPECT_FALSE (rig.undo().canUndo());
+    // The SEQUENCE window opened over the editor; closed, the grid is in reach again.
+    ASSERT_TRUE (veskPopoutShowing (rig.panel().popouts.sequenceEditor));
+    EXPECT_EQ (rig.panel().popouts.sequenceEditor->content.slot, 2);
+    rig.panel().popouts.sequenceEditor->forceClose();
 
     // A double click whose first click changed nothing takes nothing back.
     rig.driver->click (rig.cell (5, 2));
