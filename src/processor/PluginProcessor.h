@@ -697,6 +697,9 @@ public:
     void setLfoProcType (int slot, int stage, int type);
     /** Whether a slot offers SYNC MULT: an active global LFO, STEP, PACHINKO or MSEG slot with sync on. */
     bool syncMultEligible (int slot) const;
+    /** The PLAY sync multiplier's exponent in force and the one asked for, as the last block left them. */
+    int playSyncMultApplied() const noexcept { return playStep.shownApplied.load (std::memory_order_relaxed); }
+    int playSyncMultRequested() const noexcept { return playStep.shownRequested.load (std::memory_order_relaxed); }
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;

@@ -2,6 +2,8 @@
 
 #include "processor/block/SideChainTrigger.h"
 
+#include <atomic>
+
 namespace veskblock
 {
 /** The modulation of the PLAY targets as the previous block left it: the
@@ -30,6 +32,9 @@ struct PlayStepState
     PlayTargets targets;
     int syncMultIndex = -1; // the held step of the sync multiplier, -1 while not routed
     int syncMultExponent = 0;
+    /** For the editor's readout: the multiplier's exponent in force and the
+        one the modulation asks for now (it lands at the next switch point). */
+    std::atomic<int> shownApplied { 0 }, shownRequested { 0 };
     SideChainTrigger sideChain;
 
     /** The sync multiplier's exponent for a modulation offset, with hysteresis:

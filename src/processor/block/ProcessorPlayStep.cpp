@@ -125,6 +125,8 @@ void VeskAudioProcessor::runPlayStep (juce::MidiBuffer& midi, int numSamples) no
     engine.renderInto (midi, numSamples, rate, blockHostPlaying, modTransport.ppq, modTransport.barStartPpq,
                        timeSigNumerator, timeSigDenominator, p, livePattern, liveLanes, &slotBank,
                        p.midiout ? &playMidiOut : nullptr);
+    playStep.shownRequested.store (p.stepLenExp, std::memory_order_relaxed);
+    playStep.shownApplied.store (engine.stepLength.stepLenExpShown, std::memory_order_relaxed);
 
     // The voices tell the player's notes from played ones by these lists.
     patternNotes.clear();

@@ -86,9 +86,12 @@ void VeskEditorContent::refreshSyncButtons()
             m.syncCaption.setLive ({}, {}, false);
     }
 
-    // The player does not hand its multiplier steps to the editor yet; PLAY's
-    // caption stays empty rather than show a step that may not be in force.
-    playSyncCaption.setLive ({}, {}, false);
+    constexpr int playSyncMultTarget = 526;
+    if (syncMultShowLive && value ("play_syncon") >= 0.5f)
+        readout (playSyncCaption, processor.playSyncMultApplied(), processor.playSyncMultRequested(),
+                 routed (playSyncMultTarget), "play");
+    else
+        playSyncCaption.setLive ({}, {}, false);
 
     for (size_t r = 0; r < fxModules.size(); ++r)
     {

@@ -48,6 +48,40 @@ struct ReadoutRig : PanelRig
 };
 } // namespace
 
+TEST (SyncReadouts, PlayCaptionReadsThePlayersMultiplierAndIsEmptyWhileNothingIsInForce)
+{
+    ReadoutRig rig;
+    auto& panel = *rig.panel;
+    auto& caption = panel.playSyncCaption;
+    rig.setParam ("play_on", 1.0f);
+    rig.setParam ("play_syncon", 1.0f);
+    rig.host.render (4);
+    panel.refreshSyncButtons();
+    EXPECT_EQ (rig.processor().playSyncMultApplied(), 0);
+    EXPECT_EQ (rig.processor().playSyncMultRequested(), 0);
+    EXPECT_FALSE (caption.leftPart.isVisible()) << "nothing routed and nothing in force";
+
+    // Routed, the caption shows the step the player reports (x1 at rest) with its division.
+    rig.setParam ("play_syncnum", 3.0f);
+    rig.setParam ("play_syncden", 16.0f);
+    rig.processor().setRouting (2, playSyncMult, 1.0f);
+    rig.host.render (1);
+    panel.refreshSyncButtons();
+    ASSERT_TRUE (caption.leftPart.isVisible());
+    EXPECT_EQ (caption.leftPart.getText(), "x1");
+    EXPECT_EQ (caption.rightPart.getText(), "3/16");
+
+    // Sync off or SHOW LIVE RESULT off: no readout.
+    rig.setParam ("play_syncon", 0.0f);
+    panel.refreshSyncButtons();
+    EXPECT_FALSE (caption.leftPart.isVisible());
+    rig.setParam ("play_syncon", 1.0f);
+    panel.playSyncReadoutMenuPick (7);
+    EXPECT_FALSE (caption.leftPart.isVisible());
+    panel.playSyncReadoutMenuPick (7);
+    EXPECT_TRUE (caption.leftPart.isVisible());
+}
+
 TEST (SyncReadouts, ModCaptionShowsTheRequestedStepAndItsDivision)
 {
     ReadoutRig rig;
