@@ -9,8 +9,7 @@
 #include <limits>
 
 // The matrix window's component: toolbar, zoom field, view settings, the
-// 33 ms timer that keeps it in step with the processor, and the pointer moves
-// that pan the view and move tiles and frames.
+// 33 ms timer that keeps it in step with the processor.
 
 namespace
 {
@@ -379,93 +378,4 @@ void VeskModMatrix::close()
     viewDirty = false;
     writeLayoutQuietly();
     hideAndReportClosed (*this);
-}
-
-//==============================================================================
-// The pointer: pan, and tiles and frames moved by hand.
-
-juce::String VeskModMatrix::keyAt (juce::Point<float> p) const
-{
-    const auto world = (p - graphOrigin() - pan) / zoom;
-    for (const auto& node : nodes)
-        if (node.slot >= 0 && slotShown (node.slot)
-            && juce::Rectangle<float> (node.pos.x, node.pos.y - 26.0f, 150.0f, 134.0f).contains (world))
-            return "s" + juce::String (node.slot);
-    for (const auto& frame : sections)
-        if (juce::Rectangle<float> (frame.origin.x, frame.origin.y, frame.size.x, frame.size.y).contains (world))
-            return "g" + frame.title;
-    return {};
-}
-
-void VeskModMatrix::mouseDown (const juce::MouseEvent& e)
-{
-    panning = dragMoved = false;
-    dragKey = {};
-    if (e.position.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleDown)
-            onDragHandleDown (e);
-        return;
-    }
-    dragKey = keyAt (e.position);
-    if (dragKey.isNotEmpty())
-    {
-        dragStartWorld = (e.position - graphOrigin() - pan) / zoom;
-        dragStartPos = layoutPositions[dragKey];
-        return;
-    }
-    panning = true;
-    panStart = pan;
-}
-
-void VeskModMatrix::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.mouseDownPosition.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleDrag)
-            onDragHandleDrag (e);
-        return;
-    }
-    if (panning)
-    {
-        pan = panStart + e.getOffsetFromDragStart().toFloat();
-        viewDirty = true;
-        repaint();
-        return;
-    }
-    if (dragKey.isEmpty())
-        return;
-    const auto world = (e.position - graphOrigin() - pan) / zoom;
-    const auto position = dragStartPos + (world - dragStartWorld);
-    layoutPositions[dragKey] = position;
-    dragMoved = true;
-    if (dragKey.startsWith ("s"))
-        nodes[(size_t) dragKey.substring (1).getIntValue()].pos = position;
-    else
-        for (auto& frame : sections)
-            if ("g" + frame.title == dragKey)
-                frame.origin = position;
-    repaint();
-}
-
-void VeskModMatrix::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.mouseDownPosition.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleUp)
-            onDragHandleUp (e);
-        return;
-    }
-    if (dragKey.isNotEmpty() && dragMoved)
-    {
-        // A tile or frame put down by hand is part of the patch.
-        movedKeys.insert (dragKey);
-        writeLayoutToState();
-        rebuildLayout();
-        repaint();
-        if (onRoutingsChanged)
-            onRoutingsChanged();
-    }
-    dragKey = {};
-    panning = dragMoved = false;
 }

@@ -67,6 +67,22 @@ void PeerDriver::drag (juce::Point<int> from, juce::Point<int> to, int steps, ju
     send (to, plain);
 }
 
+void PeerDriver::pressAt (juce::Point<int> at, juce::ModifierKeys mods, juce::ModifierKeys::Flags button)
+{
+    time += apartMs;
+    held = mods.withoutMouseButtons().withFlags (button);
+    send (at, mods.withoutMouseButtons());
+    send (at, held);
+}
+
+void PeerDriver::moveHeldTo (juce::Point<int> at) { send (at, held); }
+
+void PeerDriver::releaseAt (juce::Point<int> at)
+{
+    send (at, held.withoutMouseButtons());
+    held = {};
+}
+
 void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods, float deltaX)
 {
     send (at, mods.withoutMouseButtons());

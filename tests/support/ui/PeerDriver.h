@@ -22,6 +22,12 @@ public:
     /** A press, moves and release with the given button held (the left one unless told). */
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 8, juce::ModifierKeys mods = {},
                juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier);
+    /** A drag in parts, for gestures that read the clock between moves: the press, moves with the
+        button still held, and the release. */
+    void pressAt (juce::Point<int> at, juce::ModifierKeys mods = {},
+                  juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier);
+    void moveHeldTo (juce::Point<int> at);
+    void releaseAt (juce::Point<int> at);
     void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
     void hover (juce::Point<int> at);
     void keyPress (const juce::KeyPress& key);
@@ -46,5 +52,6 @@ private:
 
     juce::Component& window;
     juce::int64 time;
+    juce::ModifierKeys held;
 };
 } // namespace vesktest::ui

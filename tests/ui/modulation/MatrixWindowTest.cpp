@@ -7,7 +7,7 @@
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/EditorOnDesktop.h"
-#include "ui/editor/PanelRig.h"
+#include "ui/modulation/MatrixRig.h"
 #include "ui/modulation/VeskModMatrix.h"
 
 #include <gtest/gtest.h>
@@ -18,50 +18,6 @@
 namespace
 {
 using namespace vesktest::ui;
-
-/** A panel with the matrix window opened through the panel's opener. */
-struct MatrixRig : PanelRig
-{
-    MatrixRig()
-    {
-        // Through the state, so that a host state restore keeps both slots.
-        processor().setLfoActive (1, true, nullptr);
-        processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
-        processor().setRouting (1, vesktargets::modTargetIndex ("resonance"), -0.3f);
-    }
-
-    VeskModMatrix& open()
-    {
-        if (panel == nullptr)
-            build();
-        panel->openModMatrix();
-        return matrix();
-    }
-
-    VeskModMatrix& matrix() { return panel->popouts.modMatrix->content; }
-    juce::Component& window() { return *panel->popouts.modMatrix; }
-    void tick() { matrix().timerCallback(); }
-
-    /** The patch as a host saves it; restoring it also clears the modified mark. */
-    juce::MemoryBlock hostState()
-    {
-        juce::MemoryBlock block;
-        processor().getStateInformation (block);
-        return block;
-    }
-    void restore (const juce::MemoryBlock& block) { processor().setStateInformation (block.getData(), (int) block.getSize()); }
-    void markSaved() { restore (hostState()); }
-
-    juce::ValueTree layout() { return processor().getParameterState().state.getChildWithName ("modMatrixLayout"); }
-
-    /** Puts a stored layout into the patch, as a loaded preset brings it. */
-    void storeLayout (const juce::String& xml)
-    {
-        auto state = processor().getParameterState().state;
-        state.removeChild (state.getChildWithName ("modMatrixLayout"), nullptr);
-        state.appendChild (juce::ValueTree::fromXml (xml), nullptr);
-    }
-};
 
 /** The fit rule over the matrix's own bounds and graph area. */
 float fittedZoom (VeskModMatrix& m)
@@ -127,7 +83,7 @@ TEST (MatrixWindow, PanZoomAndAutoLayoutLeaveThePresetUnmodifiedButADroppedTileM
     const auto panBefore = m.pan;
     const juce::Point<int> empty (graph.getX() + 24, graph.getBottom() - 24); // inside the fit's margin, off the resize border
     driver.drag (empty, empty + juce::Point<int> (-30, -20));
-    EXPECT_FLOAT_EQ (m.pan.x, panBefore.x - 30.0f);
+    EXPECT_FLOAT_EQ (m.pan.x, panBefore.x - 30.0f / m.zoom); // panning divides by the zoom
     EXPECT_TRUE (m.viewDirty);
     rig.tick();
     EXPECT_FALSE (m.viewDirty);
