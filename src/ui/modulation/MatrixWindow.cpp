@@ -30,9 +30,11 @@ void colourAsAction (juce::TextButton& b)
     b.setColour (juce::TextButton::textColourOffId, vkDim);
 }
 
-int buttonWidth (const juce::String& caption, int padding)
+/** A toolbar button's width: its caption in the font the button is drawn with, plus padding. The font
+    comes from the look-and-feel in effect, so that a caption never outgrows its button. */
+int buttonWidth (juce::TextButton& button, const juce::String& caption, int padding)
 {
-    return juce::roundToInt (veskTextWidth (veskLettersFont (10.0f, juce::Font::plain), caption)) + padding;
+    return juce::roundToInt (veskTextWidth (button.getLookAndFeel().getTextButtonFont (button, 28), caption)) + padding;
 }
 } // namespace
 
@@ -273,16 +275,18 @@ void VeskModMatrix::resized()
 
     std::vector<Item> left { { nullptr, 132 } };
     for (auto& b : filterButtons)
-        left.push_back ({ &b, buttonWidth (b.getButtonText(), 20) });
+        left.push_back ({ &b, buttonWidth (b, b.getButtonText(), 20) });
     for (auto* t : { &emptySlotsToggle, &animateToggle, &depthArcsToggle, &textOnlyToggle, &layerTargetsToggle,
                      &layerControlToggle, &layerSettingsToggle })
-        left.push_back ({ t, buttonWidth (t->getButtonText(), 20) });
+        left.push_back ({ t, buttonWidth (*t, t->getButtonText(), 20) });
     if (clearHighlightButton.isVisible())
-        left.push_back ({ &clearHighlightButton, buttonWidth ("CLEAR HIGHLIGHT", 20) });
-    const Item right[] = { { &zoomOutButton, buttonWidth ("-", 16) }, { nullptr, 44 },
-                           { &zoomInButton, buttonWidth ("+", 16) },  { &fitButton, buttonWidth ("FIT", 20) },
-                           { &autoLayoutButton, buttonWidth ("AUTO LAYOUT", 20) },
-                           { &closeButton, buttonWidth ("CLOSE", 20) } };
+        left.push_back ({ &clearHighlightButton, buttonWidth (clearHighlightButton, "CLEAR HIGHLIGHT", 20) });
+    const Item right[] = { { &zoomOutButton, buttonWidth (zoomOutButton, "-", 16) },
+                           { nullptr, 44 },
+                           { &zoomInButton, buttonWidth (zoomInButton, "+", 16) },
+                           { &fitButton, buttonWidth (fitButton, "FIT", 20) },
+                           { &autoLayoutButton, buttonWidth (autoLayoutButton, "AUTO LAYOUT", 20) },
+                           { &closeButton, buttonWidth (closeButton, "CLOSE", 20) } };
 
     const int usable = juce::jmax (getWidth(), 116) - 16;
     std::vector<std::vector<Item>> rows (1);
@@ -343,6 +347,12 @@ void VeskModMatrix::resized()
     const auto font = lnf != nullptr ? lnf->numbersFont (13.0f) : veskLettersFont (13.0f, juce::Font::plain);
     if (zoomLabel.getFont() != font)
         zoomLabel.setFont (font);
+}
+
+void VeskModMatrix::lookAndFeelChanged()
+{
+    // The toolbar measures its captions in the look-and-feel's button font.
+    resized();
 }
 
 void VeskModMatrix::timerCallback()

@@ -286,6 +286,7 @@ public:
     void setViewFlags (bool empty, bool animate, bool arcs, bool text, bool targets, bool control, bool settings);
 
     void resized() override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent& e) override;
