@@ -152,6 +152,11 @@ VeskModMatrix::VeskModMatrix()
         repaint();
     };
 
+    addChildComponent (renameEditor);
+    renameEditor.onReturnKey = [this] { commitRename (true); };
+    renameEditor.onFocusLost = [this] { commitRename (false); };
+    renameEditor.onEscapeKey = [this] { cancelRename(); };
+
     startTimer (33);
 }
 

@@ -106,6 +106,19 @@ void VeskEditorContent::openModMatrix()
             if (self->processor.getModEngine().slots[(size_t) slot].source.get() == tarvol::SourceType::xy)
                 self->layoutXyCluster();
         };
+        matrix.onRenameMod = [self] (int slot, const juce::String& name) {
+            if (self == nullptr || slot < 0 || slot >= 12)
+                return;
+            auto& processor = self->processor;
+            processor.getUndoManager().beginNewTransaction ("Rename MOD " + juce::String (slot + 1));
+            auto root = processor.getParameterState().state;
+            if (name.isNotEmpty())
+                root.setProperty (lfoNameProp (slot), name, &processor.getUndoManager());
+            else
+                root.removeProperty (lfoNameProp (slot), &processor.getUndoManager());
+            if (slot < (int) self->lfoModules.size())
+                self->lfoModules[(size_t) slot].title.setText (self->lfoDisplayName (slot), juce::dontSendNotification);
+        };
         matrix.onShowSyncMenu = [self] (int slot, bool numerator, juce::Component* anchor) {
             if (self != nullptr && slot >= 0 && slot < 12)
                 self->showSyncDivMenu (slot, numerator, anchor);

@@ -234,6 +234,16 @@ public:
     /** A routing made from a slot's output (axis -1) or an X/Y output to a target at full depth. */
     void connectDrag (int slot, int axis, int target);
     void toggleBypassForRoute (int route);
+    /** Removes the selected routing with its remap (and an X/Y axis' assignment) as one step. */
+    void removeSelectedRouting();
+    /** Opens the name editor over a shown tile's name line. */
+    void startRename (int slot);
+    /** Ends a rename and applies a changed name; refocus gives the keys back to the matrix. */
+    void commitRename (bool refocus);
+    /** Closes the name editor without applying it. */
+    void cancelRename();
+    juce::TextEditor renameEditor;
+    int renamingSlot = -1;
     /** The menu of targets a pulled wire can connect to; onlySlot >= 0 offers only that slot's parameters. */
     void openAddMenu (int slot, int axis, juce::Point<int> screenPoint, int onlySlot);
 

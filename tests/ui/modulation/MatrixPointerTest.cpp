@@ -66,12 +66,16 @@ struct PointerRig : MatrixRig
     /** The anchor of the target row of `id`, with its frame and row. */
     juce::Point<float> rowAnchor (const char* id, int* sectionOut = nullptr, int* rowOut = nullptr)
     {
+        return rowAnchor (target (id), sectionOut, rowOut);
+    }
+    juce::Point<float> rowAnchor (int t, int* sectionOut = nullptr, int* rowOut = nullptr)
+    {
         const auto& sections = matrix().sections;
         for (int f = 0; f < (int) sections.size(); ++f)
             for (int r = 0; r < (int) sections[(size_t) f].rows.size(); ++r)
             {
                 const auto& frame = sections[(size_t) f];
-                if (frame.rows[(size_t) r].target != target (id))
+                if (frame.rows[(size_t) r].target != t)
                     continue;
                 if (sectionOut != nullptr)
                     *sectionOut = f;
@@ -80,7 +84,7 @@ struct PointerRig : MatrixRig
                 const bool right = frame.origin.x + frame.size.x / 2.0f >= 75.0f;
                 return { frame.origin.x + (right ? 44.0f : frame.size.x - 44.0f), frame.origin.y + frame.rows[(size_t) r].centreY };
             }
-        ADD_FAILURE() << "no row " << id;
+        ADD_FAILURE() << "no row " << t;
         return {};
     }
 
@@ -339,6 +343,17 @@ TEST (MatrixPointer, AWirePulledFromAnOutputConnectsOnARowOrAfterAPauseOffersEve
     rig.undoStep();
     EXPECT_EQ (rig.depth (1, "cutoff"), 0.0f);
     EXPECT_EQ (script.menus.size(), 1u);
+
+    // A wavetable-shaping target asks the generator for new tables.
+    const int shaping = veskblock::targets::firstShaping;
+    rig.processor().setRouting (0, shaping, 0.4f);
+    rig.tick();
+    const int requests = rig.processor().getTableGenerator().requestCounter.load();
+    d.pressAt (pin1);
+    d.moveHeldTo (rig.at (rig.rowAnchor (shaping)));
+    d.releaseAt (rig.at (rig.rowAnchor (shaping)));
+    EXPECT_EQ (rig.depth (1, shaping), 1.0f);
+    EXPECT_GT (rig.processor().getTableGenerator().requestCounter.load(), requests);
 }
 
 TEST (MatrixPointer, PanningDividesByTheZoomAndAClickOnEmptyGraphClearsTheSelection)
@@ -532,4 +547,91 @@ TEST (MatrixPointer, ATileShowsItsDepthWithTheModulationAnotherModAddsToIt)
     // MOD 2's LFO drives MOD 1's DEPTH.
     rig.processor().setRouting (1, PointerRig::target ("lfo1_depth"), 1.0f);
     EXPECT_GT (spread(), 0.05f);
+}
+
+TEST (MatrixGraphEdits, RemovingARoutingTakesItsBypassAndRemapsAlongAndUndoBringsAllBackInOneStep)
+{
+    PointerRig rig;
+    auto& p = rig.processor();
+    auto& m = rig.matrix();
+    const int cutoff = PointerRig::target ("cutoff");
+    veskremaptime::Cfg time;
+    time.timeOn = true;
+    p.applyRemapEdit (0, cutoff, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", time, &rig.undo());
+    p.setRoutingBypass (0, cutoff, true, &rig.undo());
+    rig.tick();
+    rig.undo().clearUndoHistory();
+    const auto shown = [&] {
+        rig.tick();
+        const int r = rig.routeOf (0, "cutoff");
+        return r < 0 ? std::tuple (0.0f, false, false, false)
+                     : std::tuple (m.routes[(size_t) r].depth, m.routes[(size_t) r].ownBypass, m.routes[(size_t) r].valueCurve,
+                                   m.routes[(size_t) r].timeOn);
+    };
+    const auto before = shown();
+    ASSERT_EQ (before, std::tuple (0.5f, true, true, true));
+
+    // Selected by a click on its wire (the gauge is hidden so the click lands on the wire).
+    m.depthArcs = false;
+    rig.driver->click (rig.at (rig.badgeOf (rig.routeOf (0, "cutoff"))));
+    ASSERT_EQ (m.selection.kind, 3);
+    m.removeSelectedRouting();
+    EXPECT_EQ (rig.depth (0, "cutoff"), 0.0f);
+    EXPECT_FALSE ((bool) p.getModEngine().bypass[(size_t) cutoff]);
+    EXPECT_FALSE (p.routingHasRemap (0, cutoff));
+    EXPECT_TRUE (m.selection.isEmpty());
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Disconnect MOD");
+    EXPECT_EQ (rig.undo().getUndoDescriptions().size(), 1);
+
+    rig.undoStep();
+    EXPECT_EQ (shown(), before);
+    EXPECT_TRUE (p.routingHasRemap (0, cutoff));
+}
+
+TEST (MatrixRename, ATileIsRenamedInPlaceAndTheDefaultOrABlankNameClearsIt)
+{
+    PointerRig rig;
+    auto& m = rig.matrix();
+    auto root = rig.processor().getParameterState().state;
+    const juce::Identifier nameKey ("lfo2Name");
+
+    struct Case
+    {
+        const char* typed;
+        juce::var stored;
+        bool step;
+    };
+    const Case cases[] = {
+        { "WOBBLE", "WOBBLE", true },
+        { "WOBBLE", "WOBBLE", false }, // the same name again: no step
+        { "MOD 2", {}, true },         // the default name is no name
+        { "  SWELL ", "SWELL", true },
+        { "   ", {}, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        rig.undo().clearUndoHistory();
+        m.startRename (1);
+        ASSERT_TRUE (m.renameEditor.isVisible());
+        ASSERT_TRUE (m.renameEditor.hasKeyboardFocus (true));
+        m.renameEditor.selectAll();
+        rig.driver->type (c.typed);
+        rig.driver->keyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (drainMessages()); // the editor posts its Return and Escape
+        EXPECT_FALSE (m.renameEditor.isVisible());
+        EXPECT_EQ (root[nameKey], c.stored);
+        EXPECT_EQ (rig.undo().canUndo(), c.step);
+        if (c.step)
+            EXPECT_EQ (rig.undo().getUndoDescription(), "Rename MOD 2");
+        EXPECT_EQ (rig.panel->lfoModules[1].title.getText(), c.stored.isVoid() ? "MOD 2" : c.stored.toString());
+    }
+
+    // Escape closes the editor and keeps the name.
+    m.startRename (1);
+    rig.driver->type ("GONE");
+    rig.driver->keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (drainMessages());
+    EXPECT_FALSE (m.renameEditor.isVisible());
+    EXPECT_TRUE (root[nameKey].isVoid());
 }
