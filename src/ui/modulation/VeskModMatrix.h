@@ -60,8 +60,6 @@ public:
     std::function<void (int slot, bool numerator, juce::Component* anchor)> onShowSyncMenu;
     std::function<void (int slot, int axis, int target)> onSetXyAxisTarget;
     std::function<void()> onSlotSettingsChanged;
-    /** Called after an edit made in the window, once the model follows it. */
-    std::function<void()> onChanged;
 
     VeskAudioProcessor* proc = nullptr;
     const juce::Colour* slotColours = nullptr; ///< the twelve slot colours of the main panel, or null
@@ -69,7 +67,7 @@ public:
     //============================================================================== model
     /** Rebuilds nodes, routes and the layout when the modulation signature changed. */
     void pollModel();
-    /** Rebuilds the model whatever the signature, repaints and reports the change. */
+    /** Rebuilds the model whatever the signature, repaints and reports the routings changed. */
     void pollAndNotify();
     /** The signature of the processor's modulation setup (empty without a processor). */
     juce::String buildSignature() const;
@@ -248,6 +246,16 @@ public:
     void openAddMenu (int slot, int axis, juce::Point<int> screenPoint, int onlySlot);
 
     //============================================================================== menus and routing edits the pointer opens
+    /** Menu options anchored to an area of the window, or at the pointer for an empty area. */
+    juce::PopupMenu::Options menuOptionsAt (juce::Rectangle<float> area);
+    /** " (n / 12)", the note a full set of slots adds to the items that would add one. */
+    static juce::String fullSuffix (int count);
+    /** The menu of a slot setting's choices (ids 1000 and above), with its name as a header when asked. */
+    juce::PopupMenu buildSettingMenu (int slot, MmChipKind kind, bool withHeader) const;
+    /** Applies a setting menu's choice as one named step; a choice that changes nothing records nothing. */
+    void applySettingChoice (int slot, int id);
+    /** Removes every routing into a target, X/Y axes included, as one step. */
+    void clearRoutingsToTarget (int target);
     void showNodeMenu (int slot);
     /** The add-MOD menu at a world point of empty graph. */
     void showAddModMenu (juce::Point<float> world);

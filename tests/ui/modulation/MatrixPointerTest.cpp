@@ -107,7 +107,6 @@ struct PointerRig : MatrixRig
         return {};
     }
 
-    juce::UndoManager& undo() { return processor().getUndoManager(); }
     /** Undo as the header's arrow does it. */
     void undoStep() { panel->undoOrRedo (false); }
 

@@ -28,6 +28,7 @@ struct MatrixRig : PanelRig
     VeskModMatrix& matrix() { return panel->popouts.modMatrix->content; }
     juce::Component& window() { return *panel->popouts.modMatrix; }
     void tick() { matrix().timerCallback(); }
+    juce::UndoManager& undo() { return processor().getUndoManager(); }
 
     /** The patch as a host saves it; restoring it also clears the modified mark. */
     juce::MemoryBlock hostState()
