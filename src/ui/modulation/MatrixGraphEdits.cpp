@@ -77,7 +77,11 @@ void VeskModMatrix::removeSelectedRouting()
         return;
     const auto r = routes[(size_t) selection.a];
     auto& undo = proc->getUndoManager();
-    undo.beginNewTransaction ("Disconnect MOD");
+    // An X/Y axis' routing: unassigning the axis opens the step, and the routing's writes join it.
+    if (r.xyAxis >= 0 && onSetXyAxisTarget)
+        onSetXyAxisTarget (r.slot, r.xyAxis, -1);
+    else
+        undo.beginNewTransaction ("Disconnect MOD");
     const bool inTables = r.rowTarget >= 0 && r.rowTarget < vesktargets::numTargets && r.slot >= 0 && r.slot < 12;
     if (inTables)
     {
@@ -87,8 +91,6 @@ void VeskModMatrix::removeSelectedRouting()
     proc->writeRoutingsToState (&undo);
     if (inTables)
         proc->clearRemap (r.slot, r.rowTarget, &undo);
-    if (r.xyAxis >= 0 && onSetXyAxisTarget)
-        onSetXyAxisTarget (r.slot, r.xyAxis, -1);
     if (! selection.isEmpty() || ! hover.isEmpty())
     {
         selection = hover = {};
