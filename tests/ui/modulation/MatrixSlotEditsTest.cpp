@@ -1,6 +1,9 @@
 // The MOD slot edits the matrix asks of the main panel: X/Y axes assigned and
 // removed as steps of their own, a slot duplicated into the lowest free slot,
-// and a slot's settings copied in one instance and pasted in another.
+// and a slot's settings copied in one instance and pasted in another; and a
+// wire pulled onto CUTOFF heard on a held note until it is bypassed.
+#include "support/Measure.h"
+#include "support/ProcessorDrive.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/PeerDriver.h"
 #include "support/ui/UiFixture.h"
@@ -145,4 +148,60 @@ TEST (MatrixSlotEdits, SettingsCopiedInOneInstancePasteEquallyIntoAnotherOfTheSa
         EXPECT_FALSE (entry["s"].toString().startsWithChar ('0') || entry["s"].toString().startsWithChar ('1')
                       || entry["s"].toString().startsWithChar ('2'))
             << entry["s"].toString();
+}
+
+TEST (MatrixSlotEdits, AWirePulledOntoCutoffMovesTheBrightnessOfAHeldNoteUntilItIsBypassed)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& p = rig.processor();
+    const int cutoff = vesktargets::modTargetIndex ("cutoff");
+    // Only MOD 2, a 2 Hz LFO at full DEPTH, may move the sound; it routes nothing audible yet.
+    vesktest::setPlain (p, "cutoff", 0.5f);
+    vesktest::setPlain (p, "lfo1_depth", 0.0f);
+    vesktest::setPlain (p, "lfo2_depth", 1.0f);
+    vesktest::setPlain (p, "lfo2_rate", 0.45f);
+    p.setRouting (1, vesktargets::modTargetIndex ("resonance"), 0.0f);
+    p.setRouting (0, vesktargets::modTargetIndex ("resonance"), 0.001f); // keeps a second frame row away
+    auto& m = rig.open();
+    m.pollAndNotify();
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 48, 0.8f), rig.host.samplesRendered());
+    rig.host.renderSeconds (0.5);
+    const auto swing = [&rig] {
+        const auto render = rig.host.renderSeconds (2.0);
+        EXPECT_EQ (vesktest::measure::nonFiniteCount (render.audio), 0);
+        EXPECT_GT (vesktest::measure::rms (render.audio, 0), 1.0e-3f);
+        return vesktest::measure::spread (vesktest::measure::centroidTrack (render.audio, 0, rig.host.sampleRate(), 0, 2048, 1024));
+    };
+    const double still = swing();
+
+    juce::Point<float> row;
+    for (const auto& frame : m.sections)
+        for (const auto& r : frame.rows)
+            if (r.target == cutoff)
+                row = { frame.origin.x + (frame.origin.x + frame.size.x / 2.0f >= 75.0f ? 44.0f : frame.size.x - 44.0f),
+                        frame.origin.y + r.centreY };
+    PeerDriver driver (rig.window());
+    const auto pin = windowPoint (rig, m.nodes[1].pos + juce::Point<float> (113.0f, 32.0f));
+    driver.pressAt (pin);
+    driver.moveHeldTo (windowPoint (rig, row));
+    driver.releaseAt (windowPoint (rig, row));
+    ASSERT_EQ (depthOf (p, 1, cutoff), 1.0f);
+    const double moving = swing();
+
+    // A double-click on the new routing's depth gauge bypasses it.
+    int route = -1;
+    for (int i = 0; i < (int) m.routes.size(); ++i)
+        if (m.routes[(size_t) i].slot == 1 && m.routes[(size_t) i].rowTarget == cutoff)
+            route = i;
+    ASSERT_GE (route, 0);
+    juce::Point<float> gauge;
+    ASSERT_TRUE (m.badgeCenterFor (route, gauge));
+    driver.doubleClick (windowPoint (rig, gauge));
+    ASSERT_TRUE ((bool) p.getModEngine().bypass[(size_t) (1 * vesktargets::numTargets + cutoff)]);
+    const double bypassed = swing();
+
+    EXPECT_LT (still, 1.0) << still;
+    EXPECT_GT (moving, 20.0) << moving;
+    EXPECT_LT (bypassed, 1.0) << bypassed;
 }
