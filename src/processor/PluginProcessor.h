@@ -670,6 +670,9 @@ public:
     void resetModSlotImpl (int slot, int keepMask, bool removeLayoutTile);
     /** Pastes a "VeskModSlot" tree onto a slot, keeping its routings, bypass and "Active". */
     void applyModSlotSettings (int slot, const juce::ValueTree& settings);
+    /** A slot's settings as the "VeskModSlot" tree that applyModSlotSettings pastes
+        (processor/ProcessorModSlotCopy.cpp); no routings, remaps or X/Y axes. */
+    juce::ValueTree modSlotSettingsTree (int slot) const;
     /** The MOD slot settings clipboard, one for the whole process. */
     static juce::ValueTree& modSlotSettingsClipboard();
 

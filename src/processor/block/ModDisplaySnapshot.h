@@ -19,6 +19,8 @@ struct ModDisplaySnapshot
     Row<float> envAttack, envHold, envDecay, envSustain, envRelease;
     Row<int> envMode, envStage;
     Row<float> envStageTime, voiceMsegPhase, functionOutput, output, inputB;
+    /** What the other slots add to each slot's own DEPTH this block (0 while nothing modulates it). */
+    Row<float> depthOffset;
     /** A follower tapping the side chain while the host sends none. */
     Row<bool> noSidechain;
     /** A RANDOM STEP slot's generated value per step, as its step grid draws them. */

@@ -38,6 +38,7 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
 
         d.phase[i] = (float) st.clock.phase;
         d.level[i] = st.effectiveDepth;
+        d.depthOffset[i] = st.keyOffset[(size_t) veskblock::targets::depth];
         d.previousRandom[i] = run.randomNow;
         d.currentRandom[i] = run.randomNext;
         d.chaos[i] = juce::jlimit (-1.0f, 1.0f, (float) run.chaosX / (st.shape == lorenzShape ? 20.0f : 12.0f));

@@ -271,8 +271,8 @@ void VeskModMatrix::pollAndNotify()
     modelSig = {};
     pollModel();
     repaint();
-    if (onChanged)
-        onChanged();
+    if (onRoutingsChanged)
+        onRoutingsChanged();
 }
 
 std::vector<MmChipKind> VeskModMatrix::settingKindsFor (int slot) const

@@ -72,12 +72,15 @@ void VeskModMatrix::paint (juce::Graphics& g)
         g.fillRect (0.0f, band - 1.0f, (float) getWidth(), 1.0f);
     }
 
-    g.setFont (lettersFontOf (11.0f));
+    const auto titleFont = lettersFontOf (11.0f);
+    g.setFont (titleFont);
     const auto title = snapped (titleArea);
     g.setColour (vkText.withAlpha (scaled (vkText.getAlpha(), inkAlpha)));
-    g.drawText ("MOD ", title, juce::Justification::centredLeft, false);
+    g.drawText ("MOD", title, juce::Justification::centredLeft, false);
+    // The second word starts where "MOD " ends in this font: padding with spaces only lines up in some fonts.
     g.setColour (vkAcid.withAlpha (scaled (vkAcid.getAlpha(), inkAlpha)));
-    g.drawText ("      MATRIX", title, juce::Justification::centredLeft, false);
+    g.drawText ("MATRIX", title.withTrimmedLeft (juce::roundToInt (veskTextWidth (titleFont, "MOD "))),
+                juce::Justification::centredLeft, false);
     refreshZoomLabel();
 
     {

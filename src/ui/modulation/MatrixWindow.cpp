@@ -9,8 +9,7 @@
 #include <limits>
 
 // The matrix window's component: toolbar, zoom field, view settings, the
-// 33 ms timer that keeps it in step with the processor, and the pointer moves
-// that pan the view and move tiles and frames.
+// 33 ms timer that keeps it in step with the processor.
 
 namespace
 {
@@ -31,9 +30,11 @@ void colourAsAction (juce::TextButton& b)
     b.setColour (juce::TextButton::textColourOffId, vkDim);
 }
 
-int buttonWidth (const juce::String& caption, int padding)
+/** A toolbar button's width: its caption in the font the button is drawn with, plus padding. The font
+    comes from the look-and-feel in effect, so that a caption never outgrows its button. */
+int buttonWidth (juce::TextButton& button, const juce::String& caption, int padding)
 {
-    return juce::roundToInt (veskTextWidth (veskLettersFont (10.0f, juce::Font::plain), caption)) + padding;
+    return juce::roundToInt (veskTextWidth (button.getLookAndFeel().getTextButtonFont (button, 28), caption)) + padding;
 }
 } // namespace
 
@@ -150,6 +151,11 @@ VeskModMatrix::VeskModMatrix()
         resized();
         repaint();
     };
+
+    addChildComponent (renameEditor);
+    renameEditor.onReturnKey = [this] { commitRename (true); };
+    renameEditor.onFocusLost = [this] { commitRename (false); };
+    renameEditor.onEscapeKey = [this] { cancelRename(); };
 
     startTimer (33);
 }
@@ -274,16 +280,18 @@ void VeskModMatrix::resized()
 
     std::vector<Item> left { { nullptr, 132 } };
     for (auto& b : filterButtons)
-        left.push_back ({ &b, buttonWidth (b.getButtonText(), 20) });
+        left.push_back ({ &b, buttonWidth (b, b.getButtonText(), 20) });
     for (auto* t : { &emptySlotsToggle, &animateToggle, &depthArcsToggle, &textOnlyToggle, &layerTargetsToggle,
                      &layerControlToggle, &layerSettingsToggle })
-        left.push_back ({ t, buttonWidth (t->getButtonText(), 20) });
+        left.push_back ({ t, buttonWidth (*t, t->getButtonText(), 20) });
     if (clearHighlightButton.isVisible())
-        left.push_back ({ &clearHighlightButton, buttonWidth ("CLEAR HIGHLIGHT", 20) });
-    const Item right[] = { { &zoomOutButton, buttonWidth ("-", 16) }, { nullptr, 44 },
-                           { &zoomInButton, buttonWidth ("+", 16) },  { &fitButton, buttonWidth ("FIT", 20) },
-                           { &autoLayoutButton, buttonWidth ("AUTO LAYOUT", 20) },
-                           { &closeButton, buttonWidth ("CLOSE", 20) } };
+        left.push_back ({ &clearHighlightButton, buttonWidth (clearHighlightButton, "CLEAR HIGHLIGHT", 20) });
+    const Item right[] = { { &zoomOutButton, buttonWidth (zoomOutButton, "-", 16) },
+                           { nullptr, 44 },
+                           { &zoomInButton, buttonWidth (zoomInButton, "+", 16) },
+                           { &fitButton, buttonWidth (fitButton, "FIT", 20) },
+                           { &autoLayoutButton, buttonWidth (autoLayoutButton, "AUTO LAYOUT", 20) },
+                           { &closeButton, buttonWidth (closeButton, "CLOSE", 20) } };
 
     const int usable = juce::jmax (getWidth(), 116) - 16;
     std::vector<std::vector<Item>> rows (1);
@@ -346,6 +354,12 @@ void VeskModMatrix::resized()
         zoomLabel.setFont (font);
 }
 
+void VeskModMatrix::lookAndFeelChanged()
+{
+    // The toolbar measures its captions in the look-and-feel's button font.
+    resized();
+}
+
 void VeskModMatrix::timerCallback()
 {
     if (! isVisible())
@@ -379,93 +393,4 @@ void VeskModMatrix::close()
     viewDirty = false;
     writeLayoutQuietly();
     hideAndReportClosed (*this);
-}
-
-//==============================================================================
-// The pointer: pan, and tiles and frames moved by hand.
-
-juce::String VeskModMatrix::keyAt (juce::Point<float> p) const
-{
-    const auto world = (p - graphOrigin() - pan) / zoom;
-    for (const auto& node : nodes)
-        if (node.slot >= 0 && slotShown (node.slot)
-            && juce::Rectangle<float> (node.pos.x, node.pos.y - 26.0f, 150.0f, 134.0f).contains (world))
-            return "s" + juce::String (node.slot);
-    for (const auto& frame : sections)
-        if (juce::Rectangle<float> (frame.origin.x, frame.origin.y, frame.size.x, frame.size.y).contains (world))
-            return "g" + frame.title;
-    return {};
-}
-
-void VeskModMatrix::mouseDown (const juce::MouseEvent& e)
-{
-    panning = dragMoved = false;
-    dragKey = {};
-    if (e.position.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleDown)
-            onDragHandleDown (e);
-        return;
-    }
-    dragKey = keyAt (e.position);
-    if (dragKey.isNotEmpty())
-    {
-        dragStartWorld = (e.position - graphOrigin() - pan) / zoom;
-        dragStartPos = layoutPositions[dragKey];
-        return;
-    }
-    panning = true;
-    panStart = pan;
-}
-
-void VeskModMatrix::mouseDrag (const juce::MouseEvent& e)
-{
-    if (e.mouseDownPosition.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleDrag)
-            onDragHandleDrag (e);
-        return;
-    }
-    if (panning)
-    {
-        pan = panStart + e.getOffsetFromDragStart().toFloat();
-        viewDirty = true;
-        repaint();
-        return;
-    }
-    if (dragKey.isEmpty())
-        return;
-    const auto world = (e.position - graphOrigin() - pan) / zoom;
-    const auto position = dragStartPos + (world - dragStartWorld);
-    layoutPositions[dragKey] = position;
-    dragMoved = true;
-    if (dragKey.startsWith ("s"))
-        nodes[(size_t) dragKey.substring (1).getIntValue()].pos = position;
-    else
-        for (auto& frame : sections)
-            if ("g" + frame.title == dragKey)
-                frame.origin = position;
-    repaint();
-}
-
-void VeskModMatrix::mouseUp (const juce::MouseEvent& e)
-{
-    if (e.mouseDownPosition.y < (float) (toolbarRowHeight * toolbarRows))
-    {
-        if (onDragHandleUp)
-            onDragHandleUp (e);
-        return;
-    }
-    if (dragKey.isNotEmpty() && dragMoved)
-    {
-        // A tile or frame put down by hand is part of the patch.
-        movedKeys.insert (dragKey);
-        writeLayoutToState();
-        rebuildLayout();
-        repaint();
-        if (onRoutingsChanged)
-            onRoutingsChanged();
-    }
-    dragKey = {};
-    panning = dragMoved = false;
 }

@@ -72,7 +72,11 @@ float VeskModMatrix::effectiveDepthValue (int slot) const
     if (proc == nullptr || slot < 0)
         return 1.0f;
     auto* param = proc->getParameterState().getRawParameterValue ("lfo" + juce::String (slot + 1) + "_depth");
-    return param != nullptr ? param->load() : 1.0f;
+    if (param == nullptr)
+        return 1.0f;
+    // The offset the other slots add, as the audio thread last published it; the engine limits the sum likewise.
+    const float offset = slot < 12 ? proc->modDisplay().depthOffset[(size_t) slot].get() : 0.0f;
+    return juce::jlimit (0.0f, 1.0f, param->load() + offset);
 }
 
 float VeskModMatrix::liveSlotValue (int slot) const

@@ -1,5 +1,9 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/params/ModTargets.h"
+
+#include <cmath>
+
 // The main panel's side of the MOD MATRIX window: building it once, the
 // editor callbacks it reaches the panel through, and every opening.
 
@@ -13,6 +17,30 @@ bool flagSetting (VeskAudioProcessor& p, const char* key, bool fallback)
 bool slotActive (VeskAudioProcessor& p, int slot)
 {
     return slot >= 0 && slot < 12 && p.getModEngine().slots[(size_t) slot].active;
+}
+
+juce::String slotWord (int slot) { return "MOD " + juce::String (slot + 1); }
+
+float depthOf (VeskAudioProcessor& p, int slot, int target)
+{
+    const float d = p.getModEngine().depth[(size_t) (slot * vesktargets::numTargets + target)].get();
+    return std::isfinite (d) ? d : 0.0f;
+}
+
+/** Drops an X/Y slot's plain routing to a target none of its axes points at any longer. */
+void dropUnusedXyRouting (VeskAudioProcessor& p, int slot, int target, juce::UndoManager* undo)
+{
+    if (target < 0 || slot < 0 || slot >= 12)
+        return;
+    for (int k = 0; k < 4; ++k)
+        if (p.xyEdgeTarget[(size_t) slot][(size_t) k].load (std::memory_order_relaxed) == target)
+            return;
+    if (! slotActive (p, slot) || ! vesktargets::isModTargetAvailable (target, p.filter2ActiveInState())
+        || depthOf (p, slot, target) == 0.0f)
+        return;
+    p.setRouting (slot, target, 0.0f);
+    p.writeRoutingsToState (undo);
+    p.clearRemap (slot, target, undo);
 }
 } // namespace
 
@@ -104,6 +132,141 @@ void VeskEditorContent::openModMatrix()
                 overlay->repaint();
             const int slot = juce::jlimit (0, 11, self->drawerSlot());
             if (self->processor.getModEngine().slots[(size_t) slot].source.get() == tarvol::SourceType::xy)
+                self->layoutXyCluster();
+        };
+        matrix.onRenameMod = [self] (int slot, const juce::String& name) {
+            if (self == nullptr || slot < 0 || slot >= 12)
+                return;
+            auto& processor = self->processor;
+            processor.getUndoManager().beginNewTransaction ("Rename MOD " + juce::String (slot + 1));
+            auto root = processor.getParameterState().state;
+            if (name.isNotEmpty())
+                root.setProperty (lfoNameProp (slot), name, &processor.getUndoManager());
+            else
+                root.removeProperty (lfoNameProp (slot), &processor.getUndoManager());
+            if (slot < (int) self->lfoModules.size())
+                self->lfoModules[(size_t) slot].title.setText (self->lfoDisplayName (slot), juce::dontSendNotification);
+        };
+        matrix.onSetModSource = [self] (int slot, tarvol::SourceType type) {
+            if (self == nullptr || ! slotActive (self->processor, slot))
+                return;
+            self->processor.getUndoManager().beginNewTransaction ("Set " + slotWord (slot) + " Source");
+            self->processor.setLfoSource (slot, type);
+            self->layoutLfoDrawer();
+            self->repaint();
+        };
+        matrix.onDuplicateMod = [self] (int slot) -> int {
+            if (self == nullptr || ! slotActive (self->processor, slot))
+                return -1;
+            auto& p = self->processor;
+            auto& engine = p.getModEngine();
+            int dest = -1;
+            for (int k = 0; k < 12 && dest < 0; ++k)
+                if (! engine.slots[(size_t) k].active)
+                    dest = k;
+            if (dest < 0)
+                return -1;
+            auto& undo = p.getUndoManager();
+            undo.beginNewTransaction ("Duplicate " + slotWord (slot));
+            p.resetModSlotImpl (dest, 0, true);
+            p.copyModSlot (slot, dest);
+            auto root = p.getParameterState().state;
+            if (const auto name = root[lfoNameProp (slot)].toString(); name.isNotEmpty())
+                root.setProperty (lfoNameProp (dest), name, &undo);
+            p.modShapes[(size_t) dest] = p.modShapes[(size_t) slot];
+            p.xyPadX[(size_t) dest].store (p.xyPadX[(size_t) slot].load());
+            p.xyPadY[(size_t) dest].store (p.xyPadY[(size_t) slot].load());
+            for (int k = 0; k < 4; ++k)
+                p.setXyEdge (dest, k, p.xyEdgeTarget[(size_t) slot][(size_t) k].load(),
+                             p.xyEdgePositive[(size_t) slot][(size_t) k].load());
+            p.writeEnvShapesToTree (root, &undo);
+            p.writeXyToTree (root, &undo);
+            p.setLfoBypass (dest, engine.slots[(size_t) slot].bypass.get(), &undo);
+            p.setLfoActive (dest, true, &undo);
+            p.getTableGenerator().request (true);
+            self->setFocusedLfo (dest);
+            self->refreshAfterUndoRedo();
+            return dest;
+        };
+        matrix.onResetMod = [self] (int slot) {
+            if (self == nullptr || ! slotActive (self->processor, slot))
+                return;
+            self->processor.getUndoManager().beginNewTransaction ("Reset " + slotWord (slot));
+            self->processor.resetModSlotImpl (slot, 15, false);
+            self->refreshAfterUndoRedo();
+        };
+        matrix.onClearModRoutings = [self] (int slot) {
+            if (self == nullptr || ! slotActive (self->processor, slot))
+                return;
+            auto& p = self->processor;
+            auto& undo = p.getUndoManager();
+            undo.beginNewTransaction ("Clear " + slotWord (slot) + " Routings");
+            for (int t = 0; t < vesktargets::numTargets; ++t)
+            {
+                p.setRouting (slot, t, 0.0f); // a zero depth also drops the bypass
+                p.freeRemapSlot (slot, t);
+            }
+            p.getTableGenerator().request (true);
+            if (p.getModEngine().slots[(size_t) slot].source.get() == tarvol::SourceType::xy)
+                for (int k = 0; k < 4; ++k)
+                    p.setXyEdge (slot, k, -1, true);
+            auto root = p.getParameterState().state;
+            p.writeRoutingsToTree (root, &undo);
+            p.writeRemapsToTree (root, &undo);
+            p.writeXyToTree (root, &undo);
+            self->refreshAfterUndoRedo();
+        };
+        matrix.onCopyModSettings = [self] (int slot) {
+            if (self == nullptr || slot < 0 || slot >= 12)
+                return;
+            auto& p = self->processor;
+            // The node configuration goes into the tree first, so that the copy sees current values.
+            p.getModEngine().writeNodeConfigToState (p.getParameterState().state, nullptr);
+            VeskAudioProcessor::modSlotSettingsClipboard() = p.modSlotSettingsTree (slot);
+        };
+        matrix.onPasteModSettings = [self] (int slot) {
+            const auto& clip = VeskAudioProcessor::modSlotSettingsClipboard();
+            if (self == nullptr || ! slotActive (self->processor, slot) || ! clip.isValid())
+                return;
+            self->processor.getUndoManager().beginNewTransaction ("Paste " + slotWord (slot) + " Settings");
+            self->processor.applyModSlotSettings (slot, clip.createCopy());
+            self->refreshAfterUndoRedo();
+        };
+        // Each assignment or removal of an X/Y axis is one step of its own, every tree write inside it,
+        // so that undo brings the axis, its routing's depth and its remap back together.
+        matrix.onSetXyAxisTarget = [self] (int slot, int axis, int target) {
+            if (self == nullptr)
+                return;
+            auto& p = self->processor;
+            auto& undo = p.getUndoManager();
+            const int s = juce::jlimit (0, 11, slot), a = juce::jlimit (0, 3, axis);
+            const int old = p.xyEdgeTarget[(size_t) s][(size_t) a].load();
+            const bool positive = p.xyEdgePositive[(size_t) s][(size_t) a].load();
+            if (target < 0)
+            {
+                if (old < 0)
+                    return;
+                undo.beginNewTransaction ("Disconnect MOD");
+                if (self->assignSlot == slot)
+                    self->toggleAssignMode (slot);
+                p.setXyEdge (s, a, -1, positive);
+                p.getTableGenerator().request (true);
+                dropUnusedXyRouting (p, s, old, &undo);
+                p.clearRemap (s, old, &undo);
+            }
+            else
+            {
+                undo.beginNewTransaction ("Connect MOD");
+                p.setXyEdge (s, a, target, positive);
+                p.getTableGenerator().request (true);
+                if (slot >= 0 && slot < 12 && target < vesktargets::numTargets)
+                    p.setRouting (slot, target, 1.0f);
+                p.writeRoutingsToState (&undo);
+                if (old >= 0 && old != target)
+                    dropUnusedXyRouting (p, s, old, &undo);
+            }
+            p.writeXyToTree (p.getParameterState().state, &undo);
+            if (p.getModEngine().slots[(size_t) s].source.get() == tarvol::SourceType::xy && s == self->drawerSlot())
                 self->layoutXyCluster();
         };
         matrix.onShowSyncMenu = [self] (int slot, bool numerator, juce::Component* anchor) {

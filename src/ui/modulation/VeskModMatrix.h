@@ -60,8 +60,6 @@ public:
     std::function<void (int slot, bool numerator, juce::Component* anchor)> onShowSyncMenu;
     std::function<void (int slot, int axis, int target)> onSetXyAxisTarget;
     std::function<void()> onSlotSettingsChanged;
-    /** Called after an edit made in the window, once the model follows it. */
-    std::function<void()> onChanged;
 
     VeskAudioProcessor* proc = nullptr;
     const juce::Colour* slotColours = nullptr; ///< the twelve slot colours of the main panel, or null
@@ -69,7 +67,7 @@ public:
     //============================================================================== model
     /** Rebuilds nodes, routes and the layout when the modulation signature changed. */
     void pollModel();
-    /** Rebuilds the model whatever the signature, repaints and reports the change. */
+    /** Rebuilds the model whatever the signature, repaints and reports the routings changed. */
     void pollAndNotify();
     /** The signature of the processor's modulation setup (empty without a processor). */
     juce::String buildSignature() const;
@@ -202,6 +200,94 @@ public:
     int pinSlot = -1, pinAxis = -1;
     juce::Point<float> pinPoint;
 
+    //============================================================================== hit tests (world points)
+    /** The world point under a component point. */
+    juce::Point<float> toWorld (juce::Point<float> componentPoint) const;
+    /** The slot whose output pin lies within 7 of p, or -1; `pin` is the X/Y output 0..3, else -1. */
+    int hitTestOutputPin (juce::Point<float> p, int& pin) const;
+    /** The setting chip under p (tag words skipped), with its slot. */
+    bool chipAt (juce::Point<float> p, int& slot, ChipPlace& chip) const;
+    /** The routing of the remap badge under p (the last drawn first), or -1. */
+    int remapBadgeAt (juce::Point<float> p) const;
+    int hitTestBadge (juce::Point<float> p) const;
+    int hitTestWire (juce::Point<float> p) const;
+    int hitTestControlWire (juce::Point<float> p) const;
+    int hitTestNode (juce::Point<float> p) const;
+    /** The target row whose anchor lies within its half span + 4 of p. */
+    bool hitTestTarget (juce::Point<float> p, int& section, int& row) const;
+    int hitTestSectionFrame (juce::Point<float> p) const;
+    /** The distance from p to the nearest segment of the flattened path. */
+    static float distanceToPath (const juce::Path& path, juce::Point<float> p);
+
+    //============================================================================== pointer gestures
+    void setHover (Pick pick);
+    void setHoverTip (const juce::String& text, juce::Point<int> at);
+    /** Selects a pick and lays the window out again. */
+    void select (Pick pick);
+    void clearSelection();
+    /** Pans so that the world point under a minimap point comes to the graph's centre. */
+    void recenterFromMinimap (juce::Point<float> p);
+    /** A depth drag's write: the processor's routing depth in place, no undo. */
+    void commitDepthLive (int routeIndex, float depth);
+    /** A routing made from a slot's output (axis -1) or an X/Y output to a target at full depth. */
+    void connectDrag (int slot, int axis, int target);
+    void toggleBypassForRoute (int route);
+    /** Removes the selected routing with its remap (and an X/Y axis' assignment) as one step. */
+    void removeSelectedRouting();
+    /** Opens the name editor over a shown tile's name line. */
+    void startRename (int slot);
+    /** Ends a rename and applies a changed name; refocus gives the keys back to the matrix. */
+    void commitRename (bool refocus);
+    /** Closes the name editor without applying it. */
+    void cancelRename();
+    juce::TextEditor renameEditor;
+    int renamingSlot = -1;
+    /** The menu of targets a pulled wire can connect to; onlySlot >= 0 offers only that slot's parameters. */
+    void openAddMenu (int slot, int axis, juce::Point<int> screenPoint, int onlySlot);
+
+    //============================================================================== menus and routing edits the pointer opens
+    /** Menu options anchored to an area of the window, or at the pointer for an empty area. */
+    juce::PopupMenu::Options menuOptionsAt (juce::Rectangle<float> area);
+    /** " (n / 12)", the note a full set of slots adds to the items that would add one. */
+    static juce::String fullSuffix (int count);
+    /** The menu of a slot setting's choices (ids 1000 and above), with its name as a header when asked. */
+    juce::PopupMenu buildSettingMenu (int slot, MmChipKind kind, bool withHeader) const;
+    /** Applies a setting menu's choice as one named step; a choice that changes nothing records nothing. */
+    void applySettingChoice (int slot, int id);
+    /** Removes every routing into a target, X/Y axes included, as one step. */
+    void clearRoutingsToTarget (int target);
+    void showNodeMenu (int slot);
+    /** The add-MOD menu at a world point of empty graph. */
+    void showAddModMenu (juce::Point<float> world);
+    void showSettingMenu (int slot, MmChipKind kind, juce::Rectangle<float> area);
+    void showTargetMenu (int section, int row);
+    void showBadgeMenu (int route);
+    void showWireMenu (int route);
+    void showControlWireMenu (int route);
+    /** Selects the routing and opens the remap editor on it. */
+    void openRemapFor (int route);
+    /** Makes a slot's output (or the clock, slot -1) drive the routing's TIME position; false when nothing changed. */
+    bool setTimeSourceFor (int route, int slot);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    juce::MouseCursor getMouseCursor() override;
+
+    // Gesture state: all false or -1 while idle.
+    bool windowDragActive = false, minimapDragging = false, panning = false, nodeDragging = false,
+         nodeDragMoved = false, dialDrag = false, depthBadgeDrag = false, pinHovered = false;
+    juce::Point<float> panPressPos, panAtPress, dragStartPos, dragPressWorld, remapBadgePressPos;
+    juce::String dragKey;
+    int dragSlot = -1, depthBadgeRoute = -1, pendingRemapBadge = -1;
+    float dialPressY = 0.0f, dialStartDepth = 0.0f, depthBadgePressY = 0.0f, depthBadgeStartDepth = 0.0f;
+    juce::Point<float> depthBadgePointer;
+    double pinLastMoveMs = 0.0;
+    /** Where the inspector's depth dial sits (component coordinates); empty while it is not shown. */
+    juce::Rectangle<float> inspDialRect;
+    int inspScroll = 0;
+
     //============================================================================== toolbar and view settings
     /** Stores the view and closes the window (CLOSE and Escape). */
     void close();
@@ -218,6 +304,7 @@ public:
     void setViewFlags (bool empty, bool animate, bool arcs, bool text, bool targets, bool control, bool settings);
 
     void resized() override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -236,15 +323,12 @@ public:
 
 private:
     void filterClicked (int index);
+    /** The depth a drag gives: start depth plus the pointer's rise, finer with Shift, within -1..1. */
+    static float draggedDepth (float startDepth, float pressY, const juce::MouseEvent& e);
+    void endPinPull (const juce::MouseEvent& e);
+    void pressGraph (const juce::MouseEvent& e);
     void toggleSetting (juce::TextButton& toggle, bool& flag, const char* key, bool relayout);
     void storeSetting (const char* key, bool on);
     juce::Point<float> viewCentre() const;
     juce::Point<float> graphOrigin() const { return { 0.0f, 34.0f * (float) toolbarRows }; }
-    /** The tile or frame key under a component point, or empty. */
-    juce::String keyAt (juce::Point<float> p) const;
-
-    // A tile or frame being dragged by the pointer, or the view being panned.
-    juce::String dragKey;
-    juce::Point<float> dragStartWorld, dragStartPos, panStart;
-    bool panning = false, dragMoved = false;
 };

@@ -71,18 +71,34 @@ void PeerDriver::drag (juce::Point<int> from, const std::vector<std::pair<juce::
                        juce::ModifierKeys pressMods)
 {
     time += apartMs;
-    const auto held = [] (juce::ModifierKeys m) {
+    const auto holding = [] (juce::ModifierKeys m) {
         return m.withoutMouseButtons().withFlags (juce::ModifierKeys::leftButtonModifier);
     };
     send (from, pressMods.withoutMouseButtons());
-    send (from, held (pressMods));
+    send (from, holding (pressMods));
     auto last = std::make_pair (from, pressMods);
     for (const auto& move : moves)
     {
-        send (move.first, held (move.second));
+        send (move.first, holding (move.second));
         last = move;
     }
     send (last.first, last.second.withoutMouseButtons());
+}
+
+void PeerDriver::pressAt (juce::Point<int> at, juce::ModifierKeys mods, juce::ModifierKeys::Flags button)
+{
+    time += apartMs;
+    held = mods.withoutMouseButtons().withFlags (button);
+    send (at, mods.withoutMouseButtons());
+    send (at, held);
+}
+
+void PeerDriver::moveHeldTo (juce::Point<int> at) { send (at, held); }
+
+void PeerDriver::releaseAt (juce::Point<int> at)
+{
+    send (at, held.withoutMouseButtons());
+    held = {};
 }
 
 void PeerDriver::wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods, float deltaX)

@@ -29,6 +29,12 @@ public:
         release at the last point: for gestures whose modifiers change on the way. */
     void drag (juce::Point<int> from, const std::vector<std::pair<juce::Point<int>, juce::ModifierKeys>>& moves,
                juce::ModifierKeys pressMods = {});
+    /** A drag in parts, for gestures that read the clock between moves: the press, moves with the
+        button still held, and the release. */
+    void pressAt (juce::Point<int> at, juce::ModifierKeys mods = {},
+                  juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier);
+    void moveHeldTo (juce::Point<int> at);
+    void releaseAt (juce::Point<int> at);
     void wheel (juce::Point<int> at, float deltaY, juce::ModifierKeys mods = {}, float deltaX = 0.0f);
     /** A move with no button held, with modifiers such as Alt when given. */
     void hover (juce::Point<int> at, juce::ModifierKeys mods = {});
@@ -54,5 +60,6 @@ private:
 
     juce::Component& window;
     juce::int64 time;
+    juce::ModifierKeys held;
 };
 } // namespace vesktest::ui

@@ -6,8 +6,9 @@
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/HouseFonts.h"
 #include "ui/editor/EditorOnDesktop.h"
-#include "ui/editor/PanelRig.h"
+#include "ui/modulation/MatrixRig.h"
 #include "ui/modulation/VeskModMatrix.h"
 
 #include <gtest/gtest.h>
@@ -18,50 +19,6 @@
 namespace
 {
 using namespace vesktest::ui;
-
-/** A panel with the matrix window opened through the panel's opener. */
-struct MatrixRig : PanelRig
-{
-    MatrixRig()
-    {
-        // Through the state, so that a host state restore keeps both slots.
-        processor().setLfoActive (1, true, nullptr);
-        processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
-        processor().setRouting (1, vesktargets::modTargetIndex ("resonance"), -0.3f);
-    }
-
-    VeskModMatrix& open()
-    {
-        if (panel == nullptr)
-            build();
-        panel->openModMatrix();
-        return matrix();
-    }
-
-    VeskModMatrix& matrix() { return panel->popouts.modMatrix->content; }
-    juce::Component& window() { return *panel->popouts.modMatrix; }
-    void tick() { matrix().timerCallback(); }
-
-    /** The patch as a host saves it; restoring it also clears the modified mark. */
-    juce::MemoryBlock hostState()
-    {
-        juce::MemoryBlock block;
-        processor().getStateInformation (block);
-        return block;
-    }
-    void restore (const juce::MemoryBlock& block) { processor().setStateInformation (block.getData(), (int) block.getSize()); }
-    void markSaved() { restore (hostState()); }
-
-    juce::ValueTree layout() { return processor().getParameterState().state.getChildWithName ("modMatrixLayout"); }
-
-    /** Puts a stored layout into the patch, as a loaded preset brings it. */
-    void storeLayout (const juce::String& xml)
-    {
-        auto state = processor().getParameterState().state;
-        state.removeChild (state.getChildWithName ("modMatrixLayout"), nullptr);
-        state.appendChild (juce::ValueTree::fromXml (xml), nullptr);
-    }
-};
 
 /** The fit rule over the matrix's own bounds and graph area. */
 float fittedZoom (VeskModMatrix& m)
@@ -127,7 +84,7 @@ TEST (MatrixWindow, PanZoomAndAutoLayoutLeaveThePresetUnmodifiedButADroppedTileM
     const auto panBefore = m.pan;
     const juce::Point<int> empty (graph.getX() + 24, graph.getBottom() - 24); // inside the fit's margin, off the resize border
     driver.drag (empty, empty + juce::Point<int> (-30, -20));
-    EXPECT_FLOAT_EQ (m.pan.x, panBefore.x - 30.0f);
+    EXPECT_FLOAT_EQ (m.pan.x, panBefore.x - 30.0f / m.zoom); // panning divides by the zoom
     EXPECT_TRUE (m.viewDirty);
     rig.tick();
     EXPECT_FALSE (m.viewDirty);
@@ -597,4 +554,84 @@ TEST (MatrixWindow, ResetToDefaultsWhileOpenForgetsPlacedTilesAndAStateReloadRer
     for (const auto& n : rig.layout())
         moved |= (bool) n["moved"];
     EXPECT_FALSE (moved);
+}
+
+TEST (MatrixWindow, At900PxEveryToolbarCaptionAndTheTitleShowWholeInEitherLookAndFeel)
+{
+    MatrixRig rig;
+    rig.build();
+    auto& m = rig.open();
+
+    /** The columns of a region that hold ink, each row judged against its own leftmost pixel. */
+    const auto inkSpan = [] (const juce::Image& image, juce::Rectangle<int> r, auto isInk) {
+        int first = -1, last = -1;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            const auto background = image.getPixelAt (r.getX(), y);
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                if (isInk (image.getPixelAt (x, y), background))
+                {
+                    first = first < 0 ? x : juce::jmin (first, x);
+                    last = juce::jmax (last, x);
+                }
+        }
+        return juce::Range<int> (first, last + 1);
+    };
+    const auto differs = [] (juce::Colour c, juce::Colour background) { return ! coloursNear (c, background, 24); };
+    /** The ink width of a text drawn whole on one line in a font, side bearings left out. */
+    const auto inkWidthOf = [&] (const juce::Font& font, const juce::String& text) {
+        juce::Image scratch (juce::Image::RGB, 400, 40, true);
+        {
+            juce::Graphics g (scratch);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawSingleLineText (text, 10, 28);
+        }
+        return (float) inkSpan (scratch, scratch.getBounds(), differs).getLength();
+    };
+
+    for (const bool house : { true, false })
+    {
+        SCOPED_TRACE (house ? "house look-and-feel" : "framework look-and-feel");
+        if (! house)
+            rig.window().setLookAndFeel (nullptr);
+        rig.window().setSize (900, 640);
+        ASSERT_EQ (m.getWidth(), 900);
+        const auto image = renderComponent (m);
+        writeSnapshot (image, "MatrixWindow", house ? "toolbar900" : "toolbar900-framework");
+
+        int buttons = 0;
+        for (auto* child : m.getChildren())
+        {
+            auto* b = dynamic_cast<juce::TextButton*> (child);
+            if (b == nullptr || ! b->isVisible())
+                continue;
+            ++buttons;
+            SCOPED_TRACE (b->getButtonText());
+            const auto font = b->getLookAndFeel().getTextButtonFont (*b, b->getHeight());
+            const auto inside = b->getBounds().reduced (4, 3);
+            const auto span = inkSpan (image, inside, differs);
+            // The whole caption on one line: its ink is as wide as the caption drawn alone.
+            EXPECT_NEAR ((float) span.getLength(), inkWidthOf (font, b->getButtonText()), 2.5f); // edge pixels differ by a subpixel shift
+            int top = inside.getBottom(), bottom = inside.getY();
+            for (int y = inside.getY(); y < inside.getBottom(); ++y)
+                for (int x = span.getStart(); x < span.getEnd(); ++x)
+                    if (differs (image.getPixelAt (x, y), image.getPixelAt (inside.getX(), y)))
+                    {
+                        top = juce::jmin (top, y);
+                        bottom = juce::jmax (bottom, y + 1);
+                    }
+            EXPECT_LE (bottom - top, juce::roundToInt (font.getHeight()) + 2);
+        }
+        EXPECT_EQ (buttons, 12 + 7 + 5);
+
+        // "MOD MATRIX" with its space: the second word starts where "MOD " ends.
+        const auto font = m.lettersFontOf (11.0f);
+        const auto title = m.titleArea.toNearestInt();
+        const auto whole = inkSpan (image, title, differs);
+        const auto acid = inkSpan (image, title, [] (juce::Colour c, juce::Colour) { return coloursNear (c, vkAcid, 60); });
+        EXPECT_NEAR (whole.getStart(), title.getX(), 1);
+        EXPECT_NEAR ((float) (acid.getStart() - title.getX()), veskTextWidth (font, "MOD "), 1.5f);
+        EXPECT_NEAR ((float) whole.getLength(), inkWidthOf (font, "MOD MATRIX"), 1.5f);
+    }
 }
