@@ -970,6 +970,8 @@ public:
     void stepPreset (int direction);
     // settings, listen and sample UI
     void ensureSampleBrowser();
+    // LISTEN window: built on first open, then shown again or brought to the front
+    void openListenPanel();
     void randomizeModulation();
     juce::File lastBrowseDir (const juce::String& purposeKey) const;
     void randomizePatch();
