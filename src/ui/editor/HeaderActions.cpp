@@ -176,7 +176,7 @@ void VeskEditorContent::showSampleMenu()
         if (id == 1)
             veskservicecalls::report ("chooseSampleFile");
         else if (id == 2)
-            veskservicecalls::report ("openListenPanel");
+            openListenPanel();
         else if (id == 3)
             processor.listenSettings.listenOn.store (false, std::memory_order_relaxed);
         if (id >= 1 && id <= 3)

@@ -46,4 +46,7 @@ void VeskEditorContent::followListenState()
     const bool on = listen.on();
     if (on != listenShown || (on && listen.target.load (std::memory_order_relaxed) != listenTargetShown))
         refreshListenUi();
+    // The open LISTEN window follows what the processor hears at the poll rate.
+    if (veskPopoutShowing (popouts.listenPanel))
+        popouts.listenPanel->content.refresh();
 }

@@ -993,6 +993,8 @@ public:
     void commitSectionSave (vesksections::Family family, VeskPresetMeta meta, const juce::File& file);
     // settings, listen and sample UI
     void ensureSampleBrowser();
+    // LISTEN window: built on first open, then shown again or brought to the front
+    void openListenPanel();
     void randomizeModulation();
     juce::File lastBrowseDir (const juce::String& purposeKey) const;
     void randomizePatch();

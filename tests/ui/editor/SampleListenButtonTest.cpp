@@ -89,14 +89,15 @@ TEST (SampleListenButton, ItsMenuStopsListening)
     EXPECT_EQ (panel.sampleButton.getButtonText(), "SAMPLE");
     EXPECT_EQ (panel.sampleButton.findColour (juce::TextButton::textColourOffId), vkDim);
 
-    // FILE... and INPUT... go to the sample loader and the LISTEN panel.
+    // FILE... and INPUT... go to the sample loader and the LISTEN window.
     for (const char* path : { "FILE...", "INPUT..." })
     {
         rig.click (panel.sampleButton);
         ASSERT_TRUE (script.choosePath (path));
         ASSERT_TRUE (drainMessages());
     }
-    EXPECT_EQ (services.calls.joinIntoString ("|"), "chooseSampleFile|openListenPanel");
+    EXPECT_EQ (services.calls.joinIntoString ("|"), "chooseSampleFile");
+    EXPECT_TRUE (veskPopoutShowing (panel.popouts.listenPanel));
 }
 
 TEST (SampleListenButton, SnapshotsOfTheHeaderListeningAndNot)
