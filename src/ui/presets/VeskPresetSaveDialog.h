@@ -44,6 +44,8 @@ public:
     void mouseDown (const juce::MouseEvent& e) override { dragPress (e); }
     void mouseDrag (const juce::MouseEvent& e) override { dragMove (e); }
     void mouseUp (const juce::MouseEvent&) override { dragRelease(); }
+    /** Keys that reach the window while no field holds the focus act as on the form. */
+    bool keyPressed (const juce::KeyPress& key) override { return content.keyPressed (key); }
     juce::MouseCursor getMouseCursor() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
