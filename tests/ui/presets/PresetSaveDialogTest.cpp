@@ -551,7 +551,9 @@ TEST (PresetSaveWindow, SaveThroughTheRealWindowWritesThePresetAndCloses)
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_TRUE (dialog.isShowing());
 
-    // Escape closes it.
+    // Escape closes it (the caret in its name field, as after a click there: the window
+    // system of the test may have handed the focus to the editor's window meanwhile).
+    dialog.content.nameField.grabKeyboardFocus();
     driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     drainMessages();
     EXPECT_FALSE (dialog.isShowing());
