@@ -37,7 +37,7 @@ struct SectionPresetEntry
 {
     juce::File file;
     VeskPresetMeta meta; ///< as the fast reader returns it
-    Family family;       ///< the family of the folder it was found in
+    Family family = engines; ///< the family of the folder it was found in
 };
 
 /** What one scan of the section folders found; rebuilt from disk each time. */

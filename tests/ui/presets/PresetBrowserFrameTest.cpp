@@ -320,7 +320,7 @@ TEST (BrowserKeys, EscapeClosesTypingSearchesAndSpaceAuditionsTheSection)
     ASSERT_TRUE (rig.browser->isOnDesktop());
 
     c.switchView (VeskPresetBrowserContent::sectionsView);
-    c.filteredSections = { { juce::File ("/tmp/a.xml"), {}, 0 }, { juce::File ("/tmp/b.xml"), {}, 1 } };
+    c.filteredSections = { { juce::File ("/tmp/a.xml"), {}, vesksections::engines }, { juce::File ("/tmp/b.xml"), {}, vesksections::envelopes } };
     c.selectedSectionRow = 1;
     c.grabKeyboardFocus();
     peer.keyPress (juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '));

@@ -11,6 +11,7 @@
 #include "support/ui/UiFixture.h"
 #include "ui/editor/HeaderRig.h"
 #include "ui/presets/PresetFiles.h"
+#include "state/PresetVocabulary.h"
 #include "ui/presets/PresetNameRules.h"
 #include "ui/presets/VeskPresetSaveDialog.h"
 
