@@ -48,6 +48,44 @@ juce::StringArray splitAtSemicolons (const juce::String& text)
 }
 } // namespace
 
+ListsSnapshot ListsSnapshot::read (const GlobalUiSettings* settings)
+{
+    ListsSnapshot lists;
+    if (settings != nullptr)
+    {
+        lists.favorites = readFavorites (*settings);
+        lists.ratings = readRatings (*settings);
+        lists.recent = readRecent (*settings);
+    }
+    return lists;
+}
+
+bool ListsSnapshot::isFavorite (const juce::String& key) const
+{
+    if (key.isEmpty())
+        return false;
+    for (const auto& f : favorites)
+        if (f.equalsIgnoreCase (key))
+            return true;
+    return false;
+}
+
+int ListsSnapshot::rating (const juce::String& key) const
+{
+    if (key.isEmpty())
+        return 0;
+    const auto it = ratings.find (key);
+    return it == ratings.end() ? 0 : it->second;
+}
+
+int ListsSnapshot::recentRank (const juce::String& key) const
+{
+    for (int i = 0; i < recent.size(); ++i)
+        if (recent[i] == key)
+            return i;
+    return -1;
+}
+
 juce::String presetKey (const juce::File& file, const juce::File& presetsRoot)
 {
     return file.getRelativePathFrom (presetsRoot).replace ("\\", "/");

@@ -49,6 +49,25 @@ void setRating (GlobalUiSettings& settings, const juce::String& key, int rating)
 /** "presetRecent", newest first. */
 juce::StringArray readRecent (const GlobalUiSettings& settings);
 
+/** The favourites, ratings and recent list read once, for a pass over many
+    presets (a filter, a sort or a paint) that must not re-read the settings
+    per preset. Without settings every list is empty. */
+struct ListsSnapshot
+{
+    juce::StringArray favorites;
+    std::map<juce::String, int> ratings;
+    juce::StringArray recent;
+
+    static ListsSnapshot read (const GlobalUiSettings* settings);
+
+    /** Listed as a favourite in any letter case; an empty key never is. */
+    bool isFavorite (const juce::String& key) const;
+    /** The rating under the exact key, 0 when absent or empty. */
+    int rating (const juce::String& key) const;
+    /** The key's place in the recent list (0 = newest, exact match), or -1. */
+    int recentRank (const juce::String& key) const;
+};
+
 /** One file's digest as last taken, with the file's state at that time. */
 struct FileHashCacheEntry
 {

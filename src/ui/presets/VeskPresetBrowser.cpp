@@ -233,6 +233,7 @@ void VeskPresetBrowser::showBeside (VeskAudioProcessor* p, juce::Component* anch
     processor = p;
     content.processor = p;
     content.dialogOwner = anchorComponent;
+    content.restoreTableSettings();
     const auto stored = p != nullptr ? veskdesktop::readGeometry (*p, "presetBrowser") : veskdesktop::StoredGeometry();
     zoom = juce::jlimit (0.6, 2.0, stored.zoom);
     const auto anchorBounds = anchorComponent != nullptr ? anchorComponent->getScreenBounds() : juce::Rectangle<int>();

@@ -149,6 +149,10 @@ void VeskPresetBrowserContent::buildHeader()
             processor->settings().setValue ("presetMapAxes", mode);
     };
 
+    ratingDots.setTooltip ("Rate this preset (click the current rating again to clear it).");
+    ratingDots.onRatingChanged = [this] (int r) { ratingChosen (r); };
+    infoContent.addAndMakeVisible (ratingDots);
+
     autoPreviewButton.setClickingTogglesState (true);
     styleSoftToggle (autoPreviewButton);
     autoPreviewButton.onClick = [this] {
@@ -369,16 +373,6 @@ void VeskPresetBrowserContent::setShowMap (bool show)
     styleViewButtons();
 }
 
-void VeskPresetBrowserContent::applyFiltersPreset()
-{
-    filteredPresets = library.entries;
-    if (selectedPresetRow >= (int) filteredPresets.size())
-        selectedPresetRow = -1;
-    presetTable.updateContent();
-    if (view == presetsView)
-        countLabel.setText (juce::String ((int) filteredPresets.size()), juce::dontSendNotification);
-}
-
 void VeskPresetBrowserContent::applyFiltersSection()
 {
     filteredSections = sectionLibrary.entries;
@@ -386,7 +380,7 @@ void VeskPresetBrowserContent::applyFiltersSection()
         selectedSectionRow = -1;
     sectionTable.updateContent();
     if (view == sectionsView)
-        countLabel.setText (juce::String ((int) filteredSections.size()), juce::dontSendNotification);
+        updateHeaderCount();
 }
 
 void VeskPresetBrowserContent::refilter()
@@ -399,9 +393,17 @@ void VeskPresetBrowserContent::refilter()
 
 void VeskPresetBrowserContent::persistFacets() {}
 
-void VeskPresetBrowserContent::updateInfoCardPreset() { infoArea.repaint(); }
+void VeskPresetBrowserContent::updateInfoCardPreset()
+{
+    syncRatingDots();
+    infoArea.repaint();
+}
 
-void VeskPresetBrowserContent::updateInfoCardSection() { sectionInfoArea.repaint(); }
+void VeskPresetBrowserContent::updateInfoCardSection()
+{
+    syncRatingDots();
+    sectionInfoArea.repaint();
+}
 
 void VeskPresetBrowserContent::setBatchModeVisible (bool visible) { batchMode = visible; }
 
@@ -456,24 +458,3 @@ juce::Component* VeskPresetBrowserContent::dialogParent()
         return dialogOwner;
     return this;
 }
-
-int VeskPresetBrowserContent::getNumRows()
-{
-    return view == sectionsView ? (int) filteredSections.size() : (int) filteredPresets.size();
-}
-
-void VeskPresetBrowserContent::paintRowBackground (juce::Graphics&, int, int, int, bool) {}
-
-void VeskPresetBrowserContent::paintCell (juce::Graphics&, int, int, int, int, bool) {}
-
-void VeskPresetBrowserContent::cellClicked (int, int, const juce::MouseEvent&) {}
-
-void VeskPresetBrowserContent::cellDoubleClicked (int, int, const juce::MouseEvent&) {}
-
-void VeskPresetBrowserContent::sortOrderChanged (int, bool) {}
-
-void VeskPresetBrowserContent::selectedRowsChanged (int) {}
-
-void VeskPresetBrowserContent::returnKeyPressed (int) {}
-
-void VeskPresetBrowserContent::backgroundClicked (const juce::MouseEvent&) {}

@@ -3,6 +3,7 @@
 #include "state/PresetMeta.h"
 #include "ui/presets/InfoTextArea.h"
 #include "ui/presets/PresetLibraryScan.h"
+#include "ui/presets/RatingDots.h"
 #include "ui/presets/SectionInfoTextArea.h"
 #include "ui/presets/SectionFolders.h"
 #include "ui/presets/VeskPresetFacetRailHeader.h"
@@ -124,6 +125,10 @@ public:
     std::map<juce::String, juce::StringArray> selectedFacets;
     std::map<juce::String, juce::String> facetAnchors;
     juce::String searchText;
+    /** A timbre map layout is due since the stamp (millisecond counter); the
+        timer sends one request per burst of refilters. */
+    bool mapPcaPending = false;
+    double mapPcaStampMs = 0.0;
 
     // The children and what serves them.
     juce::Label titleLabel;
@@ -164,6 +169,8 @@ public:
     juce::Rectangle<int> actionRowBounds;
     juce::Rectangle<int> infoColumnBounds;
     InfoTextArea infoArea;
+    /** The info card's rating of the selected row. */
+    VeskRatingDots ratingDots;
     SectionInfoTextArea sectionInfoArea;
     VeskPresetMutateOverlay mutateOverlay;
     bool batchMode = false;
@@ -180,6 +187,37 @@ public:
     void styleViewButtons();
     /** Rebuilds the shown rows of each table. */
     void applyFiltersPreset();
+    /** Whether the search text occurs in the name, stored name, author,
+        description or one tag (any case, the query used whole). */
+    bool entryMatchesSearchSection (const VeskPresetMeta& meta) const;
+    /** Whether the preset carries that value of that facet group. */
+    bool entryHasFacetValue (const PresetEntry& entry, const juce::String& group, const juce::String& value) const;
+    /** The preset's place in the recent list, 0 = newest, -1 when absent. */
+    int recentRank (const PresetEntry& entry) const;
+    bool isFavoriteEntry (const PresetEntry& entry) const;
+    /** The preset key of a row: its path under the presets folder with "/". */
+    juce::String relPath (const PresetEntry& entry) const;
+    /** "shown / total" of the shown view. */
+    void updateHeaderCount();
+    /** Orders the shown preset rows by the sort key and direction. */
+    void sortFilteredSorted();
+    /** Selects the first shown row of that file (any case) alone, or none. */
+    void reselectPresetFile (const juce::String& fullPath);
+    /** Loads the selected preset row (double click, Return). */
+    void loadSelected();
+    void toggleFavoriteFor (const PresetEntry& entry);
+    /** The text a preset row shows in a text column. */
+    juce::String presetCellText (const PresetEntry& entry, int columnId) const;
+    /** "♪ " when it has a clip, the name, " *" when it is the current preset, modified. */
+    juce::String presetNameCellText (const PresetEntry& entry) const;
+    /** Stores a header's column layout in the settings. */
+    void persistColumnLayoutFor (juce::TableHeaderComponent* header);
+    /** Reads the preset sort and both tables' column layouts back from the settings. */
+    void restoreTableSettings();
+    /** Stores a rating (0 clears it) for the selected row of the shown view. */
+    void ratingChosen (int rating);
+    /** Shows the selected row's rating on the dots, inert while none is selected. */
+    void syncRatingDots();
     void applyFiltersSection();
     /** Re-filters the table of the shown view. */
     void refilter();
@@ -221,9 +259,9 @@ private:
     void returnKeyPressed (int lastRowSelected) override;
     void backgroundClicked (const juce::MouseEvent&) override;
 
-    void tableColumnsChanged (juce::TableHeaderComponent*) override {}
-    void tableColumnsResized (juce::TableHeaderComponent*) override {}
-    void tableSortOrderChanged (juce::TableHeaderComponent*) override {}
+    void tableColumnsChanged (juce::TableHeaderComponent* h) override { persistColumnLayoutFor (h); }
+    void tableColumnsResized (juce::TableHeaderComponent* h) override { persistColumnLayoutFor (h); }
+    void tableSortOrderChanged (juce::TableHeaderComponent* h) override { persistColumnLayoutFor (h); }
     void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override {}
 
     void timerCallback() override {}

@@ -11,8 +11,8 @@
 #include "support/ui/UiFixture.h"
 #include "ui/editor/HeaderRig.h"
 #include "ui/presets/PresetFiles.h"
-#include "ui/presets/PresetNameRules.h"
 #include "state/PresetVocabulary.h"
+#include "ui/presets/PresetNameRules.h"
 #include "ui/presets/VeskPresetSaveDialog.h"
 
 #include <gtest/gtest.h>

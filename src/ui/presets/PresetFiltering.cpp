@@ -1,0 +1,159 @@
+// The preset view's filter: the search text and the facet selection turn the
+// library into the shown rows, which are then sorted and re-selected.
+
+#include "ui/presets/VeskPresetBrowserContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/PresetSortKeys.h"
+
+namespace
+{
+const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
+{
+    return processor != nullptr ? &processor->settings() : nullptr;
+}
+
+bool listHas (const juce::StringArray& list, const juce::String& value)
+{
+    for (const auto& item : list)
+        if (item.equalsIgnoreCase (value))
+            return true;
+    return false;
+}
+
+/** Facet membership with the favourites and recent list already read. */
+bool hasFacetValue (const PresetEntry& entry, const juce::String& group, const juce::String& value,
+                    const VeskPresetLib::ListsSnapshot& lists, const juce::String& presetKey)
+{
+    const auto& m = entry.meta;
+    if (group == "PACK")
+        return entry.packLabel.equalsIgnoreCase (value);
+    if (group == "AUTHOR")
+        return m.author.equalsIgnoreCase (value);
+    if (group == "TYPE")
+        return m.type.equalsIgnoreCase (value);
+    if (group == "GENRE")
+        return listHas (m.genres, value);
+    if (group == "CHARACTER")
+        return listHas (m.character, value);
+    if (group == "TAGS")
+        return listHas (m.tags, value);
+    if (group == "QUICK")
+    {
+        if (value == "FAVORITES")
+            return lists.isFavorite (presetKey);
+        if (value == "RECENT")
+            return lists.recentRank (presetKey) >= 0;
+        if (value == "UNTAGGED")
+            return m.type.isEmpty() && m.genres.isEmpty() && m.character.isEmpty() && m.tags.isEmpty();
+    }
+    return false;
+}
+} // namespace
+
+juce::String VeskPresetBrowserContent::relPath (const PresetEntry& entry) const
+{
+    return VeskPresetLib::presetKey (entry.file, presetsDir);
+}
+
+bool VeskPresetBrowserContent::isFavoriteEntry (const PresetEntry& entry) const
+{
+    return processor != nullptr && VeskPresetLib::ListsSnapshot::read (settingsOf (processor)).isFavorite (relPath (entry));
+}
+
+int VeskPresetBrowserContent::recentRank (const PresetEntry& entry) const
+{
+    if (processor == nullptr)
+        return -1;
+    return VeskPresetLib::readRecent (processor->settings()).indexOf (relPath (entry));
+}
+
+bool VeskPresetBrowserContent::entryMatchesSearchSection (const VeskPresetMeta& meta) const
+{
+    if (searchText.isEmpty())
+        return true;
+    const auto query = searchText.toLowerCase();
+    for (const auto* text : { &meta.name, &meta.storedName, &meta.author, &meta.description })
+        if (text->indexOfIgnoreCase (query) >= 0)
+            return true;
+    for (const auto& tag : meta.tags)
+        if (tag.indexOfIgnoreCase (query) >= 0)
+            return true;
+    return false;
+}
+
+bool VeskPresetBrowserContent::entryHasFacetValue (const PresetEntry& entry, const juce::String& group,
+                                                   const juce::String& value) const
+{
+    return hasFacetValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)), relPath (entry));
+}
+
+void VeskPresetBrowserContent::updateHeaderCount()
+{
+    const bool sections = view == sectionsView;
+    const auto shown = sections ? filteredSections.size() : filteredPresets.size();
+    const auto total = sections ? sectionLibrary.entries.size() : library.entries.size();
+    countLabel.setText (juce::String ((int) shown) + " / " + juce::String ((int) total), juce::dontSendNotification);
+}
+
+void VeskPresetBrowserContent::sortFilteredSorted()
+{
+    VeskPresetSort::Lookups lookups;
+    lookups.presetsRoot = presetsDir;
+    lookups.lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+    lookups.reference = currentFile;
+    if (glyphCache != nullptr)
+        lookups.glyphOf = [cache = glyphCache.get()] (const juce::File& f) { return cache->get (f); };
+    VeskPresetSort::sortRows (filteredPresets, sortKey, sortForwards, lookups);
+}
+
+void VeskPresetBrowserContent::applyFiltersPreset()
+{
+    const auto remembered = juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size())
+                                ? filteredPresets[(size_t) selectedPresetRow].file.getFullPathName()
+                                : currentFile.getFullPathName();
+
+    // One read of the lists for the whole pass: nothing changes them meanwhile.
+    const auto lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+
+    filteredPresets.clear();
+    for (const auto& entry : library.entries)
+    {
+        if (! entryMatchesSearchSection (entry.meta))
+            continue;
+        const auto key = relPath (entry);
+        bool passes = true;
+        for (const auto& [group, values] : selectedFacets)
+        {
+            if (group.isEmpty() || values.isEmpty())
+                continue;
+            bool inGroup = false;
+            for (const auto& v : values)
+                if ((inGroup = hasFacetValue (entry, group, v, lists, key)))
+                    break;
+            if (! inGroup)
+            {
+                passes = false;
+                break;
+            }
+        }
+        if (passes)
+            filteredPresets.push_back (entry);
+    }
+
+    sortFilteredSorted();
+    presetTable.updateContent();
+
+    reselectPresetFile (remembered);
+
+    if (view == presetsView)
+        updateInfoCardPreset();
+    updateHeaderCount();
+
+    if (showMap)
+    {
+        mapPcaPending = true;
+        mapPcaStampMs = juce::Time::getMillisecondCounterHiRes();
+    }
+}
