@@ -1068,17 +1068,6 @@ public:
     /** FREEZE: writes what LISTEN shows into the parameters as one undo step
         "FREEZE INPUT" and switches LISTEN off. Message thread. */
     void freezeListen();
-    // Preview slot of the sample browser (processor/ProcessorPreviewSlot.cpp). Message thread.
-    /** Puts the file into the preview slot, read ahead on the preview thread so
-        the block only copies samples; false, and the slot emptied, when no reader takes it. */
-    bool loadPreviewFile (const juce::File& file);
-    /** The same for a reader already made (null empties the slot). */
-    bool loadPreviewReader (std::unique_ptr<juce::AudioFormatReader> reader);
-    /** Plays the slot from its start; nothing without a source. */
-    void playPreview();
-    /** Ends the audition: waits about a second at most for the block to stop, then detaches the source. */
-    void stopPreview();
-    bool isPreviewPlaying() const { return previewTransport.isPlaying(); }
     /** The frequency the listen voice plays, 0 when none; the LISTEN panel shows it. */
     float listenVoiceHz() const noexcept { return listenFollow.targetHz.load (std::memory_order_relaxed); }
     /** The note the listen voice was started with, -1 when none plays. */
@@ -1531,8 +1520,6 @@ private:
     VeskStandaloneSync standaloneSync;
     juce::AudioFormatManager audioFormats;
     juce::TimeSliceThread previewThread { "veskPreviewRead" };
-    // The source the preview transport plays (owned here, read ahead by the transport).
-    std::unique_ptr<juce::AudioFormatReaderSource> previewSource;
     juce::AudioTransportSource previewTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskAudioProcessor)
