@@ -1199,6 +1199,8 @@ private:
     VeskPlay::Params readPlayParams() noexcept;
     void runModulationPass (int numSamples) noexcept;
     void prepareBlockSettings (int numSamples) noexcept;
+    /** Keeps this block's modulation of the PLAY settings for the PLAY step of the next block. */
+    void latchPlayModulation() noexcept;
     void prepareEffectParameters (int numSamples) noexcept;
     void renderVoicesBetweenEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
     void runListenVoice (int numSamples) noexcept;

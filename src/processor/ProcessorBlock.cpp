@@ -64,6 +64,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     runWavetableRequestStep (n);
     runEngineModeStep();
     prepareBlockSettings (n);
+    latchPlayModulation();
     prepareEffectParameters (n);
 
     renderVoicesBetweenEvents (buffer, blockMidi);

@@ -16,6 +16,7 @@ struct PlayModLatch
     bool syncMultRouted = false;
     int modSlot = -1;       // the PLAY slot chosen by modulation, -1 for none
     bool mutedByMod = false;
+    bool muteGateOpen = true; // the MUTE modulation's gate, with hysteresis
 };
 
 /** The modulation target indices of the PLAY settings the step reads modulated. */
