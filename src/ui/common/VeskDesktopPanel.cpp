@@ -1,5 +1,7 @@
 #include "ui/common/VeskDesktopPanel.h"
 
+#include "ui/common/VeskCursors.h"
+
 #include "platform/WindowOwner.h"
 #include "processor/PluginProcessor.h"
 
@@ -73,7 +75,7 @@ void VeskDesktopPanel::dragMove (const juce::MouseEvent& e)
 
 juce::MouseCursor VeskDesktopPanel::dragCursorAt (juce::Point<int> windowPos) const
 {
-    return getDragHandleBounds().contains (windowPos) ? juce::MouseCursor (juce::MouseCursor::DraggingHandCursor)
+    return getDragHandleBounds().contains (windowPos) ? veskWindowDragCursor()
                                                       : juce::MouseCursor (juce::MouseCursor::ParentCursor);
 }
 

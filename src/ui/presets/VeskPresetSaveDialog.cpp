@@ -1,5 +1,7 @@
 #include "ui/presets/VeskPresetSaveDialog.h"
 
+#include "ui/common/VeskCursors.h"
+
 #include "processor/PluginProcessor.h"
 #include "processor/audition/AuditionPhrases.h"
 #include "state/PresetVocabulary.h"
@@ -40,7 +42,7 @@ VeskPresetSaveDialog::VeskPresetSaveDialog (VeskAudioProcessor* p)
     content.onMouseUp = [this] (const juce::MouseEvent&) { dragRelease(); };
     content.cursorFor = [this] (juce::Point<int> p) {
         const auto windowPos = getLocalPoint (&content, p);
-        return getDragHandleBounds().contains (windowPos) ? juce::MouseCursor (juce::MouseCursor::DraggingHandCursor)
+        return getDragHandleBounds().contains (windowPos) ? veskWindowDragCursor()
                                                           : juce::MouseCursor (juce::MouseCursor::NormalCursor);
     };
 
@@ -224,7 +226,7 @@ void VeskPresetSaveDialog::close()
 juce::MouseCursor VeskPresetSaveDialog::getMouseCursor()
 {
     const auto p = getMouseXYRelative();
-    return getDragHandleBounds().contains (p) ? juce::MouseCursor (juce::MouseCursor::DraggingHandCursor)
+    return getDragHandleBounds().contains (p) ? veskWindowDragCursor()
                                               : juce::MouseCursor (juce::MouseCursor::NormalCursor);
 }
 

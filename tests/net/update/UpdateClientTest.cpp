@@ -192,8 +192,12 @@ TEST (UpdateClientThreads, AStartedCheckReadsCheckingAndASecondStartsNoWorker)
     EXPECT_EQ (settled (service).state, 2);
     EXPECT_EQ (gate.calls, 1);
 
-    // Once ended, a new request starts a new check.
-    service.recheck (running);
+    // Once its worker has ended, a new request starts a new check (the worker
+    // publishes its answer just before it ends, so the first asks may still meet it).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    do
+        service.recheck (running);
+    while (service.snapshot().state != 1 && std::chrono::steady_clock::now() < until);
     EXPECT_EQ (settled (service).state, 2);
     EXPECT_EQ (gate.calls, 2);
 }

@@ -1,5 +1,6 @@
 // The preset browser's desktop window: where it opens, its zoom, dragging by
 // the top strip, the geometry it remembers beside the editor, and closing.
+#include "ui/common/VeskCursors.h"
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/VeskBorder.h"
@@ -179,10 +180,10 @@ TEST (BrowserWindow, TheTopStripDragsTheWindowAndTheOffsetFromTheEditorIsStored)
     EXPECT_EQ (w.getPosition(), juce::Point<int> (430, 150));
 
     EXPECT_EQ (w.getDragHandleBounds(), juce::Rectangle<int> (0, 0, 1000000, 44));
-    EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 43 }), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 43 }), veskWindowDragCursor());
     EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 44 }), juce::MouseCursor (juce::MouseCursor::ParentCursor));
     w.setZoom (2.0); // the strip stays 44 window pixels high
-    EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 21 }), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 21 }), veskWindowDragCursor());
     EXPECT_EQ (rig.content().getBackgroundCursor ({ 10, 23 }), juce::MouseCursor (juce::MouseCursor::ParentCursor));
 }
 
