@@ -2,6 +2,7 @@
 
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
+#include "ui/common/SyncDivisionSlider.h"
 
 // The set-up of the panel's effect modules and post chain controls. Nothing is
 // placed here: the FX BAR and FX DETAIL layouts show the focused module's
@@ -100,13 +101,7 @@ void VeskEditorContent::setupFxModules()
         addAndMakeVisible (sync);
         for (auto* slider : { &group.syncNumerator, &group.syncDenominator })
         {
-            slider->setSliderStyle (juce::Slider::IncDecButtons);
-            slider->setRange (1.0, 99.0, 1.0);
-            slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 24, 24);
-            slider->setColour (juce::Slider::textBoxTextColourId, vkText);
-            slider->setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-            slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-            slider->getProperties().set ("winSkin", "square");
+            veskStyleSyncDivisionSlider (*slider);
             addAndMakeVisible (*slider);
         }
         group.syncNumerator.onRightClick = [this, module] { showFxSyncDivMenu (module, true); };

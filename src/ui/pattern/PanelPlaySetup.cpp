@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/LabelEditing.h"
+#include "ui/common/SyncDivisionSlider.h"
 #include "ui/editor/PanelInk.h"
 
 #include <cmath>
@@ -49,13 +50,7 @@ void VeskEditorContent::setupPlayControls()
 
     for (auto* slider : { &playSyncNumerator, &playSyncDenominator })
     {
-        slider->setSliderStyle (juce::Slider::IncDecButtons);
-        slider->setRange (1.0, 99.0, 1.0);
-        slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, 24, 24);
-        slider->setColour (juce::Slider::textBoxTextColourId, vkText);
-        slider->setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-        slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-        slider->getProperties().set ("winSkin", "square");
+        veskStyleSyncDivisionSlider (*slider);
         addAndMakeVisible (*slider);
     }
     playSyncNumerator.onRightClick = [this] { showPlaySyncDivMenu (true); };
