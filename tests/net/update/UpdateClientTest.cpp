@@ -194,12 +194,18 @@ TEST (UpdateClientThreads, AStartedCheckReadsCheckingAndASecondStartsNoWorker)
 
     // Once its worker has ended, a new request starts a new check (the worker
     // publishes its answer just before it ends, so the first asks may still meet it).
+    const auto fetched = [&gate] {
+        const std::lock_guard<std::mutex> lock (gate.mutex);
+        return gate.calls;
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    do
+    while (fetched() < 2 && std::chrono::steady_clock::now() < until)
+    {
         service.recheck (running);
-    while (service.snapshot().state != 1 && std::chrono::steady_clock::now() < until);
+        std::this_thread::yield();
+    }
     EXPECT_EQ (settled (service).state, 2);
-    EXPECT_EQ (gate.calls, 2);
+    EXPECT_EQ (fetched(), 2);
 }
 
 TEST (UpdateClientThreads, ClosingDuringAFetchThatCannotBeCutShortReturnsAtOnce)
