@@ -1,6 +1,8 @@
 #include "platform/SystemTrash.h"
+#include "state/Utf8Text.h"
 #include "ui/presets/VeskPackFile.h"
 
+#include <cstring>
 #include <memory>
 
 namespace VeskPackFile
@@ -8,6 +10,15 @@ namespace VeskPackFile
 namespace
 {
 bool isDirectoryEntry (const juce::String& name) { return name.endsWithChar ('/'); }
+
+/** The archive keeps an entry's name as raw bytes; a name that is not
+    well-formed UTF-8 would reach the disk as such, and the framework's folder
+    scan reads past the end of such a name when it lists it again. */
+bool isReadableName (const juce::String& name)
+{
+    const auto* bytes = name.toRawUTF8();
+    return veskstate::isWellFormedUtf8 (bytes, std::strlen (bytes));
+}
 
 bool isSafeEntryName (const juce::String& name)
 {
@@ -25,6 +36,9 @@ bool isSafeEntryName (const juce::String& name)
 
 juce::String refusedText (const juce::String& name)
 {
+    // The message is shown to the user, so an unreadable name is not quoted.
+    if (! isReadableName (name))
+        return "Refused an entry whose name is not readable text -- install cancelled.";
     return "Refused unsafe entry " + name.quoted() + " -- install cancelled.";
 }
 
@@ -129,7 +143,7 @@ juce::String refusalFor (const std::vector<ArchiveEntry>& entries, juce::int64 l
     {
         if (isDirectoryEntry (e.name))
             continue;
-        if (e.isLink || ! isSafeEntryName (e.name))
+        if (e.isLink || ! isReadableName (e.name) || ! isSafeEntryName (e.name))
             return refusedText (e.name);
         total += juce::jmax ((juce::int64) 0, e.declaredSize);
     }
@@ -152,7 +166,9 @@ juce::String peekPackName (const juce::File& archive)
             // pack.json is a few lines: a huge one is not read whole.
             juce::MemoryBlock text;
             in->readIntoMemoryBlock (text, 1 << 20);
-            const auto json = PresetLibraryScan::parsePackJson (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getSize()));
+            // A pack.json that is not well-formed text names nothing.
+            const auto jsonText = veskstate::textFromUtf8 (text.getData(), text.getSize());
+            const auto json = PresetLibraryScan::parsePackJson (jsonText.value_or (juce::String()));
             const auto name = json["name"].toString().trim();
             if (name.isNotEmpty())
                 return name;

@@ -251,6 +251,38 @@ TEST (PackInstall, UnsafeEntriesAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE (p.root.getChildFile ("good/pack.json").exists());
 }
 
+TEST (PackInstall, NamesThatAreNotReadableTextAreRefused)
+{
+    // Archives store names as raw bytes; "@@" in each fixture is overwritten
+    // with a sequence that is not well-formed UTF-8.
+    const char* sequences[] = { "\xff\xfe", "\xc0\x80", "\xed\xa0", "\xe2\x82", "\x80\x80", "\xf8\x88" };
+    for (const char* bad : sequences)
+    {
+        Packs p;
+        const auto archive = writeArchive (p.out.getChildFile ("odd.veskpack"),
+                                           { { "pack.json", "{\"name\":\"Odd@@\"}" }, { "Presets/a@@.xml", "<VESK/>" } }, 0);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (archive.loadFileAsData (bytes));
+        auto* data = static_cast<char*> (bytes.getData());
+        int patched = 0;
+        for (size_t i = 0; i + 1 < bytes.getSize(); ++i)
+            if (data[i] == '@' && data[i + 1] == '@')
+            {
+                memcpy (data + i, bad, 2);
+                ++patched;
+            }
+        ASSERT_EQ (patched, 3); // the local header, the central directory and stored pack.json
+        ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        // pack.json's name is unreadable, so the pack takes its file's name.
+        EXPECT_EQ (peekPackName (archive), "odd");
+        const auto result = installPack (p.root, archive, InstallMode::merge);
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.error, "Refused an entry whose name is not readable text -- install cancelled.");
+        EXPECT_TRUE (p.rootTree().isEmpty());
+    }
+}
+
 TEST (PackInstall, LinkEntriesAreRefused)
 {
     Packs p;
