@@ -943,7 +943,9 @@ public:
         stored positions re-read and the view fitted, or (after RESET and a
         sample load) every position forgotten and laid out afresh. */
     void refreshOpenModMatrix (bool forgetPositions);
-    void reconcileXyRouting (int slot, int oldTarget);
+    /** Drops an X/Y slot's plain routing (depth and remap) to a target none of its
+        axes points at any longer, recorded in the open undo step. */
+    void dropUnusedXyRouting (int slot, int target);
     void removeLfo (int slot);
     /** The sync menu of a MOD slot; a division pick sets the numerator field
         (or the denominator); `anchor` is the component it belongs to, null for the panel. */

@@ -20,28 +20,6 @@ bool slotActive (VeskAudioProcessor& p, int slot)
 }
 
 juce::String slotWord (int slot) { return "MOD " + juce::String (slot + 1); }
-
-float depthOf (VeskAudioProcessor& p, int slot, int target)
-{
-    const float d = p.getModEngine().depth[(size_t) (slot * vesktargets::numTargets + target)].get();
-    return std::isfinite (d) ? d : 0.0f;
-}
-
-/** Drops an X/Y slot's plain routing to a target none of its axes points at any longer. */
-void dropUnusedXyRouting (VeskAudioProcessor& p, int slot, int target, juce::UndoManager* undo)
-{
-    if (target < 0 || slot < 0 || slot >= 12)
-        return;
-    for (int k = 0; k < 4; ++k)
-        if (p.xyEdgeTarget[(size_t) slot][(size_t) k].load (std::memory_order_relaxed) == target)
-            return;
-    if (! slotActive (p, slot) || ! vesktargets::isModTargetAvailable (target, p.filter2ActiveInState())
-        || depthOf (p, slot, target) == 0.0f)
-        return;
-    p.setRouting (slot, target, 0.0f);
-    p.writeRoutingsToState (undo);
-    p.clearRemap (slot, target, undo);
-}
 } // namespace
 
 void VeskEditorContent::openModMatrix()
@@ -251,7 +229,7 @@ void VeskEditorContent::openModMatrix()
                     self->toggleAssignMode (slot);
                 p.setXyEdge (s, a, -1, positive);
                 p.getTableGenerator().request (true);
-                dropUnusedXyRouting (p, s, old, &undo);
+                self->dropUnusedXyRouting (s, old);
                 p.clearRemap (s, old, &undo);
             }
             else
@@ -263,7 +241,7 @@ void VeskEditorContent::openModMatrix()
                     p.setRouting (slot, target, 1.0f);
                 p.writeRoutingsToState (&undo);
                 if (old >= 0 && old != target)
-                    dropUnusedXyRouting (p, s, old, &undo);
+                    self->dropUnusedXyRouting (s, old);
             }
             p.writeXyToTree (p.getParameterState().state, &undo);
             if (p.getModEngine().slots[(size_t) s].source.get() == tarvol::SourceType::xy && s == self->drawerSlot())
