@@ -300,6 +300,10 @@ public:
     /** The index of the routing with this identity in the current model, or -1. */
     int findRoute (int slot, int xyAxis, int target) const;
 
+    /** Command+D: a copy of the tile's MOD in the lowest free slot, placed beside the tile; nothing with all twelve in use. */
+    void duplicateTile (int slot);
+    bool keyPressed (const juce::KeyPress& key) override;
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;

@@ -408,46 +408,39 @@ TEST (MatrixRoutingMenus, TipsNameTheModeTheSourceAndWhatADropDoes)
     auto& p = rig.processor();
     auto& m = rig.matrix();
     const int cutoff = PointerRig::target ("cutoff");
-    const auto set = [&] (bool timeOn, bool both, bool retrig, bool firstKey, int source, bool value) {
-        veskremaptime::Cfg c;
-        c.timeOn = timeOn;
-        c.both = both;
-        c.retrig = retrig;
-        c.firstKey = firstKey;
-        c.sourceSlot = source;
+    using Cfg = veskremaptime::Cfg;
+    const auto set = [&] (const Cfg& c, bool value) {
         p.freeRemapSlot (0, cutoff);
         p.applyRemapEdit (0, cutoff, value ? curveText : "", c, nullptr);
         m.pollAndNotify();
     };
+    const Cfg clockFirstKey { .timeOn = true, .retrig = true, .firstKey = true };
     struct Case
     {
-        bool timeOn, both, retrig, firstKey;
-        int source;
+        Cfg cfg;
         bool value;
         const char* tip;
     };
     const Case cases[] = {
-        { false, false, false, false, -1, false,
-          "REMAP OFF. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
-        { false, false, false, false, -1, true,
-          "REMAP VALUE. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
-        { true, false, true, true, -1, false,
+        { {}, false, "REMAP OFF. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
+        { {}, true, "REMAP VALUE. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
+        { clockFirstKey, false,
           "REMAP TIME, RETRIG FIRST KEY. Click: REMAP editor. Right-click: menu. Drop a MOD output: change SOURCE." },
-        { true, true, false, false, 0, true,
+        { { .timeOn = true, .both = true, .sourceSlot = 0 }, true,
           "REMAP BOTH, SOURCE MOD 1 (OWN). Click: REMAP editor. Right-click: menu. Drop a MOD output: change SOURCE." },
-        { true, false, true, true, 4, false,
+        { { .timeOn = true, .retrig = true, .firstKey = true, .sourceSlot = 4 }, false,
           "REMAP TIME, SOURCE MOD 5 (EMPTY, CLOCK USED), RETRIG FIRST KEY. Click: REMAP editor. Right-click: menu. "
           "Drop a MOD output: change SOURCE." },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.tip);
-        set (c.timeOn, c.both, c.retrig, c.firstKey, c.source, c.value);
+        set (c.cfg, c.value);
         EXPECT_EQ (m.badgeTip (rig.routeOf (0, "cutoff")), c.tip);
     }
 
     // The tip under the pointer is the badge's.
-    set (true, false, true, true, -1, false);
+    set (clockFirstKey, false);
     const int route = rig.routeOf (0, "cutoff");
     for (const auto& b : m.computeBadges())
         if (b.route == route)
@@ -455,9 +448,9 @@ TEST (MatrixRoutingMenus, TipsNameTheModeTheSourceAndWhatADropDoes)
     EXPECT_EQ (m.hoveredRemapBadge, route);
     EXPECT_EQ (m.hoverTip, m.badgeTip (route));
 
-    set (true, false, false, false, 1, false);
+    set ({ .timeOn = true, .sourceSlot = 1 }, false);
     EXPECT_EQ (m.controlWireTip (route),
                "TIME SOURCE: MOD 2 sets the position on this routing's TIME curve. Right-click: REMOVE SOURCE.");
-    set (true, false, false, false, 4, false);
+    set ({ .timeOn = true, .sourceSlot = 4 }, false);
     EXPECT_EQ (m.controlWireTip (route), "TIME SOURCE MOD 5 is EMPTY, so the CLOCK runs. Right-click: REMOVE SOURCE.");
 }
