@@ -5,6 +5,7 @@
 // the undo history, where one that changes nothing must leave no step.
 #include "support/ui/DialogScript.h"
 #include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/modulation/MatrixPointerRig.h"
 #include "ui/modulation/RemapClipboard.h"
@@ -447,10 +448,12 @@ TEST (MatrixRoutingMenus, TipsNameTheModeTheSourceAndWhatADropDoes)
             rig.driver->hover (rig.at (b.at));
     EXPECT_EQ (m.hoveredRemapBadge, route);
     EXPECT_EQ (m.hoverTip, m.badgeTip (route));
+    writeSnapshot (renderComponent (m), "MatrixRoutingMenus", "time-badge-tip");
 
     set ({ .timeOn = true, .sourceSlot = 1 }, false);
     EXPECT_EQ (m.controlWireTip (route),
                "TIME SOURCE: MOD 2 sets the position on this routing's TIME curve. Right-click: REMOVE SOURCE.");
+    writeSnapshot (renderComponent (m), "MatrixRoutingMenus", "time-source-wire");
     set ({ .timeOn = true, .sourceSlot = 4 }, false);
     EXPECT_EQ (m.controlWireTip (route), "TIME SOURCE MOD 5 is EMPTY, so the CLOCK runs. Right-click: REMOVE SOURCE.");
 }
