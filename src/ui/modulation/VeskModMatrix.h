@@ -304,6 +304,25 @@ public:
     void duplicateTile (int slot);
     bool keyPressed (const juce::KeyPress& key) override;
 
+    //============================================================================== inspector rows
+    /** One label/value row of the inspector; `kind` names the setting a SETTINGS row stands for. */
+    struct InspInfoRow
+    {
+        juce::String label, value;
+        bool dimmed = false; ///< no effect now, or a change still pending
+        MmChipKind kind = MmChipKind::none;
+    };
+    /** A routing's remap rows: MODE, and for TIME and BOTH also CLOCK and RETRIG. */
+    std::vector<InspInfoRow> wireInfoRows (int route) const;
+    /** An active slot's SETTINGS rows, one per setting its tile offers. */
+    std::vector<InspInfoRow> nodeSettingRows (int slot) const;
+    /** The multiplier a modulated SYNC MULT asks for and the note length it gives; false when there is none to show. */
+    bool syncMultLiveInfo (int slot, juce::String& multiplier, juce::String& fraction, bool& differs) const;
+    /** "x4" and "3/64" for step 2 of a 3/16 rate; below 2 a numerator or denominator counts as 1. */
+    static void syncMultLiveTexts (int step, int num, int den, juce::String& multiplier, juce::String& fraction);
+    /** A depth as the inspector writes it: "+35", "0", "-12", with "%" when asked; the sign follows the depth. */
+    static juce::String depthPercentText (float depth, bool withPercent);
+
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
