@@ -1,6 +1,6 @@
-// The MOD MATRIX inspector's rows built from the processor: a routing's remap
-// rows (mode, clock, retrigger), a slot's SETTINGS rows with what is dimmed,
-// and the texts of depths and of a modulated SYNC MULT.
+// The MOD MATRIX inspector's rows built from the processor: a slot's SETTINGS
+// rows with what is dimmed, and the texts of depths and of a modulated SYNC
+// MULT. A routing's remap rows are checked with its badge tip.
 #include "support/ui/UiFixture.h"
 #include "ui/modulation/MatrixRig.h"
 
@@ -10,52 +10,7 @@ namespace
 {
 using namespace vesktest::ui;
 using tarvol::SourceType;
-
-juce::String joined (const std::vector<VeskModMatrix::InspInfoRow>& rows)
-{
-    juce::StringArray parts;
-    for (const auto& r : rows)
-        parts.add (r.label + "=" + r.value + (r.dimmed ? " (dim)" : ""));
-    return parts.joinIntoString (" | ");
-}
 } // namespace
-
-TEST (MatrixInspectorRows, ARoutingsRemapRowsSayHowItsTimeCurveIsClockedAndRetriggered)
-{
-    MatrixRig rig;
-    auto& p = rig.processor();
-    auto& m = rig.open();
-    const int cutoff = vesktargets::modTargetIndex ("cutoff");
-    using Cfg = veskremaptime::Cfg;
-    struct Case
-    {
-        Cfg cfg;
-        bool value;
-        const char* rows;
-    };
-    const Case cases[] = {
-        { {}, true, "MODE=VALUE" },
-        { { .timeOn = true, .num = 1, .den = 4 }, false, "MODE=TIME | CLOCK=SYNC 1/4 | RETRIG=OFF" },
-        { { .timeOn = true, .sync = false, .rate = 2.0f }, false, "MODE=TIME | CLOCK=RATE 2.00 S | RETRIG=OFF" },
-        { { .timeOn = true, .retrig = true, .both = true, .firstKey = true, .sourceSlot = 4 }, true,
-          "MODE=BOTH | CLOCK=MOD 5 (EMPTY) > CLOCK | RETRIG=FIRST KEY" },
-        { { .timeOn = true, .retrig = true, .sourceSlot = 1 }, false, "MODE=TIME | CLOCK=SOURCE MOD 2 | RETRIG=VOICE (dim)" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.rows);
-        p.freeRemapSlot (0, cutoff);
-        p.applyRemapEdit (0, cutoff, c.value ? "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1" : "", c.cfg, nullptr);
-        m.pollAndNotify();
-        int route = -1;
-        for (int i = 0; i < (int) m.routes.size(); ++i)
-            if (m.routes[(size_t) i].slot == 0 && m.routes[(size_t) i].rowTarget == cutoff)
-                route = i;
-        ASSERT_GE (route, 0);
-        EXPECT_EQ (joined (m.wireInfoRows (route)), c.rows);
-    }
-    EXPECT_TRUE (m.wireInfoRows ((int) m.routes.size()).empty());
-}
 
 TEST (MatrixInspectorRows, ASlotsSettingRowsShowTheStoredChoiceAndDimWhatHasNoEffect)
 {
@@ -93,16 +48,16 @@ TEST (MatrixInspectorRows, ASlotsSettingRowsShowTheStoredChoiceAndDimWhatHasNoEf
         c.syncMultSet = k.range;
         c.syncMultSwitch = k.switchAt;
         m.pollAndNotify();
-        EXPECT_EQ (joined (m.nodeSettingRows (0)), k.rows);
+        EXPECT_EQ (rowsText (m.nodeSettingRows (0)), k.rows);
         for (const auto& row : m.nodeSettingRows (0))
             EXPECT_NE (row.kind, MmChipKind::none) << row.label;
     }
 
     p.setLfoSource (0, SourceType::env);
     m.pollAndNotify();
-    EXPECT_EQ (joined (m.nodeSettingRows (0)), "ENV TIME=x1");
+    EXPECT_EQ (rowsText (m.nodeSettingRows (0)), "ENV TIME=x1");
     rig.setParam ("lfo1_timex", 1.0f);
-    EXPECT_EQ (joined (m.nodeSettingRows (0)), "ENV TIME=x10");
+    EXPECT_EQ (rowsText (m.nodeSettingRows (0)), "ENV TIME=x10");
     p.setLfoSource (0, SourceType::context);
     m.pollAndNotify();
     EXPECT_TRUE (m.nodeSettingRows (0).empty());

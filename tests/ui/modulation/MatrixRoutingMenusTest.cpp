@@ -403,7 +403,7 @@ TEST (MatrixRoutingMenus, ItemsFollowTheRoutingsStateAndThePools)
     rig.dismiss();
 }
 
-TEST (MatrixRoutingMenus, TipsNameTheModeTheSourceAndWhatADropDoes)
+TEST (MatrixRoutingMenus, ARoutingsBadgeTipAndInspectorRowsNameItsModeClockAndRetrigger)
 {
     MenuRig rig;
     auto& p = rig.processor();
@@ -415,30 +415,39 @@ TEST (MatrixRoutingMenus, TipsNameTheModeTheSourceAndWhatADropDoes)
         p.applyRemapEdit (0, cutoff, value ? curveText : "", c, nullptr);
         m.pollAndNotify();
     };
+    const juce::String click = ". Click: REMAP editor. Right-click: menu. ";
+    const juce::String toTime = "Drop a MOD output: set TIME SOURCE (switches to TIME).", change = "Drop a MOD output: change SOURCE.";
     const Cfg clockFirstKey { .timeOn = true, .retrig = true, .firstKey = true };
     struct Case
     {
         Cfg cfg;
         bool value;
-        const char* tip;
+        juce::String tip, rows;
     };
     const Case cases[] = {
-        { {}, false, "REMAP OFF. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
-        { {}, true, "REMAP VALUE. Click: REMAP editor. Right-click: menu. Drop a MOD output: set TIME SOURCE (switches to TIME)." },
-        { clockFirstKey, false,
-          "REMAP TIME, RETRIG FIRST KEY. Click: REMAP editor. Right-click: menu. Drop a MOD output: change SOURCE." },
-        { { .timeOn = true, .both = true, .sourceSlot = 0 }, true,
-          "REMAP BOTH, SOURCE MOD 1 (OWN). Click: REMAP editor. Right-click: menu. Drop a MOD output: change SOURCE." },
+        { {}, false, "REMAP OFF" + click + toTime, "MODE=OFF" },
+        { {}, true, "REMAP VALUE" + click + toTime, "MODE=VALUE" },
+        { clockFirstKey, false, "REMAP TIME, RETRIG FIRST KEY" + click + change,
+          "MODE=TIME | CLOCK=SYNC 1/1 | RETRIG=FIRST KEY" },
+        { { .timeOn = true, .num = 1, .den = 4 }, false, "REMAP TIME" + click + change, "MODE=TIME | CLOCK=SYNC 1/4 | RETRIG=OFF" },
+        { { .timeOn = true, .sync = false, .rate = 2.0f }, false, "REMAP TIME" + click + change,
+          "MODE=TIME | CLOCK=RATE 2.00 S | RETRIG=OFF" },
+        { { .timeOn = true, .both = true, .sourceSlot = 0 }, true, "REMAP BOTH, SOURCE MOD 1 (OWN)" + click + change,
+          "MODE=BOTH | CLOCK=SOURCE MOD 1 | RETRIG=OFF (dim)" },
+        { { .timeOn = true, .retrig = true, .sourceSlot = 1 }, false, "REMAP TIME, SOURCE MOD 2" + click + change,
+          "MODE=TIME | CLOCK=SOURCE MOD 2 | RETRIG=VOICE (dim)" },
         { { .timeOn = true, .retrig = true, .firstKey = true, .sourceSlot = 4 }, false,
-          "REMAP TIME, SOURCE MOD 5 (EMPTY, CLOCK USED), RETRIG FIRST KEY. Click: REMAP editor. Right-click: menu. "
-          "Drop a MOD output: change SOURCE." },
+          "REMAP TIME, SOURCE MOD 5 (EMPTY, CLOCK USED), RETRIG FIRST KEY" + click + change,
+          "MODE=TIME | CLOCK=MOD 5 (EMPTY) > CLOCK | RETRIG=FIRST KEY" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.tip);
         set (c.cfg, c.value);
         EXPECT_EQ (m.badgeTip (rig.routeOf (0, "cutoff")), c.tip);
+        EXPECT_EQ (rowsText (m.wireInfoRows (rig.routeOf (0, "cutoff"))), c.rows);
     }
+    EXPECT_TRUE (m.wireInfoRows ((int) m.routes.size()).empty());
 
     // The tip under the pointer is the badge's.
     set (clockFirstKey, false);
