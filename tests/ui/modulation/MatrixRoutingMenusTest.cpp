@@ -462,6 +462,8 @@ TEST (MatrixRoutingMenus, ARoutingsBadgeTipAndInspectorRowsNameItsModeClockAndRe
     set ({ .timeOn = true, .sourceSlot = 1 }, false);
     EXPECT_EQ (m.controlWireTip (route),
                "TIME SOURCE: MOD 2 sets the position on this routing's TIME curve. Right-click: REMOVE SOURCE.");
+    rig.driver->hover (rig.emptySpot()); // the pointer leaves, and the badge's tip with it
+    EXPECT_TRUE (m.hoverTip.isEmpty());
     writeSnapshot (renderComponent (m), "MatrixRoutingMenus", "time-source-wire");
     set ({ .timeOn = true, .sourceSlot = 4 }, false);
     EXPECT_EQ (m.controlWireTip (route), "TIME SOURCE MOD 5 is EMPTY, so the CLOCK runs. Right-click: REMOVE SOURCE.");
