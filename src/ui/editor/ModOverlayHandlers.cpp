@@ -170,9 +170,10 @@ void VeskEditorContent::xyRoutingChanged (int target, bool connected)
         processor.getTableGenerator().request (true);
         if (slot >= 0 && slot < 12 && target >= 0 && target < vesktargets::numTargets)
             processor.setRouting (slot, target, 1.0f); // requests a rebuild itself for shaping targets
-        processor.writeRoutingsToTree (state, nullptr);
+        // The overlay opened the step ("Connect MOD"); every write of the assignment joins it.
+        processor.writeRoutingsToTree (state, &processor.getUndoManager());
         if (old >= 0 && old != target)
-            reconcileXyRouting (slot, old);
+            dropUnusedXyRouting (s, old);
         processor.writeXyToTree (state, &processor.getUndoManager());
         pendingXyEdge = -1;
         if (assignSlot >= 0)

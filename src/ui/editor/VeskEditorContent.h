@@ -882,7 +882,10 @@ public:
     /** An axis slider moved the shown slot's pad to (x, y): the processor and the pad's dot follow. */
     void xyAxisMoved (float x, float y);
     /** The routing menu of an edge's target; nothing for an edge without one. */
+    /** The routing menu of an X/Y axis (remap, reset, copy, paste, bypass, remove); none for an axis without a target. */
     void showXyEdgeMenu (int edge);
+    void xyEdgeMenuPicked (int id, int axis, int slot, int target);
+    bool xyRoutingBypassed (int slot, int target) const;
     void xyEdgeSignClicked (int edge);
     // modulation panel UI
     void openXyPopout();
@@ -943,7 +946,12 @@ public:
         stored positions re-read and the view fitted, or (after RESET and a
         sample load) every position forgotten and laid out afresh. */
     void refreshOpenModMatrix (bool forgetPositions);
-    void reconcileXyRouting (int slot, int oldTarget);
+    /** Points axis 0..3 of an X/Y slot at a target (or none, -1) as one step of its
+        own ("Connect MOD" / "Disconnect MOD"), its routing and remap with it. */
+    void setXyAxisTarget (int slot, int axis, int target);
+    /** Drops an X/Y slot's plain routing (depth and remap) to a target none of its
+        axes points at any longer, recorded in the open undo step. */
+    void dropUnusedXyRouting (int slot, int target);
     void removeLfo (int slot);
     /** The sync menu of a MOD slot; a division pick sets the numerator field
         (or the denominator); `anchor` is the component it belongs to, null for the panel. */

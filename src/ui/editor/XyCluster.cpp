@@ -3,6 +3,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/DisplayNames.h"
 #include "processor/params/ModTargets.h"
+#include "ui/common/VeskDialogs.h"
+#include "ui/modulation/RemapClipboard.h"
 
 // The MOD drawer's X/Y cluster around the pad: the four edge captions, the
 // edge buttons that pick and clear each edge's target, the edge sign toggles
@@ -75,10 +77,82 @@ void VeskEditorContent::xyAxisMoved (float x, float y)
 void VeskEditorContent::showXyEdgeMenu (int edge)
 {
     const int slot = shownSlot();
-    const int target = processor.xyEdgeTarget[(size_t) slot][(size_t) edge].load (std::memory_order_relaxed);
+    const int s = juce::jlimit (0, 11, slot), axis = juce::jlimit (0, 3, edge);
+    const int target = processor.xyEdgeTarget[(size_t) s][(size_t) axis].load (std::memory_order_relaxed);
     // An edge without a target has no routing to offer.
-    if (target >= 0)
-        drawerOverlay.showRemapMenu (slot, target, false);
+    if (target < 0)
+        return;
+    const auto& remaps = processor.getRemaps();
+    const bool valid = slot >= 0 && slot < 12 && target < vesktargets::numTargets;
+    const bool hasRemap = valid && (remaps.valueIndex (slot, target) >= 0 || remaps.timeCfg (slot, target).timeOn);
+    const bool remapOk = remaps.hasFreeValueCurve() || hasRemap;
+    const bool bypassed = xyRoutingBypassed (slot, target);
+
+    juce::PopupMenu menu;
+    menu.addItem (1, remapOk ? "REMAP..." : "REMAP... (LIMIT REACHED)", remapOk);
+    menu.addItem (2, "RESET REMAP", hasRemap);
+    menu.addItem (6, "COPY REMAP", veskremaptime::hasCopyableRemap (remaps, slot, target));
+    menu.addItem (7, "PASTE REMAP", remapOk && veskremaptime::canPasteRemap (remaps, slot, target));
+    menu.addItem (4, bypassed ? "ENABLE" : "BYPASS");
+    menu.addItem (3, "REMOVE ROUTING");
+
+    auto& button = xyEdgeButtons[(size_t) axis];
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&button).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
+    juce::Component::SafePointer<VeskEditorContent> self (this);
+    VeskDialogs::showMenu (menu, options, [self, axis, slot, target] (int id) {
+        if (self != nullptr)
+            self->xyEdgeMenuPicked (id, axis, slot, target);
+    });
+}
+
+bool VeskEditorContent::xyRoutingBypassed (int slot, int target) const
+{
+    const auto& engine = processor.getModEngine();
+    return slot >= 0 && slot < 12 && target >= 0 && target < vesktargets::numTargets && engine.slots[(size_t) slot].active
+           && engine.bypass[(size_t) (slot * vesktargets::numTargets + target)];
+}
+
+void VeskEditorContent::xyEdgeMenuPicked (int id, int axis, int slot, int target)
+{
+    auto& p = processor;
+    auto& undo = p.getUndoManager();
+    const auto repaintOverlays = [this] {
+        for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+            overlay->repaint();
+    };
+    switch (id)
+    {
+        case 1: openRemapEditor (slot, target, axis); break;
+        case 2:
+            undo.beginNewTransaction ("Reset Remap");
+            p.clearRemap (slot, target, &undo);
+            repaintOverlays();
+            layoutXyCluster();
+            break;
+        case 3: setXyAxisTarget (slot, axis, -1); break;
+        case 4:
+        {
+            const bool bypassed = xyRoutingBypassed (slot, target);
+            undo.beginNewTransaction (bypassed ? "Enable MOD Routing" : "Bypass MOD Routing");
+            p.setRoutingBypass (slot, target, ! bypassed, &undo);
+            repaintOverlays();
+            break;
+        }
+        case 6: veskremaptime::copyRemap (p.getRemaps(), slot, target); break;
+        case 7:
+        {
+            if (! veskremaptime::canPasteRemap (p.getRemaps(), slot, target))
+                break;
+            const auto& clip = veskremaptime::clipboard();
+            undo.beginNewTransaction ("Paste Remap");
+            p.applyRemapEdit (slot, target, clip.valueText, clip.time, &undo);
+            repaintOverlays();
+            layoutXyCluster();
+            break;
+        }
+        default: break;
+    }
 }
 
 void VeskEditorContent::xyEdgeSignClicked (int edge)

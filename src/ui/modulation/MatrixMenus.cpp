@@ -92,17 +92,7 @@ void VeskModMatrix::showNodeMenu (int slot)
         }
         switch (id)
         {
-            case 2:
-                if (m.onDuplicateMod)
-                {
-                    // Beside the source tile, where it was put by hand or laid out.
-                    auto at = m.nodes[(size_t) slot].pos;
-                    if (const auto it = m.layoutPositions.find ("s" + juce::String (slot)); it != m.layoutPositions.end())
-                        at = it->second;
-                    if (const int made = m.onDuplicateMod (slot); made >= 0)
-                        m.pinNodeAt (made, at + juce::Point<float> (174.0f, 20.0f));
-                }
-                break;
+            case 2: m.duplicateTile (slot); break;
             case 3:
                 if (m.onDeleteMod)
                 {

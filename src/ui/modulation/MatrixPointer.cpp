@@ -472,7 +472,7 @@ void VeskModMatrix::mouseMove (const juce::MouseEvent& e)
         else if (const int badge = remapBadgeAt (w); badge >= 0)
         {
             hoveredRemapBadge = badge;
-            show ({ 3, badge }, {});
+            show ({ 3, badge }, badgeTip (badge));
         }
         else if (const int warned = [&] {
                      for (int s = 0; s < (int) nodes.size(); ++s)
@@ -489,7 +489,7 @@ void VeskModMatrix::mouseMove (const juce::MouseEvent& e)
         else if (const int control = hitTestControlWire (w); control >= 0)
         {
             hoveredControlWire = control;
-            show ({ 3, control }, {});
+            show ({ 3, control }, controlWireTip (control));
         }
         else if (const int tile = hitTestNode (w); tile >= 0)
             show ({ 1, tile }, {});

@@ -3,27 +3,106 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
 
-// The routing and slot-setting edits behind the MOD MATRIX's menus and badges.
+// The routing and slot-setting edits behind the MOD MATRIX's menus: moving a
+// routing to another source, inverting it, clearing a target, and the slot
+// settings. Each is one named undo step followed by the matrix refresh.
 
-void VeskModMatrix::openRemapFor (int route)
+void VeskModMatrix::swapRouteSource (int fromSlot, int target, int toSlot)
 {
-    if (route < 0 || route >= (int) routes.size())
+    if (proc == nullptr || fromSlot < 0 || target < 0 || toSlot < 0 || toSlot > 11 || fromSlot == toSlot)
         return;
-    select ({ 3, route });
-    if (onOpenRemap)
+    const float d = effectiveDepth (fromSlot, target);
+    if (std::abs (d) <= 0.001f || std::abs (effectiveDepth (toSlot, target)) > 0.001f)
+        return;
+
+    const bool inTables = fromSlot < 12 && target < vesktargets::numTargets;
+    const auto& remaps = proc->getRemaps();
+    bool bypassed = false, hasRemap = false;
+    juce::String valueText;
+    veskremaptime::Cfg cfg;
+    if (inTables)
     {
-        const auto& r = routes[(size_t) route];
-        onOpenRemap (r.slot, r.rowTarget, r.xyAxis);
+        bypassed = proc->getModEngine().bypass[(size_t) (fromSlot * vesktargets::numTargets + target)];
+        hasRemap = proc->routingHasRemap (fromSlot, target);
+        if (remaps.valueIndex (fromSlot, target) >= 0)
+            valueText = remaps.valueModel (fromSlot, target);
+        cfg = remaps.timeCfg (fromSlot, target);
     }
+    // A routing timed by its own source keeps being timed by its source.
+    if (cfg.sourceSlot == fromSlot)
+        cfg.sourceSlot = toSlot;
+
+    auto& undo = proc->getUndoManager();
+    undo.beginNewTransaction ("Swap MOD source");
+    if (inTables)
+        proc->setRouting (fromSlot, target, 0.0f);
+    proc->clearRemap (fromSlot, target, &undo);
+    if (target < vesktargets::numTargets)
+        proc->setRouting (toSlot, target, d);
+    if (hasRemap)
+        proc->applyRemapEdit (toSlot, target, valueText, cfg, &undo);
+    if (bypassed)
+        proc->setRoutingBypass (toSlot, target, true, &undo);
+    proc->writeRoutingsToTree (proc->getParameterState().state, &undo);
+    pendingPlaceSlot = toSlot;
+    pollAndNotify();
+    if (const int moved = findRoute (toSlot, -1, target); moved >= 0)
+        select ({ 3, moved });
 }
 
-// Not yet editable from the matrix: a MOD output dropped on a badge changes nothing.
-bool VeskModMatrix::setTimeSourceFor (int, int) { return false; }
+void VeskModMatrix::invertSelectedRouting()
+{
+    if (proc == nullptr || selection.kind != 3 || selection.a < 0 || selection.a >= (int) routes.size())
+        return;
+    const auto& r = routes[(size_t) selection.a];
+    const int slot = r.slot, target = r.rowTarget;
+    const float inverted = -r.depth;
+    const bool inTables = slot >= 0 && slot < 12 && target >= 0 && target < vesktargets::numTargets;
+    if (inTables)
+    {
+        // Nothing to record when the depth stays and no bypass would be dropped.
+        const auto i = (size_t) (slot * vesktargets::numTargets + target);
+        const auto& engine = proc->getModEngine();
+        if (engine.depth[i].get() == inverted && ! (inverted == 0.0f && engine.bypass[i]))
+            return;
+    }
+    auto& undo = proc->getUndoManager();
+    undo.beginNewTransaction ("Invert MOD depth");
+    if (inTables)
+        proc->setRouting (slot, target, inverted);
+    proc->writeRoutingsToTree (proc->getParameterState().state, &undo);
+    pollAndNotify();
+}
 
-// Routing menus that still open nothing.
-void VeskModMatrix::showBadgeMenu (int) {}
-void VeskModMatrix::showWireMenu (int) {}
-void VeskModMatrix::showControlWireMenu (int) {}
+void VeskModMatrix::applyBadgeChoice (int route, int id)
+{
+    if (route < 0 || proc == nullptr || route >= (int) routes.size())
+        return;
+    switch (id)
+    {
+        case 1: setRemapMode (route, 'N'); break;
+        case 2: setRemapMode (route, 'V'); break;
+        case 3: setRemapMode (route, 'T'); break;
+        case 4: setRemapMode (route, 'B'); break;
+        case 10:
+        case 11:
+        case 12: setRetrigKind (route, id - 10); break;
+        case 20: toggleBypassForRoute (route); break;
+        case 22: openRemapFor (route); break;
+        case 23:
+            select ({ 3, route });
+            removeSelectedRouting();
+            break;
+        case 24:
+        case 40: setTimeSourceFor (route, -1); break;
+        case 25: copyRemapFor (route); break;
+        case 26: pasteRemapFor (route); break;
+        default:
+            if (id >= 100 && id <= 111)
+                setTimeSourceFor (route, id - 100);
+            break;
+    }
+}
 
 void VeskModMatrix::clearRoutingsToTarget (int target)
 {

@@ -206,7 +206,7 @@ void VeskModOverlay::connectSlot (int slot, int target)
         free->store (target);
         p.getTableGenerator().request (true);
         p.setRouting (slot, target, 1.0f);
-        p.writeRoutingsToTree (state, nullptr);
+        p.writeRoutingsToTree (state, &p.getUndoManager());
         p.writeXyToTree (state, &p.getUndoManager());
         if (onXySlotChanged)
             onXySlotChanged (slot);

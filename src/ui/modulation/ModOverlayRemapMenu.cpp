@@ -22,8 +22,8 @@ enum MenuId
 /** What the menu shows for a routing, gathered when it opens. */
 struct RemapFacts
 {
-    bool inRange = false, hasRemap = false, canCopy = false;
-    bool freeCurve = false, freeTimeCurve = false, isXy = false, bypassed = false;
+    bool inRange = false, hasRemap = false, canCopy = false, canPaste = false;
+    bool freeCurve = false, isXy = false, bypassed = false;
     bool remapEnabled() const noexcept { return ! isXy && (freeCurve || hasRemap); }
 };
 
@@ -38,12 +38,12 @@ RemapFacts factsOf (VeskAudioProcessor& processor, int slot, int target)
         const auto& time = remaps.timeCfg (slot, target);
         const bool hasValue = remaps.valueIndex (slot, target) >= 0;
         f.hasRemap = hasValue || time.timeOn;
-        f.canCopy = f.hasRemap || time.timeModel.isNotEmpty();
         f.bypassed = engine.slots[(size_t) slot].active && engine.bypass[(size_t) (slot * 569 + target)].get();
     }
+    f.canCopy = veskremaptime::hasCopyableRemap (remaps, slot, target);
     f.freeCurve = remaps.hasFreeValueCurve();
-    f.freeTimeCurve = remaps.hasFreeTimeCurve();
     f.isXy = engine.slots[(size_t) juce::jlimit (0, 11, slot)].source.get() == tarvol::SourceType::xy;
+    f.canPaste = ! f.isXy && veskremaptime::canPasteRemap (remaps, slot, target);
     return f;
 }
 } // namespace
@@ -53,7 +53,6 @@ void VeskModOverlay::showRemapMenu (int slot, int target, bool fromLane)
     if (processor == nullptr)
         return;
     const auto f = factsOf (*processor, slot, target);
-    const auto& clip = veskremaptime::clipboard();
     const bool removeFirst = assignMode && ! fromLane;
 
     juce::String optionText;
@@ -68,9 +67,8 @@ void VeskModOverlay::showRemapMenu (int slot, int target, bool fromLane)
     const bool limitReached = ! f.isXy && ! f.hasRemap && ! f.freeCurve;
     menu.addItem (remapId, limitReached ? "REMAP... (LIMIT REACHED)" : "REMAP...", f.remapEnabled());
     menu.addItem (resetId, "RESET REMAP", f.hasRemap);
-    menu.addItem (copyId, "COPY REMAP", f.inRange && f.canCopy);
-    menu.addItem (pasteId, "PASTE REMAP",
-                  f.remapEnabled() && clip.filled && (! clip.time.timeOn || f.freeTimeCurve));
+    menu.addItem (copyId, "COPY REMAP", f.canCopy);
+    menu.addItem (pasteId, "PASTE REMAP", f.canPaste);
     menu.addItem (bypassId, f.bypassed ? "ENABLE" : "BYPASS");
     if (! removeFirst)
         menu.addItem (removeId, "REMOVE ROUTING");
@@ -128,15 +126,11 @@ void VeskModOverlay::remapMenuPicked (int id, int slot, int target, bool fromLan
                 onTargetOption (target, juce::Time::getCurrentTime());
             break;
         case copyId:
-        {
-            const auto& remaps = processor->getRemaps();
-            clip.valueText = inRange && remaps.valueIndex (slot, target) >= 0 ? remaps.valueModel (slot, target)
-                                                                               : juce::String();
-            clip.time = inRange ? remaps.timeCfg (slot, target) : veskremaptime::Cfg {};
-            clip.filled = true;
+            veskremaptime::copyRemap (processor->getRemaps(), slot, target);
             break;
-        }
         case pasteId:
+            if (! veskremaptime::canPasteRemap (processor->getRemaps(), slot, target))
+                break;
             beginUndo ("Paste Remap");
             processor->applyRemapEdit (slot, target, clip.valueText, clip.time, &undo);
             repaint();

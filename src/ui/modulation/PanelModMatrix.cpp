@@ -20,28 +20,6 @@ bool slotActive (VeskAudioProcessor& p, int slot)
 }
 
 juce::String slotWord (int slot) { return "MOD " + juce::String (slot + 1); }
-
-float depthOf (VeskAudioProcessor& p, int slot, int target)
-{
-    const float d = p.getModEngine().depth[(size_t) (slot * vesktargets::numTargets + target)].get();
-    return std::isfinite (d) ? d : 0.0f;
-}
-
-/** Drops an X/Y slot's plain routing to a target none of its axes points at any longer. */
-void dropUnusedXyRouting (VeskAudioProcessor& p, int slot, int target, juce::UndoManager* undo)
-{
-    if (target < 0 || slot < 0 || slot >= 12)
-        return;
-    for (int k = 0; k < 4; ++k)
-        if (p.xyEdgeTarget[(size_t) slot][(size_t) k].load (std::memory_order_relaxed) == target)
-            return;
-    if (! slotActive (p, slot) || ! vesktargets::isModTargetAvailable (target, p.filter2ActiveInState())
-        || depthOf (p, slot, target) == 0.0f)
-        return;
-    p.setRouting (slot, target, 0.0f);
-    p.writeRoutingsToState (undo);
-    p.clearRemap (slot, target, undo);
-}
 } // namespace
 
 void VeskEditorContent::openModMatrix()
@@ -232,42 +210,9 @@ void VeskEditorContent::openModMatrix()
             self->processor.applyModSlotSettings (slot, clip.createCopy());
             self->refreshAfterUndoRedo();
         };
-        // Each assignment or removal of an X/Y axis is one step of its own, every tree write inside it,
-        // so that undo brings the axis, its routing's depth and its remap back together.
         matrix.onSetXyAxisTarget = [self] (int slot, int axis, int target) {
-            if (self == nullptr)
-                return;
-            auto& p = self->processor;
-            auto& undo = p.getUndoManager();
-            const int s = juce::jlimit (0, 11, slot), a = juce::jlimit (0, 3, axis);
-            const int old = p.xyEdgeTarget[(size_t) s][(size_t) a].load();
-            const bool positive = p.xyEdgePositive[(size_t) s][(size_t) a].load();
-            if (target < 0)
-            {
-                if (old < 0)
-                    return;
-                undo.beginNewTransaction ("Disconnect MOD");
-                if (self->assignSlot == slot)
-                    self->toggleAssignMode (slot);
-                p.setXyEdge (s, a, -1, positive);
-                p.getTableGenerator().request (true);
-                dropUnusedXyRouting (p, s, old, &undo);
-                p.clearRemap (s, old, &undo);
-            }
-            else
-            {
-                undo.beginNewTransaction ("Connect MOD");
-                p.setXyEdge (s, a, target, positive);
-                p.getTableGenerator().request (true);
-                if (slot >= 0 && slot < 12 && target < vesktargets::numTargets)
-                    p.setRouting (slot, target, 1.0f);
-                p.writeRoutingsToState (&undo);
-                if (old >= 0 && old != target)
-                    dropUnusedXyRouting (p, s, old, &undo);
-            }
-            p.writeXyToTree (p.getParameterState().state, &undo);
-            if (p.getModEngine().slots[(size_t) s].source.get() == tarvol::SourceType::xy && s == self->drawerSlot())
-                self->layoutXyCluster();
+            if (self != nullptr)
+                self->setXyAxisTarget (slot, axis, target);
         };
         matrix.onShowSyncMenu = [self] (int slot, bool numerator, juce::Component* anchor) {
             if (self != nullptr && slot >= 0 && slot < 12)

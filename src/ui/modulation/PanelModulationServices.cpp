@@ -1,12 +1,74 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/params/ModTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
 // The panel's entry points into the modulation pop-outs and the matrix window.
 
 void VeskEditorContent::openXyPopout()
 {
     openSlotKindPopout (VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout"));
 }
-void VeskEditorContent::reconcileXyRouting (int, int) {}
+void VeskEditorContent::setXyAxisTarget (int slot, int axis, int target)
+{
+    auto& p = processor;
+    auto& undo = p.getUndoManager();
+    const int s = juce::jlimit (0, 11, slot), a = juce::jlimit (0, 3, axis);
+    const int old = p.xyEdgeTarget[(size_t) s][(size_t) a].load();
+    const bool positive = p.xyEdgePositive[(size_t) s][(size_t) a].load();
+    if (target < 0)
+    {
+        if (old < 0)
+            return;
+        undo.beginNewTransaction ("Disconnect MOD");
+        if (assignSlot >= 0)
+            toggleAssignMode (assignSlot);
+        pendingXyEdge = -1;
+        p.setXyEdge (s, a, -1, positive);
+        p.getTableGenerator().request (true);
+        dropUnusedXyRouting (s, old);
+        // Another axis on the same target keeps the routing, and the curve the user gave it.
+        const auto& edges = p.xyEdgeTarget[(size_t) s];
+        if (std::none_of (edges.begin(), edges.end(), [old] (const auto& e) { return e.load() == old; }))
+            p.clearRemap (s, old, &undo);
+    }
+    else
+    {
+        undo.beginNewTransaction ("Connect MOD");
+        p.setXyEdge (s, a, target, positive);
+        p.getTableGenerator().request (true);
+        if (slot >= 0 && slot < 12 && target < vesktargets::numTargets)
+            p.setRouting (slot, target, 1.0f);
+        p.writeRoutingsToState (&undo);
+        if (old >= 0 && old != target)
+            dropUnusedXyRouting (s, old);
+    }
+    p.writeXyToTree (p.getParameterState().state, &undo);
+    if (p.getModEngine().slots[(size_t) s].source.get() == tarvol::SourceType::xy && s == drawerSlot())
+        layoutXyCluster();
+}
+
+void VeskEditorContent::dropUnusedXyRouting (int slot, int target)
+{
+    auto& p = processor;
+    if (target < 0 || slot < 0 || slot >= 12)
+        return;
+    for (const auto& edge : p.xyEdgeTarget[(size_t) slot])
+        if (edge.load (std::memory_order_relaxed) == target)
+            return;
+    const auto& engine = p.getModEngine();
+    if (! engine.slots[(size_t) slot].active || ! vesktargets::isModTargetAvailable (target, p.filter2ActiveInState()))
+        return;
+    const float depth = engine.depth[(size_t) (slot * vesktargets::numTargets + target)].get();
+    if (! std::isfinite (depth) || depth == 0.0f)
+        return;
+    auto& undo = p.getUndoManager();
+    p.setRouting (slot, target, 0.0f);
+    p.writeRoutingsToState (&undo);
+    p.clearRemap (slot, target, &undo);
+}
 void VeskEditorContent::removeLfo (int slot)
 {
     if (slot < 0 || slot > 11)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/modulation/ModEngine.h"
+#include "engine/modulation/RoutingRemaps.h"
 #include "ui/common/PopoutContentHooks.h"
 #include "ui/modulation/MatrixLayoutStore.h"
 #include "ui/modulation/MatrixModel.h"
@@ -261,13 +262,66 @@ public:
     void showAddModMenu (juce::Point<float> world);
     void showSettingMenu (int slot, MmChipKind kind, juce::Rectangle<float> area);
     void showTargetMenu (int section, int row);
+    /** Selects the routing, then opens its remap badge menu at the pointer. */
     void showBadgeMenu (int route);
+    /** The remap badge menu, anchored to an area of the window (empty: at the pointer); the selection stays. */
+    void showBadgeMenuAt (int route, juce::Rectangle<float> area);
+    /** The menu of a wire or its depth badge; opening it selects the routing. */
     void showWireMenu (int route);
+    /** The menu of the dotted line from a TIME source to a routing's remap badge. */
     void showControlWireMenu (int route);
+    /** A TIME SOURCE item's caption: the slot's name in capitals with its notes. */
+    juce::String timeSourceMenuLabel (int slot, int ownSlot) const;
+    /** The hover texts of a remap badge and of a time-source wire; empty for no routing. */
+    juce::String badgeTip (int route) const;
+    juce::String controlWireTip (int route) const;
+    /** A routing menu's choice, by the ids the badge and time-source menus share. */
+    void applyBadgeChoice (int route, int id);
+
     /** Selects the routing and opens the remap editor on it. */
     void openRemapFor (int route);
+    /** One named step that changes the routing's time settings, the VALUE curve kept; false when nothing changed. */
+    bool editRemapCfg (int route, const juce::String& undoName, const std::function<void (veskremaptime::Cfg&)>& change);
+    /** REMAP OFF ('N'), VALUE ('V'), TIME ('T') or BOTH ('B'); VALUE opens the editor on a routing without a curve. */
+    bool setRemapMode (int route, char mode);
+    /** The TIME retrigger: 0 OFF, 1 VOICE, 2 FIRST KEY. */
+    bool setRetrigKind (int route, int kind);
     /** Makes a slot's output (or the clock, slot -1) drive the routing's TIME position; false when nothing changed. */
     bool setTimeSourceFor (int route, int slot);
+    /** The routing's remap to the process-wide clipboard; false, clipboard untouched, without a remap. */
+    bool copyRemapFor (int route);
+    bool canPasteRemap (int route) const;
+    /** The clipboard's remap onto the routing as one step; false when the pools cannot take it. */
+    bool pasteRemapFor (int route);
+    /** Moves a routing with its depth, bypass and remap to another source slot that does not drive the target yet. */
+    void swapRouteSource (int fromSlot, int target, int toSlot);
+    /** Negates the selected routing's depth as one step. */
+    void invertSelectedRouting();
+    /** The index of the routing with this identity in the current model, or -1. */
+    int findRoute (int slot, int xyAxis, int target) const;
+
+    /** Command+D: a copy of the tile's MOD in the lowest free slot, placed beside the tile; nothing with all twelve in use. */
+    void duplicateTile (int slot);
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    //============================================================================== inspector rows
+    /** One label/value row of the inspector; `kind` names the setting a SETTINGS row stands for. */
+    struct InspInfoRow
+    {
+        juce::String label, value;
+        bool dimmed = false; ///< no effect now, or a change still pending
+        MmChipKind kind = MmChipKind::none;
+    };
+    /** A routing's remap rows: MODE, and for TIME and BOTH also CLOCK and RETRIG. */
+    std::vector<InspInfoRow> wireInfoRows (int route) const;
+    /** An active slot's SETTINGS rows, one per setting its tile offers. */
+    std::vector<InspInfoRow> nodeSettingRows (int slot) const;
+    /** The multiplier a modulated SYNC MULT asks for and the note length it gives; false when there is none to show. */
+    bool syncMultLiveInfo (int slot, juce::String& multiplier, juce::String& fraction, bool& differs) const;
+    /** "x4" and "3/64" for step 2 of a 3/16 rate; below 2 a numerator or denominator counts as 1. */
+    static void syncMultLiveTexts (int step, int num, int den, juce::String& multiplier, juce::String& fraction);
+    /** A depth as the inspector writes it: "+35", "0", "-12", with "%" when asked; the sign follows the depth. */
+    static juce::String depthPercentText (float depth, bool withPercent);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

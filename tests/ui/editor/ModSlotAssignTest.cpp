@@ -134,7 +134,40 @@ TEST (OverlayHandlers, AWaitingPadEdgeTakesTheClickedTargetAndEndsAssignMode)
     EXPECT_EQ (rig.undoSteps(), 1);
     rig.undo().undo();
     p.loadXyFromState();
+    p.loadRoutingsFromState();
     EXPECT_EQ (p.xyEdgeTarget[2][1].load(), -1);
+    EXPECT_NEAR (rig.depth (2, rig.cutoff), 0.0f, 1.0e-6f); // no routing left behind by the undo
+}
+
+TEST (OverlayHandlers, AWaitingPadEdgeMovedToAnotherTargetDropsTheOldRoutingInTheSameStep)
+{
+    AssignWindow rig;
+    auto& panel = rig.panel();
+    auto& p = rig.processor();
+    const int resonance = vesktargets::modTargetIndex ("resonance");
+    p.setLfoActive (2, true, nullptr);
+    p.setLfoSource (2, tarvol::SourceType::xy);
+    // SOURCE B of MOD 3's pad drives resonance, through a VALUE curve.
+    p.setXyEdge (2, 1, resonance, true);
+    p.setRouting (2, resonance, 1.0f);
+    p.writeRoutingsToState (nullptr);
+    p.writeXyToTree (p.getParameterState().state, nullptr);
+    p.applyRemapEdit (2, resonance, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", {}, &rig.undo());
+    rig.undo().clearUndoHistory();
+
+    panel.toggleAssignMode (2);
+    panel.pendingXyEdge = 1;
+    rig.driver->click (rig.cutoffBody());
+    EXPECT_EQ (p.xyEdgeTarget[2][1].load(), rig.cutoff);
+    EXPECT_NEAR (rig.depth (2, resonance), 0.0f, 1.0e-6f);
+    EXPECT_FALSE (p.routingHasRemap (2, resonance));
+    EXPECT_EQ (rig.undoSteps(), 1);
+
+    panel.undoOrRedo (false);
+    EXPECT_EQ (p.xyEdgeTarget[2][1].load(), resonance);
+    EXPECT_NEAR (rig.depth (2, resonance), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (rig.depth (2, rig.cutoff), 0.0f, 1.0e-6f);
+    EXPECT_TRUE (p.routingHasRemap (2, resonance));
 }
 
 TEST (OverlayHandlers, SmoothFeedbackIsTheFmFeedbackOptionAndOneStep)

@@ -9,6 +9,7 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/OverlayRig.h"
 #include "support/ui/Snapshot.h"
+#include "ui/modulation/RemapClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -137,9 +138,10 @@ TEST (XyCluster, AnEdgeClickWaitsForTheNextKnobWhichItTakesAtFullDepth)
     EXPECT_FALSE (p.xyEdgePositive[0][2].load());
     EXPECT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff);
     EXPECT_EQ (rig.undo().getUndoDescription(), "Flip MOD 1 Edge C");
-    rig.undo().undo();
-    p.loadXyFromState();
+    panel.undoOrRedo (false);
     EXPECT_TRUE (p.xyEdgePositive[0][2].load());
+    EXPECT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff) << "the undo takes the sign alone";
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f);
 }
 
 TEST (XyCluster, ARightClickOnAnEdgeOffersItsRoutingWhoseRemovalClearsTheEdge)
@@ -202,4 +204,121 @@ TEST (XyCluster, MovingThePadToARoutedEdgeReachesItsTargetInTheNextBlock)
     // The voices' filter takes the block's cutoff from the block after.
     const float open = level();
     EXPECT_GT (open, 4.0f * closed) << closed << " -> " << open;
+}
+
+TEST (XyCluster, TheAxisMenuRefusesNewRemapsWhileThePoolIsFullAndPastesACopiedRemapOntoAnotherAxis)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    auto& p = rig.processor();
+    DialogScript script;
+    const int resonance = vesktargets::modTargetIndex ("resonance");
+    const auto resoSquare = vesktest::ui::registerKnobTarget (panel.mainOverlay, panel.filterPanels[0].resoKnob, "resonance");
+    const auto resoBody = rig.at (panel.getLocalPoint (&panel.mainOverlay, resoSquare.getCentre()));
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[0]));
+    rig.driver->click (rig.cutoffBody());
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[1]));
+    rig.driver->click (resoBody);
+    ASSERT_EQ (p.xyEdgeTarget[0][1].load(), resonance);
+    const auto item = [&script] (int id) {
+        for (const auto& i : script.menus.back())
+            if (i.id == id)
+                return i;
+        ADD_FAILURE() << "no item " << id;
+        return DialogScript::MenuItem {};
+    };
+
+    // Every VALUE curve in use: a routing without a remap can get none.
+    for (int t = 0; t < veskmod::remapPoolSize; ++t)
+        p.assignRemapInternal (11, t, "N 0,0 1,1 | 0 | 1");
+    veskremaptime::clipboard() = { true, "N 0,0 1,1 | 0 | 1", {} };
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[0]));
+    ASSERT_TRUE (script.menuOpen());
+    EXPECT_EQ (item (1).text, "REMAP... (LIMIT REACHED)");
+    EXPECT_FALSE (item (1).enabled);
+    EXPECT_FALSE (item (7).enabled);
+    script.dismissMenu();
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    for (int t = 0; t < veskmod::remapPoolSize; ++t)
+        p.freeRemapSlot (11, t);
+
+    // A remap copied from SOURCE A lands on SOURCE B's routing as one step.
+    veskremaptime::Cfg time;
+    time.timeOn = true;
+    p.applyRemapEdit (0, rig.cutoff, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", time, &rig.undo());
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[0]));
+    EXPECT_EQ (item (1).text, "REMAP...");
+    ASSERT_TRUE (script.choosePath ("COPY REMAP"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    (void) p.getParameterState().copyState();
+    rig.undo().clearUndoHistory();
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[1]));
+    ASSERT_TRUE (script.choosePath ("PASTE REMAP"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (p.getRemaps().valueModel (0, resonance), p.getRemaps().valueModel (0, rig.cutoff));
+    EXPECT_EQ (p.getRemaps().timeCfg (0, resonance), p.getRemaps().timeCfg (0, rig.cutoff));
+    EXPECT_EQ (rig.undo().getUndoDescriptions().joinIntoString (" | "), "Paste Remap");
+}
+
+TEST (XyCluster, RemovingAnAxisLeavesAssignModeAndKeepsARoutingAnotherAxisStillUses)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    auto& p = rig.processor();
+    DialogScript script;
+    // SOURCE A and SOURCE C both on cutoff, the shared routing with a VALUE curve.
+    for (const int edge : { 0, 2 })
+    {
+        rig.driver->click (rig.middleOf (panel.xyEdgeButtons[(size_t) edge]));
+        rig.driver->click (rig.cutoffBody());
+    }
+    ASSERT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff);
+    p.applyRemapEdit (0, rig.cutoff, "N 0,0 0.5,0.8 1,1 | 0 0 | 1 1", {}, &rig.undo());
+
+    // SOURCE B armed (assign mode on) while SOURCE A is removed.
+    rig.driver->click (rig.middleOf (panel.xyEdgeButtons[1]));
+    ASSERT_EQ (panel.pendingXyEdge, 1);
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[0]));
+    ASSERT_TRUE (script.choosePath ("REMOVE ROUTING"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (panel.assignSlot, -1);
+    EXPECT_EQ (panel.pendingXyEdge, -1);
+    EXPECT_EQ (p.xyEdgeTarget[0][0].load(), -1);
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f) << "SOURCE C still drives cutoff";
+    EXPECT_TRUE (p.routingHasRemap (0, rig.cutoff));
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Disconnect MOD");
+
+    // The last axis on it takes the routing and its curve along.
+    rig.driver->rightClick (rig.middleOf (panel.xyEdgeButtons[2]));
+    ASSERT_TRUE (script.choosePath ("REMOVE ROUTING"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    EXPECT_EQ (rig.depth (rig.cutoff), 0.0f);
+    EXPECT_FALSE (p.routingHasRemap (0, rig.cutoff));
+    panel.undoOrRedo (false);
+    EXPECT_EQ (p.xyEdgeTarget[0][2].load(), rig.cutoff);
+    EXPECT_EQ (rig.depth (rig.cutoff), 1.0f);
+    EXPECT_TRUE (p.routingHasRemap (0, rig.cutoff));
+}
+
+TEST (XyCluster, TheYSliderAtItsBottomPutsThePadAtTheBottomAndASliderPositionSurvivesTheHostState)
+{
+    XyWindow rig;
+    auto& panel = rig.panel();
+    auto& ys = panel.yAxisSlider;
+    rig.driver->drag (rig.middleOf (ys), rig.on (ys, { ys.getWidth() / 2, ys.getHeight() + 40 }));
+    EXPECT_EQ (ys.getValue(), 0.0);
+    EXPECT_EQ (rig.padY(), 1.0f);
+    EXPECT_EQ (panel.xyPad.shownY, 1.0f);
+
+    // The X slider moves the pad without an edit of the state; saving the host state still takes the position.
+    auto& xs = panel.xAxisSlider;
+    rig.driver->click (rig.on (xs, { xs.getWidth() / 4, xs.getHeight() / 2 }));
+    const float x = rig.padX();
+    ASSERT_NEAR (x, 0.25f, 0.1f);
+    juce::MemoryBlock saved;
+    rig.processor().getStateInformation (saved);
+    rig.processor().setXyPad (0, 0.9f, 0.1f);
+    rig.processor().setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (rig.padX(), x);
+    EXPECT_EQ (rig.padY(), 1.0f);
 }

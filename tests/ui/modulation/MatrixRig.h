@@ -6,6 +6,15 @@
 
 namespace vesktest::ui
 {
+/** Inspector rows as "LABEL=value" joined by " | ", a dimmed value marked " (dim)". */
+inline juce::String rowsText (const std::vector<VeskModMatrix::InspInfoRow>& rows)
+{
+    juce::StringArray parts;
+    for (const auto& r : rows)
+        parts.add (r.label + "=" + r.value + (r.dimmed ? " (dim)" : ""));
+    return parts.joinIntoString (" | ");
+}
+
 /** A panel with the matrix window opened through the panel's opener. */
 struct MatrixRig : PanelRig
 {
