@@ -129,8 +129,12 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     const int activeEnd = std::clamp (c.activeEnd, activeStart, frames - 1);
     const int bN = std::clamp (c.structure.hasRelease ? c.structure.releaseStart : activeEnd, 0, frames - 1);
     Span span { activeStart, bN };
-    if ((bN - 4) - (activeStart + 4) >= 6)
-        span = { activeStart + 4, bN - 4 };
+    // A moving filter's path is followed from the note's first frame when it
+    // sounds from the file's start (no step from silence there); a
+    // brightness track still holds the onset in its first frames.
+    const int settled = filter.moving && filter.firstFrame == 0 ? 0 : activeStart + 4;
+    if ((bN - 4) - settled >= 6)
+        span = { settled, bN - 4 };
     if (track.valid && span.lo < span.hi - 6)
     {
         const float threshold = 0.35f * *std::max_element (rms.begin() + activeStart, rms.begin() + activeEnd + 1);
@@ -186,7 +190,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
 
     if (! filter.found || ! (filter.lowpassOk || filter.moving))
         return;
-    const int first = std::min (activeStart + 4, activeEnd);
+    const int first = std::min (settled, activeEnd);
     const int last = std::max (bN - 3, first);
     const double onsetSeconds = c.onsetSample / c.sampleRate;
     if (filter.moving)

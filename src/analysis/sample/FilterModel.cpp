@@ -408,6 +408,36 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
     return best;
 }
 
+namespace
+{
+/** The best fit of one candidate over the given resonances. The body and a
+    low-pass cutoff trade off against each other; of two nearly equal
+    low-pass fits (within a quarter of a dB or 5 %) the one whose filter
+    carries the slope wins. */
+template <typename Resonances>
+void fitCandidate (PathFit& pathFit, int candidate, const Resonances& rs, CandidateFit& best)
+{
+    for (float r : rs)
+        pathFit.fit (candidate, r, best);
+    if (candidate / 2 != 0)
+        return;
+    CandidateFit flat;
+    for (float r : rs)
+        pathFit.fit (candidate, r, flat, true);
+    const double first = best.error;
+    if (flat.error <= std::max (1.05 * first, first + 0.25))
+        best = std::move (flat);
+}
+
+std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<double>& grid)
+{
+    std::vector<float> hz;
+    for (int p : path)
+        hz.push_back ((float) grid[(size_t) p]);
+    return hz;
+}
+} // namespace
+
 FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate)
 {
     FilterModelFit fit;
@@ -417,11 +447,11 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     if (env.bandCount < 8 || lo < 0 || hi - lo < 14)
         return fit;
 
-    const auto frames = analysisFrames (env, lo, hi);
+    auto frames = analysisFrames (env, lo, hi);
     if (frames.size() < 12)
         return fit;
 
-    const auto values = buildValues (env, frames);
+    auto values = buildValues (env, frames);
     const auto loudness = frameLoudness (values);
     std::vector<double> grid (gridSize);
     for (int c = 0; c < gridSize; ++c)
@@ -431,23 +461,9 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     PathFit pathFit (values, loudness, grid, env.bandCenterHz, sampleRate);
     for (int t = 0; t < FilterModelFit::candidateCount; ++t)
     {
-        for (float r : resonances)
-            pathFit.fit (t, r, best[(size_t) t]);
-        if (t / 2 == 0)
-        {
-            // The body and a low-pass cutoff trade off against each other; of
-            // two nearly equal fits (within a quarter of a dB or 5 %) the one
-            // whose filter carries the slope wins.
-            CandidateFit flat;
-            for (float r : resonances)
-                pathFit.fit (t, r, flat, true);
-            const double first = best[(size_t) t].error;
-            if (flat.error <= std::max (1.05 * first, first + 0.25))
-                best[(size_t) t] = std::move (flat);
-        }
+        fitCandidate (pathFit, t, resonances, best[(size_t) t]);
         fit.errors[(size_t) t] = (float) best[(size_t) t].error;
-        for (int p : best[(size_t) t].path)
-            fit.paths[(size_t) t].push_back ((float) grid[(size_t) p]);
+        fit.paths[(size_t) t] = pathInHz (best[(size_t) t].path, grid);
     }
 
     fit.flatError = flatModelError (values);
@@ -483,9 +499,37 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         return fit;
 
     fit.moving = true;
+    int followedFrom = lo;
+    // A note already sounding in the file's first frame has no step from
+    // silence to skip: its filter is followed from there, where a pluck's
+    // filter is at its most open, instead of held at the value it has a few
+    // frames in. The kind and the movement were chosen on the settled frames.
+    if (firstFrame == 0 && env.activeStart == 0 && lo > 0)
+    {
+        auto early = analysisFrames (env, 0, hi);
+        auto earlyValues = buildValues (env, early);
+        const auto earlyLoudness = frameLoudness (earlyValues);
+        PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
+        CandidateFit refit;
+        fitCandidate (earlyFit, chosen, std::array<float, 1> { fit.resonance }, refit);
+        if (refit.path.size() == early.size())
+        {
+            best[(size_t) chosen] = std::move (refit);
+            fit.paths[(size_t) chosen] = pathInHz (best[(size_t) chosen].path, grid);
+            frames = std::move (early);
+            values = std::move (earlyValues);
+            fit.frames = frames;
+            fit.frameCount = (int) frames.size();
+            const auto& path = fit.paths[(size_t) chosen];
+            const auto [lowest, highest] = std::minmax_element (path.begin(), path.end());
+            fit.minCutoff = *lowest;
+            fit.maxCutoff = *highest;
+            followedFrom = 0;
+        }
+    }
     if (lowpass && fit.resonance > 0.0f)
         extendOpeningRise (fit.paths[(size_t) chosen], frames);
-    fit.firstFrame = lo;
+    fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
     fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
 

@@ -30,8 +30,11 @@ struct FilterModelFit
     bool lowpassOk = false;
     std::vector<float> lowpassCurve;  // Hz per envelope frame, only when lowpassOk
     std::vector<int> frames;          // envelope frame of each analysis frame
-    std::array<std::vector<float>, candidateCount> paths; // Hz per analysis frame
-    int firstFrame = 0, lastFrame = 0;
+    // Hz per analysis frame. A moving filter on a note sounding from the
+    // file's first frame has its chosen path refitted from that frame on,
+    // over `frames`; the other candidates keep the frames they were chosen on.
+    std::array<std::vector<float>, candidateCount> paths;
+    int firstFrame = 0, lastFrame = 0; // the moving path's fitted span
     float minCutoff = 0.0f, maxCutoff = 0.0f;
 };
 

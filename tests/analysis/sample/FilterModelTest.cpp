@@ -231,3 +231,31 @@ TEST (FilterModel, ResonantOpeningLowPassStartsWhereItsCutoffStarts)
         EXPECT_NEAR (cents, 0.0, 150.0) << hz << " Hz";
     }
 }
+
+TEST (FilterModel, ClosingLowPassOnANoteFromTheFilesFirstSampleIsFollowedFromItsFirstFrame)
+{
+    // A pluck whose low-pass closes from 2.75 kHz: with the note sounding
+    // from the file's first sample its brightest moment is in the first
+    // frames, and the path reads it there as it does after a silence,
+    // instead of holding the cutoff it has 50 ms in.
+    const auto cutoffAt = [] (double t) { return 250.0 + 2500.0 * std::exp (-std::max (t, 0.0) / 0.12); };
+    const auto note = sweepFilter (saw (65.41, 1.2, rate, 0.5f), rate, 0, true, cutoffAt);
+    const auto pathOf = [&note] (double lead) {
+        std::vector<float> x ((size_t) std::lround (lead * rate), 0.0f);
+        x.insert (x.end(), note.begin(), note.end());
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        EXPECT_TRUE (fit.moving) << lead;
+        EXPECT_EQ (fit.frames.size(), (size_t) fit.frameCount);
+        return [env, fit, lead] (double seconds) {
+            const auto frame = (size_t) std::lround (((seconds + lead) * rate - env.fftSize / 2) / env.hop);
+            return frame < fit.cutoffCurve.size() ? (double) fit.cutoffCurve[frame] : 0.0;
+        };
+    };
+    const auto fromFirstSample = pathOf (0.0), afterSilence = pathOf (0.1);
+    for (const double t : { 0.03, 0.3 })
+        EXPECT_NEAR (std::log2 (fromFirstSample (t) / afterSilence (t)), 0.0, 0.5)
+            << t << " s in: " << fromFirstSample (t) << " Hz against " << afterSilence (t);
+    EXPECT_NEAR (std::log2 (fromFirstSample (0.3) / cutoffAt (0.3)), 0.0, 0.5) << fromFirstSample (0.3);
+    EXPECT_GT (std::log2 (fromFirstSample (0.03) / fromFirstSample (0.3)), 1.5);
+}
