@@ -72,17 +72,26 @@ TEST (PanelTeardown, TypeWatcherResyncsSelectorsLaterAndStopsWhenDetached)
     saturate.typeAtt.reset();
     saturate.typeCombo.setSelectedId (1, juce::dontSendNotification);
     panel.fxTypeWatcher.attach ({ "fxSat_type", "filttype" });
+    // The panel's poll also brings the selectors up to date, so the watcher's
+    // own resyncs are counted.
+    int resyncs = 0;
+    panel.fxTypeWatcher.onChange = [&resyncs, resync = panel.fxTypeWatcher.onChange]
+    {
+        ++resyncs;
+        resync();
+    };
 
     rig.setParam ("fxSat_type", 2.0f);
     EXPECT_EQ (saturate.typeCombo.getSelectedId(), 1);  // not inside the parameter callback
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);
+    EXPECT_EQ (resyncs, 1);
 
     panel.fxTypeWatcher.detach();
     EXPECT_TRUE (panel.fxTypeWatcher.ids.isEmpty());
     rig.setParam ("fxSat_type", 3.0f);
     ASSERT_TRUE (vesktest::ui::drainMessages());
-    EXPECT_EQ (saturate.typeCombo.getSelectedId(), 3);
+    EXPECT_EQ (resyncs, 1);
 }
 
 TEST (PanelTeardown, SliderAttachmentNamesItsParameterUntilItGoes)
