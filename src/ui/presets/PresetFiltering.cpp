@@ -4,6 +4,7 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/UiClock.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetSortKeys.h"
 
@@ -154,6 +155,6 @@ void VeskPresetBrowserContent::applyFiltersPreset()
     if (showMap)
     {
         mapPcaPending = true;
-        mapPcaStampMs = juce::Time::getMillisecondCounterHiRes();
+        mapPcaStampMs = (double) veskclock::nowMs();
     }
 }

@@ -40,6 +40,19 @@ int sortKeyOfColumn (int columnId, int current)
         default: return current;
     }
 }
+
+/** The FAM column's short name of a family; PLAY has none. */
+const char* familyShortName (int family)
+{
+    static const char* const names[] = { "ENG", "ENV", "FX", "PST", "MOD", "", "CRV" };
+    return names[juce::jlimit (0, 6, family)];
+}
+
+/** A colour with its alpha scaled by the skin's ink alpha, rounded and capped. */
+juce::Colour inked (juce::Colour c, float inkAlpha)
+{
+    return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
+}
 } // namespace
 
 juce::String VeskPresetBrowserContent::presetNameCellText (const PresetEntry& entry) const
@@ -64,6 +77,18 @@ juce::String VeskPresetBrowserContent::presetCellText (const PresetEntry& entry,
     }
 }
 
+juce::String VeskPresetBrowserContent::sectionCellText (const vesksections::SectionPresetEntry& entry, int columnId) const
+{
+    switch (columnId)
+    {
+        case 3: return entry.meta.name;
+        case 6: return entry.meta.author;
+        case 7: return modifiedDate (entry.meta.modified);
+        case 9: return familyShortName (entry.family);
+        default: return {};
+    }
+}
+
 int VeskPresetBrowserContent::getNumRows()
 {
     return view == sectionsView ? (int) filteredSections.size() : (int) filteredPresets.size();
@@ -74,10 +99,7 @@ void VeskPresetBrowserContent::paintRowBackground (juce::Graphics& g, int row, i
     const auto* skin = veskcarapace::nearestSkinHost (presetTable);
     const bool skinned = skin != nullptr && skin->carapaceActive();
     const float inkAlpha = skin != nullptr ? skin->carapaceInkAlpha() : 1.0f;
-    const auto ink = [inkAlpha] (juce::Colour c)
-    {
-        return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
-    };
+    const auto ink = [inkAlpha] (juce::Colour c) { return inked (c, inkAlpha); };
     const auto base = skinned ? juce::Colours::transparentBlack : vkBgMid;
 
     if (row < 0 || row >= getNumRows())
@@ -103,15 +125,19 @@ void VeskPresetBrowserContent::paintRowBackground (juce::Graphics& g, int row, i
 
 void VeskPresetBrowserContent::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
-    if (view == sectionsView || row < 0 || row >= (int) filteredPresets.size())
-        return;
-    const auto& entry = filteredPresets[(size_t) row];
     const auto* skin = veskcarapace::nearestSkinHost (presetTable);
     const float inkAlpha = skin != nullptr ? skin->carapaceInkAlpha() : 1.0f;
-    const auto ink = [inkAlpha] (juce::Colour c)
+    const auto ink = [inkAlpha] (juce::Colour c) { return inked (c, inkAlpha); };
+
+    if (view == sectionsView)
     {
-        return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
-    };
+        if (juce::isPositiveAndBelow (row, (int) filteredSections.size()))
+            paintSectionCell (g, filteredSections[(size_t) row], columnId, width, height, inkAlpha);
+        return;
+    }
+    if (row < 0 || row >= (int) filteredPresets.size())
+        return;
+    const auto& entry = filteredPresets[(size_t) row];
 
     switch (columnId)
     {
@@ -141,12 +167,50 @@ void VeskPresetBrowserContent::paintCell (juce::Graphics& g, int row, int column
                       juce::Justification::centredLeft, 1);
 }
 
+void VeskPresetBrowserContent::paintSectionCell (juce::Graphics& g, const vesksections::SectionPresetEntry& entry,
+                                                 int columnId, int width, int height, float inkAlpha)
+{
+    switch (columnId)
+    {
+        case 1:
+            veskDrawStar (g, juce::Rectangle<int> (4, 3, width - 8, height - 6).toFloat(),
+                          inked (isFavoriteEntrySection (entry) ? vkAcid : vkDim.withAlpha ((juce::uint8) 0x73), inkAlpha));
+            return;
+        case 8:
+        {
+            const int rating = processor != nullptr ? VeskPresetLib::ListsSnapshot::read (&processor->settings()).rating (
+                                                          VeskPresetLib::presetKey (entry.file, presetsDir))
+                                                    : 0;
+            veskPaintRatingCell (g, rating, height, inkAlpha);
+            return;
+        }
+        case 9:
+            g.setColour (inked (vkAcid.withAlpha (0.7f), inkAlpha));
+            g.setFont (lettersFontOf (9.0f));
+            g.drawText (sectionCellText (entry, columnId), 0, 0, width, height, juce::Justification::centred, true);
+            return;
+        case 3:
+        case 6:
+        case 7:
+            g.setColour (inked (columnId == 3 ? vkText : vkDim, inkAlpha));
+            g.setFont (lettersFontOf (10.0f));
+            g.drawFittedText (sectionCellText (entry, columnId), 4, 0, juce::jmax (0, width - 8), height,
+                              juce::Justification::centredLeft, 1);
+            return;
+        default: return;
+    }
+}
+
 void VeskPresetBrowserContent::cellClicked (int row, int columnId, const juce::MouseEvent& e)
 {
     if (view == sectionsView)
     {
         if (juce::isPositiveAndBelow (row, (int) filteredSections.size()))
+        {
             selectedSectionRow = row;
+            if (columnId == 1)
+                toggleFavoriteForSection (filteredSections[(size_t) row]);
+        }
         updateInfoCardSection();
         return;
     }
@@ -214,6 +278,7 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
     }
     selectedPresetRow = lastRow;
     updateInfoCardPreset();
+    updatePlayToggleVisuals();
 
     if (! autoPreview || suppressAutoPreview || ! isShowing() || processor == nullptr
         || presetTable.getNumSelectedRows() > 1 || ! juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size()))
@@ -223,7 +288,10 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
         onLoadEntry (entry, true);
     setCurrentFile (entry.file);
     const auto meta = getLoadedMeta ? getLoadedMeta() : entry.meta;
-    processor->startAudition (veskAuditionPhraseForMeta (meta));
+    auto phrase = veskAuditionPhraseForMeta (meta);
+    phrase.loop = loopButton.getToggleState() ? 1 : 0;
+    processor->startAudition (std::move (phrase));
+    updatePlayToggleVisuals();
 }
 
 void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
@@ -237,7 +305,15 @@ void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
         processor->settings().setValue (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", forwards ? 1 : 0);
     }
     if (sections)
-        return; // the section list keeps its order until its sorting lands
+    {
+        const auto remembered = juce::isPositiveAndBelow (selectedSectionRow, (int) filteredSections.size())
+                                    ? filteredSections[(size_t) selectedSectionRow].file
+                                    : juce::File();
+        sortFilteredSortedSections();
+        sectionTable.updateContent();
+        selectRowForFileSection (remembered);
+        return;
+    }
 
     const auto remembered = juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size())
                                 ? filteredPresets[(size_t) selectedPresetRow].file.getFullPathName()
@@ -280,6 +356,20 @@ void VeskPresetBrowserContent::toggleFavoriteFor (const PresetEntry& entry)
         onFavoritesChanged();
 }
 
+void VeskPresetBrowserContent::toggleFavoriteForSection (const vesksections::SectionPresetEntry& entry)
+{
+    if (processor == nullptr)
+        return;
+    VeskPresetLib::toggleFavorite (processor->settings(), VeskPresetLib::presetKey (entry.file, presetsDir));
+    sectionTable.repaint();
+    if (view == sectionsView)
+        updateInfoCardSection();
+    else
+        updateInfoCardPreset();
+    if (onFavoritesChanged)
+        onFavoritesChanged();
+}
+
 void VeskPresetBrowserContent::persistColumnLayoutFor (juce::TableHeaderComponent* header)
 {
     if (processor == nullptr || header == nullptr)
@@ -290,14 +380,15 @@ void VeskPresetBrowserContent::persistColumnLayoutFor (juce::TableHeaderComponen
 
 void VeskPresetBrowserContent::restoreTableSettings()
 {
-    sortKey = VeskPresetSort::byPack;
+    const bool sections = view == sectionsView;
+    sortKey = sections ? VeskPresetSort::byFamily : VeskPresetSort::byPack;
     sortForwards = true;
     if (processor == nullptr)
         return;
     const auto& s = processor->settings();
-    if (const auto stored = VeskPresetSort::keyFromName (s.getText ("presetBrowserSort")); stored >= 0)
+    if (const auto stored = VeskPresetSort::keyFromName (s.getText (sections ? "sectionBrowserSort" : "presetBrowserSort")); stored >= 0)
         sortKey = stored;
-    sortForwards = s.getInt ("presetBrowserSortFwd", 1) != 0;
+    sortForwards = s.getInt (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", 1) != 0;
     if (const auto layout = s.getText ("presetBrowserColumns"); layout.isNotEmpty())
         presetTable.getHeader().restoreFromString (layout);
     if (const auto layout = s.getText ("sectionBrowserColumns"); layout.isNotEmpty())

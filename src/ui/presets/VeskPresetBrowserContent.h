@@ -125,10 +125,14 @@ public:
     std::map<juce::String, juce::StringArray> selectedFacets;
     std::map<juce::String, juce::String> facetAnchors;
     juce::String searchText;
-    /** A timbre map layout is due since the stamp (millisecond counter); the
-        timer sends one request per burst of refilters. */
+    /** A timbre map layout is due since the stamp (veskclock milliseconds);
+        the timer sends one request per burst of refilters. */
     bool mapPcaPending = false;
     double mapPcaStampMs = 0.0;
+    /** The number of the newest map layout request; older results are dropped. */
+    int64_t mapRequestCounter = 0;
+    /** The newest map layout the glyph worker returned, the points the map view is to show. */
+    veskfp::VeskPcaResult mapLayout;
 
     // The children and what serves them.
     juce::Label titleLabel;
@@ -166,6 +170,10 @@ public:
     juce::Viewport infoViewport;
     juce::Component infoContent;
     juce::Component actionRow;
+    /** PLAY/STOP of the selected preset's clip; caption and colour follow the audition. */
+    juce::TextButton playButton { "PLAY" };
+    /** Loops the clip that PLAY and AUTO-PREVIEW start. */
+    juce::TextButton loopButton { "LOOP" };
     juce::Rectangle<int> actionRowBounds;
     juce::Rectangle<int> infoColumnBounds;
     InfoTextArea infoArea;
@@ -201,6 +209,19 @@ public:
     void updateHeaderCount();
     /** Orders the shown preset rows by the sort key and direction. */
     void sortFilteredSorted();
+    /** Orders the shown section rows by the sort key and direction. */
+    void sortFilteredSortedSections();
+    /** Whether the section preset carries that value of that facet group (FAMILY, AUTHOR, TAGS, QUICK). */
+    bool entryHasFacetValueSection (const vesksections::SectionPresetEntry& entry, const juce::String& group,
+                                    const juce::String& value) const;
+    bool isFavoriteEntrySection (const vesksections::SectionPresetEntry& entry) const;
+    /** The section preset's place in the recent list, 0 = newest, -1 when absent. */
+    int recentRankSection (const vesksections::SectionPresetEntry& entry) const;
+    /** Selects the first shown section row of that file (any case) alone, or none for an empty file or no match. */
+    void selectRowForFileSection (const juce::File& file);
+    void toggleFavoriteForSection (const vesksections::SectionPresetEntry& entry);
+    /** The text a section row shows in a text column. */
+    juce::String sectionCellText (const vesksections::SectionPresetEntry& entry, int columnId) const;
     /** Selects the first shown row of that file (any case) alone, or none. */
     void reselectPresetFile (const juce::String& fullPath);
     /** Loads the selected preset row (double click, Return). */
@@ -212,7 +233,7 @@ public:
     juce::String presetNameCellText (const PresetEntry& entry) const;
     /** Stores a header's column layout in the settings. */
     void persistColumnLayoutFor (juce::TableHeaderComponent* header);
-    /** Reads the preset sort and both tables' column layouts back from the settings. */
+    /** Reads the shown view's sort and both tables' column layouts back from the settings. */
     void restoreTableSettings();
     /** Stores a rating (0 clears it) for the selected row of the shown view. */
     void ratingChosen (int rating);
@@ -229,6 +250,8 @@ public:
     void setCurrentFile (const juce::File& file);
     /** Scans the presets folder again and re-filters. */
     void refreshLibrary();
+    /** Scans the section folders again; re-filters while the SECTIONS view shows. */
+    void refreshSectionLibrary();
     /** Installs a pack archive into the presets folder, asking and reporting by itself. */
     void installPackFile (const juce::File& archive);
     void showFacetGroupMenu (const juce::String& group);
@@ -239,6 +262,12 @@ public:
     int layoutActionRowSection (int width);
     /** PLAY of the action row: plays or stops the selected preset's clip. */
     void playToggleClicked();
+    /** PLAY reads STOP in the accent while an audition sounds; it is enabled then or with a selected row. */
+    void updatePlayToggleVisuals();
+    /** Asks the glyph worker for a new map layout of the shown presets (nothing without a worker). */
+    void requestMapPca();
+    /** Every 125 ms: the PLAY toggle, and a map layout once refilters have rested 200 ms. */
+    void timerCallback() override;
     /** The table of the shown view. */
     VeskPresetTableCtrlBubble& visibleTable();
     /** Where messages open: the editor that opened the browser while it shows, else the content. */
@@ -264,7 +293,10 @@ private:
     void tableSortOrderChanged (juce::TableHeaderComponent* h) override { persistColumnLayoutFor (h); }
     void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override {}
 
-    void timerCallback() override {}
+    void paintSectionCell (juce::Graphics&, const vesksections::SectionPresetEntry& entry, int columnId, int width,
+                           int height, float inkAlpha);
+    /** Takes a finished map layout unless a newer request is out. */
+    void mapLayoutArrived (veskfp::VeskPcaResult result);
 
     void buildHeader();
     void buildLockRow();

@@ -1,0 +1,147 @@
+// The SECTIONS view's filter: the search text and the facet selection turn
+// the section library into the shown rows, which are then sorted and the
+// selection put back on the same file.
+
+#include "ui/presets/VeskPresetBrowserContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/PresetSortKeys.h"
+
+namespace
+{
+const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
+{
+    return processor != nullptr ? &processor->settings() : nullptr;
+}
+
+/** Facet membership with the favourites and recent list already read. */
+bool hasSectionFacetValue (const vesksections::SectionPresetEntry& entry, const juce::String& group,
+                           const juce::String& value, const VeskPresetLib::ListsSnapshot& lists,
+                           const juce::String& presetKey)
+{
+    if (group == "FAMILY")
+        return juce::String (vesksections::familyName (entry.family)) == value;
+    if (group == "AUTHOR")
+        return entry.meta.author.equalsIgnoreCase (value);
+    if (group == "TAGS")
+    {
+        for (const auto& tag : entry.meta.tags)
+            if (tag.equalsIgnoreCase (value))
+                return true;
+        return false;
+    }
+    if (group == "QUICK")
+    {
+        if (value == "FAVORITES")
+            return lists.isFavorite (presetKey);
+        if (value == "RECENT")
+            return lists.recentRank (presetKey) >= 0;
+    }
+    return false;
+}
+} // namespace
+
+bool VeskPresetBrowserContent::entryHasFacetValueSection (const vesksections::SectionPresetEntry& entry,
+                                                          const juce::String& group, const juce::String& value) const
+{
+    return hasSectionFacetValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)),
+                                 VeskPresetLib::presetKey (entry.file, presetsDir));
+}
+
+bool VeskPresetBrowserContent::isFavoriteEntrySection (const vesksections::SectionPresetEntry& entry) const
+{
+    return processor != nullptr
+           && VeskPresetLib::ListsSnapshot::read (settingsOf (processor)).isFavorite (VeskPresetLib::presetKey (entry.file, presetsDir));
+}
+
+int VeskPresetBrowserContent::recentRankSection (const vesksections::SectionPresetEntry& entry) const
+{
+    if (processor == nullptr)
+        return -1;
+    return VeskPresetLib::readRecent (processor->settings()).indexOf (VeskPresetLib::presetKey (entry.file, presetsDir));
+}
+
+void VeskPresetBrowserContent::sortFilteredSortedSections()
+{
+    VeskPresetSort::Lookups lookups;
+    lookups.presetsRoot = presetsDir;
+    lookups.lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+    VeskPresetSort::sortSectionRows (filteredSections, sortKey, sortForwards, lookups);
+}
+
+void VeskPresetBrowserContent::selectRowForFileSection (const juce::File& file)
+{
+    selectedSectionRow = -1;
+    const auto path = file.getFullPathName();
+    if (path.isNotEmpty())
+        for (size_t i = 0; i < filteredSections.size(); ++i)
+            if (filteredSections[i].file.getFullPathName().compareIgnoreCase (path) == 0)
+            {
+                selectedSectionRow = (int) i;
+                break;
+            }
+    {
+        const juce::ScopedValueSetter<bool> quiet (suppressSelectionChange, true);
+        if (selectedSectionRow >= 0)
+        {
+            sectionTable.selectRow (selectedSectionRow, false, true);
+            sectionTable.scrollToEnsureRowIsOnscreen (selectedSectionRow);
+        }
+        else
+        {
+            sectionTable.deselectAllRows();
+        }
+    }
+    if (view == sectionsView)
+        updateInfoCardSection();
+}
+
+void VeskPresetBrowserContent::applyFiltersSection()
+{
+    // Unlike the preset view, nothing selected stays nothing selected: the
+    // current preset is never a section preset.
+    const auto remembered = juce::isPositiveAndBelow (selectedSectionRow, (int) filteredSections.size())
+                                ? filteredSections[(size_t) selectedSectionRow].file
+                                : juce::File();
+
+    const auto lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+    filteredSections.clear();
+    for (const auto& entry : sectionLibrary.entries)
+    {
+        if (! entryMatchesSearchSection (entry.meta))
+            continue;
+        const auto key = VeskPresetLib::presetKey (entry.file, presetsDir);
+        bool passes = true;
+        for (const auto& [group, values] : selectedFacets)
+        {
+            if (group.isEmpty() || values.isEmpty())
+                continue;
+            bool inGroup = false;
+            for (const auto& v : values)
+                if ((inGroup = hasSectionFacetValue (entry, group, v, lists, key)))
+                    break;
+            if (! inGroup)
+            {
+                passes = false;
+                break;
+            }
+        }
+        if (passes)
+            filteredSections.push_back (entry);
+    }
+
+    sortFilteredSortedSections();
+    sectionTable.updateContent();
+    selectRowForFileSection (remembered);
+    updateHeaderCount();
+}
+
+void VeskPresetBrowserContent::refreshSectionLibrary()
+{
+    if (presetsDir.getFullPathName().isEmpty())
+        return;
+    sectionLibrary = vesksections::SectionLibraryScan::scan (presetsDir);
+    if (view == sectionsView)
+        applyFiltersSection();
+}
