@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/UiClock.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/FacetSelection.h"
 #include "ui/presets/PresetSortKeys.h"
 
 namespace
@@ -124,22 +125,9 @@ void VeskPresetBrowserContent::applyFiltersPreset()
         if (! entryMatchesSearchSection (entry.meta))
             continue;
         const auto key = relPath (entry);
-        bool passes = true;
-        for (const auto& [group, values] : selectedFacets)
-        {
-            if (group.isEmpty() || values.isEmpty())
-                continue;
-            bool inGroup = false;
-            for (const auto& v : values)
-                if ((inGroup = hasFacetValue (entry, group, v, lists, key)))
-                    break;
-            if (! inGroup)
-            {
-                passes = false;
-                break;
-            }
-        }
-        if (passes)
+        if (passesFacetSelection (selectedFacets, [&] (const juce::String& group, const juce::String& value) {
+                return hasFacetValue (entry, group, value, lists, key);
+            }))
             filteredPresets.push_back (entry);
     }
 

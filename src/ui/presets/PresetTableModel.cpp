@@ -13,6 +13,7 @@
 #include "ui/presets/PresetSortKeys.h"
 #include "ui/presets/PresetStar.h"
 #include "ui/presets/RatingDots.h"
+#include "ui/presets/RowSelection.h"
 
 namespace
 {
@@ -326,23 +327,8 @@ void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
 
 void VeskPresetBrowserContent::reselectPresetFile (const juce::String& fullPath)
 {
-    selectedPresetRow = -1;
-    for (size_t i = 0; i < filteredPresets.size(); ++i)
-        if (filteredPresets[i].file.getFullPathName().compareIgnoreCase (fullPath) == 0)
-        {
-            selectedPresetRow = (int) i;
-            break;
-        }
-    const juce::ScopedValueSetter<bool> quiet (suppressSelectionChange, true);
-    if (selectedPresetRow >= 0)
-    {
-        presetTable.selectRow (selectedPresetRow, false, true);
-        presetTable.scrollToEnsureRowIsOnscreen (selectedPresetRow);
-    }
-    else
-    {
-        presetTable.deselectAllRows();
-    }
+    selectedPresetRow = rowOfFile (filteredPresets, fullPath);
+    selectOnlyRow (presetTable, selectedPresetRow, suppressSelectionChange);
 }
 
 void VeskPresetBrowserContent::toggleFavoriteFor (const PresetEntry& entry)

@@ -6,7 +6,9 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/FacetSelection.h"
 #include "ui/presets/PresetSortKeys.h"
+#include "ui/presets/RowSelection.h"
 
 namespace
 {
@@ -72,27 +74,8 @@ void VeskPresetBrowserContent::sortFilteredSortedSections()
 
 void VeskPresetBrowserContent::selectRowForFileSection (const juce::File& file)
 {
-    selectedSectionRow = -1;
-    const auto path = file.getFullPathName();
-    if (path.isNotEmpty())
-        for (size_t i = 0; i < filteredSections.size(); ++i)
-            if (filteredSections[i].file.getFullPathName().compareIgnoreCase (path) == 0)
-            {
-                selectedSectionRow = (int) i;
-                break;
-            }
-    {
-        const juce::ScopedValueSetter<bool> quiet (suppressSelectionChange, true);
-        if (selectedSectionRow >= 0)
-        {
-            sectionTable.selectRow (selectedSectionRow, false, true);
-            sectionTable.scrollToEnsureRowIsOnscreen (selectedSectionRow);
-        }
-        else
-        {
-            sectionTable.deselectAllRows();
-        }
-    }
+    selectedSectionRow = rowOfFile (filteredSections, file.getFullPathName());
+    selectOnlyRow (sectionTable, selectedSectionRow, suppressSelectionChange);
     if (view == sectionsView)
         updateInfoCardSection();
 }
@@ -112,22 +95,9 @@ void VeskPresetBrowserContent::applyFiltersSection()
         if (! entryMatchesSearchSection (entry.meta))
             continue;
         const auto key = VeskPresetLib::presetKey (entry.file, presetsDir);
-        bool passes = true;
-        for (const auto& [group, values] : selectedFacets)
-        {
-            if (group.isEmpty() || values.isEmpty())
-                continue;
-            bool inGroup = false;
-            for (const auto& v : values)
-                if ((inGroup = hasSectionFacetValue (entry, group, v, lists, key)))
-                    break;
-            if (! inGroup)
-            {
-                passes = false;
-                break;
-            }
-        }
-        if (passes)
+        if (passesFacetSelection (selectedFacets, [&] (const juce::String& group, const juce::String& value) {
+                return hasSectionFacetValue (entry, group, value, lists, key);
+            }))
             filteredSections.push_back (entry);
     }
 
