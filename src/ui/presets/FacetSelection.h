@@ -4,6 +4,20 @@
 
 #include <map>
 
+/** The facet selection's settings text: "KEY=v1,v2;KEY2=v3", groups in key
+    order, groups without values left out. Values are kept as they are
+    except that ",", ";", "=" and "%" inside one are written as "%2C",
+    "%3B", "%3D" and "%25", so a value from a preset file (an author, a
+    tag, a pack) comes back as the same one value. */
+namespace VeskPresetFacets
+{
+juce::String selectionText (const std::map<juce::String, juce::StringArray>& selection);
+
+/** Entries without "=" or starting with it are skipped; values holding only
+    white space are dropped, and a group only stays with a value left. */
+std::map<juce::String, juce::StringArray> parseSelection (const juce::String& text);
+} // namespace VeskPresetFacets
+
 /** Whether an entry passes a facet selection: it must carry at least one
     selected value of every group (values OR-ed, groups AND-ed); a group with
     no values, and the empty group key, impose nothing. `hasValue (group,

@@ -8,6 +8,7 @@
 #include "processor/audition/AuditionPhrases.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/VeskClicks.h"
 #include "ui/presets/GlyphDrawing.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetSortKeys.h"
@@ -23,8 +24,6 @@ juce::String modifiedDate (const juce::String& modified)
     const auto t = modified.indexOfChar ('T');
     return t < 0 ? modified : modified.substring (0, t);
 }
-
-bool isPopupClick (const juce::MouseEvent& e) { return e.mods.isPopupMenu() || e.mods.isCtrlDown(); }
 
 int sortKeyOfColumn (int columnId, int current)
 {
@@ -218,7 +217,7 @@ void VeskPresetBrowserContent::cellClicked (int row, int columnId, const juce::M
     if (! juce::isPositiveAndBelow (row, (int) filteredPresets.size()))
         return;
     selectedPresetRow = row;
-    if (columnId == 1 && ! isPopupClick (e))
+    if (columnId == 1 && ! veskclick::isPopupClick (e))
         toggleFavoriteFor (filteredPresets[(size_t) row]);
     updateInfoCardPreset();
 }
@@ -252,7 +251,7 @@ void VeskPresetBrowserContent::loadSelected()
 
 void VeskPresetBrowserContent::backgroundClicked (const juce::MouseEvent& e)
 {
-    if (isPopupClick (e))
+    if (veskclick::isPopupClick (e))
         return; // the list's context menu is not built yet
     visibleTable().deselectAllRows();
     if (view == sectionsView)
@@ -336,6 +335,10 @@ void VeskPresetBrowserContent::toggleFavoriteFor (const PresetEntry& entry)
     if (processor == nullptr)
         return;
     VeskPresetLib::toggleFavorite (processor->settings(), relPath (entry));
+    if (view == sectionsView)
+        rebuildSectionFacetGroups();
+    else
+        rebuildPresetFacetGroups();
     presetTable.repaint();
     updateInfoCardPreset();
     if (onFavoritesChanged)
@@ -347,6 +350,10 @@ void VeskPresetBrowserContent::toggleFavoriteForSection (const vesksections::Sec
     if (processor == nullptr)
         return;
     VeskPresetLib::toggleFavorite (processor->settings(), VeskPresetLib::presetKey (entry.file, presetsDir));
+    if (view == sectionsView)
+        rebuildSectionFacetGroups();
+    else
+        rebuildPresetFacetGroups();
     sectionTable.repaint();
     if (view == sectionsView)
         updateInfoCardSection();

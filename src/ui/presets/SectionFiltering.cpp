@@ -6,6 +6,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/FacetMembership.h"
 #include "ui/presets/FacetSelection.h"
 #include "ui/presets/PresetSortKeys.h"
 #include "ui/presets/RowSelection.h"
@@ -17,37 +18,12 @@ const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
     return processor != nullptr ? &processor->settings() : nullptr;
 }
 
-/** Facet membership with the favourites and recent list already read. */
-bool hasSectionFacetValue (const vesksections::SectionPresetEntry& entry, const juce::String& group,
-                           const juce::String& value, const VeskPresetLib::ListsSnapshot& lists,
-                           const juce::String& presetKey)
-{
-    if (group == "FAMILY")
-        return juce::String (vesksections::familyName (entry.family)) == value;
-    if (group == "AUTHOR")
-        return entry.meta.author.equalsIgnoreCase (value);
-    if (group == "TAGS")
-    {
-        for (const auto& tag : entry.meta.tags)
-            if (tag.equalsIgnoreCase (value))
-                return true;
-        return false;
-    }
-    if (group == "QUICK")
-    {
-        if (value == "FAVORITES")
-            return lists.isFavorite (presetKey);
-        if (value == "RECENT")
-            return lists.recentRank (presetKey) >= 0;
-    }
-    return false;
-}
 } // namespace
 
 bool VeskPresetBrowserContent::entryHasFacetValueSection (const vesksections::SectionPresetEntry& entry,
                                                           const juce::String& group, const juce::String& value) const
 {
-    return hasSectionFacetValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)),
+    return VeskPresetFacets::sectionHasValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)),
                                  VeskPresetLib::presetKey (entry.file, presetsDir));
 }
 
@@ -88,6 +64,8 @@ void VeskPresetBrowserContent::applyFiltersSection()
                                 ? filteredSections[(size_t) selectedSectionRow].file
                                 : juce::File();
 
+    rebuildSectionFacetGroups();
+
     const auto lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
     filteredSections.clear();
     for (const auto& entry : sectionLibrary.entries)
@@ -96,7 +74,7 @@ void VeskPresetBrowserContent::applyFiltersSection()
             continue;
         const auto key = VeskPresetLib::presetKey (entry.file, presetsDir);
         if (passesFacetSelection (selectedFacets, [&] (const juce::String& group, const juce::String& value) {
-                return hasSectionFacetValue (entry, group, value, lists, key);
+                return VeskPresetFacets::sectionHasValue (entry, group, value, lists, key);
             }))
             filteredSections.push_back (entry);
     }

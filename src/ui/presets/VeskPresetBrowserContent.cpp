@@ -398,8 +398,6 @@ void VeskPresetBrowserContent::refilter()
         applyFiltersPreset();
 }
 
-void VeskPresetBrowserContent::persistFacets() {}
-
 void VeskPresetBrowserContent::updateInfoCardPreset()
 {
     syncRatingDots();
@@ -424,7 +422,7 @@ void VeskPresetBrowserContent::refreshLibrary()
     suppressAutoPreview = false;
 }
 
-void VeskPresetBrowserContent::installPackFile (const juce::File& archive)
+PackCommands& VeskPresetBrowserContent::packCommandsFor()
 {
     if (packCommands == nullptr)
     {
@@ -438,15 +436,12 @@ void VeskPresetBrowserContent::installPackFile (const juce::File& archive)
         host.packInstalled = [this] (const juce::String&) { refreshLibrary(); };
         packCommands = std::make_unique<PackCommands> (std::move (host));
     }
-    packCommands->installPackFile (archive);
+    return *packCommands;
 }
+
+void VeskPresetBrowserContent::installPackFile (const juce::File& archive) { packCommandsFor().installPackFile (archive); }
 
 void VeskPresetBrowserContent::showFacetGroupMenu (const juce::String&) {}
-
-void VeskPresetBrowserContent::layoutFacetContent (int width)
-{
-    facetRail.setSize (juce::jmax (1, width), juce::jmax (1, facetRail.getHeight()));
-}
 
 int VeskPresetBrowserContent::layoutActionRowPreset (int) { return 0; }
 

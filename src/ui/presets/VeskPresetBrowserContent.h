@@ -6,6 +6,7 @@
 #include "ui/presets/RatingDots.h"
 #include "ui/presets/SectionInfoTextArea.h"
 #include "ui/presets/SectionFolders.h"
+#include "ui/presets/VeskFacetToggle.h"
 #include "ui/presets/VeskPresetFacetRailHeader.h"
 #include "ui/presets/VeskPresetGlyphCache.h"
 #include "ui/presets/VeskPresetMapView.h"
@@ -45,10 +46,29 @@ public:
         sectionsView = 1
     };
 
+    /** One row of a facet group: a value, how many rows it would show, and its button. */
+    struct FacetRow
+    {
+        enum Kind : int
+        {
+            BUILTIN = 0,     ///< a built-in value; every row of the groups that have no user list
+            CUSTOM = 1,      ///< a GENRE or CHARACTER value the user added
+            LIBRARY_ONLY = 2 ///< a GENRE or CHARACTER value presets carry that is neither listed nor hidden
+        };
+
+        juce::String value; ///< as stored, letter case included
+        int count = 0;
+        std::unique_ptr<VeskFacetToggle> toggle; ///< a child of the rail
+        Kind kind = BUILTIN;
+    };
+
     /** One facet group of the rail. */
     struct FacetGroupUi
     {
-        juce::String name;
+        juce::String key;
+        juce::String title;
+        std::vector<FacetRow> rows;
+        int headerY = 0; ///< the caption's top inside the rail
     };
 
     using Variation = std::map<juce::String, float>;
@@ -255,7 +275,21 @@ public:
     /** Installs a pack archive into the presets folder, asking and reporting by itself. */
     void installPackFile (const juce::File& archive);
     void showFacetGroupMenu (const juce::String& group);
-    /** Lays out the facet rail's content at the rail's width. */
+    /** The rail of the PRESETS view: QUICK, PACK, AUTHOR, TYPE, GENRE, CHARACTER and TAGS with their counts. */
+    void rebuildPresetFacetGroups();
+    /** The rail of the SECTIONS view: FAMILY, AUTHOR, TAGS and QUICK with their counts. */
+    void rebuildSectionFacetGroups();
+    /** A click on a facet row: plain selects it alone (or clears it when it
+        was the sole selection), command toggles it, Shift selects the range
+        from the group's anchor; then stores the selection and refilters. */
+    void facetRowClicked (const juce::String& group, const juce::String& value, const juce::ModifierKeys& mods);
+    /** Makes a row's button: caption, count, state from the selection, click and tooltip. */
+    void addFacetRowToggle (const FacetGroupUi& group, FacetRow& row, bool dimZero);
+    /** Reads the shown view's stored facet selection back into selectedFacets. */
+    void restoreFacetsFromStored();
+    /** The pack commands (export, delete, install) with their dialogs; made on first use. */
+    PackCommands& packCommandsFor();
+    /** Places the rail's captions and rows for a rail of this width and sizes the rail to them. */
     void layoutFacetContent (int width);
     /** The height the action row of each view needs at the column's width. */
     int layoutActionRowPreset (int width);
