@@ -17,6 +17,11 @@ namespace
 const char* const rowTooltip =
     "Click to filter by only this. Ctrl/Cmd-click to toggle just this row. Shift-click to select a range in this group.";
 
+const char* const listRowTooltip = "Click to filter by only this. Ctrl/Cmd-click to toggle just this row. Shift-click to "
+                                   "select a range in this group. Right-click to edit your list.";
+const char* const libraryOnlyTooltip = "In your library but not in your list. Right-click to add it to your list. Click to "
+                                       "filter by only this. Ctrl/Cmd-click to toggle just this row.";
+
 constexpr int railTop = 4, rowHeight = 17, groupGap = 25, unlaidRailWidth = 176;
 
 using Selection = std::map<juce::String, juce::StringArray>;
@@ -158,6 +163,13 @@ void VeskPresetBrowserContent::rebuildPresetFacetGroups()
             addFacetRowToggle (group, row, true);
             if (group.key == "PACK")
                 row.toggle->onPopupMenu = [this, pack = row.value] { packCommandsFor().showPackContextMenu (pack); };
+            if (group.key == "GENRE" || group.key == "CHARACTER")
+            {
+                row.toggle->onPopupMenu = [this, key = group.key, value = row.value, kind = row.kind] {
+                    showFacetRowMenu (key, value, kind);
+                };
+                row.toggle->setTooltip (row.kind == FacetRow::LIBRARY_ONLY ? libraryOnlyTooltip : listRowTooltip);
+            }
         }
     layoutFacetContent (facetRail.getWidth() > 0 ? facetRail.getWidth() : unlaidRailWidth);
 }

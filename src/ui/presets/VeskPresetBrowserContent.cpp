@@ -441,8 +441,6 @@ PackCommands& VeskPresetBrowserContent::packCommandsFor()
 
 void VeskPresetBrowserContent::installPackFile (const juce::File& archive) { packCommandsFor().installPackFile (archive); }
 
-void VeskPresetBrowserContent::showFacetGroupMenu (const juce::String&) {}
-
 int VeskPresetBrowserContent::layoutActionRowPreset (int) { return 0; }
 
 int VeskPresetBrowserContent::layoutActionRowSection (int) { return 0; }

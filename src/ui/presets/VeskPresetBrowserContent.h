@@ -2,6 +2,7 @@
 
 #include "state/PresetMeta.h"
 #include "ui/presets/InfoTextArea.h"
+#include "ui/presets/PresetFacets.h"
 #include "ui/presets/PresetLibraryScan.h"
 #include "ui/presets/RatingDots.h"
 #include "ui/presets/SectionInfoTextArea.h"
@@ -285,6 +286,16 @@ public:
     void facetRowClicked (const juce::String& group, const juce::String& value, const juce::ModifierKeys& mods);
     /** Makes a row's button: caption, count, state from the selection, click and tooltip. */
     void addFacetRowToggle (const FacetGroupUi& group, FacetRow& row, bool dimZero);
+    /** The menu of a GENRE or CHARACTER row: HIDE a built-in, REMOVE FROM LIST a
+        value of the user's, ADD TO MY ... a value only presets carry. */
+    void showFacetRowMenu (const juce::String& group, const juce::String& value, FacetRow::Kind kind);
+    /** Asks for a facet value's name; an accepted name (checked against the
+        facet's lists, asked again after INVALID NAME) reaches the callback. */
+    void promptFacetName (VeskPresetFacets::Facet facet, const juce::String& title, const juce::String& message,
+                          const juce::String& initialName, const juce::String& replacing,
+                          std::function<void (const juce::String&)> accepted);
+    /** Rebuilds the rail of the shown view. */
+    void rebuildFacetRail();
     /** Reads the shown view's stored facet selection back into selectedFacets. */
     void restoreFacetsFromStored();
     /** The pack commands (export, delete, install) with their dialogs; made on first use. */
@@ -329,6 +340,8 @@ private:
 
     void paintSectionCell (juce::Graphics&, const vesksections::SectionPresetEntry& entry, int columnId, int width,
                            int height, float inkAlpha);
+    void facetRowMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::String& value, int id);
+    void facetGroupMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::StringArray& hidden, int id);
     /** Takes a finished map layout unless a newer request is out. */
     void mapLayoutArrived (veskfp::VeskPcaResult result);
 
