@@ -2,6 +2,8 @@
 // clicks change the selection, which filters the table, is stored per view
 // and comes back when the browser opens again.
 #include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
+#include "ui/common/HouseColours.h"
 #include "ui/presets/BrowserRig.h"
 #include "ui/presets/PresetLibraryFixture.h"
 
@@ -117,4 +119,47 @@ TEST (FacetRowSelection, AStoredSelectionComesBackWithTheBrowser)
                (std::map<juce::String, juce::StringArray> { { "AUTHOR", { "Fay" } }, { "PACK", { "Core, Extra" } } }));
     ASSERT_EQ (reopened.content.filteredPresets.size(), 1u);
     EXPECT_EQ (reopened.content.filteredPresets[0].meta.name, "Fay Pad");
+}
+
+TEST (FacetRowSelection, TheRailPaintsTitlesLitRowsAndCounts)
+{
+    RailRig rig;
+    rig.clickRow ("AUTHOR", "Bea");
+    auto& rail = rig.content().facetRail;
+    // On the browser's background, as the rail shows it.
+    juce::Image image (juce::Image::ARGB, rail.getWidth(), rail.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (vkBgMid);
+        g.drawImageAt (renderComponent (rail), 0, 0);
+    }
+    writeSnapshot (image, "FacetRail", "rail");
+
+    const auto rowOf = [&rig] (const juce::String& key, const juce::String& value) -> const VeskFacetToggle&
+    {
+        for (const auto& g : rig.content().facetGroups)
+            if (g.key == key)
+                for (const auto& r : g.rows)
+                    if (r.value == value)
+                        return *r.toggle;
+        throw std::runtime_error ("no row");
+    };
+    const auto& lit = rowOf ("AUTHOR", "Bea");
+    const auto& off = rowOf ("AUTHOR", "Cid");
+    const auto litCorner = image.getPixelAt (lit.getX() + 1, lit.getY() + 1);
+    const auto offCorner = image.getPixelAt (off.getX() + 1, off.getY() + 1);
+    EXPECT_GT (litCorner.getGreen(), offCorner.getGreen() + 20) << "the selected row is lit in the accent";
+
+    // The value on the left and the count on the right, both inside the row.
+    const auto box = off.getBounds().withTrimmedLeft (7).withTrimmedRight (7);
+    const auto ink = inkBounds (image, box, offCorner);
+    ASSERT_FALSE (ink.isEmpty());
+    EXPECT_LE (ink.getX(), box.getX() + 2);
+    EXPECT_GE (ink.getRight(), box.getRight() - 2);
+
+    // A title line carries ink; the gap between two groups does not.
+    const auto& header = rail.headers[1];
+    EXPECT_GT (countInk (image, { 4, header.y, 60, 15 }, image.getPixelAt (1, header.y)), 0) << header.title;
+    const auto gapY = header.y - 6;
+    EXPECT_EQ (countInk (image, { 0, gapY, rail.getWidth(), 4 }, image.getPixelAt (1, gapY)), 0);
 }
