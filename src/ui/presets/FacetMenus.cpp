@@ -7,6 +7,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/presets/FacetNamePrompt.h"
 
 namespace
 {
@@ -42,16 +43,7 @@ void VeskPresetBrowserContent::promptFacetName (VeskPresetFacets::Facet facet, c
                                                 const juce::String& message, const juce::String& initialName,
                                                 const juce::String& replacing, std::function<void (const juce::String&)> accepted)
 {
-    VeskDialogs::AlertRequest request;
-    request.title = title;
-    request.message = message;
-    request.buttons = { "OK", "CANCEL" };
-    request.returnButton = 0;
-    request.escapeButton = 1;
-    request.owner = dialogParent();
-    request.textFieldNames = { "name" };
-    request.textFieldTexts = { initialName };
-
+    const auto request = facetNamePrompt (title, message, dialogParent(), initialName);
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
     VeskDialogs::showPrompt (request, [safe, facet, title, message, replacing, accepted] (int button, const juce::StringArray& texts) {
         if (safe == nullptr || button != 0 || safe->processor == nullptr)

@@ -82,6 +82,31 @@ struct FacetCounter
     std::vector<bool> searched;
 };
 
+using FacetGroups = std::vector<VeskPresetBrowserContent::FacetGroupUi>;
+using FacetKind = VeskPresetBrowserContent::FacetRow::Kind;
+
+/** Appends a group of one row per value with its count and kind (BUILTIN
+    unless kindOf says); when dropping, rows at 0 are left out and so is a
+    group left without rows. */
+void appendFacetGroup (FacetGroups& groups, const juce::String& key, const juce::StringArray& values, bool dropZero,
+                       const std::function<int (const juce::String&)>& countOf,
+                       const std::function<FacetKind (const juce::String&)>& kindOf = {})
+{
+    VeskPresetBrowserContent::FacetGroupUi group;
+    group.key = group.title = key;
+    for (const auto& v : values)
+    {
+        VeskPresetBrowserContent::FacetRow row;
+        row.value = v;
+        row.count = countOf (v);
+        row.kind = kindOf ? kindOf (v) : VeskPresetBrowserContent::FacetRow::BUILTIN;
+        if (! dropZero || row.count > 0)
+            group.rows.push_back (std::move (row));
+    }
+    if (! dropZero || ! group.rows.empty())
+        groups.push_back (std::move (group));
+}
+
 juce::StringArray sortedIgnoringCase (juce::StringArray list)
 {
     list.sort (true);
@@ -97,24 +122,12 @@ void VeskPresetBrowserContent::rebuildPresetFacetGroups()
                                              [this] (const VeskPresetMeta& m) { return entryMatchesSearchSection (m); },
                                              VeskPresetFacets::presetHasValue);
 
-    // Rows of a group, kept at 0 or dropped; a group left without rows is left out when dropping.
     const auto addGroup = [this, &counter] (const juce::String& key, const juce::StringArray& values, bool dropZero,
                                             const std::function<FacetRow::Kind (const juce::String&)>& kindOf = {})
     {
-        FacetGroupUi group;
-        group.key = group.title = key;
         const auto counting = counter.countingFor (key);
-        for (const auto& v : values)
-        {
-            FacetRow row;
-            row.value = v;
-            row.count = counter.count (counting, key, v);
-            row.kind = kindOf ? kindOf (v) : FacetRow::BUILTIN;
-            if (! dropZero || row.count > 0)
-                group.rows.push_back (std::move (row));
-        }
-        if (! dropZero || ! group.rows.empty())
-            facetGroups.push_back (std::move (group));
+        appendFacetGroup (facetGroups, key, values, dropZero, [&] (const juce::String& v) { return counter.count (counting, key, v); },
+                          kindOf);
     };
 
     juce::StringArray packs, authors, tags;
@@ -182,26 +195,19 @@ void VeskPresetBrowserContent::rebuildSectionFacetGroups()
         sectionLibrary.entries, selectedFacets, lists, presetsDir,
         [this] (const VeskPresetMeta& m) { return entryMatchesSearchSection (m); }, VeskPresetFacets::sectionHasValue);
 
-    // Authors and tags as written, in byte order; each row counts its own spelling only.
+    // Authors and tags are rows as written; each row counts its own spelling only.
     const auto addGroup = [this, &counter] (const juce::String& key, const juce::StringArray& values, bool dropEmpty,
                                             const std::function<int (const vesksections::SectionPresetEntry&, const juce::String&)>& exactCount = {})
     {
-        FacetGroupUi group;
-        group.key = group.title = key;
         const auto counting = counter.countingFor (key);
-        for (const auto& v : values)
-        {
-            FacetRow row;
-            row.value = v;
-            if (exactCount)
-                for (auto i : counting)
-                    row.count += exactCount (counter.entries[i], v);
-            else
-                row.count = counter.count (counting, key, v);
-            group.rows.push_back (std::move (row));
-        }
-        if (! dropEmpty || ! group.rows.empty())
-            facetGroups.push_back (std::move (group));
+        appendFacetGroup (facetGroups, key, values, dropEmpty, [&] (const juce::String& v) {
+            if (! exactCount)
+                return counter.count (counting, key, v);
+            int n = 0;
+            for (auto i : counting)
+                n += exactCount (counter.entries[i], v);
+            return n;
+        });
     };
 
     juce::StringArray families;
