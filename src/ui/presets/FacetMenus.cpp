@@ -27,7 +27,7 @@ juce::PopupMenu::Options atTheMouse (juce::Component* target)
     return juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 }
 
-constexpr int hideId = 1, removeId = 3, addToListId = 4;
+constexpr int hideId = 1, renameId = 2, removeId = 3, addToListId = 4;
 constexpr int addId = 1, noneHiddenId = 2, resetId = 3, firstHiddenId = 100;
 } // namespace
 
@@ -74,7 +74,10 @@ void VeskPresetBrowserContent::showFacetRowMenu (const juce::String& group, cons
     if (kind == FacetRow::BUILTIN)
         menu.addItem (hideId, "HIDE");
     else if (kind == FacetRow::CUSTOM)
+    {
+        menu.addItem (renameId, "RENAME...");
         menu.addItem (removeId, "REMOVE FROM LIST");
+    }
     else
         menu.addItem (addToListId, *facet == VeskPresetFacets::genre ? "ADD TO MY GENRES" : "ADD TO MY CHARACTER");
 
@@ -108,6 +111,11 @@ void VeskPresetBrowserContent::facetRowMenuChosen (VeskPresetFacets::Facet facet
             refilter();
             return;
         }
+    }
+    else if (id == renameId)
+    {
+        renameFacetValue (facet, value);
+        return;
     }
     else if (id == removeId)
     {

@@ -294,6 +294,9 @@ public:
     void promptFacetName (VeskPresetFacets::Facet facet, const juce::String& title, const juce::String& message,
                           const juce::String& initialName, const juce::String& replacing,
                           std::function<void (const juce::String&)> accepted);
+    /** Asks for a new name of a value the user added; the accepted name may
+        also be written into the user's own presets that carry the old one. */
+    void renameFacetValue (VeskPresetFacets::Facet facet, const juce::String& value);
     /** Rebuilds the rail of the shown view. */
     void rebuildFacetRail();
     /** Reads the shown view's stored facet selection back into selectedFacets. */
@@ -342,6 +345,9 @@ private:
                            int height, float inkAlpha);
     void facetRowMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::String& value, int id);
     void facetGroupMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::StringArray& hidden, int id);
+    void facetRenameAccepted (VeskPresetFacets::Facet facet, const juce::String& oldValue, const juce::String& newValue);
+    void applyFacetRename (VeskPresetFacets::Facet facet, const juce::String& oldValue, const juce::String& newValue,
+                           const std::vector<juce::File>& files);
     /** Takes a finished map layout unless a newer request is out. */
     void mapLayoutArrived (veskfp::VeskPcaResult result);
 

@@ -89,7 +89,7 @@ TEST (FacetMenus, RowMenusHideRemoveAndAddValuesOfTheUsersList)
     // REMOVE FROM LIST keeps a selected value selected; presets still carry it.
     c.facetRowClicked ("GENRE", "Lofi", {});
     rig.rightClickGenre ("Lofi");
-    EXPECT_EQ (rig.menuTexts(), names ({ "REMOVE FROM LIST" }));
+    EXPECT_EQ (rig.menuTexts(), names ({ "RENAME...", "REMOVE FROM LIST" }));
     ASSERT_TRUE (rig.script.chooseId (3));
     drainMessages();
     EXPECT_EQ (rig.text ("presetGenresCustom"), "");
