@@ -45,11 +45,12 @@ Prefs sanitized (const juce::StringArray& builtInList, const Prefs& prefs)
     return out;
 }
 
-Prefs readPrefs (const GlobalUiSettings& settings, Facet facet)
+Prefs readStored (const GlobalUiSettings& settings, Facet facet)
 {
-    return sanitized (builtIns (facet), { parseList (settings.getText (customKey (facet))),
-                                          parseList (settings.getText (hiddenKey (facet))) });
+    return { parseList (settings.getText (customKey (facet))), parseList (settings.getText (hiddenKey (facet))) };
 }
+
+Prefs readPrefs (const GlobalUiSettings& settings, Facet facet) { return sanitized (builtIns (facet), readStored (settings, facet)); }
 
 void writePrefs (GlobalUiSettings& settings, Facet facet, const Prefs& prefs)
 {

@@ -40,6 +40,8 @@ const juce::StringArray& builtIns (Facet facet);
 juce::StringArray parseList (const juce::String& text);
 /** Hidden limited to built-ins in their own spelling; custom deduplicated, without built-ins, sorted. */
 Prefs sanitized (const juce::StringArray& builtIns, const Prefs& prefs);
+/** The facet's two stored lists as written (split, trimmed, repeats dropped), not yet sanitized. */
+Prefs readStored (const GlobalUiSettings& settings, Facet facet);
 Prefs readPrefs (const GlobalUiSettings& settings, Facet facet);
 void writePrefs (GlobalUiSettings& settings, Facet facet, const Prefs& prefs);
 /** The values shown: the built-ins not hidden, in their order, then the user's values. */

@@ -4,7 +4,10 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/UiClock.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/FacetMembership.h"
+#include "ui/presets/FacetSelection.h"
 #include "ui/presets/PresetSortKeys.h"
 
 namespace
@@ -14,42 +17,6 @@ const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
     return processor != nullptr ? &processor->settings() : nullptr;
 }
 
-bool listHas (const juce::StringArray& list, const juce::String& value)
-{
-    for (const auto& item : list)
-        if (item.equalsIgnoreCase (value))
-            return true;
-    return false;
-}
-
-/** Facet membership with the favourites and recent list already read. */
-bool hasFacetValue (const PresetEntry& entry, const juce::String& group, const juce::String& value,
-                    const VeskPresetLib::ListsSnapshot& lists, const juce::String& presetKey)
-{
-    const auto& m = entry.meta;
-    if (group == "PACK")
-        return entry.packLabel.equalsIgnoreCase (value);
-    if (group == "AUTHOR")
-        return m.author.equalsIgnoreCase (value);
-    if (group == "TYPE")
-        return m.type.equalsIgnoreCase (value);
-    if (group == "GENRE")
-        return listHas (m.genres, value);
-    if (group == "CHARACTER")
-        return listHas (m.character, value);
-    if (group == "TAGS")
-        return listHas (m.tags, value);
-    if (group == "QUICK")
-    {
-        if (value == "FAVORITES")
-            return lists.isFavorite (presetKey);
-        if (value == "RECENT")
-            return lists.recentRank (presetKey) >= 0;
-        if (value == "UNTAGGED")
-            return m.type.isEmpty() && m.genres.isEmpty() && m.character.isEmpty() && m.tags.isEmpty();
-    }
-    return false;
-}
 } // namespace
 
 juce::String VeskPresetBrowserContent::relPath (const PresetEntry& entry) const
@@ -86,7 +53,7 @@ bool VeskPresetBrowserContent::entryMatchesSearchSection (const VeskPresetMeta& 
 bool VeskPresetBrowserContent::entryHasFacetValue (const PresetEntry& entry, const juce::String& group,
                                                    const juce::String& value) const
 {
-    return hasFacetValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)), relPath (entry));
+    return VeskPresetFacets::presetHasValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)), relPath (entry));
 }
 
 void VeskPresetBrowserContent::updateHeaderCount()
@@ -114,6 +81,8 @@ void VeskPresetBrowserContent::applyFiltersPreset()
                                 ? filteredPresets[(size_t) selectedPresetRow].file.getFullPathName()
                                 : currentFile.getFullPathName();
 
+    rebuildPresetFacetGroups();
+
     // One read of the lists for the whole pass: nothing changes them meanwhile.
     const auto lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
 
@@ -123,22 +92,9 @@ void VeskPresetBrowserContent::applyFiltersPreset()
         if (! entryMatchesSearchSection (entry.meta))
             continue;
         const auto key = relPath (entry);
-        bool passes = true;
-        for (const auto& [group, values] : selectedFacets)
-        {
-            if (group.isEmpty() || values.isEmpty())
-                continue;
-            bool inGroup = false;
-            for (const auto& v : values)
-                if ((inGroup = hasFacetValue (entry, group, v, lists, key)))
-                    break;
-            if (! inGroup)
-            {
-                passes = false;
-                break;
-            }
-        }
-        if (passes)
+        if (passesFacetSelection (selectedFacets, [&] (const juce::String& group, const juce::String& value) {
+                return VeskPresetFacets::presetHasValue (entry, group, value, lists, key);
+            }))
             filteredPresets.push_back (entry);
     }
 
@@ -154,6 +110,6 @@ void VeskPresetBrowserContent::applyFiltersPreset()
     if (showMap)
     {
         mapPcaPending = true;
-        mapPcaStampMs = juce::Time::getMillisecondCounterHiRes();
+        mapPcaStampMs = (double) veskclock::nowMs();
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/wavetable/SourceFileHash.h"
 #include "platform/RegularFile.h"
 #include "state/LeadingInteger.h"
+#include "ui/presets/ListTextEscape.h"
 
 namespace VeskPresetLib
 {
@@ -11,33 +12,9 @@ const juce::String favoritesKey ("presetFavorites");
 const juce::String ratingsKey ("presetRatings");
 const juce::String recentKey ("presetRecent");
 
-juce::String escapeKey (const juce::String& key)
-{
-    if (! key.containsAnyOf ("%;="))
-        return key;
-    return key.replace ("%", "%25").replace (";", "%3B").replace ("=", "%3D");
-}
+juce::String escapeKey (const juce::String& key) { return VeskListText::escape (key, ";="); }
 
-juce::String unescapeKey (const juce::String& stored)
-{
-    if (! stored.containsChar ('%'))
-        return stored;
-    juce::String out;
-    for (int i = 0; i < stored.length(); ++i)
-    {
-        const auto code = stored.substring (i, i + 3).toUpperCase();
-        if (code == "%25" || code == "%3B" || code == "%3D")
-        {
-            out << (code == "%25" ? "%" : code == "%3B" ? ";" : "=");
-            i += 2;
-        }
-        else
-        {
-            out << juce::String::charToString (stored[i]);
-        }
-    }
-    return out;
-}
+juce::String unescapeKey (const juce::String& stored) { return VeskListText::unescape (stored, ";="); }
 
 juce::StringArray splitAtSemicolons (const juce::String& text)
 {

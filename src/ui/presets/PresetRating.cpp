@@ -37,7 +37,14 @@ void VeskPresetBrowserContent::ratingChosen (int rating)
         VeskPresetLib::writeRatings (processor->settings(), ratings);
     }
 
-    if (sortKey == VeskPresetSort::byRating && ! sections)
+    if (sortKey == VeskPresetSort::byRating && sections)
+    {
+        sortFilteredSortedSections();
+        sectionTable.updateContent();
+        selectRowForFileSection (file);
+        return;
+    }
+    if (sortKey == VeskPresetSort::byRating)
     {
         sortFilteredSorted();
         presetTable.updateContent();

@@ -2,6 +2,7 @@
 
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetLibraryScan.h"
+#include "ui/presets/SectionFolders.h"
 #include "ui/presets/SimilarPresets.h"
 
 #include <vector>
@@ -33,7 +34,7 @@ struct Lookups
 {
     juce::File presetsRoot;
     VeskPresetLib::ListsSnapshot lists;
-    juce::File reference;       ///< SIMILAR ranks by the distance to this preset
+    juce::File reference;       ///< SIMILAR ranks by the distance to this preset (presets only)
     veskfp::GlyphLookup glyphOf; ///< SIMILAR; may be empty
 };
 
@@ -43,4 +44,9 @@ struct Lookups
     keeps the order given; SIMILAR is stable, nearest first, rows without a
     glyph last, and keeps the order when the reference has no fingerprint. */
 void sortRows (std::vector<PresetEntry>& rows, int key, bool forward, const Lookups& lookups);
+
+/** The section list's orders: NAME, AUTHOR, MODIFIED, RATING, RECENT and
+    FAVORITE as for presets, FAMILY by family then name; PACK, TYPE and
+    SIMILAR keep the order given. Reversed whole when not forward. */
+void sortSectionRows (std::vector<vesksections::SectionPresetEntry>& rows, int key, bool forward, const Lookups& lookups);
 } // namespace VeskPresetSort

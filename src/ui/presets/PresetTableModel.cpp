@@ -8,11 +8,13 @@
 #include "processor/audition/AuditionPhrases.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/VeskClicks.h"
 #include "ui/presets/GlyphDrawing.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetSortKeys.h"
 #include "ui/presets/PresetStar.h"
 #include "ui/presets/RatingDots.h"
+#include "ui/presets/RowSelection.h"
 
 namespace
 {
@@ -22,8 +24,6 @@ juce::String modifiedDate (const juce::String& modified)
     const auto t = modified.indexOfChar ('T');
     return t < 0 ? modified : modified.substring (0, t);
 }
-
-bool isPopupClick (const juce::MouseEvent& e) { return e.mods.isPopupMenu() || e.mods.isCtrlDown(); }
 
 int sortKeyOfColumn (int columnId, int current)
 {
@@ -39,6 +39,19 @@ int sortKeyOfColumn (int columnId, int current)
         case 9: return VeskPresetSort::byFamily;
         default: return current;
     }
+}
+
+/** The FAM column's short name of a family; PLAY has none. */
+const char* familyShortName (int family)
+{
+    static const char* const names[] = { "ENG", "ENV", "FX", "PST", "MOD", "", "CRV" };
+    return names[juce::jlimit (0, 6, family)];
+}
+
+/** A colour with its alpha scaled by the skin's ink alpha, rounded and capped. */
+juce::Colour inked (juce::Colour c, float inkAlpha)
+{
+    return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
 }
 } // namespace
 
@@ -64,6 +77,18 @@ juce::String VeskPresetBrowserContent::presetCellText (const PresetEntry& entry,
     }
 }
 
+juce::String VeskPresetBrowserContent::sectionCellText (const vesksections::SectionPresetEntry& entry, int columnId) const
+{
+    switch (columnId)
+    {
+        case 3: return entry.meta.name;
+        case 6: return entry.meta.author;
+        case 7: return modifiedDate (entry.meta.modified);
+        case 9: return familyShortName (entry.family);
+        default: return {};
+    }
+}
+
 int VeskPresetBrowserContent::getNumRows()
 {
     return view == sectionsView ? (int) filteredSections.size() : (int) filteredPresets.size();
@@ -74,10 +99,7 @@ void VeskPresetBrowserContent::paintRowBackground (juce::Graphics& g, int row, i
     const auto* skin = veskcarapace::nearestSkinHost (presetTable);
     const bool skinned = skin != nullptr && skin->carapaceActive();
     const float inkAlpha = skin != nullptr ? skin->carapaceInkAlpha() : 1.0f;
-    const auto ink = [inkAlpha] (juce::Colour c)
-    {
-        return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
-    };
+    const auto ink = [inkAlpha] (juce::Colour c) { return inked (c, inkAlpha); };
     const auto base = skinned ? juce::Colours::transparentBlack : vkBgMid;
 
     if (row < 0 || row >= getNumRows())
@@ -103,15 +125,19 @@ void VeskPresetBrowserContent::paintRowBackground (juce::Graphics& g, int row, i
 
 void VeskPresetBrowserContent::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool)
 {
-    if (view == sectionsView || row < 0 || row >= (int) filteredPresets.size())
-        return;
-    const auto& entry = filteredPresets[(size_t) row];
     const auto* skin = veskcarapace::nearestSkinHost (presetTable);
     const float inkAlpha = skin != nullptr ? skin->carapaceInkAlpha() : 1.0f;
-    const auto ink = [inkAlpha] (juce::Colour c)
+    const auto ink = [inkAlpha] (juce::Colour c) { return inked (c, inkAlpha); };
+
+    if (view == sectionsView)
     {
-        return c.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (c.getAlpha() * inkAlpha)));
-    };
+        if (juce::isPositiveAndBelow (row, (int) filteredSections.size()))
+            paintSectionCell (g, filteredSections[(size_t) row], columnId, width, height, inkAlpha);
+        return;
+    }
+    if (row < 0 || row >= (int) filteredPresets.size())
+        return;
+    const auto& entry = filteredPresets[(size_t) row];
 
     switch (columnId)
     {
@@ -141,19 +167,57 @@ void VeskPresetBrowserContent::paintCell (juce::Graphics& g, int row, int column
                       juce::Justification::centredLeft, 1);
 }
 
+void VeskPresetBrowserContent::paintSectionCell (juce::Graphics& g, const vesksections::SectionPresetEntry& entry,
+                                                 int columnId, int width, int height, float inkAlpha)
+{
+    switch (columnId)
+    {
+        case 1:
+            veskDrawStar (g, juce::Rectangle<int> (4, 3, width - 8, height - 6).toFloat(),
+                          inked (isFavoriteEntrySection (entry) ? vkAcid : vkDim.withAlpha ((juce::uint8) 0x73), inkAlpha));
+            return;
+        case 8:
+        {
+            const int rating = processor != nullptr ? VeskPresetLib::ListsSnapshot::read (&processor->settings()).rating (
+                                                          VeskPresetLib::presetKey (entry.file, presetsDir))
+                                                    : 0;
+            veskPaintRatingCell (g, rating, height, inkAlpha);
+            return;
+        }
+        case 9:
+            g.setColour (inked (vkAcid.withAlpha (0.7f), inkAlpha));
+            g.setFont (lettersFontOf (9.0f));
+            g.drawText (sectionCellText (entry, columnId), 0, 0, width, height, juce::Justification::centred, true);
+            return;
+        case 3:
+        case 6:
+        case 7:
+            g.setColour (inked (columnId == 3 ? vkText : vkDim, inkAlpha));
+            g.setFont (lettersFontOf (10.0f));
+            g.drawFittedText (sectionCellText (entry, columnId), 4, 0, juce::jmax (0, width - 8), height,
+                              juce::Justification::centredLeft, 1);
+            return;
+        default: return;
+    }
+}
+
 void VeskPresetBrowserContent::cellClicked (int row, int columnId, const juce::MouseEvent& e)
 {
     if (view == sectionsView)
     {
         if (juce::isPositiveAndBelow (row, (int) filteredSections.size()))
+        {
             selectedSectionRow = row;
+            if (columnId == 1)
+                toggleFavoriteForSection (filteredSections[(size_t) row]);
+        }
         updateInfoCardSection();
         return;
     }
     if (! juce::isPositiveAndBelow (row, (int) filteredPresets.size()))
         return;
     selectedPresetRow = row;
-    if (columnId == 1 && ! isPopupClick (e))
+    if (columnId == 1 && ! veskclick::isPopupClick (e))
         toggleFavoriteFor (filteredPresets[(size_t) row]);
     updateInfoCardPreset();
 }
@@ -187,7 +251,7 @@ void VeskPresetBrowserContent::loadSelected()
 
 void VeskPresetBrowserContent::backgroundClicked (const juce::MouseEvent& e)
 {
-    if (isPopupClick (e))
+    if (veskclick::isPopupClick (e))
         return; // the list's context menu is not built yet
     visibleTable().deselectAllRows();
     if (view == sectionsView)
@@ -214,6 +278,7 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
     }
     selectedPresetRow = lastRow;
     updateInfoCardPreset();
+    updatePlayToggleVisuals();
 
     if (! autoPreview || suppressAutoPreview || ! isShowing() || processor == nullptr
         || presetTable.getNumSelectedRows() > 1 || ! juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size()))
@@ -223,7 +288,10 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
         onLoadEntry (entry, true);
     setCurrentFile (entry.file);
     const auto meta = getLoadedMeta ? getLoadedMeta() : entry.meta;
-    processor->startAudition (veskAuditionPhraseForMeta (meta));
+    auto phrase = veskAuditionPhraseForMeta (meta);
+    phrase.loop = loopButton.getToggleState() ? 1 : 0;
+    processor->startAudition (std::move (phrase));
+    updatePlayToggleVisuals();
 }
 
 void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
@@ -237,7 +305,15 @@ void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
         processor->settings().setValue (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", forwards ? 1 : 0);
     }
     if (sections)
-        return; // the section list keeps its order until its sorting lands
+    {
+        const auto remembered = juce::isPositiveAndBelow (selectedSectionRow, (int) filteredSections.size())
+                                    ? filteredSections[(size_t) selectedSectionRow].file
+                                    : juce::File();
+        sortFilteredSortedSections();
+        sectionTable.updateContent();
+        selectRowForFileSection (remembered);
+        return;
+    }
 
     const auto remembered = juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size())
                                 ? filteredPresets[(size_t) selectedPresetRow].file.getFullPathName()
@@ -250,23 +326,8 @@ void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
 
 void VeskPresetBrowserContent::reselectPresetFile (const juce::String& fullPath)
 {
-    selectedPresetRow = -1;
-    for (size_t i = 0; i < filteredPresets.size(); ++i)
-        if (filteredPresets[i].file.getFullPathName().compareIgnoreCase (fullPath) == 0)
-        {
-            selectedPresetRow = (int) i;
-            break;
-        }
-    const juce::ScopedValueSetter<bool> quiet (suppressSelectionChange, true);
-    if (selectedPresetRow >= 0)
-    {
-        presetTable.selectRow (selectedPresetRow, false, true);
-        presetTable.scrollToEnsureRowIsOnscreen (selectedPresetRow);
-    }
-    else
-    {
-        presetTable.deselectAllRows();
-    }
+    selectedPresetRow = rowOfFile (filteredPresets, fullPath);
+    selectOnlyRow (presetTable, selectedPresetRow, suppressSelectionChange);
 }
 
 void VeskPresetBrowserContent::toggleFavoriteFor (const PresetEntry& entry)
@@ -274,8 +335,30 @@ void VeskPresetBrowserContent::toggleFavoriteFor (const PresetEntry& entry)
     if (processor == nullptr)
         return;
     VeskPresetLib::toggleFavorite (processor->settings(), relPath (entry));
+    if (view == sectionsView)
+        rebuildSectionFacetGroups();
+    else
+        rebuildPresetFacetGroups();
     presetTable.repaint();
     updateInfoCardPreset();
+    if (onFavoritesChanged)
+        onFavoritesChanged();
+}
+
+void VeskPresetBrowserContent::toggleFavoriteForSection (const vesksections::SectionPresetEntry& entry)
+{
+    if (processor == nullptr)
+        return;
+    VeskPresetLib::toggleFavorite (processor->settings(), VeskPresetLib::presetKey (entry.file, presetsDir));
+    if (view == sectionsView)
+        rebuildSectionFacetGroups();
+    else
+        rebuildPresetFacetGroups();
+    sectionTable.repaint();
+    if (view == sectionsView)
+        updateInfoCardSection();
+    else
+        updateInfoCardPreset();
     if (onFavoritesChanged)
         onFavoritesChanged();
 }
@@ -290,14 +373,15 @@ void VeskPresetBrowserContent::persistColumnLayoutFor (juce::TableHeaderComponen
 
 void VeskPresetBrowserContent::restoreTableSettings()
 {
-    sortKey = VeskPresetSort::byPack;
+    const bool sections = view == sectionsView;
+    sortKey = sections ? VeskPresetSort::byFamily : VeskPresetSort::byPack;
     sortForwards = true;
     if (processor == nullptr)
         return;
     const auto& s = processor->settings();
-    if (const auto stored = VeskPresetSort::keyFromName (s.getText ("presetBrowserSort")); stored >= 0)
+    if (const auto stored = VeskPresetSort::keyFromName (s.getText (sections ? "sectionBrowserSort" : "presetBrowserSort")); stored >= 0)
         sortKey = stored;
-    sortForwards = s.getInt ("presetBrowserSortFwd", 1) != 0;
+    sortForwards = s.getInt (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", 1) != 0;
     if (const auto layout = s.getText ("presetBrowserColumns"); layout.isNotEmpty())
         presetTable.getHeader().restoreFromString (layout);
     if (const auto layout = s.getText ("sectionBrowserColumns"); layout.isNotEmpty())

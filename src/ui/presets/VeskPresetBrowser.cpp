@@ -234,6 +234,7 @@ void VeskPresetBrowser::showBeside (VeskAudioProcessor* p, juce::Component* anch
     content.processor = p;
     content.dialogOwner = anchorComponent;
     content.restoreTableSettings();
+    content.restoreFacetsFromStored();
     const auto stored = p != nullptr ? veskdesktop::readGeometry (*p, "presetBrowser") : veskdesktop::StoredGeometry();
     zoom = juce::jlimit (0.6, 2.0, stored.zoom);
     const auto anchorBounds = anchorComponent != nullptr ? anchorComponent->getScreenBounds() : juce::Rectangle<int>();

@@ -291,6 +291,20 @@ void VeskPresetBrowserContent::buildRailAndTables()
     infoContent.addAndMakeVisible (infoArea);
     infoContent.addChildComponent (sectionInfoArea);
     addAndMakeVisible (actionRow);
+
+    styleStandard (playButton);
+    playButton.setTooltip ("Play this preset's audition clip (loads it first if needed).");
+    playButton.onClick = [this] { playToggleClicked(); };
+    actionRow.addAndMakeVisible (playButton);
+    loopButton.setClickingTogglesState (true);
+    styleSoftToggle (loopButton);
+    loopButton.setTooltip ("Loop the PLAY button's audition (also applies to AUTO-PREVIEW and the top-bar arrows).");
+    loopButton.onClick = [this] {
+        if (processor != nullptr)
+            processor->settings().setValue ("presetLoopPreview", loopButton.getToggleState() ? 1 : 0);
+    };
+    actionRow.addAndMakeVisible (loopButton);
+    updatePlayToggleVisuals();
 }
 
 void VeskPresetBrowserContent::addColumns()
@@ -366,21 +380,14 @@ void VeskPresetBrowserContent::switchView (BrowserView newView)
 
 void VeskPresetBrowserContent::setShowMap (bool show)
 {
+    const bool mapAppears = show && ! showMap && view == presetsView;
     showMap = show;
     const bool presets = view == presetsView;
     presetTable.setVisible (presets && ! showMap);
     mapView.setVisible (presets && showMap);
     styleViewButtons();
-}
-
-void VeskPresetBrowserContent::applyFiltersSection()
-{
-    filteredSections = sectionLibrary.entries;
-    if (selectedSectionRow >= (int) filteredSections.size())
-        selectedSectionRow = -1;
-    sectionTable.updateContent();
-    if (view == sectionsView)
-        updateHeaderCount();
+    if (mapAppears)
+        requestMapPca();
 }
 
 void VeskPresetBrowserContent::refilter()
@@ -390,8 +397,6 @@ void VeskPresetBrowserContent::refilter()
     else
         applyFiltersPreset();
 }
-
-void VeskPresetBrowserContent::persistFacets() {}
 
 void VeskPresetBrowserContent::updateInfoCardPreset()
 {
@@ -417,7 +422,7 @@ void VeskPresetBrowserContent::refreshLibrary()
     suppressAutoPreview = false;
 }
 
-void VeskPresetBrowserContent::installPackFile (const juce::File& archive)
+PackCommands& VeskPresetBrowserContent::packCommandsFor()
 {
     if (packCommands == nullptr)
     {
@@ -431,15 +436,10 @@ void VeskPresetBrowserContent::installPackFile (const juce::File& archive)
         host.packInstalled = [this] (const juce::String&) { refreshLibrary(); };
         packCommands = std::make_unique<PackCommands> (std::move (host));
     }
-    packCommands->installPackFile (archive);
+    return *packCommands;
 }
 
-void VeskPresetBrowserContent::showFacetGroupMenu (const juce::String&) {}
-
-void VeskPresetBrowserContent::layoutFacetContent (int width)
-{
-    facetRail.setSize (juce::jmax (1, width), juce::jmax (1, facetRail.getHeight()));
-}
+void VeskPresetBrowserContent::installPackFile (const juce::File& archive) { packCommandsFor().installPackFile (archive); }
 
 int VeskPresetBrowserContent::layoutActionRowPreset (int) { return 0; }
 

@@ -2,10 +2,12 @@
 
 #include "state/PresetMeta.h"
 #include "ui/presets/InfoTextArea.h"
+#include "ui/presets/PresetFacets.h"
 #include "ui/presets/PresetLibraryScan.h"
 #include "ui/presets/RatingDots.h"
 #include "ui/presets/SectionInfoTextArea.h"
 #include "ui/presets/SectionFolders.h"
+#include "ui/presets/VeskFacetToggle.h"
 #include "ui/presets/VeskPresetFacetRailHeader.h"
 #include "ui/presets/VeskPresetGlyphCache.h"
 #include "ui/presets/VeskPresetMapView.h"
@@ -45,10 +47,29 @@ public:
         sectionsView = 1
     };
 
+    /** One row of a facet group: a value, how many rows it would show, and its button. */
+    struct FacetRow
+    {
+        enum Kind : int
+        {
+            BUILTIN = 0,     ///< a built-in value; every row of the groups that have no user list
+            CUSTOM = 1,      ///< a GENRE or CHARACTER value the user added
+            LIBRARY_ONLY = 2 ///< a GENRE or CHARACTER value presets carry that is neither listed nor hidden
+        };
+
+        juce::String value; ///< as stored, letter case included
+        int count = 0;
+        std::unique_ptr<VeskFacetToggle> toggle; ///< a child of the rail
+        Kind kind = BUILTIN;
+    };
+
     /** One facet group of the rail. */
     struct FacetGroupUi
     {
-        juce::String name;
+        juce::String key;
+        juce::String title;
+        std::vector<FacetRow> rows;
+        int headerY = 0; ///< the caption's top inside the rail
     };
 
     using Variation = std::map<juce::String, float>;
@@ -125,10 +146,14 @@ public:
     std::map<juce::String, juce::StringArray> selectedFacets;
     std::map<juce::String, juce::String> facetAnchors;
     juce::String searchText;
-    /** A timbre map layout is due since the stamp (millisecond counter); the
-        timer sends one request per burst of refilters. */
+    /** A timbre map layout is due since the stamp (veskclock milliseconds);
+        the timer sends one request per burst of refilters. */
     bool mapPcaPending = false;
     double mapPcaStampMs = 0.0;
+    /** The number of the newest map layout request; older results are dropped. */
+    int64_t mapRequestCounter = 0;
+    /** The newest map layout the glyph worker returned, the points the map view is to show. */
+    veskfp::VeskPcaResult mapLayout;
 
     // The children and what serves them.
     juce::Label titleLabel;
@@ -166,6 +191,10 @@ public:
     juce::Viewport infoViewport;
     juce::Component infoContent;
     juce::Component actionRow;
+    /** PLAY/STOP of the selected preset's clip; caption and colour follow the audition. */
+    juce::TextButton playButton { "PLAY" };
+    /** Loops the clip that PLAY and AUTO-PREVIEW start. */
+    juce::TextButton loopButton { "LOOP" };
     juce::Rectangle<int> actionRowBounds;
     juce::Rectangle<int> infoColumnBounds;
     InfoTextArea infoArea;
@@ -201,6 +230,19 @@ public:
     void updateHeaderCount();
     /** Orders the shown preset rows by the sort key and direction. */
     void sortFilteredSorted();
+    /** Orders the shown section rows by the sort key and direction. */
+    void sortFilteredSortedSections();
+    /** Whether the section preset carries that value of that facet group (FAMILY, AUTHOR, TAGS, QUICK). */
+    bool entryHasFacetValueSection (const vesksections::SectionPresetEntry& entry, const juce::String& group,
+                                    const juce::String& value) const;
+    bool isFavoriteEntrySection (const vesksections::SectionPresetEntry& entry) const;
+    /** The section preset's place in the recent list, 0 = newest, -1 when absent. */
+    int recentRankSection (const vesksections::SectionPresetEntry& entry) const;
+    /** Selects the first shown section row of that file (any case) alone, or none for an empty file or no match. */
+    void selectRowForFileSection (const juce::File& file);
+    void toggleFavoriteForSection (const vesksections::SectionPresetEntry& entry);
+    /** The text a section row shows in a text column. */
+    juce::String sectionCellText (const vesksections::SectionPresetEntry& entry, int columnId) const;
     /** Selects the first shown row of that file (any case) alone, or none. */
     void reselectPresetFile (const juce::String& fullPath);
     /** Loads the selected preset row (double click, Return). */
@@ -212,7 +254,7 @@ public:
     juce::String presetNameCellText (const PresetEntry& entry) const;
     /** Stores a header's column layout in the settings. */
     void persistColumnLayoutFor (juce::TableHeaderComponent* header);
-    /** Reads the preset sort and both tables' column layouts back from the settings. */
+    /** Reads the shown view's sort and both tables' column layouts back from the settings. */
     void restoreTableSettings();
     /** Stores a rating (0 clears it) for the selected row of the shown view. */
     void ratingChosen (int rating);
@@ -229,16 +271,51 @@ public:
     void setCurrentFile (const juce::File& file);
     /** Scans the presets folder again and re-filters. */
     void refreshLibrary();
+    /** Scans the section folders again; re-filters while the SECTIONS view shows. */
+    void refreshSectionLibrary();
     /** Installs a pack archive into the presets folder, asking and reporting by itself. */
     void installPackFile (const juce::File& archive);
     void showFacetGroupMenu (const juce::String& group);
-    /** Lays out the facet rail's content at the rail's width. */
+    /** The rail of the PRESETS view: QUICK, PACK, AUTHOR, TYPE, GENRE, CHARACTER and TAGS with their counts. */
+    void rebuildPresetFacetGroups();
+    /** The rail of the SECTIONS view: FAMILY, AUTHOR, TAGS and QUICK with their counts. */
+    void rebuildSectionFacetGroups();
+    /** A click on a facet row: plain selects it alone (or clears it when it
+        was the sole selection), command toggles it, Shift selects the range
+        from the group's anchor; then stores the selection and refilters. */
+    void facetRowClicked (const juce::String& group, const juce::String& value, const juce::ModifierKeys& mods);
+    /** Makes a row's button: caption, count, state from the selection, click and tooltip. */
+    void addFacetRowToggle (const FacetGroupUi& group, FacetRow& row, bool dimZero);
+    /** The menu of a GENRE or CHARACTER row: HIDE a built-in, REMOVE FROM LIST a
+        value of the user's, ADD TO MY ... a value only presets carry. */
+    void showFacetRowMenu (const juce::String& group, const juce::String& value, FacetRow::Kind kind);
+    /** Asks for a facet value's name; an accepted name (checked against the
+        facet's lists, asked again after INVALID NAME) reaches the callback. */
+    void promptFacetName (VeskPresetFacets::Facet facet, const juce::String& title, const juce::String& message,
+                          const juce::String& initialName, const juce::String& replacing,
+                          std::function<void (const juce::String&)> accepted);
+    /** Asks for a new name of a value the user added; the accepted name may
+        also be written into the user's own presets that carry the old one. */
+    void renameFacetValue (VeskPresetFacets::Facet facet, const juce::String& value);
+    /** Rebuilds the rail of the shown view. */
+    void rebuildFacetRail();
+    /** Reads the shown view's stored facet selection back into selectedFacets. */
+    void restoreFacetsFromStored();
+    /** The pack commands (export, delete, install) with their dialogs; made on first use. */
+    PackCommands& packCommandsFor();
+    /** Places the rail's captions and rows for a rail of this width and sizes the rail to them. */
     void layoutFacetContent (int width);
     /** The height the action row of each view needs at the column's width. */
     int layoutActionRowPreset (int width);
     int layoutActionRowSection (int width);
     /** PLAY of the action row: plays or stops the selected preset's clip. */
     void playToggleClicked();
+    /** PLAY reads STOP in the accent while an audition sounds; it is enabled then or with a selected row. */
+    void updatePlayToggleVisuals();
+    /** Asks the glyph worker for a new map layout of the shown presets (nothing without a worker). */
+    void requestMapPca();
+    /** Every 125 ms: the PLAY toggle, and a map layout once refilters have rested 200 ms. */
+    void timerCallback() override;
     /** The table of the shown view. */
     VeskPresetTableCtrlBubble& visibleTable();
     /** Where messages open: the editor that opened the browser while it shows, else the content. */
@@ -264,7 +341,15 @@ private:
     void tableSortOrderChanged (juce::TableHeaderComponent* h) override { persistColumnLayoutFor (h); }
     void tableColumnDraggingChanged (juce::TableHeaderComponent*, int) override {}
 
-    void timerCallback() override {}
+    void paintSectionCell (juce::Graphics&, const vesksections::SectionPresetEntry& entry, int columnId, int width,
+                           int height, float inkAlpha);
+    void facetRowMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::String& value, int id);
+    void facetGroupMenuChosen (VeskPresetFacets::Facet facet, const juce::String& group, const juce::StringArray& hidden, int id);
+    void facetRenameAccepted (VeskPresetFacets::Facet facet, const juce::String& oldValue, const juce::String& newValue);
+    void applyFacetRename (VeskPresetFacets::Facet facet, const juce::String& oldValue, const juce::String& newValue,
+                           const std::vector<juce::File>& files);
+    /** Takes a finished map layout unless a newer request is out. */
+    void mapLayoutArrived (veskfp::VeskPcaResult result);
 
     void buildHeader();
     void buildLockRow();

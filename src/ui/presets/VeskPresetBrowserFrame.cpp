@@ -4,6 +4,7 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/ComponentLettering.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskDialogs.h"
@@ -36,12 +37,7 @@ bool isPresetOrPack (const juce::String& path)
 }
 } // namespace
 
-juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, 0).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, 0);
-}
+juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const { return veskLettersFontFor (*this, height); }
 
 float VeskPresetBrowserContent::captionWidth (const juce::String& caption) const
 {

@@ -8,6 +8,7 @@
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/common/VeskLookAndFeel.h"
+#include "ui/presets/FacetNamePrompt.h"
 #include "ui/presets/PresetNameRules.h"
 
 #include <cmath>
@@ -548,15 +549,7 @@ void VeskPresetSaveDialogContent::promptAddChip (ChipRow& row, const juce::Strin
     if (processor == nullptr)
         return;
     const auto facet = VeskPresetFacets::caption (row.facet);
-    VeskDialogs::AlertRequest request;
-    request.title = "ADD " + facet;
-    request.message = "Name for the new " + facet + " value:";
-    request.buttons = { "OK", "CANCEL" };
-    request.returnButton = 0;
-    request.escapeButton = 1;
-    request.owner = promptOwner();
-    request.textFieldNames = { "name" };
-    request.textFieldTexts = { initialText };
+    const auto request = facetNamePrompt ("ADD " + facet, "Name for the new " + facet + " value:", promptOwner(), initialText);
 
     juce::Component::SafePointer<VeskPresetSaveDialogContent> safe (this);
     auto* rowPtr = &row;

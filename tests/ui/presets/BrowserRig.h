@@ -13,7 +13,8 @@ namespace vesktest::ui
 /** The preset browser window beside an editor stand-in (the pop-out rig:
     a fresh home, a processor, one 1920 × 1080 display, the stand-in at
     (300, 200), 900 × 700), with the dialogs scripted. `open` shows it as
-    the editor's opener does, on the library of the fresh home. */
+    the editor's opener does, on the preset and section libraries of the
+    fresh home. */
 struct BrowserRig : PopoutRig
 {
     BrowserRig() { browser = std::make_unique<VeskPresetBrowser>(); }
@@ -23,6 +24,7 @@ struct BrowserRig : PopoutRig
         browser->showBeside (&processor(), &anchor);
         content().presetsDir = VeskPaths::presetsDir();
         content().refreshLibrary();
+        content().refreshSectionLibrary();
     }
 
     VeskPresetBrowserContent& content() { return browser->content; }

@@ -2,6 +2,7 @@
 // groups (OR within a group, AND across groups), the quick facets read from
 // the settings lists, the header count and the selection across refilters.
 #include "ui/presets/PresetLibraryFixture.h"
+#include "ui/presets/PresetSortKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,75 @@ TEST (PresetFiltering, RefilterWithTheMapShownDefersOneLayout)
     EXPECT_GT (first, 0.0);
     lib.search ("p");
     EXPECT_GE (lib.content.mapPcaStampMs, first);
+}
+
+TEST (PresetFiltering, SectionViewFiltersByFamilyAuthorTagsAndQuick)
+{
+    PresetLibraryFixture lib;
+    lib.preset ("Sections/Engines/Grit.xml", [] (auto& m) { m.author = "Owl"; m.tags = { "dirty", "Dirty" }; });
+    lib.preset ("Sections/Engines/Glass.xml", [] (auto& m) { m.author = "owl"; });
+    lib.preset ("Sections/Effects/Room.xml", [] (auto& m) { m.description = "a small room"; m.tags = { "space" }; });
+    lib.preset ("Sections/Curves/Soft Knee.xml");
+    lib.preset ("Modulation/Wobble.xml", [] (auto& m) { m.author = "Night Owl"; });
+    lib.preset ("User/Not A Section.xml"); // an instrument preset is never a section row
+    VeskPresetLib::writeFavorites (lib.settings(), { "SECTIONS/EFFECTS/ROOM.XML" });
+    lib.settings().setValue ("presetRecent", "Modulation/Wobble.xml;sections/engines/glass.xml");
+    lib.rescanSections();
+    auto& c = lib.content;
+    c.switchView (VeskPresetBrowserContent::sectionsView);
+    c.sortKey = VeskPresetSort::byName;
+
+    struct Case
+    {
+        const char* what;
+        juce::String search;
+        std::map<juce::String, juce::StringArray> selected;
+        names expected;
+    };
+    const Case cases[] = {
+        { "everything", "", {}, { "Glass", "Grit", "Room", "Soft Knee", "Wobble" } },
+        { "search in author and description", "owl", {}, { "Glass", "Grit", "Wobble" } },
+        { "search in description", "SMALL", {}, { "Room" } },
+        { "family names are exact", "", { { "FAMILY", { "ENGINES", "RESPONSE CURVES" } } }, { "Glass", "Grit", "Soft Knee" } },
+        { "family in other case", "", { { "FAMILY", { "engines" } } }, {} },
+        { "older folder is MODULATION", "", { { "FAMILY", { "MODULATION" } } }, { "Wobble" } },
+        { "author ignores case", "", { { "AUTHOR", { "OWL" } } }, { "Glass", "Grit" } },
+        { "tags ignore case", "", { { "TAGS", { "DIRTY", "Space" } } }, { "Grit", "Room" } },
+        { "favourites any case", "", { { "QUICK", { "FAVORITES" } } }, { "Room" } },
+        { "recent exact keys", "", { { "QUICK", { "RECENT" } } }, { "Wobble" } },
+        { "quick united, AND with family", "", { { "QUICK", { "FAVORITES", "RECENT" } }, { "FAMILY", { "EFFECTS" } } }, { "Room" } },
+        { "no UNTAGGED here", "", { { "QUICK", { "UNTAGGED" } } }, {} },
+        { "preset groups are unknown here", "", { { "GENRE", { "Techno" } } }, {} },
+    };
+    for (const auto& k : cases)
+    {
+        c.searchText = k.search;
+        c.selectedFacets = k.selected;
+        c.applyFiltersSection();
+        EXPECT_EQ (lib.shownSections(), k.expected) << k.what;
+        EXPECT_EQ (c.countLabel.getText(), juce::String (k.expected.size()) + " / 5") << k.what;
+    }
+
+    // The selection follows its file (any case); with none, none comes back.
+    c.searchText = {};
+    c.selectedFacets = {};
+    c.applyFiltersSection();
+    c.sectionTable.selectRow (lib.shownSections().indexOf ("Room"));
+    ASSERT_EQ (c.selectedSectionRow, 2);
+    c.searchText = "o";
+    c.applyFiltersSection();
+    EXPECT_EQ (c.selectedSectionRow, lib.shownSections().indexOf ("Room"));
+    EXPECT_EQ (c.sectionTable.getSelectedRow(), c.selectedSectionRow);
+    c.searchText = "owl";
+    c.applyFiltersSection();
+    EXPECT_EQ (c.selectedSectionRow, -1);
+    EXPECT_EQ (c.sectionTable.getNumSelectedRows(), 0);
+    c.searchText = {};
+    c.applyFiltersSection();
+    EXPECT_EQ (c.selectedSectionRow, -1) << "the section view has no current-file fallback";
+
+    c.selectRowForFileSection (juce::File (c.presetsDir.getFullPathName() + "/sections/curves/SOFT KNEE.xml"));
+    EXPECT_EQ (c.selectedSectionRow, lib.shownSections().indexOf ("Soft Knee"));
+    c.selectRowForFileSection ({});
+    EXPECT_EQ (c.sectionTable.getNumSelectedRows(), 0);
 }

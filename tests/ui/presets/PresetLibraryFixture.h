@@ -50,11 +50,27 @@ struct PresetLibraryFixture
 
     void rescan() { content.refreshLibrary(); }
 
+    /** Scans the section folders and filters them into the section rows. */
+    void rescanSections()
+    {
+        content.refreshSectionLibrary();
+        content.applyFiltersSection();
+    }
+
     /** The shown rows' display names, in order. */
     juce::StringArray shown() const
     {
         juce::StringArray names;
         for (const auto& e : content.filteredPresets)
+            names.add (e.meta.name);
+        return names;
+    }
+
+    /** The shown section rows' display names, in order. */
+    juce::StringArray shownSections() const
+    {
+        juce::StringArray names;
+        for (const auto& e : content.filteredSections)
             names.add (e.meta.name);
         return names;
     }

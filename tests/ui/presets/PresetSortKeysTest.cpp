@@ -154,3 +154,59 @@ TEST (PresetSortKeys, SimilarIsStableNearestFirstWithGlyphlessRowsLast)
     VeskPresetSort::sortRows (sorted, VeskPresetSort::bySimilar, true, lookups);
     EXPECT_EQ (order (sorted), order (rows)) << "without a glyph cache nothing moves";
 }
+
+TEST (PresetSortKeys, SectionKeysOrderForwardAndMirrorBackward)
+{
+    PresetLibraryFixture lib;
+    lib.preset ("Sections/Engines/beta.xml", [] (auto& m) { m.author = "Owl"; m.modified = "2025-03-01T10:00:00Z"; });
+    lib.preset ("Sections/Engines/Alpha.xml");
+    lib.preset ("Sections/Effects/alpha2.xml", [] (auto& m) { m.author = "amy"; m.modified = "2024-12-31T00:00:00Z"; });
+    lib.preset ("Sections/Curves/Zap.xml", [] (auto& m) { m.author = "Bob"; });
+    lib.preset ("Sections/Modulation/Lfo.xml");
+    lib.preset ("Modulation/Wob.xml"); // the older MODULATION folder merges into the family
+    lib.settings().setValue ("presetRatings",
+                             "Sections/Engines/Alpha.xml=3;Sections/Effects/alpha2.xml=5;sections/curves/Zap.xml=4;");
+    lib.settings().setValue ("presetRecent", "Sections/Modulation/Lfo.xml;Modulation/Wob.xml;sections/engines/beta.xml");
+    VeskPresetLib::writeFavorites (lib.settings(), { "sections/curves/zap.xml" });
+    lib.rescanSections();
+
+    const names library { "Alpha", "beta", "alpha2", "Lfo", "Wob", "Zap" }; // by family, then name
+    ASSERT_EQ (lib.shownSections(), library);
+    struct Case
+    {
+        int key;
+        names forward;
+    };
+    const Case cases[] = {
+        { VeskPresetSort::byName, { "Alpha", "alpha2", "beta", "Lfo", "Wob", "Zap" } },
+        { VeskPresetSort::byAuthor, { "Alpha", "Lfo", "Wob", "alpha2", "Zap", "beta" } },
+        { VeskPresetSort::byModified, { "beta", "alpha2", "Alpha", "Lfo", "Wob", "Zap" } },
+        // ratings and the recent list need the exact key; favourites any case
+        { VeskPresetSort::byRating, { "alpha2", "Alpha", "beta", "Lfo", "Wob", "Zap" } },
+        { VeskPresetSort::byRecent, { "Lfo", "Wob", "Alpha", "alpha2", "beta", "Zap" } },
+        { VeskPresetSort::byFavorite, { "Zap", "Alpha", "alpha2", "beta", "Lfo", "Wob" } },
+        { VeskPresetSort::byFamily, library },
+        { VeskPresetSort::byPack, library },
+        { VeskPresetSort::byType, library },
+        { VeskPresetSort::bySimilar, library },
+    };
+    for (const auto& c : cases)
+    {
+        lib.content.sortKey = c.key;
+        lib.content.sortForwards = true;
+        lib.content.applyFiltersSection();
+        EXPECT_EQ (lib.shownSections(), c.forward) << VeskPresetSort::keyName (c.key) << " forward";
+        lib.content.sortForwards = false;
+        lib.content.applyFiltersSection();
+        EXPECT_EQ (lib.shownSections(), reversed (c.forward)) << VeskPresetSort::keyName (c.key) << " backward";
+    }
+
+    lib.content.processor = nullptr;
+    for (int key : { VeskPresetSort::byRating, VeskPresetSort::byRecent, VeskPresetSort::byFavorite })
+    {
+        lib.content.sortKey = key;
+        lib.content.sortForwards = true;
+        lib.content.applyFiltersSection();
+        EXPECT_EQ (lib.shownSections(), cases[0].forward) << VeskPresetSort::keyName (key) << " without settings is NAME";
+    }
+}
