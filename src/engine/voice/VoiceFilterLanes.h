@@ -137,7 +137,8 @@ struct StateVariableMemories
 
 /** A state-variable type on up to Block::width voices; lanes past count filter silence with a unit coefficient and are dropped. */
 template <typename Block>
-VESK_LANES_INLINE void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate, float* out) noexcept
+VESK_LANES_INLINE void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
+                                           float* out) noexcept
 {
     constexpr int w = Block::width;
     float g[w], damping[w], x[w];
@@ -204,9 +205,10 @@ inline bool anyOpens (const float* cutoffHz, int count, int samples, int stride)
 
 /** stateVariableBlock through several samples. */
 template <typename Block>
-VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
-                        const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
-                        int samples, int stride) noexcept
+VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24,
+                                          const float* g, const float* damping, const float* cutoffHz,
+                                          const float* resonance, const float* in, float* out, int samples,
+                                          int stride) noexcept
 {
     constexpr int w = Block::width;
     const auto stateOf = [states] (int i) { return states[i]; };
@@ -278,9 +280,9 @@ VESK_LANES_INLINE void rowsToHistories (const float* rows, int count, HistoryOf&
     histories are laid side by side with its new samples, so every lane sums
     as its own filter would, and the ladder memories stay in registers. */
 template <typename Block>
-VESK_LANES_INLINE void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
-                     const float* resonance, const float* in, float* out, int samples, int stride,
-                     LadderSpanWork& work) noexcept
+VESK_LANES_INLINE void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24, const float* g,
+                                       const float* cutoffHz, const float* resonance, const float* in, float* out,
+                                       int samples, int stride, LadderSpanWork& work) noexcept
 {
     using veskfx::Halfband2x;
     constexpr int w = Block::width, history = LadderSpanWork::history;
@@ -365,8 +367,9 @@ VESK_LANES_INLINE void ladderSpanPass (FilterInstanceState* const* states, int c
 }
 
 template <typename Block>
-VESK_LANES_INLINE void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
-                 const float* resonance, const float* in, float* out, int samples, int stride, LadderSpanWork& work) noexcept
+VESK_LANES_INLINE void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g,
+                                   const float* cutoffHz, const float* resonance, const float* in, float* out, int samples,
+                                   int stride, LadderSpanWork& work) noexcept
 {
     for (int from = 0; from < samples; from += LadderSpanWork::samples)
     {
@@ -386,7 +389,8 @@ VESK_LANES_INLINE void ladderSpan (FilterInstanceState* const* states, int count
 struct NarrowEntry
 {
     template <template <typename> class Run, typename Block, typename... Args>
-    VESK_LANES_INLINE static void run (int count, Args... args) noexcept
+    VESK_LANES_INLINE
+    static void run (int count, Args... args) noexcept
     {
         Run<Block>::run (count, args...);
     }
@@ -415,7 +419,8 @@ struct WidestEntry
 template <typename Block>
 struct LadderRun
 {
-    VESK_LANES_INLINE static void run (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept
+    VESK_LANES_INLINE
+    static void run (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept
     {
         ladderBlock<Block> (lanes, count, slope24, sampleRate, out);
     }
@@ -424,7 +429,8 @@ struct LadderRun
 template <typename Block>
 struct LadderSpanRun
 {
-    VESK_LANES_INLINE static void run (int count, FilterInstanceState* const* states, bool slope24, const float* g, const float* cutoffHz,
+    VESK_LANES_INLINE
+    static void run (int count, FilterInstanceState* const* states, bool slope24, const float* g, const float* cutoffHz,
                      const float* resonance, const float* in, float* out, int samples, int stride,
                      LadderSpanWork* work) noexcept
     {
@@ -435,7 +441,8 @@ struct LadderSpanRun
 template <typename Block>
 struct StateVariableSpanRun
 {
-    VESK_LANES_INLINE static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
+    VESK_LANES_INLINE
+    static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
                      const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
                      int samples, int stride) noexcept
     {
@@ -446,7 +453,8 @@ struct StateVariableSpanRun
 template <typename Block>
 struct StateVariableRun
 {
-    VESK_LANES_INLINE static void run (int count, const FilterLane* lanes, int type, bool slope24, double sampleRate, float* out) noexcept
+    VESK_LANES_INLINE
+    static void run (int count, const FilterLane* lanes, int type, bool slope24, double sampleRate, float* out) noexcept
     {
         stateVariableBlock<Block> (lanes, count, type, slope24, sampleRate, out);
     }

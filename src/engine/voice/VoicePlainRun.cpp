@@ -63,7 +63,8 @@ bool sameEnvelope (const tarvol::EnvState& a, const tarvol::EnvState& b) noexcep
         && bits (a.holdLeft) == bits (b.holdLeft) && bits (a.stageTime) == bits (b.stageTime)
         && bits (a.startLevel) == bits (b.startLevel) && bits (a.progress) == bits (b.progress)
         && bits (a.heldSustain) == bits (b.heldSustain) && wide (a.progressPrecise) == wide (b.progressPrecise)
-        && wide (a.stageTimePrecise) == wide (b.stageTimePrecise) && wide (a.holdLeftPrecise) == wide (b.holdLeftPrecise);
+        && wide (a.stageTimePrecise) == wide (b.stageTimePrecise)
+        && wide (a.holdLeftPrecise) == wide (b.holdLeftPrecise);
 }
 
 /** A voice's envelopes as they stood before a run. */
@@ -73,7 +74,8 @@ struct EnvelopesBefore
 
     bool alike (const EnvelopesBefore& o, bool filter2Envelope) const noexcept
     {
-        return sameEnvelope (amp, o.amp) && sameEnvelope (filter, o.filter) && (! filter2Envelope || sameEnvelope (filter2, o.filter2));
+        return sameEnvelope (amp, o.amp) && sameEnvelope (filter, o.filter)
+            && (! filter2Envelope || sameEnvelope (filter2, o.filter2));
     }
 };
 
