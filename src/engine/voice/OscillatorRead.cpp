@@ -40,33 +40,28 @@ VESK_LANES_INLINE Value catmullRomOf (Value sm1, Value s0, Value s1, Value s2, V
     return ((a3 * t + a2) * t + a1) * t + s0;
 }
 
-/** The taps of four reads, lane k holding read k's (in an Octo, two sets of
-    four reads, one in each half). */
-template <typename Value>
-struct FourTapsOf
+/** x blended towards y by w, as every blend of a read does: x + (y - x) * w. */
+template <typename Value, typename Weight>
+VESK_LANES_INLINE Value blendOf (Value x, Value y, Weight w) noexcept
 {
-    Value sm1, s0, s1, s2;
+    return x + (y - x) * w;
+}
 
-    /** Reads whose taps lie side by side: row r holds read r's four taps from
-        the one before its own, one load per read, then turned into taps. */
-    VESK_LANES_INLINE static FourTapsOf sideBySide (Value a, Value b, Value c, Value d) noexcept
+/** The four taps one read takes around its sample. The cubic is linear in
+    them, so blending the taps of two records read at one spot and taking
+    the cubic once gives the blend of the two cubics (within rounding) for
+    a quarter of the work: every blend between records that share a spot
+    (frames, tables, levels, two mips of one length) is taken on the taps. */
+struct Taps
+{
+    float sm1, s0, s1, s2;
+
+    Taps towards (const Taps& o, float w) const noexcept
     {
-        FourTapsOf r { a, b, c, d };
-        Value::transpose (r.sm1, r.s0, r.s1, r.s2);
-        return r;
+        return { blendOf (sm1, o.sm1, w), blendOf (s0, o.s0, w), blendOf (s1, o.s1, w), blendOf (s2, o.s2, w) };
     }
-
-    /** Reads gathered tap by tap: tapAt (d) gives every read's tap d, d in -1 .. 2. */
-    template <typename TapAt>
-    VESK_LANES_INLINE static FourTapsOf gathered (TapAt&& tapAt) noexcept
-    {
-        return { tapAt (-1), tapAt (0), tapAt (1), tapAt (2) };
-    }
-
-    VESK_LANES_INLINE Value catmullRom (Value t) const noexcept { return catmullRomOf (sm1, s0, s1, s2, t); }
+    float catmullRom (float t) const noexcept { return catmullRomOf (sm1, s0, s1, s2, t); }
 };
-
-using FourTaps = FourTapsOf<Quad>;
 
 /** Where a Catmull-Rom read of one mip level at one phase lands: worked
     out once for every record read at that mip and phase. */
@@ -87,23 +82,30 @@ struct CubicSpot
         t = (float) (x - fl);
     }
 
-    float read (const float* record) const noexcept
+    Taps taps (const float* record) const noexcept
     {
         const float* s = record + offset;
-        return catmullRomOf (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask], t);
+        return { s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask] };
     }
+    float read (const float* record) const noexcept { return taps (record).catmullRom (t); }
 };
 
-/** One table at one BLUR level and mip. */
-float readLevel (const VeskTable& table, const ReadCtx& c, int level, int mip, double phase) noexcept
+/** Whether a read blends its two mips, and whether they share their length (so their spot). */
+bool blendsMips (int mipLower, int mipUpper, float mipFrac) noexcept
+{
+    return ! (mipFrac <= 1.0e-4f || mipUpper == mipLower);
+}
+bool mipsShareSpot (int mipLower, int mipUpper) noexcept { return (mipLower >> 2) == (mipUpper >> 2); }
+
+/** One table's taps at one BLUR level and mip. */
+Taps levelTaps (const VeskTable& table, const ReadCtx& c, int level, const CubicSpot& spot) noexcept
 {
     if (level == 0 || table.blurBuilt == 0)
     {
-        const CubicSpot spot (mip, phase);
-        const float a = spot.read (table.frame (c.frameA));
+        const Taps a = spot.taps (table.frame (c.frameA));
         if (c.frameB == c.frameA || c.frameFrac <= 0.0f)
             return a;
-        return a + (spot.read (table.frame (c.frameB)) - a) * c.frameFrac;
+        return a.towards (spot.taps (table.frame (c.frameB)), c.frameFrac);
     }
 
     if (level > 2 && table.smearBuilt == 0)
@@ -112,99 +114,102 @@ float readLevel (const VeskTable& table, const ReadCtx& c, int level, int mip, d
     const int lower = std::min (std::max ((int) u, 0), 31);
     const int upper = std::min (std::max ((int) u, 0), 30) + 1;
     const float w = std::clamp (u - (float) lower, 0.0f, 1.0f);
-    const CubicSpot spot (mip, phase);
-    const float a = spot.read (table.levelRecord (level, lower));
+    const Taps a = spot.taps (table.levelRecord (level, lower));
     if (w <= 0.0f)
         return a;
-    return a + (spot.read (table.levelRecord (level, upper)) - a) * w;
+    return a.towards (spot.taps (table.levelRecord (level, upper)), w);
 }
 
-float readTables (const VeskTableSet& set, const ReadCtx& c, int level, int mip, double phase) noexcept
+Taps tableTaps (const VeskTableSet& set, const ReadCtx& c, int level, const CubicSpot& spot) noexcept
 {
     const int n = (int) set.tables.size();
     const int ta = std::clamp (c.tableA, 0, n - 1);
     const int tb = std::clamp (c.tableB, 0, n - 1);
-    const float a = readLevel (set.tables[(size_t) ta], c, level, mip, phase);
+    const Taps a = levelTaps (set.tables[(size_t) ta], c, level, spot);
     if (ta == tb)
         return a;
-    return a + (readLevel (set.tables[(size_t) tb], c, level, mip, phase) - a) * c.tableFrac;
+    return a.towards (levelTaps (set.tables[(size_t) tb], c, level, spot), c.tableFrac);
 }
 
-float readBlurred (const VeskTableSet& set, const ReadCtx& c, float blur, int mip, double phase) noexcept
+Taps blurredTaps (const VeskTableSet& set, const ReadCtx& c, float blur, const CubicSpot& spot) noexcept
 {
     if (blur <= 1.0e-4f)
-        return readTables (set, c, 0, mip, phase);
+        return tableTaps (set, c, 0, spot);
 
     const int e = blur <= 0.2f ? 0 : (blur <= 0.4f ? 1 : (blur <= 0.7f ? 2 : 3));
     const float span = kBlurKnots[(size_t) e + 1] - kBlurKnots[(size_t) e];
     const float lambda = (float) e + (span > 1.0e-9f ? std::clamp ((blur - kBlurKnots[(size_t) e]) / span, 0.0f, 1.0f) : 0.0f);
     const int j = (int) lambda;
-    const float v = readTables (set, c, j, mip, phase);
+    const Taps v = tableTaps (set, c, j, spot);
     const float f = lambda - (float) j;
     if (f <= 1.0e-4f)
         return v;
-    return v + (readTables (set, c, std::min (j + 1, 4), mip, phase) - v) * f;
+    return v.towards (tableTaps (set, c, std::min (j + 1, 4), spot), f);
 }
 
-/** Both frames of one table at both mips of a sharp (unblurred) read, the
-    four Catmull-Rom reads worked as one Quad (lanes: lower mip frame A,
-    lower B, upper A, upper B); each lane computes what CubicSpot::read
-    computes. lower and upper receive the frame blends. */
-VESK_LANES_INLINE void readSharpTable (const VeskTable& table, const ReadCtx& c, const CubicSpot& lo, const CubicSpot& up, float& lower,
-                     float& upper) noexcept
+/** One read's four taps in the lanes of a Quad (sm1 .. s2), wrapped round the mip where they cross its end. */
+VESK_LANES_INLINE Quad rowAt (const float* s, int i, int mask) noexcept
 {
-    const float* la = table.frame (c.frameA) + lo.offset;
-    const float* lb = table.frame (c.frameB) + lo.offset;
-    const float* ua = table.frame (c.frameA) + up.offset;
-    const float* ub = table.frame (c.frameB) + up.offset;
-    const bool unwrapped = lo.i >= 1 && lo.i + 2 <= lo.mask && up.i >= 1 && up.i + 2 <= up.mask;
-    const FourTaps taps = unwrapped ? FourTaps::sideBySide (Quad::load (la + lo.i - 1), Quad::load (lb + lo.i - 1),
-                                                                          Quad::load (ua + up.i - 1), Quad::load (ub + up.i - 1))
-                                    : FourTaps::gathered ([&] (int d) {
-                                          const int li = (lo.i + d) & lo.mask, ui = (up.i + d) & up.mask;
-                                          return Quad::of (la[li], lb[li], ua[ui], ub[ui]);
-                                      });
-    Quad r = taps.catmullRom (Quad::of (lo.t, lo.t, up.t, up.t));
-    if (! (c.frameB == c.frameA || c.frameFrac <= 0.0f))
-        r = r + (r.oddsToEvens() - r) * Quad::splat (c.frameFrac); // lanes 0 and 2 take the frame blends
-    lower = r.lane0();
-    upper = r.lane2();
+    if (i >= 1 && i + 2 <= mask)
+        return Quad::load (s + i - 1);
+    return Quad::of (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask]);
 }
 
-/** readOscillator without BLUR: the same blends in the same order as the
-    level-by-level path, with each table's four reads taken together. */
+/** The cubic of one read's taps held in a row. */
+VESK_LANES_INLINE float catmullRomOfRow (Quad row, float t) noexcept
+{
+    float x[4];
+    row.store (x);
+    return catmullRomOf (x[0], x[1], x[2], x[3], t);
+}
+
 /** Where a sharp read lands at both of its mips. */
 struct SharpSpots
 {
     CubicSpot lo, up;
-    bool blendMips;
+    bool blendMips, sharedSpot;
 
     SharpSpots() noexcept = default; // filled in before it is read
     SharpSpots (int mipLower, int mipUpper, float mipFrac, double phase) noexcept
         : lo (mipLower, phase),
-          up (! (mipFrac <= 1.0e-4f || mipUpper == mipLower) ? CubicSpot (mipUpper, phase) : lo),
-          blendMips (! (mipFrac <= 1.0e-4f || mipUpper == mipLower))
+          up (blendsMips (mipLower, mipUpper, mipFrac) ? CubicSpot (mipUpper, phase) : lo),
+          blendMips (blendsMips (mipLower, mipUpper, mipFrac)),
+          sharedSpot (mipsShareSpot (mipLower, mipUpper))
     {
     }
 };
 
+/** The taps of the sharp read's tables at one mip spot, frames blended
+    in each table, then the tables (as tableTaps at level 0). */
+VESK_LANES_INLINE Quad sharpRow (const VeskTable& tableA, const VeskTable& tableB, const ReadCtx& c,
+                                 const CubicSpot& spot) noexcept
+{
+    const bool frames = ! (c.frameB == c.frameA || c.frameFrac <= 0.0f);
+    const auto framesOf = [&] (const VeskTable& table) VESK_LANES_INLINE_LAMBDA {
+        const Quad a = rowAt (table.frame (c.frameA) + spot.offset, spot.i, spot.mask);
+        return frames ? blendOf (a, rowAt (table.frame (c.frameB) + spot.offset, spot.i, spot.mask), Quad::splat (c.frameFrac))
+                      : a;
+    };
+    const Quad a = framesOf (tableA);
+    if (&tableA == &tableB)
+        return a;
+    return blendOf (a, framesOf (tableB), Quad::splat (c.tableFrac));
+}
+
+/** readOscillator without BLUR: the same blends in the same order as the level-by-level path. */
 VESK_LANES_INLINE float readSharpAt (const VeskTableSet& set, const ReadCtx& c, const SharpSpots& at, float mipFrac) noexcept
 {
     const int n = (int) set.tables.size();
-    const int ta = std::clamp (c.tableA, 0, n - 1);
-    const int tb = std::clamp (c.tableB, 0, n - 1);
-    float lower, upper;
-    readSharpTable (set.tables[(size_t) ta], c, at.lo, at.up, lower, upper);
-    if (ta != tb)
-    {
-        float lowerB, upperB;
-        readSharpTable (set.tables[(size_t) tb], c, at.lo, at.up, lowerB, upperB);
-        lower = lower + (lowerB - lower) * c.tableFrac;
-        upper = upper + (upperB - upper) * c.tableFrac;
-    }
+    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
+    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
+    const Quad lower = sharpRow (tableA, tableB, c, at.lo);
     if (! at.blendMips)
-        return lower;
-    return lower + (upper - lower) * mipFrac;
+        return catmullRomOfRow (lower, at.lo.t);
+    const Quad upper = sharpRow (tableA, tableB, c, at.up);
+    if (at.sharedSpot)
+        return catmullRomOfRow (blendOf (lower, upper, Quad::splat (mipFrac)), at.lo.t);
+    const float v = catmullRomOfRow (lower, at.lo.t);
+    return blendOf (v, catmullRomOfRow (upper, at.up.t), mipFrac);
 }
 
 float readSharp (const VeskTableSet& set, const ReadSpec& spec, double phase) noexcept
@@ -248,6 +253,7 @@ struct FourSpots
     Quad t;
     bool unwrapped; ///< no tap of any read wraps round the mip
 
+    FourSpots() noexcept = default; // filled in before it is read
     FourSpots (int group, double p0, double p1, double p2, double p3) noexcept
     {
         mask = (VeskTable::frameSize >> group) - 1;
@@ -261,18 +267,10 @@ struct FourSpots
         unwrapped = std::min ({ i[0], i[1], i[2], i[3] }) >= 1 && std::max ({ i[0], i[1], i[2], i[3] }) + 2 <= mask;
     }
 
-    /** CubicSpot::read of the four reads in one mip (its first sample at s), each lane computing what it computes. */
-    VESK_LANES_INLINE Quad read (const float* s) const noexcept
-    {
-        const FourTaps taps = unwrapped ? FourTaps::sideBySide (Quad::load (s + i[0] - 1), Quad::load (s + i[1] - 1),
-                                                                              Quad::load (s + i[2] - 1), Quad::load (s + i[3] - 1))
-                                        : FourTaps::gathered ([&] (int d) {
-                                              return Quad::of (s[(i[0] + d) & mask], s[(i[1] + d) & mask], s[(i[2] + d) & mask],
-                                                               s[(i[3] + d) & mask]);
-                                          });
-        return taps.catmullRom (t);
-    }
+    /** Read r's taps from the mip whose first sample is at s, in a row. */
+    VESK_LANES_INLINE Quad row (const float* s, int r) const noexcept { return rowAt (s, i[(size_t) r], mask); }
 };
+
 /** What a span of reads blends, taken out of the context into locals: read
     through the context, every store to the output could have changed it. */
 struct SpanSources
@@ -283,166 +281,160 @@ struct SpanSources
     int mipLower, mipUpper;
 };
 
-/** One set of four reads: where they land and the mip they read (its first sample). */
-struct ReadJob
+/** How a span's mips blend: one mip, two of one length (blended on the taps), or two apart. */
+enum class MipBlend
 {
-    const FourSpots* at;
-    const float* mip;
+    none,
+    shared,
+    apart
 };
 
-/** The reads one at a time in SSE lanes. */
-struct ReadsNarrow
+/** Spans read four phases a set, one set of four in a Quad: in SSE lanes. */
+struct SpanNarrow
 {
-    template <int N>
-    VESK_LANES_INLINE static void run (const ReadJob* jobs, Quad* out) noexcept
+    using Value = Quad;
+    static constexpr int sets = 1;
+    VESK_LANES_INLINE static Quad rows (const float* s, const FourSpots* at, int r) noexcept
     {
-        for (int n = 0; n < N; ++n)
-            out[n] = jobs[n].at->read (jobs[n].mip);
+        return Quad::load (s + at[0].i[(size_t) r] - 1);
     }
+    VESK_LANES_INLINE static Quad of (const Quad* q) noexcept { return q[0]; }
 };
 
 #if VESK_WIDE_LANES_AVX
-/** The reads two at a time in the two halves of AVX registers, each lane
-    computing what FourSpots::read computes for it. */
-struct ReadsWide
+/** Two sets of four in the halves of AVX registers. */
+struct SpanWide
 {
-    VESK_AVX static Octo tap (const float* sx, const FourSpots& x, const float* sy, const FourSpots& y, int d) noexcept
+    using Value = Octo;
+    static constexpr int sets = 2;
+    VESK_AVX static Octo rows (const float* s, const FourSpots* at, int r) noexcept
     {
-        return Octo::of (Quad::of (sx[(x.i[0] + d) & x.mask], sx[(x.i[1] + d) & x.mask], sx[(x.i[2] + d) & x.mask],
-                                   sx[(x.i[3] + d) & x.mask]),
-                         Quad::of (sy[(y.i[0] + d) & y.mask], sy[(y.i[1] + d) & y.mask], sy[(y.i[2] + d) & y.mask],
-                                   sy[(y.i[3] + d) & y.mask]));
+        return Octo::rows (s + at[0].i[(size_t) r] - 1, s + at[1].i[(size_t) r] - 1);
     }
-
-    VESK_AVX static void pair (const ReadJob& jx, const ReadJob& jy, Quad& outX, Quad& outY) noexcept
-    {
-        const FourSpots& x = *jx.at;
-        const FourSpots& y = *jy.at;
-        const float* sx = jx.mip;
-        const float* sy = jy.mip;
-        using Taps = FourTapsOf<Octo>;
-        const Taps taps = x.unwrapped && y.unwrapped
-                              ? Taps::sideBySide (Octo::rows (sx + x.i[0] - 1, sy + y.i[0] - 1),
-                                                  Octo::rows (sx + x.i[1] - 1, sy + y.i[1] - 1),
-                                                  Octo::rows (sx + x.i[2] - 1, sy + y.i[2] - 1),
-                                                  Octo::rows (sx + x.i[3] - 1, sy + y.i[3] - 1))
-                              : Taps::gathered ([&] (int d) VESK_LANES_INLINE_LAMBDA { return tap (sx, x, sy, y, d); });
-        const Octo r = taps.catmullRom (Octo::of (x.t, y.t));
-        outX = r.low();
-        outY = r.high();
-    }
-
-    template <int N>
-    VESK_AVX static void run (const ReadJob* jobs, Quad* out) noexcept
-    {
-        int n = 0;
-        for (; n + 2 <= N; n += 2)
-            pair (jobs[n], jobs[n + 1], out[n], out[n + 1]);
-        if (n < N)
-            out[n] = jobs[n].at->read (jobs[n].mip);
-    }
+    VESK_AVX static Octo of (const Quad* q) noexcept { return Octo::of (q[0], q[1]); }
 };
 
-/** The reads four at a time in the quarters of AVX-512 registers, each lane
-    computing what FourSpots::read computes for it. */
-struct ReadsWidest
+/** Four sets of four in the quarters of AVX-512 registers. */
+struct SpanWidest
 {
-    /** Read r's four taps from the one before its own, wrapped round the mip where they cross its end. */
-    VESK_LANES_INLINE static Quad tapsOf (const ReadJob& job, int r) noexcept
+    using Value = Hexa;
+    static constexpr int sets = 4;
+    VESK_AVX512 static Hexa rows (const float* s, const FourSpots* at, int r) noexcept
     {
-        const FourSpots& at = *job.at;
-        const int i = at.i[(size_t) r], mask = at.mask;
-        const float* s = job.mip;
-        if (i >= 1 && i + 2 <= mask)
-            return Quad::load (s + i - 1);
-        return Quad::of (s[(i - 1) & mask], s[i & mask], s[(i + 1) & mask], s[(i + 2) & mask]);
+        return Hexa::rows (s + at[0].i[(size_t) r] - 1, s + at[1].i[(size_t) r] - 1, s + at[2].i[(size_t) r] - 1,
+                           s + at[3].i[(size_t) r] - 1);
     }
-
-    /** Four sets of four reads, one a quarter; the taps are loaded side by side, or wrapped read by read. */
-    template <bool Unwrapped>
-    VESK_AVX512 static void four (const ReadJob* j, Quad* out) noexcept
-    {
-        const auto row = [&] (int r) VESK_LANES_INLINE_LAMBDA {
-            if constexpr (Unwrapped)
-                return Hexa::rows (j[0].mip + j[0].at->i[(size_t) r] - 1, j[1].mip + j[1].at->i[(size_t) r] - 1,
-                                   j[2].mip + j[2].at->i[(size_t) r] - 1, j[3].mip + j[3].at->i[(size_t) r] - 1);
-            else
-                return Hexa::of (tapsOf (j[0], r), tapsOf (j[1], r), tapsOf (j[2], r), tapsOf (j[3], r));
-        };
-        using Taps = FourTapsOf<Hexa>;
-        const Hexa r = Taps::sideBySide (row (0), row (1), row (2), row (3))
-                           .catmullRom (Hexa::of (j[0].at->t, j[1].at->t, j[2].at->t, j[3].at->t));
-        out[0] = r.quarter<0>();
-        out[1] = r.quarter<1>();
-        out[2] = r.quarter<2>();
-        out[3] = r.quarter<3>();
-    }
-
-    template <int N>
-    VESK_AVX512 static void run (const ReadJob* jobs, Quad* out) noexcept
-    {
-        int n = 0;
-        for (; n + 4 <= N; n += 4)
-        {
-            if (jobs[n].at->unwrapped && jobs[n + 1].at->unwrapped && jobs[n + 2].at->unwrapped && jobs[n + 3].at->unwrapped)
-                four<true> (jobs + n, out + n);
-            else
-                four<false> (jobs + n, out + n);
-        }
-        ReadsWide::run<N - (N / 4) * 4> (jobs + n, out + n);
-    }
+    VESK_AVX512 static Hexa of (const Quad* q) noexcept { return Hexa::of (q[0], q[1], q[2], q[3]); }
 };
 #endif
 
-/** Pairs of reads blended by a weight, as one read blends two: out[n] = a + (b - a) * w. */
-template <int N>
-VESK_LANES_INLINE void blendPairs (Quad* r, Quad w) noexcept
+/** Read r's taps of every set from the mip whose first sample is at s: row
+    r of each set side by side; wrapped round the mip set by set unless no
+    tap of any set wraps. */
+template <typename Lanes, bool Unwrapped>
+VESK_LANES_INLINE typename Lanes::Value rowsOf (const float* s, const FourSpots* at, int r) noexcept
 {
-    for (int n = 0; n < N; ++n)
-        r[n] = r[2 * n] + (r[2 * n + 1] - r[2 * n]) * w;
+    if constexpr (Unwrapped)
+        return Lanes::rows (s, at, r);
+    else
+    {
+        Quad q[Lanes::sets];
+        for (int g = 0; g < Lanes::sets; ++g)
+            q[g] = at[g].row (s, r);
+        return Lanes::of (q);
+    }
 }
 
-/** The span's reads four phases at a time, each lane blending as readSharpAt
-    does for its phase: every record's reads of a group of phases are taken
-    together (lower mip before upper, table A before B, frame A before B),
-    then blended across the frames, the tables and the mips in that order. */
-template <typename Reads, bool Frames, bool Tables, bool Mips>
+/** The span's taps at one mip, row r holding read r of each set: each
+    record's taps, blended across the frames, then the tables, in the order
+    readSharpAt blends them. */
+template <typename Lanes, bool Unwrapped, bool Frames, bool Tables>
+VESK_LANES_INLINE void rowsAtMip (const SpanSources& src, int mip, const FourSpots* at, typename Lanes::Value* rows) noexcept
+{
+    using V = typename Lanes::Value;
+    const int offset = VeskTable::kMipOffset[(size_t) mip];
+    const V frameFrac = V::splat (src.frameFrac), tableFrac = V::splat (src.tableFrac);
+    for (int r = 0; r < 4; ++r)
+    {
+        const auto table = [&] (int t) VESK_LANES_INLINE_LAMBDA {
+            const V a = rowsOf<Lanes, Unwrapped> (src.records[t][0] + offset, at, r);
+            if constexpr (Frames)
+                return blendOf (a, rowsOf<Lanes, Unwrapped> (src.records[t][1] + offset, at, r), frameFrac);
+            else
+                return a;
+        };
+        if constexpr (Tables)
+            rows[r] = blendOf (table (0), table (1), tableFrac);
+        else
+            rows[r] = table (0);
+    }
+}
+
+/** The cubic of every read of the sets from their rows: turned into taps, then summed. */
+template <typename Lanes>
+VESK_LANES_INLINE typename Lanes::Value cubicOfRows (typename Lanes::Value* rows, const FourSpots* at) noexcept
+{
+    using V = typename Lanes::Value;
+    V::transpose (rows[0], rows[1], rows[2], rows[3]);
+    Quad t[Lanes::sets];
+    for (int g = 0; g < Lanes::sets; ++g)
+        t[g] = at[g].t;
+    return catmullRomOf (rows[0], rows[1], rows[2], rows[3], Lanes::of (t));
+}
+
+/** Lanes::sets sets of four reads, each lane what readSharpAt gives for its phase. */
+template <typename Lanes, bool Unwrapped, bool Frames, bool Tables, MipBlend Mips>
+VESK_LANES_INLINE typename Lanes::Value readSets (const SpanSources& src, const FourSpots* lower, const FourSpots* upper) noexcept
+{
+    using V = typename Lanes::Value;
+    V rows[4];
+    rowsAtMip<Lanes, Unwrapped, Frames, Tables> (src, src.mipLower, lower, rows);
+    if constexpr (Mips == MipBlend::shared)
+    {
+        V up[4];
+        rowsAtMip<Lanes, Unwrapped, Frames, Tables> (src, src.mipUpper, lower, up);
+        const V mipFrac = V::splat (src.mipFrac);
+        for (int r = 0; r < 4; ++r)
+            rows[r] = blendOf (rows[r], up[r], mipFrac);
+    }
+    const V value = cubicOfRows<Lanes> (rows, lower);
+    if constexpr (Mips != MipBlend::apart)
+        return value;
+    else
+    {
+        V up[4];
+        rowsAtMip<Lanes, Unwrapped, Frames, Tables> (src, src.mipUpper, upper, up);
+        return blendOf (value, cubicOfRows<Lanes> (up, upper), V::splat (src.mipFrac));
+    }
+}
+
+/** The span's reads Lanes::sets sets of four phases at a time, each lane
+    blending as readSharpAt does for its phase. */
+template <typename Lanes, bool Frames, bool Tables, MipBlend Mips>
 VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                                       int stride) noexcept
 {
-    constexpr int frames = Frames ? 2 : 1, tables = Tables ? 2 : 1, mips = Mips ? 2 : 1;
-    constexpr int reads = frames * tables * mips;
-    const Quad frameFrac = Quad::splat (src.frameFrac), tableFrac = Quad::splat (src.tableFrac),
-               mipShare = Quad::splat (src.mipFrac);
+    constexpr int sets = Lanes::sets, perStep = 4 * sets;
     const int lowerGroup = src.mipLower >> 2, upperGroup = src.mipUpper >> 2;
-    const bool ownUpper = Mips && upperGroup != lowerGroup;
-    const int mipOffsets[2] { VeskTable::kMipOffset[(size_t) src.mipLower], VeskTable::kMipOffset[(size_t) src.mipUpper] };
-    const auto readFour = [&] (const FourSpots& lower, const FourSpots& upper) VESK_LANES_INLINE_LAMBDA {
-        const FourSpots* const spots[2] { &lower, &upper };
-        ReadJob jobs[reads];
-        for (int m = 0; m < mips; ++m)
-            for (int t = 0; t < tables; ++t)
-                for (int f = 0; f < frames; ++f)
-                    jobs[(m * tables + t) * frames + f] = { spots[m], src.records[t][f] + mipOffsets[m] };
-        Quad r[reads];
-        Reads::template run<reads> (jobs, r);
-        if constexpr (Frames)
-            blendPairs<reads / 2> (r, frameFrac);
-        if constexpr (Tables)
-            blendPairs<mips> (r, tableFrac);
-        if constexpr (Mips)
-            blendPairs<1> (r, mipShare);
-        return r[0];
-    };
-    for (int first = 0; first < count; first += 4)
+    for (int first = 0; first < count; first += perStep)
     {
-        const int here = std::min (4, count - first);
+        const int here = std::min (perStep, count - first);
         const auto phaseAt = [&] (int k) { return phases[(first + std::min (k, here - 1)) * phaseStride]; };
-        const double p0 = phaseAt (0), p1 = phaseAt (1), p2 = phaseAt (2), p3 = phaseAt (3);
-        const FourSpots lowerSpots (lowerGroup, p0, p1, p2, p3);
-        const Quad value = ownUpper ? readFour (lowerSpots, FourSpots (upperGroup, p0, p1, p2, p3))
-                                    : readFour (lowerSpots, lowerSpots);
-        float v[4];
+        FourSpots lower[sets], upper[sets];
+        bool unwrapped = true;
+        for (int g = 0; g < sets; ++g)
+        {
+            lower[g] = FourSpots (lowerGroup, phaseAt (4 * g), phaseAt (4 * g + 1), phaseAt (4 * g + 2), phaseAt (4 * g + 3));
+            unwrapped = unwrapped && lower[g].unwrapped;
+            if constexpr (Mips == MipBlend::apart)
+            {
+                upper[g] = FourSpots (upperGroup, phaseAt (4 * g), phaseAt (4 * g + 1), phaseAt (4 * g + 2), phaseAt (4 * g + 3));
+                unwrapped = unwrapped && upper[g].unwrapped;
+            }
+        }
+        const auto value = unwrapped ? readSets<Lanes, true, Frames, Tables, Mips> (src, lower, upper)
+                                     : readSets<Lanes, false, Frames, Tables, Mips> (src, lower, upper);
+        float v[perStep];
         value.store (v);
         for (int k = 0; k < here; ++k)
             out[(first + k) * stride] = v[k];
@@ -450,41 +442,49 @@ VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phas
 }
 
 /** sharpSpanWith for the blends the span takes. */
-template <typename Reads>
+template <typename Lanes>
 VESK_LANES_INLINE void sharpSpanOf (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                                     int stride) noexcept
 {
-    const int kind = (src.blendFrames ? 1 : 0) + (src.blendTables ? 2 : 0) + (src.blendMips ? 4 : 0);
+    const int mips = ! src.blendMips ? 0 : (mipsShareSpot (src.mipLower, src.mipUpper) ? 1 : 2);
+    const int kind = (src.blendFrames ? 1 : 0) + (src.blendTables ? 2 : 0) + 4 * mips;
+    const auto with = [&]<bool Frames, bool Tables, MipBlend Mips>() VESK_LANES_INLINE_LAMBDA {
+        sharpSpanWith<Lanes, Frames, Tables, Mips> (src, phases, phaseStride, count, out, stride);
+    };
     switch (kind)
     {
-        case 0: sharpSpanWith<Reads, false, false, false> (src, phases, phaseStride, count, out, stride); break;
-        case 1: sharpSpanWith<Reads, true, false, false> (src, phases, phaseStride, count, out, stride); break;
-        case 2: sharpSpanWith<Reads, false, true, false> (src, phases, phaseStride, count, out, stride); break;
-        case 3: sharpSpanWith<Reads, true, true, false> (src, phases, phaseStride, count, out, stride); break;
-        case 4: sharpSpanWith<Reads, false, false, true> (src, phases, phaseStride, count, out, stride); break;
-        case 5: sharpSpanWith<Reads, true, false, true> (src, phases, phaseStride, count, out, stride); break;
-        case 6: sharpSpanWith<Reads, false, true, true> (src, phases, phaseStride, count, out, stride); break;
-        default: sharpSpanWith<Reads, true, true, true> (src, phases, phaseStride, count, out, stride); break;
+        case 0: with.template operator()<false, false, MipBlend::none>(); break;
+        case 1: with.template operator()<true, false, MipBlend::none>(); break;
+        case 2: with.template operator()<false, true, MipBlend::none>(); break;
+        case 3: with.template operator()<true, true, MipBlend::none>(); break;
+        case 4: with.template operator()<false, false, MipBlend::shared>(); break;
+        case 5: with.template operator()<true, false, MipBlend::shared>(); break;
+        case 6: with.template operator()<false, true, MipBlend::shared>(); break;
+        case 7: with.template operator()<true, true, MipBlend::shared>(); break;
+        case 8: with.template operator()<false, false, MipBlend::apart>(); break;
+        case 9: with.template operator()<true, false, MipBlend::apart>(); break;
+        case 10: with.template operator()<false, true, MipBlend::apart>(); break;
+        default: with.template operator()<true, true, MipBlend::apart>(); break;
     }
 }
 
 void sharpSpanNarrow (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                       int stride) noexcept
 {
-    sharpSpanOf<ReadsNarrow> (src, phases, phaseStride, count, out, stride);
+    sharpSpanOf<SpanNarrow> (src, phases, phaseStride, count, out, stride);
 }
 
 #if VESK_WIDE_LANES_AVX
 VESK_AVX_ENTRY void sharpSpanWide (const SpanSources& src, const double* phases, int phaseStride, int count, float* out,
                                    int stride) noexcept
 {
-    sharpSpanOf<ReadsWide> (src, phases, phaseStride, count, out, stride);
+    sharpSpanOf<SpanWide> (src, phases, phaseStride, count, out, stride);
 }
 
 VESK_AVX512_ENTRY void sharpSpanWidest (const SpanSources& src, const double* phases, int phaseStride, int count,
                                         float* out, int stride) noexcept
 {
-    sharpSpanOf<ReadsWidest> (src, phases, phaseStride, count, out, stride);
+    sharpSpanOf<SpanWidest> (src, phases, phaseStride, count, out, stride);
 }
 #endif
 } // namespace
@@ -504,7 +504,7 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
     const SpanSources src { { { tableA.frame (c.frameA), tableA.frame (c.frameB) },
                               { tableB.frame (c.frameA), tableB.frame (c.frameB) } },
                             &tableA != &tableB,
-                            ! (mipFrac <= 1.0e-4f || mipUpper == mipLower),
+                            blendsMips (mipLower, mipUpper, mipFrac),
                             ! (c.frameB == c.frameA || c.frameFrac <= 0.0f),
                             c.frameFrac,
                             c.tableFrac,
@@ -589,9 +589,15 @@ float readOscillatorByLevels (const VeskTableSet& set, const ReadSpec& spec, dou
 {
     if (set.tables.empty())
         return 0.0f;
-    const float v = readBlurred (set, *spec.ctx, spec.blur, spec.mipLower, phase);
-    if (spec.mipFrac <= 1.0e-4f || spec.mipUpper == spec.mipLower)
-        return v;
-    return v + (readBlurred (set, *spec.ctx, spec.blur, spec.mipUpper, phase) - v) * spec.mipFrac;
+    const CubicSpot lower (spec.mipLower, phase);
+    const Taps a = blurredTaps (set, *spec.ctx, spec.blur, lower);
+    if (! blendsMips (spec.mipLower, spec.mipUpper, spec.mipFrac))
+        return a.catmullRom (lower.t);
+    const CubicSpot upper (spec.mipUpper, phase);
+    const Taps b = blurredTaps (set, *spec.ctx, spec.blur, upper);
+    if (mipsShareSpot (spec.mipLower, spec.mipUpper))
+        return a.towards (b, spec.mipFrac).catmullRom (lower.t);
+    const float v = a.catmullRom (lower.t);
+    return blendOf (v, b.catmullRom (upper.t), spec.mipFrac);
 }
 } // namespace veskvoice

@@ -50,7 +50,7 @@ namespace filtercore
 {
 /** The ladders of up to Block::width voices; lanes past count run on silence with an idle ladder and are dropped. */
 template <typename Block>
-void ladderBlock (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
+VESK_LANES_INLINE void ladderBlock (const FilterLane* lanes, int count, bool slope24, double sampleRate, float* out) noexcept
 {
     constexpr int w = Block::width;
     float g[w], resonance[w], a[w], b[w], s[4][w];
@@ -97,7 +97,7 @@ struct StateVariableMemories
     Block stage1[2], stage2[2];
 
     template <typename StateOf>
-    StateVariableMemories (StateOf&& stateOf, int count) noexcept
+    VESK_LANES_INLINE StateVariableMemories (StateOf&& stateOf, int count) noexcept
     {
         float m[4][Block::width];
         for (int i = 0; i < Block::width; ++i)
@@ -116,7 +116,7 @@ struct StateVariableMemories
     }
 
     template <typename StateOf>
-    void storeTo (StateOf&& stateOf, int count) const noexcept
+    VESK_LANES_INLINE void storeTo (StateOf&& stateOf, int count) const noexcept
     {
         float m[4][Block::width];
         stage1[0].store (m[0]);
@@ -137,7 +137,8 @@ struct StateVariableMemories
 
 /** A state-variable type on up to Block::width voices; lanes past count filter silence with a unit coefficient and are dropped. */
 template <typename Block>
-void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate, float* out) noexcept
+VESK_LANES_INLINE void stateVariableBlock (const FilterLane* lanes, int count, int type, bool slope24, double sampleRate,
+                                           float* out) noexcept
 {
     constexpr int w = Block::width;
     float g[w], damping[w], x[w];
@@ -204,9 +205,10 @@ inline bool anyOpens (const float* cutoffHz, int count, int samples, int stride)
 
 /** stateVariableBlock through several samples. */
 template <typename Block>
-void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
-                        const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
-                        int samples, int stride) noexcept
+VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24,
+                                          const float* g, const float* damping, const float* cutoffHz,
+                                          const float* resonance, const float* in, float* out, int samples,
+                                          int stride) noexcept
 {
     constexpr int w = Block::width;
     const auto stateOf = [states] (int i) { return states[i]; };
@@ -235,7 +237,7 @@ void stateVariableSpan (FilterInstanceState* const* states, int count, int type,
 /** Lane i's history, oldest first from histories[i] (zeros where it is
     null), into rows[r * w + i]: four lanes by four rows at a time. */
 template <int w>
-void historiesToRows (const std::array<const float*, w>& histories, float* rows) noexcept
+VESK_LANES_INLINE void historiesToRows (const std::array<const float*, w>& histories, float* rows) noexcept
 {
     constexpr int size = veskfx::Halfband2x::History::size;
     for (int i = 0; i < w; i += 4)
@@ -253,7 +255,7 @@ void historiesToRows (const std::array<const float*, w>& histories, float* rows)
 /** The last History::size rows of lane i (rows[r * w + i]) taken as its
     voice's new history by `history (i)`, for the first `count` lanes. */
 template <int w, typename HistoryOf>
-void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcept
+VESK_LANES_INLINE void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcept
 {
     constexpr int size = veskfx::Halfband2x::History::size;
     for (int i = 0; i < count; i += 4)
@@ -278,9 +280,9 @@ void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcep
     histories are laid side by side with its new samples, so every lane sums
     as its own filter would, and the ladder memories stay in registers. */
 template <typename Block>
-void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
-                     const float* resonance, const float* in, float* out, int samples, int stride,
-                     LadderSpanWork& work) noexcept
+VESK_LANES_INLINE void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24, const float* g,
+                                       const float* cutoffHz, const float* resonance, const float* in, float* out,
+                                       int samples, int stride, LadderSpanWork& work) noexcept
 {
     using veskfx::Halfband2x;
     constexpr int w = Block::width, history = LadderSpanWork::history;
@@ -365,8 +367,9 @@ void ladderSpanPass (FilterInstanceState* const* states, int count, bool slope24
 }
 
 template <typename Block>
-void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g, const float* cutoffHz,
-                 const float* resonance, const float* in, float* out, int samples, int stride, LadderSpanWork& work) noexcept
+VESK_LANES_INLINE void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, const float* g,
+                                   const float* cutoffHz, const float* resonance, const float* in, float* out, int samples,
+                                   int stride, LadderSpanWork& work) noexcept
 {
     for (int from = 0; from < samples; from += LadderSpanWork::samples)
     {
@@ -378,11 +381,15 @@ void ladderSpan (FilterInstanceState* const* states, int count, bool slope24, co
 
 /** Where one block's run is compiled: each width's entry is a function of
     its own, with everything it calls inlined into it, so the lane helpers it
-    shares take that width's encoding there. One entry holds one block, which
+    shares take that width's encoding there. The entry's flattening reaches
+    only the calls written in it, so the runs and the kernels they call are
+    forced inline too: compiled apart, without the width's encoding, every
+    lane operation in them would be a call. One entry holds one block, which
     keeps each function the optimiser sees to the size of one block's code. */
 struct NarrowEntry
 {
     template <template <typename> class Run, typename Block, typename... Args>
+    VESK_LANES_INLINE
     static void run (int count, Args... args) noexcept
     {
         Run<Block>::run (count, args...);
@@ -412,6 +419,7 @@ struct WidestEntry
 template <typename Block>
 struct LadderRun
 {
+    VESK_LANES_INLINE
     static void run (int count, const FilterLane* lanes, bool slope24, double sampleRate, float* out) noexcept
     {
         ladderBlock<Block> (lanes, count, slope24, sampleRate, out);
@@ -421,6 +429,7 @@ struct LadderRun
 template <typename Block>
 struct LadderSpanRun
 {
+    VESK_LANES_INLINE
     static void run (int count, FilterInstanceState* const* states, bool slope24, const float* g, const float* cutoffHz,
                      const float* resonance, const float* in, float* out, int samples, int stride,
                      LadderSpanWork* work) noexcept
@@ -432,6 +441,7 @@ struct LadderSpanRun
 template <typename Block>
 struct StateVariableSpanRun
 {
+    VESK_LANES_INLINE
     static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
                      const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
                      int samples, int stride) noexcept
@@ -443,6 +453,7 @@ struct StateVariableSpanRun
 template <typename Block>
 struct StateVariableRun
 {
+    VESK_LANES_INLINE
     static void run (int count, const FilterLane* lanes, int type, bool slope24, double sampleRate, float* out) noexcept
     {
         stateVariableBlock<Block> (lanes, count, type, slope24, sampleRate, out);

@@ -148,16 +148,12 @@ struct Quad
     friend Quad operator* (Quad a, Quad b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
     /** Rows become columns: lane j of row i trades places with lane i of row j. */
     static void transpose (Quad& a, Quad& b, Quad& c, Quad& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
-    /** Lanes 1 and 3 moved to 0 and 2 (and kept in 1 and 3). */
-    Quad oddsToEvens() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
     /** Lanes 1..3 of q moved down one, x in lane 3. */
     static Quad shiftIn (Quad q, float x) noexcept
     {
         const __m128 t = _mm_move_ss (q.v, _mm_set_ss (x));
         return { _mm_shuffle_ps (t, t, _MM_SHUFFLE (0, 3, 2, 1)) };
     }
-    float lane0() const noexcept { return _mm_cvtss_f32 (v); }
-    float lane2() const noexcept { return _mm_cvtss_f32 (_mm_movehl_ps (v, v)); }
 #else
     float v[4];
 
@@ -176,10 +172,7 @@ struct Quad
             for (int j = i + 1; j < 4; ++j)
                 std::swap (rows[i]->v[j], rows[j]->v[i]);
     }
-    Quad oddsToEvens() const noexcept { return { { v[1], v[1], v[3], v[3] } }; }
     static Quad shiftIn (Quad q, float x) noexcept { return { { q.v[1], q.v[2], q.v[3], x } }; }
-    float lane0() const noexcept { return v[0]; }
-    float lane2() const noexcept { return v[2]; }
 #endif
 
     friend Quad operator* (float a, Quad b) noexcept { return splat (a) * b; }

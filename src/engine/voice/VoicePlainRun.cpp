@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 // Notes through steady settings are most of what a synth plays: their
 // voices need no glide or modulation work, only the phase, the table read,
@@ -51,6 +53,31 @@ bool envelopesStill (const Voice& v, const PlainRunSettings& settings) noexcept
     return held.leavesStill (v.ampEnv, e.ampEnv) && held.leavesStill (v.filterEnv, e.filterEnv)
         && (! settings.filter2Envelope || held.leavesStill (v.filter2Env, e.filter2Env));
 }
+
+/** Whether two envelopes stand exactly alike, to the bit: one run then steps both alike. */
+bool sameEnvelope (const tarvol::EnvState& a, const tarvol::EnvState& b) noexcept
+{
+    const auto bits = [] (float x) { return std::bit_cast<std::uint32_t> (x); };
+    const auto wide = [] (double x) { return std::bit_cast<std::uint64_t> (x); };
+    return a.stage == b.stage && a.precise == b.precise && bits (a.level) == bits (b.level)
+        && bits (a.holdLeft) == bits (b.holdLeft) && bits (a.stageTime) == bits (b.stageTime)
+        && bits (a.startLevel) == bits (b.startLevel) && bits (a.progress) == bits (b.progress)
+        && bits (a.heldSustain) == bits (b.heldSustain) && wide (a.progressPrecise) == wide (b.progressPrecise)
+        && wide (a.stageTimePrecise) == wide (b.stageTimePrecise)
+        && wide (a.holdLeftPrecise) == wide (b.holdLeftPrecise);
+}
+
+/** A voice's envelopes as they stood before a run. */
+struct EnvelopesBefore
+{
+    tarvol::EnvState amp, filter, filter2;
+
+    bool alike (const EnvelopesBefore& o, bool filter2Envelope) const noexcept
+    {
+        return sameEnvelope (amp, o.amp) && sameEnvelope (filter, o.filter)
+            && (! filter2Envelope || sameEnvelope (filter2, o.filter2));
+    }
+};
 
 /** The held step on an envelope it leaves still, after its stage clock moved on to `stageTime`. */
 void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
@@ -297,6 +324,11 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             filter2Time[k] += dt;
         }
 
+    // The unison copies of a note start together, so their envelopes step
+    // alike: a moving voice whose envelopes stand exactly as the last moving
+    // voice's stood takes that voice's levels and ends where it ended.
+    int lastMoving = -1;
+    EnvelopesBefore lastBefore;
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
@@ -313,14 +345,34 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
         else
         {
-            // Moving envelopes step as on the voice's own path, each through the run.
-            tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, envelopes.amp.data() + k, count, stride);
-            tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
-            if (settings.filter2Envelope)
-                tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count, stride);
+            const EnvelopesBefore before { v.ampEnv, v.filterEnv, v.filter2Env };
+            if (lastMoving >= 0 && before.alike (lastBefore, settings.filter2Envelope))
+            {
+                const auto& twin = *voices[lastMoving];
+                v.ampEnv = twin.ampEnv;
+                v.filterEnv = twin.filterEnv;
+                const int rows = settings.filter2Envelope ? 3 : 2;
+                float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
+                for (int c = 0; c < rows; ++c)
+                    for (int j = 0; j < count; ++j)
+                        columns[c][j * stride + k] = columns[c][j * stride + lastMoving];
+                if (settings.filter2Envelope)
+                    v.filter2Env = twin.filter2Env;
+            }
             else
+            {
+                // Moving envelopes step as on the voice's own path, each through the run.
+                tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, envelopes.amp.data() + k, count, stride);
+                tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
+                if (settings.filter2Envelope)
+                    tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count,
+                                           stride);
+            }
+            if (! settings.filter2Envelope)
                 for (int j = 0; j < count; ++j)
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
+            lastMoving = k;
+            lastBefore = before;
         }
         readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count, in[0] + k,
                        stride);

@@ -139,6 +139,8 @@ struct Hexa
         const __m512 low = _mm512_insertf32x4 (_mm512_castps128_ps512 (a.v), b.v, 1);
         return { _mm512_insertf32x4 (_mm512_insertf32x4 (low, c.v, 2), d.v, 3) };
     }
+    VESK_AVX512 static Hexa splat (float x) noexcept { return { _mm512_set1_ps (x) }; }
+    VESK_AVX512 void store (float* p) const noexcept { _mm512_storeu_ps (p, v); }
     /** Four floats from each pointer, one pointer a quarter. */
     VESK_AVX512 static Hexa rows (const float* a, const float* b, const float* c, const float* d) noexcept
     {
