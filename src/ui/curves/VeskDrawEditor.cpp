@@ -129,7 +129,7 @@ VeskDrawEditor::VeskDrawEditor()
     cancelButton.onClick = [this] { cancel(); };
     okButton.onClick = [this] { commit(); };
     simplifyButton.onClick = [this] { simplifyNodes (true); };
-    liveButton.onClick = [this] { livePreview = liveButton.getToggleState(); };
+    wireToolbar();
     autoSimplifyToggle.onClick = [this] { userSet ("simplifyAuto", autoSimplifyToggle.getToggleState() ? 1 : 0); };
 }
 
@@ -199,6 +199,14 @@ void VeskDrawEditor::syncButtons()
     caption (brushButton, b == 0 ? juce::String ("BRUSH") : "BRUSH: " + juce::String (brushNames[b]));
     brushButton.setToggleState (b != 0, juce::dontSendNotification);
     brushButton.setEnabled (! (eq && mode != penMode));
+
+    const bool timeCurve = remapKind && ! responseKind && remapTimeView;
+    caption (clearButton, isMsegKind() || eq ? "RESET" : remapKind ? (timeCurve ? "FLAT" : "LINEAR") : "CLEAR");
+    clearButton.setTooltip (isMsegKind() ? "Reset to the default MSEG shape."
+                            : eq         ? "Reset to the default EQ curve."
+                            : timeCurve  ? "Reset the TIME curve to flat at 100% (full routing depth, unchanged)."
+                            : remapKind  ? "Reset to the identity diagonal (output = input, unchanged)."
+                                         : "Clear to a flat line (in harmonic mode, zero all partials).");
 
     updateTitleTooltip();
 }

@@ -79,6 +79,30 @@ struct CurveWindowRig
         return window.getLocalPoint (&editor(), juce::Point<float> (px, py)).roundToInt();
     }
 
+    /** Clicks a toolbar button the way a user does. */
+    void press (juce::Component& button)
+    {
+        driver.click (driver.centreOf (button));
+        drainMessages();
+    }
+
+    /** Clicks a toolbar button and picks an item of the menu it opens. */
+    bool choose (juce::Component& button, int id)
+    {
+        press (button);
+        const bool picked = script.chooseId (id);
+        drainMessages();
+        return picked;
+    }
+
+    /** A key typed into the editor, which holds the keyboard focus. */
+    void key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    {
+        editor().grabKeyboardFocus();
+        driver.keyPress (juce::KeyPress (code, mods, text));
+        drainMessages();
+    }
+
     Kind kind;
     VeskDesktopContentWindow<VeskDrawEditor> window { "drawEditor", 760, 476, 640, 420 };
     PeerDriver driver { window };
