@@ -293,8 +293,9 @@ void VeskDrawEditor::invertCurve()
         const float pivot = strokesBecomeNodes() ? 1.0f : 0.0f;
         for (auto& n : nodes)
             n.y = pivot - n.y;
+        // Subtracting from zero keeps a straight segment's bend at +0 ("0.0000" in the text, not "-0.0000").
         for (auto& b : bends)
-            b = -b;
+            b = 0.0f - b;
         rasterize();
     }
     repaint();
