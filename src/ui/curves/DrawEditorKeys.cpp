@@ -96,15 +96,15 @@ void VeskDrawEditor::escapeOneLevel()
     }
     if (brush != 0)
     {
-        dropBrush();
+        chooseBrush (brushOff);
         return;
     }
     cancel();
 }
 
-void VeskDrawEditor::dropBrush()
+void VeskDrawEditor::chooseBrush (int chosen)
 {
-    brush = 0;
+    brush = chosen;
     brushActive = false;
     widthDragActive = false;
     brushLastCell = -1000000;
@@ -124,13 +124,7 @@ void VeskDrawEditor::deleteSelectedNodes()
         {
             if (! nodes[(size_t) i].selected)
                 continue;
-            nodes.erase (nodes.begin() + i);
-            if ((size_t) i < eqTypes.size())
-                eqTypes.erase (eqTypes.begin() + i);
-            if ((size_t) i < eqQs.size())
-                eqQs.erase (eqQs.begin() + i);
-            if ((size_t) i < eqEnabled.size())
-                eqEnabled.erase (eqEnabled.begin() + i);
+            eraseBand (i);
             removed = true;
         }
     }
@@ -142,11 +136,7 @@ void VeskDrawEditor::deleteSelectedNodes()
             {
                 if (! nodes[(size_t) i].selected)
                     continue;
-                nodes.erase (nodes.begin() + i);
-                if ((size_t) i < bends.size())
-                    bends.erase (bends.begin() + i);
-                if ((size_t) i < segTypes.size())
-                    segTypes.erase (segTypes.begin() + i);
+                eraseNode (i);
                 removed = true;
             }
     }

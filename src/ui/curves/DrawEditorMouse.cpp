@@ -446,11 +446,7 @@ void VeskDrawEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     pushUndo();
     syncSeg();
-    nodes.erase (nodes.begin() + hit);
-    if ((size_t) hit < bends.size())
-        bends.erase (bends.begin() + hit);
-    if ((size_t) hit < segTypes.size())
-        segTypes.erase (segTypes.begin() + hit);
+    eraseNode (hit);
     rasterize();
     repaint();
 }

@@ -29,8 +29,14 @@ juce::Array<juce::File> presetFiles (const std::function<juce::File()>& folderOf
     return files;
 }
 
-void addUserSection (juce::PopupMenu& menu, const juce::Array<juce::File>& files)
+/** What a menu pick loads: the item id, and the user file it names (null for a built-in). */
+using PresetPick = std::function<void (VeskDrawEditor&, int id, const juce::File* file)>;
+
+/** Adds the user files and SAVE AS... to a menu of built-ins and shows it under PRESETS. */
+void showPresetMenu (VeskDrawEditor& editor, juce::PopupMenu menu, const char* pattern, void (VeskDrawEditor::*saveAs)(),
+                     PresetPick pick)
 {
+    const auto files = presetFiles (editor.getPresetsFolder, pattern);
     if (! files.isEmpty())
     {
         menu.addSeparator();
@@ -40,6 +46,20 @@ void addUserSection (juce::PopupMenu& menu, const juce::Array<juce::File>& files
     }
     menu.addSeparator();
     menu.addItem (saveAsId, "SAVE AS...");
+
+    juce::Component::SafePointer<VeskDrawEditor> self (&editor);
+    VeskDialogs::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&editor.presetsButton),
+                           [self, files, saveAs, pick = std::move (pick)] (int r) {
+                               if (self == nullptr || r <= 0)
+                                   return;
+                               if (r == saveAsId)
+                               {
+                                   ((*self).*saveAs)();
+                                   return;
+                               }
+                               const bool isFile = r >= firstFileId && r - firstFileId < files.size();
+                               pick (*self, r, isFile ? &files.getReference (r - firstFileId) : nullptr);
+                           });
 }
 } // namespace
 
@@ -54,31 +74,23 @@ void VeskDrawEditor::showPresetsMenu()
     };
     for (const auto& [caption, id] : builtIns)
         menu.addItem (id, caption);
-    const auto files = presetFiles (getPresetsFolder, "*.mseg");
-    addUserSection (menu, files);
-
-    juce::Component::SafePointer<VeskDrawEditor> self (this);
-    VeskDialogs::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self, files] (int r) {
-        if (self == nullptr || r <= 0)
-            return;
-        auto& e = *self;
-        if (r == saveAsId)
-            e.showPresetSaveAsDialog();
-        else if (r >= 5000 && r <= 5007)
-            e.applyPresetModel (veskcurvepresets::veskShapeModel (r), true);
-        else if (r >= 1 && r <= 4)
-            e.applyPresetModel (veskcurvepresets::fixedShape (r), false);
-        else if (r == 5)
-            e.applyPresetModel (e.captureScratchModel ([&e] { e.builtInGate(); }), false);
-        else if (r == 6)
-            e.applyPresetModel (e.captureScratchModel ([&e] { e.builtInEightRandomSteps(); }), false);
-        else if (r >= firstFileId && r - firstFileId < files.size())
-        {
-            VeskMsegModel model;
-            if (veskParseMsegModel (files[r - firstFileId].loadFileAsString(), model))
-                e.applyPresetModel (model, false);
-        }
-    });
+    showPresetMenu (*this, menu, "*.mseg", &VeskDrawEditor::showPresetSaveAsDialog,
+                    [] (VeskDrawEditor& e, int r, const juce::File* file) {
+                        if (r >= 5000 && r <= 5007)
+                            e.applyPresetModel (veskcurvepresets::veskShapeModel (r), true);
+                        else if (r >= 1 && r <= 4)
+                            e.applyPresetModel (veskcurvepresets::fixedShape (r), false);
+                        else if (r == 5)
+                            e.applyPresetModel (e.captureScratchModel ([&e] { e.builtInGate(); }), false);
+                        else if (r == 6)
+                            e.applyPresetModel (e.captureScratchModel ([&e] { e.builtInEightRandomSteps(); }), false);
+                        else if (file != nullptr)
+                        {
+                            VeskMsegModel model;
+                            if (veskParseMsegModel (file->loadFileAsString(), model))
+                                e.applyPresetModel (model, false);
+                        }
+                    });
 }
 
 void VeskDrawEditor::showEqPresetsMenu()
@@ -88,32 +100,21 @@ void VeskDrawEditor::showEqPresetsMenu()
     int id = 1;
     for (const char* caption : { "FLAT", "LOW CUT", "HIGH CUT", "PRESENCE", "SMILE", "TILT UP", "TILT DOWN", "TELEPHONE" })
         menu.addItem (id++, caption);
-    const auto files = presetFiles (getPresetsFolder, "*.veskeq");
-    addUserSection (menu, files);
-
-    juce::Component::SafePointer<VeskDrawEditor> self (this);
-    VeskDialogs::showMenu (menu, juce::PopupMenu::Options().withTargetComponent (&presetsButton), [self, files] (int r) {
-        if (self == nullptr || r <= 0)
-            return;
-        auto& e = *self;
-        if (r == saveAsId)
-        {
-            e.showEqPresetSaveAsDialog();
-            return;
-        }
-        veskpost::VeskEqModel model;
-        if (r >= 1 && r <= 8)
-            model = veskcurvepresets::builtInEq (r);
-        else if (r >= firstFileId && r - firstFileId < files.size())
-            veskpost::veskParseEqModel (files[r - firstFileId].loadFileAsString(), model);
-        else
-            return;
-        e.pushUndo();
-        e.loadEqModel (model);
-        e.deselectAllNodes();
-        e.syncButtons();
-        e.repaint();
-    });
+    showPresetMenu (*this, menu, "*.veskeq", &VeskDrawEditor::showEqPresetSaveAsDialog,
+                    [] (VeskDrawEditor& e, int r, const juce::File* file) {
+                        veskpost::VeskEqModel model;
+                        if (r >= 1 && r <= 8)
+                            model = veskcurvepresets::builtInEq (r);
+                        else if (file != nullptr)
+                            veskpost::veskParseEqModel (file->loadFileAsString(), model);
+                        else
+                            return;
+                        e.pushUndo();
+                        e.loadEqModel (model);
+                        e.deselectAllNodes();
+                        e.syncButtons();
+                        e.repaint();
+                    });
 }
 
 void VeskDrawEditor::applyPresetModel (const VeskMsegModel& model, bool scaleCurveBends)

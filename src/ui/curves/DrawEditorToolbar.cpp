@@ -205,28 +205,28 @@ void VeskDrawEditor::showBrushMenu()
         menu.addItem (id, brushMenuNames[id - 1], true, brush == id - 1);
     juce::Component::SafePointer<VeskDrawEditor> self (this);
     VeskDialogs::showMenu (menu, under (brushButton), [self] (int id) {
-        if (self == nullptr || id < 1 || id > 7)
-            return;
-        self->brush = id - 1;
-        self->brushActive = false;
-        self->widthDragActive = false;
-        self->brushLastCell = -1000000;
-        self->syncButtons();
-        self->repaint();
+        if (self != nullptr && id >= 1 && id <= 7)
+            self->chooseBrush (id - 1);
+    });
+}
+
+void VeskDrawEditor::showActionMenu (juce::Component& button, std::initializer_list<const char*> captions,
+                                     void (VeskDrawEditor::*action) (int))
+{
+    juce::PopupMenu menu;
+    int id = 1;
+    for (const char* caption : captions)
+        menu.addItem (id++, caption);
+    juce::Component::SafePointer<VeskDrawEditor> self (this);
+    VeskDialogs::showMenu (menu, under (button), [self, action] (int chosen) {
+        if (self != nullptr)
+            ((*self).*action) (chosen);
     });
 }
 
 void VeskDrawEditor::showSeedMenu()
 {
-    juce::PopupMenu menu;
-    int id = 1;
-    for (const char* caption : { "SINE", "SAW", "TRIANGLE", "SQUARE", "PULSE 20%" })
-        menu.addItem (id++, caption);
-    juce::Component::SafePointer<VeskDrawEditor> self (this);
-    VeskDialogs::showMenu (menu, under (seedButton), [self] (int chosen) {
-        if (self != nullptr)
-            self->seedShape (chosen);
-    });
+    showActionMenu (seedButton, { "SINE", "SAW", "TRIANGLE", "SQUARE", "PULSE 20%" }, &VeskDrawEditor::seedShape);
 }
 
 void VeskDrawEditor::seedShape (int id)
@@ -373,15 +373,8 @@ void VeskDrawEditor::normaliseCurve()
 
 void VeskDrawEditor::showSpecMenu()
 {
-    juce::PopupMenu menu;
-    int id = 1;
-    for (const char* caption : { "BRIGHTER (TILT UP)", "DARKER (TILT DOWN)", "ODD HARMONICS ONLY", "EVEN HARMONICS ONLY" })
-        menu.addItem (id++, caption);
-    juce::Component::SafePointer<VeskDrawEditor> self (this);
-    VeskDialogs::showMenu (menu, under (specButton), [self] (int chosen) {
-        if (self != nullptr)
-            self->reshapeSpectrum (chosen);
-    });
+    showActionMenu (specButton, { "BRIGHTER (TILT UP)", "DARKER (TILT DOWN)", "ODD HARMONICS ONLY", "EVEN HARMONICS ONLY" },
+                    &VeskDrawEditor::reshapeSpectrum);
 }
 
 void VeskDrawEditor::reshapeSpectrum (int tool)
@@ -482,7 +475,7 @@ void VeskDrawEditor::clearCurve()
         model.pen.fill (0.0f);
         loadEqModel (model);
         mode = nodesMode;
-        dropBrush();
+        chooseBrush (brushOff);
         dragKind = 0;
         dragIndex = -1;
         hoveredBand = -1;

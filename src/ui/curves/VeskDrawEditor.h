@@ -227,6 +227,10 @@ public:
     void ensureNodeAt (float x);
     /** Moves the selected nodes by a step (NODES mode); the caller takes the undo step. */
     void nudge (float dx, float dy);
+    /** Removes node i with the bend and type of the segment that starts at it. */
+    void eraseNode (int index);
+    /** Removes band i with its type, Q and on switch. */
+    void eraseBand (int band);
     /** Makes the segment types exactly as many as the bends. */
     void syncSeg();
     void applyRubber (bool additive);
@@ -303,7 +307,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     /** Escape: ends a gain shift, else drops the brush, else cancels. */
     void escapeOneLevel();
-    void dropBrush();
+    /** Sets the brush and ends any stroke or width drag of the old one. */
+    void chooseBrush (int chosen);
     /** Delete in NODES mode: one step, then the selected nodes (never the ends) or bands go. */
     void deleteSelectedNodes();
 
@@ -314,6 +319,8 @@ public:
     void cycleGrid();
     void cycleEqGrid();
     void showBrushMenu();
+    /** A menu of numbered items under a button whose choice goes to `action`. */
+    void showActionMenu (juce::Component& button, std::initializer_list<const char*> captions, void (VeskDrawEditor::*action) (int));
     void showSeedMenu();
     /** SEED shape 1..5: SINE, SAW, TRIANGLE, SQUARE, PULSE 20%. */
     void seedShape (int id);

@@ -7,16 +7,7 @@ using Node = VeskDrawEditor::Node;
 
 // The toolbar's actions, clicked in the real window.
 
-namespace
-{
-float peakOf (const std::vector<float>& values)
-{
-    float peak = 0.0f;
-    for (float v : values)
-        peak = std::max (peak, std::abs (v));
-    return peak;
-}
-} // namespace
+using vesktest::ui::peakOf;
 
 TEST (CurveToolbar, GridCyclesItsStepsAndCaptionsWithoutTouchingTheCurve)
 {

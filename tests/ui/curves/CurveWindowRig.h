@@ -11,6 +11,15 @@
 
 namespace vesktest::ui
 {
+/** The largest magnitude among the values. */
+inline float peakOf (const std::vector<float>& values)
+{
+    float peak = 0.0f;
+    for (float v : values)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
 /** The curve editor in its own pop-out window on the desktop, driven through
     the window's peer, for one curve kind. Curve positions map to window
     pixels the way a user sees them: x across the curve area, values up. */
