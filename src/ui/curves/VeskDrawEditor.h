@@ -303,6 +303,40 @@ public:
     StrokeBase strokeBase;
     int strokeMin = 1073741824, strokeMax = -1;
 
+    // Painting ---------------------------------------------------------------------
+    juce::Font numbersFontOf (float height) const;
+    /** The top of a 14-pixel label beside the pixel height py, kept inside the curve area. */
+    int leftLabelY (float py) const;
+    /** Strokes one value per pixel column across the curve area. */
+    void paintCurveBuffer (juce::Graphics& g, const std::vector<float>& values, juce::Colour colour, float thickness = 1.6f) const;
+    void paintGrid (juce::Graphics& g) const;
+    void paintAxes (juce::Graphics& g) const;
+    /** A vertical line at the phase and a dot on the curve there; nothing for a negative phase. */
+    void paintMarker (juce::Graphics& g, float phase, int lineAlpha) const;
+    /** The cycle as the synth plays it, harmonics 1..256 only. */
+    void paintBandLimited (juce::Graphics& g);
+    void paintHarmonicBars (juce::Graphics& g) const;
+    void paintNodes (juce::Graphics& g) const;
+    void paintMsegOverlays (juce::Graphics& g) const;
+    void paintEqGrid (juce::Graphics& g) const;
+    /** The outline of one analyser spectrum; empty when the owner has none. */
+    juce::Path buildEqAnalyzerFill (bool second) const;
+    /** The corner readout: where the mouse is, in the kind's units, or the brush width being set. */
+    juce::String readoutText() const;
+    void paintReadout (juce::Graphics& g) const;
+
+    bool skinActive = false;
+    float inkAlpha = 1.0f;
+    std::vector<float> bandLimitedCurve;
+    /** The EQ frequency grid shows octaves instead of decades. */
+    bool eqOctaveGrid = false;
+    /** The routing's source is bipolar: its VALUE axis reads -1..+1. */
+    bool remapBipolar = false;
+    /** The text of a curve value in the owner's units (response curves). */
+    std::function<juce::String (float)> valueText;
+    /** Writes analyser levels in dB at the frequencies; false when there is no data. */
+    std::function<bool (const float* frequencies, float* levels, int count, bool second)> fillEqAnalyzer;
+
     // Keys -------------------------------------------------------------------------
     bool keyPressed (const juce::KeyPress& key) override;
     /** Escape: ends a gain shift, else drops the brush, else cancels. */
