@@ -1,7 +1,9 @@
 #include "ui/curves/VeskDrawEditor.h"
+#include "engine/post/EqModule.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/VeskEditorContent.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The panel's entry points into the curve editor window: each fills the
@@ -194,5 +196,95 @@ void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
     editor.liveDirty = false;
     if (editor.livePreview)
         editor.startLiveUpdates();
+    followEditorWindowOpen();
+}
+
+void VeskEditorContent::openEqEditor()
+{
+    auto& window = curveEditorWindow (popouts.eqEditor, "eqEditor");
+    auto& editor = window.content;
+    const auto atOpen = processor.eqModelText;
+
+    editor.onApplyText = [this] (const juce::String& text, bool) {
+        auto& undo = processor.getUndoManager();
+        undo.beginNewTransaction ("Edit EQ");
+        processor.setPostEqModel (text, &undo);
+        refreshPostEqSidePanel();
+    };
+    editor.onRevert = [this, atOpen] {
+        processor.setPostEqModel (atOpen, nullptr);
+        refreshPostEqSidePanel();
+    };
+    editor.onLiveText = [this] (const juce::String& text) {
+        processor.setPostEqModel (text, nullptr);
+        refreshPostEqSidePanel();
+    };
+    editor.renderEqResponse = [this] (const veskpost::VeskEqModel& model, const float* frequencies, float* out, int count) {
+        const double rate = processor.getSampleRate();
+        veskpost::EqModule::renderResponseDbFor (model, rate > 0.0 ? rate : 48000.0, frequencies, out, count);
+    };
+    editor.fillEqAnalyzer = [this] (const float* frequencies, float* out, int count, bool afterEq) {
+        const auto& display = postEqDisplay;
+        if (! display.spectrumValid || count <= 0)
+            return display.spectrumValid;
+        const auto& spectrum = afterEq ? display.spectrumOut : display.spectrumIn;
+        for (int k = 0; k < count; ++k)
+        {
+            if (display.sampleRate <= 0.0)
+            {
+                out[k] = -24.0f;
+                continue;
+            }
+            const double e = frequencies[k] * 2048.0 / display.sampleRate;
+            const int i = std::max (0, (int) e);
+            const int lo = std::min (i, 1023), hi = std::min (i, 1022) + 1;
+            out[k] = spectrum[(size_t) lo] + (spectrum[(size_t) hi] - spectrum[(size_t) lo]) * (float) (e - lo);
+        }
+        return true;
+    };
+    installPresetsAndSettings (editor, *this, processor);
+    editor.getPresetsFolder = [this] {
+        auto folder = presetsDir().getChildFile ("EQ");
+        folder.createDirectory();
+        return folder;
+    };
+    window.onClosed = [this, &editor] {
+        // The band selected in the editor becomes the inline display's.
+        auto& display = postEqDisplay;
+        const auto first = std::find_if (editor.nodes.begin(), editor.nodes.end(), [] (const auto& n) { return n.selected; });
+        if (first != editor.nodes.end())
+        {
+            const int count = (int) display.model.nodes.size();
+            const int chosen = count == 0 ? -1 : std::min ((int) std::distance (editor.nodes.begin(), first), count - 1);
+            if (chosen != display.selectedNode)
+            {
+                display.selectedNode = chosen;
+                if (display.onNodesChanged)
+                    display.onNodesChanged();
+                display.repaint();
+            }
+        }
+        followEditorWindowOpen();
+    };
+    editor.eqOctaveGrid = postEqDisplay.gridOctave;
+    editor.repaint();
+
+    openPopout (window);
+
+    editor.accent = kFxAccent[2];
+    editor.title = "EQ";
+    editor.remapKind = editor.responseKind = editor.msegKind = false;
+    editor.eqKind = true;
+    beginOpening (editor);
+    editor.dragKind = 0;
+    editor.dragIndex = -1;
+    editor.rubberActive = false;
+    veskpost::VeskEqModel model;
+    veskpost::veskParseEqModel (atOpen, model);
+    editor.loadEqModel (model);
+    editor.deselectAllNodes();
+    showEditor (editor);
+    editor.liveDirty = false;
+    editor.startLiveUpdates();
     followEditorWindowOpen();
 }

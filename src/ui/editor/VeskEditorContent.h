@@ -952,6 +952,8 @@ public:
     void syncDivMenuPicked (int slot, bool numerator, int id);
     // curve draw editor
     void openMsegEditor (int slot);
+    /** The full EQ editor of the POST panel's EQ page, loaded from the processor's post EQ. */
+    void openEqEditor();
     void openRemapEditor (int slot, int target, int view);
     void openDrawEditor (int engine, int shapeIndex);
     /** The curve editor window in `slot`, built with the panel's look and its closed callback on first use. */
