@@ -10,22 +10,19 @@
 // editor for its curve kind, installs the callbacks through which the
 // result reaches the processor, and shows the window.
 
-namespace
+void VeskEditorContent::installCurveEditorServices (VeskDrawEditor& editor)
 {
-/** The curve presets folder (created when missing) and the per-user
-    settings through the processor's settings store. */
-void installPresetsAndSettings (VeskDrawEditor& editor, const VeskEditorContent& panel, VeskAudioProcessor& processor)
-{
-    editor.getPresetsFolder = [&panel] {
-        auto folder = panel.presetsDir().getChildFile ("MSEG");
+    editor.getPresetsFolder = [this] {
+        auto folder = presetsDir().getChildFile ("MSEG");
         folder.createDirectory();
         return folder;
     };
-    editor.userGetInt = [&processor] (const juce::String& key, int fallback) {
-        return processor.settings().getInt (key, fallback);
-    };
-    editor.userSetInt = [&processor] (const juce::String& key, int value) { processor.settings().setValue (key, value); };
+    editor.userGetInt = [this] (const juce::String& key, int fallback) { return processor.settings().getInt (key, fallback); };
+    editor.userSetInt = [this] (const juce::String& key, int value) { processor.settings().setValue (key, value); };
 }
+
+namespace
+{
 
 /** The steps every opening shares before the content is loaded. */
 void beginOpening (VeskDrawEditor& editor)
@@ -92,7 +89,7 @@ void VeskEditorContent::openMsegEditor (int slotArgument)
         processor.setMsegModel (slot, atOpen);
         repaintOverlays();
     };
-    installPresetsAndSettings (editor, *this, processor);
+    installCurveEditorServices (editor);
 
     openPopout (window);
 
@@ -143,7 +140,7 @@ void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
     editor.onApplyModelText = [this, index] (const juce::String& text) {
         processor.drawnCycleModels[(size_t) index] = text;
     };
-    installPresetsAndSettings (editor, *this, processor);
+    installCurveEditorServices (editor);
 
     openPopout (window);
 
@@ -242,7 +239,7 @@ void VeskEditorContent::openEqEditor()
         }
         return true;
     };
-    installPresetsAndSettings (editor, *this, processor);
+    installCurveEditorServices (editor);
     editor.getPresetsFolder = [this] {
         auto folder = presetsDir().getChildFile ("EQ");
         folder.createDirectory();
