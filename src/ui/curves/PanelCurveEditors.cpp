@@ -1,5 +1,7 @@
 #include "ui/curves/VeskDrawEditor.h"
 #include "engine/post/EqModule.h"
+#include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/VeskEditorContent.h"
 
@@ -23,6 +25,14 @@ void VeskEditorContent::installCurveEditorServices (VeskDrawEditor& editor)
 
 namespace
 {
+
+/** MOD THROUGH CURVE is offered for modulation targets other than pitch, gain and pan. */
+bool modThroughAvailable (const juce::String& id)
+{
+    if (id == "pitch" || id == "gain" || id == "pan" || id == "pan_b")
+        return false;
+    return std::any_of (kAllTargetsVec.begin(), kAllTargetsVec.end(), [&id] (const TgtDef& t) { return id == t.id; });
+}
 
 /** The steps every opening shares before the content is loaded. */
 void beginOpening (VeskDrawEditor& editor)
@@ -285,3 +295,69 @@ void VeskEditorContent::openEqEditor()
     editor.startLiveUpdates();
     followEditorWindowOpen();
 }
+
+void VeskEditorContent::openResponseEditor (const juce::String& id)
+{
+    auto* param = dynamic_cast<veskcurve::Param*> (processor.getParameterState().getParameter (id));
+    if (param == nullptr)
+        return;
+    if (veskPopoutShowing (popouts.responseEditor))
+        popouts.responseEditor->forceClose();
+    auto& window = curveEditorWindow (popouts.responseEditor, "responseEditor");
+    auto& editor = window.content;
+
+    juce::String stored;
+    bool storedThrough = false;
+    const auto& bank = processor.getCurveBank();
+    if (const auto found = bank.curvedIds().find (id); found != bank.curvedIds().end())
+    {
+        stored = bank.slot (found->second).nodeText;
+        storedThrough = bank.slot (found->second).throughCurve;
+    }
+    juce::Colour colour = vkAcid;
+    if (auto* knob = findMidiKnob (id); knob != nullptr && knob->getProperties().contains ("accentColour"))
+        colour = juce::Colour ((juce::uint32) (juce::int64) knob->getProperties()["accentColour"]);
+    const bool available = modThroughAvailable (id);
+    const auto through = [&editor, available] { return available && editor.modThroughCurveButton.getToggleState(); };
+
+    editor.onApplyText = [this, id, through] (const juce::String& text, bool) {
+        processor.getUndoManager().beginNewTransaction ("Response curve " + id);
+        processor.setParamCurveUndoable (id, text, through());
+    };
+    editor.onRevert = [this, id, stored, storedThrough] { processor.setParamCurveHeard (id, stored, storedThrough); };
+    editor.onLiveText = [this, id, through] (const juce::String& text) { processor.setParamCurveHeard (id, text, through()); };
+    editor.getCurrentValue = [this, id] {
+        auto* p = processor.getParameterState().getParameter (id);
+        return p != nullptr ? p->getValue() : 0.0f;
+    };
+    editor.valueText = [param] (float x) { return param->getText (std::clamp (x, 0.0f, 1.0f), 1024); };
+    installCurveEditorServices (editor);
+    window.onClosed = [this] { followEditorWindowOpen(); };
+
+    openPopout (window);
+
+    editor.remapKind = editor.responseKind = true;
+    editor.msegKind = editor.eqKind = false;
+    editor.remapTimeView = false;
+    editor.accent = colour;
+    editor.title = "RESPONSE CURVE: " + midiParamLabel (id);
+    beginOpening (editor);
+    if (stored.isEmpty() || ! editor.deserializeModel (stored))
+    {
+        editor.nodes = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+        editor.bends = { 0.0f };
+        editor.segTypes = { 1 };
+    }
+    editor.mode = VeskDrawEditor::nodesMode;
+    editor.rasterize();
+    editor.modThroughCurveButton.setToggleState (storedThrough && available, juce::dontSendNotification);
+    editor.modThroughCurveButton.setEnabled (available);
+    editor.modThroughCurveButton.setTooltip (
+        available ? "ON: modulation moves the knob along this curve. OFF: modulation is added on top of the curved value."
+                  : "MOD THROUGH CURVE is not available for this knob: its modulation is always added on top of the curved value.");
+    showEditor (editor);
+    editor.liveDirty = true;
+    editor.startLiveUpdates();
+    followEditorWindowOpen();
+}
+

@@ -34,12 +34,18 @@ struct EqEditorRig : PostWindow
         return *panel().popouts.eqEditor;
     }
 
+    /** Where band i of the open editor is, in its window. */
+    static juce::Point<int> bandPoint (VeskDesktopContentWindow<VeskDrawEditor>& window, int i)
+    {
+        auto& e = window.content;
+        const auto& band = e.nodes[(size_t) i];
+        return window.getLocalPoint (&e, juce::Point<float> (e.xToPx (band.x), e.ampToPy (band.y))).roundToInt();
+    }
+
     /** Drags band i of the open editor up by `pixels` through its own window. */
     void dragBand (VeskDesktopContentWindow<VeskDrawEditor>& window, int i, int pixels)
     {
-        auto& e = window.content;
-        const auto at = window.getLocalPoint (&e, juce::Point<float> (e.xToPx (e.nodes[(size_t) i].x), e.ampToPy (e.nodes[(size_t) i].y)))
-                            .roundToInt();
+        const auto at = bandPoint (window, i);
         PeerDriver (window).drag (at, at.translated (0, -pixels));
     }
 
@@ -105,8 +111,7 @@ TEST (EqEditorOpener, TheBandSelectedInTheEditorBecomesTheDisplaysOnClose)
     auto& window = rig.openEditor();
     auto& e = window.content;
     PeerDriver windowDriver (window);
-    const auto& band = e.nodes[2];
-    windowDriver.click (window.getLocalPoint (&e, juce::Point<float> (e.xToPx (band.x), e.ampToPy (band.y))).roundToInt());
+    windowDriver.click (EqEditorRig::bandPoint (window, 2));
     ASSERT_TRUE (e.nodes[2].selected);
     windowDriver.click (windowDriver.centreOf (e.cancelButton));
     EXPECT_EQ (rig.panel().postEqDisplay.selectedNode, 2);
