@@ -3,6 +3,7 @@
 #include "support/Measure.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/PluginEditor.h"
@@ -269,6 +270,7 @@ TEST (CurveOpeners, AnMsegPresetEditedOnTheToolbarReachesTheSlotAndItsPresetFold
     };
     pick (e.presetsButton, 2); // RAMP UP
     o.clickIn (window, e.invertButton);
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (e), "CurveOpeners", "mseg-ramp-inverted");
     e.timerCallback();
     EXPECT_TRUE (p.getModEngine().msegs[2].text.startsWith ("N 0.0000,1.0000 1.0000,0.0000")); // heard live
 

@@ -2,6 +2,7 @@
 // post EQ; what the window hands back, and what a close without OK restores.
 #include "../effects/PostWindow.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/Snapshot.h"
 
 #include "engine/post/EqModel.h"
 
@@ -67,6 +68,7 @@ TEST (EqEditorOpener, EditOpensTheBandsAndACloseWithoutOkPutsTheOpeningBack)
     ASSERT_EQ (e.nodes.size(), 4u);
     EXPECT_EQ (e.eqTypes, (std::vector<int> { 1, 0, 0, 2 }));
     EXPECT_EQ (e.clearButton.getButtonText(), "RESET");
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (e), "EqEditorOpener", "eq-editor");
 
     // A drag is heard live, then CANCEL puts the opening model back with no step.
     rig.dragBand (window, 1, 40);
