@@ -693,6 +693,8 @@ public:
         manager; text that cannot be drawn disables the curve. Nothing is
         written when the bank refuses. */
     void setParamCurveUndoable (const juce::String& id, const juce::String& text, bool throughCurve);
+    /** The same curve change in the bank only: heard at once, nothing written to the state or the undo history. */
+    bool setParamCurveHeard (const juce::String& id, const juce::String& text, bool throughCurve);
     /** A slot's source, with the domain and natural polarity it brings; an
         MSEG slot without a shape gets the default one. Undoable. */
     void setLfoSource (int slot, tarvol::SourceType source);

@@ -40,10 +40,16 @@ void VeskAudioProcessor::clearRemap (int slot, int target, juce::UndoManager* un
 
 void VeskAudioProcessor::setParamCurveUndoable (const juce::String& id, const juce::String& text, bool throughCurve)
 {
+    if (setParamCurveHeard (id, text, throughCurve))
+        writeParamCurvesToTree (parameterState.state, &undoManager);
+}
+
+bool VeskAudioProcessor::setParamCurveHeard (const juce::String& id, const juce::String& text, bool throughCurve)
+{
     std::array<float, veskcurve::Bank::curvePoints> table {};
     const bool enabled = text.isNotEmpty() && veskRasterizeNodeModel (text, table.data(), (int) table.size());
-    if (curveBank.set (id, table.data(), text, enabled, throughCurve))
-        writeParamCurvesToTree (parameterState.state, &undoManager);
+    // A text that does not draw a curve removes it, as an empty one does.
+    return curveBank.set (id, table.data(), enabled ? text : juce::String(), enabled, throughCurve);
 }
 
 void VeskAudioProcessor::setLfoSource (int slot, tarvol::SourceType source)

@@ -139,18 +139,24 @@ void VeskDrawEditor::addEqBandAt (juce::Point<float> p)
     repaint();
 }
 
+void VeskDrawEditor::eraseBand (int band)
+{
+    const auto eraseAt = [band] (auto& list) {
+        if ((size_t) band < list.size())
+            list.erase (list.begin() + band);
+    };
+    eraseAt (nodes);
+    eraseAt (eqTypes);
+    eraseAt (eqQs);
+    eraseAt (eqEnabled);
+}
+
 void VeskDrawEditor::removeEqBand (int band)
 {
     if (nodes.size() < 2 || band < 0 || (size_t) band >= nodes.size())
         return;
     pushUndo();
-    nodes.erase (nodes.begin() + band);
-    if ((size_t) band < eqTypes.size())
-        eqTypes.erase (eqTypes.begin() + band);
-    if ((size_t) band < eqQs.size())
-        eqQs.erase (eqQs.begin() + band);
-    if ((size_t) band < eqEnabled.size())
-        eqEnabled.erase (eqEnabled.begin() + band);
+    eraseBand (band);
     rasterize();
     repaint();
 }

@@ -145,6 +145,15 @@ void VeskDrawEditor::cancel()
 
 void VeskDrawEditor::timerCallback()
 {
+    // The markers follow the owner's live position; the drawn cycle has none.
+    if (! isDrawKind())
+    {
+        if (remapKind && responseKind && getCurrentValue)
+            valueMarker = juce::jlimit (0.0f, 1.0f, getCurrentValue());
+        else if (msegKind && ! remapKind && getMsegPhase)
+            msegPlayhead = getMsegPhase();
+        repaint();
+    }
     // A stroke is spliced at most once a tick, however fast the mouse moves.
     if (strokeActive && strokePending)
     {

@@ -187,11 +187,26 @@ void VeskDrawEditor::mouseDown (const juce::MouseEvent& e)
         }
         if (mode == penMode)
         {
+            if (brush != 0)
+            {
+                beginBrushGesture (e);
+                return;
+            }
+            if (e.mods.isShiftDown())
+            {
+                beginStepStroke (p);
+                return;
+            }
             pushUndo();
             penLastX = e.getPosition().x;
             penPaint (e);
             return;
         }
+    }
+    else if (brushStrokeCanStart (e.mods))
+    {
+        beginBrushGesture (e);
+        return;
     }
     else if (mode == harmMode)
     {
@@ -251,7 +266,9 @@ void VeskDrawEditor::mouseDown (const juce::MouseEvent& e)
     }
     else if (e.mods.isShiftDown() && ! isEqKind())
     {
-        // Shift on empty canvas belongs to step painting, not to the rubber band.
+        // Shift on empty canvas paints steps rather than starting a rubber band.
+        if (! e.mods.isCtrlDown())
+            beginStepStroke (p);
     }
     else
     {
@@ -309,6 +326,8 @@ void VeskDrawEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
+    if (continueBrushGesture (e))
+        return;
     if (strokeActive || mode == penMode)
     {
         penPaint (e);
@@ -363,6 +382,8 @@ void VeskDrawEditor::mouseUp (const juce::MouseEvent& e)
     }
     gainShiftActive = false;
     loopDrag = 0;
+    if (endBrushGesture())
+        return;
 
     if (strokeActive)
     {
@@ -425,11 +446,7 @@ void VeskDrawEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     pushUndo();
     syncSeg();
-    nodes.erase (nodes.begin() + hit);
-    if ((size_t) hit < bends.size())
-        bends.erase (bends.begin() + hit);
-    if ((size_t) hit < segTypes.size())
-        segTypes.erase (segTypes.begin() + hit);
+    eraseNode (hit);
     rasterize();
     repaint();
 }

@@ -208,6 +208,15 @@ void VeskDrawEditor::nudge (float dx, float dy)
     repaint();
 }
 
+void VeskDrawEditor::eraseNode (int index)
+{
+    nodes.erase (nodes.begin() + index);
+    if ((size_t) index < bends.size())
+        bends.erase (bends.begin() + index);
+    if ((size_t) index < segTypes.size())
+        segTypes.erase (segTypes.begin() + index);
+}
+
 void VeskDrawEditor::syncSeg()
 {
     segTypes.resize (bends.size(), (int) veskcurvetext::curve);

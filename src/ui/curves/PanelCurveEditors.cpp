@@ -1,28 +1,37 @@
 #include "ui/curves/VeskDrawEditor.h"
+#include "engine/post/EqModule.h"
+#include "processor/params/CurveParam.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/VeskEditorContent.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The panel's entry points into the curve editor window: each fills the
 // editor for its curve kind, installs the callbacks through which the
 // result reaches the processor, and shows the window.
 
-namespace
+void VeskEditorContent::installCurveEditorServices (VeskDrawEditor& editor)
 {
-/** The curve presets folder (created when missing) and the per-user
-    settings through the processor's settings store. */
-void installPresetsAndSettings (VeskDrawEditor& editor, const VeskEditorContent& panel, VeskAudioProcessor& processor)
-{
-    editor.getPresetsFolder = [&panel] {
-        auto folder = panel.presetsDir().getChildFile ("MSEG");
+    editor.getPresetsFolder = [this] {
+        auto folder = presetsDir().getChildFile ("MSEG");
         folder.createDirectory();
         return folder;
     };
-    editor.userGetInt = [&processor] (const juce::String& key, int fallback) {
-        return processor.settings().getInt (key, fallback);
-    };
-    editor.userSetInt = [&processor] (const juce::String& key, int value) { processor.settings().setValue (key, value); };
+    editor.userGetInt = [this] (const juce::String& key, int fallback) { return processor.settings().getInt (key, fallback); };
+    editor.userSetInt = [this] (const juce::String& key, int value) { processor.settings().setValue (key, value); };
+}
+
+namespace
+{
+
+/** MOD THROUGH CURVE is offered for modulation targets other than pitch, gain and pan. */
+bool modThroughAvailable (const juce::String& id)
+{
+    if (id == "pitch" || id == "gain" || id == "pan" || id == "pan_b")
+        return false;
+    return std::any_of (kAllTargetsVec.begin(), kAllTargetsVec.end(), [&id] (const TgtDef& t) { return id == t.id; });
 }
 
 /** The steps every opening shares before the content is loaded. */
@@ -90,7 +99,7 @@ void VeskEditorContent::openMsegEditor (int slotArgument)
         processor.setMsegModel (slot, atOpen);
         repaintOverlays();
     };
-    installPresetsAndSettings (editor, *this, processor);
+    installCurveEditorServices (editor);
 
     openPopout (window);
 
@@ -141,7 +150,7 @@ void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
     editor.onApplyModelText = [this, index] (const juce::String& text) {
         processor.drawnCycleModels[(size_t) index] = text;
     };
-    installPresetsAndSettings (editor, *this, processor);
+    installCurveEditorServices (editor);
 
     openPopout (window);
 
@@ -196,3 +205,159 @@ void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
         editor.startLiveUpdates();
     followEditorWindowOpen();
 }
+
+void VeskEditorContent::openEqEditor()
+{
+    auto& window = curveEditorWindow (popouts.eqEditor, "eqEditor");
+    auto& editor = window.content;
+    const auto atOpen = processor.eqModelText;
+
+    editor.onApplyText = [this] (const juce::String& text, bool) {
+        auto& undo = processor.getUndoManager();
+        undo.beginNewTransaction ("Edit EQ");
+        processor.setPostEqModel (text, &undo);
+        refreshPostEqSidePanel();
+    };
+    editor.onRevert = [this, atOpen] {
+        processor.setPostEqModel (atOpen, nullptr);
+        refreshPostEqSidePanel();
+    };
+    editor.onLiveText = [this] (const juce::String& text) {
+        processor.setPostEqModel (text, nullptr);
+        refreshPostEqSidePanel();
+    };
+    editor.renderEqResponse = [this] (const veskpost::VeskEqModel& model, const float* frequencies, float* out, int count) {
+        const double rate = processor.getSampleRate();
+        veskpost::EqModule::renderResponseDbFor (model, rate > 0.0 ? rate : 48000.0, frequencies, out, count);
+    };
+    editor.fillEqAnalyzer = [this] (const float* frequencies, float* out, int count, bool afterEq) {
+        const auto& display = postEqDisplay;
+        if (! display.spectrumValid || count <= 0)
+            return display.spectrumValid;
+        const auto& spectrum = afterEq ? display.spectrumOut : display.spectrumIn;
+        for (int k = 0; k < count; ++k)
+        {
+            if (display.sampleRate <= 0.0)
+            {
+                out[k] = -24.0f;
+                continue;
+            }
+            const double e = frequencies[k] * 2048.0 / display.sampleRate;
+            const int i = std::max (0, (int) e);
+            const int lo = std::min (i, 1023), hi = std::min (i, 1022) + 1;
+            out[k] = spectrum[(size_t) lo] + (spectrum[(size_t) hi] - spectrum[(size_t) lo]) * (float) (e - lo);
+        }
+        return true;
+    };
+    installCurveEditorServices (editor);
+    editor.getPresetsFolder = [this] {
+        auto folder = presetsDir().getChildFile ("EQ");
+        folder.createDirectory();
+        return folder;
+    };
+    window.onClosed = [this, &editor] {
+        // The band selected in the editor becomes the inline display's.
+        auto& display = postEqDisplay;
+        const auto first = std::find_if (editor.nodes.begin(), editor.nodes.end(), [] (const auto& n) { return n.selected; });
+        if (first != editor.nodes.end())
+        {
+            const int count = (int) display.model.nodes.size();
+            const int chosen = count == 0 ? -1 : std::min ((int) std::distance (editor.nodes.begin(), first), count - 1);
+            if (chosen != display.selectedNode)
+            {
+                display.selectedNode = chosen;
+                if (display.onNodesChanged)
+                    display.onNodesChanged();
+                display.repaint();
+            }
+        }
+        followEditorWindowOpen();
+    };
+    editor.eqOctaveGrid = postEqDisplay.gridOctave;
+    editor.repaint();
+
+    openPopout (window);
+
+    editor.accent = kFxAccent[2];
+    editor.title = "EQ";
+    editor.remapKind = editor.responseKind = editor.msegKind = false;
+    editor.eqKind = true;
+    beginOpening (editor);
+    editor.dragKind = 0;
+    editor.dragIndex = -1;
+    editor.rubberActive = false;
+    veskpost::VeskEqModel model;
+    veskpost::veskParseEqModel (atOpen, model);
+    editor.loadEqModel (model);
+    editor.deselectAllNodes();
+    showEditor (editor);
+    editor.liveDirty = false;
+    editor.startLiveUpdates();
+    followEditorWindowOpen();
+}
+
+void VeskEditorContent::openResponseEditor (const juce::String& id)
+{
+    auto* param = dynamic_cast<veskcurve::Param*> (processor.getParameterState().getParameter (id));
+    if (param == nullptr)
+        return;
+    if (veskPopoutShowing (popouts.responseEditor))
+        popouts.responseEditor->forceClose();
+    auto& window = curveEditorWindow (popouts.responseEditor, "responseEditor");
+    auto& editor = window.content;
+
+    juce::String stored;
+    bool storedThrough = false;
+    const auto& bank = processor.getCurveBank();
+    if (const auto found = bank.curvedIds().find (id); found != bank.curvedIds().end())
+    {
+        stored = bank.slot (found->second).nodeText;
+        storedThrough = bank.slot (found->second).throughCurve;
+    }
+    juce::Colour colour = vkAcid;
+    if (auto* knob = findMidiKnob (id); knob != nullptr && knob->getProperties().contains ("accentColour"))
+        colour = juce::Colour ((juce::uint32) (juce::int64) knob->getProperties()["accentColour"]);
+    const bool available = modThroughAvailable (id);
+    const auto through = [&editor, available] { return available && editor.modThroughCurveButton.getToggleState(); };
+
+    editor.onApplyText = [this, id, through] (const juce::String& text, bool) {
+        processor.getUndoManager().beginNewTransaction ("Response curve " + id);
+        processor.setParamCurveUndoable (id, text, through());
+    };
+    editor.onRevert = [this, id, stored, storedThrough] { processor.setParamCurveHeard (id, stored, storedThrough); };
+    editor.onLiveText = [this, id, through] (const juce::String& text) { processor.setParamCurveHeard (id, text, through()); };
+    editor.getCurrentValue = [this, id] {
+        auto* p = processor.getParameterState().getParameter (id);
+        return p != nullptr ? p->getValue() : 0.0f;
+    };
+    editor.valueText = [param] (float x) { return param->getText (std::clamp (x, 0.0f, 1.0f), 1024); };
+    installCurveEditorServices (editor);
+    window.onClosed = [this] { followEditorWindowOpen(); };
+
+    openPopout (window);
+
+    editor.remapKind = editor.responseKind = true;
+    editor.msegKind = editor.eqKind = false;
+    editor.remapTimeView = false;
+    editor.accent = colour;
+    editor.title = "RESPONSE CURVE: " + midiParamLabel (id);
+    beginOpening (editor);
+    if (stored.isEmpty() || ! editor.deserializeModel (stored))
+    {
+        editor.nodes = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+        editor.bends = { 0.0f };
+        editor.segTypes = { 1 };
+    }
+    editor.mode = VeskDrawEditor::nodesMode;
+    editor.rasterize();
+    editor.modThroughCurveButton.setToggleState (storedThrough && available, juce::dontSendNotification);
+    editor.modThroughCurveButton.setEnabled (available);
+    editor.modThroughCurveButton.setTooltip (
+        available ? "ON: modulation moves the knob along this curve. OFF: modulation is added on top of the curved value."
+                  : "MOD THROUGH CURVE is not available for this knob: its modulation is always added on top of the curved value.");
+    showEditor (editor);
+    editor.liveDirty = true;
+    editor.startLiveUpdates();
+    followEditorWindowOpen();
+}
+

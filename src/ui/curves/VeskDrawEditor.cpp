@@ -129,7 +129,7 @@ VeskDrawEditor::VeskDrawEditor()
     cancelButton.onClick = [this] { cancel(); };
     okButton.onClick = [this] { commit(); };
     simplifyButton.onClick = [this] { simplifyNodes (true); };
-    liveButton.onClick = [this] { livePreview = liveButton.getToggleState(); };
+    wireToolbar();
     autoSimplifyToggle.onClick = [this] { userSet ("simplifyAuto", autoSimplifyToggle.getToggleState() ? 1 : 0); };
 }
 
@@ -200,6 +200,14 @@ void VeskDrawEditor::syncButtons()
     brushButton.setToggleState (b != 0, juce::dontSendNotification);
     brushButton.setEnabled (! (eq && mode != penMode));
 
+    const bool timeCurve = remapKind && ! responseKind && remapTimeView;
+    caption (clearButton, isMsegKind() || eq ? "RESET" : remapKind ? (timeCurve ? "FLAT" : "LINEAR") : "CLEAR");
+    clearButton.setTooltip (isMsegKind() ? "Reset to the default MSEG shape."
+                            : eq         ? "Reset to the default EQ curve."
+                            : timeCurve  ? "Reset the TIME curve to flat at 100% (full routing depth, unchanged)."
+                            : remapKind  ? "Reset to the identity diagonal (output = input, unchanged)."
+                                         : "Clear to a flat line (in harmonic mode, zero all partials).");
+
     updateTitleTooltip();
 }
 
@@ -266,46 +274,6 @@ void VeskDrawEditor::userSet (const char* key, int value)
         userSetInt (key, value);
     else
         localSettings[key] = value;
-}
-
-void VeskDrawEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (vkBgDark);
-    g.setColour (accent);
-    g.setFont (lettersFontOf (16.0f).boldened());
-    g.drawText (title, titleArea, juce::Justification::centredLeft, false);
-
-    g.setColour (vkBgMid);
-    g.fillRect (curveArea);
-    if (! loopStrip.isEmpty())
-    {
-        g.setColour (vkBgPanel);
-        g.fillRect (loopStrip);
-        g.setColour (accent.withAlpha (0.5f));
-        const int x0 = loopStrip.getX() + juce::roundToInt (msegLoopStart * (float) loopStrip.getWidth());
-        const int x1 = loopStrip.getX() + juce::roundToInt (msegLoopEnd * (float) loopStrip.getWidth());
-        g.fillRect (juce::Rectangle<int> (x0, loopStrip.getY(), std::max (1, x1 - x0), loopStrip.getHeight()));
-    }
-
-    const int n = (int) penCurve.size();
-    if (n < 2 || curveArea.getWidth() < 2 || curveArea.getHeight() < 2)
-        return;
-    const float low = eqKind && ! remapKind ? -24.0f : lowestValue();
-    const float high = eqKind && ! remapKind ? 24.0f : 1.0f;
-    const auto area = curveArea.toFloat().reduced (0.5f, 4.0f);
-    juce::Path curve;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = area.getX() + area.getWidth() * (float) i / (float) (n - 1);
-        const float v = juce::jlimit (low, high, penCurve[(size_t) i]);
-        const float y = area.getBottom() - area.getHeight() * (v - low) / (high - low);
-        if (i == 0)
-            curve.startNewSubPath (x, y);
-        else
-            curve.lineTo (x, y);
-    }
-    g.setColour (accent);
-    g.strokePath (curve, juce::PathStrokeType (2.0f));
 }
 
 void VeskDrawEditor::resized()

@@ -4,6 +4,9 @@
 #include "engine/post/EqModel.h"
 #include "ui/common/PopoutContentHooks.h"
 #include "ui/common/VeskZoomAwareSlider.h"
+#include "ui/curves/BrushShapes.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <functional>
 #include <map>
@@ -224,6 +227,10 @@ public:
     void ensureNodeAt (float x);
     /** Moves the selected nodes by a step (NODES mode); the caller takes the undo step. */
     void nudge (float dx, float dy);
+    /** Removes node i with the bend and type of the segment that starts at it. */
+    void eraseNode (int index);
+    /** Removes band i with its type, Q and on switch. */
+    void eraseBand (int band);
     /** Makes the segment types exactly as many as the bends. */
     void syncSeg();
     void applyRubber (bool additive);
@@ -296,15 +303,145 @@ public:
     StrokeBase strokeBase;
     int strokeMin = 1073741824, strokeMax = -1;
 
+    // Painting ---------------------------------------------------------------------
+    juce::Font numbersFontOf (float height) const;
+    /** The top of a 14-pixel label beside the pixel height py, kept inside the curve area. */
+    int leftLabelY (float py) const;
+    /** Strokes one value per pixel column across the curve area. */
+    void paintCurveBuffer (juce::Graphics& g, const std::vector<float>& values, juce::Colour colour, float thickness = 1.6f) const;
+    void paintGrid (juce::Graphics& g) const;
+    void paintAxes (juce::Graphics& g) const;
+    /** A vertical line at the phase and a dot on the curve there; nothing for a negative phase. */
+    void paintMarker (juce::Graphics& g, float phase, int lineAlpha) const;
+    /** The cycle as the synth plays it, harmonics 1..256 only. */
+    void paintBandLimited (juce::Graphics& g);
+    void paintHarmonicBars (juce::Graphics& g) const;
+    void paintNodes (juce::Graphics& g) const;
+    void paintMsegOverlays (juce::Graphics& g) const;
+    void paintEqGrid (juce::Graphics& g) const;
+    /** The outline of one analyser spectrum; empty when the owner has none. */
+    juce::Path buildEqAnalyzerFill (bool second) const;
+    /** The corner readout: where the mouse is, in the kind's units, or the brush width being set. */
+    juce::String readoutText() const;
+    void paintReadout (juce::Graphics& g) const;
+
+    bool skinActive = false;
+    float inkAlpha = 1.0f;
+    std::vector<float> bandLimitedCurve;
+    /** The EQ frequency grid shows octaves instead of decades. */
+    bool eqOctaveGrid = false;
+    /** The routing's source is bipolar: its VALUE axis reads -1..+1. */
+    bool remapBipolar = false;
+    /** The text of a curve value in the owner's units (response curves). */
+    std::function<juce::String (float)> valueText;
+    /** Writes analyser levels in dB at the frequencies; false when there is no data. */
+    std::function<bool (const float* frequencies, float* levels, int count, bool second)> fillEqAnalyzer;
+
+    // Keys -------------------------------------------------------------------------
+    bool keyPressed (const juce::KeyPress& key) override;
+    /** Escape: ends a gain shift, else drops the brush, else cancels. */
+    void escapeOneLevel();
+    /** Sets the brush and ends any stroke or width drag of the old one. */
+    void chooseBrush (int chosen);
+    /** Delete in NODES mode: one step, then the selected nodes (never the ends) or bands go. */
+    void deleteSelectedNodes();
+
+    // Toolbar actions ----------------------------------------------------------------
+    void wireToolbar();
+    void switchMode();
+    void smoothPen();
+    void cycleGrid();
+    void cycleEqGrid();
+    void showBrushMenu();
+    /** A menu of numbered items under a button whose choice goes to `action`. */
+    void showActionMenu (juce::Component& button, std::initializer_list<const char*> captions, void (VeskDrawEditor::*action) (int));
+    void showSeedMenu();
+    /** SEED shape 1..5: SINE, SAW, TRIANGLE, SQUARE, PULSE 20%. */
+    void seedShape (int id);
+    /** HARM mode becomes PEN with the synthesised raster. */
+    void leaveHarmForPen();
+    void invertCurve();
+    void reverseCurve();
+    void normaliseCurve();
+    void showSpecMenu();
+    /** Spectral tool 1..4: tilt up, tilt down, odd only, even only. */
+    void reshapeSpectrum (int tool);
+    void showSimplifyMenu();
+    void clearCurve();
+    void mirrorCurve();
+    void mirrorBands();
+    void mirrorNodes();
+
+    // Presets ------------------------------------------------------------------------
+    void showPresetsMenu();
+    void showEqPresetsMenu();
+    /** Loads a curve preset (y 0..1) into the kind's range as one step. */
+    void applyPresetModel (const VeskMsegModel& model, bool scaleCurveBends);
+    /** Runs a generator on a scratch curve and returns what it drew; the curve stays as it was. */
+    VeskMsegModel captureScratchModel (const std::function<void()>& generator);
+    void builtInGate();
+    void builtInEightRandomSteps();
+    void showPresetSaveAsDialog();
+    void showEqPresetSaveAsDialog();
+    void askPresetName (const juce::String& title, std::function<void (const juce::String&)> save);
+    void writePresetFile (const juce::String& name, const char* extension, const juce::String& text);
+
+    // Brushes ------------------------------------------------------------------------
+    enum Brush : int { brushOff = 0, brushSine, brushTri, brushSaw, brushRamp, brushSquare, brushPulse };
+    /** A point of a node run and the type of the segment that starts at it. */
+    struct BrushPoint
+    {
+        float x = 0.0f, y = 0.0f;
+        int type = 0;
+    };
+    /** Grid cells across the curve: GRID (16 when off), doubled by the split outside the EQ kind. */
+    int brushCellCount() const;
+    int gridCellOf (float x) const;
+    float nearestGridLine (float x) const;
+    /** The span of brush cell i; false when it lies wholly outside the canvas. */
+    bool brushCellSpan (int i, float& x0, float& x1) const;
+    int brushCellAt (float x) const;
+    bool brushStrokeCanStart (const juce::ModifierKeys& mods) const;
+    /** A press with a brush: a Ctrl press sets the width first, any other starts painting. */
+    void beginBrushGesture (const juce::MouseEvent& e);
+    void startBrushStroke (const juce::MouseEvent& e, float anchor);
+    void followWidthDrag (const juce::MouseEvent& e);
+    /** A drag of a width drag, brush or step stroke; false when none is under way. */
+    bool continueBrushGesture (const juce::MouseEvent& e);
+    bool endBrushGesture();
+    void beginStepStroke (juce::Point<float> p);
+    void beginBrushBlend (const juce::ModifierKeys& mods);
+    void paintBrushSweep (juce::Point<float> p);
+    void paintEqBrushSweep (juce::Point<float> p);
+    void paintStepSweep (juce::Point<float> p);
+    void paintEqStepSweep (juce::Point<float> p);
+    void paintBrushShape (int shape, float x0, float x1, float value, float lo);
+    void paintBlendCell (float x0, float x1, float amount);
+    void paintEqBrushCell (int i0, int i1, int shape, float amplitude);
+    /** Replaces the nodes from the run's first x to its last by the run. */
+    void paintBrushCell (const std::vector<BrushPoint>& run);
+    veskbrush::Snap makeNodeSnap();
+
     // Toolbar state ----------------------------------------------------------------
     int gridDivisions = 8;
     bool splitGrid = false, snapOn = false;
-    /** 0 none, 1 SINE, 2 TRI, 3 SAW, 4 RAMP, 5 SQUARE, 6 PULSE. */
+    /** A `Brush`: 0 none, 1 SINE, 2 TRI, 3 SAW, 4 RAMP, 5 SQUARE, 6 PULSE. */
     int brush = 0;
     bool brushActive = false;
     int brushLastCell = -1000000;
+    /** Cell width in x set by a Ctrl-drag; 0 = the grid steps. */
+    float brushWidth = 0.0f, brushAnchor = 0.0f;
+    bool widthDragActive = false, widthDragWhole = false;
+    float widthDragStart = 0.0f, widthDragValue = 0.0f;
+    /** 0 plain, 1 ADD, 2 MULTIPLY. */
+    int blendMode = 0;
+    veskbrush::Snap blendSnap;
+    std::vector<std::pair<float, float>> blendCells;
+    bool stepActive = false;
+    int stepLastCell = -1;
     int eqGridDb = 6;
-    bool livePreview = true;
+    bool livePreview = true, bandLimitPreview = false;
+    juce::dsp::FFT cycleFft { 11 };
     /** The REMAP kind shows its TIME view. */
     bool remapTimeView = false;
 

@@ -133,6 +133,10 @@ void VeskEditorContent::knobMenuPick (const juce::String& id, int index, juce::C
         {
             if (auto& hook = responseCurveHook())
                 hook (*this, id, index == 1);
+            else if (index == 1)
+                resetResponseCurve (id);
+            else
+                openResponseEditor (id);
             return;
         }
         index -= curveItems;

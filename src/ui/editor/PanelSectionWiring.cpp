@@ -117,4 +117,3 @@ void VeskEditorContent::toggleAssignMode (int slot)
     layoutLfoDrawer();
 }
 void VeskEditorContent::updateModChainLit() {}
-void VeskEditorContent::wrapKnobTextForCurve (juce::Slider&, bool) {}

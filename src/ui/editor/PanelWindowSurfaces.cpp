@@ -48,7 +48,7 @@ void VeskEditorContent::attachWindowSurface (juce::Component& window, VeskMidiLe
                 self->showKnobMidiMenu (knob, id);
         };
         host->knobHelpSuffixFn = [self] (juce::Component& knob) {
-            return self != nullptr ? self->midiHelpSuffix (knob) : juce::String();
+            return self != nullptr ? self->midiHelpSuffix (knob) + self->curveHelpSuffix (&knob) : juce::String();
         };
     }
     for (const auto& surface : windowSurfaces)

@@ -960,6 +960,16 @@ public:
     void syncDivMenuPicked (int slot, bool numerator, int id);
     // curve draw editor
     void openMsegEditor (int slot);
+    /** The full EQ editor of the POST panel's EQ page, loaded from the processor's post EQ. */
+    void openEqEditor();
+    /** The curve editor on the response curve of one curved parameter. */
+    void openResponseEditor (const juce::String& paramId);
+    /** Removes a parameter's response curve as one undo step. */
+    void resetResponseCurve (const juce::String& paramId);
+    /** The hover help's note on a knob that carries a response curve; empty otherwise. */
+    juce::String curveHelpSuffix (const juce::Component* component) const;
+    /** The curve presets folder and the per-user settings of a curve editor. */
+    void installCurveEditorServices (VeskDrawEditor& editor);
     void openRemapEditor (int slot, int target, int view);
     void openDrawEditor (int engine, int shapeIndex);
     /** The curve editor window in `slot`, built with the panel's look and its closed callback on first use. */

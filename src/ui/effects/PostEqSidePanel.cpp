@@ -79,6 +79,10 @@ void VeskEditorContent::setupPostEqSidePanel()
         return processor.getTargetModSums()[(size_t) target].load (std::memory_order_relaxed);
     };
     display.reloadFromProcessorIfChanged();
+    eqEditButton.setColour (juce::TextButton::buttonColourId, vkBgPanel);
+    eqEditButton.getProperties().set ("winSkin", "button");
+    eqEditButton.onClick = [this] { openEqEditor(); };
+    addAndMakeVisible (eqEditButton);
 
     eqNodesButton.setClickingTogglesState (false);
     eqNodesButton.setColour (juce::TextButton::buttonColourId, vkBgPanel);

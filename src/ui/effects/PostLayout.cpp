@@ -143,6 +143,7 @@ void VeskEditorContent::layoutPostDetail()
             const int ex = x + (int) std::lround (0.061 * w);
             place (postEqDisplay, ex, y + 4, x + w - ex - 198, h - 18);
             place (eqDecadeButton, x + w - 246, y + 7, 44, 14);
+            place (eqEditButton, x + w - 296, y + 7, 44, 14);
             place (eqNodesCaption, ex + 38, y + 10, 100, 14);
             place (eqNodesButton, x + w - 174, y + 4, 58, 22);
             place (eqBandCombo, x + w - 100, y + 4, 58, 22);

@@ -3,6 +3,7 @@
 #include "support/Measure.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/PeerDriver.h"
+#include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/PluginEditor.h"
@@ -248,4 +249,41 @@ TEST (CurveOpeners, CancellingAnMsegPutsBackTheShapeOfTheOpening)
     EXPECT_NE (p.getModEngine().msegs[3].text, shape); // heard live
     o.clickIn (window, e.cancelButton);
     EXPECT_EQ (p.getModEngine().msegs[3].text, shape);
+}
+
+TEST (CurveOpeners, AnMsegPresetEditedOnTheToolbarReachesTheSlotAndItsPresetFolder)
+{
+    OpenerRig o;
+    auto& p = o.rig.processor();
+    auto& undo = p.getUndoManager();
+    o.panel().openMsegEditor (2);
+    auto& window = *o.panel().popouts.msegEditor;
+    auto& e = window.content;
+    p.getParameterState().copyState();
+    undo.clearUndoHistory();
+
+    PeerDriver windowDriver (window);
+    const auto pick = [&] (juce::Component& button, int id) {
+        windowDriver.click (windowDriver.centreOf (button));
+        ASSERT_TRUE (o.script.chooseId (id));
+        ASSERT_TRUE (vesktest::ui::drainMessages());
+    };
+    pick (e.presetsButton, 2); // RAMP UP
+    o.clickIn (window, e.invertButton);
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (e), "CurveOpeners", "mseg-ramp-inverted");
+    e.timerCallback();
+    EXPECT_TRUE (p.getModEngine().msegs[2].text.startsWith ("N 0.0000,1.0000 1.0000,0.0000")); // heard live
+
+    pick (e.presetsButton, 99999);
+    o.script.promptTexts = { "falling ramp" };
+    ASSERT_TRUE (o.script.pressButton ("SAVE"));
+    ASSERT_TRUE (vesktest::ui::drainMessages());
+    const auto saved = o.panel().presetsDir().getChildFile ("MSEG").getChildFile ("falling ramp.mseg");
+    EXPECT_EQ (saved.loadFileAsString(), "N 0.0000,1.0000 1.0000,0.0000 | 0.0000 | 1 | L 0.0000 1.0000");
+    saved.deleteFile();
+
+    o.clickIn (window, e.okButton);
+    EXPECT_TRUE (p.getModEngine().msegs[2].text.startsWith ("N 0.0000,1.0000 1.0000,0.0000"));
+    p.getParameterState().copyState();
+    EXPECT_EQ (undo.getUndoDescription(), "MSEG " + o.panel().lfoDisplayName (2));
 }

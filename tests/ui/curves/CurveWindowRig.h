@@ -11,6 +11,15 @@
 
 namespace vesktest::ui
 {
+/** The largest magnitude among the values. */
+inline float peakOf (const std::vector<float>& values)
+{
+    float peak = 0.0f;
+    for (float v : values)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
 /** The curve editor in its own pop-out window on the desktop, driven through
     the window's peer, for one curve kind. Curve positions map to window
     pixels the way a user sees them: x across the curve area, values up. */
@@ -77,6 +86,30 @@ struct CurveWindowRig
         else
             py = (float) area.getBottom() - v * (float) area.getHeight();
         return window.getLocalPoint (&editor(), juce::Point<float> (px, py)).roundToInt();
+    }
+
+    /** Clicks a toolbar button the way a user does. */
+    void press (juce::Component& button)
+    {
+        driver.click (driver.centreOf (button));
+        drainMessages();
+    }
+
+    /** Clicks a toolbar button and picks an item of the menu it opens. */
+    bool choose (juce::Component& button, int id)
+    {
+        press (button);
+        const bool picked = script.chooseId (id);
+        drainMessages();
+        return picked;
+    }
+
+    /** A key typed into the editor, which holds the keyboard focus. */
+    void key (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    {
+        editor().grabKeyboardFocus();
+        driver.keyPress (juce::KeyPress (code, mods, text));
+        drainMessages();
     }
 
     Kind kind;

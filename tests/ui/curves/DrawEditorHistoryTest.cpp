@@ -1,9 +1,12 @@
+#include "CurveWindowRig.h"
 #include "engine/post/EqModel.h"
 #include "ui/curves/VeskDrawEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using vesktest::ui::peakOf;
 
 namespace
 {
@@ -32,13 +35,6 @@ struct HistoryRig
     VeskDrawEditor editor;
 };
 
-float peakOf (const std::vector<float>& v)
-{
-    float p = 0.0f;
-    for (float x : v)
-        p = std::max (p, std::abs (x));
-    return p;
-}
 } // namespace
 
 TEST (DrawEditorHistory, UndoKeeps128StepsAndANewEditClearsRedo)

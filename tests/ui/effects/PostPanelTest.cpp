@@ -28,10 +28,11 @@ juce::Slider* knobOf (VeskEditorContent& panel, const juce::String& id)
     return dynamic_cast<juce::Slider*> (panel.findMidiKnob (id));
 }
 
-/** The band label and the grid caption are drawn over the EQ graph, inside it, by design. */
+/** The band label, the grid caption and EDIT are drawn over the EQ graph, inside it, by design. */
 bool overlapIsListed (VeskEditorContent& panel, const juce::Component* a, const juce::Component* b)
 {
-    for (const juce::Component* over : { (juce::Component*) &panel.eqNodesCaption, (juce::Component*) &panel.eqDecadeButton })
+    for (const juce::Component* over : { (juce::Component*) &panel.eqNodesCaption, (juce::Component*) &panel.eqDecadeButton,
+                                         (juce::Component*) &panel.eqEditButton })
         if ((a == over && b == &panel.postEqDisplay) || (b == over && a == &panel.postEqDisplay))
             return panel.postEqDisplay.getBounds().contains (over->getBounds());
     return false;
