@@ -118,4 +118,12 @@ enum class LaneId : int
 };
 
 inline constexpr int numLanes = 12;
+
+/** A pattern with its lanes as one record: what the player plays, and what
+    the pattern window hands the player. */
+struct PlayingPattern
+{
+    Pattern pattern;
+    Lanes lanes;
+};
 } // namespace VeskPlay

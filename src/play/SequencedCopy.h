@@ -55,6 +55,32 @@ public:
         return false;
     }
 
+    /** Any thread: copies the record when its counter moved past `seen`
+        and the copy is whole, then sets `seen` to the counter it copied at;
+        otherwise leaves `out` and `seen` as they were. True when it copied. */
+    bool readIfChanged (T& out, std::uint32_t& seen) const noexcept
+    {
+        Words words {};
+        for (int attempt = 0; attempt < maxAttempts; ++attempt)
+        {
+            const auto before = sequence.load (std::memory_order_acquire);
+            if (before == seen)
+                return false;
+            if ((before & 1u) != 0)
+                continue;
+            for (std::size_t i = 0; i < numWords; ++i)
+                words[i] = data[i].load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+            if (sequence.load (std::memory_order_relaxed) == before)
+            {
+                std::memcpy (&out, words.data(), sizeof (T));
+                seen = before;
+                return true;
+            }
+        }
+        return false;
+    }
+
     /** The two halves of a write, for a writer that copies in place. */
     void beginWrite() noexcept
     {

@@ -90,6 +90,13 @@ VeskPlay::PlaySnapshot VeskAudioProcessor::liveSnapshot() const
     return { readPlayParamsFromApvts(), livePattern, liveLanes };
 }
 
+void VeskAudioProcessor::setLiveContent (const VeskPlay::Pattern& pattern, const VeskPlay::Lanes& lanes)
+{
+    livePattern = pattern;
+    liveLanes = lanes;
+    liveHandoff.publish (livePattern, liveLanes);
+}
+
 VeskPlay::PlaySnapshot VeskAudioProcessor::getSlotSnapshot (int slot) const
 {
     const auto& record = slotBank.slots[(size_t) VeskPlay::SlotBank::clampSlot (slot)];
@@ -122,6 +129,7 @@ void VeskAudioProcessor::loadPlayBankFromState (bool resetSlotState)
 
     const auto& state = parameterState.state;
     VeskPlay::deserializePatternAndLanes (state.getChildWithName ("playPattern"), livePattern, liveLanes);
+    liveHandoff.publish (livePattern, liveLanes);
     VeskPlay::loadSlotsTree (state.getChildWithName ("playSlots"), slotBank);
 
     if (! resetSlotState && detachedSlot >= 0 && (liveSlot < 0 || liveSlot == detachedSlot))

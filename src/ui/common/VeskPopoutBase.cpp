@@ -201,12 +201,7 @@ void VeskPopoutBase::sync (bool force)
     refresh();
 }
 
-juce::Font VeskPopoutBase::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, 0).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, 0);
-}
+juce::Font VeskPopoutBase::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 void veskLinkPopoutMidiLearn (VeskPopoutBase& popout, VeskAudioProcessor& processor)
 {

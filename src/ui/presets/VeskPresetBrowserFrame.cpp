@@ -36,12 +36,7 @@ bool isPresetOrPack (const juce::String& path)
 }
 } // namespace
 
-juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, 0).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, 0);
-}
+juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 float VeskPresetBrowserContent::captionWidth (const juce::String& caption) const
 {
