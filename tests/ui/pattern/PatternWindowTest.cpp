@@ -5,6 +5,8 @@
 #include "processor/params/ModTargets.h"
 #include "support/ProcessorDrive.h"
 #include "support/ui/Snapshot.h"
+#include "ui/common/CarapaceSkin.h"
+#include "ui/common/HouseFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -289,4 +291,46 @@ TEST (PatternWindow, LayoutWrapsTheFooterAndStacksTheRows)
     EXPECT_GT (w.headerRowCount, 1);
     EXPECT_EQ (w.closeButton.getRight(), 200 - 8);
     EXPECT_EQ (w.laneArea.getY(), 34 * w.headerRowCount + 6);
+}
+
+TEST (PatternWindow, AtTheDefaultSizeNothingOverlapsAndEveryCaptionShowsWholeInBothSkins)
+{
+    for (const int skin : { 0, 1 })
+    {
+        SCOPED_TRACE (skin);
+        veskcarapace::globalSkinMode() = skin;
+        PatternWindowRig rig;
+        auto& content = rig.openByEdit();
+        // Controls directly on the window, and the row buttons on the lane layer.
+        for (auto* parent : std::initializer_list<juce::Component*> { &content, &content.laneLayer })
+        {
+            std::vector<juce::Component*> shown;
+            for (auto* child : parent->getChildren())
+                if (child->isVisible() && child != &content.laneLayer && child != &rig.panel().patternOverlay
+                    && child != &content.slotNameEditor)
+                    shown.push_back (child);
+            for (size_t i = 0; i < shown.size(); ++i)
+            {
+                EXPECT_TRUE (parent->getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getBounds().toString();
+                for (size_t j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                        << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
+            }
+        }
+        // The lane layer and the header and footer do not meet.
+        EXPECT_FALSE (content.laneLayer.getBounds().intersects (content.closeButton.getBounds()));
+        EXPECT_FALSE (content.laneLayer.getBounds().intersects (content.lockLabel.getBounds()));
+
+        for (auto* label : { &content.triggerOctaveLabel, &content.velDecayLabel, &content.velTargetLabel,
+                             &content.retrigEveryNLabel, &content.launchQuantLabel, &content.wrapPitchLabel,
+                             &content.wrapRangeLabel, &content.lockLabel, &content.driftLabel, &content.homeLabel,
+                             &content.harmAmountLabel, &content.harmWidthLabel })
+        {
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            // Drawn fitted on one line, squeezed at most to 0.7 of its width.
+            EXPECT_LE (veskTextWidth (font, label->getText()) * 0.7f, (float) label->getWidth()) << label->getText();
+        }
+        writeSnapshot (renderComponent (rig.window()), "PatternWindow", skin == 0 ? "plain" : "carapace");
+    }
+    veskcarapace::globalSkinMode() = -1;
 }
