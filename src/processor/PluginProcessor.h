@@ -1488,6 +1488,8 @@ private:
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
+    /** Whether an undo or redo is changing the PLAY bank's trees (this node or one inside them). */
+    bool undoChangesPlayBank (const juce::ValueTree& tree) const;
     /** The slot's MSEG text; an empty one on an MSEG slot becomes the default shape. */
     void setSlotMsegForSource (int slot, const juce::String& text);
     /** Depth and bypass 0 and no remaps for all of the slot's routings. */

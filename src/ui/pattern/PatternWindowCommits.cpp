@@ -1,5 +1,6 @@
 #include "ui/pattern/VeskPatternWindow.h"
 
+#include "play/PatternTree.h"
 #include "play/PlayingCopies.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/VeskDesktopPanel.h"
@@ -40,7 +41,12 @@ void VeskPatternWindow::pushEdit (bool withUndo)
         if (withUndo)
         {
             // Two steps, the pattern first, so undo takes the lanes back first.
-            p.setLiveContent (pattern, p.getLiveLanes());
+            // The first holds the lanes as last committed: a drag or stroke
+            // has already handed the new ones to the player without a step.
+            VeskPlay::Pattern committedPattern;
+            VeskPlay::Lanes committedLanes;
+            VeskPlay::deserializePatternAndLanes (tree.getChildWithName ("playPattern"), committedPattern, committedLanes);
+            p.setLiveContent (pattern, committedLanes);
             undo.beginNewTransaction (firstName);
             p.writePlayBankToTree (tree, &undo);
             p.setLiveContent (pattern, lanes);

@@ -152,3 +152,56 @@ void VeskPatternWindow::updatePlayRelevanceEnablement()
         }
     }
 }
+
+juce::String VeskPatternWindow::getTooltip()
+{
+    const auto p = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
+    if (const int k = slotChipAt (p); k >= 0)
+    {
+        if (processor == nullptr)
+            return {};
+        const auto name = processor->playSlotCustomName (k);
+        return "SLOT " + slotLabel (k) + (name.isNotEmpty() ? " (" + name + ")" : juce::String())
+               + ". Slots are labeled 1-12 while TRIGGER OCTAVE is OFF, otherwise by the note that launches them. SLOT "
+                 "BANK: click = select for editing only (no sound change; the knobs here and the PLAY controls on the "
+                 "main panel then show and edit that slot's own settings); double-click = launch/restart the pattern "
+                 "(or play its trigger note), and the slot that was playing keeps the edits you made to it; right-click "
+                 "= CAPTURE CURRENT / RENAME / COPY / PASTE / CLEAR, and SWITCH: QUANTIZED / IMMEDIATE for the PLAY SLOT "
+                 "mod target. Empty slots are a no-op to launch. PLAY SLOT (a MOD target) picks among the slots that "
+                 "hold a pattern; it acts only when its own pick changes, a trigger-octave note switches too, and the "
+                 "most recent one wins.";
+    }
+    for (int row = 9; row <= 11; ++row)
+        if (modDotAreas[(size_t) row].expanded (2).contains (p))
+            if (const int slot = modDotSlotFor (row); slot >= 0)
+                return "MOD " + juce::String (slot + 1) + " - click to open it in the MOD panel.";
+    for (int row = 0; row < veskpat::numRows; ++row)
+    {
+        const auto r = (size_t) row;
+        if (laneLockAreas[r].contains (p))
+            return rowLocked (row) ? "LANE LOCK - on: nothing changes this lane (painting, DICE, length, or evolution "
+                                     "from LOCK / DRIFT / HOME). Click to unlock."
+                                   : "LANE LOCK - click to protect this lane from painting, DICE, length changes and "
+                                     "evolution.";
+        if (laneRowAreas[r].cells.contains (p) || laneRowAreas[r].label.contains (p))
+        {
+            if (row == 12)
+                return "HARMONIC: click/drag to paint, right-drag to erase, drag the END marker (or -/+) to set LENGTH. "
+                       "Needs HARM AMOUNT (footer) above 0 to be heard, and a bright source (SINE has no overtones to "
+                       "emphasize).";
+            return juce::String (veskpat::laneSpecs[r].name)
+                   + ": click/drag to paint, right-drag to erase, drag the END marker (or -/+) to set LENGTH.";
+        }
+    }
+    if (headerTextArea.contains (p.toFloat()))
+        return "PLAY PATTERN - drag to move this window. EDITING = the slot shown/edited here; PLAYING = the slot "
+               "actually sounding (a single click only selects; double-click launches).";
+    if (laneScrollBarArea.contains (p))
+        return "Drag to scroll the lane area, or wheel over any lane name/cell.";
+    if (gridRangeBarArea.contains (p))
+        return "Drag to scroll the PATTERN grid's pitch/index range.";
+    if (gridLabelArea.contains (p))
+        return params.mode == 1 ? "Semitone offset from the lowest held note (0 = root)."
+                                : "Held-note pool index (1 = lowest).";
+    return {};
+}

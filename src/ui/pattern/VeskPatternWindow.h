@@ -1,6 +1,7 @@
 #pragma once
 
 #include "play/Pattern.h"
+#include "play/PlayEngine.h"
 #include "play/PlayParams.h"
 #include "ui/common/PopoutContentHooks.h"
 #include "ui/common/VeskPickCombo.h"
@@ -150,6 +151,24 @@ public:
     void refreshGenCaptions();
     void updatePlayRelevanceEnablement();
 
+    // Mouse editing ------------------------------------------------------------------------
+    /** Writes the cell of `row` under `point` into the working copy and publishes it without undo. */
+    void paintAt (int row, juce::Point<int> point);
+    void handleLaneMouseDown (const juce::MouseEvent& e);
+    /** Toggles a row's lock when the press is on its lock icon. */
+    bool handleLaneLockMouseDown (const juce::MouseEvent& e);
+    /** The MOD slot a row's MOD dot stands for (ACCENT, TIMBRE A, TIMBRE B rows), or -1. */
+    int modDotSlotFor (int lane) const;
+    /** The first active PLAY slot with this output routed to an available target, or -1. */
+    int routedPlaySlot (int output) const;
+    int slotChipAt (juce::Point<int> p) const;
+    void selectSlotForEditing (int slot);
+    void showSlotMenu (int slot);
+    /** The working copy to the audio side without an undo step or a state write. */
+    void publishWorkingCopy();
+    void dragLengthTo (int row, int x);
+    int longestLength() const;
+
     // Layout -----------------------------------------------------------------------------
     void layoutLaneRows();
     juce::Font lettersFontOf (float height) const;
@@ -175,7 +194,7 @@ public:
     int laneScroll = 0;
     int firstVisibleStep = 0;
     int paintRow = -1, lengthDragRow = -1;
-    bool paintErase = false, gridRangeDragging = false;
+    bool paintErase = false, gridRangeDragging = false, windowDragging = false, laneScrollDragging = false;
     /** A name for the next live commit's first undo step, left by the action that commits. */
     juce::String pendingUndoName;
 
@@ -223,6 +242,17 @@ public:
 
 private:
     juce::UndoManager& processorUndo() const;
+    void applyLaneScroll (int y);
+    void applyGridRange (int y);
+    void paintSlotBank (juce::Graphics&, bool skinned, float inkAlpha);
+    void paintLaneRows (juce::Graphics&, bool skinned, float inkAlpha);
+    void paintPatternCell (juce::Graphics&, juce::Rectangle<int> column, juce::Rectangle<int> inner, int step,
+                           bool showLive, const VeskPlay::Pattern& shown, int cellAlpha, bool skinned, float inkAlpha);
+    void paintLaneCell (juce::Graphics&, int row, juce::Rectangle<int> cells, juce::Rectangle<int> inner, float shown,
+                        float drawn, bool ghost, int cellAlpha, bool skinned, float inkAlpha);
+    void paintGridLabels (juce::Graphics&, juce::Rectangle<int> cells, const VeskPlay::PlayDisplay& display,
+                          bool skinned, float inkAlpha);
+    juce::Font numbersFontOf (float height) const;
     void setupKnob (VeskWindowKnob& knob, juce::Label& label, const juce::String& caption);
     void styleCaption (juce::Label& label, const juce::String& caption);
     void setTriggerOctaveText();

@@ -140,7 +140,7 @@ TEST (PatternWindow, LiveEditsAreTwoUndoStepsPatternFirstAndDragsRecordNothingUn
     EXPECT_EQ (playTree (p), treeBefore);
     rig.windowDriver->releaseAt (from.translated (0, -60));
     EXPECT_NE (playTree (p), treeBefore);
-    EXPECT_EQ (rig.undo().getUndoDescription(), "Edit PLAY lanes");
+    EXPECT_EQ (rig.undoNames(), (juce::StringArray { "Edit PLAY pattern" })) << "the lanes did not change";
 }
 
 TEST (PatternWindow, StoredSlotEditsAreOneStepAndReachTheBankWhileTheSoundingSlotEditsLive)
