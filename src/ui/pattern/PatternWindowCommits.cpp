@@ -3,6 +3,7 @@
 #include "play/PatternTree.h"
 #include "play/PlayingCopies.h"
 #include "processor/PluginProcessor.h"
+#include "ui/pattern/PlaySlotMenu.h"
 #include "ui/common/VeskDesktopPanel.h"
 
 // The PLAY PATTERN window's commits: where an edit of the working copies
@@ -14,7 +15,6 @@ namespace
 {
 const char* const kNotes[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-juce::String slotStep (const char* action, int slot) { return juce::String (action) + " PLAY slot " + juce::String (slot + 1); }
 } // namespace
 
 juce::UndoManager& VeskPatternWindow::processorUndo() const { return processor->getUndoManager(); }
@@ -33,21 +33,30 @@ void VeskPatternWindow::pushEdit (bool withUndo)
     auto& p = *processor;
     auto& undo = processorUndo();
     auto& tree = p.getParameterState().state;
-    const auto firstName = pendingUndoName.isNotEmpty() ? pendingUndoName : juce::String ("Edit PLAY pattern");
+    const auto actionName = pendingUndoName;
     pendingUndoName = {};
 
     if (editsLive())
     {
-        if (withUndo)
+        if (withUndo && actionName.isNotEmpty())
+        {
+            // An action with its own name (GEN, KEEP, NEW SEED) is one step.
+            p.setLiveContent (pattern, lanes);
+            undo.beginNewTransaction (actionName);
+            p.writePlayBankToTree (tree, &undo);
+            undo.beginNewTransaction();
+        }
+        else if (withUndo)
         {
             // Two steps, the pattern first, so undo takes the lanes back first.
             // The first holds the lanes as last committed: a drag or stroke
             // has already handed the new ones to the player without a step.
+            // A half that did not change records no step.
             VeskPlay::Pattern committedPattern;
             VeskPlay::Lanes committedLanes;
             VeskPlay::deserializePatternAndLanes (tree.getChildWithName ("playPattern"), committedPattern, committedLanes);
             p.setLiveContent (pattern, committedLanes);
-            undo.beginNewTransaction (firstName);
+            undo.beginNewTransaction ("Edit PLAY pattern");
             p.writePlayBankToTree (tree, &undo);
             p.setLiveContent (pattern, lanes);
             undo.beginNewTransaction ("Edit PLAY lanes");
@@ -142,32 +151,16 @@ juce::String VeskPatternWindow::editLiveHeaderText() const
 
 void VeskPatternWindow::handleSlotMenuResult (int id, int slot)
 {
-    if (processor == nullptr || id < 1 || id > 7)
+    if (processor == nullptr)
         return;
-    auto& p = *processor;
-    auto& undo = processorUndo();
-    switch (id)
+    if (id == veskplayslots::rename)
     {
-        case 1:
-            undo.beginNewTransaction (slotStep ("Capture", slot));
-            p.playSlotCapture (slot, &undo);
-            break;
-        case 2: startSlotRename (slot); return;
-        case 3:
-            p.playClipboard = p.getPlaySlotBank().slots[(size_t) juce::jlimit (0, 11, slot)].snapshot;
-            p.playClipboardFull = true;
-            return;
-        case 4:
-            undo.beginNewTransaction (slotStep ("Paste", slot));
-            p.playSlotPasteFromClipboard (slot, &undo);
-            break;
-        case 5:
-            undo.beginNewTransaction (slotStep ("Clear", slot));
-            p.playSlotClear (slot, &undo);
-            break;
-        default: p.setPlaySlotSwitchImmediate (id == 7, &undo); return;
+        startSlotRename (slot);
+        return;
     }
-    if (slot == p.editSlot || slot == p.liveSlot)
+    if (! veskplayslots::runSlotCommand (*processor, slot, id))
+        return;
+    if (slot == processor->editSlot || slot == processor->liveSlot)
         refreshFromEditSlot (false);
     repaint (slotBankArea);
 }

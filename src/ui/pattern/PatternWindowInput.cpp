@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/pattern/PlaySlotMenu.h"
 
 #include <cmath>
 
@@ -103,19 +104,7 @@ void VeskPatternWindow::showSlotMenu (int k)
 {
     if (processor == nullptr)
         return;
-    auto& p = *processor;
-    const bool used = p.getPlaySlotBank().slots[(size_t) k].used;
-    const auto* sw = p.getParameterState().getRawParameterValue ("play_switch");
-    const bool immediate = sw != nullptr && sw->load() > 0.5f;
-    juce::PopupMenu menu;
-    menu.addItem (1, "CAPTURE CURRENT");
-    menu.addItem (2, "RENAME", used);
-    menu.addItem (3, "COPY", used);
-    menu.addItem (4, "PASTE", p.playClipboardFull);
-    menu.addItem (5, "CLEAR", used);
-    menu.addSeparator();
-    menu.addItem (6, "SWITCH: QUANTIZED", true, ! immediate);
-    menu.addItem (7, "SWITCH: IMMEDIATE", true, immediate);
+    const auto menu = veskplayslots::slotMenu (*processor, k);
     const auto at = getMouseXYRelative();
     juce::Component::SafePointer<VeskPatternWindow> self (this);
     VeskDialogs::showMenu (menu,

@@ -342,3 +342,59 @@ TEST (PatternEditing, PaintsWithAndWithoutAProcessorAndAPlayingPatternShowsItsPl
     EXPECT_GT (lit (6), lit (2) + 5) << "1.5 rises above 0.5";
     veskcarapace::globalSkinMode() = -1;
 }
+
+TEST (PatternEditing, TheWheelScrollsTheGridWithinItsRangeAndShiftScrollsTheSteps)
+{
+    EditRig rig;
+    auto& w = rig.content();
+    rig.clickInWindow (w.seqButton);
+    const auto grid = windowPoint (rig, w.laneRowAreas[0].cells.getCentre());
+    for (int i = 0; i < 40; ++i)
+        rig.windowDriver->wheel (grid, 1.0f);
+    EXPECT_EQ (w.gridViewTop, 24);
+    for (int i = 0; i < 60; ++i)
+        rig.windowDriver->wheel (grid, -1.0f);
+    EXPECT_EQ (w.gridViewTop, -12);
+
+    // Every row at 16 steps or fewer: shift-wheel keeps the first step at 0.
+    rig.windowDriver->wheel (grid, -1.0f, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (w.firstVisibleStep, 0);
+    auto pattern = rig.processor().getLivePattern();
+    pattern.length = 40;
+    rig.processor().setLiveContent (pattern, rig.processor().getLiveLanes());
+    rig.tickWindow();
+    for (int i = 0; i < 10; ++i)
+        rig.windowDriver->wheel (grid, -1.0f, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (w.firstVisibleStep, 24);
+
+    // The rows fit, so the wheel over a lane scrolls nothing.
+    rig.windowDriver->wheel (windowPoint (rig, w.laneRowAreas[5].cells.getCentre()), -1.0f);
+    EXPECT_EQ (w.laneScroll, 0);
+}
+
+TEST (PatternEditing, RenameEditsTheNameOverTheChipAsOneStep)
+{
+    EditRig rig;
+    DialogScript dialogs;
+    auto& p = rig.processor();
+    auto& w = rig.content();
+    p.playSlotCapture (2, nullptr);
+    rig.undo().clearUndoHistory();
+    rig.windowDriver->rightClick (rig.chip (2));
+    ASSERT_TRUE (dialogs.choosePath ("RENAME"));
+    drainMessages();
+    ASSERT_TRUE (w.slotNameEditor.isVisible());
+    EXPECT_EQ (w.renamingSlot, 2);
+    EXPECT_TRUE (w.slotNameEditor.getBounds().contains (w.slotChipAreas[2].getCentre()));
+    auto* editor = w.slotNameEditor.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->grabKeyboardFocus();
+    editor->selectAll();
+    rig.windowDriver->type ("BASS");
+    rig.windowDriver->keyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (drainMessages()); // the editor posts its Return
+    EXPECT_FALSE (w.slotNameEditor.isVisible());
+    EXPECT_EQ (w.renamingSlot, -1);
+    EXPECT_EQ (p.playSlotCustomName (2), "BASS");
+    EXPECT_EQ (rig.undo().getUndoDescription(), "Rename PLAY slot 3");
+}

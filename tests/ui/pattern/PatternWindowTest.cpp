@@ -334,3 +334,45 @@ TEST (PatternWindow, AtTheDefaultSizeNothingOverlapsAndEveryCaptionShowsWholeInB
     }
     veskcarapace::globalSkinMode() = -1;
 }
+
+TEST (PatternWindow, GenNewSeedAndKeepAreOneNamedStepEach)
+{
+    PatternWindowRig rig;
+    auto& p = rig.processor();
+    auto& content = rig.openByEdit();
+    const int seed = p.getLivePattern().seed;
+
+    rig.clickInWindow (content.laneGenButtons[3]);
+    EXPECT_TRUE (p.getLiveLanes().oct.gen);
+    EXPECT_EQ (rig.undoNames(), (juce::StringArray { "PLAY GEN toggle" }));
+
+    rig.clickInWindow (content.newSeedButton);
+    EXPECT_NE (p.getLivePattern().seed, seed);
+    EXPECT_EQ (rig.undo().getUndoDescription(), "PLAY NEW SEED");
+    EXPECT_EQ (rig.undoSteps(), 2);
+
+    rig.undo().undo();
+    p.reloadPlayBankIfPending();
+    EXPECT_EQ (p.getLivePattern().seed, seed);
+    EXPECT_TRUE (p.getLiveLanes().oct.gen);
+    rig.undo().undo();
+    p.reloadPlayBankIfPending();
+    EXPECT_FALSE (p.getLiveLanes().oct.gen);
+
+    // KEEP: the lanes as evolution left them become the drawn ones, one step.
+    rig.setParam ("play_on", 1.0f);
+    rig.setParam ("play_lock", 0.0f);
+    rig.setParam ("play_drift", 1.0f);
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), rig.host.samplesRendered());
+    rig.host.render (400);
+    VeskPlay::Pattern heard;
+    VeskPlay::Lanes heardLanes;
+    ASSERT_TRUE (p.readPlayingPattern (heard, heardLanes));
+    ASSERT_NE (heardLanes.vel.v, p.getLiveLanes().vel.v) << "the velocity lane evolved";
+    rig.undo().clearUndoHistory();
+    content.timerCallback();
+    rig.clickInWindow (content.keepButton);
+    EXPECT_EQ (rig.undoNames(), (juce::StringArray { "PLAY KEEP" }));
+    EXPECT_EQ (p.getLiveLanes().vel.v[0], content.lanes.vel.v[0]);
+    EXPECT_NE (p.getLiveLanes().vel.v, VeskPlay::Lanes().vel.v);
+}
