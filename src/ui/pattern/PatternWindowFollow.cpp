@@ -77,19 +77,12 @@ void VeskPatternWindow::refreshFromEditSlot (bool recentre)
     if (processor == nullptr)
         return;
     auto& p = *processor;
-    if (editsLive())
-    {
-        pattern = p.getLivePattern();
-        lanes = p.getLiveLanes();
-        params = p.readPlayParamsFromApvts();
-    }
-    else
-    {
-        const auto snapshot = p.getSlotSnapshot (juce::jlimit (0, 11, p.editSlot));
-        params = snapshot.params;
-        pattern = snapshot.pattern;
-        lanes = snapshot.lanes;
-    }
+    const auto snapshot = editsLive() ? VeskPlay::PlaySnapshot { p.readPlayParamsFromApvts(), p.getLivePattern(),
+                                                                 p.getLiveLanes() }
+                                      : p.getSlotSnapshot (juce::jlimit (0, 11, p.editSlot));
+    params = snapshot.params;
+    pattern = snapshot.pattern;
+    lanes = snapshot.lanes;
 
     const bool seq = params.mode == 1;
     arpButton.setToggleState (! seq, juce::dontSendNotification);
@@ -168,8 +161,11 @@ void VeskPatternWindow::timerCallback()
             seenActiveSlot = p.liveSlot;
             refreshFromEditSlot (true);
         }
-        else if (editsLive())
+        else if (editsLive()
+                 && ! (p.getLivePattern() == pattern && p.getLiveLanes() == lanes && p.readPlayParamsFromApvts() == params))
         {
+            // Automation, undo or the main panel changed the live content; an
+            // unchanged one reloads nothing and repaints nothing.
             refreshFromEditSlot (false);
         }
     }
@@ -178,10 +174,23 @@ void VeskPatternWindow::timerCallback()
     followAccent303();
 
     for (int row = 9; row <= 11; ++row)
-        if (! modDotAreas[(size_t) row].isEmpty())
+    {
+        // A MOD dot only when the slot it stands for changed.
+        const int slot = modDotSlotFor (row);
+        if (slot != shownDotSlots[(size_t) (row - 9)] && ! modDotAreas[(size_t) row].isEmpty())
             repaint (modDotAreas[(size_t) row]);
+        shownDotSlots[(size_t) (row - 9)] = slot;
+    }
     if (const auto* on = p.getParameterState().getRawParameterValue ("play_on"); on != nullptr && on->load() > 0.5f)
         repaint (laneArea);
-    repaint (slotBankArea);
-    repaint (headerTextArea.getSmallestIntegerContainer());
+    // The header and the chips only when what they show changed.
+    juce::String shown = editLiveHeaderText();
+    for (int k = 0; k < 12; ++k)
+        shown << (p.getPlaySlotBank().slots[(size_t) k].used ? '1' : '0') << slotLabel (k);
+    if (shown != shownBank)
+    {
+        shownBank = shown;
+        repaint (slotBankArea);
+        repaint (headerTextArea.getSmallestIntegerContainer());
+    }
 }

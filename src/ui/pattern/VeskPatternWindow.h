@@ -195,7 +195,10 @@ public:
     int firstVisibleStep = 0;
     int paintRow = -1, lengthDragRow = -1;
     bool paintErase = false, gridRangeDragging = false, windowDragging = false, laneScrollDragging = false;
-    /** A name for the next live commit's first undo step, left by the action that commits. */
+    /** What the header and the chips showed at the last tick. */
+    juce::String shownBank;
+    std::array<int, 3> shownDotSlots { -1, -1, -1 };
+    /** The undo name of the next live commit, left by the action that commits (one step). */
     juce::String pendingUndoName;
 
     juce::Rectangle<float> headerTextArea;

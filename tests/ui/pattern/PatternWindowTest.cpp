@@ -4,6 +4,7 @@
 #include "PatternWindowRig.h"
 #include "processor/params/ModTargets.h"
 #include "support/ProcessorDrive.h"
+#include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseFonts.h"
@@ -375,4 +376,22 @@ TEST (PatternWindow, GenNewSeedAndKeepAreOneNamedStepEach)
     EXPECT_EQ (rig.undoNames(), (juce::StringArray { "PLAY KEEP" }));
     EXPECT_EQ (p.getLiveLanes().vel.v[0], content.lanes.vel.v[0]);
     EXPECT_NE (p.getLiveLanes().vel.v, VeskPlay::Lanes().vel.v);
+}
+
+TEST (PatternWindow, AnIdleWindowRepaintsNothingAndAChangeElsewhereRepaintsTheHeader)
+{
+    PatternWindowRig rig;
+    auto& content = rig.openByEdit();
+    content.timerCallback();
+    auto& recorder = RepaintRecorder::installOn (rig.window());
+    recorder.clear();
+    for (int i = 0; i < 5; ++i)
+        content.timerCallback();
+    EXPECT_FALSE (recorder.all);
+    for (const auto& area : recorder.areas)
+        ADD_FAILURE() << "repainted " << area.toString();
+
+    rig.processor().playSlotCapture (6, nullptr);
+    content.timerCallback();
+    EXPECT_FALSE (recorder.areas.empty());
 }
