@@ -33,6 +33,8 @@ struct PatternStep
 {
     std::int32_t index = 0; // ARP pool index or SEQ semitone offset
     bool rest = false;
+
+    bool operator== (const PatternStep&) const = default;
 };
 
 /** One step pattern with the ranges its steps and lanes evolve within. */
@@ -62,6 +64,8 @@ struct Pattern
 
     /** Clamps and orders the ten generator ranges in place. */
     void normalizeGenRanges() noexcept;
+
+    bool operator== (const Pattern&) const = default;
 };
 
 /** One per-step lane, with its own length. */
@@ -72,6 +76,8 @@ struct Lane
     std::array<T, maxSteps> v {};
     bool gen = false;
     bool locked = false;
+
+    bool operator== (const Lane&) const = default;
 };
 
 template <typename T>
@@ -98,6 +104,8 @@ struct Lanes
     Lane<float> timbreA = uniformLane (0.0f, false);
     Lane<float> timbreB = uniformLane (0.0f, false);
     Lane<std::int32_t> harmonic = uniformLane<std::int32_t> (0, false);
+
+    bool operator== (const Lanes&) const = default;
 };
 
 /** The lanes in the order of Lanes, indexing playheads and shown positions. */
@@ -118,4 +126,12 @@ enum class LaneId : int
 };
 
 inline constexpr int numLanes = 12;
+
+/** A pattern with its lanes as one record: what the player plays, and what
+    the pattern window hands the player. */
+struct PlayingPattern
+{
+    Pattern pattern;
+    Lanes lanes;
+};
 } // namespace VeskPlay

@@ -89,13 +89,6 @@ struct PlayDisplay
     std::array<int, 128> pool {};
 };
 
-/** What the pattern window draws of the playing pattern. */
-struct PlayingPattern
-{
-    Pattern pattern;
-    Lanes lanes;
-};
-
 /** When a changed step-length exponent takes effect. */
 struct StepLengthSwitch
 {

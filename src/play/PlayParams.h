@@ -49,6 +49,8 @@ struct Params
     bool thruvoice = false;
     int stepLenExp = 0;
     int stepLenSwitch = 1;
+
+    bool operator== (const Params&) const = default;
 };
 
 /** Values of Params::order, in the order of their choice texts. */

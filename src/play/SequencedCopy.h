@@ -37,22 +37,24 @@ public:
     bool read (T& out) const noexcept
     {
         Words words {};
-        for (int attempt = 0; attempt < maxAttempts; ++attempt)
-        {
-            const auto before = sequence.load (std::memory_order_acquire);
-            if ((before & 1u) != 0)
-                continue;
-            for (std::size_t i = 0; i < numWords; ++i)
-                words[i] = data[i].load (std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_acquire);
-            if (sequence.load (std::memory_order_relaxed) == before)
-            {
-                std::memcpy (&out, words.data(), sizeof (T));
-                return true;
-            }
-        }
+        std::uint32_t at = 0;
+        const bool whole = copyWords (words, at, nullptr);
         std::memcpy (&out, words.data(), sizeof (T));
-        return false;
+        return whole;
+    }
+
+    /** Any thread: copies the record when its counter moved past `seen`
+        and the copy is whole, then sets `seen` to the counter it copied at;
+        otherwise leaves `out` and `seen` as they were. True when it copied. */
+    bool readIfChanged (T& out, std::uint32_t& seen) const noexcept
+    {
+        Words words {};
+        std::uint32_t at = 0;
+        if (! copyWords (words, at, &seen))
+            return false;
+        std::memcpy (&out, words.data(), sizeof (T));
+        seen = at;
+        return true;
     }
 
     /** The two halves of a write, for a writer that copies in place. */
@@ -66,6 +68,31 @@ public:
 private:
     static constexpr std::size_t numWords = (sizeof (T) + 3) / 4;
     using Words = std::array<std::uint32_t, numWords>;
+
+    /** Copies the words at an even counter that stayed put, at most
+        `maxAttempts` times; gives up at once when the counter equals
+        `unchanged`. `at` is the counter of a whole copy. */
+    bool copyWords (Words& words, std::uint32_t& at, const std::uint32_t* unchanged) const noexcept
+    {
+        for (int attempt = 0; attempt < maxAttempts; ++attempt)
+        {
+            const auto before = sequence.load (std::memory_order_acquire);
+            if (unchanged != nullptr && before == *unchanged)
+                return false;
+            if ((before & 1u) != 0)
+                continue;
+            for (std::size_t i = 0; i < numWords; ++i)
+                words[i] = data[i].load (std::memory_order_relaxed);
+            std::atomic_thread_fence (std::memory_order_acquire);
+            if (sequence.load (std::memory_order_relaxed) == before)
+            {
+                at = before;
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::atomic<std::uint32_t> sequence { 0 };
     std::array<std::atomic<std::uint32_t>, numWords> data {};
 };

@@ -20,6 +20,7 @@
 #include "engine/wavetable/TableRequester.h"
 #include "net/update/UpdateService.h"
 #include "platform/MtsEsp.h"
+#include "play/LiveHandoff.h"
 #include "play/PlayEngine.h"
 #include "play/RangedValues.h"
 #include "processor/audition/AuditionPlayer.h"
@@ -196,10 +197,12 @@ public:
     int numConstructedVoices() const noexcept;
 
     //============================================================================== pattern player
-    /** The live pattern and lanes the player reads every block; the pattern
-        window edits them in place on the message thread. */
-    VeskPlay::Pattern& getLivePattern() noexcept { return livePattern; }
-    VeskPlay::Lanes& getLiveLanes() noexcept { return liveLanes; }
+    /** The live pattern and lanes as the message thread last set them. */
+    const VeskPlay::Pattern& getLivePattern() const noexcept { return livePattern; }
+    const VeskPlay::Lanes& getLiveLanes() const noexcept { return liveLanes; }
+    /** Replaces the live pattern and lanes (message thread); the player takes
+        them as one whole copy from its next block. */
+    void setLiveContent (const VeskPlay::Pattern& pattern, const VeskPlay::Lanes& lanes);
     /** The twelve PLAY slots; only the message thread changes and publishes them. */
     VeskPlay::SlotBank& getPlaySlotBank() noexcept { return slotBank; }
     /** The PLAY settings as the parameters hold them now (message thread). */
@@ -1352,9 +1355,11 @@ private:
     VeskAudition::PreviewRecorder previewRecorder;
     VeskPlay::PlayEngine playEngine;
     VeskPlay::SlotBank slotBank;
-    /** The live pattern and lanes the player plays; the pattern window edits them in place. */
+    /** The live pattern and lanes, written on the message thread only; the
+        player plays the copies handed over by `liveHandoff`. */
     VeskPlay::Pattern livePattern;
     VeskPlay::Lanes liveLanes;
+    VeskPlay::LiveHandoff liveHandoff;
     veskblock::PlayStepState playStep;
     VeskPlay::RangedValues<int> playRanges;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
@@ -1485,6 +1490,8 @@ private:
     // parameterChanged runs on whichever thread moved "morphblur".
     std::atomic<bool> blurAbove03 { false }, blurAbove0 { false };
     bool playBankReloadPending = false;
+    /** Whether an undo or redo is changing the PLAY bank's trees (this node or one inside them). */
+    bool undoChangesPlayBank (const juce::ValueTree& tree) const;
     /** The slot's MSEG text; an empty one on an MSEG slot becomes the default shape. */
     void setSlotMsegForSource (int slot, const juce::String& text);
     /** Depth and bypass 0 and no remaps for all of the slot's routings. */

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
+#include "state/ChildTreeSync.h"
 
 // The processor listening to its own parameters and state tree: table
 // regeneration requests, audio-thread mirrors and the preset-modified mark.
@@ -23,8 +24,16 @@ void VeskAudioProcessor::PresetDirtyParamListener::parameterChanged (const juce:
         owner->presetModified.store (true, std::memory_order_relaxed);
 }
 
+bool VeskAudioProcessor::undoChangesPlayBank (const juce::ValueTree& tree) const
+{
+    return undoManager.isPerformingUndoRedo()
+           && (veskstate::isWithin (tree, "playSlots") || veskstate::isWithin (tree, "playPattern"));
+}
+
 void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    if (undoChangesPlayBank (tree))
+        playBankReloadPending = true;
     const bool isRoot = tree == parameterState.state;
     if (isRoot)
     {
@@ -46,15 +55,15 @@ void VeskAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const 
 
 void VeskAudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
 {
-    if (undoManager.isPerformingUndoRedo() && (child.hasType ("playSlots") || child.hasType ("playPattern")))
+    if (undoChangesPlayBank (child))
         playBankReloadPending = true;
     if (! loadingState)
         presetModified = true;
 }
 
-void VeskAudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+void VeskAudioProcessor::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
 {
-    if (undoManager.isPerformingUndoRedo() && (child.hasType ("playSlots") || child.hasType ("playPattern")))
+    if (undoChangesPlayBank (child) || undoChangesPlayBank (parent))
         playBankReloadPending = true;
     if (! loadingState)
         presetModified = true;

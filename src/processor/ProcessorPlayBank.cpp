@@ -3,6 +3,7 @@
 #include "play/PatternTree.h"
 #include "play/SlotTree.h"
 #include "play/SnapshotParams.h"
+#include "state/ChildTreeSync.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,13 @@ VeskPlay::PlaySnapshot VeskAudioProcessor::liveSnapshot() const
     return { readPlayParamsFromApvts(), livePattern, liveLanes };
 }
 
+void VeskAudioProcessor::setLiveContent (const VeskPlay::Pattern& pattern, const VeskPlay::Lanes& lanes)
+{
+    livePattern = pattern;
+    liveLanes = lanes;
+    liveHandoff.publish (livePattern, liveLanes);
+}
+
 VeskPlay::PlaySnapshot VeskAudioProcessor::getSlotSnapshot (int slot) const
 {
     const auto& record = slotBank.slots[(size_t) VeskPlay::SlotBank::clampSlot (slot)];
@@ -101,17 +109,13 @@ void VeskAudioProcessor::writePlayBankToTree (juce::ValueTree tree, juce::UndoMa
     if (! tree.isValid())
         return;
 
-    auto oldPattern = tree.getChildWithName ("playPattern");
-    if (oldPattern.isValid())
-        tree.removeChild (oldPattern, undo);
+    // In place: an undo step recorded earlier still finds the nodes it
+    // changed, and a write made without undo (a capture on a slot click) is
+    // not taken back by undoing an earlier step.
     juce::ValueTree pattern ("playPattern");
-    VeskPlay::copyPatternInto (pattern, livePattern, liveLanes, undo);
-    tree.appendChild (pattern, undo);
-
-    auto oldSlots = tree.getChildWithName ("playSlots");
-    if (oldSlots.isValid())
-        tree.removeChild (oldSlots, undo);
-    tree.appendChild (VeskPlay::makeSlotsTree (slotBank), undo);
+    VeskPlay::copyPatternInto (pattern, livePattern, liveLanes, nullptr);
+    veskstate::putChildInPlace (tree, pattern, undo);
+    veskstate::putChildInPlace (tree, VeskPlay::makeSlotsTree (slotBank), undo);
 }
 
 void VeskAudioProcessor::loadPlayBankFromState (bool resetSlotState)
@@ -122,6 +126,7 @@ void VeskAudioProcessor::loadPlayBankFromState (bool resetSlotState)
 
     const auto& state = parameterState.state;
     VeskPlay::deserializePatternAndLanes (state.getChildWithName ("playPattern"), livePattern, liveLanes);
+    liveHandoff.publish (livePattern, liveLanes);
     VeskPlay::loadSlotsTree (state.getChildWithName ("playSlots"), slotBank);
 
     if (! resetSlotState && detachedSlot >= 0 && (liveSlot < 0 || liveSlot == detachedSlot))

@@ -182,8 +182,7 @@ void VeskAudioProcessor::applyPlaySnapshotToLiveState (const VeskPlay::PlaySnaps
         param->setValueNotifyingHost (direct ? value : param->convertTo0to1 (value));
     }
 
-    livePattern = snapshot.pattern;
-    liveLanes = snapshot.lanes;
+    setLiveContent (snapshot.pattern, snapshot.lanes);
     writePlayBankToTree (parameterState.state, undo);
 
     // Copying the parameter state writes the new parameter values into the

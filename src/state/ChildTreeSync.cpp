@@ -2,7 +2,7 @@
 
 namespace veskstate
 {
-void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from)
+void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from, juce::UndoManager* undo)
 {
     const int wanted = from.getNumProperties();
     const int common = juce::jmin (wanted, live.getNumProperties());
@@ -10,37 +10,45 @@ void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from)
     while (inPlace < common && live.getPropertyName (inPlace) == from.getPropertyName (inPlace))
         ++inPlace;
     while (live.getNumProperties() > inPlace)
-        live.removeProperty (live.getPropertyName (live.getNumProperties() - 1), nullptr);
+        live.removeProperty (live.getPropertyName (live.getNumProperties() - 1), undo);
     for (int i = 0; i < wanted; ++i)
     {
         const auto name = from.getPropertyName (i);
-        live.setProperty (name, from.getProperty (name), nullptr); // unchanged values notify nobody
+        live.setProperty (name, from.getProperty (name), undo); // unchanged values notify nobody
     }
 }
 
-void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from)
+void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from, juce::UndoManager* undo)
 {
-    syncPropertiesInOrder (live, from);
+    syncPropertiesInOrder (live, from, undo);
 
     const int common = juce::jmin (live.getNumChildren(), from.getNumChildren());
     int matched = 0;
     while (matched < common && live.getChild (matched).getType() == from.getChild (matched).getType())
     {
-        syncTreeInPlace (live.getChild (matched), from.getChild (matched));
+        syncTreeInPlace (live.getChild (matched), from.getChild (matched), undo);
         ++matched;
     }
     while (live.getNumChildren() > matched)
-        live.removeChild (live.getNumChildren() - 1, nullptr);
+        live.removeChild (live.getNumChildren() - 1, undo);
     for (int i = matched; i < from.getNumChildren(); ++i)
-        live.appendChild (from.getChild (i).createCopy(), nullptr);
+        live.appendChild (from.getChild (i).createCopy(), undo);
 }
 
-void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from)
+void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from, juce::UndoManager* undo)
 {
     if (auto live = parent.getChildWithName (from.getType()); live.isValid())
-        syncTreeInPlace (live, from);
+        syncTreeInPlace (live, from, undo);
     else
-        parent.appendChild (from, nullptr);
+        parent.appendChild (from, undo);
+}
+
+bool isWithin (const juce::ValueTree& tree, const juce::Identifier& type)
+{
+    for (auto node = tree; node.isValid(); node = node.getParent())
+        if (node.hasType (type))
+            return true;
+    return false;
 }
 
 void ChildTreeKeeper::replace (juce::ValueTree& parent, const juce::Identifier& type, const juce::ValueTree& from)

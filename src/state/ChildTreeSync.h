@@ -16,16 +16,19 @@ namespace veskstate
     the tree writes back as the same text. Properties already in place are
     only set (an unchanged value notifies nobody); from the first one out of
     place on, the rest are removed and set again in order. */
-void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from);
+void syncPropertiesInOrder (juce::ValueTree live, const juce::ValueTree& from, juce::UndoManager* undo = nullptr);
 
 /** Makes `live` hold exactly the properties and children of `from` (the type
     stays), properties in `from`'s order, keeping every node whose position
-    and type match on both sides. */
-void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from);
+    and type match on both sides. Through `undo` only what changed is recorded. */
+void syncTreeInPlace (juce::ValueTree live, const juce::ValueTree& from, juce::UndoManager* undo = nullptr);
 
 /** The child of `parent` of `from`'s type takes `from`'s content in place;
     without one, `from` is appended. */
-void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from);
+void putChildInPlace (juce::ValueTree parent, const juce::ValueTree& from, juce::UndoManager* undo = nullptr);
+
+/** Whether the tree is a node of type `type` or lies inside one. */
+bool isWithin (const juce::ValueTree& tree, const juce::Identifier& type);
 
 class ChildTreeKeeper
 {

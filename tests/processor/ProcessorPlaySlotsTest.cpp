@@ -19,6 +19,13 @@ float plain (VeskAudioProcessor& p, const char* id) { return p.getParameterState
 
 juce::String bankText (VeskAudioProcessor& p) { return VeskPlay::makeSlotsTree (p.getPlaySlotBank()).toXmlString(); }
 
+void setLiveLength (VeskAudioProcessor& p, int length)
+{
+    auto pattern = p.getLivePattern();
+    pattern.length = length;
+    p.setLiveContent (pattern, p.getLiveLanes());
+}
+
 juce::String liveText (VeskAudioProcessor& p)
 {
     return VeskPlay::serializePatternAndLanes (p.getLivePattern(), p.getLiveLanes()).toXmlString();
@@ -84,8 +91,11 @@ TEST (ProcessorPlaySlots, BankTravelsWithTheHostStateAndAsXmlText)
     auto& p = host.vesk();
     for (int i = 0; i < VeskPlay::SlotBank::numSlots; ++i)
         fillSlot (p.getPlaySlotBank().slots[(size_t) i], i);
-    p.getLivePattern().length = 21;
-    p.getLiveLanes().gate.v[3] = 1.5f;
+    auto pattern = p.getLivePattern();
+    auto lanes = p.getLiveLanes();
+    pattern.length = 21;
+    lanes.gate.v[3] = 1.5f;
+    p.setLiveContent (pattern, lanes);
     const auto bank = bankText (p);
     const auto live = liveText (p);
 
@@ -170,7 +180,7 @@ TEST (ProcessorPlaySlots, NamesAndSlotReads)
     EXPECT_EQ (p.playSlotCustomName (6), "");
 
     vesktest::setPlain (p, "play_transpose", 5.0f);
-    p.getLivePattern().length = 13;
+    setLiveLength (p, 13);
     const auto unused = p.getSlotSnapshot (3);
     EXPECT_EQ (unused.params.transpose, 5) << "an empty slot reads as the live state";
     EXPECT_EQ (unused.pattern.length, 13);
@@ -261,7 +271,7 @@ TEST (ProcessorPlaySlots, UndoOfALaunchReturnsEverythingItChanged)
     SlotRig rig;
     auto& p = rig.p;
     rig.captureWithTranspose (0, 1.0f);
-    p.getLivePattern().length = 5;
+    setLiveLength (p, 5);
     rig.captureWithTranspose (1, 9.0f);
     p.playSlotLaunch (0, &rig.undo);
     ASSERT_EQ (p.liveSlot, 0);
@@ -269,7 +279,7 @@ TEST (ProcessorPlaySlots, UndoOfALaunchReturnsEverythingItChanged)
 
     // Live edits while slot 0 is live.
     vesktest::setPlain (p, "play_transpose", -7.0f);
-    p.getLivePattern().length = 11;
+    setLiveLength (p, 11);
     p.writePlayBankToTree (p.getParameterState().state, &rig.undo); // as the pattern window does after an edit
     p.getParameterState().copyState();
     rig.undo.beginNewTransaction();

@@ -233,7 +233,9 @@ TEST (RealtimeRender, PatternPlayerMakesNoHeapCall)
     TestHost host;
     auto& p = host.vesk();
     host.prepare (48000.0, 256, true);
-    p.getLiveLanes().ratchet.v.fill (8);
+    auto lanes = p.getLiveLanes();
+    lanes.ratchet.v.fill (8);
+    p.setLiveContent (p.getLivePattern(), lanes);
     auto& slot = p.getPlaySlotBank().slots[2];
     slot.used = true;
     slot.snapshot.params.transpose = 7;

@@ -122,8 +122,9 @@ void VeskAudioProcessor::runPlayStep (juce::MidiBuffer& midi, int numSamples) no
     const auto* slotSwitch = paramCache.paramPtrs.play_switch;
     engine.switchImmediate = slotSwitch != nullptr && slotSwitch->load (std::memory_order_relaxed) > 0.5f;
 
+    const auto& live = liveHandoff.take();
     engine.renderInto (midi, numSamples, rate, blockHostPlaying, modTransport.ppq, modTransport.barStartPpq,
-                       timeSigNumerator, timeSigDenominator, p, livePattern, liveLanes, &slotBank,
+                       timeSigNumerator, timeSigDenominator, p, live.pattern, live.lanes, &slotBank,
                        p.midiout ? &playMidiOut : nullptr);
     playStep.shownRequested.store (p.stepLenExp, std::memory_order_relaxed);
     playStep.shownApplied.store (engine.stepLength.stepLenExpShown, std::memory_order_relaxed);

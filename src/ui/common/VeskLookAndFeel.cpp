@@ -184,3 +184,10 @@ juce::Font VeskLookAndFeel::getAlertWindowFont() { return lettering (10.0f).with
 juce::Font VeskLookAndFeel::getPopupMenuFont() { return lettering (10.0f).withHeight (14.0f); }
 juce::Font VeskLookAndFeel::getComboBoxFont (juce::ComboBox&) { return lettering (10.0f); }
 juce::Font VeskLookAndFeel::getLabelFont (juce::Label&) { return lettering (10.0f); }
+
+juce::Font vesklook::windowLetters (const juce::Component& window, float height)
+{
+    if (dynamic_cast<VeskLookAndFeel*> (&window.getLookAndFeel()) != nullptr)
+        return veskLettersFont (10.0f, juce::Font::plain).withExtraKerningFactor (0.08f).withHeight (height);
+    return veskLettersFont (height, juce::Font::plain);
+}

@@ -123,4 +123,8 @@ bool offerColouredFace (juce::Graphics&, juce::Component&, juce::Colour colour, 
 void paintImageFace (juce::Graphics&, juce::Component&, const juce::Image&, bool pressed, float strength);
 /** The tint that stands for "no tint" where a skin image is involved. */
 inline const juce::Colour noTint { 0xFF08090C };
+/** A window's lettering at a height: the house letters with the house
+    spacing (0.08 of a 10 px font) under the house look-and-feel, the plain
+    house letters under any other. */
+juce::Font windowLetters (const juce::Component& window, float height);
 } // namespace vesklook

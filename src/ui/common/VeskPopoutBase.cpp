@@ -117,20 +117,11 @@ void VeskPopoutBase::paint (juce::Graphics& g)
     if (veskcarapace::paintWindowBackground (g, *this, getLocalBounds()))
     {
         ink = veskcarapace::inkAlphaFor (*this);
-        g.setColour (juce::Colour (0x2408090Cu));
-        g.fillRect (0, 0, w, 30);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x29));
-        g.fillRect (0, 0, w, 1);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x61));
-        g.fillRect (0, 29, w, 1);
+        veskpopout::paintSkinnedTitleBand (g, w, 30);
     }
     else
     {
-        g.fillAll (vkBgPanel);
-        g.setColour (vkBgDark);
-        g.fillRect (0, 0, w, 30);
-        g.setColour (juce::Colour (0xFF262626u));
-        g.drawLine (0.0f, 30.0f, (float) w, 30.0f, 1.0f);
+        veskpopout::paintPlainTitleBand (g, w, 30);
     }
     const auto inked = [ink] (juce::Colour c) {
         return c.withAlpha ((juce::uint8) juce::jmin (255, (int) std::lround (c.getAlpha() * ink)));
@@ -201,12 +192,26 @@ void VeskPopoutBase::sync (bool force)
     refresh();
 }
 
-juce::Font VeskPopoutBase::lettersFontOf (float height) const
+void veskpopout::paintSkinnedTitleBand (juce::Graphics& g, int width, int height)
 {
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, 0).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, 0);
+    g.setColour (juce::Colour (0x2408090Cu));
+    g.fillRect (0, 0, width, height);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x29));
+    g.fillRect (0, 0, width, 1);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x61));
+    g.fillRect (0, height - 1, width, 1);
 }
+
+void veskpopout::paintPlainTitleBand (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (vkBgPanel);
+    g.setColour (vkBgDark);
+    g.fillRect (0, 0, width, height);
+    g.setColour (juce::Colour (0xFF262626u));
+    g.fillRect (0, height, width, 1);
+}
+
+juce::Font VeskPopoutBase::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 void veskLinkPopoutMidiLearn (VeskPopoutBase& popout, VeskAudioProcessor& processor)
 {

@@ -29,6 +29,16 @@ juce::Point<int> xyPads (int panes, double zoom, int requestedWidth, int areaWid
 juce::Point<int> macros (int panes, double zoom, int requestedWidth, int areaWidth);
 } // namespace veskpanefit
 
+/** The title band of the pop-out windows, `height` pixels from the top. */
+namespace veskpopout
+{
+/** Under the skin: the band shaded, a light line on its top row and a dark
+    line on its last row. */
+void paintSkinnedTitleBand (juce::Graphics&, int width, int height);
+/** Without the skin: the panel colour, the band dark, and a line on the row below it. */
+void paintPlainTitleBand (juce::Graphics&, int width, int height);
+} // namespace veskpopout
+
 /** The content base of the pop-outs with one pane per MOD slot: a 30 px title
     strip that drags the window, a close button, Escape to close (or first to
     cancel a pending MIDI-learn arm), and a 33 ms re-sync that rebuilds the

@@ -248,12 +248,7 @@ void VeskDrawEditor::updateTitleTooltip()
     titleTooltip.setTooltip (help);
 }
 
-juce::Font VeskDrawEditor::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, juce::Font::plain).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, juce::Font::plain);
-}
+juce::Font VeskDrawEditor::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 juce::String VeskDrawEditor::modSlotText (int slot) const
 {

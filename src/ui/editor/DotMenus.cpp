@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/LabelEditing.h"
 #include "ui/editor/PanelMenuAtMouse.h"
+#include "ui/pattern/PlaySlotMenu.h"
 
 // The three dot menus (MOD slot, FILTER, PLAY slot) and what their items do.
 // Copying only fills the panel's clipboard; every paste, capture or clear is
@@ -42,19 +43,7 @@ void VeskEditorContent::showFilterDotMenu (int filter)
 
 void VeskEditorContent::showPlaySlotMenu (int slot)
 {
-    const auto& bank = processor.getPlaySlotBank();
-    const bool used = bank.slots[(size_t) VeskPlay::SlotBank::clampSlot (slot)].used;
-    auto* sw = processor.getParameterState().getRawParameterValue ("play_switch");
-    const bool immediate = sw != nullptr && sw->load() > 0.5f;
-    juce::PopupMenu menu;
-    menu.addItem (1, "CAPTURE CURRENT");
-    menu.addItem (2, "RENAME", used);
-    menu.addItem (3, "COPY", used);
-    menu.addItem (4, "PASTE", processor.playClipboardFull);
-    menu.addItem (5, "CLEAR", used);
-    menu.addSeparator();
-    menu.addItem (6, "SWITCH: QUANTIZED", true, ! immediate);
-    menu.addItem (7, "SWITCH: IMMEDIATE", true, immediate);
+    const auto menu = veskplayslots::slotMenu (processor, slot);
     showPanelMenuAtMouse (*this, menu, [this, slot] (int id) { playSlotMenuPicked (slot, id); });
 }
 
@@ -114,42 +103,10 @@ void VeskEditorContent::filterDotMenuPicked (int filter, int itemId)
 
 void VeskEditorContent::playSlotMenuPicked (int slot, int itemId)
 {
-    auto& undo = processor.getUndoManager();
-    const auto number = juce::String (slot + 1);
-    switch (itemId)
-    {
-        case 1:
-            processor.setPendingUndoName ("Capture PLAY slot " + number, true);
-            processor.playSlotCapture (slot, &undo);
-            repaint (playSlotStripRect);
-            break;
-        case 2:
-            startPlaySlotRename (slot);
-            break;
-        case 3:
-        {
-            const auto& stored = processor.getPlaySlotBank().slots[(size_t) VeskPlay::SlotBank::clampSlot (slot)];
-            processor.playClipboard = stored.snapshot;
-            processor.playClipboardFull = true;
-            break;
-        }
-        case 4:
-            processor.setPendingUndoName ("Paste PLAY slot " + number, true);
-            processor.playSlotPasteFromClipboard (slot, &undo);
-            repaint (playSlotStripRect);
-            break;
-        case 5:
-            processor.setPendingUndoName ("Clear PLAY slot " + number, true);
-            processor.playSlotClear (slot, &undo);
-            repaint (playSlotStripRect);
-            break;
-        case 6:
-        case 7:
-            processor.setPlaySlotSwitchImmediate (itemId == 7, &undo);
-            break;
-        default:
-            break;
-    }
+    if (itemId == veskplayslots::rename)
+        startPlaySlotRename (slot);
+    else if (veskplayslots::runSlotCommand (processor, slot, itemId))
+        repaint (playSlotStripRect);
 }
 
 void VeskEditorContent::startPlaySlotRename (int slot)

@@ -286,6 +286,30 @@ void VeskEditorContent::registerPlayKnobModTargets()
             addLineBar (mainOverlay, t, order.getBounds());
 }
 
+void VeskEditorContent::registerPatternModTargets()
+{
+    patternOverlay.clearTargets();
+    auto* window = popouts.patternWindow.get();
+    if (window == nullptr)
+        return;
+    auto& content = window->content;
+    patternOverlay.setBounds (content.getLocalBounds());
+    patternOverlay.toFront (false);
+    if (content.slotBinder.editSlot < 0)
+    {
+        const std::pair<juce::Slider*, const char*> knobs[] = {
+            { &content.lockKnob, "play_lock" },
+            { &content.driftKnob, "play_drift" },
+            { &content.homeKnob, "play_home" },
+            { &content.harmAmountKnob, "play_harm_amount" },
+            { &content.harmWidthKnob, "play_harm_width" },
+        };
+        for (const auto& [knob, id] : knobs)
+            registerModTarget (patternOverlay, *knob, id);
+    }
+    patternOverlay.repaint();
+}
+
 void VeskEditorContent::replacePlayKnobModTargets()
 {
     std::vector<int> ids;

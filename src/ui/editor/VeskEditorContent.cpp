@@ -2,32 +2,14 @@
 
 #include "engine/voice/VoiceFilter.h"
 #include "processor/PluginProcessor.h"
+#include "ui/common/EmbeddedIcons.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskDialogs.h"
 
-#include <BinaryData.h>
-
 int veskLiveEditorCount = 0;
 std::atomic<int> globalZebraMode { -1 };
 
-namespace
-{
-/** An embedded SVG as a drawable with colours replaced in order; null when it does not parse. */
-std::unique_ptr<juce::Drawable> embeddedDrawable (const char* resourceName,
-                                                  std::initializer_list<std::pair<juce::Colour, juce::Colour>> swaps)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (resourceName, size);
-    if (data == nullptr)
-        return nullptr;
-    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
-    if (drawable != nullptr)
-        for (const auto& [from, to] : swaps)
-            drawable->replaceColour (from, to);
-    return drawable;
-}
-} // namespace
 
 VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     : modDisplay (p),
@@ -44,11 +26,11 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
     migrateLegacyModPresetsIfNeeded();
 
-    logoDrawable = embeddedDrawable ("tarvol_logo_svg", { { juce::Colours::white, juce::Colour (0xFFA6A6A6) } });
-    titleDrawable = embeddedDrawable ("VeskTitle_svg", { { juce::Colour (0xFF53FF40), juce::Colour (0xFF7BA54C) },
+    logoDrawable = veskEmbeddedDrawable ("tarvol_logo_svg", { { juce::Colours::white, juce::Colour (0xFFA6A6A6) } });
+    titleDrawable = veskEmbeddedDrawable ("VeskTitle_svg", { { juce::Colour (0xFF53FF40), juce::Colour (0xFF7BA54C) },
                                                          { juce::Colours::white, juce::Colour (0xFFC4C4C4) } });
-    lockIcon = embeddedDrawable ("Lock_svg", { { juce::Colours::white, vkAcid } });
-    lockOpenIcon = embeddedDrawable ("LockOpen_svg", { { juce::Colours::white, vkAcid } });
+    lockIcon = veskEmbeddedDrawable ("Lock_svg", { { juce::Colours::white, vkAcid } });
+    lockOpenIcon = veskEmbeddedDrawable ("LockOpen_svg", { { juce::Colours::white, vkAcid } });
 
     buildEngineSections();
     buildHeaderControls();

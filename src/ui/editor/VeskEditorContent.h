@@ -942,6 +942,9 @@ public:
     void tickLimitDisplay();
     // modulation matrix window
     void openModMatrix();
+    /** Shows an active MOD slot in the MOD drawer, opening the drawer when it is
+        collapsed, and fits the panel's height to it; nothing for any other slot. */
+    void showModSlotInDrawer (int slot);
     /** After a state reload, the open matrix window follows the new state:
         stored positions re-read and the view fitted, or (after RESET and a
         sample load) every position forgotten and laid out afresh. */
@@ -977,6 +980,8 @@ public:
                                                                  const char* key);
     // pattern and sequence windows
     void openPatternWindow();
+    /** The PLAY pattern window's knobs as targets of its overlay (none while a stored slot is edited). */
+    void registerPatternModTargets();
     void openSequenceEditor();
     // SEQUENCE window: the slot it shows (the focused slot when it is a STEP slot that is on, else the lowest such, else -1)
     int sequenceSlot() const;

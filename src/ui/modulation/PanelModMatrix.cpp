@@ -22,6 +22,23 @@ bool slotActive (VeskAudioProcessor& p, int slot)
 juce::String slotWord (int slot) { return "MOD " + juce::String (slot + 1); }
 } // namespace
 
+void VeskEditorContent::showModSlotInDrawer (int slot)
+{
+    if (! slotActive (processor, slot))
+        return;
+    if (sectionCollapsed[(size_t) Modulation])
+    {
+        sectionCollapsed[(size_t) Modulation] = false;
+        processor.getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
+        processor.settings().setValue ("lfoCollapsed", 0);
+        applySectionVisibility();
+    }
+    setFocusedLfo (slot);
+    layoutLfoDrawer();
+    setBounds (getX(), getY(), getWidth(), totalHeight());
+    repaint();
+}
+
 void VeskEditorContent::openModMatrix()
 {
     const bool created = popouts.modMatrix == nullptr;
@@ -51,19 +68,8 @@ void VeskEditorContent::openModMatrix()
                 self->openRemapEditor (slot, target, xyAxis);
         };
         matrix.onOpenInDrawer = [self] (int slot) {
-            if (self == nullptr || ! slotActive (self->processor, slot))
-                return;
-            if (self->sectionCollapsed[(size_t) Modulation])
-            {
-                self->sectionCollapsed[(size_t) Modulation] = false;
-                self->processor.getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
-                self->processor.settings().setValue ("lfoCollapsed", 0);
-                self->applySectionVisibility();
-            }
-            self->setFocusedLfo (slot);
-            self->layoutLfoDrawer();
-            self->setBounds (self->getX(), self->getY(), self->getWidth(), self->totalHeight());
-            self->repaint();
+            if (self != nullptr)
+                self->showModSlotInDrawer (slot);
         };
         matrix.helpTextForParam = [self] (const juce::String& paramId) -> juce::String {
             if (self == nullptr || paramId.isEmpty())

@@ -216,5 +216,3 @@ void VeskEditorContent::playEditClicked()
     else
         openPatternWindow();
 }
-
-void VeskEditorContent::openPatternWindow() {}

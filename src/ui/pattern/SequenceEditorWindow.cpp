@@ -183,12 +183,7 @@ void VeskSequenceEditor::storeSetting (const char* key, int value)
         processor->settings().setValue (key, value);
 }
 
-juce::Font VeskSequenceEditor::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, juce::Font::plain).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, juce::Font::plain);
-}
+juce::Font VeskSequenceEditor::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 void VeskSequenceEditor::resized()
 {

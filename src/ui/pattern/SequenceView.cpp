@@ -4,6 +4,7 @@
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
+#include "ui/common/VeskPopoutBase.h"
 #include "ui/pattern/SequenceTimeLines.h"
 
 // The SEQUENCE window's view: bringing it up to date from the processor on
@@ -221,22 +222,9 @@ void VeskSequenceEditor::paint (juce::Graphics& g)
     const float ink = skinned ? veskcarapace::inkAlphaFor (*this) : 1.0f;
     const int w = getWidth();
     if (skinned)
-    {
-        g.setColour (juce::Colour (0x2408090Cu));
-        g.fillRect (0, 0, w, 30);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x29));
-        g.fillRect (0, 0, w, 1);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x61));
-        g.fillRect (0, 29, w, 1);
-    }
+        veskpopout::paintSkinnedTitleBand (g, w, 30);
     else
-    {
-        g.fillAll (vkBgPanel);
-        g.setColour (vkBgDark);
-        g.fillRect (0, 0, w, 30);
-        g.setColour (juce::Colour (0xFF262626u));
-        g.fillRect (0, 30, w, 1);
-    }
+        veskpopout::paintPlainTitleBand (g, w, 30);
 
     g.setFont (lettersFontOf (13.0f).boldened());
     g.setColour (withInk (vkText, ink));

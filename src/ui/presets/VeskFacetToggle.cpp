@@ -1,7 +1,7 @@
 #include "ui/presets/VeskFacetToggle.h"
 
 #include "ui/common/CarapaceSkin.h"
-#include "ui/common/ComponentLettering.h"
+#include "ui/common/VeskLookAndFeel.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskClicks.h"
 
@@ -25,7 +25,7 @@ void VeskFacetToggle::clicked (const juce::ModifierKeys& mods)
         onClickMods (mods);
 }
 
-juce::Font VeskFacetToggle::fontOf (float height) const { return veskLettersFontFor (*this, height); }
+juce::Font VeskFacetToggle::fontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 void VeskFacetToggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {

@@ -1,8 +1,8 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
-#include "BinaryData.h"
 #include "processor/PluginProcessor.h"
 #include "state/LockGroups.h"
+#include "ui/common/EmbeddedIcons.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/presets/PackCommands.h"
@@ -29,19 +29,6 @@ void styleStrongToggle (juce::TextButton& b)
     styleStandard (b);
     b.setColour (juce::TextButton::buttonOnColourId, vkAcid.withAlpha ((juce::uint8) 0xD9));
     b.setColour (juce::TextButton::textColourOnId, juce::Colours::black);
-}
-
-/** An embedded SVG with one colour replaced; null when it does not parse. */
-std::unique_ptr<juce::Drawable> embeddedIcon (const char* resourceName, juce::Colour from, juce::Colour to)
-{
-    int size = 0;
-    const char* data = BinaryData::getNamedResource (resourceName, size);
-    if (data == nullptr)
-        return nullptr;
-    auto drawable = juce::Drawable::createFromImageData (data, (size_t) size);
-    if (drawable != nullptr)
-        drawable->replaceColour (from, to);
-    return drawable;
 }
 
 constexpr int presetColumnFlags = juce::TableHeaderComponent::defaultFlags;
@@ -196,7 +183,7 @@ void VeskPresetBrowserContent::buildLockRow()
     lockLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (lockLabel);
 
-    lockIcon = embeddedIcon ("Lock_svg", juce::Colours::white, vkDim);
+    lockIcon = veskEmbeddedDrawable ("Lock_svg", { { juce::Colours::white, vkDim } });
 
     for (int group = 0; group < vesklocks::numGroups; ++group)
     {

@@ -4,7 +4,6 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "ui/common/CarapaceSkin.h"
-#include "ui/common/ComponentLettering.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskDialogs.h"
@@ -37,7 +36,7 @@ bool isPresetOrPack (const juce::String& path)
 }
 } // namespace
 
-juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const { return veskLettersFontFor (*this, height); }
+juce::Font VeskPresetBrowserContent::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }
 
 float VeskPresetBrowserContent::captionWidth (const juce::String& caption) const
 {

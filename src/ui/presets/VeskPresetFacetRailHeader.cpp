@@ -1,7 +1,7 @@
 #include "ui/presets/VeskPresetFacetRailHeader.h"
 
 #include "ui/common/CarapaceSkin.h"
-#include "ui/common/ComponentLettering.h"
+#include "ui/common/VeskLookAndFeel.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskClicks.h"
 
@@ -33,7 +33,7 @@ void VeskPresetFacetRailHeader::paint (juce::Graphics& g)
     const auto* skin = veskcarapace::nearestSkinHost (*this);
     const float ink = skin != nullptr ? skin->carapaceInkAlpha() : 1.0f;
     g.setColour (vkDim.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (vkDim.getAlpha() * ink))));
-    g.setFont (veskLettersFontFor (*this, 10.0f).boldened());
+    g.setFont (vesklook::windowLetters (*this, 10.0f).boldened());
     for (const auto& h : headers)
         g.drawText (h.title, 4, h.y, getWidth() - 8, titleHeight, juce::Justification::centredLeft, true);
 }

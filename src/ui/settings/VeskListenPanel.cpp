@@ -397,9 +397,4 @@ juce::MouseCursor VeskListenPanel::getMouseCursor()
     return juce::Component::getMouseCursor();
 }
 
-juce::Font VeskListenPanel::lettersFontOf (float height) const
-{
-    if (dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel()) != nullptr)
-        return veskLettersFont (10.0f, juce::Font::plain).withExtraKerningFactor (0.08f).withHeight (height);
-    return veskLettersFont (height, juce::Font::plain);
-}
+juce::Font VeskListenPanel::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }

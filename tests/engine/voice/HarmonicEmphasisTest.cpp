@@ -29,7 +29,9 @@ double overtoneOverFundamentalDb (bool playOn, float amount, int harmonic)
     vesktest::setPlain (p, "play_harm_amount", amount);
     vesktest::setPlain (p, "play_harm_width", 0.5f);
     vesktest::setPlain (p, "shape", (float) shapeSaw); // every overtone present
-    p.getLiveLanes().harmonic.v.fill (harmonic);
+    auto lanes = p.getLiveLanes();
+    lanes.harmonic.v.fill (harmonic);
+    p.setLiveContent (p.getLivePattern(), lanes);
     host.addMidi (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
     const auto r = host.render ((int) rate / 256);
     EXPECT_EQ (vesktest::measure::nonFiniteCount (r.audio), 0);

@@ -303,10 +303,11 @@ TEST (PlayStep, AllNotesOffEndsEverySoundingPatternNoteOnce)
 TEST (PlayStep, HostJumpingBackPlaysTheNewPositionAndReturnsToTheDrawnPattern)
 {
     PlayRig rig (512);
-    auto& lanes = rig.host.vesk().getLiveLanes();
+    auto lanes = rig.host.vesk().getLiveLanes();
     lanes.vel.length = 8;
     for (int i = 0; i < 8; ++i)
         lanes.vel.v[(size_t) i] = 0.5f + 0.05f * (float) i;
+    rig.host.vesk().setLiveContent (rig.host.vesk().getLivePattern(), lanes);
     rig.set ("play_lock", 0.0f);
     rig.set ("play_drift", 1.0f);
     rig.host.setTransport (120.0, 4.0, true);
@@ -348,8 +349,9 @@ TEST (PlayStep, TransportStartRealignsTheGridWithoutRestartingTheOrder)
 TEST (PlayStep, RatchetsStrikeSeveralTimesWithinTheStep)
 {
     PlayRig rig (256);
-    auto& lanes = rig.host.vesk().getLiveLanes();
+    auto lanes = rig.host.vesk().getLiveLanes();
     lanes.ratchet.v.fill (4);
+    rig.host.vesk().setLiveContent (rig.host.vesk().getLivePattern(), lanes);
     rig.set ("play_gate", 1.0f);
     rig.key (60, true, 0);
     rig.renderTo (6000 - 256);
@@ -366,7 +368,7 @@ TEST (PlayStep, RatchetsStrikeSeveralTimesWithinTheStep)
 TEST (PlayStep, ReaderCopyingThePlayingPatternNeverSeesATornCopy)
 {
     PlayRig rig (64);
-    auto& pattern = rig.host.vesk().getLivePattern();
+    auto pattern = rig.host.vesk().getLivePattern();
     rig.key (60, true, 0);
     rig.renderTo (64);
 
@@ -389,12 +391,58 @@ TEST (PlayStep, ReaderCopyingThePlayingPatternNeverSeesATornCopy)
     {
         for (auto& s : pattern.steps)
             s.index = b % 7;
+        rig.host.vesk().setLiveContent (pattern, rig.host.vesk().getLiveLanes());
         rig.renderTo (64 * (b + 2));
     }
     done = true;
     reader.join();
     EXPECT_EQ (torn.load(), 0);
     EXPECT_GT (whole.load(), 0);
+}
+
+TEST (PlayStep, LiveEditsFromTheMessageThreadArePlayedWholeNeverHalfCopied)
+{
+    PlayRig rig (64);
+    rig.set ("play_lock", 1.0f);
+    auto first = rig.host.vesk().getLivePattern(); // edit 0: every index 0, length 1
+    first.length = 1;
+    rig.host.vesk().setLiveContent (first, rig.host.vesk().getLiveLanes());
+    rig.renderTo (64);
+
+    // Each edit n gives every step the index n and the length 1 + n % 64, so
+    // a pattern mixing two edits shows in the copy the player plays.
+    std::atomic<bool> done { false };
+    std::thread writer ([&] {
+        auto& p = rig.host.vesk();
+        VeskPlay::Pattern pattern = p.getLivePattern();
+        const VeskPlay::Lanes lanes = p.getLiveLanes();
+        for (int n = 1; ! done.load(); ++n)
+        {
+            pattern.length = 1 + n % 64;
+            for (auto& s : pattern.steps)
+                s.index = n;
+            p.setLiveContent (pattern, lanes);
+        }
+    });
+    int mixed = 0, changes = 0, last = -1;
+    for (int b = 0; b < 2000; ++b)
+    {
+        rig.renderTo (64 * (b + 2));
+        VeskPlay::Pattern played;
+        VeskPlay::Lanes playedLanes;
+        ASSERT_TRUE (rig.host.vesk().readPlayingPattern (played, playedLanes));
+        const int n = played.steps[0].index;
+        changes += n != last ? 1 : 0;
+        last = n;
+        bool whole = played.length == 1 + n % 64;
+        for (const auto& s : played.steps)
+            whole = whole && s.index == n;
+        mixed += whole ? 0 : 1;
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ (mixed, 0);
+    EXPECT_GT (changes, 10) << "the player took the edits as they came";
 }
 
 TEST (PlayStep, SideChainPitchHoldsTheNoteTheArpeggioPlays)

@@ -151,7 +151,9 @@ TEST (PlaySlotBinder, ADragOnAStoredSlotIsHeardAsItGoesAndRecordedOnceWhenItEnds
     BinderRig rig;
     // The first edit of an empty slot keeps the live settings, pattern and lanes.
     rig.setParam ("play_octaves", 3.0f);
-    rig.p().getLivePattern().length = 5;
+    auto pattern = rig.p().getLivePattern();
+    pattern.length = 5;
+    rig.p().setLiveContent (pattern, rig.p().getLiveLanes());
     rig.edit (3);
     EXPECT_EQ (rig.binder->editSlot, 3);
     EXPECT_EQ (rig.slotChanges, 1);
