@@ -75,7 +75,6 @@ TEST (SampleListenButton, ItsMenuStopsListening)
     ASSERT_EQ (panel.sampleButton.getButtonText(), "INPUT");
 
     DialogScript script;
-    ServiceCalls services;
     rig.click (panel.sampleButton);
     ASSERT_TRUE (script.menuOpen());
     juce::StringArray items;
@@ -95,8 +94,12 @@ TEST (SampleListenButton, ItsMenuStopsListening)
         rig.click (panel.sampleButton);
         ASSERT_TRUE (script.choosePath (path));
         ASSERT_TRUE (drainMessages());
+        if (juce::String (path) == "FILE...")
+        {
+            ASSERT_TRUE (veskPopoutShowing (panel.popouts.sampleBrowser));
+            panel.popouts.sampleBrowser->content.closeContent();
+        }
     }
-    EXPECT_EQ (services.calls.joinIntoString ("|"), "chooseSampleFile");
     EXPECT_TRUE (veskPopoutShowing (panel.popouts.listenPanel));
 }
 
