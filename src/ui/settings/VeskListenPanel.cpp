@@ -375,37 +375,10 @@ bool VeskListenPanel::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void VeskListenPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! dragStrip.contains (e.getPosition()))
-        return;
-    dragging = true;
-    if (onDragHandleDown)
-        onDragHandleDown (e);
-}
-
-void VeskListenPanel::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragging && onDragHandleDrag)
-        onDragHandleDrag (e);
-}
-
-void VeskListenPanel::mouseUp (const juce::MouseEvent& e)
-{
-    if (! dragging)
-        return;
-    dragging = false;
-    if (onDragHandleUp)
-        onDragHandleUp (e);
-}
-
-juce::MouseCursor VeskListenPanel::getMouseCursor()
-{
-    const auto p = getMouseXYRelative();
-    if (dragHandleCursor && dragStrip.contains (p))
-        return dragHandleCursor (p);
-    return juce::Component::getMouseCursor();
-}
+void VeskListenPanel::mouseDown (const juce::MouseEvent& e) { dragStripPress (e, dragStrip.contains (e.getPosition())); }
+void VeskListenPanel::mouseDrag (const juce::MouseEvent& e) { dragStripDrag (e); }
+void VeskListenPanel::mouseUp (const juce::MouseEvent& e) { dragStripRelease (e); }
+juce::MouseCursor VeskListenPanel::getMouseCursor() { return dragStripCursor (*this, dragStrip); }
 
 juce::Font VeskListenPanel::lettersFontOf (float height) const
 {

@@ -323,34 +323,7 @@ void VeskSampleBrowser::styleFilenameBox()
         }
 }
 
-void VeskSampleBrowser::mouseDown (const juce::MouseEvent& e)
-{
-    if (! dragStrip.contains (e.getPosition()))
-        return;
-    dragging = true;
-    if (onDragHandleDown)
-        onDragHandleDown (e);
-}
-
-void VeskSampleBrowser::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragging && onDragHandleDrag)
-        onDragHandleDrag (e);
-}
-
-void VeskSampleBrowser::mouseUp (const juce::MouseEvent& e)
-{
-    if (! dragging)
-        return;
-    dragging = false;
-    if (onDragHandleUp)
-        onDragHandleUp (e);
-}
-
-juce::MouseCursor VeskSampleBrowser::getMouseCursor()
-{
-    const auto p = getMouseXYRelative();
-    if (dragHandleCursor && dragStrip.contains (p))
-        return dragHandleCursor (p);
-    return juce::Component::getMouseCursor();
-}
+void VeskSampleBrowser::mouseDown (const juce::MouseEvent& e) { dragStripPress (e, dragStrip.contains (e.getPosition())); }
+void VeskSampleBrowser::mouseDrag (const juce::MouseEvent& e) { dragStripDrag (e); }
+void VeskSampleBrowser::mouseUp (const juce::MouseEvent& e) { dragStripRelease (e); }
+juce::MouseCursor VeskSampleBrowser::getMouseCursor() { return dragStripCursor (*this, dragStrip); }

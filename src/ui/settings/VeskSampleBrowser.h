@@ -80,7 +80,6 @@ public:
     juce::String caption { "LOAD SAMPLE" };
     juce::File selectedFile;
     juce::Rectangle<int> panelArea, dragStrip, waveArea;
-    bool dragging = false;
 
     static constexpr int toggleGroup = 7238753;
 

@@ -117,15 +117,23 @@ juce::File writeSine (const vesktest::TempFolder& folder, double seconds)
     EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
     return file;
 }
+/** A prepared processor, a folder for its files and a listener on its output. */
+struct PreviewRig
+{
+    PreviewRig() { host.prepare (hostRate, blockSize); }
+    vesktest::TestHost host;
+    vesktest::TempFolder folder;
+    VeskAudioProcessor& p = host.vesk();
+    PreviewListener audio { p };
+};
 } // namespace
 
 TEST (PreviewSlot, AFileAuditionsAtGainPointNineAndStops)
 {
-    vesktest::TestHost host;
-    host.prepare (hostRate, blockSize);
-    vesktest::TempFolder folder;
-    auto& p = host.vesk();
-    PreviewListener audio (p);
+    PreviewRig rig;
+    auto& p = rig.p;
+    auto& audio = rig.audio;
+    const auto& folder = rig.folder;
 
     ASSERT_TRUE (p.loadPreviewFile (writeSine (folder, 2.0)));
     EXPECT_FALSE (p.isPreviewPlaying());
@@ -156,11 +164,10 @@ TEST (PreviewSlot, AFileAuditionsAtGainPointNineAndStops)
 
 TEST (PreviewSlot, AnAuditionEndsByItselfAndPlaysAgainFromTheStart)
 {
-    vesktest::TestHost host;
-    host.prepare (hostRate, blockSize);
-    vesktest::TempFolder folder;
-    auto& p = host.vesk();
-    PreviewListener audio (p);
+    PreviewRig rig;
+    auto& p = rig.p;
+    auto& audio = rig.audio;
+    const auto& folder = rig.folder;
 
     ASSERT_TRUE (p.loadPreviewFile (writeSine (folder, 0.25)));
     p.playPreview();
@@ -178,10 +185,9 @@ TEST (PreviewSlot, AnAuditionEndsByItselfAndPlaysAgainFromTheStart)
 
 TEST (PreviewSlot, TheBlockNeverReadsTheFile)
 {
-    vesktest::TestHost host;
-    host.prepare (hostRate, blockSize);
-    auto& p = host.vesk();
-    PreviewListener audio (p);
+    PreviewRig rig;
+    auto& p = rig.p;
+    auto& audio = rig.audio;
     std::atomic<int> readsOnBlockThread { 0 };
     juce::WavAudioFormat wav;
     const auto bytes = sineWav (440.0, 2.0);
@@ -204,10 +210,9 @@ TEST (PreviewSlot, TheBlockNeverReadsTheFile)
 
 TEST (PreviewSlot, AWavetableAuditionIsATwoAndAHalfSecondMorphAtC3)
 {
-    vesktest::TestHost host;
-    host.prepare (hostRate, blockSize);
-    auto& p = host.vesk();
-    PreviewListener audio (p);
+    PreviewRig rig;
+    auto& p = rig.p;
+    auto& audio = rig.audio;
 
     // Two sine frames of peak 0.8: the morph is scaled to peak 0.5, then mixed at 0.9.
     std::vector<std::vector<float>> frames (2, std::vector<float> (2048));

@@ -6,6 +6,7 @@
 #include "ui/editor/HeaderRig.h"
 #include "engine/wavetable/WavImport.h"
 #include "support/Measure.h"
+#include "support/TempFolder.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/HouseColours.h"
@@ -165,6 +166,13 @@ TEST (SampleBrowser, AFileChosenInTheListAuditionsAndCancelStopsIt)
     EXPECT_TRUE (b.loadButton.isEnabled());
     EXPECT_FALSE (r.rig.processor().isPreviewPlaying()); // AUTO PREVIEW is off
 
+    // The picture: the waveform, once the thumbnail has read the file.
+    for (int i = 0; i < 2000 && ! b.thumbnail.isFullyLoaded(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    const auto picture = renderComponent (b);
+    writeSnapshot (picture, "SampleBrowser", "sample-waveform");
+    EXPECT_GT (pixelsNear (picture, b.waveArea, vkBgDark.interpolatedWith (vkAcid, 0.9f)), 50);
+
     r.click (b.playButton);
     EXPECT_TRUE (r.rig.processor().isPreviewPlaying());
     EXPECT_EQ (b.playButton.getButtonText(), "STOP");
@@ -180,6 +188,39 @@ TEST (SampleBrowser, AFileChosenInTheListAuditionsAndCancelStopsIt)
     EXPECT_FALSE (veskPopoutShowing (r.panel->popouts.sampleBrowser));
     EXPECT_FALSE (r.rig.processor().isPreviewPlaying());
     EXPECT_EQ (r.listen (4), 0.0f);
+}
+
+TEST (SampleBrowserKeys, ReturnLoadsOnlyAFileAndEscapeCloses)
+{
+    BrowserRig r;
+    r.addFile ("sine.wav", sineWav (0.5));
+    r.folder.getChildFile ("inner").createDirectory();
+    ASSERT_TRUE (r.openSamples());
+    auto& b = r.browser();
+    ASSERT_TRUE (r.waitForRows (2));
+
+    // Nothing chosen: Return is not used, and Return with Ctrl passes on as well.
+    EXPECT_FALSE (b.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    ASSERT_TRUE (r.clickFile ("sine.wav"));
+    EXPECT_FALSE (b.keyPressed (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (b.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::ctrlModifier, 0)));
+
+    // Escape through the window closes it and stops the audition.
+    r.click (b.playButton);
+    EXPECT_TRUE (r.rig.processor().isPreviewPlaying());
+    b.grabKeyboardFocus();
+    r.driver->keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (veskPopoutShowing (r.panel->popouts.sampleBrowser));
+    EXPECT_FALSE (r.rig.processor().isPreviewPlaying());
+
+    // Return through the window loads the chosen file as a patch and closes.
+    ASSERT_TRUE (r.openSamples());
+    ASSERT_TRUE (r.waitForRows (2));
+    ASSERT_TRUE (r.clickFile ("sine.wav"));
+    b.grabKeyboardFocus();
+    r.driver->keyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FALSE (veskPopoutShowing (r.panel->popouts.sampleBrowser));
+    EXPECT_EQ (VeskFolderMemory::lastBrowseDir ("sampleDir"), r.folder);
 }
 
 TEST (SampleBrowser, AutoPreviewIsRememberedAndSelectingPlays)
@@ -415,7 +456,8 @@ TEST (SampleBrowserLayout, PictureTextsAndFrameOrder)
 TEST (SampleBrowserLayout, TheStripDrawsFramesInTheirColoursAndSnapshots)
 {
     Browser b;
-    b.open (juce::File(), Browser::wavetableMode);
+    const vesktest::TempFolder folder;
+    b.open (folder.folder(), Browser::wavetableMode);
     b.setSize (760, 560);
     const auto empty = renderComponent (b);
     writeSnapshot (empty, "SampleBrowser", "wavetable-empty");
