@@ -4,7 +4,6 @@
 
 VeskPreviewPlayer::VeskPreviewPlayer (juce::TimeSliceThread& readAheadThread) : thread (readAheadThread)
 {
-    ring.clear();
     thread.addTimeSliceClient (this);
 }
 
@@ -143,9 +142,11 @@ void VeskPreviewPlayer::fillLocked (int maxFrames)
         const int first = std::min (n, ringFrames - at);
         for (int ch = 0; ch < 2; ++ch)
         {
-            ring.copyFrom (ch, at, chunk, ch, 0, first);
+            const float* from = chunk.getReadPointer (ch);
+            float* to = ring[ch].data();
+            juce::FloatVectorOperations::copy (to + at, from, first);
             if (n > first)
-                ring.copyFrom (ch, 0, chunk, ch, first, n - first);
+                juce::FloatVectorOperations::copy (to, from + first, n - first);
         }
         w += (std::uint64_t) n;
         writePos.store (w, std::memory_order_release);
@@ -185,10 +186,11 @@ void VeskPreviewPlayer::mixInto (juce::AudioBuffer<float>& out, int numSamples, 
         const int first = std::min (m, ringFrames - at);
         for (int ch = 0; ch < out.getNumChannels(); ++ch)
         {
-            const int from = std::min (ch, 1);
-            out.addFrom (ch, 0, ring, from, at, first, gain);
+            const float* from = ring[std::min (ch, 1)].data();
+            float* to = out.getWritePointer (ch);
+            juce::FloatVectorOperations::addWithMultiply (to, from + at, gain, first);
             if (m > first)
-                out.addFrom (ch, first, ring, from, 0, m - first, gain);
+                juce::FloatVectorOperations::addWithMultiply (to + first, from, gain, m - first);
         }
         r += (std::uint64_t) m;
         readPos.store (r, std::memory_order_release);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 /** The audition slot of the sample and wavetable browser. A source (a file
     reader or a wavetable morph) is decoded ahead on the read-ahead thread
@@ -83,7 +84,10 @@ private:
     bool fillEnded = false;
 
     // Shared.
-    juce::AudioBuffer<float> ring { 2, ringFrames };
+    // Plain sample arrays, not an AudioBuffer: a buffer's copy would write its
+    // "cleared" flag, which the reader reads, on every step.
+    std::vector<float> ring[2] { std::vector<float> ((size_t) ringFrames, 0.0f),
+                                 std::vector<float> ((size_t) ringFrames, 0.0f) };
     std::atomic<std::uint64_t> writePos { 0 };       // frames ever written
     std::atomic<std::uint64_t> readPos { 0 };        // frames ever consumed or skipped
     std::atomic<std::uint64_t> sessionStart { 0 };   // mark: the session and where its samples begin

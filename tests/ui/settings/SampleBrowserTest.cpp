@@ -278,8 +278,11 @@ TEST (SampleBrowser, ImportOpensTheWavetableModeAndLoadImportsByTheChosenKind)
     EXPECT_EQ (r.rig.processor().getParameterState().getRawParameterValue ("shape")->load(), 6.0f); // WAVE
 
     // RESYNTHESIZE: an estimate, one undo step named after the file, and REFINE shows.
+    // Opened in the same mode again, the window and its list stay the same objects.
+    const auto* listBefore = b.fileBrowser.get();
     ASSERT_TRUE (r.openWavetables());
     EXPECT_EQ (r.panel->popouts.sampleBrowser.get(), r.window);
+    EXPECT_EQ (b.fileBrowser.get(), listBefore);
     r.click (b.resynthesizeToggle);
     EXPECT_EQ (r.rig.processor().settings().getInt ("wtFullTable", 1), 0);
     ASSERT_TRUE (r.waitForRows (1));
