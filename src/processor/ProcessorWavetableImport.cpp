@@ -32,6 +32,16 @@ void spreadCycles (const VeskWavImport::Frames& frames, std::vector<float>& cycl
             out[j] = a[(size_t) j] + (b[(size_t) j] - a[(size_t) j]) * w;
     }
 }
+/** The file's frames; false, with the reason when asked, when it gives none. */
+bool readFrames (const juce::File& file, VeskWavImport::Frames& frames, juce::String* reason)
+{
+    juce::String why;
+    if (VeskWavImport::parseFrames (file, frames, VeskWavImport::cycleLength, &why) > 0)
+        return true;
+    if (reason != nullptr)
+        *reason = why;
+    return false;
+}
 } // namespace
 
 void VeskAudioProcessor::setPlainParameter (const juce::String& id, float value)
@@ -55,13 +65,8 @@ void VeskAudioProcessor::applyEstimatedEndpoint (const VeskEngineParams& e, cons
 bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::String* reason)
 {
     VeskWavImport::Frames frames;
-    juce::String why;
-    if (VeskWavImport::parseFrames (file, frames, VeskWavImport::cycleLength, &why) == 0)
-    {
-        if (reason != nullptr)
-            *reason = why;
+    if (! readFrames (file, frames, reason))
         return false;
-    }
 
     std::vector<float> cycles;
     spreadCycles (frames, cycles);
@@ -95,13 +100,8 @@ bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::S
 bool VeskAudioProcessor::importWavetable (const juce::File& file, juce::String* reason)
 {
     VeskWavImport::Frames frames;
-    juce::String why;
-    if (VeskWavImport::parseFrames (file, frames, VeskWavImport::cycleLength, &why) == 0)
-    {
-        if (reason != nullptr)
-            *reason = why;
+    if (! readFrames (file, frames, reason))
         return false;
-    }
 
     // The analyser reads two periods in 4096 samples, as REFINE compares them.
     const auto twoPeriods = [] (const std::vector<float>& frame, std::array<float, 4096>& cycle) {

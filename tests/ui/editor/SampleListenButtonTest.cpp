@@ -21,11 +21,7 @@ void setListen (VeskAudioProcessor& processor, bool on, int target)
 /** Pixels of the region within a small distance of the colour. */
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour)
 {
-    int n = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += coloursNear (image.getPixelAt (x, y), colour, 24) ? 1 : 0;
-    return n;
+    return countNear (image, region, colour, 24);
 }
 } // namespace
 

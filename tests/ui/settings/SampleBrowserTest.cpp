@@ -26,15 +26,6 @@ namespace
 using namespace vesktest::ui;
 using Browser = VeskSampleBrowser;
 
-/** Pixels of the region within a small tolerance of the colour. */
-int pixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += coloursNear (image.getPixelAt (x, y), colour, 12) ? 1 : 0;
-    return n;
-}
 
 /** A 32-bit float WAV of a sine: `seconds` long at -6 dBFS, or (frames > 0)
     that many single cycles of 2048 announced in a "clm " chunk. */
@@ -171,7 +162,7 @@ TEST (SampleBrowser, AFileChosenInTheListAuditionsAndCancelStopsIt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     const auto picture = renderComponent (b);
     writeSnapshot (picture, "SampleBrowser", "sample-waveform");
-    EXPECT_GT (pixelsNear (picture, b.waveArea, vkBgDark.interpolatedWith (vkAcid, 0.9f)), 50);
+    EXPECT_GT (countNear (picture, b.waveArea, vkBgDark.interpolatedWith (vkAcid, 0.9f), 12), 50);
 
     r.click (b.playButton);
     EXPECT_TRUE (r.rig.processor().isPreviewPlaying());
@@ -464,7 +455,7 @@ TEST (SampleBrowserLayout, TheStripDrawsFramesInTheirColoursAndSnapshots)
     b.setSize (760, 560);
     const auto empty = renderComponent (b);
     writeSnapshot (empty, "SampleBrowser", "wavetable-empty");
-    EXPECT_EQ (pixelsNear (empty, b.waveArea, vkViolet), 0);
+    EXPECT_EQ (countNear (empty, b.waveArea, vkViolet, 12), 0);
 
     // One frame sits at the front in violet; many run back to acid.
     b.frames.assign (1, std::vector<float> (2048));
@@ -473,7 +464,7 @@ TEST (SampleBrowserLayout, TheStripDrawsFramesInTheirColoursAndSnapshots)
     b.repaint();
     const auto one = renderComponent (b);
     writeSnapshot (one, "SampleBrowser", "wavetable-one-frame");
-    EXPECT_GT (pixelsNear (one, b.waveArea, vkBgDark.interpolatedWith (vkViolet, 0.9f)), 20);
+    EXPECT_GT (countNear (one, b.waveArea, vkBgDark.interpolatedWith (vkViolet, 0.9f), 12), 20);
 
     b.frames.assign (64, b.frames[0]);
     const auto many = renderComponent (b);
