@@ -176,7 +176,7 @@ VeskAudioProcessor::~VeskAudioProcessor()
     presetDirtyListener.owner = nullptr;
 
     parameterState.state.removeListener (this);
-    previewTransport.setSource (nullptr);
+    previewPlayer.setSource (nullptr, 0.0);
 }
 
 //==============================================================================

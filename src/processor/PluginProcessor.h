@@ -24,6 +24,7 @@
 #include "play/PlayEngine.h"
 #include "play/RangedValues.h"
 #include "processor/audition/AuditionPlayer.h"
+#include "processor/audition/PreviewPlayer.h"
 #include "processor/audition/PreviewRecorder.h"
 #include "processor/clock/StandaloneSync.h"
 #include "processor/midilearn/MidiLearnCapture.h"
@@ -1035,6 +1036,11 @@ public:
         False, with the patch untouched and the reason in `reason`, when the
         file gives no cycle. Opens no undo step. */
     bool importWavetableLiteral (const juce::File& file, juce::String* reason = nullptr);
+    /** Estimates engine A from the file's first frame and engine B from its
+        last, writes both through `applyEstimatedEndpoint` (into the current
+        undo step) and keeps the two cycles for REFINE. False, with the patch
+        untouched and the reason in `reason`, when the file gives no frame. */
+    bool importWavetable (const juce::File& file, juce::String* reason = nullptr);
     /** Writes one engine's estimated timbre into the parameters of engine A
         (suffix "") or B ("_b"): the eight timbre knobs, shape, pw, crush,
         cycle and cyclekey; shape2, shapeinf and weight stay as they are. */
@@ -1073,6 +1079,25 @@ public:
     /** FREEZE: writes what LISTEN shows into the parameters as one undo step
         "FREEZE INPUT" and switches LISTEN off. Message thread. */
     void freezeListen();
+    // Preview slot of the sample browser (processor/ProcessorPreviewSlot.cpp). Message thread.
+    /** Puts the file into the preview slot, decoded ahead on the preview thread
+        so the block only copies samples; false, and the audition stopped and
+        the slot emptied, when no reader takes the file. */
+    bool loadPreviewFile (const juce::File& file);
+    /** The same for a reader already made (null empties the slot). */
+    bool loadPreviewReader (std::unique_ptr<juce::AudioFormatReader> reader);
+    /** Puts a wavetable's frames into the slot as a 2.5 s morph at 130.81 Hz
+        peaking at 0.5; false, and the slot emptied, without frames. */
+    bool loadPreviewFrames (std::vector<std::vector<float>> frames);
+    /** Plays the slot from its start; nothing without a source. */
+    void playPreview();
+    /** Ends the audition at once and empties the slot. */
+    void stopPreview();
+    bool isPreviewPlaying() const noexcept { return previewPlayer.isPlaying(); }
+    /** Frames of the audition decoded ahead and not yet mixed. */
+    int previewFramesAhead() const noexcept { return previewPlayer.bufferedFrames(); }
+    /** True once the audition's source has been decoded to its end. */
+    bool previewDecodedToEnd() const noexcept { return previewPlayer.decodedToEnd(); }
     /** The frequency the listen voice plays, 0 when none; the LISTEN panel shows it. */
     float listenVoiceHz() const noexcept { return listenFollow.targetHz.load (std::memory_order_relaxed); }
     /** The note the listen voice was started with, -1 when none plays. */
@@ -1525,13 +1550,12 @@ private:
     bool blockHostPlaying = false;
     bool modTransportWasPlaying = false;
     int glideModeOfBlock = 0;
-    juce::AudioBuffer<float> previewBuffer;
     juce::MidiBuffer blockMidi;
     std::atomic<double> standaloneTempo { 120.0 }; // written by the editor, read by each block
     VeskStandaloneSync standaloneSync;
     juce::AudioFormatManager audioFormats;
     juce::TimeSliceThread previewThread { "veskPreviewRead" };
-    juce::AudioTransportSource previewTransport;
+    VeskPreviewPlayer previewPlayer { previewThread };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskAudioProcessor)
 };

@@ -29,7 +29,7 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     if (! previewThread.isThreadRunning())
         previewThread.startThread();
-    previewTransport.prepareToPlay (block, fxRate);
+    previewPlayer.prepare (fxRate);
 
     prepareVoicePool (sampleRate, block);
     modEngine.prepare (block);
@@ -79,7 +79,6 @@ void VeskAudioProcessor::prepareBlockDriver (double rate, int block)
     blockMidi.ensureSize (midiBytes);
     playMidiOut.ensureSize (midiBytes);
     noteFilter.reserve (midiBytes);
-    previewBuffer.setSize (2, block);
 
     controllerState.prepare (rate);
     modContext.prepare (rate);

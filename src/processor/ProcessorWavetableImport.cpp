@@ -1,3 +1,4 @@
+#include "analysis/timbre/VeskAnalyzer.h"
 #include "engine/wavetable/SourceFileHash.h"
 #include "engine/wavetable/WavImport.h"
 #include "processor/PluginProcessor.h"
@@ -31,6 +32,16 @@ void spreadCycles (const VeskWavImport::Frames& frames, std::vector<float>& cycl
             out[j] = a[(size_t) j] + (b[(size_t) j] - a[(size_t) j]) * w;
     }
 }
+/** The file's frames; false, with the reason when asked, when it gives none. */
+bool readFrames (const juce::File& file, VeskWavImport::Frames& frames, juce::String* reason)
+{
+    juce::String why;
+    if (VeskWavImport::parseFrames (file, frames, VeskWavImport::cycleLength, &why) > 0)
+        return true;
+    if (reason != nullptr)
+        *reason = why;
+    return false;
+}
 } // namespace
 
 void VeskAudioProcessor::setPlainParameter (const juce::String& id, float value)
@@ -54,13 +65,8 @@ void VeskAudioProcessor::applyEstimatedEndpoint (const VeskEngineParams& e, cons
 bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::String* reason)
 {
     VeskWavImport::Frames frames;
-    juce::String why;
-    if (VeskWavImport::parseFrames (file, frames, VeskWavImport::cycleLength, &why) == 0)
-    {
-        if (reason != nullptr)
-            *reason = why;
+    if (! readFrames (file, frames, reason))
         return false;
-    }
 
     std::vector<float> cycles;
     spreadCycles (frames, cycles);
@@ -86,6 +92,33 @@ bool VeskAudioProcessor::importWavetableLiteral (const juce::File& file, juce::S
             setPlainParameter (juce::String (id) + suffix, value);
     for (const auto& [id, value] : shared)
         setPlainParameter (id, value);
+
+    tableGenerator.request (true);
+    return true;
+}
+
+bool VeskAudioProcessor::importWavetable (const juce::File& file, juce::String* reason)
+{
+    VeskWavImport::Frames frames;
+    if (! readFrames (file, frames, reason))
+        return false;
+
+    // The analyser reads two periods in 4096 samples, as REFINE compares them.
+    const auto twoPeriods = [] (const std::vector<float>& frame, std::array<float, 4096>& cycle) {
+        for (size_t i = 0; i < cycle.size(); ++i)
+            cycle[i] = frame[i % frame.size()];
+    };
+    twoPeriods (frames.front(), refineSource.cycleA);
+    twoPeriods (frames.back(), refineSource.cycleB);
+
+    VeskAnalyzer analyser;
+    float noise = 0.0f;
+    const auto a = analyser.estimate (refineSource.cycleA.data(), noise, 256, true, 0.0);
+    const auto b = frames.size() > 1 ? analyser.estimate (refineSource.cycleB.data(), noise, 256, true, 0.0) : a;
+    applyEstimatedEndpoint (a, "");
+    applyEstimatedEndpoint (b, "_b");
+    refineSource.refineAvailable = true;
+    imported.refinable.store (true);
 
     tableGenerator.request (true);
     return true;

@@ -167,18 +167,9 @@ void VeskAudioProcessor::runLoadFadeAndPreview (juce::AudioBuffer<float>& buffer
                           tablePickup.fade() >= 1.0f, getSampleRate());
     skinOnsets.process (buffer, reactiveSkin.load (std::memory_order_relaxed), getSampleRate());
 
-    if (! previewPlaying.load (std::memory_order_relaxed))
-        return;
-
-    const int m = juce::jmin (previewBuffer.getNumSamples(), buffer.getNumSamples());
-    if (m < 1 || previewBuffer.getNumChannels() < 1)
-        return;
-    previewBuffer.clear (0, m);
-    previewTransport.getNextAudioBlock (juce::AudioSourceChannelInfo (&previewBuffer, 0, m));
-    if (previewBuffer.hasBeenCleared())
-        return;
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        buffer.addFrom (ch, 0, previewBuffer, juce::jmin (ch, previewBuffer.getNumChannels() - 1), 0, m, 0.9f);
+    // The audition was decoded ahead on the preview thread: this only copies.
+    if (previewPlaying.load (std::memory_order_relaxed))
+        previewPlayer.mixInto (buffer, buffer.getNumSamples(), 0.9f);
 }
 
 void VeskAudioProcessor::sendBlockMidi (juce::MidiBuffer& hostMidi) noexcept

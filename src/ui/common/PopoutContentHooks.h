@@ -23,6 +23,40 @@ public:
     virtual void closeContent() = 0;
 
 protected:
+    /** The title strip's drag: a press inside the strip starts it and goes to
+        the window, as do its drags and its release. */
+    void dragStripPress (const juce::MouseEvent& e, bool insideStrip)
+    {
+        if (! insideStrip)
+            return;
+        stripDragging = true;
+        if (onDragHandleDown)
+            onDragHandleDown (e);
+    }
+    void dragStripDrag (const juce::MouseEvent& e)
+    {
+        if (stripDragging && onDragHandleDrag)
+            onDragHandleDrag (e);
+    }
+    void dragStripRelease (const juce::MouseEvent& e)
+    {
+        if (! stripDragging)
+            return;
+        stripDragging = false;
+        if (onDragHandleUp)
+            onDragHandleUp (e);
+    }
+    /** The window's cursor over the strip, else the content's own. */
+    juce::MouseCursor dragStripCursor (juce::Component& content, juce::Rectangle<int> strip)
+    {
+        const auto p = content.getMouseXYRelative();
+        if (dragHandleCursor && strip.contains (p))
+            return dragHandleCursor (p);
+        return content.juce::Component::getMouseCursor();
+    }
+
+    bool stripDragging = false;
+
     /** The last two steps of every close routine. */
     void hideAndReportClosed (juce::Component& content)
     {

@@ -159,6 +159,10 @@ juce::Font VeskLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
         return lettering (10.0f).withHeight ((float) glyph).boldened();
     if (button.findParentComponentOfClass<juce::AlertWindow>() != nullptr)
         return alertButtonFont();
+    // A caption set smaller so that it fits its narrow button.
+    const auto& letters = button.getProperties()["letterHeight"];
+    if (! letters.isVoid())
+        return lettering (10.0f).withHeight ((float) letters);
     return lettering (10.0f);
 }
 

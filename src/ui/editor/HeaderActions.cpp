@@ -142,45 +142,25 @@ void VeskEditorContent::followPresetModified()
 
 // Wavetable and sample buttons ------------------------------------------------------------
 
-void VeskEditorContent::chooseWavetableExport()
-{
-    VeskDialogs::ChooserRequest request;
-    request.title = "Export Wavetable (WAV)";
-    request.initial = VeskFolderMemory::lastBrowseDir ("exportDir").getChildFile ("Vesk.wav");
-    request.patterns = "*.wav";
-    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
-    juce::Component::SafePointer<VeskEditorContent> safe (this);
-    VeskDialogs::launchFileChooser (request, [safe] (const juce::Array<juce::File>& chosen) {
-        if (safe == nullptr || chosen.isEmpty())
-            return;
-        VeskFolderMemory::rememberBrowseDir ("exportDir", chosen.getFirst());
-        veskservicecalls::report ("exportWavetable " + chosen.getFirst().getFullPathName());
-    });
-}
-
-void VeskEditorContent::openWavetableImport()
-{
-    ensureSampleBrowser();
-    veskservicecalls::report ("openSampleBrowser IMPORT " + VeskFolderMemory::lastBrowseDir ("importDir").getFullPathName());
-}
-
 void VeskEditorContent::showSampleMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (1, "FILE...");
     menu.addItem (2, "INPUT...");
-    menu.addItem (3, "STOP LISTENING");
+    if (processor.listenSettings.on())
+        menu.addItem (3, "STOP LISTENING");
     menu.addSeparator();
     menu.addItem (4, "CANCEL");
     showMenuFor (*this, sampleButton, menu, [this] (int id) {
         if (id == 1)
-            veskservicecalls::report ("chooseSampleFile");
+            importSampleFile();
         else if (id == 2)
             openListenPanel();
         else if (id == 3)
+        {
             processor.listenSettings.listenOn.store (false, std::memory_order_relaxed);
-        if (id >= 1 && id <= 3)
             refreshListenUi();
+        }
     });
 }
 

@@ -109,8 +109,8 @@ void VeskEditorContent::wireHeaderButtons()
     saveButton.onClick = [this] { savePreset (false); };
     deleteButton.onClick = [this] { deleteLoadedPreset(); };
     resetButton.onClick = [this] { resetToDefaults(); };
-    exportButton.onClick = [this] { chooseWavetableExport(); };
-    importButton.onClick = [this] { openWavetableImport(); };
+    exportButton.onClick = [this] { exportWavetable(); };
+    importButton.onClick = [this] { importWavetable(); };
     sampleButton.onClick = [this] { showSampleMenu(); };
     refineButton.onClick = [this] { refineImportedEstimate(); };
 

@@ -1015,7 +1015,12 @@ public:
     /** Has the processor write the section preset; the current preset and the library stay as they are. */
     void commitSectionSave (vesksections::Family family, VeskPresetMeta meta, const juce::File& file);
     // settings, listen and sample UI
+    /** The sample browser's window, built with its callbacks on the first call. */
     void ensureSampleBrowser();
+    /** SAMPLE menu FILE...: the sample browser in its LOAD SAMPLE mode. */
+    void importSampleFile();
+    /** Shows the built browser in the mode (a `VeskSampleBrowser::Mode`) at the folder remembered under the key. */
+    void openSampleBrowser (int mode, const juce::String& folderKey);
     // LISTEN window: built on first open, then shown again or brought to the front
     void openListenPanel();
     void randomizeModulation();
@@ -1539,10 +1544,12 @@ public:
     void presetNameMenuPicked (int itemId);
     void toggleFavoritePreset();
     void deleteLoadedPreset();
-    /** EXPORT: asks where to write the wavetable. */
-    void chooseWavetableExport();
-    /** IMPORT: the sample browser in its IMPORT mode. */
-    void openWavetableImport();
+    /** EXPORT: asks where to write the wavetable and writes it as a WAV. */
+    void exportWavetable();
+    /** IMPORT: the sample browser in its IMPORT WAVETABLE mode. */
+    void importWavetable();
+    /** The browser's LOAD in IMPORT WAVETABLE: the literal table or an estimate, by "wtFullTable". */
+    void importWavetableFile (const juce::File& file);
     /** SAMPLE: the sample source menu. */
     void showSampleMenu();
     void refineImportedEstimate();

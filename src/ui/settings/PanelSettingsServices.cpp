@@ -6,6 +6,5 @@
 
 // The panel's settings menu, randomize actions, help texts and update dialog.
 
-void VeskEditorContent::ensureSampleBrowser() { veskservicecalls::report ("ensureSampleBrowser"); }
 juce::File VeskEditorContent::lastBrowseDir (const juce::String& purposeKey) const { return VeskFolderMemory::lastBrowseDir (purposeKey); }
 void VeskEditorContent::setupHelpText() {}

@@ -347,8 +347,18 @@ void VeskListenPanel::resized()
     trackPitchButton.setBounds (cx - 210, y0 + 402, 130, 26);
     quantizeButton.setBounds (cx + 80, y0 + 402, 130, 26);
     lockLabel.setBounds (cx - 210, y0 + 482, 420, 14);
+    // The lock captions share one letter size, the largest at which the
+    // widest of them ("FORMANT") fits its 44-pixel button with a margin.
+    float widest = 0.0f;
+    for (const auto& lock : lockButtons)
+        widest = juce::jmax (widest, lettersFontOf (10.0f).getStringWidthFloat (lock.getButtonText()));
+    const float letters = widest > 38.0f ? 10.0f * 38.0f / widest : 10.0f;
     for (int i = 0; i < numLocks; ++i)
-        lockButtons[(size_t) i].setBounds (cx - 210 + 47 * i, y0 + 500, 44, 20);
+    {
+        auto& lock = lockButtons[(size_t) i];
+        lock.getProperties().set ("letterHeight", letters);
+        lock.setBounds (cx - 210 + 47 * i, y0 + 500, 44, 20);
+    }
     freezeButton.setBounds (cx - 138, y0 + 561, 130, 30);
     closeButton.setBounds (cx + 8, y0 + 561, 130, 30);
 }
@@ -365,36 +375,9 @@ bool VeskListenPanel::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-void VeskListenPanel::mouseDown (const juce::MouseEvent& e)
-{
-    if (! dragStrip.contains (e.getPosition()))
-        return;
-    dragging = true;
-    if (onDragHandleDown)
-        onDragHandleDown (e);
-}
-
-void VeskListenPanel::mouseDrag (const juce::MouseEvent& e)
-{
-    if (dragging && onDragHandleDrag)
-        onDragHandleDrag (e);
-}
-
-void VeskListenPanel::mouseUp (const juce::MouseEvent& e)
-{
-    if (! dragging)
-        return;
-    dragging = false;
-    if (onDragHandleUp)
-        onDragHandleUp (e);
-}
-
-juce::MouseCursor VeskListenPanel::getMouseCursor()
-{
-    const auto p = getMouseXYRelative();
-    if (dragHandleCursor && dragStrip.contains (p))
-        return dragHandleCursor (p);
-    return juce::Component::getMouseCursor();
-}
+void VeskListenPanel::mouseDown (const juce::MouseEvent& e) { dragStripPress (e, dragStrip.contains (e.getPosition())); }
+void VeskListenPanel::mouseDrag (const juce::MouseEvent& e) { dragStripDrag (e); }
+void VeskListenPanel::mouseUp (const juce::MouseEvent& e) { dragStripRelease (e); }
+juce::MouseCursor VeskListenPanel::getMouseCursor() { return dragStripCursor (*this, dragStrip); }
 
 juce::Font VeskListenPanel::lettersFontOf (float height) const { return vesklook::windowLetters (*this, height); }

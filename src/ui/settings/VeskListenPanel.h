@@ -61,7 +61,6 @@ public:
 
 private:
     juce::TooltipWindow tooltips { this, 500 };
-    bool dragging = false;
 
     void buildControls();
     void styleKnob (juce::Slider& knob, juce::Label& label, const juce::String& caption, juce::Colour accent);

@@ -29,6 +29,15 @@ bool coloursNear (juce::Colour a, juce::Colour b, int tolerance)
            && near (a.getAlpha(), b.getAlpha());
 }
 
+int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance)
+{
+    int n = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            n += coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+    return n;
+}
+
 int countInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour background, int tolerance)
 {
     int count = 0;

@@ -17,6 +17,8 @@ juce::File writeSnapshot (const juce::Image& image, const juce::String& suite, c
     more than the tolerance on any channel. */
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 3);
 int countInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour background, int tolerance = 8);
+/** Pixels of the region within the tolerance of the colour. */
+int countNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour, int tolerance);
 /** The bounding box of the ink in the region (empty when there is none). */
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> region, juce::Colour background,
                                 int tolerance = 8);

@@ -8,6 +8,7 @@
 #include "support/ui/DialogScript.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskPaths.h"
+#include "ui/editor/PanelPopouts.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,10 @@ TEST (HeaderButtons, EachButtonAsksItsService)
     }
 
     // IMPORT builds the sample browser and opens it in its IMPORT mode.
-    ServiceCalls services;
     rig.click (panel.importButton);
-    ASSERT_EQ (services.calls.size(), 2);
-    EXPECT_EQ (services.calls[0], "ensureSampleBrowser");
-    EXPECT_TRUE (services.calls[1].startsWith ("openSampleBrowser IMPORT "));
+    ASSERT_TRUE (veskPopoutShowing (panel.popouts.sampleBrowser));
+    EXPECT_EQ (panel.popouts.sampleBrowser->content.caption, "IMPORT WAVETABLE");
+    panel.popouts.sampleBrowser->content.closeContent();
 
     // REFINE waits for a sample import to leave an estimate.
     EXPECT_FALSE (panel.refineButton.isVisible());
@@ -149,7 +149,6 @@ TEST (HeaderButtons, ExportAsksForAWavFileUnderANeutralTitle)
     HeaderOnDesktop rig;
     auto& panel = rig.openHeader();
     DialogScript script;
-    ServiceCalls services;
     rig.click (panel.exportButton);
     ASSERT_TRUE (script.chooserOpen());
     const auto& request = script.choosers.back();
@@ -162,7 +161,7 @@ TEST (HeaderButtons, ExportAsksForAWavFileUnderANeutralTitle)
     target.getParentDirectory().createDirectory();
     ASSERT_TRUE (script.chooseFile (target));
     ASSERT_TRUE (drainMessages());
-    EXPECT_EQ (services.calls.joinIntoString ("|"), "exportWavetable " + target.getFullPathName());
+    EXPECT_EQ (target.getSize(), 524374);
 
     // The next export starts in the folder just chosen.
     rig.click (panel.exportButton);

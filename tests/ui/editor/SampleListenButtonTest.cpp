@@ -21,11 +21,7 @@ void setListen (VeskAudioProcessor& processor, bool on, int target)
 /** Pixels of the region within a small distance of the colour. */
 int pixelsNear (const juce::Image& image, juce::Rectangle<int> region, juce::Colour colour)
 {
-    int n = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += coloursNear (image.getPixelAt (x, y), colour, 24) ? 1 : 0;
-    return n;
+    return countNear (image, region, colour, 24);
 }
 } // namespace
 
@@ -75,7 +71,6 @@ TEST (SampleListenButton, ItsMenuStopsListening)
     ASSERT_EQ (panel.sampleButton.getButtonText(), "INPUT");
 
     DialogScript script;
-    ServiceCalls services;
     rig.click (panel.sampleButton);
     ASSERT_TRUE (script.menuOpen());
     juce::StringArray items;
@@ -95,8 +90,12 @@ TEST (SampleListenButton, ItsMenuStopsListening)
         rig.click (panel.sampleButton);
         ASSERT_TRUE (script.choosePath (path));
         ASSERT_TRUE (drainMessages());
+        if (juce::String (path) == "FILE...")
+        {
+            ASSERT_TRUE (veskPopoutShowing (panel.popouts.sampleBrowser));
+            panel.popouts.sampleBrowser->content.closeContent();
+        }
     }
-    EXPECT_EQ (services.calls.joinIntoString ("|"), "chooseSampleFile");
     EXPECT_TRUE (veskPopoutShowing (panel.popouts.listenPanel));
 }
 

@@ -219,3 +219,21 @@ TEST (ListenPanel, FreezeEndsListeningAndClosingKeepsListening)
     EXPECT_TRUE (c.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (c.isVisible());
 }
+
+TEST (ListenPanel, EveryButtonCaptionFitsItsButton)
+{
+    ListenWindowRig r;
+    ASSERT_TRUE (r.open());
+    auto& c = r.content();
+    std::vector<juce::TextButton*> buttons { &c.listenButton, &c.targetA,       &c.targetB,     &c.targetBoth,
+                                             &c.trackPitchButton, &c.quantizeButton, &c.rangeButton, &c.freezeButton,
+                                             &c.closeButton };
+    for (auto& lock : c.lockButtons)
+        buttons.push_back (&lock);
+    for (auto* b : buttons)
+    {
+        const auto font = b->getLookAndFeel().getTextButtonFont (*b, b->getHeight());
+        EXPECT_LE (font.getStringWidthFloat (b->getButtonText()), (float) b->getWidth() - 4.0f) << b->getButtonText();
+        EXPECT_GE (font.getHeight(), 7.0f) << b->getButtonText();
+    }
+}
