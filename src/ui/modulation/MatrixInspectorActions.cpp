@@ -75,11 +75,7 @@ void VeskModMatrix::resetSelectedRemap()
     auto& undo = proc->getUndoManager();
     undo.beginNewTransaction ("Reset Remap");
     proc->clearRemap (r.slot, r.rowTarget, &undo);
-    modelSig = {};
-    pollModel();
-    repaint();
-    if (onRoutingsChanged)
-        onRoutingsChanged();
+    pollAndNotify();
 }
 
 void VeskModMatrix::polarityClicked()
@@ -98,11 +94,7 @@ void VeskModMatrix::polarityClicked()
         engine.writeNodeConfigToState (proc->getParameterState().state, &undo);
     }
     polarityToggle.setButtonText (bi ? "BI" : "UNI");
-    modelSig = {};
-    pollModel();
-    repaint();
-    if (onRoutingsChanged)
-        onRoutingsChanged();
+    pollAndNotify();
 }
 
 void VeskModMatrix::modBypassClicked()
@@ -115,9 +107,5 @@ void VeskModMatrix::modBypassClicked()
     undo.beginNewTransaction (bypass ? "Bypass MOD" : "Enable MOD");
     proc->setLfoBypass (s, bypass, &undo);
     modBypassToggle.setButtonText (bypass ? "ENABLE MOD" : "BYPASS MOD");
-    modelSig = {};
-    pollModel();
-    repaint();
-    if (onRoutingsChanged)
-        onRoutingsChanged();
+    pollAndNotify();
 }

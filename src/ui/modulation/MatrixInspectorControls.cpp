@@ -141,6 +141,12 @@ void VeskModMatrix::rebuildModInspectorControls (int slot)
         auto& cell = knob ("MOD DEPTH", "depth", 0);
         static_cast<juce::Slider&> (*cell.control).setTooltip ("This MOD's own DEPTH. At 0 it silences every routing it drives.");
     };
+    // MOD DEPTH first, then the source's own knobs as (caption, key).
+    const auto depthThen = [&] (std::initializer_list<std::pair<const char*, const char*>> knobs) {
+        depth();
+        for (const auto& [caption, key] : knobs)
+            knob (caption, key, 0);
+    };
     const auto rateGroup = [&] {
         if (inspCtlSyncOn)
         {
@@ -196,23 +202,11 @@ void VeskModMatrix::rebuildModInspectorControls (int slot)
             depth();
             break;
         case Source::env:
-            depth();
-            knob ("ATTACK", "atk", 0);
-            knob ("DECAY", "dec", 0);
-            knob ("SUSTAIN", "sus", 0);
-            knob ("RELEASE", "rel", 0);
+            depthThen ({ { "ATTACK", "atk" }, { "DECAY", "dec" }, { "SUSTAIN", "sus" }, { "RELEASE", "rel" } });
             break;
         case Source::context: depth(); break;
-        case Source::macro:
-            depth();
-            knob ("MACRO", "macro", 0);
-            break;
-        case Source::follow:
-            depth();
-            knob ("ATTACK", "fatk", 0);
-            knob ("RELEASE", "frel", 0);
-            knob ("GAIN", "fgain", 0);
-            break;
+        case Source::macro: depthThen ({ { "MACRO", "macro" } }); break;
+        case Source::follow: depthThen ({ { "ATTACK", "fatk" }, { "RELEASE", "frel" }, { "GAIN", "fgain" } }); break;
         case Source::xy:
             depth();
             pad ("PAD X", true);

@@ -6,6 +6,7 @@
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/HouseFonts.h"
 #include "ui/modulation/MatrixPointerRig.h"
 
 #include <gtest/gtest.h>
@@ -344,11 +345,65 @@ TEST (MatrixInspector, SnapshotsOfATileAndARoutingInBothSkins)
         const auto wire = renderComponent (m);
         writeSnapshot (wire, "MatrixInspector", "routing-" + name);
 
-        // The depth text and the dial's arc are drawn in the panel.
-        const auto panel = juce::Rectangle<float> (m.graphArea.getRight() - 280.0f, m.graphArea.getY(), 280.0f,
-                                                   m.graphArea.getHeight())
-                               .toNearestInt();
-        EXPECT_GT (countInk (wire, m.computeInspGeom().depthTextArea.toNearestInt(), wire.getPixelAt (panel.getX() + 4, panel.getY() + 4)), 10);
+        // +50%: the dial's arc runs clockwise from twelve to three o'clock only, and the depth text is drawn.
+        const auto geom = m.computeInspGeom();
+        const auto centre = geom.dialArea.getCentre();
+        const float radius = 0.42f * juce::jmin (geom.dialArea.getWidth(), geom.dialArea.getHeight());
+        const auto face = wire.getPixelAt (juce::roundToInt (centre.x), juce::roundToInt (centre.y));
+        const auto lit = [&] (juce::Colour pixel) { return ! coloursNear (pixel, face, 40); };
+        EXPECT_GT (arcFraction (wire, centre, radius, 0.2f, 1.4f, lit), 0.8f);
+        EXPECT_LT (arcFraction (wire, centre, radius, 1.9f, 6.0f, lit), 0.2f);
+        EXPECT_GT (countInk (wire, geom.depthTextArea.toNearestInt(), face), 10);
         EXPECT_FALSE (identical (tile, wire));
+    }
+}
+
+TEST (MatrixInspector, TheShownControlsStayInThePanelApartAndTheirCaptionsFit)
+{
+    InspectorRig rig;
+    auto& m = rig.matrix();
+    const auto check = [&] (const char* what) {
+        SCOPED_TRACE (what);
+        const auto column = juce::Rectangle<float> (m.graphArea.getRight() - 280.0f, m.graphArea.getY(), 280.0f,
+                                                    m.graphArea.getHeight())
+                                .toNearestInt();
+        std::vector<juce::Component*> shown;
+        for (auto* b : { &m.routeBypassButton, &m.routeInvertButton, &m.routeRemapButton, &m.routeResetRemapButton,
+                         &m.routeRemoveButton, &m.openInDrawerButton, &m.polarityToggle, &m.modBypassToggle,
+                         &m.modSyncToggle })
+            if (b->isVisible())
+            {
+                shown.push_back (b);
+                const auto font = b->getLookAndFeel().getTextButtonFont (*b, b->getHeight());
+                EXPECT_LE (veskTextWidth (font, b->getButtonText()), (float) b->getWidth()) << b->getButtonText();
+            }
+        for (const auto& cell : m.inspCells)
+            if (cell.control->isVisible())
+            {
+                shown.push_back (cell.control.get());
+                shown.push_back (cell.label.get());
+            }
+        ASSERT_FALSE (shown.empty());
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            EXPECT_TRUE (column.contains (shown[i]->getBounds())) << shown[i]->getBounds().toString();
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                    << shown[i]->getBounds().toString() << " " << shown[j]->getBounds().toString();
+        }
+    };
+    for (const int mode : { 0, 1 })
+    {
+        SkinMode skin (mode);
+        for (const auto source : { Source::lfo, Source::env, Source::play })
+        {
+            rig.processor().setLfoSource (1, source);
+            rig.tick();
+            rig.clickTile (1);
+            rig.tick();
+            check ("tile");
+        }
+        rig.clickRow ("cutoff");
+        check ("routing");
     }
 }
