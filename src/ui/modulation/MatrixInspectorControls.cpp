@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/HouseKnobStyle.h"
 #include "ui/common/VeskWindowKnob.h"
 #include "ui/common/VeskZoomAwareCombo.h"
 
@@ -49,13 +50,7 @@ void VeskModMatrix::styleInspLabel (juce::Label& label, const juce::String& text
 
 void VeskModMatrix::styleInspKnobRaw (juce::Slider& slider, juce::Colour colour)
 {
-    slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
-    slider.setPaintingIsUnclipped (true);
-    slider.getProperties().set ("accentColour", (juce::int64) colour.getARGB());
-    slider.setColour (juce::Slider::textBoxTextColourId, colour);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    veskStyleHouseKnob (slider, colour);
 }
 
 void VeskModMatrix::rebuildModInspectorControls (int slot)
