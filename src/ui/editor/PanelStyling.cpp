@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/HouseColours.h"
+#include "ui/common/HouseKnobStyle.h"
 
 namespace
 {
@@ -16,13 +17,7 @@ void styleCaption (juce::Label& caption, const juce::String& text)
 void VeskEditorContent::styleKnob (juce::Slider& knob, juce::Label& caption, const juce::String& text,
                                    juce::Colour accent)
 {
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
-    knob.setPaintingIsUnclipped (true);
-    knob.getProperties().set ("accentColour", (juce::int64) accent.getARGB());
-    knob.setColour (juce::Slider::textBoxTextColourId, accent);
-    knob.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    veskStyleHouseKnob (knob, accent);
     addAndMakeVisible (knob);
 
     styleCaption (caption, text);

@@ -114,6 +114,8 @@ void VeskModMatrix::paint (juce::Graphics& g)
 
     if (selection.isEmpty())
         paintMinimap (g);
+    else
+        paintInspector (g);
     paintHoverTip (g);
 
     const int border = proc != nullptr ? proc->getUiBorderColorIndex() : -1;

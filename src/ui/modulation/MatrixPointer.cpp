@@ -109,6 +109,11 @@ void VeskModMatrix::mouseDown (const juce::MouseEvent& e)
         dialStartDepth = selection.a >= 0 && selection.a < (int) routes.size() ? routes[(size_t) selection.a].depth : 0.0f;
         return;
     }
+    if (int row = -1; const int link = inspLinkAt (e.position, row))
+    {
+        pressInspectorLink (link, row);
+        return;
+    }
     if (! graphArea.contains (e.position))
         return;
     if (selection.isEmpty()
@@ -438,19 +443,56 @@ void VeskModMatrix::endPinPull (const juce::MouseEvent& e)
         cancel();
 }
 
+void VeskModMatrix::pressInspectorLink (int link, int row)
+{
+    const bool routeValid = selection.kind == 3 && selection.a >= 0 && selection.a < (int) routes.size();
+    if (selection.kind == 1 && selection.a >= 0 && selection.a < (int) nodes.size() && link == 2)
+    {
+        const auto rows = nodeSettingRows (selection.a);
+        const auto geom = computeInspGeom();
+        if (row < (int) rows.size() && row < (int) geom.links.size())
+            showSettingMenu (selection.a, rows[(size_t) row].kind, geom.links[(size_t) row]);
+    }
+    else if (routeValid && link == 1)
+    {
+        const auto& r = routes[(size_t) selection.a];
+        if (onOpenRemap)
+            onOpenRemap (r.slot, r.rowTarget, r.xyAxis);
+    }
+    else if (routeValid && link == 2)
+    {
+        const auto geom = computeInspGeom();
+        if (row < (int) geom.links.size())
+            showBadgeMenuAt (selection.a, geom.links[(size_t) row]);
+    }
+}
+
 //============================================================================== move and exit
 void VeskModMatrix::mouseMove (const juce::MouseEvent& e)
 {
     const int oldBadge = hoveredRemapBadge, oldControl = hoveredControlWire, oldChipSlot = hoveredChipSlot,
-              oldChipKind = hoveredChipKind;
-    hoveredRemapBadge = hoveredControlWire = hoveredChipSlot = hoveredChipKind = -1;
+              oldChipKind = hoveredChipKind, oldInspLink = hoveredInspLink;
+    const bool oldThumb = inspThumbHovered;
+    hoveredRemapBadge = hoveredControlWire = hoveredChipSlot = hoveredChipKind = hoveredInspLink = -1;
+    inspThumbHovered = false;
     const auto at = e.position.roundToInt();
     const auto show = [&] (Pick pick, const juce::String& tip) {
         setHover (pick);
         setHoverTip (tip, tip.isEmpty() ? juce::Point<int>() : at);
     };
 
-    if (! graphArea.contains (e.position))
+    int inspRow = -1;
+    if (const int link = inspLinkAt (e.position, inspRow); link == 1)
+    {
+        inspThumbHovered = true;
+        show ({}, "Click to open the REMAP editor.");
+    }
+    else if (link == 2)
+    {
+        hoveredInspLink = inspRow;
+        show ({}, selection.kind == 3 ? "Click for the REMAP menu." : "Click to change this setting.");
+    }
+    else if (! graphArea.contains (e.position))
         show ({}, {});
     else
     {
@@ -500,13 +542,14 @@ void VeskModMatrix::mouseMove (const juce::MouseEvent& e)
     }
 
     if (oldBadge != hoveredRemapBadge || oldControl != hoveredControlWire || oldChipSlot != hoveredChipSlot
-        || oldChipKind != hoveredChipKind)
+        || oldChipKind != hoveredChipKind || oldInspLink != hoveredInspLink || oldThumb != inspThumbHovered)
         repaint();
 }
 
 void VeskModMatrix::mouseExit (const juce::MouseEvent&)
 {
-    hoveredRemapBadge = hoveredControlWire = hoveredChipSlot = hoveredChipKind = -1;
+    hoveredRemapBadge = hoveredControlWire = hoveredChipSlot = hoveredChipKind = hoveredInspLink = -1;
+    inspThumbHovered = false;
     setHover ({});
     setHoverTip ({}, {});
 }
@@ -543,6 +586,14 @@ void VeskModMatrix::mouseDoubleClick (const juce::MouseEvent& e)
 
 void VeskModMatrix::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (! selection.isEmpty() && e.position.x >= graphArea.getRight() - inspectorWidth
+        && e.position.x < graphArea.getRight() && e.position.y >= graphArea.getY() && e.position.y < graphArea.getBottom())
+    {
+        inspScroll += wheel.deltaY * -60.0f;
+        layoutInspector();
+        repaint();
+        return;
+    }
     if (! graphArea.contains (e.position))
         return;
     // No vertical movement counts as a step out.
@@ -564,5 +615,7 @@ juce::MouseCursor VeskModMatrix::getMouseCursor()
         return dragHandleCursor (mouse);
     if (pinHovered || pinPressed || addMenuOpen)
         return juce::MouseCursor::CrosshairCursor;
+    if (inspThumbHovered || hoveredInspLink >= 0)
+        return juce::MouseCursor::PointingHandCursor;
     return juce::Component::getMouseCursor();
 }

@@ -152,10 +152,19 @@ VeskModMatrix::VeskModMatrix()
         repaint();
     };
 
+    renameEditor.setMultiLine (false);
+    renameEditor.setReturnKeyStartsNewLine (false);
+    renameEditor.setInputRestrictions (24);
+    renameEditor.setJustification (juce::Justification::centred);
+    renameEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xF0101010));
+    renameEditor.setColour (juce::TextEditor::textColourId, vkText);
+    renameEditor.setColour (juce::TextEditor::outlineColourId, vkViolet.withAlpha ((juce::uint8) 0xB2));
+    renameEditor.setColour (juce::TextEditor::focusedOutlineColourId, vkViolet);
     addChildComponent (renameEditor);
     renameEditor.onReturnKey = [this] { commitRename (true); };
     renameEditor.onFocusLost = [this] { commitRename (false); };
     renameEditor.onEscapeKey = [this] { cancelRename(); };
+    setUpInspectorButtons();
 
     startTimer (33);
 }
@@ -352,6 +361,7 @@ void VeskModMatrix::resized()
     const auto font = lnf != nullptr ? lnf->numbersFont (13.0f) : veskLettersFont (13.0f, juce::Font::plain);
     if (zoomLabel.getFont() != font)
         zoomLabel.setFont (font);
+    layoutInspector();
 }
 
 void VeskModMatrix::lookAndFeelChanged()
@@ -375,6 +385,9 @@ void VeskModMatrix::timerCallback()
         writeLayoutQuietly();
     }
     pollModel();
+    // The inspected slot's controls follow a changed source, sync or step domain.
+    if (! selection.isEmpty())
+        layoutInspector();
     if (animateFlow)
         repaint();
 }

@@ -6,8 +6,11 @@
 #include "ui/modulation/MatrixLayoutStore.h"
 #include "ui/modulation/MatrixModel.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -340,7 +343,79 @@ public:
     double pinLastMoveMs = 0.0;
     /** Where the inspector's depth dial sits (component coordinates); empty while it is not shown. */
     juce::Rectangle<float> inspDialRect;
-    int inspScroll = 0;
+    /** The inspector's vertical scroll in pixels; the geometry clamps it to the content. */
+    mutable float inspScroll = 0.0f;
+
+    //============================================================================== inspector panel
+    /** Every rectangle of the inspector for the current selection, in component coordinates. */
+    struct InspGeom
+    {
+        bool forRoute = false, forSlot = false;
+        juce::Rectangle<float> routeTitleArea, routeCaptionArea, dialArea, depthTextArea, hintArea, routeBypassArea,
+            routeInvertArea, routeRemapArea, routeResetRemapArea, routeRemoveArea, slotTitleArea, slotSubtitleArea,
+            slotStatusArea, openInDrawerArea, polarityArea, modBypassArea, modSyncArea, contextArea,
+            sectionHeaderArea, thumbsArea, syncMultLiveArea;
+        std::vector<juce::Rectangle<float>> links, knobCells;
+        juce::Rectangle<float> listArea;
+        float contentHeight = 0.0f; ///< in content coordinates, the scroll range
+    };
+    /** A curve thumbnail's raster, redone only when its curve text changes. */
+    struct ThumbCache
+    {
+        bool valid = false;
+        juce::String text;
+        bool rasterOk = false;
+        std::array<float, 64> raster {};
+    };
+    static constexpr float inspectorWidth = 280.0f;
+    /** The panel's geometry; clamps `inspScroll` to the content. */
+    InspGeom computeInspGeom() const;
+    void paintInspector (juce::Graphics& g) const;
+    /** 1 the remap thumbnails of a selected routing, 2 an info row (its index written), else 0. */
+    int inspLinkAt (juce::Point<float> p, int& index) const;
+    /** The panel's column, clipped to the graph's height less the 12 px margins. */
+    juce::Rectangle<float> inspectorBand() const;
+    void paintInspInfoRow (juce::Graphics& g, juce::Rectangle<float> area, const InspInfoRow& row, bool highlighted) const;
+    /** values: null (the identity line) or 64 points. */
+    void paintCurveThumb (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption, const float* values,
+                          juce::Colour colour, bool hovered) const;
+    int hoveredInspLink = -1;
+    bool inspThumbHovered = false;
+    mutable ThumbCache valueThumb, timeThumb;
+
+    //============================================================================== inspector controls
+    /** A knob of a sync division: a popup click asks for the division menu instead of dragging. */
+    struct InspSyncKnob;
+    /** One live control of the inspected slot with its caption and its parameter binding. */
+    struct InspCell
+    {
+        std::unique_ptr<juce::Component> control;
+        std::unique_ptr<juce::Label> label;
+        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
+        // Declared last so that it goes first: the bindings let go before the controls they bind.
+        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboAttachment;
+    };
+    /** Destroys the cells and builds those of `slot`; also refreshes the slot toggles and the SYNC binding. */
+    void rebuildModInspectorControls (int slot);
+    /** Rebuilds the cells when the inspected slot changed, then places, shows and hides every inspector component. */
+    void layoutInspector();
+    void styleInspLabel (juce::Label& label, const juce::String& text);
+    static void styleInspKnobRaw (juce::Slider& slider, juce::Colour colour);
+    /** The inspector buttons' captions, tooltips and click actions. */
+    void setUpInspectorButtons();
+    /** The PLAY output of the OUTPUT box as one named step; the cells are rebuilt once the box has finished. */
+    void setPlayOutputFromInspector (int slot, int output);
+    void polarityClicked();
+    void modBypassClicked();
+    void resetSelectedRemap();
+
+    // The buttons come before the bindings, which must let go of them first.
+    juce::TextButton routeBypassButton, routeInvertButton, routeRemapButton, routeResetRemapButton, routeRemoveButton,
+        openInDrawerButton, polarityToggle, modBypassToggle, modSyncToggle;
+    std::vector<InspCell> inspCells;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> modSyncAttachment;
+    int inspCtlSlot = -1, inspCtlKind = 0;
+    bool inspCtlSyncOn = false, inspCtlStepDomain = false, inspCtlHasRate = false;
 
     //============================================================================== toolbar and view settings
     /** Stores the view and closes the window (CLOSE and Escape). */
@@ -380,6 +455,8 @@ private:
     /** The depth a drag gives: start depth plus the pointer's rise, finer with Shift, within -1..1. */
     static float draggedDepth (float startDepth, float pressY, const juce::MouseEvent& e);
     void endPinPull (const juce::MouseEvent& e);
+    /** A press on an inspector link: a SETTINGS row's menu, the remap editor, or a remap row's menu. */
+    void pressInspectorLink (int link, int row);
     void pressGraph (const juce::MouseEvent& e);
     void toggleSetting (juce::TextButton& toggle, bool& flag, const char* key, bool relayout);
     void storeSetting (const char* key, bool on);
