@@ -14,7 +14,7 @@ namespace
 /** Lane values that need all six decimals, negatives among them. */
 void fillLiveLanes (VeskAudioProcessor& p)
 {
-    auto& lanes = p.getLiveLanes();
+    auto lanes = p.getLiveLanes();
     for (int step = 0; step < VeskPlay::maxSteps; ++step)
     {
         const auto i = (size_t) step;
@@ -29,6 +29,7 @@ void fillLiveLanes (VeskAudioProcessor& p)
     }
     for (auto* length : { &lanes.vel.length, &lanes.gate.length, &lanes.chance.length, &lanes.timbreA.length })
         *length = VeskPlay::maxSteps;
+    p.setLiveContent (p.getLivePattern(), lanes);
 }
 
 void makeBusy (VeskAudioProcessor& p)

@@ -152,12 +152,14 @@ inline void timeHeldNotes (benchmark::State& state, VeskAudioProcessor& p, int n
     steps, into all twelve PLAY slots; the lanes go along as they are. */
 inline void fillPlaySlots (VeskAudioProcessor& p)
 {
-    auto& pattern = p.getLivePattern();
+    auto pattern = p.getLivePattern();
+    const auto lanes = p.getLiveLanes();
     pattern.length = VeskPlay::maxSteps;
     for (int slot = 0; slot < 12; ++slot)
     {
         for (int step = 0; step < VeskPlay::maxSteps; ++step)
             pattern.steps[(size_t) step] = { (step * 7 + slot) % 24, step % 5 == 4 };
+        p.setLiveContent (pattern, lanes);
         p.playSlotCapture (slot, nullptr);
     }
 }
