@@ -5,6 +5,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 #include <BinaryData.h>
 
@@ -98,6 +99,8 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
 VeskEditorContent::~VeskEditorContent()
 {
+    // The browser uses the panel's look and calls back into the panel.
+    presetBrowser.reset();
     fxTypeWatcher.detach();
     midiDisarm();
     scrollFlushTimer.stopTimer();
