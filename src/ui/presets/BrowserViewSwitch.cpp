@@ -68,15 +68,7 @@ void VeskPresetBrowserContent::switchView (BrowserView newView)
 {
     if (view == newView)
         return;
-    if (mutateOverlay.isVisible())
-    {
-        mutateOverlay.stopCellAudition();
-        mutateOverlay.setVisible (false);
-    }
-    if (processor != nullptr)
-        processor->stopAudition();
-    if (view == sectionsView && sectionAuditionActive && onStopSectionAudition)
-        onStopSectionAudition();
+    stopAuditionsOfView();
 
     view = newView;
     showMap = false;

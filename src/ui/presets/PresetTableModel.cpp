@@ -303,6 +303,10 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
 
 void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
 {
+    // Both tables report here, later than their header changed: a report from
+    // the hidden view's header is not about the shown rows.
+    if (columnId != visibleTable().getHeader().getSortColumnId())
+        return;
     sortKey = sortKeyOfColumn (columnId, sortKey);
     // Without a sort column (RECENT, SIMILAR) the header knows no direction.
     sortForwards = columnId == 0 || forwards;

@@ -351,7 +351,7 @@ void VeskPresetBrowserContent::addColumns()
     s.addColumn ("RATING", 8, 74, 50, 110, hiddenFromMenuFlags);
 }
 
-void VeskPresetBrowserContent::closeClicked()
+void VeskPresetBrowserContent::stopAuditionsOfView()
 {
     if (mutateOverlay.isVisible())
     {
@@ -362,6 +362,11 @@ void VeskPresetBrowserContent::closeClicked()
         processor->stopAudition();
     if (view == sectionsView && sectionAuditionActive && onStopSectionAudition)
         onStopSectionAudition();
+}
+
+void VeskPresetBrowserContent::closeClicked()
+{
+    stopAuditionsOfView();
     if (onCloseRequested)
         onCloseRequested();
 }

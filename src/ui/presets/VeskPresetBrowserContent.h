@@ -413,6 +413,8 @@ private:
     void buildRailAndTables();
     void buildActionRows();
     void closeClicked();
+    /** Ends the variation audition, the phrase audition and, in the SECTIONS view, the section audition. */
+    void stopAuditionsOfView();
     /** The view tables' columns. */
     void addColumns();
 };
