@@ -7,6 +7,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/presets/InfoTextArea.h"
 #include "ui/presets/PresetLibraryFixture.h"
+#include "ui/presets/SectionInfoTextArea.h"
 
 #include <gtest/gtest.h>
 
@@ -282,4 +283,39 @@ TEST (InfoCard, SimilarRowsHighlightAndReportClicks)
     EXPECT_EQ (doubles, std::vector<int> { 1 });
     area.mouseExit (event ({ -1.0f, -1.0f }));
     EXPECT_EQ (area.hoverIndex, -1);
+}
+
+TEST (InfoCard, SectionCardPlacesTagsDescriptionAndDateAndPaintsThem)
+{
+    SectionInfoTextArea area;
+    area.hasPreset = true;
+    area.familyName = "ENVELOPES";
+    area.name = "Soft Knee";
+    area.author = "Someone";
+    area.tags = { "SOFT" };
+    area.description = "Slow attack, long release.";
+    area.modifiedLine = "modified 2025-03-04";
+    area.layout (290);
+    EXPECT_EQ (area.descLabelY, 76 + 21 + 24) << "one row of tags moves the description down";
+    EXPECT_EQ (area.modifiedY, area.descLabelY + 87);
+    EXPECT_EQ (area.getHeight(), area.modifiedY + 6 + 16);
+
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (vkBgPanel);
+        area.paintEntireComponent (g, false);
+    }
+    writeSnapshot (image, "InfoCard", "section");
+    const int chipWidth = 8 * 9 + 24;
+    const auto chipFill = image.getPixelAt ((290 - chipWidth) / 2 + 2, area.chipY + 2);
+    EXPECT_TRUE (coloursNear (chipFill, vkBgPanel.overlaidWith (vkAcid.withAlpha ((juce::uint8) 46)), 4));
+    EXPECT_GT (countInk (image, { 0, area.nameY, 290, 20 }, vkBgPanel), 40) << "the name";
+    EXPECT_GT (countInk (image, { 0, area.modifiedY, 290, 16 }, vkBgPanel), 10) << "the date";
+
+    area.tags.clear();
+    area.description.clear();
+    area.modifiedLine.clear();
+    area.layout (290);
+    EXPECT_EQ (area.getHeight(), 82) << "no tags, description or date";
 }
