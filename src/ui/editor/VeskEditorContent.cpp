@@ -6,6 +6,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 int veskLiveEditorCount = 0;
 std::atomic<int> globalZebraMode { -1 };
@@ -80,6 +81,8 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
 VeskEditorContent::~VeskEditorContent()
 {
+    // The browser uses the panel's look and calls back into the panel.
+    presetBrowser.reset();
     fxTypeWatcher.detach();
     midiDisarm();
     scrollFlushTimer.stopTimer();

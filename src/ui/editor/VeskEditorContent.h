@@ -21,6 +21,7 @@
 #include "ui/modulation/VeskModOverlay.h"
 #include "ui/pattern/PlayPanelParts.h"
 #include "ui/presets/PresetLibraryScan.h"
+#include "ui/presets/SectionFolders.h"
 #include "ui/presets/VeskPresetSaveDialog.h"
 #include "ui/settings/HelpTooltipOverlay.h"
 #include "processor/PluginProcessor.h"
@@ -58,6 +59,8 @@ void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& ne
 extern int veskLiveEditorCount;
 /** The zebra mode the first panel of the process decided; -1 until then. */
 extern std::atomic<int> globalZebraMode;
+
+class VeskPresetBrowser;
 
 /** The main panel: one tall column of ten collapsible sections with every
     control, display and overlay of the instrument's main window, designed
@@ -987,7 +990,34 @@ public:
     int sequenceSlot() const;
     void setupPlayControls();
     // preset browser window
+    /** Shows the preset browser over the editor (built on the first call), up to date with the editor and the stored choices. */
     void openPresetBrowser();
+    /** The browser's requests to the editor, installed once when the browser is built. */
+    void installPresetBrowserCallbacks (VeskPresetBrowser& browser);
+    // What the browser asks of the editor; the preset, section and variation actions report until they land.
+    void browseOrLoadEntry (const ::PresetEntry& entry, bool browsing);
+    void reanalyzePresetEntry (const ::PresetEntry& entry);
+    void deletePresetEntry (const ::PresetEntry& entry);
+    void followMovedPresetFile (const juce::File& oldFile, const juce::File& newFile);
+    void endUncommittedBrowse();
+    void revertToSaved();
+    void switchAbSlot (bool slotA);
+    void copyStateToOtherAbSlot();
+    void applySectionPresetEntry (const vesksections::SectionPresetEntry& entry);
+    void appendSectionPresetEntry (const vesksections::SectionPresetEntry& entry);
+    void editSectionPresetInfo (const vesksections::SectionPresetEntry& entry);
+    void deleteSectionPresetEntry (const vesksections::SectionPresetEntry& entry);
+    void saveSectionFromCurrent();
+    void auditionSectionPresetEntry (const vesksections::SectionPresetEntry& entry);
+    void stopSectionAudition();
+    void syncSectionAuditionState();
+    void applyMutation (const std::map<juce::String, float>& variation);
+    void auditionMutation (const std::map<juce::String, float>& variation);
+    void stopMutationAudition();
+    void keepMutation (const std::map<juce::String, float>& variation);
+    std::unique_ptr<VeskPresetBrowser> presetBrowser;
+    bool sectionAuditionActive = false;
+    juce::File sectionAuditionFile;
     // preset files, packs and save dialog
     void loadPreset (const PresetEntry& entry, bool firstOption, bool secondOption);
     void refreshPresetBox();

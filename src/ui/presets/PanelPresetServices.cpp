@@ -7,7 +7,6 @@
 // The panel's preset box, its arrows and favourite star, and the browser and
 // save entry points.
 
-void VeskEditorContent::openPresetBrowser() { veskservicecalls::report ("openPresetBrowser"); }
 void VeskEditorContent::refreshPresetBox()
 {
     auto scan = PresetLibraryScan::scan (presetsDir());

@@ -41,6 +41,13 @@ int sortKeyOfColumn (int columnId, int current)
     }
 }
 
+/** The header column that shows a sort key; 0 (none) for RECENT and SIMILAR. */
+int columnOfSortKey (int key)
+{
+    static constexpr int columns[] = { 3, 4, 5, 6, 7, 8, 0, 1, 9, 0 };
+    return juce::isPositiveAndBelow (key, 10) ? columns[key] : 0;
+}
+
 /** The FAM column's short name of a family; PLAY has none. */
 const char* familyShortName (int family)
 {
@@ -296,10 +303,15 @@ void VeskPresetBrowserContent::selectedRowsChanged (int lastRow)
 
 void VeskPresetBrowserContent::sortOrderChanged (int columnId, bool forwards)
 {
+    // Both tables report here, later than their header changed: a report from
+    // the hidden view's header is not about the shown rows.
+    if (columnId != visibleTable().getHeader().getSortColumnId())
+        return;
     sortKey = sortKeyOfColumn (columnId, sortKey);
-    sortForwards = forwards;
+    // Without a sort column (RECENT, SIMILAR) the header knows no direction.
+    sortForwards = columnId == 0 || forwards;
     const bool sections = view == sectionsView;
-    if (processor != nullptr)
+    if (processor != nullptr && columnId != 0)
     {
         processor->settings().setValue (sections ? "sectionBrowserSort" : "presetBrowserSort", VeskPresetSort::keyName (sortKey));
         processor->settings().setValue (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", forwards ? 1 : 0);
@@ -371,19 +383,30 @@ void VeskPresetBrowserContent::persistColumnLayoutFor (juce::TableHeaderComponen
     processor->settings().setValue (sections ? "sectionBrowserColumns" : "presetBrowserColumns", header->toString());
 }
 
-void VeskPresetBrowserContent::restoreTableSettings()
+void VeskPresetBrowserContent::restoreColumnLayouts()
 {
-    const bool sections = view == sectionsView;
-    sortKey = sections ? VeskPresetSort::byFamily : VeskPresetSort::byPack;
-    sortForwards = true;
     if (processor == nullptr)
         return;
     const auto& s = processor->settings();
-    if (const auto stored = VeskPresetSort::keyFromName (s.getText (sections ? "sectionBrowserSort" : "presetBrowserSort")); stored >= 0)
-        sortKey = stored;
-    sortForwards = s.getInt (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", 1) != 0;
     if (const auto layout = s.getText ("presetBrowserColumns"); layout.isNotEmpty())
         presetTable.getHeader().restoreFromString (layout);
     if (const auto layout = s.getText ("sectionBrowserColumns"); layout.isNotEmpty())
         sectionTable.getHeader().restoreFromString (layout);
+}
+
+void VeskPresetBrowserContent::restoreSort()
+{
+    const bool sections = view == sectionsView;
+    sortKey = sections ? VeskPresetSort::byFamily : VeskPresetSort::byPack;
+    sortForwards = true;
+    if (processor != nullptr)
+    {
+        const auto& s = processor->settings();
+        if (const auto stored = VeskPresetSort::keyFromName (s.getText (sections ? "sectionBrowserSort" : "presetBrowserSort")); stored >= 0)
+            sortKey = stored;
+        sortForwards = s.getInt (sections ? "sectionBrowserSortFwd" : "presetBrowserSortFwd", 1) != 0;
+    }
+    // RECENT and SIMILAR have no column; the header then shows no sort at all.
+    const int column = columnOfSortKey (sortKey);
+    (sections ? sectionTable : presetTable).getHeader().setSortColumnId (column, column != 0 ? sortForwards : true);
 }

@@ -232,25 +232,23 @@ void VeskPresetBrowser::showBeside (VeskAudioProcessor* p, juce::Component* anch
 {
     processor = p;
     content.processor = p;
-    content.dialogOwner = anchorComponent;
-    content.restoreTableSettings();
-    content.restoreFacetsFromStored();
     const auto stored = p != nullptr ? veskdesktop::readGeometry (*p, "presetBrowser") : veskdesktop::StoredGeometry();
     zoom = juce::jlimit (0.6, 2.0, stored.zoom);
+    content.restoreOnOpen();
+
     const auto anchorBounds = anchorComponent != nullptr ? anchorComponent->getScreenBounds() : juce::Rectangle<int>();
     const auto bounds = openingBounds (stored, zoom, anchorBounds, veskdisplays::current());
-
     if (! isOnDesktop())
         addToDesktop (juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowHasDropShadow);
     veskdesktop::keepAboveOwner (*this, anchorComponent);
     VeskDialogs::registerAlwaysOnTopWindow (this);
+    content.dialogOwner = anchorComponent;
     setBounds (bounds);
-    // Both tables exist from the start; the view decides which one shows.
-    content.switchView (content.view);
     start();
     setVisible (true);
     toFront (true);
-    content.grabKeyboardFocus();
+    content.visibleTable().grabKeyboardFocus();
+    repaint();
 
     owner = anchorComponent;
     if (anchorComponent != nullptr)

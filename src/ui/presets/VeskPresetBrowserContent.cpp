@@ -138,7 +138,6 @@ void VeskPresetBrowserContent::buildHeader()
 
     ratingDots.setTooltip ("Rate this preset (click the current rating again to clear it).");
     ratingDots.onRatingChanged = [this] (int r) { ratingChosen (r); };
-    infoContent.addAndMakeVisible (ratingDots);
 
     autoPreviewButton.setClickingTogglesState (true);
     styleSoftToggle (autoPreviewButton);
@@ -275,8 +274,8 @@ void VeskPresetBrowserContent::buildRailAndTables()
     addAndMakeVisible (infoViewport);
     infoViewport.setViewedComponent (&infoContent, false);
     infoViewport.setScrollBarsShown (true, false);
-    infoContent.addAndMakeVisible (infoArea);
-    infoContent.addChildComponent (sectionInfoArea);
+    infoContent.addAndMakeVisible (infoText);
+    infoContent.addChildComponent (sectionInfoText);
     addAndMakeVisible (actionRow);
 
     styleStandard (playButton);
@@ -291,7 +290,31 @@ void VeskPresetBrowserContent::buildRailAndTables()
             processor->settings().setValue ("presetLoopPreview", loopButton.getToggleState() ? 1 : 0);
     };
     actionRow.addAndMakeVisible (loopButton);
+    buildActionRows();
     updatePlayToggleVisuals();
+}
+
+void VeskPresetBrowserContent::buildActionRows()
+{
+    for (auto* b : { &loadButton, &editInfoButton, &deleteButton, &reanalyzeButton, &mutateButton, &prevButton, &nextButton,
+                     &applyButton, &appendButton, &auditionButton, &saveSectionButton })
+    {
+        styleStandard (*b);
+        actionRow.addChildComponent (b);
+    }
+    for (auto* b : batchButtons())
+    {
+        styleStandard (*b);
+        actionRow.addChildComponent (b);
+    }
+    actionRow.addAndMakeVisible (favStar);
+    actionRow.addAndMakeVisible (ratingDots);
+    positionLabel.setJustificationType (juce::Justification::centred);
+    positionLabel.setColour (juce::Label::textColourId, vkDim);
+    positionLabel.setInterceptsMouseClicks (false, false);
+    actionRow.addAndMakeVisible (positionLabel);
+    for (auto* b : { &loadButton, &editInfoButton, &deleteButton, &mutateButton, &prevButton, &nextButton })
+        b->setVisible (true);
 }
 
 void VeskPresetBrowserContent::addColumns()
@@ -315,7 +338,7 @@ void VeskPresetBrowserContent::addColumns()
     s.addColumn ("RATING", 8, 74, 50, 110, hiddenFromMenuFlags);
 }
 
-void VeskPresetBrowserContent::closeClicked()
+void VeskPresetBrowserContent::stopAuditionsOfView()
 {
     if (mutateOverlay.isVisible())
     {
@@ -326,55 +349,13 @@ void VeskPresetBrowserContent::closeClicked()
         processor->stopAudition();
     if (view == sectionsView && sectionAuditionActive && onStopSectionAudition)
         onStopSectionAudition();
+}
+
+void VeskPresetBrowserContent::closeClicked()
+{
+    stopAuditionsOfView();
     if (onCloseRequested)
         onCloseRequested();
-}
-
-void VeskPresetBrowserContent::setZoomReadout (double zoom)
-{
-    zoomLabel.setText (juce::String (juce::roundToInt (zoom * 100.0)) + "%", juce::dontSendNotification);
-}
-
-void VeskPresetBrowserContent::styleViewButtons()
-{
-    const bool sections = view == sectionsView;
-    const std::pair<juce::TextButton*, bool> tabs[] = { { &presetsViewButton, ! sections && ! showMap },
-                                                        { &sectionsViewButton, sections },
-                                                        { &mapViewButton, ! sections && showMap } };
-    for (const auto& [button, shown] : tabs)
-    {
-        button->setColour (juce::TextButton::buttonColourId, shown ? vkAcid.withAlpha ((juce::uint8) 0x4C) : vkBgPanel);
-        button->setColour (juce::TextButton::textColourOffId, shown ? vkAcid : vkDim);
-    }
-}
-
-void VeskPresetBrowserContent::switchView (BrowserView newView)
-{
-    view = newView;
-    const bool sections = view == sectionsView;
-    titleLabel.setText (sections ? "SECTIONS" : "PRESETS", juce::dontSendNotification);
-    presetTable.setVisible (! sections && ! showMap);
-    mapView.setVisible (! sections && showMap);
-    sectionTable.setVisible (sections);
-    infoArea.setVisible (! sections);
-    sectionInfoArea.setVisible (sections);
-    refilter();
-    styleViewButtons();
-    resized();
-    if (onViewChanged)
-        onViewChanged();
-}
-
-void VeskPresetBrowserContent::setShowMap (bool show)
-{
-    const bool mapAppears = show && ! showMap && view == presetsView;
-    showMap = show;
-    const bool presets = view == presetsView;
-    presetTable.setVisible (presets && ! showMap);
-    mapView.setVisible (presets && showMap);
-    styleViewButtons();
-    if (mapAppears)
-        requestMapPca();
 }
 
 void VeskPresetBrowserContent::refilter()
@@ -385,19 +366,16 @@ void VeskPresetBrowserContent::refilter()
         applyFiltersPreset();
 }
 
-void VeskPresetBrowserContent::updateInfoCardPreset()
-{
-    syncRatingDots();
-    infoArea.repaint();
-}
-
 void VeskPresetBrowserContent::updateInfoCardSection()
 {
+    // The section card's own data arrives with the SECTIONS view's model; until
+    // then the column is still split between the card and its action row.
     syncRatingDots();
-    sectionInfoArea.repaint();
+    const int w = infoTextWidth();
+    sectionInfoText.layout (w);
+    layoutInfoContent (w);
+    sectionInfoText.repaint();
 }
-
-void VeskPresetBrowserContent::setBatchModeVisible (bool visible) { batchMode = visible; }
 
 void VeskPresetBrowserContent::setCurrentFile (const juce::File& file) { currentFile = file; }
 
@@ -427,10 +405,6 @@ PackCommands& VeskPresetBrowserContent::packCommandsFor()
 }
 
 void VeskPresetBrowserContent::installPackFile (const juce::File& archive) { packCommandsFor().installPackFile (archive); }
-
-int VeskPresetBrowserContent::layoutActionRowPreset (int) { return 0; }
-
-int VeskPresetBrowserContent::layoutActionRowSection (int) { return 0; }
 
 void VeskPresetBrowserContent::playToggleClicked() {}
 

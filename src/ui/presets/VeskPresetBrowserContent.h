@@ -14,9 +14,11 @@
 #include "ui/presets/VeskPresetMutateOverlay.h"
 #include "ui/presets/VeskPresetSearchBox.h"
 #include "ui/presets/VeskPresetTableCtrlBubble.h"
+#include "ui/editor/PanelWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,23 +197,64 @@ public:
     juce::TextButton playButton { "PLAY" };
     /** Loops the clip that PLAY and AUTO-PREVIEW start. */
     juce::TextButton loopButton { "LOOP" };
+    juce::TextButton loadButton { "LOAD" };
+    juce::TextButton editInfoButton { "EDIT INFO" };
+    juce::TextButton deleteButton { "DELETE" };
+    juce::TextButton reanalyzeButton { "RE-ANALYZE" };
+    juce::TextButton mutateButton { "MUTATE" };
+    juce::TextButton prevButton { "<" };
+    juce::TextButton nextButton { ">" };
+    /** The selected row's favourite flag. */
+    VeskStarButton favStar;
+    /** "row / rows" of the selected preset. */
+    juce::Label positionLabel;
+    // The batch row, shown instead while several presets are selected.
+    juce::TextButton createPackButton { "CREATE VESKPACK FROM SELECTED..." };
+    juce::TextButton moveToPackButton { "MOVE TO PACK..." };
+    juce::TextButton copyToPackButton { "COPY TO PACK..." };
+    juce::TextButton addTagButton { "ADD TAG..." };
+    juce::TextButton setTypeButton { "SET TYPE..." };
+    juce::TextButton favoriteButton { "FAVORITE" };
+    juce::TextButton unfavoriteButton { "UNFAVORITE" };
+    juce::TextButton deleteSelectedButton { "DELETE SELECTED..." };
+    // The SECTIONS view's row.
+    juce::TextButton applyButton { "APPLY" };
+    juce::TextButton appendButton { "APPEND" };
+    juce::TextButton auditionButton { "AUDITION" };
+    juce::TextButton saveSectionButton { "SAVE SECTION FROM CURRENT" };
     juce::Rectangle<int> actionRowBounds;
+    /** The info column: the card's viewport over the action row. */
     juce::Rectangle<int> infoColumnBounds;
-    InfoTextArea infoArea;
+    InfoTextArea infoText;
     /** The info card's rating of the selected row. */
     VeskRatingDots ratingDots;
-    SectionInfoTextArea sectionInfoArea;
+    SectionInfoTextArea sectionInfoText;
     VeskPresetMutateOverlay mutateOverlay;
     bool batchMode = false;
     bool suppressSelectionChange = false;
     bool suppressAutoPreview = false;
     juce::TooltipWindow tooltips { this, 500 };
 
-    /** Writes the zoom as a whole percentage into the readout. */
+    /** Writes the zoom as a whole percentage into the readout (ties to even). */
     void setZoomReadout (double zoom);
-    /** Shows one of the two views (the MAP view is the preset view with the map shown). */
+    /** Shows one of the two views (the MAP view is the preset view with the map
+        shown): stops auditions, hides the batch row, clears the search and
+        brings back the view's own sort and facets. */
     void switchView (BrowserView newView);
+    /** Shows the map in place of the preset table (PRESETS view only). */
     void setShowMap (bool show);
+    /** Shows the controls of the view and the map state without touching the settings. */
+    void showViewControls();
+    /** Takes the processor and starts the glyph worker for it (once). */
+    void attach (VeskAudioProcessor* p);
+    /** Brings the content back to what the user last chose, on a rescanned
+        library: selection, search and batch row cleared, column layouts,
+        view, sort, facets, preview toggles and map modes from the settings. */
+    void restoreOnOpen();
+    /** The view the settings name: "SECTIONS", "MAP", anything else PRESETS. */
+    void restoreView();
+    /** The glyph worker's results arrived: the table's thumbnails and the card. */
+    void glyphsChanged();
     /** Colours the three view tabs after the shown view. */
     void styleViewButtons();
     /** Rebuilds the shown rows of each table. */
@@ -254,8 +297,8 @@ public:
     juce::String presetNameCellText (const PresetEntry& entry) const;
     /** Stores a header's column layout in the settings. */
     void persistColumnLayoutFor (juce::TableHeaderComponent* header);
-    /** Reads the shown view's sort and both tables' column layouts back from the settings. */
-    void restoreTableSettings();
+    /** Restores both tables' column layouts from the settings. */
+    void restoreColumnLayouts();
     /** Stores a rating (0 clears it) for the selected row of the shown view. */
     void ratingChosen (int rating);
     /** Shows the selected row's rating on the dots, inert while none is selected. */
@@ -265,9 +308,23 @@ public:
     void refilter();
     /** Stores the facet selection in the settings. */
     void persistFacets();
+    /** Refills the info card from the selection: one preset, none, or the summary of several. */
     void updateInfoCardPreset();
     void updateInfoCardSection();
-    void setBatchModeVisible (bool visible);
+    /** Shows the batch row (several presets selected) or the single preset's row. */
+    void setBatchModeVisible (bool batch);
+    /** Copies of the selected rows' entries, in row order. */
+    std::vector<PresetEntry> selectedPresetEntries() const;
+    /** Sizes the card of the shown view and splits the info column between its viewport and the action row. */
+    void layoutInfoContent (int textWidth);
+    /** The card's text width: the viewport's width (at least 110) less 10. */
+    int infoTextWidth() const;
+    /** The eight buttons of the batch row. */
+    std::array<juce::TextButton*, 8> batchButtons();
+    /** Tells the map which presets are loaded and selected, repainting it on a change. */
+    void updateMapHighlight (const juce::String& selectedPath);
+    /** Reads the shown view's sort key and direction back and shows them in its table's header. */
+    void restoreSort();
     void setCurrentFile (const juce::File& file);
     /** Scans the presets folder again and re-filters. */
     void refreshLibrary();
@@ -354,7 +411,10 @@ private:
     void buildHeader();
     void buildLockRow();
     void buildRailAndTables();
+    void buildActionRows();
     void closeClicked();
+    /** Ends the variation audition, the phrase audition and, in the SECTIONS view, the section audition. */
+    void stopAuditionsOfView();
     /** The view tables' columns. */
     void addColumns();
 };

@@ -218,17 +218,9 @@ void VeskPresetBrowserContent::resized()
     sectionTable.setBounds (tableArea);
     mapView.setBounds (tableArea);
 
+    // The card is laid out by its update, at the width of the whole column.
     infoColumnBounds = infoColumn;
-    const int actionH = view == sectionsView ? layoutActionRowSection (infoColumn.getWidth())
-                                             : layoutActionRowPreset (infoColumn.getWidth());
-    actionRowBounds = infoColumn.removeFromBottom (juce::jlimit (0, infoColumn.getHeight(), actionH));
-    actionRow.setBounds (actionRowBounds);
     infoViewport.setBounds (infoColumn);
-    infoContent.setSize (juce::jmax (1, infoViewport.getMaximumVisibleWidth()),
-                         juce::jmax (1, infoViewport.getMaximumVisibleHeight()));
-    infoArea.setBounds (infoContent.getLocalBounds());
-    sectionInfoArea.setBounds (infoContent.getLocalBounds());
-
     if (view == sectionsView)
         updateInfoCardSection();
     else

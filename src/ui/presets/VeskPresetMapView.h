@@ -20,6 +20,8 @@ public:
     std::function<void (int mode)> onAxisModeChanged;
 
     /** 0 BRIGHTNESS, 1 WEIGHT, 2 FX AMOUNT, 3 NONE. */
+    /** Paths of the loaded and the selected preset, for the highlights. */
+    juce::String currentFile, selectedFile;
     int fieldMode = 0;
     /** 0 PCA, 1 SEMANTIC. */
     int axisMode = 0;

@@ -9,6 +9,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskPaths.h"
 #include "ui/editor/PanelPopouts.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST (HeaderButtons, EachButtonAsksItsService)
         { panel.prevPresetButton, "" }, { panel.nextPresetButton, "" }, // an empty library: nothing to step to
         { panel.saveButton, "" }, // opens the save dialog, below
         { panel.gearButton, "" }, // its own menu (SettingsMenu tests)
-        { panel.presetBox, "openPresetBrowser" },
+        { panel.presetBox, "" }, // opens the preset browser, below
         { panel.deleteButton, "" },   { panel.starButton, "" }, // no preset file loaded
     };
     for (const auto& c : cases)
@@ -44,6 +45,12 @@ TEST (HeaderButtons, EachButtonAsksItsService)
             EXPECT_TRUE (panel.presetSaveDialog->isShowing());
             EXPECT_FALSE (panel.presetSaveDialog->content.isUpdate);
             panel.presetSaveDialog->close();
+        }
+        if (&c.control == &panel.presetBox)
+        {
+            ASSERT_NE (panel.presetBrowser, nullptr);
+            EXPECT_TRUE (panel.presetBrowser->isShowing());
+            panel.presetBrowser->close();
         }
     }
 

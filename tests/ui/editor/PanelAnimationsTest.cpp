@@ -1,5 +1,6 @@
 // The poll's animations: impact glows, the playhead trail and the carapace
 // field that runs only while its skin is shown.
+#include "support/ui/ScopedSkinMode.h"
 #include "support/ui/ManualClock.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
@@ -10,11 +11,7 @@ namespace
 {
 using namespace vesktest::ui;
 
-struct SkinMode
-{
-    explicit SkinMode (int mode) { veskcarapace::globalSkinMode() = mode; }
-    ~SkinMode() { veskcarapace::globalSkinMode() = -1; }
-};
+using SkinMode = ScopedSkinMode;
 } // namespace
 
 TEST (PanelAnimations, NeverMoreThanTwoGlows)

@@ -70,8 +70,8 @@ TEST (BrowserContent, EveryHeaderControlHasItsCaptionTooltipAndStartingState)
     EXPECT_EQ (c.selectedPresetRow, -1);
     EXPECT_EQ (c.selectedSectionRow, -1);
     EXPECT_FALSE (c.mapView.isVisible());
-    EXPECT_FALSE (c.sectionInfoArea.isVisible());
-    EXPECT_TRUE (c.infoArea.isVisible());
+    EXPECT_FALSE (c.sectionInfoText.isVisible());
+    EXPECT_TRUE (c.infoText.isVisible());
     EXPECT_FALSE (c.mutateOverlay.isVisible());
     EXPECT_EQ (c.glyphCache, nullptr);
     EXPECT_EQ (c.presetTable.getName(), "presets");
@@ -80,7 +80,7 @@ TEST (BrowserContent, EveryHeaderControlHasItsCaptionTooltipAndStartingState)
     EXPECT_EQ (c.presetTable.getHeader().getHeight(), 20);
     EXPECT_EQ (c.facetViewport.getViewedComponent(), &c.facetRail);
     EXPECT_EQ (c.infoViewport.getViewedComponent(), &c.infoContent);
-    EXPECT_EQ (c.infoArea.getParentComponent(), &c.infoContent);
+    EXPECT_EQ (c.infoText.getParentComponent(), &c.infoContent);
 
     // The styles a user sees: soft toggles light in acid, strong ones fill.
     EXPECT_EQ (c.autoPreviewButton.findColour (juce::TextButton::textColourOnId), vkAcid);
@@ -220,7 +220,8 @@ TEST (BrowserContent, HeaderButtonsReachTheirCallbacksThroughTheWindow)
     peer.click (rig.centreInWindow (c.presetsViewButton));
     EXPECT_FALSE (c.showMap || c.mapView.isVisible());
     EXPECT_TRUE (c.presetTable.isVisible());
-    EXPECT_EQ (calls, juce::StringArray ({ "view", "view", "view" }));
+    // MAP to PRESETS only hides the map: the view itself stays.
+    EXPECT_EQ (calls, juce::StringArray ({ "view", "view" }));
 
     peer.click (rig.centreInWindow (c.autoPreviewButton));
     EXPECT_TRUE (c.autoPreview);
@@ -258,8 +259,9 @@ TEST (BrowserContent, CloseStopsTheVariationThenTheSectionAuditionThenCloses)
 
     // In the preset view a running section audition is left to the editor.
     calls.clear();
+    rig.settings().setValue ("presetBrowserView", "PRESETS");
     rig.open();
-    c.switchView (VeskPresetBrowserContent::presetsView);
+    c.sectionAuditionActive = true;
     PeerDriver (*rig.browser).click (rig.centreInWindow (c.closeButton));
     EXPECT_EQ (calls, juce::StringArray ("closed"));
 }

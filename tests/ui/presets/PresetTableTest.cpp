@@ -284,7 +284,7 @@ TEST (PresetTable, SectionsViewShowsFamiliesSortsByHeaderAppliesAndStars)
     EXPECT_EQ (VeskPresetLib::readFavorites (rig.settings()).size(), 1);
 
     // Reopened, the view's own sort comes back.
-    c.restoreTableSettings();
+    c.restoreSort();
     EXPECT_EQ (c.sortKey, 0);
     EXPECT_FALSE (c.sortForwards);
 

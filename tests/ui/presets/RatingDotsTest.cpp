@@ -63,6 +63,7 @@ TEST (RatingDots, ContentStoresTheRatingAndKeepsARatingSortedRowSelected)
     lib.settings().setValue ("presetRatings", "User/Alpha.xml=4;User/Beta.xml=2;");
     lib.rescan();
     auto& c = lib.content;
+    c.setSize (1100, 700); // the action row places the dots
     c.sortKey = 5; // RATING
     c.applyFiltersPreset();
     ASSERT_EQ (lib.shown(), juce::StringArray ({ "Alpha", "Beta", "Gamma" }));
@@ -73,8 +74,15 @@ TEST (RatingDots, ContentStoresTheRatingAndKeepsARatingSortedRowSelected)
     EXPECT_EQ (c.ratingDots.rating, 0);
 
     // Rated above every other row, it moves to the top and stays selected.
-    c.ratingDots.setSize (100, 14);
-    c.ratingDots.mouseUp (vesktest::ui::mouseAt (c.ratingDots, { 61.0f, 7.0f }));
+    const auto fifthDot = [&c] {
+        const auto& d = c.ratingDots;
+        for (float x = 0.0f; x < (float) d.getWidth(); x += 1.0f)
+            if (VeskRatingDots::dotAt (d.getWidth(), d.getHeight(), x, d.getHeight() / 2.0f) == 5)
+                return vesktest::ui::mouseAt (c.ratingDots, { x, d.getHeight() / 2.0f });
+        ADD_FAILURE() << "no fifth dot";
+        return vesktest::ui::mouseAt (c.ratingDots, {});
+    };
+    c.ratingDots.mouseUp (fifthDot());
     EXPECT_EQ (VeskPresetLib::readRatings (lib.settings()).at ("User/Gamma.xml"), 5);
     EXPECT_EQ (lib.shown(), juce::StringArray ({ "Gamma", "Alpha", "Beta" }));
     EXPECT_EQ (c.selectedPresetRow, 0);
@@ -82,7 +90,7 @@ TEST (RatingDots, ContentStoresTheRatingAndKeepsARatingSortedRowSelected)
     EXPECT_EQ (c.ratingDots.rating, 5);
 
     // Clicking the current rating clears it; the row sinks to the unrated.
-    c.ratingDots.mouseUp (vesktest::ui::mouseAt (c.ratingDots, { 61.0f, 7.0f }));
+    c.ratingDots.mouseUp (fifthDot());
     EXPECT_EQ (VeskPresetLib::readRatings (lib.settings()).count ("User/Gamma.xml"), 0u);
     EXPECT_EQ (lib.shown(), juce::StringArray ({ "Alpha", "Beta", "Gamma" }));
     EXPECT_EQ (c.selectedPresetRow, 2);

@@ -1,0 +1,126 @@
+#include "ui/editor/VeskEditorContent.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/editor/PanelServiceCalls.h"
+#include "ui/presets/VeskPresetBrowser.h"
+
+// The panel's side of the preset browser: opening it over the editor, and
+// the requests it passes back to the panel.
+
+void VeskEditorContent::openPresetBrowser()
+{
+    if (presetBrowser == nullptr)
+    {
+        presetBrowser = std::make_unique<VeskPresetBrowser>();
+        presetBrowser->processor = &processor;
+        presetBrowser->content.attach (&processor);
+        installPresetBrowserCallbacks (*presetBrowser);
+        presetBrowser->setLookAndFeel (&mainLookAndFeel);
+    }
+    auto& browser = *presetBrowser;
+    auto& content = browser.content;
+    browser.setLockMask (processor.getPresetLockMask());
+    content.abButtonA.setToggleState (abSideIsA, juce::dontSendNotification);
+    content.abButtonB.setToggleState (! abSideIsA, juce::dontSendNotification);
+    armPresetPreview();
+
+    juce::Component* editorWindow = getParentComponent();
+    content.presetsDir = presetsDir();
+    content.currentFile = currentPresetFile;
+    browser.showBeside (&processor, editorWindow != nullptr ? editorWindow : this);
+    content.dialogOwner = editorWindow;
+
+    content.sectionAuditionActive = sectionAuditionActive;
+    content.sectionAuditionFile = sectionAuditionFile;
+    if (content.view == VeskPresetBrowserContent::sectionsView)
+        content.updateInfoCardSection();
+}
+
+void VeskEditorContent::installPresetBrowserCallbacks (VeskPresetBrowser& b)
+{
+    using SectionEntry = vesksections::SectionPresetEntry;
+    using Variation = std::map<juce::String, float>;
+    b.onLoadEntry = [this] (const ::PresetEntry& e, bool browsing) { browseOrLoadEntry (e, browsing); };
+    b.getLoadedMeta = [this] { return currentPresetMeta; };
+    b.onEditInfo = [this] (const ::PresetEntry&) { savePreset (true); };
+    b.onReanalyze = [this] (const ::PresetEntry& e) { reanalyzePresetEntry (e); };
+    b.onDeleteEntry = [this] (const ::PresetEntry& e) { deletePresetEntry (e); };
+    b.onFavoritesChanged = [this] { refreshPresetFavStar(); };
+    b.onPresetFileMoved = [this] (const juce::File& from, const juce::File& to) { followMovedPresetFile (from, to); };
+    b.onClosed = [this] { endUncommittedBrowse(); };
+    b.onInit = [this] { resetToDefaults(); };
+    b.onRevert = [this] { revertToSaved(); };
+    b.onAbSelect = [this] (bool slotA) { switchAbSlot (slotA); };
+    b.onAbCopy = [this] { copyStateToOtherAbSlot(); };
+    b.onLockMaskChanged = [this] (int mask) { processor.setPresetLockMask (mask); };
+    b.onApplySection = [this] (const SectionEntry& e) { applySectionPresetEntry (e); };
+    b.onAppendModulation = [this] (const SectionEntry& e) { appendSectionPresetEntry (e); };
+    b.onEditSectionInfo = [this] (const SectionEntry& e) { editSectionPresetInfo (e); };
+    b.onDeleteSection = [this] (const SectionEntry& e) { deleteSectionPresetEntry (e); };
+    b.onSaveSectionFromCurrent = [this] { saveSectionFromCurrent(); };
+    b.onAuditionSection = [this] (const SectionEntry& e) { auditionSectionPresetEntry (e); };
+    b.onStopSectionAudition = [this] { stopSectionAudition(); };
+    b.onViewChanged = [this] { syncSectionAuditionState(); };
+    b.onMutateApply = [this] (const Variation& v) { applyMutation (v); };
+    b.onMutateAudition = [this] (const Variation& v) { auditionMutation (v); };
+    b.onMutateAuditionStop = [this] { stopMutationAudition(); };
+    b.onMutateApplyAndSave = [this] (const Variation& v) { keepMutation (v); };
+}
+
+// Preset, section and variation actions still to land report their calls.
+void VeskEditorContent::browseOrLoadEntry (const ::PresetEntry& e, bool browsing)
+{
+    veskservicecalls::report ("browseOrLoadEntry " + e.file.getFileName() + (browsing ? " browsing" : ""));
+}
+void VeskEditorContent::reanalyzePresetEntry (const ::PresetEntry& e) { veskservicecalls::report ("reanalyzePresetEntry " + e.file.getFileName()); }
+void VeskEditorContent::deletePresetEntry (const ::PresetEntry& e) { veskservicecalls::report ("deletePresetEntry " + e.file.getFileName()); }
+void VeskEditorContent::followMovedPresetFile (const juce::File& from, const juce::File& to)
+{
+    veskservicecalls::report ("followMovedPresetFile " + from.getFileName() + " " + to.getFileName());
+}
+void VeskEditorContent::endUncommittedBrowse() { veskservicecalls::report ("endUncommittedBrowse"); }
+void VeskEditorContent::revertToSaved() { veskservicecalls::report ("revertToSaved"); }
+void VeskEditorContent::switchAbSlot (bool slotA) { veskservicecalls::report (slotA ? "switchAbSlot A" : "switchAbSlot B"); }
+void VeskEditorContent::copyStateToOtherAbSlot() { veskservicecalls::report ("copyStateToOtherAbSlot"); }
+void VeskEditorContent::applySectionPresetEntry (const vesksections::SectionPresetEntry& e)
+{
+    veskservicecalls::report ("applySectionPresetEntry " + e.file.getFileName());
+}
+void VeskEditorContent::appendSectionPresetEntry (const vesksections::SectionPresetEntry& e)
+{
+    veskservicecalls::report ("appendSectionPresetEntry " + e.file.getFileName());
+}
+void VeskEditorContent::editSectionPresetInfo (const vesksections::SectionPresetEntry& e)
+{
+    veskservicecalls::report ("editSectionPresetInfo " + e.file.getFileName());
+}
+void VeskEditorContent::deleteSectionPresetEntry (const vesksections::SectionPresetEntry& e)
+{
+    veskservicecalls::report ("deleteSectionPresetEntry " + e.file.getFileName());
+}
+void VeskEditorContent::saveSectionFromCurrent() { veskservicecalls::report ("saveSectionFromCurrent"); }
+void VeskEditorContent::auditionSectionPresetEntry (const vesksections::SectionPresetEntry& e)
+{
+    veskservicecalls::report ("auditionSectionPresetEntry " + e.file.getFileName());
+}
+void VeskEditorContent::stopSectionAudition() { veskservicecalls::report ("stopSectionAudition"); }
+void VeskEditorContent::syncSectionAuditionState()
+{
+    if (presetBrowser == nullptr)
+        return;
+    presetBrowser->content.sectionAuditionActive = sectionAuditionActive;
+    presetBrowser->content.sectionAuditionFile = sectionAuditionFile;
+}
+void VeskEditorContent::applyMutation (const std::map<juce::String, float>& v)
+{
+    veskservicecalls::report ("applyMutation " + juce::String ((int) v.size()));
+}
+void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v)
+{
+    veskservicecalls::report ("auditionMutation " + juce::String ((int) v.size()));
+}
+void VeskEditorContent::stopMutationAudition() { veskservicecalls::report ("stopMutationAudition"); }
+void VeskEditorContent::keepMutation (const std::map<juce::String, float>& v)
+{
+    veskservicecalls::report ("keepMutation " + juce::String ((int) v.size()));
+}
