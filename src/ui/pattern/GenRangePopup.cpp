@@ -89,14 +89,14 @@ void GenRangeBar::apply (float x)
         {
             const int newLo = v < min ? min : juce::jmin (v, hi - minGap);
             if (newLo != lo)
-                changed (newLo, hi);
+                report (newLo, hi, false);
             break;
         }
         case highHandle:
         {
             const int newHi = v < lo + minGap ? lo + minGap : juce::jmin (v, max);
             if (newHi != hi)
-                changed (lo, newHi);
+                report (lo, newHi, false);
             break;
         }
         case wholeRange:
@@ -104,23 +104,23 @@ void GenRangeBar::apply (float x)
             const int width = hiAtStart - loAtStart;
             const int newLo = juce::jlimit (min, juce::jmax (min, max - width), v + loAtStart - anchor);
             if (newLo != lo || newLo + width != hi)
-                changed (newLo, newLo + width);
+                report (newLo, newLo + width, false);
             break;
         }
         default: break;
     }
 }
 
-void GenRangeBar::changed (int newLo, int newHi)
+void GenRangeBar::report (int newLo, int newHi, bool final)
 {
     lo = newLo;
     hi = newHi;
-    changedSincePress = true;
+    changedSincePress = ! final;
     repaint();
     if (onRepaint)
         onRepaint();
     if (onRangeChange)
-        onRangeChange (lo, hi, false);
+        onRangeChange (lo, hi, final);
 }
 
 void GenRangeBar::mouseUp (const juce::MouseEvent&)
@@ -134,17 +134,7 @@ void GenRangeBar::mouseUp (const juce::MouseEvent&)
     dragMode = none;
 }
 
-void GenRangeBar::mouseDoubleClick (const juce::MouseEvent&)
-{
-    changedSincePress = false;
-    lo = min;
-    hi = max;
-    repaint();
-    if (onRepaint)
-        onRepaint();
-    if (onRangeChange)
-        onRangeChange (min, max, true);
-}
+void GenRangeBar::mouseDoubleClick (const juce::MouseEvent&) { report (min, max, true); }
 
 juce::String GenRangeBar::readout (int value) const
 {

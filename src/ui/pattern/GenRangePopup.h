@@ -51,7 +51,8 @@ private:
         highHandle,
         wholeRange
     };
-    void changed (int newLo, int newHi);
+    /** Stores a new range and tells the popup and the opener; `final` ends a gesture. */
+    void report (int newLo, int newHi, bool final);
 
     int dragMode = none;
     int anchor = 0, loAtStart = 0, hiAtStart = 0;
