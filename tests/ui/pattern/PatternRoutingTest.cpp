@@ -54,7 +54,6 @@ struct RoutingRig : PatternWindowRig
 TEST (PatternRouting, Accent303ClaimsTheFirstFreeSlotRoutesTheAccentAndClosesAWideOpenLowPass)
 {
     RoutingRig rig;
-    auto& p = rig.processor();
     rig.occupy (0);
     rig.occupy (1);
     rig.setDepthParam (2, 0.0f);
@@ -84,7 +83,6 @@ TEST (PatternRouting, Accent303ClaimsTheFirstFreeSlotRoutesTheAccentAndClosesAWi
     EXPECT_EQ (rig.content().findAccent303Slot(), -1);
     EXPECT_GT (rig.text ("cutoff").getIntValue(), 5000);
     EXPECT_FALSE (rig.content().accent303Button.getToggleState());
-    juce::ignoreUnused (p);
 }
 
 TEST (PatternRouting, Accent303KeepsAnExistingDepthAndLeavesTheCutoffUnlessALowPassIsWideOpen)
