@@ -77,6 +77,7 @@
 #include <functional>
 #include <map>
 #include <atomic>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -253,6 +254,20 @@ public:
     /** The slot clipboard of the slot menus (not the system clipboard). */
     VeskPlay::PlaySnapshot playClipboard;
     bool playClipboardFull = false;
+
+    /** Asks the live player to start its evolution afresh from the pattern's seed in its next block. */
+    void requestLiveReseed() noexcept { playEngine.reseedRequest.store (true); }
+    /** The keys the live player held in the last block, in its order. Any thread. */
+    std::vector<int> heldPlayNotes() const
+    {
+        std::vector<int> notes;
+        const int count = juce::jlimit (0, 32, panelFeed.playHeldKeys.get());
+        for (int i = 0; i < count; ++i)
+            notes.push_back (panelFeed.playHeld[(size_t) i].get());
+        return notes;
+    }
+    /** The tempo the host last reported (0: none yet). Any thread. */
+    double lastHostTempo() const noexcept { return panelFeed.hostTempo.get(); }
 
     /** Copies the pattern and lanes the player is playing (they evolve), from
         any thread; false when it gave up against the audio thread's writes. */

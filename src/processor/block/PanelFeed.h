@@ -16,6 +16,10 @@ struct PanelFeed
     veskmod::Relaxed<float> morphPosition { 0.0f };
     veskmod::Relaxed<int> voiceCount { 0 };
     veskmod::Relaxed<int> playStep { -1 }, playHeldKeys { 0 }, inputNote { -1 };
+    /** The keys the pattern player holds, in its order (the first `playHeldKeys`). */
+    std::array<veskmod::Relaxed<int>, 32> playHeld {};
+    /** The tempo the host last reported, 0 when it reported none. */
+    veskmod::Relaxed<double> hostTempo { 0.0 };
     /** The host plays, or a voice sounds that is not fading out after a steal:
         the step grids show where their sequences are. */
     veskmod::Relaxed<bool> sequencesMoving { false };

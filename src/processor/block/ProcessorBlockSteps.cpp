@@ -110,6 +110,7 @@ void VeskAudioProcessor::readHostPosition (int numSamples) noexcept
     timeSigDenominator = pos.denominator;
     hostPlaying = pos.playing;
     blockTempoBpm = hostTempo > 0.0 ? hostTempo : 120.0;
+    panelFeed.hostTempo = hostTempo;
     modTransport.update (pos, hostTempo, numSamples, getSampleRate());
 }
 

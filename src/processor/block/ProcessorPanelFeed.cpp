@@ -2,6 +2,8 @@
 
 #include "engine/voice/VoicePool.h"
 
+#include <algorithm>
+
 void VeskAudioProcessor::publishPlayheads (float position) noexcept
 {
     panelFeed.morphPosition = position;
@@ -23,6 +25,9 @@ void VeskAudioProcessor::publishPlayheads (float position) noexcept
 void VeskAudioProcessor::publishPlayStatus() noexcept
 {
     panelFeed.playStep = playEngine.display.stepIndex;
-    panelFeed.playHeldKeys = playEngine.display.heldCount;
+    const int held = std::clamp (playEngine.display.heldCount, 0, 32);
+    for (int i = 0; i < held; ++i)
+        panelFeed.playHeld[(size_t) i] = playEngine.display.held[(size_t) i];
+    panelFeed.playHeldKeys = held;
     panelFeed.inputNote = playEngine.sideNote;
 }

@@ -253,9 +253,15 @@ void VeskPatternWindow::newSeedClicked()
         return true;
     }();
     juce::ignoreUnused (seeded);
+    if (processor == nullptr)
+        return;
     pattern.seed = 1 + seeds.nextInt (1000000);
     pendingUndoName = "PLAY NEW SEED";
     pushEdit (true);
+    // The live player starts its evolution over from the new seed at once.
+    if (editsLive())
+        processor->requestLiveReseed();
+    refreshFromEditSlot (false);
 }
 
 void VeskPatternWindow::polymeterClicked()

@@ -170,6 +170,7 @@ VeskPatternWindow::VeskPatternWindow()
 
     dragHandle.setTooltip ("Click and drag out of this handle to export one pass of the current PATTERN (at the held "
                            "chord, or a C major triad if nothing is held) as a .mid file into your DAW.");
+    dragHandle.onDragOut = [this] { exportPatternAsMidiDrag(); };
     addAndMakeVisible (dragHandle);
 
     slotNameEditor.setEditable (false, true, false);
@@ -202,13 +203,18 @@ VeskPatternWindow::VeskPatternWindow()
         laneDiceButtons[r].setButtonText ("DICE");
         styleToggle (laneGenButtons[r], genTip (row));
         laneGenButtons[r].onClick = [this, row] { genClicked (row); };
+        laneGenButtons[r].onRightClick = [this, row] { showGenRange (row); };
+        laneDiceButtons[r].onClick = [this, row] { randomizeRow (row); };
     }
 
     stylePlain (timbreATargetButton, "TARGET - pick a knob for TIMBRE A to modulate. Finds or claims a MOD slot (SOURCE "
                                      "PLAY, OUTPUT TIMBRE A) and routes it there at 50% depth.");
     stylePlain (timbreBTargetButton, "TARGET - pick a knob for TIMBRE B to modulate. Finds or claims a MOD slot (SOURCE "
                                      "PLAY, OUTPUT TIMBRE B) and routes it there at 50% depth.");
+    timbreATargetButton.onClick = [this] { openLaneTargetMenu (0, "TIMBRE A"); };
+    timbreBTargetButton.onClick = [this] { openLaneTargetMenu (1, "TIMBRE B"); };
     styleToggle (accent303Button, {}, false);
+    accent303Button.onClick = [this] { accent303Clicked(); };
     followAccent303();
 
     laneLayer.setInterceptsMouseClicks (false, true);

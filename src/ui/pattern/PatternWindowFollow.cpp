@@ -120,19 +120,12 @@ int VeskPatternWindow::findAccent303Slot() const
         if ((targets[k] = vesktargets::modTargetIndex (ids[k])) < 0)
             return -1;
     const auto& engine = processor->getModEngine();
-    const bool filter2 = processor->rootMirrors().filter2Active.load (std::memory_order_relaxed);
     for (int s = 0; s < 12; ++s)
     {
         const auto& slot = engine.slots[(size_t) s];
         if (! slot.active || slot.source.get() != tarvol::SourceType::play || slot.playOutput.get() != 3)
             continue;
-        const bool routed = std::all_of (std::begin (targets), std::end (targets), [&] (int t) {
-            const float depth = vesktargets::isModTargetAvailable (t, filter2)
-                                  ? engine.depth[(size_t) (s * vesktargets::numTargets + t)].get()
-                                  : 0.0f;
-            return std::abs (depth) > 0.000001f;
-        });
-        if (routed)
+        if (std::all_of (std::begin (targets), std::end (targets), [&] (int t) { return routingPresent (s, t); }))
             return s;
     }
     return -1;

@@ -65,16 +65,12 @@ int VeskPatternWindow::routedPlaySlot (int output) const
     if (processor == nullptr)
         return -1;
     const auto& engine = processor->getModEngine();
-    const bool filter2 = processor->rootMirrors().filter2Active.load (std::memory_order_relaxed);
     for (int s = 0; s < 12; ++s)
     {
         const auto& slot = engine.slots[(size_t) s];
-        if (! slot.active || slot.source.get() != tarvol::SourceType::play || slot.playOutput.get() != output)
-            continue;
-        for (int t = 0; t < vesktargets::numTargets; ++t)
-            if (vesktargets::isModTargetAvailable (t, filter2)
-                && std::abs (engine.depth[(size_t) (s * vesktargets::numTargets + t)].get()) > 0.000001f)
-                return s;
+        if (slot.active && slot.source.get() == tarvol::SourceType::play && slot.playOutput.get() == output
+            && hasAnyRouting (s))
+            return s;
     }
     return -1;
 }

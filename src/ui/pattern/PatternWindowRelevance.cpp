@@ -1,6 +1,7 @@
 #include "ui/pattern/VeskPatternWindow.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/pattern/GenRanges.h"
 
 // What the PLAY PATTERN window's controls say and whether they take effect:
 // the GEN captions and tips, and the controls the current settings make
@@ -33,35 +34,7 @@ void setBoxTip (juce::ComboBox& box, const juce::String& tip)
             setTip (*label, tip);
 }
 
-/** The generator range pair of a row and its full range; false for TIE, SLIDE and ACCENT. */
-bool genRange (const VeskPlay::Pattern& p, int row, int& lo, int& hi, int& fullLo, int& fullHi)
-{
-    struct Range
-    {
-        int VeskPlay::Pattern::*lo;
-        int VeskPlay::Pattern::*hi;
-        int fullLo, fullHi;
-    };
-    using P = VeskPlay::Pattern;
-    static const Range ranges[] = {
-        { &P::genPatLo, &P::genPatHi, -24, 24 },         { &P::genVelLo, &P::genVelHi, 0, 200 },
-        { &P::genGateLo, &P::genGateHi, 0, 200 },        { &P::genOctLo, &P::genOctHi, -3, 3 },
-        { &P::genTranspLo, &P::genTranspHi, -24, 24 },   { &P::genChanceLo, &P::genChanceHi, 0, 100 },
-        { &P::genRatchetLo, &P::genRatchetHi, 1, 8 },    { nullptr, nullptr, 0, 0 },
-        { nullptr, nullptr, 0, 0 },                      { nullptr, nullptr, 0, 0 },
-        { &P::genTimbALo, &P::genTimbAHi, -100, 100 },   { &P::genTimbBLo, &P::genTimbBHi, -100, 100 },
-        { &P::genHarmLo, &P::genHarmHi, 0, 16 },
-    };
-    if (row < 0 || row >= veskpat::numRows || ranges[row].lo == nullptr)
-        return false;
-    lo = p.*(ranges[row].lo);
-    hi = p.*(ranges[row].hi);
-    fullLo = ranges[row].fullLo;
-    fullHi = ranges[row].fullHi;
-    return true;
-}
-
-bool hasGenRange (int row) { return (row >= 0 && row <= 6) || (row >= 10 && row <= 12); }
+bool hasGenRange (int row) { return veskpat::genRangeOf (row) != nullptr; }
 } // namespace
 
 juce::String VeskPatternWindow::genTip (int row) const
@@ -78,8 +51,8 @@ void VeskPatternWindow::refreshGenCaptions()
 {
     for (int row = 0; row < veskpat::numRows; ++row)
     {
-        int lo = 0, hi = 0, fullLo = 0, fullHi = 0;
-        const bool narrowed = genRange (pattern, row, lo, hi, fullLo, fullHi) && (lo != fullLo || hi != fullHi);
+        const auto* range = veskpat::genRangeOf (row);
+        const bool narrowed = range != nullptr && ! range->isFull (pattern);
         auto& button = laneGenButtons[(size_t) row];
         const juce::String caption (narrowed ? "GEN+" : "GEN");
         if (button.getButtonText() != caption)

@@ -161,6 +161,38 @@ public:
     int modDotSlotFor (int lane) const;
     /** The first active PLAY slot with this output routed to an available target, or -1. */
     int routedPlaySlot (int output) const;
+
+    // PLAY outputs to MOD slots --------------------------------------------------------------
+    /** An active slot's routing to an available target with a depth that counts. */
+    bool routingPresent (int slot, int target) const;
+    bool hasAnyRouting (int slot) const;
+    /** The slot a PLAY output would use (its own PLAY slot, else the first free one), or -1. */
+    int findOrPreviewPlaySlot (int output) const;
+    /** Makes `slot` an active PLAY slot reading `output`, its depth opened when it was shut. */
+    void commitPlaySlotForOutput (int slot, int output);
+    /** TARGET: the menu of targets a lane output is routed to. */
+    void openLaneTargetMenu (int output, const juce::String& name);
+    /** A target picked from that menu: one undo step "Route PLAY <name>". */
+    void routeLaneTo (int slot, int output, const juce::String& name, int target);
+    void accent303Clicked();
+
+    // DRAG MIDI --------------------------------------------------------------------------
+    /** Renders one pass to the export file and starts its drag; false when
+        nothing played or the file could not be written whole (no drag then). */
+    bool exportPatternAsMidiDrag();
+    juce::File midiExportFile() const;
+    /** Where the export file goes; the system's temporary folder unless set. */
+    juce::File exportFolder;
+    /** Starts the external drag of the written file; the system's file drag unless set. */
+    std::function<void (const juce::StringArray& files)> startFileDrag;
+
+    // Generator --------------------------------------------------------------------------
+    /** DICE: new random values for the row's steps, within its generator range. */
+    void randomizeRow (int row);
+    /** GEN right-click: the row's range popup. */
+    void showGenRange (int row);
+    /** What the range popup reports, in the row's units; `final` commits an undo step. */
+    void genRangeChanged (int row, int lo, int hi, bool final);
     int slotChipAt (juce::Point<int> p) const;
     void selectSlotForEditing (int slot);
     void showSlotMenu (int slot);

@@ -347,10 +347,18 @@ TEST (PatternWindow, GenNewSeedAndKeepAreOneNamedStepEach)
     EXPECT_TRUE (p.getLiveLanes().oct.gen);
     EXPECT_EQ (rig.undoNames(), (juce::StringArray { "PLAY GEN toggle" }));
 
+    // NEW SEED on the live pattern asks the playing player to start its evolution over.
+    rig.setParam ("play_on", 1.0f);
+    rig.host.render (2);
     rig.clickInWindow (content.newSeedButton);
     EXPECT_NE (p.getLivePattern().seed, seed);
+    EXPECT_EQ (content.pattern.seed, p.getLivePattern().seed);
     EXPECT_EQ (rig.undo().getUndoDescription(), "PLAY NEW SEED");
     EXPECT_EQ (rig.undoSteps(), 2);
+    EXPECT_TRUE (p.getPlayEngine().reseedRequest.load());
+    rig.host.render (1);
+    EXPECT_FALSE (p.getPlayEngine().reseedRequest.load()) << "taken by the next block";
+    rig.setParam ("play_on", 0.0f);
 
     rig.undo().undo();
     p.reloadPlayBankIfPending();
