@@ -166,6 +166,8 @@ void VeskDrawEditor::timerCallback()
         }
         else if (msegKind && ! remapKind && getMsegPhase)
             msegPlayhead = getMsegPhase();
+        else if (isEqKind())
+            updateLiveEq();
         repaint();
     }
     // A stroke is spliced at most once a tick, however fast the mouse moves.

@@ -137,7 +137,10 @@ void VeskDrawEditor::paint (juce::Graphics& g)
     if (! isEqKind())
         paintAxes (g);
 
-    paintCurveBuffer (g, penCurve, accent, 1.6f);
+    if (isEqKind() && liveEqActive)
+        paintLiveEqCurves (g);
+    else
+        paintCurveBuffer (g, penCurve, accent, 1.6f);
     if (remapKind && ! responseKind && ! remapTimeView)
         paintMarker (g, valueMarker, 0x29);
     if (bandLimitPreview)
@@ -481,6 +484,24 @@ void VeskDrawEditor::paintRemapTimeOverlays (juce::Graphics& g) const
                         return sync ? beatsText (t * bars * 4.0) : juce::String (t * rate, 2);
                     },
                     bySource ? "SOURCE %" : sync ? "BEATS" : "SEC", timePlayhead);
+}
+
+void VeskDrawEditor::paintLiveEqCurves (juce::Graphics& g) const
+{
+    // The edited response faint, the modulated one over it, and a dot on each moved band.
+    paintCurveBuffer (g, penCurve, accent.withAlpha ((juce::uint8) std::min (255, (int) std::round (accent.getAlpha() * 0.45f))), 1.6f);
+    paintCurveBuffer (g, liveEqCurve, accent, 1.6f);
+    g.setColour (withAlphaByte (juce::Colours::white, 0xE6));
+    const int count = std::min ((int) liveEqModel.nodes.size(), (int) liveEqBandMoved.size());
+    for (int i = 0; i < count; ++i)
+    {
+        if (! liveEqBandMoved[(size_t) i])
+            continue;
+        const auto& band = liveEqModel.nodes[(size_t) i];
+        const float gain = band.type >= 0 && band.type <= 2 ? band.gain : 0.0f;
+        const juce::Point<float> at (xToPx (positionOfFrequency (band.freq)), ampToPy (gain));
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (at));
+    }
 }
 
 void VeskDrawEditor::paintEqGrid (juce::Graphics& g) const

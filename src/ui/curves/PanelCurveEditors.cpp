@@ -345,6 +345,7 @@ void VeskEditorContent::openEqEditor()
         }
         followEditorWindowOpen();
     };
+    editor.eqLiveOffset = postEqDisplay.liveOffsetOf;
     editor.eqOctaveGrid = postEqDisplay.gridOctave;
     editor.repaint();
 
@@ -362,6 +363,7 @@ void VeskEditorContent::openEqEditor()
     veskpost::veskParseEqModel (atOpen, model);
     editor.loadEqModel (model);
     editor.deselectAllNodes();
+    editor.updateLiveEq();
     showEditor (editor);
     editor.liveDirty = false;
     editor.startLiveUpdates();

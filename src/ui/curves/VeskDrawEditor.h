@@ -9,6 +9,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -162,6 +163,14 @@ public:
     juce::String serializeEqModel() const;
     /** The response in dB of the bands into the raster (NODES mode). */
     void rasterizeEq();
+    /** The bands as live modulation moves them now, and their response, for drawing. */
+    void updateLiveEq();
+    /** Band i's present modulation offset, field 0 frequency, 1 gain, 2 Q (normalised); empty: no live curve. */
+    std::function<float (int band, int field)> eqLiveOffset;
+    veskpost::VeskEqModel liveEqModel;
+    std::vector<float> liveEqCurve;
+    bool liveEqActive = false;
+    std::array<bool, veskpost::VeskEqLiveResult::modulatedNodes> liveEqBandMoved {};
 
     /** Per band: type, Q and the on switch of the POST panel. */
     std::vector<int> eqTypes;
@@ -359,6 +368,8 @@ public:
     /** REMAP TIME view on a synced clock longer than 8 bars: bar lines and numbers instead of the grid. */
     bool timeAxisInBars() const;
     void paintEqGrid (juce::Graphics& g) const;
+    /** The EQ curve while modulation moves bands: the edited response faint, the live one, the moved bands' dots. */
+    void paintLiveEqCurves (juce::Graphics& g) const;
     /** The outline of one analyser spectrum; empty when the owner has none. */
     juce::Path buildEqAnalyzerFill (bool second) const;
     /** The corner readout: where the mouse is, in the kind's units, or the brush width being set. */
