@@ -242,3 +242,24 @@ TEST (RemapEditor, AValueCurveCloseToTheDiagonalIsHandedBackAsNone)
     EXPECT_FALSE (e.buildRemapEdit().valueCurve.isEmpty());
     e.cancel();
 }
+
+TEST (RemapEditor, AnXyAxisRoutingReadsItsEdgeAsTheCurrentValue)
+{
+    RemapRig rig;
+    rig.processor().setLfoSource (0, tarvol::SourceType::xy);
+    rig.panel().openRemapEditor (0, rig.cutoff, 0);
+    auto& e = rig.panel().popouts.remapEditor->content;
+    EXPECT_TRUE (e.title.contains (" SOURCE A -> ")) << e.title;
+    EXPECT_FALSE (e.remapBipolar);
+
+    struct Row
+    {
+        float y, value;
+    };
+    for (const auto& row : { Row { 0.0f, 1.0f }, Row { 0.25f, 0.5f }, Row { 0.5f, 0.0f }, Row { 0.9f, 0.0f } })
+    {
+        rig.processor().setXyPad (0, 0.5f, row.y);
+        EXPECT_NEAR (e.getCurrentValue(), row.value, 1.0e-5f) << row.y;
+    }
+    e.cancel();
+}
