@@ -5,6 +5,7 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/OverlayRig.h"
 #include "support/ui/Snapshot.h"
+#include "ui/common/HouseFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,42 @@ TEST (RemapEditor, AnXyAxisRoutingReadsItsEdgeAsTheCurrentValue)
     {
         rig.processor().setXyPad (0, 0.5f, row.y);
         EXPECT_NEAR (e.getCurrentValue(), row.value, 1.0e-5f) << row.y;
+    }
+    e.cancel();
+}
+
+TEST (RemapEditor, AtTheDefaultSizeNothingOverlapsAndTheLongestCaptionsFit)
+{
+    RemapRig rig;
+    auto& window = rig.openRemap();
+    auto& e = rig.e();
+    EXPECT_EQ (window.getWidth(), 760);
+    rig.press (e.remapTimeButton);
+    // The longest captions the TIME row takes.
+    rig.press (e.retrigButton);
+    rig.press (e.retrigButton);
+    ASSERT_EQ (e.retrigButton.getButtonText(), "RETRIG FIRST KEY");
+    rig.press (e.timeSourceButton);
+    ASSERT_TRUE (rig.script.chooseId (100 + 11));
+    vesktest::ui::drainMessages();
+    ASSERT_TRUE (e.timeSourceButton.getButtonText().endsWith (" (EMPTY)"));
+
+    std::vector<juce::Component*> shown;
+    for (auto* child : e.getChildren())
+        if (child->isVisible() && child != &e.titleTooltip && child != &e.tooltipWindow)
+            shown.push_back (child);
+    for (size_t i = 0; i < shown.size(); ++i)
+    {
+        EXPECT_TRUE (e.getLocalBounds().contains (shown[i]->getBounds())) << shown[i]->getBounds().toString();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
+        if (auto* button = dynamic_cast<juce::TextButton*> (shown[i]))
+        {
+            const auto font = e.getLookAndFeel().getTextButtonFont (*button, button->getHeight());
+            EXPECT_LE (veskTextWidth (font, button->getButtonText()), (float) button->getWidth() - 4.0f) << button->getButtonText();
+        }
+        EXPECT_FALSE (shown[i]->getBounds().intersects (e.curveArea)) << shown[i]->getBounds().toString();
     }
     e.cancel();
 }
