@@ -207,7 +207,6 @@ void VeskEditorContent::openRemapEditor (int slot, int target, int axis)
     openPopout (window);
 
     editor.responseKind = editor.msegKind = editor.eqKind = false;
-    editor.applyRemapVisibility();
     editor.openRemap (valueAtOpen, bipolar, title, slotColour[shown], cfgAtOpen);
     followEditorWindowOpen();
 }
