@@ -67,8 +67,8 @@ float readRemapRaster (const float* raster, float x, bool bipolar) noexcept
 }
 
 RoutingRemaps::RoutingRemaps()
-    : valueCurves ((size_t) remapPoolSize),
-      timeCurves ((size_t) remapPoolSize),
+    : valueCurves ((size_t) remapPoolSize + 1),
+      timeCurves ((size_t) remapPoolSize + 1),
       valueIndices ((size_t) numRoutings),
       timeIndices ((size_t) numRoutings),
       timeCfgs ((size_t) numRoutings),
@@ -89,12 +89,12 @@ size_t RoutingRemaps::route (int slot, int target) noexcept
 
 bool RoutingRemaps::hasFreeValueCurve() const noexcept
 {
-    return std::any_of (valueCurves.begin(), valueCurves.end(), [] (const ValueCurve& e) { return ! e.used; });
+    return usedCount (valueCurves) < remapPoolSize;
 }
 
 bool RoutingRemaps::hasFreeTimeCurve() const noexcept
 {
-    return std::any_of (timeCurves.begin(), timeCurves.end(), [] (const TimeCurve& e) { return ! e.used; });
+    return usedCount (timeCurves) < remapPoolSize;
 }
 
 int RoutingRemaps::valueIndex (int slot, int target) const noexcept
@@ -130,8 +130,20 @@ bool RoutingRemaps::reusable (const Entry& entry) const noexcept
 }
 
 template <typename Pool>
-int RoutingRemaps::takeFree (Pool& pool, int& next) const
+int RoutingRemaps::usedCount (const Pool& pool) noexcept
 {
+    return (int) std::count_if (pool.begin(), pool.end(), [] (const auto& e) { return e.used; });
+}
+
+template <typename Pool>
+int RoutingRemaps::takeFree (Pool& pool, int& next, bool replacing) const
+{
+    // A routing that replaces its curve writes the new one beside the old (the
+    // pool's one spare entry when all are given out) and releases the old after
+    // the switch; a new curve needs one of the 96 to be free.
+    if (! replacing && usedCount (pool) >= remapPoolSize)
+        return -1;
+    const auto& spare = pool[(size_t) remapPoolSize];
     // An entry released during the running block frees when that block ends,
     // a few milliseconds at most; only then is the pool really full.
     for (int attempt = 0; attempt < 250; ++attempt)
@@ -147,6 +159,12 @@ int RoutingRemaps::takeFree (Pool& pool, int& next) const
                 return i;
             }
             waiting = waiting || ! entry.used;
+        }
+        if (replacing)
+        {
+            if (reusable (spare))
+                return remapPoolSize;
+            waiting = waiting || ! spare.used;
         }
         if (! waiting)
             return -1;
@@ -174,7 +192,7 @@ bool RoutingRemaps::assignValue (int slot, int target, const juce::String& text)
         return true;
     }
 
-    const int taken = takeFree (valueCurves, nextValue);
+    const int taken = takeFree (valueCurves, nextValue, old >= 0);
     if (taken < 0)
     {
         logRefusal ("VALUE", slot, target);
@@ -217,7 +235,7 @@ bool RoutingRemaps::assignTime (int slot, int target, const veskremaptime::Cfg& 
     if (c.timeModel.isEmpty() || ! veskRasterizeNodeModel (c.timeModel, raster.data(), remapPoints))
         veskRasterizeNodeModel (veskremaptime::defaultTimeCurve, raster.data(), remapPoints);
 
-    const int taken = takeFree (timeCurves, nextTime);
+    const int taken = takeFree (timeCurves, nextTime, old >= 0);
     if (taken < 0)
     {
         logRefusal ("TIME", slot, target);

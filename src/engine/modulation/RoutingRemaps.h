@@ -33,6 +33,15 @@ struct Cfg
 
     bool operator== (const Cfg& other) const noexcept;
 };
+
+/** A routing's remap as the curve editor hands it back: the VALUE curve's
+    node text (empty = none, the value passes unchanged) and the normalised
+    time settings carrying the TIME curve's text. */
+struct Edit
+{
+    juce::String valueCurve;
+    Cfg timeCfg;
+};
 } // namespace veskremaptime
 
 namespace veskmod
@@ -60,7 +69,8 @@ struct TimeRemapClock
     bool voiceSounding = false;    // whether newestVoiceAge is a sounding voice's
 };
 
-/** The VALUE and TIME curves of every routing: two shared pools of 96 rasters,
+/** The VALUE and TIME curves of every routing: two shared pools of 96 rasters
+    (each with one spare, so a routing's curve is rewritten beside the old one),
     a per-routing index into each, the time settings and the block's time gains.
     The assign operations run on the message thread; remap() and the gain pass
     on the audio thread. A routing's index switches only after its new entry is
@@ -161,7 +171,10 @@ private:
 
     static size_t route (int slot, int target) noexcept;
     template <typename Pool>
-    int takeFree (Pool& pool, int& next) const;
+    static int usedCount (const Pool& pool) noexcept;
+    /** A reusable entry; -1 when there is none, or when a new curve would be the 97th. */
+    template <typename Pool>
+    int takeFree (Pool& pool, int& next, bool replacing) const;
     template <typename Entry>
     void release (Entry& entry) const noexcept;
     template <typename Entry>

@@ -114,3 +114,24 @@ void VeskDrawEditor::rasterizeEq()
     for (int i = 0; i < n; ++i)
         penCurve[(size_t) i] = limitedGain (response[(size_t) i]);
 }
+
+void VeskDrawEditor::updateLiveEq()
+{
+    liveEqActive = false;
+    liveEqBandMoved.fill (false);
+    if (! isEqKind() || mode != nodesMode || ! eqLiveOffset || ! renderEqResponse)
+        return;
+    auto live = veskpost::veskEqLiveModel (buildEqModelFromNodes(), eqLiveOffset);
+    liveEqBandMoved = live.nodeModulated;
+    const int n = (int) penCurve.size();
+    if (! live.anyModulated || n < 2)
+        return;
+    liveEqActive = true;
+    if ((int) liveEqCurve.size() != n)
+        liveEqCurve.assign ((size_t) n, 0.0f);
+    std::vector<float> frequencies ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        frequencies[(size_t) i] = frequencyAt ((float) i / (float) (n - 1));
+    renderEqResponse (live.model, frequencies.data(), liveEqCurve.data(), n);
+    liveEqModel = std::move (live.model);
+}

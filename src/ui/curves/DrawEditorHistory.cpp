@@ -94,6 +94,11 @@ void VeskDrawEditor::commit()
                 onApplyText (serializeModel(), false);
         }
     }
+    else if (remapKind)
+    {
+        if (onApplyRemap)
+            onApplyRemap (buildRemapEdit());
+    }
     else if (msegKind && ! remapKind)
     {
         if (onApplyText)
@@ -150,8 +155,19 @@ void VeskDrawEditor::timerCallback()
     {
         if (remapKind && responseKind && getCurrentValue)
             valueMarker = juce::jlimit (0.0f, 1.0f, getCurrentValue());
+        else if (remapKind)
+        {
+            if (getCurrentValue && ! remapTimeView)
+            {
+                const float v = getCurrentValue();
+                valueMarker = juce::jlimit (0.0f, 1.0f, remapBipolar ? v * 0.5f + 0.5f : v);
+            }
+            timePlayhead = remapTimeView && getTimePhase ? getTimePhase() : -1.0f;
+        }
         else if (msegKind && ! remapKind && getMsegPhase)
             msegPlayhead = getMsegPhase();
+        else if (isEqKind())
+            updateLiveEq();
         repaint();
     }
     // A stroke is spliced at most once a tick, however fast the mouse moves.
@@ -171,7 +187,9 @@ void VeskDrawEditor::timerCallback()
     }
     else if (remapKind)
     {
-        return; // the routing remap's live edit belongs to its own view
+        if (! onLiveRemap)
+            return;
+        onLiveRemap (buildRemapEdit());
     }
     else if (msegKind)
     {

@@ -42,7 +42,39 @@ float positionOfFrequency (float hz)
 }
 
 const char* const brushCaptions[] = { "", "SINE", "TRI", "SAW", "RAMP", "SQUARE", "PULSE" };
+
+/** Bars between emphasised bar lines and bar numbers: the first power of two from 1 to 32 at least 40 pixels apart, else 64. */
+int barStep (float barPixels)
+{
+    for (int m = 1; m <= 32; m *= 2)
+        if ((float) m * barPixels >= 40.0f)
+            return m;
+    return 64;
+}
+
+/** A beat count with one decimal, shown whole when it is. */
+juce::String beatsText (double beats)
+{
+    const double r = std::round (beats * 10.0) / 10.0;
+    return std::abs (r - std::round (r)) < 1.0e-6 ? juce::String ((int) std::round (r)) : juce::String (r, 1);
+}
 } // namespace
+
+bool VeskDrawEditor::timeSourceDrives() const
+{
+    const int s = remapCfg.sourceSlot;
+    return s >= 0 && s <= 11 && (! timeSourceAvailable || timeSourceAvailable (s));
+}
+
+double VeskDrawEditor::timeCycleBars() const noexcept
+{
+    return (double) std::max (remapCfg.num, 1) / (double) std::max (remapCfg.den, 1);
+}
+
+bool VeskDrawEditor::timeAxisInBars() const
+{
+    return remapKind && ! responseKind && remapTimeView && ! timeSourceDrives() && remapCfg.sync && timeCycleBars() > 8.000000001;
+}
 
 juce::Font VeskDrawEditor::numbersFontOf (float height) const
 {
@@ -105,7 +137,10 @@ void VeskDrawEditor::paint (juce::Graphics& g)
     if (! isEqKind())
         paintAxes (g);
 
-    paintCurveBuffer (g, penCurve, accent, 1.6f);
+    if (isEqKind() && liveEqActive)
+        paintLiveEqCurves (g);
+    else
+        paintCurveBuffer (g, penCurve, accent, 1.6f);
     if (remapKind && ! responseKind && ! remapTimeView)
         paintMarker (g, valueMarker, 0x29);
     if (bandLimitPreview)
@@ -117,6 +152,8 @@ void VeskDrawEditor::paint (juce::Graphics& g)
         paintNodes (g);
     if (isMsegKind())
         paintMsegOverlays (g);
+    if (remapKind && ! responseKind && remapTimeView)
+        paintRemapTimeOverlays (g);
     paintReadout (g);
 }
 
@@ -132,7 +169,22 @@ void VeskDrawEditor::paintGrid (juce::Graphics& g) const
     }
     if (gridDivisions <= 0)
         return;
-    const int columns = gridDivisions * (splitGrid ? 2 : 1);
+    const int columns = timeAxisInBars() ? 0 : gridDivisions * (splitGrid ? 2 : 1);
+    if (columns == 0)
+    {
+        // A long synced TIME cycle: one line per bar, every m-th emphasised.
+        const double bars = timeCycleBars();
+        const float D = W < 3 ? 1.0f : (float) (W - 1);
+        const float px = D / (float) std::max (bars, 1.0);
+        const int m = barStep (px);
+        for (int k = 1; (double) k < bars - 1.0e-9; ++k)
+        {
+            if (k % m != 0 && px < 5.0f)
+                continue;
+            g.setColour (withAlphaByte (vkDim, k % m == 0 ? 0x38 : 0x17));
+            vLine (g, L + (int) (D * (float) std::min ((double) k / bars, 1.0)), T, H);
+        }
+    }
     for (int i = 1; i < columns; ++i)
     {
         g.setColour (withAlphaByte (vkDim, splitGrid && i % 2 == 1 ? 0x1A : 0x24));
@@ -367,7 +419,20 @@ void VeskDrawEditor::paintMsegOverlays (juce::Graphics& g) const
         }
     }
 
-    if (timeStrip.getWidth() > 0 && timeStrip.getHeight() > 0 && gridDivisions > 0)
+    paintTimeStrip (g,
+                    [this] (float t) {
+                        return msegSyncOn ? beatsText (t * msegSyncNum * 4.0 / std::max (1, msegSyncDen))
+                                          : juce::String (t * msegCycleSeconds, 2);
+                    },
+                    msegSyncOn ? "BEATS" : "SEC", msegPlayhead);
+}
+
+void VeskDrawEditor::paintTimeStrip (juce::Graphics& g, const std::function<juce::String (float)>& labelAt,
+                                     const juce::String& caption, float playhead) const
+{
+    const int L = curveArea.getX(), T = curveArea.getY(), W = curveArea.getWidth(), H = curveArea.getHeight();
+    const float D = W < 3 ? 1.0f : (float) (W - 1);
+    if (labelAt && timeStrip.getWidth() > 0 && timeStrip.getHeight() > 0 && gridDivisions > 0)
     {
         g.setColour (atInk (vkDim, 0.65f, inkAlpha));
         g.setFont (numbersFontOf (12.0f));
@@ -377,24 +442,66 @@ void VeskDrawEditor::paintMsegOverlays (juce::Graphics& g) const
         for (int i = 0; i <= gridDivisions; i += step)
         {
             const float t = (float) i / (float) gridDivisions;
-            juce::String text;
-            if (msegSyncOn)
-            {
-                const double beats = std::round (t * msegSyncNum * 4.0 / std::max (1, msegSyncDen) * 10.0) / 10.0;
-                text = std::abs (beats - std::round (beats)) < 1.0e-6 ? juce::String ((int) std::round (beats)) : juce::String (beats, 1);
-            }
-            else
-            {
-                text = juce::String (t * msegCycleSeconds, 2);
-            }
-            g.drawText (text, juce::Rectangle<int> ((int) ((float) L + D * std::clamp (t, 0.0f, 1.0f)) - 22, timeStrip.getY(), 44, timeStrip.getHeight()),
+            g.drawText (labelAt (t), juce::Rectangle<int> ((int) ((float) L + D * std::clamp (t, 0.0f, 1.0f)) - 22, timeStrip.getY(), 44, timeStrip.getHeight()),
                         juce::Justification::centred, true);
         }
     }
     g.setColour (atInk (vkDim, 0.55f, inkAlpha));
     g.setFont (lettersFontOf (11.0f));
-    g.drawText (msegSyncOn ? "BEATS" : "SEC", juce::Rectangle<int> (L + W - 64, T + H - 17, 60, 14), juce::Justification::centredRight, true);
-    paintMarker (g, msegPlayhead, 0x80);
+    g.drawText (caption, juce::Rectangle<int> (L + W - 64, T + H - 17, 60, 14), juce::Justification::centredRight, true);
+    paintMarker (g, playhead, 0x80);
+}
+
+void VeskDrawEditor::paintRemapTimeOverlays (juce::Graphics& g) const
+{
+    const bool bySource = timeSourceDrives();
+    const double bars = timeCycleBars();
+    if (timeAxisInBars())
+    {
+        if (timeStrip.getWidth() > 0 && timeStrip.getHeight() > 0)
+        {
+            const int L = curveArea.getX(), W = curveArea.getWidth();
+            const float D = W < 3 ? 1.0f : (float) (W - 1);
+            const int m = barStep (D / (float) std::max (bars, 1.0));
+            g.setColour (atInk (vkDim, 0.65f, inkAlpha));
+            g.setFont (numbersFontOf (12.0f));
+            for (int k = 0; (double) k <= bars + 1.0e-9; k += m)
+            {
+                const float t = (float) std::clamp ((double) k / bars, 0.0, 1.0);
+                g.drawText (juce::String (k + 1), juce::Rectangle<int> ((int) ((float) L + D * t) - 22, timeStrip.getY(), 44, timeStrip.getHeight()),
+                            juce::Justification::centred, true);
+            }
+        }
+        paintTimeStrip (g, nullptr, "BARS", timePlayhead);
+        return;
+    }
+    const bool sync = remapCfg.sync;
+    const float rate = remapCfg.rate;
+    paintTimeStrip (g,
+                    [bySource, sync, bars, rate] (float t) {
+                        if (bySource)
+                            return juce::String ((int) std::round (t * 100.0f));
+                        return sync ? beatsText (t * bars * 4.0) : juce::String (t * rate, 2);
+                    },
+                    bySource ? "SOURCE %" : sync ? "BEATS" : "SEC", timePlayhead);
+}
+
+void VeskDrawEditor::paintLiveEqCurves (juce::Graphics& g) const
+{
+    // The edited response faint, the modulated one over it, and a dot on each moved band.
+    paintCurveBuffer (g, penCurve, accent.withAlpha ((juce::uint8) std::min (255, (int) std::round (accent.getAlpha() * 0.45f))), 1.6f);
+    paintCurveBuffer (g, liveEqCurve, accent, 1.6f);
+    g.setColour (withAlphaByte (juce::Colours::white, 0xE6));
+    const int count = std::min ((int) liveEqModel.nodes.size(), (int) liveEqBandMoved.size());
+    for (int i = 0; i < count; ++i)
+    {
+        if (! liveEqBandMoved[(size_t) i])
+            continue;
+        const auto& band = liveEqModel.nodes[(size_t) i];
+        const float gain = band.type >= 0 && band.type <= 2 ? band.gain : 0.0f;
+        const juce::Point<float> at (xToPx (positionOfFrequency (band.freq)), ampToPy (gain));
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (at));
+    }
 }
 
 void VeskDrawEditor::paintEqGrid (juce::Graphics& g) const
@@ -516,6 +623,17 @@ juce::String VeskDrawEditor::readoutText() const
     else if (responseKind)
         text = "TURN " + percent (readoutX) + "%   "
                + (valueText ? valueText (std::clamp (readoutValue, 0.0f, 1.0f)) : fixed (readoutValue, 2));
+    else if (remapKind && remapTimeView)
+    {
+        const auto value = "   " + percent (readoutValue) + "%";
+        const float x = std::clamp (readoutX, 0.0f, 1.0f);
+        if (timeSourceDrives())
+            text = "SRC " + percent (readoutX) + "%" + value;
+        else if (remapCfg.sync)
+            text = "T " + fixed ((float) (x * timeCycleBars() * 4.0), 2) + " beats" + value;
+        else
+            text = "T " + fixed (x * remapCfg.rate, 2) + " s" + value;
+    }
     else if (remapKind || isMsegKind())
         text = "X " + fixed (std::clamp (readoutX, 0.0f, 1.0f), 2) + "   Y " + fixed (std::clamp (readoutValue, 0.0f, 1.0f), 2);
     else

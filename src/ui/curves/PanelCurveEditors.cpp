@@ -1,6 +1,7 @@
 #include "ui/curves/VeskDrawEditor.h"
 #include "engine/post/EqModule.h"
 #include "processor/params/CurveParam.h"
+#include "processor/params/DisplayNames.h"
 #include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
 #include "ui/editor/VeskEditorContent.h"
@@ -132,7 +133,83 @@ void VeskEditorContent::openMsegEditor (int slotArgument)
     followEditorWindowOpen();
 }
 
-void VeskEditorContent::openRemapEditor (int, int, int) {}
+void VeskEditorContent::openRemapEditor (int slot, int target, int axis)
+{
+    auto& window = curveEditorWindow (popouts.remapEditor, "remapEditor");
+    auto& editor = window.content;
+    const bool inRange = slot >= 0 && slot < 12 && target >= 0 && target < vesktargets::numTargets;
+    const size_t shown = (size_t) juce::jlimit (0, 11, slot);
+    const auto& remaps = processor.getRemaps();
+
+    // What the routing holds now: a cancel puts it back.
+    const juce::String valueAtOpen = inRange ? remaps.valueModel (slot, target) : juce::String();
+    const veskremaptime::Cfg cfgAtOpen = inRange ? remaps.timeCfg (slot, target) : veskremaptime::Cfg {};
+    const bool xyAxis = axis >= 0;
+    const bool bipolar = ! xyAxis && processor.getModEngine().slots[shown].bipolar.get();
+    const auto slotName = [this] (int s) { return lfoDisplayName (s); };
+    const auto targetId = inRange ? juce::String (kAllTargetsVec[(size_t) target].id) : juce::String();
+    auto title = "REMAP: " + lfoDisplayName (slot);
+    if (xyAxis)
+        title << " SOURCE " << juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, 3, axis)));
+    title << " -> " << (inRange ? vesktarget::fullName (targetId, slotName) : juce::String());
+
+    const auto refreshPanel = [this, slot] {
+        for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
+            overlay->repaint();
+        const int drawn = juce::jlimit (0, 11, drawerSlot());
+        if (drawn == slot && processor.getModEngine().slots[(size_t) drawn].source.get() == tarvol::SourceType::xy)
+            layoutXyCluster();
+    };
+    editor.onApplyRemap = [this, slot, target, targetId, refreshPanel] (const veskremaptime::Edit& edit) {
+        auto& undo = processor.getUndoManager();
+        undo.beginNewTransaction ("Remap " + targetId);
+        processor.applyRemapEdit (slot, target, edit.valueCurve, edit.timeCfg, &undo);
+        refreshPanel();
+    };
+    editor.onRevert = [this, slot, target, valueAtOpen, cfgAtOpen, refreshPanel] {
+        processor.applyRemapEdit (slot, target, valueAtOpen, cfgAtOpen, nullptr);
+        refreshPanel();
+    };
+    editor.onLiveRemap = [this, slot, target] (const veskremaptime::Edit& edit) {
+        processor.applyRemapEdit (slot, target, edit.valueCurve, edit.timeCfg, nullptr);
+    };
+    editor.getTimePhase = [this, slot, target, inRange] {
+        const auto& r = processor.getRemaps();
+        return inRange && r.timeIndex (slot, target) >= 0 ? r.timePhase (slot, target) : -1.0f;
+    };
+    editor.getCurrentValue = [this, shown, axis] {
+        if (axis < 0)
+            return processor.modDisplay().output[shown].get();
+        // The pad where modulation has moved it: each axis is a target of its own.
+        const auto axisAt = [this, shown] (const std::atomic<float>& pad, const char* key) {
+            const int t = vesktargets::modTargetIndex ("mod" + juce::String ((int) shown + 1) + key);
+            const float offset = t >= 0 ? processor.getTargetModSums()[(size_t) t].load (std::memory_order_relaxed) : 0.0f;
+            return std::clamp (pad.load (std::memory_order_relaxed) + offset, 0.0f, 1.0f);
+        };
+        const float x = axisAt (processor.xyPadX[shown], "_padx");
+        const float y = axisAt (processor.xyPadY[shown], "_pady");
+        switch (axis)
+        {
+            case 0: return 2.0f * std::max (0.0f, 0.5f - y);
+            case 1: return 2.0f * std::max (0.0f, x - 0.5f);
+            case 2: return 2.0f * std::max (0.0f, y - 0.5f);
+            default: return 2.0f * std::max (0.0f, 0.5f - x);
+        }
+    };
+    editor.timeSourceName = slotName;
+    editor.timeSourceAvailable = [this] (int s) {
+        return processor.getModEngine().slots[(size_t) juce::jlimit (0, 11, s)].active.get();
+    };
+    editor.timeRemapPoolFull = [this] { return ! processor.getRemaps().hasFreeTimeCurve(); };
+    editor.ownSlot = slot;
+    installCurveEditorServices (editor);
+
+    openPopout (window);
+
+    editor.responseKind = editor.msegKind = editor.eqKind = false;
+    editor.openRemap (valueAtOpen, bipolar, title, slotColour[shown], cfgAtOpen);
+    followEditorWindowOpen();
+}
 
 void VeskEditorContent::openDrawEditor (int engine, int shapeIndex)
 {
@@ -273,6 +350,7 @@ void VeskEditorContent::openEqEditor()
         }
         followEditorWindowOpen();
     };
+    editor.eqLiveOffset = postEqDisplay.liveOffsetOf;
     editor.eqOctaveGrid = postEqDisplay.gridOctave;
     editor.repaint();
 
@@ -290,6 +368,7 @@ void VeskEditorContent::openEqEditor()
     veskpost::veskParseEqModel (atOpen, model);
     editor.loadEqModel (model);
     editor.deselectAllNodes();
+    editor.updateLiveEq();
     showEditor (editor);
     editor.liveDirty = false;
     editor.startLiveUpdates();
@@ -343,11 +422,7 @@ void VeskEditorContent::openResponseEditor (const juce::String& id)
     editor.title = "RESPONSE CURVE: " + midiParamLabel (id);
     beginOpening (editor);
     if (stored.isEmpty() || ! editor.deserializeModel (stored))
-    {
-        editor.nodes = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
-        editor.bends = { 0.0f };
-        editor.segTypes = { 1 };
-    }
+        editor.loadIdentityDiagonal();
     editor.mode = VeskDrawEditor::nodesMode;
     editor.rasterize();
     editor.modThroughCurveButton.setToggleState (storedThrough && available, juce::dontSendNotification);

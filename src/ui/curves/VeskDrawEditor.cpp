@@ -130,6 +130,7 @@ VeskDrawEditor::VeskDrawEditor()
     okButton.onClick = [this] { commit(); };
     simplifyButton.onClick = [this] { simplifyNodes (true); };
     wireToolbar();
+    wireRemapControls();
     autoSimplifyToggle.onClick = [this] { userSet ("simplifyAuto", autoSimplifyToggle.getToggleState() ? 1 : 0); };
 }
 
@@ -207,6 +208,8 @@ void VeskDrawEditor::syncButtons()
                             : timeCurve  ? "Reset the TIME curve to flat at 100% (full routing depth, unchanged)."
                             : remapKind  ? "Reset to the identity diagonal (output = input, unchanged)."
                                          : "Clear to a flat line (in harmonic mode, zero all partials).");
+    if (remapKind && ! responseKind)
+        syncTimeControls();
 
     updateTitleTooltip();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/modulation/CurveText.h"
+#include "engine/modulation/RoutingRemaps.h"
 #include "engine/post/EqModel.h"
 #include "ui/common/PopoutContentHooks.h"
 #include "ui/common/VeskZoomAwareSlider.h"
@@ -8,6 +9,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -123,6 +125,35 @@ public:
 
     static const char* const defaultMsegText;
 
+    // The routing remap kind ----------------------------------------------------
+    /** Puts the editor into the REMAP kind for one routing and shows it: the
+        TIME view when the routing's time remap is active, else the VALUE view. */
+    void openRemap (const juce::String& valueCurve, bool bipolar, const juce::String& title, juce::Colour accent,
+                    const veskremaptime::Cfg& cfg);
+    /** Switches between the VALUE and the TIME curve; each keeps its text, the history goes. */
+    void setRemapView (bool toTime);
+    /** The TIME row's states, captions, values and enabled states from the working settings. */
+    void syncTimeControls();
+    void showTimeSourceMenu();
+    /** Picks a TIME SOURCE: id 1 the clock, 100 + s MOD slot s; anything else, or no change, does nothing. */
+    void chooseTimeSource (int menuId);
+    /** The routing's remap as the canvas and the working settings say now. */
+    veskremaptime::Edit buildRemapEdit();
+    /** The identity diagonal (output = input), rasterised. */
+    void loadIdentityDiagonal();
+    void wireRemapControls();
+
+    /** Working copy of the routing's time settings; in the VALUE view its model holds the TIME curve text. */
+    veskremaptime::Cfg remapCfg;
+    /** The VALUE curve text while the TIME view is shown. */
+    juce::String valueCurveText;
+    /** The MOD slot of the routing being edited. */
+    int ownSlot = 0;
+    std::function<void (const veskremaptime::Edit&)> onApplyRemap, onLiveRemap;
+    std::function<float()> getTimePhase;
+    std::function<bool (int)> timeSourceAvailable;
+    std::function<bool()> timeRemapPoolFull;
+
     // The post-EQ kind ------------------------------------------------------------
     /** The bands of the editor nodes, in order, as the post EQ's model. */
     veskpost::VeskEqModel buildEqModelFromNodes() const;
@@ -132,6 +163,14 @@ public:
     juce::String serializeEqModel() const;
     /** The response in dB of the bands into the raster (NODES mode). */
     void rasterizeEq();
+    /** The bands as live modulation moves them now, and their response, for drawing. */
+    void updateLiveEq();
+    /** Band i's present modulation offset, field 0 frequency, 1 gain, 2 Q (normalised); empty: no live curve. */
+    std::function<float (int band, int field)> eqLiveOffset;
+    veskpost::VeskEqModel liveEqModel;
+    std::vector<float> liveEqCurve;
+    bool liveEqActive = false;
+    std::array<bool, veskpost::VeskEqLiveResult::modulatedNodes> liveEqBandMoved {};
 
     /** Per band: type, Q and the on switch of the POST panel. */
     std::vector<int> eqTypes;
@@ -175,7 +214,7 @@ public:
     bool msegBipolar = false, msegSyncOn = false;
     int msegSyncNum = 1, msegSyncDen = 1;
     double msegCycleSeconds = 1.0;
-    float valueMarker = -1.0f, msegPlayhead = -1.0f;
+    float valueMarker = -1.0f, msegPlayhead = -1.0f, timePlayhead = -1.0f;
 
     std::function<void (const float*)> onApplyTable, onLiveTable;
     std::function<const float*()> getCurrentTable;
@@ -318,7 +357,19 @@ public:
     void paintHarmonicBars (juce::Graphics& g) const;
     void paintNodes (juce::Graphics& g) const;
     void paintMsegOverlays (juce::Graphics& g) const;
+    /** Labels of the grid positions below the curve (none for a null `labelAt`), the unit caption and a playhead. */
+    void paintTimeStrip (juce::Graphics& g, const std::function<juce::String (float)>& labelAt, const juce::String& caption,
+                         float playhead) const;
+    void paintRemapTimeOverlays (juce::Graphics& g) const;
+    /** REMAP TIME view: a MOD slot, not the clock, moves along the curve. */
+    bool timeSourceDrives() const;
+    /** The clock's cycle in bars: NUM / DEN, each at least 1. */
+    double timeCycleBars() const noexcept;
+    /** REMAP TIME view on a synced clock longer than 8 bars: bar lines and numbers instead of the grid. */
+    bool timeAxisInBars() const;
     void paintEqGrid (juce::Graphics& g) const;
+    /** The EQ curve while modulation moves bands: the edited response faint, the live one, the moved bands' dots. */
+    void paintLiveEqCurves (juce::Graphics& g) const;
     /** The outline of one analyser spectrum; empty when the owner has none. */
     juce::Path buildEqAnalyzerFill (bool second) const;
     /** The corner readout: where the mouse is, in the kind's units, or the brush width being set. */

@@ -55,8 +55,14 @@ TEST (RoutingRemaps, AFullPoolRefusesAndKeepsEveryLiveCurve)
 
     EXPECT_FALSE (remaps->assignValue (5, 100, identity)) << "the 97th curve";
     EXPECT_EQ (remaps->valueIndex (5, 100), -1);
-    EXPECT_FALSE (remaps->assignValue (0, 3, half)) << "a new curve for a routing that has one";
-    EXPECT_NEAR (remaps->remap (0, 3, 0.25f, false), 0.75f, 1.0e-5f) << "keeps its old curve";
+    // A routing that has a curve can still redraw it (a live edit every tick):
+    // the new curve is written beside the old, which is released after the switch.
+    EXPECT_TRUE (remaps->assignValue (0, 3, half)) << "a new curve for a routing that has one";
+    EXPECT_NEAR (remaps->remap (0, 3, 0.25f, false), 0.5f, 1.0e-5f);
+    EXPECT_TRUE (remaps->assignValue (0, 3, inverse)) << "and again, through the entry the last one left";
+    EXPECT_NEAR (remaps->remap (0, 3, 0.25f, false), 0.75f, 1.0e-5f);
+    EXPECT_FALSE (remaps->hasFreeValueCurve());
+    EXPECT_FALSE (remaps->assignValue (5, 101, identity)) << "still no room for a new routing's curve";
     for (int i = 0; i < veskmod::remapPoolSize; ++i)
         ASSERT_NEAR (remaps->remap (i / 569, i % 569, 0.25f, false), 0.75f, 1.0e-5f) << i;
 

@@ -121,6 +121,54 @@ TEST (CurvePaint, TheEqGridHasItsDecadeAndDecibelLinesAndNodesShowWhereTheBandsA
     EXPECT_TRUE (vesktest::ui::coloursNear (node.withAlpha ((juce::uint8) 0xFF), e.accent, 40));
 }
 
+TEST (CurvePaint, TheRemapTimeViewCountsItsClockInTheReadoutAndInBarLines)
+{
+    const auto timeCfg = [] (bool sync, int num, float rate, int source) {
+        veskremaptime::Cfg c;
+        c.timeOn = true;
+        c.sync = sync;
+        c.num = num;
+        c.rate = rate;
+        c.sourceSlot = source;
+        return c;
+    };
+    struct Row
+    {
+        veskremaptime::Cfg cfg;
+        const char* readout;
+        int columnRuns;
+    };
+    const std::vector<Row> rows = {
+        { timeCfg (true, 2, 2.0f, -1), "T 4.00 beats   50%", 7 },
+        { timeCfg (false, 1, 2.0f, -1), "T 1.00 s   50%", 7 },
+        { timeCfg (true, 1, 2.0f, 3), "SRC 50%   50%", 7 },
+        { timeCfg (true, 8, 2.0f, -1), "T 16.00 beats   50%", 7 }, // 8 bars exactly: still the grid
+        { timeCfg (true, 12, 2.0f, -1), "T 24.00 beats   50%", 11 }, // one line per bar instead
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.readout);
+        CurveWindowRig rig (CurveWindowRig::remap);
+        auto& e = rig.editor();
+        e.openRemap ({}, false, "REMAP", e.accent, row.cfg);
+        alignCurveArea (rig);
+        ASSERT_TRUE (e.remapTimeView);
+        rig.driver.hover (rig.at (0.5f, 0.5f));
+        EXPECT_EQ (e.readoutText(), row.readout);
+
+        rig.driver.hover ({ 2, 2 }); // off the canvas for the render
+        const auto image = vesktest::ui::renderComponent (e);
+        if (row.columnRuns == 11)
+            vesktest::ui::writeSnapshot (image, "CurvePaint", "remap-time-12-bars");
+        const auto area = e.curveArea;
+        const int L = area.getX(), T = area.getY(), W = area.getWidth(), H = area.getHeight();
+        const int y = T + (H - 1) / 8;
+        const auto face = image.getPixelAt (L + (W - 1) / 32, y);
+        EXPECT_EQ (inkRuns (image, { L + 40, y }, { 1, 0 }, W - 80, face), row.columnRuns);
+        e.cancel();
+    }
+}
+
 TEST (CurvePaint, TheReadoutNamesThePlaceInTheUnitsOfTheKind)
 {
     struct Row

@@ -25,14 +25,15 @@ inline float peakOf (const std::vector<float>& values)
     pixels the way a user sees them: x across the curve area, values up. */
 struct CurveWindowRig
 {
-    enum Kind { draw, mseg, eq, response };
+    enum Kind { draw, mseg, eq, response, remap };
 
     explicit CurveWindowRig (Kind k) : kind (k)
     {
         auto& e = editor();
         e.msegKind = kind == mseg;
         e.eqKind = kind == eq;
-        e.remapKind = e.responseKind = kind == response;
+        e.remapKind = kind == response || kind == remap;
+        e.responseKind = kind == response;
         e.applyRemapVisibility();
         window.openWindow (nullptr, { 0, 0, 1200, 900 }, nullptr);
         e.resized();

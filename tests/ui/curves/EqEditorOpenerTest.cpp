@@ -1,6 +1,7 @@
 // The POST panel's EDIT button opens the full EQ editor on the processor's
 // post EQ; what the window hands back, and what a close without OK restores.
 #include "../effects/PostWindow.h"
+#include "support/ProcessorDrive.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/Snapshot.h"
 
@@ -122,4 +123,35 @@ TEST (EqEditorOpener, TheBandSelectedInTheEditorBecomesTheDisplaysOnClose)
     rig.openEditor();
     EXPECT_TRUE (e.undoStack.empty());
     EXPECT_EQ (e.nodes.size(), 4u);
+}
+
+TEST (EqEditorOpener, ABandMovedByModulationShowsItsLiveCurveAndDot)
+{
+    EqEditorRig rig;
+    // MOD 1 routed to band 2's gain, at full depth.
+    rig.processor().setLfoActive (0, true, nullptr);
+    vesktest::setPlain (rig.processor(), "lfo1_depth", 1.0f);
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("postEq_b1_gain"), 1.0f);
+    rig.host.addMidi (juce::MidiMessage::noteOn (1, 48, 0.8f), rig.host.samplesRendered());
+    auto& window = rig.openEditor();
+    auto& e = window.content;
+    const auto tickUntilMoved = [&] {
+        for (int i = 0; i < 40 && ! e.liveEqActive; ++i)
+        {
+            rig.render (0.02);
+            e.timerCallback();
+        }
+        return e.liveEqActive;
+    };
+    ASSERT_TRUE (tickUntilMoved());
+    EXPECT_TRUE (e.liveEqBandMoved[1]);
+    EXPECT_FALSE (e.liveEqBandMoved[0]);
+    ASSERT_EQ (e.liveEqCurve.size(), e.penCurve.size());
+    // The live response differs from the edited one somewhere near the moved band.
+    float largest = 0.0f;
+    for (size_t i = 0; i < e.penCurve.size(); ++i)
+        largest = std::max (largest, std::abs (e.liveEqCurve[i] - e.penCurve[i]));
+    EXPECT_GT (largest, 0.1f);
+    vesktest::ui::writeSnapshot (vesktest::ui::renderComponent (e), "EqEditorOpener", "eq-editor-live");
+    e.cancel();
 }

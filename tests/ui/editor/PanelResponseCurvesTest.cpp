@@ -2,6 +2,7 @@
 // processor's curve bank, and the knob texts read and typed through a curve.
 #include "EditorOnDesktop.h"
 #include "processor/params/CurveParam.h"
+#include "support/Measure.h"
 #include "support/ui/DialogScript.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,32 @@ TEST (ResponseCurveKnob, TheEditorIsHeardLiveCancelLeavesNothingAndOkIsOneStep)
     EXPECT_NEAR (e.nodes.back().y, 0.5f, 0.02f);
     PeerDriver (window).click (PeerDriver (window).centreOf (e.cancelButton));
     EXPECT_TRUE (curved (rig, "cutoff"));
+}
+
+TEST (ResponseCurveKnob, ALiveEditIsHeardInTheRenderedNoteBeforeOkAndCancelRestoresIt)
+{
+    ResponseRig rig;
+    auto& host = rig.host;
+    const double rate = host.sampleRate();
+    host.addMidi (juce::MidiMessage::noteOn (1, 45, 0.8f), host.samplesRendered());
+    // The share of the held note's energy above 1 kHz, once the parameter smoothing has settled.
+    const auto brightness = [&host, rate] {
+        host.renderSeconds (0.2);
+        const auto r = host.renderSeconds (0.2);
+        EXPECT_EQ (vesktest::measure::nonFiniteCount (r.audio), 0);
+        return vesktest::measure::energyFractionAbove (r.audio, 0, rate, 1000.0, 0, r.audio.getNumSamples());
+    };
+    host.renderSeconds (0.3);
+    const double open = brightness();
+    ASSERT_GT (open, 0.01);
+
+    // CUTOFF stands fully open; its curve dragged down to half at the top closes the filter while drawing.
+    auto& window = rig.openFromMenu ("cutoff");
+    rig.bendEnd (window);
+    window.content.timerCallback();
+    EXPECT_LT (brightness(), 0.2 * open);
+    EXPECT_EQ (rig.undoSteps(), 0);
+
+    PeerDriver (window).click (PeerDriver (window).centreOf (window.content.cancelButton));
+    EXPECT_NEAR (brightness(), open, 0.1 * open);
 }
