@@ -558,7 +558,7 @@ TEST (MatrixRename, ATileIsRenamedInPlaceAndTheDefaultOrABlankNameClearsIt)
         ASSERT_TRUE (drainMessages()); // the editor posts its Return and Escape
         EXPECT_FALSE (m.renameEditor.isVisible());
         EXPECT_EQ (root[nameKey], c.stored);
-        EXPECT_EQ (rig.undo().canUndo(), c.step);
+        EXPECT_EQ (rig.undo().canUndo(), c.step) << rig.undo().getUndoDescription();
         if (c.step)
             EXPECT_EQ (rig.undo().getUndoDescription(), "Rename MOD 2");
         EXPECT_EQ (rig.panel->lfoModules[1].title.getText(), c.stored.isVoid() ? "MOD 2" : c.stored.toString());
