@@ -64,6 +64,6 @@ void VeskEditorContent::openMacroPopout()
         const int target = slot >= 0 && slot < 12 ? macroTargets[(size_t) slot] : -1;
         return target >= 0 ? (*sums)[(size_t) target].load (std::memory_order_relaxed) : 0.0f;
     };
-    attachWindowSurface (window, &window, nullptr);
+    attachWindowSurface (window.content, &window, nullptr);
     openSlotKindPopout (window);
 }

@@ -144,20 +144,24 @@ void VeskEditorContent::refreshWindowSurface (WinSurface& surface)
     auto& ring = surface.armOverlay;
     if (ring.getBounds() != area)
         ring.setBounds (area);
-    const auto& children = window->getChildren();
+    // Always-on-top children (a tooltip window) stay above the two layers.
+    juce::Array<juce::Component*> ordinary;
+    for (auto* child : window->getChildren())
+        if (! child->isAlwaysOnTop())
+            ordinary.add (child);
+    const int n = ordinary.size();
     if (surface.ownsOverlay)
     {
         auto& overlay = *surface.overlay;
         if (overlay.getBounds() != area)
             overlay.setBounds (area);
-        const int n = children.size();
-        if (n < 2 || children[n - 2] != &overlay || children[n - 1] != &ring)
+        if (n < 2 || ordinary[n - 2] != &overlay || ordinary[n - 1] != &ring)
         {
             overlay.toFront (false);
             ring.toFront (false);
         }
     }
-    else if (children.getLast() != &ring)
+    else if (n < 1 || ordinary[n - 1] != &ring)
         ring.toFront (false);
 
     std::vector<WindowKnob> knobs;
