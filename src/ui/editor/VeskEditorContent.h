@@ -940,6 +940,8 @@ public:
     void stepRezPage (int direction);
     /** Opens the resonator analyser window, or brings it to the front. */
     void openRezPopout();
+    /** The analyser's status record and side-chain pitch trail, from the parameters and the tracker. */
+    void syncRezPopoutStatus (veskrez::RezPopout& analyser);
     /** The side-chain menu of the MODE box and the SCALE menu of the display. */
     void showRezSideChainMenu();
     void showRezScaleMenu();
