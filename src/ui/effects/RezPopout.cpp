@@ -108,34 +108,30 @@ RezPopout::RezPopout() : history ((size_t) (historyRows * bins), -200.0f)
            "FREEZE - holds the picture so you can inspect it. This freezes the DISPLAY only, never the audio (that is "
            "the module's own FREEZE).",
            toggled (frozen, false, false));
+    // Picking a range or level preset re-maps the waterfall; the current one does nothing.
+    const auto presetPick = [this] (int& preset, int k) {
+        return [this, &preset, k] {
+            if (k == preset)
+                return;
+            preset = k;
+            storeUi();
+            syncItems();
+            rebuildWaterfall();
+            repaint();
+        };
+    };
     for (int k = 0; k < 4; ++k)
     {
         const auto [lo, hi] = rangeForPreset (k);
         setUp (rangeItems[(size_t) k], rangeNames[k],
                "RANGE " + juce::String (rangeNames[k]) + " - the frequency axis shows " + juce::String ((int) lo) + " Hz to "
                    + juce::String ((int) hi) + " Hz.",
-               [this, k] {
-                   if (k == rangePreset)
-                       return;
-                   rangePreset = k;
-                   storeUi();
-                   syncItems();
-                   rebuildWaterfall();
-                   repaint();
-               });
+               presetPick (rangePreset, k));
     }
     for (int k = 0; k < 3; ++k)
         setUp (dbItems[(size_t) k], dbNames[k],
                "DB RANGE " + juce::String (dbNames[k]) + " - the level axis spans 0 dB down to -" + dbNames[k] + " dB.",
-               [this, k] {
-                   if (k == dbRangeIndex)
-                       return;
-                   dbRangeIndex = k;
-                   storeUi();
-                   syncItems();
-                   rebuildWaterfall();
-                   repaint();
-               });
+               presetPick (dbRangeIndex, k));
 }
 
 RezPopout::~RezPopout() = default;
@@ -713,19 +709,62 @@ void RezPopout::paint (juce::Graphics& g)
         g.setColour (vkDim.withAlpha ((juce::uint8) 0x8C));
         g.drawText ("NOW", 0, waterfallArea.getY() + 1, 35, 10, juce::Justification::centredRight, false);
     }
-    const auto scText = [this] {
-        for (int level = 0; level < 3; ++level)
-            if (const auto t = sidechainText (level); t.isEmpty() || level == 2
-                || lettersFontOf (10.0f).getStringWidthFloat (t) < (float) getWidth() / 2.0f)
-                return t;
-        return juce::String();
-    }();
-    const juce::String line = status.modeText + (status.detailText.isNotEmpty() ? "  " + status.detailText : juce::String())
-                              + "   SIZE " + status.sizeText + "   DECAY " + status.decayText;
-    g.setFont (lettersFontOf (10.0f));
-    g.setColour (vkDim.withMultipliedAlpha (ink));
-    g.drawText (line, 12, getHeight() - 22, getWidth() / 2, 14, juce::Justification::centredLeft, true);
-    g.drawText (scText, getWidth() / 2, getHeight() - 22, getWidth() / 2 - 12, 14, juce::Justification::centredRight, true);
+    const auto [lo, hi] = rangeForPreset (rangePreset);
+    const int below = plotArea.getBottom();
+    g.setFont (lettersFontOf (9.0f).boldened());
+    g.setColour (juce::Colour (0xE6C562A0));
+    for (int o = 1; o <= 8; ++o)
+        if (const float f = 440.0f * std::pow (2.0f, (float) (12 * o - 57) / 12.0f); f >= lo && f <= hi)
+            g.drawText ("C" + juce::String (o), juce::roundToInt (xOf (f)) - 14, below + 3, 28, 11, juce::Justification::centred);
+    g.setFont (numbersFontOf (9.0f));
+    g.setColour (vkDim.withAlpha ((juce::uint8) 0xCC));
+    int lastRight = -1000;
+    for (int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+    {
+        if ((float) f < lo || (float) f > hi)
+            continue;
+        const auto text = f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k";
+        const int w = (int) g.getCurrentFont().getStringWidthFloat (text) + 4;
+        const int lx = juce::roundToInt (xOf ((float) f) - (float) w / 2.0f);
+        if (lx < lastRight + 2)
+            continue;
+        g.drawText (text, lx, below + 15, w, 11, juce::Justification::centred);
+        lastRight = lx + w;
+    }
+
+    std::vector<Seg> line { { "MODE ", false }, { status.modeText, false } };
+    if (status.detailText.isNotEmpty())
+        line.push_back ({ "   " + status.detailText, false });
+    line.insert (line.end(), { { "   PITCHES ", false }, { juce::String (snap.pitchCount), true },
+                               { "   PARTIALS ", false }, { juce::String (snap.partialCount), true },
+                               { "   SIZE ", false }, { status.sizeText, true },
+                               { "   DECAY ", false }, { status.decayText, true } });
+    const int y = getHeight() - 16;
+    drawSegs (g, line, 40, y, vkDim.withMultipliedAlpha (ink));
+
+    // The side-chain read-out takes the fullest of its three forms that fits right of the status line.
+    if (sidechainText (0).isEmpty())
+        return;
+    const int statusRight = 40 + segsWidth (line);
+    const auto font = lettersFontOf (10.0f);
+    juce::String text;
+    int tw = 0, tx = 0;
+    for (int level = 0; level < 3; ++level)
+    {
+        text = sidechainText (level);
+        tw = (int) std::ceil (font.getStringWidthFloat (text)) + 4;
+        tx = getWidth() - 12 - tw;
+        if (tx > statusRight + 14)
+            break;
+    }
+    if (tx <= statusRight + 14)
+        return;
+    const auto colour = status.scState == 3 ? juce::Colour (0xFFD181B3)
+                        : status.scState == 2 ? vkDim
+                                              : vkDim.withMultipliedAlpha (0.6f);
+    g.setFont (font);
+    g.setColour (colour.withMultipliedAlpha (ink));
+    g.drawText (text, tx, y, tw, 14, juce::Justification::centredRight, false);
 }
 
 void RezPopout::trackHover (const juce::MouseEvent& e)
@@ -742,13 +781,10 @@ void RezPopout::mouseMove (const juce::MouseEvent& e) { trackHover (e); }
 
 void RezPopout::mouseDrag (const juce::MouseEvent& e)
 {
-    if (titleDragging)
-    {
-        if (onDragHandleDrag)
-            onDragHandleDrag (e);
-        return;
-    }
-    trackHover (e);
+    if (stripDragging)
+        dragStripDrag (e);
+    else
+        trackHover (e);
 }
 
 void RezPopout::mouseExit (const juce::MouseEvent&)
@@ -760,32 +796,11 @@ void RezPopout::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void RezPopout::mouseDown (const juce::MouseEvent& e)
-{
-    if (e.y <= 29 && e.x < closeButton.getX())
-    {
-        titleDragging = true;
-        if (onDragHandleDown)
-            onDragHandleDown (e);
-    }
-}
+void RezPopout::mouseDown (const juce::MouseEvent& e) { dragStripPress (e, e.y <= 29 && e.x < closeButton.getX()); }
 
-void RezPopout::mouseUp (const juce::MouseEvent& e)
-{
-    if (! titleDragging)
-        return;
-    titleDragging = false;
-    if (onDragHandleUp)
-        onDragHandleUp (e);
-}
+void RezPopout::mouseUp (const juce::MouseEvent& e) { dragStripRelease (e); }
 
-juce::MouseCursor RezPopout::getMouseCursor()
-{
-    const auto p = getMouseXYRelative();
-    if (dragHandleCursor && p.y <= 29)
-        return dragHandleCursor (p);
-    return juce::Component::getMouseCursor();
-}
+juce::MouseCursor RezPopout::getMouseCursor() { return dragStripCursor (*this, { 0, 0, getWidth(), 30 }); }
 
 bool RezPopout::keyPressed (const juce::KeyPress& key)
 {

@@ -105,7 +105,6 @@ public:
     std::array<int, 9> plotCacheKey {};
     juce::Rectangle<int> plotArea, spectrumArea, waterfallArea;
     int hoverX = -1;
-    bool titleDragging = false;
     juce::TooltipWindow tooltipWindow { this, 500 };
 
 private:
