@@ -34,8 +34,8 @@ void VeskEditorContent::setFocusedLfo (int slot)
     for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
         overlay->setFocusedSlot (focusedSlot, colour);
     for (auto& surface : windowSurfaces)
-        if (surface.overlay != nullptr)
-            surface.overlay->setFocusedSlot (focusedSlot, colour);
+        if (surface->ownsOverlay)
+            surface->overlay->setFocusedSlot (focusedSlot, colour);
     refreshPatternModOutlines();
 }
 

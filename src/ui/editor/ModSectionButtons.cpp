@@ -1,5 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/params/ModTargets.h"
+
 // The MODULATION section's header buttons (SHOW ALL, MATRIX and the two
 // RAND buttons, the second in the EFFECTS header) and the first focus.
 
@@ -44,13 +46,24 @@ void VeskEditorContent::applyShowAll (bool on)
     for (auto* overlay : { &mainOverlay, &drawerOverlay, &patternOverlay })
         overlay->setShowAll (on);
     for (auto& surface : windowSurfaces)
-        if (surface.overlay != nullptr && surface.window != nullptr)
-            surface.overlay->setShowAll (on);
+        if (surface->ownsOverlay)
+            surface->overlay->setShowAll (on);
     refreshPatternModOutlines();
     refreshSectionModMasks();
 }
 
 void VeskEditorContent::openMacroPopout()
 {
-    openSlotKindPopout (VeskPanelPopouts::ensure (popouts.macroPopout, "macroPopout"));
+    auto& window = VeskPanelPopouts::ensure (popouts.macroPopout, "macroPopout");
+    // The dot beside each knob follows the modulation the audio side sums for its macro.
+    auto* sums = &processor.getTargetModSums();
+    std::array<int, 12> macroTargets {};
+    for (int s = 0; s < 12; ++s)
+        macroTargets[(size_t) s] = vesktargets::modTargetIndex ("lfo" + juce::String (s + 1) + "_macro");
+    window.content.liveValueOf = [sums, macroTargets] (int slot) {
+        const int target = slot >= 0 && slot < 12 ? macroTargets[(size_t) slot] : -1;
+        return target >= 0 ? (*sums)[(size_t) target].load (std::memory_order_relaxed) : 0.0f;
+    };
+    attachWindowSurface (window.content, &window, nullptr);
+    openSlotKindPopout (window);
 }

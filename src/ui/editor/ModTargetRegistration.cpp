@@ -14,10 +14,6 @@
 #include <iterator>
 #include <utility>
 
-namespace
-{
-/** The largest square centred in the slider once its value text box side is
-    taken off, in the slider's parent's coordinates. */
 juce::Rectangle<int> dialRectFor (const juce::Slider& slider)
 {
     auto r = slider.getLocalBounds();
@@ -33,6 +29,8 @@ juce::Rectangle<int> dialRectFor (const juce::Slider& slider)
     return juce::Rectangle<int> (side, side).withCentre (r.getCentre()) + slider.getPosition();
 }
 
+namespace
+{
 /** A thin strip along the top edge of a control, inset from its ends, with the
     control as its second assign zone. */
 void addLineBar (VeskModOverlay& overlay, int target, juce::Rectangle<int> control)

@@ -124,7 +124,7 @@ void VeskEditorContent::midiArm (const juce::String& paramId, juce::Component* k
     }
 
     for (auto& surface : windowSurfaces)
-        refreshWindowSurface (surface);
+        refreshWindowSurface (*surface);
 
     if (takeFocus && (knob == nullptr || onPanel) && ! suppressFocusGrab)
         grabKeyboardFocus();
@@ -151,7 +151,7 @@ void VeskEditorContent::midiDisarm()
     clearRing (midiArmOverlay);
 
     for (auto& surface : windowSurfaces)
-        refreshWindowSurface (surface);
+        refreshWindowSurface (*surface);
 }
 
 void VeskEditorContent::followMidiArm()
@@ -185,14 +185,13 @@ void VeskEditorContent::followMidiArm()
         {
             flash (midiArmOverlay, ringed != nullptr ? ringed : findMidiKnob (learned));
             for (auto& surface : windowSurfaces)
-                if (auto* window = surface.window.getComponent())
-                    if (auto* slider = findTaggedSlider (*window, learned, surface.overlay, surface.armOverlay.get(), true))
-                        if (surface.armOverlay != nullptr)
-                            flash (*surface.armOverlay, slider);
+                if (auto* window = surface->window.getComponent())
+                    if (auto* slider = findTaggedSlider (*window, learned, surface->overlay, &surface->armOverlay, true))
+                        flash (surface->armOverlay, slider);
         }
 
         for (auto& surface : windowSurfaces)
-            refreshWindowSurface (surface);
+            refreshWindowSurface (*surface);
     }
     repaint();
 }

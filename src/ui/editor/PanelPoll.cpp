@@ -47,7 +47,11 @@ void VeskEditorContent::timerCallback()
     refreshEnvTimeModeText();
     followMidiArm();
     for (auto& surface : windowSurfaces)
-        refreshWindowSurface (surface);
+    {
+        refreshWindowSurface (*surface);
+        if (auto* window = surface->window.getComponent(); surface->ownsOverlay && window != nullptr && window->isVisible())
+            surface->overlay->animate();
+    }
     tickPlayheadTrail (paused);
     tickRezDisplay (paused, false);
     tickPostDisplays();

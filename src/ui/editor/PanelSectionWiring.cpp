@@ -102,8 +102,8 @@ void VeskEditorContent::toggleAssignMode (int slot)
 
     std::vector<VeskModOverlay*> overlays { &mainOverlay, &drawerOverlay, &patternOverlay };
     for (auto& surface : windowSurfaces)
-        if (surface.overlay != nullptr && surface.overlay != &patternOverlay)
-            overlays.push_back (surface.overlay);
+        if (surface->ownsOverlay)
+            overlays.push_back (surface->overlay);
     for (auto* overlay : overlays)
     {
         overlay->setAssignMode (assignSlot >= 0);

@@ -55,6 +55,10 @@ int veskHeaderCaptionWidth (const juce::String& text);
     happens when the old folder does not exist; file errors are ignored. */
 void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& newFolder);
 
+/** The dial square of a knob: the largest square centred in the slider once
+    its value text box side is taken off, in the slider's parent's coordinates. */
+juce::Rectangle<int> dialRectFor (const juce::Slider& slider);
+
 /** Count of live main panels in this process. */
 extern int veskLiveEditorCount;
 /** The zebra mode the first panel of the process decided; -1 until then. */
@@ -506,13 +510,24 @@ public:
         std::function<void()> callback;
     };
 
-    /** A pop-out window attached to the panel. */
-    struct WinSurface
+    /** A pop-out window attached to the panel: its knobs open the panel's knob
+        menu, show and take modulation through an overlay laid over the window,
+        and wear the MIDI-learn ring; Escape in the window cancels an arm. */
+    struct WinSurface : public juce::KeyListener
     {
+        explicit WinSurface (VeskEditorContent& panel) : owner (panel) {}
+        ~WinSurface() override;
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+        VeskEditorContent& owner;
         juce::Component::SafePointer<juce::Component> window;
         VeskMidiLearnHost* knobHost = nullptr;
-        VeskModOverlay* overlay = nullptr;
-        std::unique_ptr<VeskMidiArmOverlay> armOverlay;
+        VeskModOverlay ownOverlay;
+        VeskModOverlay* overlay = nullptr; // ownOverlay, or the opener's (not owned)
+        VeskMidiArmOverlay armOverlay;
+        bool ownsOverlay = true;
+        juce::String targetSignature; // the targets last registered on the own overlay
+        juce::uint32 routeStamp = 0;  // hash of their routings at the last repaint
     };
 
     // Life ---------------------------------------------------------------------
@@ -758,10 +773,21 @@ public:
     template <typename T>
     void openSlotKindPopout (VeskDesktopContentWindow<T>& window)
     {
+        if (window.isOnDesktop() && window.isVisible())
+        {
+            window.toFront (true);
+            return;
+        }
         window.setLookAndFeel (&mainLookAndFeel);
         window.content.processor = &processor;
         window.content.slotColours = slotColour.data();
         veskLinkPopoutMidiLearn (window.content, processor);
+        // Arming from a pop-out lights the panel's own MIDI-learn highlight too.
+        juce::Component::SafePointer<VeskEditorContent> self (this);
+        window.content.midiLink.armParam = [self] (const juce::String& id) {
+            if (self != nullptr)
+                self->midiArm (id, nullptr, false);
+        };
         openPopout (window);
         window.content.sync (true);
         window.content.resized();
@@ -917,6 +943,8 @@ public:
     void stepRezPage (int direction);
     /** Opens the resonator analyser window, or brings it to the front. */
     void openRezPopout();
+    /** The analyser's status record and side-chain pitch trail, from the parameters and the tracker. */
+    void syncRezPopoutStatus (veskrez::RezPopout& analyser);
     /** The side-chain menu of the MODE box and the SCALE menu of the display. */
     void showRezSideChainMenu();
     void showRezScaleMenu();
@@ -1429,7 +1457,6 @@ public:
     std::array<std::unique_ptr<SliderAtt>, 4> ampAtts;
     std::array<std::unique_ptr<SliderAtt>, 5> unisonAtts;
 
-    std::vector<WinSurface> windowSurfaces;
 
     // MIDI learn from the panel and the knob context menu ---------------------------
     /** The knob menu's items for a parameter id, in menu order. */
@@ -1647,6 +1674,9 @@ public:
 
     // pop-out windows, last so that they go first
     VeskPanelPopouts popouts;
+    /** The pop-out windows attached to the panel, in attach order. Declared
+        after the windows so that every surface goes while its window lives. */
+    std::vector<std::unique_ptr<WinSurface>> windowSurfaces;
 
     /** The 33 ms poll: follows everything that changes outside the panel's own controls. */
     void timerCallback() override;

@@ -72,13 +72,20 @@ void VeskEditorContent::tickRezDisplay (bool skipAnalysis, bool)
         return;
 
     auto& rez = processor.getFxRack().rezModule;
+    veskfx::RezModule::Picture picture;
+    const bool fresh = rez.readPicture (picture, rezPictureSeen);
     if (panelShown)
     {
-        veskfx::RezModule::Picture picture;
-        if (rez.readPicture (picture, rezPictureSeen))
+        if (fresh)
             rezDisplay.takePicture (picture);
         else
             rezDisplay.tickWithoutPicture();
+    }
+    if (popoutShown)
+    {
+        auto& analyser = popouts.rezPopout->content;
+        syncRezPopoutStatus (analyser);
+        analyser.takePicture (fresh ? &picture : nullptr);
     }
     // The analyser asks for the fine spectra as well; the audio thread clears
     // the word when it publishes, so it is asked again every tick.
@@ -102,4 +109,31 @@ bool VeskEditorContent::rezPageHasRouting (int page) const
                 return true;
     }
     return false;
+}
+
+void VeskEditorContent::syncRezPopoutStatus (veskrez::RezPopout& analyser)
+{
+    auto& state = processor.getParameterState();
+    auto& status = analyser.status;
+    status.mode = juce::jlimit (0, 4, rounded (state, "fxRez_mode"));
+    static const char* const modes[] = { "KEYS", "ROOT", "CHORD", "SCALE", "SIDECHAIN" };
+    status.modeText = modes[status.mode];
+    const auto& sc = processor.rezSideChainStatus();
+    status.scState = sc.status.load (std::memory_order_relaxed);
+    status.scHz = sc.heldHz.load (std::memory_order_relaxed);
+    status.scConfidence = sc.confidence.load (std::memory_order_relaxed);
+    status.scVoiceCount = sc.voices.load (std::memory_order_relaxed);
+    for (size_t v = 0; v < status.scVoices.size(); ++v)
+        status.scVoices[v] = { sc.voiceHeldHz[v].load (std::memory_order_relaxed), sc.voiceConfidence[v].load (std::memory_order_relaxed) };
+    if (status.mode == 4)
+    {
+        auto& trail = analyser;
+        const bool voiced = status.scState == 3;
+        trail.pitchTrail[(size_t) trail.pitchTrailHead] = status.scHz > 1.0f ? std::log2 (status.scHz) : 0.0f;
+        trail.pitchTrailVoiced[(size_t) trail.pitchTrailHead] = voiced;
+        trail.pitchTrailHead = (trail.pitchTrailHead + 1) % veskrez::RezPopout::trailLength;
+        trail.pitchTrailCount = juce::jmin (trail.pitchTrailCount + 1, veskrez::RezPopout::trailLength);
+    }
+    else
+        analyser.pitchTrailHead = analyser.pitchTrailCount = 0;
 }

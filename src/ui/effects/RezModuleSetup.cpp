@@ -197,8 +197,11 @@ void VeskEditorContent::openRezPopout()
     auto& window = VeskPanelPopouts::ensure (popouts.rezPopout, "rezPopout");
     window.setLookAndFeel (&mainLookAndFeel);
     window.setName ("RERE8R");
+    window.content.processor = &processor;
+    window.content.restoreUi();
     openPopout (window);
     window.content.grabKeyboardFocus();
+    window.content.layoutAll();
 }
 
 void VeskEditorContent::RezModeMouse::mouseDown (const juce::MouseEvent& e)

@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "processor/params/DisplayNames.h"
 #include "processor/params/ModTargets.h"
 
 #include <algorithm>
@@ -9,7 +10,25 @@
 
 void VeskEditorContent::openXyPopout()
 {
-    openSlotKindPopout (VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout"));
+    const auto& slots = processor.getModEngine().slots;
+    const auto isXy = [&slots] (int s) {
+        return s >= 0 && s < 12 && slots[(size_t) s].active && slots[(size_t) s].source.get() == tarvol::SourceType::xy;
+    };
+    bool any = isXy (focusedSlot);
+    for (int s = 0; s < 12 && ! any; ++s)
+        any = isXy (s);
+    if (! any)
+        return;
+    auto& window = VeskPanelPopouts::ensure (popouts.xyPopout, "xyPopout");
+    juce::Component::SafePointer<VeskEditorContent> self (this);
+    window.content.targetName = [self] (int target) {
+        if (self == nullptr)
+            return juce::String();
+        const auto id = juce::String (kAllTargetsVec[(size_t) juce::jlimit (0, vesktargets::numTargets - 1, target)].id);
+        return vesktarget::fullName (id, [self] (int slot) { return self != nullptr ? self->lfoDisplayName (slot) : juce::String(); });
+    };
+    window.content.skinImage = xyWindowSkin;
+    openSlotKindPopout (window);
 }
 void VeskEditorContent::setXyAxisTarget (int slot, int axis, int target)
 {

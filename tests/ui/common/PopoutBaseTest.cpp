@@ -72,7 +72,8 @@ TEST (PaneFit, TheWindowRefitsWhenTheSlotsChange)
     rig.setSlots ({ 2 }, tarvol::SourceType::xy);
     auto w = PopoutRig::make<VeskXyPopout> ("xyPopout");
     rig.open (*w);
-    EXPECT_EQ (w->content.paneSlots, std::vector<int> { 2 });
+    ASSERT_EQ (w->content.panes.size(), 1u);
+    EXPECT_EQ (w->content.panes[0]->slot, 2);
     EXPECT_EQ (w->getWidth(), 460);
     EXPECT_EQ (w->getHeight(), 490);
     EXPECT_EQ (w->content.getWidth(), 460);
@@ -153,7 +154,8 @@ TEST (PopoutBase, OnlyTheTitleStripLeftOfTheCloseButtonDragsTheWindow)
     auto& window = *panel.popouts.xyPopout;
     auto& content = window.content;
     ASSERT_TRUE (window.isOnDesktop());
-    EXPECT_EQ (content.paneSlots, std::vector<int> { 3 });
+    ASSERT_EQ (content.panes.size(), 1u);
+    EXPECT_EQ (content.panes[0]->slot, 3);
     EXPECT_EQ (content.getWidth(), 460);
     EXPECT_TRUE (content.isSyncRunning());
 

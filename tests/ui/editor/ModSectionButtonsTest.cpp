@@ -67,11 +67,9 @@ TEST (ModSectionButtons, ShowAllSwitchesEveryOverlayPopOutsIncludedAndBack)
     EditorOnDesktop rig;
     auto& panel = rig.open();
     juce::Component popout;
-    VeskModOverlay popoutOverlay;
-    popout.addAndMakeVisible (popoutOverlay);
-    panel.attachWindowSurface (popout, nullptr, &popoutOverlay);
+    panel.attachWindowSurface (popout, nullptr, nullptr);
     auto overlays = panelOverlays (panel);
-    overlays.push_back (&popoutOverlay);
+    overlays.push_back (&panel.windowSurfaces.back()->ownOverlay);
 
     for (const bool on : { true, false })
     {
@@ -136,9 +134,8 @@ TEST (ModSectionButtons, APopOutsOverlayConnectsAWaitingEdgeAsThePanelsOwnDo)
     rig.processor().getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
     auto& panel = rig.open();
     juce::Component popout;
-    VeskModOverlay popoutOverlay;
-    popout.addAndMakeVisible (popoutOverlay);
-    panel.attachWindowSurface (popout, nullptr, &popoutOverlay);
+    panel.attachWindowSurface (popout, nullptr, nullptr);
+    auto& popoutOverlay = panel.windowSurfaces.back()->ownOverlay;
     ASSERT_TRUE (popoutOverlay.pendingAssign && popoutOverlay.onRoutingChanged && popoutOverlay.onRemap
                  && popoutOverlay.onDepthClick);
     EXPECT_FALSE (popoutOverlay.pendingAssign());
@@ -164,6 +161,7 @@ TEST (ModSectionButtons, TheDrawersMacrosButtonOpensTheMacrosWindow)
     ASSERT_TRUE (button.isShowing());
     rig.driver->click (rig.centre (panel.getLocalArea (&panel.modDrawer, button.getBounds())));
     ASSERT_TRUE (veskPopoutShowing (panel.popouts.macroPopout));
-    EXPECT_EQ (panel.popouts.macroPopout->content.paneSlots, std::vector<int> { 0 });
+    ASSERT_EQ (panel.popouts.macroPopout->content.panes.size(), 1u);
+    EXPECT_EQ (panel.popouts.macroPopout->content.panes[0]->slot, 0);
     panel.popouts.macroPopout->forceClose();
 }

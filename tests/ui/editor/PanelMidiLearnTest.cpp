@@ -229,7 +229,7 @@ TEST (PanelMidiLearn, ArmingFromAPopoutKnobRingsBothKnobsAndTheLearnFlashesBoth)
     vesktest::ui::DesktopWindow onDesktop (popout);
     panel.attachWindowSurface (popout, &popout, nullptr);
     ASSERT_EQ (panel.windowSurfaces.size(), 1u);
-    auto& popoutRing = *panel.windowSurfaces[0].armOverlay;
+    auto& popoutRing = panel.windowSurfaces[0]->armOverlay;
 
     vesktest::ui::PeerDriver driver (popout);
     driver.rightClick (driver.centreOf (popout.knob));
