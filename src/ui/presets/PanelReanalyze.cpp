@@ -11,29 +11,6 @@
 
 namespace
 {
-struct EmbeddedSource
-{
-    juce::MemoryBlock bytes;
-    juce::String name;
-};
-
-std::optional<EmbeddedSource> embeddedSourceIn (const juce::File& presetFile)
-{
-    const auto document = veskstate::readPresetDocument (presetFile, { "VESK" }).root;
-    if (document == nullptr)
-        return std::nullopt;
-    for (const auto* child : document->getChildIterator())
-    {
-        if (! child->getTagName().equalsIgnoreCase ("VeskSourceFile"))
-            continue;
-        juce::MemoryOutputStream bytes;
-        if (! juce::Base64::convertFromBase64 (bytes, child->getStringAttribute ("data")) || bytes.getDataSize() == 0)
-            return std::nullopt;
-        return EmbeddedSource { bytes.getMemoryBlock(), child->getStringAttribute ("name") };
-    }
-    return std::nullopt;
-}
-
 juce::String reanalyzeTempExtension (const juce::String& storedName)
 {
     // The name comes from the preset file: only letters and digits of its
@@ -56,11 +33,11 @@ void VeskEditorContent::reanalyzePresetEntry (const ::PresetEntry& entry)
     auto* parent = getParentComponent();
     auto* owner = parent != nullptr && parent->isShowing() ? parent : static_cast<juce::Component*> (this);
     auto analysed = juce::File::isAbsolutePath (meta.source) ? juce::File (meta.source) : juce::File();
-    std::optional<EmbeddedSource> embedded;
+    std::optional<veskstate::EmbeddedSource> embedded;
     juce::File temporary;
     if (! analysed.existsAsFile())
     {
-        embedded = embeddedSourceIn (entry.file);
+        embedded = veskstate::readEmbeddedSource (entry.file);
         if (embedded.has_value())
         {
             temporary = juce::File::getSpecialLocation (juce::File::tempDirectory)
