@@ -349,6 +349,8 @@ public:
     bool isPresetModified() const noexcept { return presetModified.load (std::memory_order_relaxed); }
     /** A save wrote the patch to its preset file: the modified mark goes out. */
     void markPresetSaved() noexcept { presetModified.store (false, std::memory_order_relaxed); }
+    /** Puts the modified mark as it was (a whole-state restore that is not a load). */
+    void setPresetModified (bool modified) noexcept { presetModified.store (modified, std::memory_order_relaxed); }
     /** Runs `write` (state-tree writes of a view, such as the matrix layout) without marking the preset modified. Message thread. */
     void withoutPresetModified (const std::function<void()>& write);
 

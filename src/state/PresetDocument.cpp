@@ -65,4 +65,22 @@ PresetDocument parsePresetDocument (const juce::String& text, const juce::String
     return refused ("The document is not of a kind read here (its root element is \""
                     + root->getTagName() + "\", expected \"" + acceptedRoots.joinIntoString ("\" or \"") + "\")");
 }
+std::optional<EmbeddedSource> readEmbeddedSource (const juce::File& presetFile)
+{
+    if (! presetFile.existsAsFile())
+        return std::nullopt;
+    const auto document = readPresetDocument (presetFile, { "VESK" }).root;
+    if (document == nullptr)
+        return std::nullopt;
+    for (const auto* child : document->getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("VeskSourceFile"))
+            continue;
+        juce::MemoryOutputStream bytes;
+        if (! juce::Base64::convertFromBase64 (bytes, child->getStringAttribute ("data")) || bytes.getDataSize() == 0)
+            return std::nullopt;
+        return EmbeddedSource { bytes.getMemoryBlock(), child->getStringAttribute ("name") };
+    }
+    return std::nullopt;
+}
 } // namespace veskstate

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 /** Preset-like documents read from files: outside input, checked before the
     framework's parser sees it. */
@@ -24,4 +25,15 @@ PresetDocument readPresetDocument (const juce::File& file, const juce::StringArr
 
 /** The same checks (minus the file size) on text already in memory. */
 PresetDocument parsePresetDocument (const juce::String& text, const juce::StringArray& acceptedRoots);
+
+/** The source file a preset embeds: its bytes and its stored name (as written, not a safe file name). */
+struct EmbeddedSource
+{
+    juce::MemoryBlock bytes;
+    juce::String name;
+};
+
+/** The first "VeskSourceFile" element (any case) of a "VESK" preset file, when its "data" decodes from
+    Base64 to at least one byte; nothing for a missing or refused file or an unusable element. */
+std::optional<EmbeddedSource> readEmbeddedSource (const juce::File& presetFile);
 } // namespace veskstate

@@ -5,6 +5,7 @@
 #include "ui/common/VeskDialogs.h"
 #include "ui/editor/PanelServiceCalls.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/VeskPresetBrowser.h"
 #include "ui/settings/FolderMemory.h"
 
 // What the header's preset, wavetable and sample buttons do: their menus,
@@ -63,10 +64,10 @@ void VeskEditorContent::toggleFavoritePreset()
     veskservicecalls::report ("refreshLibrary");
 }
 
-bool VeskEditorContent::currentPresetIsReadOnly() const
+bool VeskEditorContent::presetIsReadOnly (const juce::File& file) const
 {
     for (const auto& entry : libraryEntries)
-        if (entry.file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName()))
+        if (entry.file.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
         {
             for (const auto& pack : libraryPacks)
                 if (pack.name == entry.packLabel)
@@ -85,20 +86,24 @@ void VeskEditorContent::deleteLoadedPreset()
         showPresetCurrent();
         return;
     }
-
-    // A read-only pack's presets stay as they shipped; the browser refuses its edits the same way.
     refreshPresetBox();
-    if (currentPresetIsReadOnly())
+    confirmPresetDelete (currentPresetFile, currentPresetMeta.pack, currentPresetMeta.name);
+}
+
+void VeskEditorContent::confirmPresetDelete (const juce::File& file, const juce::String& pack, const juce::String& name)
+{
+    auto* parent = getParentComponent();
+    auto* owner = parent != nullptr && parent->isShowing() ? parent : static_cast<juce::Component*> (this);
+    // A read-only pack's presets stay as they shipped; the browser refuses its edits the same way.
+    if (presetIsReadOnly (file))
     {
-        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::InfoIcon, "DELETE PRESET",
+        VeskDialogs::veskShowMessage (owner, juce::MessageBoxIconType::InfoIcon, "DELETE PRESET",
                                       "Presets in a read-only pack can't be deleted.");
         return;
     }
 
-    const auto& pack = currentPresetMeta.pack;
-    const auto label = pack.isNotEmpty() && ! pack.equalsIgnoreCase ("Unsorted")
-                           ? "'" + pack + " / " + currentPresetMeta.name + "'"
-                           : "'" + currentPresetMeta.name + "'";
+    const auto label = pack.isNotEmpty() && ! pack.equalsIgnoreCase ("Unsorted") ? "'" + pack + " / " + name + "'"
+                                                                                  : "'" + name + "'";
     VeskDialogs::AlertRequest request;
     request.title = "DELETE PRESET";
     request.message = "Are you sure you want to delete " + label
@@ -106,28 +111,37 @@ void VeskEditorContent::deleteLoadedPreset()
     request.buttons = { "YES", "NO" };
     request.returnButton = 1;
     request.escapeButton = 1;
-    request.owner = getParentComponent() != nullptr && isShowing() ? getParentComponent() : this;
+    request.owner = owner;
     juce::Component::SafePointer<VeskEditorContent> safe (this);
-    VeskDialogs::showAlert (request, [safe] (int button) {
+    VeskDialogs::showAlert (request, [safe, file] (int button) {
         if (safe != nullptr && button == 0)
-            safe->deleteCurrentPresetFile();
+            safe->trashPresetFile (file);
     });
 }
 
-void VeskEditorContent::deleteCurrentPresetFile()
+void VeskEditorContent::trashPresetFile (const juce::File& file)
 {
-    if (currentPresetFile.existsAsFile() && ! veskplatform::trash::moveToTrash (currentPresetFile))
+    // A file already gone counts as deleted: the records below still follow.
+    if (file.existsAsFile() && ! veskplatform::trash::moveToTrash (file))
     {
-        VeskDialogs::veskShowMessage (this, juce::MessageBoxIconType::WarningIcon, "DELETE FAILED",
+        auto* parent = getParentComponent();
+        VeskDialogs::veskShowMessage (parent != nullptr && parent->isShowing() ? parent : this,
+                                      juce::MessageBoxIconType::WarningIcon, "DELETE FAILED",
                                       "Could not move the preset to the system trash.");
         return;
     }
     // The patch stays loaded; only its preset identity goes.
-    currentPresetFile = juce::File();
-    currentPresetMeta = {};
+    if (file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName()))
+    {
+        currentPresetFile = juce::File();
+        currentPresetMeta = {};
+        showPresetCurrent();
+    }
     refreshPresetBox();
-    showPresetCurrent();
-    veskservicecalls::report ("refreshLibrary");
+    if (presetBrowser != nullptr)
+        presetBrowser->content.refreshLibrary();
+    else
+        veskservicecalls::report ("refreshLibrary");
 }
 
 void VeskEditorContent::followPresetModified()

@@ -7,29 +7,6 @@
 // The panel brought back in line after the processor's whole state was
 // replaced: a load, an undo or redo of one, a reset or an A/B switch.
 
-namespace
-{
-/** The embedded source file of a preset on disk, when it still carries one that decodes. */
-std::optional<std::pair<juce::MemoryBlock, juce::String>> embeddedSourceOf (const juce::File& presetFile)
-{
-    if (! presetFile.existsAsFile())
-        return std::nullopt;
-    const auto document = veskstate::readPresetDocument (presetFile, { "VESK" }).root;
-    if (document == nullptr)
-        return std::nullopt;
-    for (const auto* child : document->getChildIterator())
-    {
-        if (! child->getTagName().equalsIgnoreCase ("VeskSourceFile"))
-            continue;
-        juce::MemoryOutputStream bytes;
-        if (! juce::Base64::convertFromBase64 (bytes, child->getStringAttribute ("data")))
-            return std::nullopt;
-        return std::make_pair (bytes.getMemoryBlock(), child->getStringAttribute ("name"));
-    }
-    return std::nullopt;
-}
-} // namespace
-
 void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentity& identity)
 {
     currentPresetFile = identity.presetFile;
@@ -41,11 +18,11 @@ void VeskEditorContent::applyLoadIdentity (const VeskAudioProcessor::LoadIdentit
     // its embedded source is installed only while it is still the one the
     // restored state was built from.
     if (identity.sourceKind.isNotEmpty() && identity.meta.hasEmbeddedSource)
-        if (const auto embedded = embeddedSourceOf (identity.presetFile);
-            embedded.has_value() && veskHashBytes (embedded->first) == identity.sourceHash)
+        if (const auto embedded = veskstate::readEmbeddedSource (identity.presetFile);
+            embedded.has_value() && veskHashBytes (embedded->bytes) == identity.sourceHash)
         {
-            processor.sourceData = std::make_shared<const juce::MemoryBlock> (embedded->first);
-            processor.sourceName = embedded->second;
+            processor.sourceData = std::make_shared<const juce::MemoryBlock> (embedded->bytes);
+            processor.sourceName = embedded->name;
         }
     showPresetCurrent();
 }

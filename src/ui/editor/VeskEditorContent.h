@@ -1030,6 +1030,10 @@ public:
     void endUncommittedBrowse();
     void revertToSaved();
     void switchAbSlot (bool slotA);
+    /** A/B: the snapshot replaces every group, then the preset counts as modified (nothing for an invalid one). */
+    void applyAbSnapshot (const juce::ValueTree& snapshot);
+    /** Puts a captured whole state back under the lock mask without an undo step and brings the panel in line; false when nothing applied. */
+    bool applyWholeStateSnapshot (const juce::ValueTree& snapshot, int lockMask);
     void copyStateToOtherAbSlot();
     void applySectionPresetEntry (const vesksections::SectionPresetEntry& entry);
     void appendSectionPresetEntry (const vesksections::SectionPresetEntry& entry);
@@ -1644,6 +1648,7 @@ public:
     LoadUndoScope browseBaseline;          // the state before a series of browse loads began
     bool browseBaselinePending = false;    // the next committed load starts from browseBaseline
     bool abSideIsA = true;                 // side A of the A/B compare is current
+    bool abCapturedA = false, abCapturedB = false; // the compare slot holds a capture
     juce::ValueTree revertState;           // the revert point, taken by armPresetPreview
     juce::File revertFile;
     VeskPresetMeta revertMeta;
@@ -1659,10 +1664,12 @@ public:
     bool sectionSaveMode = false;
     vesksections::Family sectionSaveFamily = vesksections::engines;
     juce::File sectionSaveFile;
-    /** Whether the current preset lies in a pack whose "pack.json" marks it read-only. */
-    bool currentPresetIsReadOnly() const;
-    /** DEL's answer YES: the file to the trash, then the preset identity goes. */
-    void deleteCurrentPresetFile();
+    /** Whether the preset file lies in a pack whose "pack.json" marks it read-only (by the last library scan). */
+    bool presetIsReadOnly (const juce::File& file) const;
+    /** Asks before the preset goes to the trash; a read-only pack's preset is refused with a message. */
+    void confirmPresetDelete (const juce::File& file, const juce::String& pack, const juce::String& name);
+    /** The answer YES: the file to the trash; when it was the loaded preset, the preset identity goes. */
+    void trashPresetFile (const juce::File& file);
     /** Poll step: the name box's modified dot. */
     void followPresetModified();
 

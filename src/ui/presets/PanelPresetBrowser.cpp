@@ -67,20 +67,7 @@ void VeskEditorContent::installPresetBrowserCallbacks (VeskPresetBrowser& b)
     b.onMutateApplyAndSave = [this] (const Variation& v) { keepMutation (v); };
 }
 
-// Preset, section and variation actions still to land report their calls.
-void VeskEditorContent::browseOrLoadEntry (const ::PresetEntry& e, bool browsing)
-{
-    veskservicecalls::report ("browseOrLoadEntry " + e.file.getFileName() + (browsing ? " browsing" : ""));
-}
-void VeskEditorContent::reanalyzePresetEntry (const ::PresetEntry& e) { veskservicecalls::report ("reanalyzePresetEntry " + e.file.getFileName()); }
-void VeskEditorContent::deletePresetEntry (const ::PresetEntry& e) { veskservicecalls::report ("deletePresetEntry " + e.file.getFileName()); }
-void VeskEditorContent::followMovedPresetFile (const juce::File& from, const juce::File& to)
-{
-    veskservicecalls::report ("followMovedPresetFile " + from.getFileName() + " " + to.getFileName());
-}
-void VeskEditorContent::endUncommittedBrowse() { veskservicecalls::report ("endUncommittedBrowse"); }
-void VeskEditorContent::revertToSaved() { veskservicecalls::report ("revertToSaved"); }
-void VeskEditorContent::switchAbSlot (bool slotA) { veskservicecalls::report (slotA ? "switchAbSlot A" : "switchAbSlot B"); }
+// Section and variation actions still to land report their calls.
 void VeskEditorContent::copyStateToOtherAbSlot() { veskservicecalls::report ("copyStateToOtherAbSlot"); }
 void VeskEditorContent::applySectionPresetEntry (const vesksections::SectionPresetEntry& e)
 {

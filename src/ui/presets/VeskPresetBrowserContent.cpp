@@ -315,6 +315,7 @@ void VeskPresetBrowserContent::buildActionRows()
     actionRow.addAndMakeVisible (positionLabel);
     for (auto* b : { &loadButton, &editInfoButton, &deleteButton, &mutateButton, &prevButton, &nextButton })
         b->setVisible (true);
+    wireActionRowClicks();
 }
 
 void VeskPresetBrowserContent::addColumns()
@@ -405,8 +406,6 @@ PackCommands& VeskPresetBrowserContent::packCommandsFor()
 }
 
 void VeskPresetBrowserContent::installPackFile (const juce::File& archive) { packCommandsFor().installPackFile (archive); }
-
-void VeskPresetBrowserContent::playToggleClicked() {}
 
 VeskPresetTableCtrlBubble& VeskPresetBrowserContent::visibleTable()
 {

@@ -367,6 +367,15 @@ public:
     int layoutActionRowSection (int width);
     /** PLAY of the action row: plays or stops the selected preset's clip. */
     void playToggleClicked();
+    /** Selects the first shown preset row of that file alone (or none) and refreshes the card in the PRESETS view. */
+    void selectPresetFileRow (const juce::File& file);
+    /** < and >: the selection moves by the step, wrapping; with none selected both go to the first row. */
+    void stepSelection (int step);
+    /** A similar preset of the card: a click selects it (clearing filters that hide it), a double click loads it. */
+    void similarRowClicked (int index);
+    void similarRowDoubleClicked (int index);
+    /** EDIT INFO and RE-ANALYZE: the selected preset is loaded first unless it is the current one. */
+    void loadThenAct (const std::function<void (const PresetEntry&)>& action);
     /** PLAY reads STOP in the accent while an audition sounds; it is enabled then or with a selected row. */
     void updatePlayToggleVisuals();
     /** Asks the glyph worker for a new map layout of the shown presets (nothing without a worker). */
@@ -412,6 +421,7 @@ private:
     void buildLockRow();
     void buildRailAndTables();
     void buildActionRows();
+    void wireActionRowClicks();
     void closeClicked();
     /** Ends the variation audition, the phrase audition and, in the SECTIONS view, the section audition. */
     void stopAuditionsOfView();

@@ -319,3 +319,51 @@ TEST (InfoCard, SectionCardPlacesTagsDescriptionAndDateAndPaintsThem)
     area.layout (290);
     EXPECT_EQ (area.getHeight(), 82) << "no tags, description or date";
 }
+
+TEST (InfoCard, SimilarRowClickShowsThePresetAndDoubleClickLoadsIt)
+{
+    PresetLibraryFixture lib;
+    auto& c = lib.content;
+    lib.preset ("User/Glass.xml", [] (VeskPresetMeta& m) { m.type = "Keys"; });
+    const auto hidden = lib.preset ("User/Warm Pad.xml", [] (VeskPresetMeta& m) { m.type = "Pad"; });
+    const auto listed = lib.preset ("User/Bell.xml", [] (VeskPresetMeta& m) { m.type = "Keys"; });
+    lib.rescan();
+    std::vector<std::pair<juce::String, bool>> loads;
+    c.onLoadEntry = [&loads] (const PresetEntry& e, bool browsing) { loads.push_back ({ e.meta.name, browsing }); };
+
+    const auto similarTo = [&c] (const std::vector<juce::File>& files) {
+        c.infoText.info.valid = true;
+        c.infoText.info.similar.clear();
+        for (const auto& f : files)
+            c.infoText.info.similar.push_back ({ f, f.getFileNameWithoutExtension(), "User" });
+        c.infoText.layout (290);
+    };
+    const auto row = [&c] (int i) { return mouseAt (c.infoText, c.infoText.similarRowRects[(size_t) i].getCentre().toFloat()); };
+
+    // A listed preset: selected, the filters stay.
+    c.selectedFacets = { { "TYPE", { "Keys" } } };
+    c.searchBox.setText ("l", juce::sendNotification);
+    ASSERT_TRUE (drainMessages());
+    ASSERT_EQ (lib.shown().joinIntoString ("|"), "Bell|Glass");
+    similarTo ({ listed, hidden });
+    c.infoText.mouseDown (row (0));
+    EXPECT_EQ (c.selectedPresetRow, rowNamed (lib, "Bell"));
+    EXPECT_EQ (c.searchText, "l") << "a listed preset keeps the filters";
+
+    // A hidden one: facets and search go, then it is selected; nothing loads.
+    similarTo ({ listed, hidden });
+    c.infoText.mouseDown (row (1));
+    EXPECT_TRUE (c.selectedFacets.empty());
+    EXPECT_EQ (c.searchBox.getText(), "");
+    EXPECT_EQ (c.searchText, "");
+    EXPECT_EQ (c.selectedPresetRow, rowNamed (lib, "Warm Pad"));
+    EXPECT_TRUE (loads.empty()) << "a click only shows it";
+
+    // A double click loads it as a committed load; one gone from the library does nothing.
+    similarTo ({ hidden, juce::File ("/gone/Old.xml") });
+    c.infoText.mouseDoubleClick (row (0));
+    c.infoText.mouseDoubleClick (row (1));
+    ASSERT_EQ (loads.size(), 1u);
+    EXPECT_EQ (loads[0], (std::pair<juce::String, bool> { "Warm Pad", false }));
+    EXPECT_EQ (c.currentFile, hidden);
+}
