@@ -98,4 +98,19 @@ bool drainMessages (int maxRounds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return done->load();
 }
+
+bool settleFocusOn (juce::Component& component, int maxRounds)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return false;
+    peer->grabFocus();
+    // The display answers the focus query only after every earlier focus
+    // request, so once it names this window the events still to come are
+    // already queued and the drain runs them.
+    int round = 0;
+    for (; round < maxRounds && ! peer->isFocused(); ++round)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return peer->isFocused() && drainMessages (maxRounds);
+}
 } // namespace vesktest::ui

@@ -50,4 +50,11 @@ private:
 /** Runs the message loop until everything posted before the call has run
     (a posted marker came through); false when the bound ran out first. */
 bool drainMessages (int maxRounds = 200);
+
+/** Gives `component`'s window the keyboard focus and runs the message loop
+    until the display has moved it there and the focus events that follow
+    have run; false when the bound ran out first. A newly opened window gets
+    its focus events late, and a text field being edited in it when they
+    arrive loses its focus and closes. */
+bool settleFocusOn (juce::Component& component, int maxRounds = 200);
 } // namespace vesktest::ui

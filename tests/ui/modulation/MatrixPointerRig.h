@@ -15,6 +15,10 @@ struct PointerRig : MatrixRig
         build();
         setParam ("lfo1_depth", 1.0f);
         setParam ("lfo2_depth", 1.0f);
+        // The parameter state reaches the tree on a timer, through the undo
+        // manager: flushed now, it never lands in a step a test is counting.
+        (void) processor().getParameterState().copyState();
+        processor().getUndoManager().clearUndoHistory();
         processor().writeRoutingsToState (nullptr);
         open();
         matrix().pollAndNotify();

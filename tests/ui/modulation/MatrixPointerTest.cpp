@@ -548,6 +548,7 @@ TEST (MatrixRename, ATileIsRenamedInPlaceAndTheDefaultOrABlankNameClearsIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
+        ASSERT_TRUE (settleFocusOn (m));
         rig.undo().clearUndoHistory();
         m.startRename (1);
         ASSERT_TRUE (m.renameEditor.isVisible());
@@ -565,6 +566,7 @@ TEST (MatrixRename, ATileIsRenamedInPlaceAndTheDefaultOrABlankNameClearsIt)
     }
 
     // Escape closes the editor and keeps the name.
+    ASSERT_TRUE (settleFocusOn (m));
     m.startRename (1);
     rig.driver->type ("GONE");
     rig.driver->keyPress (juce::KeyPress (juce::KeyPress::escapeKey));

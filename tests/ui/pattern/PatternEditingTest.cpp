@@ -379,6 +379,7 @@ TEST (PatternEditing, RenameEditsTheNameOverTheChipAsOneStep)
     auto& p = rig.processor();
     auto& w = rig.content();
     p.playSlotCapture (2, nullptr);
+    ASSERT_TRUE (settleFocusOn (w));
     rig.undo().clearUndoHistory();
     rig.windowDriver->rightClick (rig.chip (2));
     ASSERT_TRUE (dialogs.choosePath ("RENAME"));
