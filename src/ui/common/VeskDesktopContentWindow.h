@@ -236,6 +236,14 @@ public:
 
     juce::MouseCursor getMouseCursor() override { return dragCursorAt (getMouseXYRelative()); }
 
+    /** The display's focus event for a newly shown window reaches the window
+        itself, after its content took the keys: they go back to the content. */
+    void focusGained (FocusChangeType) override
+    {
+        if (content.getWantsKeyboardFocus() && content.isShowing())
+            content.grabKeyboardFocus();
+    }
+
     /** Escape without modifiers closes the window the way its content closes
         (keys the content uses never reach here). */
     bool keyPressed (const juce::KeyPress& key) override

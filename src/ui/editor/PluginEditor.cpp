@@ -300,7 +300,11 @@ void VeskAudioProcessorEditor::timerCallback()
     const int w = getWidth();
     setSize (w + 1, getHeight());
     setSize (w, getHeight());
-    if (! hasKeyboardFocus (true))
+    // The editor takes the keys once it is laid out, unless one of its pop-out
+    // windows opened meanwhile and already holds them.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool keysInAnotherWindow = focused != nullptr && focused->getTopLevelComponent() != getTopLevelComponent();
+    if (! hasKeyboardFocus (true) && ! keysInAnotherWindow)
         grabKeyboardFocus();
 }
 

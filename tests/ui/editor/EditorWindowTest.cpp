@@ -367,6 +367,27 @@ TEST (EditorWindow, APopoutTakesTheKeysAndEscapeThroughItsWindowClosesItAndGives
     EXPECT_FALSE (window.isOnDesktop());
 }
 
+// The editor takes the keys a moment after it opens; a pop-out opened in that
+// moment keeps them.
+TEST (EditorWindow, APopoutTakesTheKeysEvenWhenItOpensAsTheEditorOpens)
+{
+    EditorRig rig;
+    rig.setActiveSlots ({ 3 });
+    rig.processor().getModEngine().slots[3].source = tarvol::SourceType::xy;
+    auto& editor = rig.open();
+    rig.showOnDesktop();
+    const auto opened = juce::Time::getMillisecondCounter();
+    editor.panel().xyPopOutButton.onClick();
+    auto& window = *editor.panel().popouts.xyPopout;
+    ASSERT_TRUE (settleFocusOn (window));
+    // past the editor's own moment (60 ms), with room for a slow timer thread
+    while (juce::Time::getMillisecondCounter() - opened < 250)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_TRUE (drainMessages());
+    EXPECT_TRUE (window.content.hasKeyboardFocus (true));
+    EXPECT_FALSE (editor.hasKeyboardFocus (true));
+}
+
 TEST (EditorWindow, ScrollingWritesNoNewScaleTrace)
 {
     EditorRig rig;
