@@ -577,6 +577,9 @@ public:
     /** Message thread: moves the base position of a slot's X/Y pad (both 0..1,
         clamped; y grows downward) and wakes the table generator, which reads it too. */
     void setXyPad (int slot, float x, float y) noexcept;
+    /** Message thread: where a slot's X/Y pad plays now, an axis (x, or y when `yAxis`)
+        as the base position plus the live modulation of the last block, clamped to 0..1. */
+    float xyPadShown (int slot, bool yAxis) const noexcept;
     /** What the routing stage left for the voices and block readers of the last block. */
     const veskblock::RoutingBlock& routingBlock() const noexcept { return routing; }
     /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not

@@ -15,7 +15,6 @@ namespace
 constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
 constexpr int xySource = (int) tarvol::SourceType::xy;
-constexpr int firstPadTarget = 404; // "mod1_padx"; slot s has X at 404 + 2s and Y at 405 + 2s
 
 bool isSweepableTarget (int t) noexcept { return t >= 32 && t <= 55; }
 
@@ -94,8 +93,8 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
         if (! slot.active || (int) slot.source != xySource)
             continue;
 
-        const float x = juce::jlimit (0.0f, 1.0f, xyPadX[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s)].load());
-        const float y = juce::jlimit (0.0f, 1.0f, xyPadY[(size_t) s].load (std::memory_order_relaxed) + targetModSum[(size_t) (firstPadTarget + 2 * s + 1)].load());
+        const float x = xyPadShown (s, false);
+        const float y = xyPadShown (s, true);
         const auto amounts = veskblock::padEdgeAmounts (x, y);
         for (size_t e = 0; e < 4; ++e)
         {

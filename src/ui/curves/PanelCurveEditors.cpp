@@ -180,14 +180,9 @@ void VeskEditorContent::openRemapEditor (int slot, int target, int axis)
     editor.getCurrentValue = [this, shown, axis] {
         if (axis < 0)
             return processor.modDisplay().output[shown].get();
-        // The pad where modulation has moved it: each axis is a target of its own.
-        const auto axisAt = [this, shown] (const std::atomic<float>& pad, const char* key) {
-            const int t = vesktargets::modTargetIndex ("mod" + juce::String ((int) shown + 1) + key);
-            const float offset = t >= 0 ? processor.getTargetModSums()[(size_t) t].load (std::memory_order_relaxed) : 0.0f;
-            return std::clamp (pad.load (std::memory_order_relaxed) + offset, 0.0f, 1.0f);
-        };
-        const float x = axisAt (processor.xyPadX[shown], "_padx");
-        const float y = axisAt (processor.xyPadY[shown], "_pady");
+        // The pad where modulation has moved it.
+        const float x = processor.xyPadShown ((int) shown, false);
+        const float y = processor.xyPadShown ((int) shown, true);
         switch (axis)
         {
             case 0: return 2.0f * std::max (0.0f, 0.5f - y);

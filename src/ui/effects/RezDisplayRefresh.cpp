@@ -1,7 +1,11 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "engine/effects/RezChords.h"
+#include "play/ScaleDegrees.h"
 #include "processor/params/ModTargets.h"
 #include "ui/common/HouseColours.h"
+
+#include <cmath>
 
 // The RERE8R display's share of the panel's 33 ms tick: its texts follow the
 // parameters, and the resonator's newest picture is taken and faded. The audio
@@ -114,10 +118,55 @@ bool VeskEditorContent::rezPageHasRouting (int page) const
 void VeskEditorContent::syncRezPopoutStatus (veskrez::RezPopout& analyser)
 {
     auto& state = processor.getParameterState();
-    auto& status = analyser.status;
+    const auto textOf = [&state] (const char* id) {
+        auto* param = state.getParameter (id);
+        return param != nullptr ? param->getCurrentValueAsText() : juce::String();
+    };
+    auto status = analyser.status;
     status.mode = juce::jlimit (0, 4, rounded (state, "fxRez_mode"));
     static const char* const modes[] = { "KEYS", "ROOT", "CHORD", "SCALE", "SIDECHAIN" };
     status.modeText = modes[status.mode];
+    status.sizeText = textOf ("fxRez_size");
+    status.decayText = textOf ("fxRez_decay");
+
+    // The notes the mode rings at, as pitch classes from C, so the plot can band the scale.
+    auto* rootValue = state.getRawParameterValue ("fxRez_root");
+    const int root = rootValue != nullptr ? (int) std::lround (rootValue->load()) : 48;
+    status.rootPitchClass = (root % 12 + 12) % 12;
+    const auto classesOf = [root] (const int* intervals, int count) {
+        int mask = 0;
+        for (int k = 0; k < count; ++k)
+            mask |= 1 << (((root + intervals[k]) % 12 + 12) % 12);
+        return mask;
+    };
+    const auto& scale = VeskPlay::scaleDegrees (static_cast<VeskPlay::Scale> (juce::jlimit (0, 13, rounded (state, "fxRez_scale")) + 1));
+    const int chord = juce::jlimit (0, veskfx::rez::numChords - 1, rounded (state, "fxRez_chord"));
+    const int snap = juce::jlimit (0, 3, rounded (state, "fxRez_snap"));
+    const auto rootAndScale = textOf ("fxRez_root") + " " + textOf ("fxRez_scale");
+    switch (status.mode)
+    {
+        case 1:
+            status.detailText = textOf ("fxRez_root");
+            status.pitchClassMask = 1 << status.rootPitchClass;
+            break;
+        case 2:
+            status.detailText = textOf ("fxRez_root") + " " + textOf ("fxRez_chord");
+            status.pitchClassMask = classesOf (veskfx::rez::chordInterval[(size_t) chord].data(), veskfx::rez::chordSize[(size_t) chord]);
+            break;
+        case 3:
+            status.detailText = rootAndScale + "   RANGE " + juce::String (rounded (state, "fxRez_range"));
+            status.pitchClassMask = classesOf (scale.degrees.data(), scale.count);
+            break;
+        case 4:
+            status.detailText = "SNAP " + textOf ("fxRez_snap") + (snap == 2 ? " " + rootAndScale : juce::String());
+            status.pitchClassMask = snap == 2 ? classesOf (scale.degrees.data(), scale.count) : 0;
+            break;
+        default:
+            status.detailText = {};
+            status.pitchClassMask = 0;
+            break;
+    }
+
     const auto& sc = processor.rezSideChainStatus();
     status.scState = sc.status.load (std::memory_order_relaxed);
     status.scHz = sc.heldHz.load (std::memory_order_relaxed);
@@ -127,13 +176,10 @@ void VeskEditorContent::syncRezPopoutStatus (veskrez::RezPopout& analyser)
         status.scVoices[v] = { sc.voiceHeldHz[v].load (std::memory_order_relaxed), sc.voiceConfidence[v].load (std::memory_order_relaxed) };
     if (status.mode == 4)
     {
-        auto& trail = analyser;
-        const bool voiced = status.scState == 3;
-        trail.pitchTrail[(size_t) trail.pitchTrailHead] = status.scHz > 1.0f ? std::log2 (status.scHz) : 0.0f;
-        trail.pitchTrailVoiced[(size_t) trail.pitchTrailHead] = voiced;
-        trail.pitchTrailHead = (trail.pitchTrailHead + 1) % veskrez::RezPopout::trailLength;
-        trail.pitchTrailCount = juce::jmin (trail.pitchTrailCount + 1, veskrez::RezPopout::trailLength);
+        const bool pitched = (status.scState == 2 || status.scState == 3) && status.scHz > 1.0f;
+        analyser.pushPitchTrail (pitched ? std::log2 (status.scHz) : 0.0f, status.scState == 3);
     }
     else
-        analyser.pitchTrailHead = analyser.pitchTrailCount = 0;
+        analyser.clearPitchTrail();
+    analyser.setStatus (status);
 }

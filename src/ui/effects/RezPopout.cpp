@@ -1,28 +1,22 @@
 #include "ui/effects/RezPopout.h"
 
 #include "processor/PluginProcessor.h"
-#include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace veskrez
 {
 namespace
 {
-const juce::Colour accent { 0xFFBA438D };
+const juce::Colour accent { RezPopout::accentArgb };
 constexpr float gridSpan = 6.2791467f; // ln (16000 / 30)
 const char* const rangeNames[] = { "FULL", "LOW", "MID", "HIGH" };
 const char* const dbNames[] = { "60", "90", "120" };
-
-juce::Colour accentAt (juce::uint8 alpha) { return accent.withAlpha (alpha); }
-juce::Colour accentAt (float a)
-{
-    return accent.withAlpha ((juce::uint8) (a <= 0.0f ? 0 : a >= 1.0f ? 255 : juce::roundToInt (a * 255.0f)));
-}
 
 /** The waterfall's colours, dark through the accent to a pale pink, computed once. */
 const std::array<juce::PixelARGB, 256>& colourLut()
@@ -41,7 +35,6 @@ const std::array<juce::PixelARGB, 256>& colourLut()
     return table;
 }
 
-float binCentreHz (int bin) { return 30.0f * std::pow (16000.0f / 30.0f, ((float) bin + 0.5f) / 1024.0f); }
 } // namespace
 
 std::pair<float, float> rangeForPreset (int index)
@@ -320,6 +313,37 @@ void RezPopout::takePicture (const veskfx::RezModule::Picture* picture)
 {
     if (frozen)
         return;
+    // The status line counts the picture's pitches and partials.
+    const int pitches = snap.pitchCount, partials = snap.partialCount;
+    followPicture (picture);
+    if (snap.pitchCount != pitches || snap.partialCount != partials)
+        repaint (statusStrip());
+}
+
+void RezPopout::setStatus (const Status& next)
+{
+    const auto plotKey = [] (const Status& s) { return std::tuple (s.mode, s.rootPitchClass, s.mode == 3 ? s.pitchClassMask : 0); };
+    if (plotKey (next) != plotKey (status))
+        repaint (plotArea.getIntersection (getLocalBounds()));
+    // A trail with a pitch in it scrolls every tick.
+    const bool trailMoves = pitchTrailCount >= 5 && std::any_of (pitchTrail.begin(), pitchTrail.end(), [] (float e) { return e > 0.0f; });
+    if (! (next == status) || trailMoves)
+        repaint (statusStrip());
+    status = next;
+}
+
+void RezPopout::pushPitchTrail (float log2Hz, bool voiced)
+{
+    pitchTrail[(size_t) pitchTrailHead] = log2Hz;
+    pitchTrailVoiced[(size_t) pitchTrailHead] = voiced;
+    pitchTrailHead = (pitchTrailHead + 1) % trailLength;
+    pitchTrailCount = juce::jmin (pitchTrailCount + 1, trailLength);
+}
+
+void RezPopout::clearPitchTrail() { pitchTrailHead = pitchTrailCount = 0; }
+
+void RezPopout::followPicture (const veskfx::RezModule::Picture* picture)
+{
     if (picture != nullptr)
     {
         snap = *picture;
@@ -464,307 +488,6 @@ juce::String RezPopout::readoutText (float hz) const
     for (const auto& seg : readoutSegs (hz))
         text << seg.text;
     return text;
-}
-
-float RezPopout::xOf (float hz) const
-{
-    const auto [lo, hi] = rangeForPreset (rangePreset);
-    return (float) plotArea.getX() + (float) plotArea.getWidth() * std::log (juce::jmax (hz, 0.001f) / lo) / std::log (hi / lo);
-}
-
-float RezPopout::hzAtX (int x) const
-{
-    const auto [lo, hi] = rangeForPreset (rangePreset);
-    const float t = juce::jlimit (0.0f, 1.0f, (float) (x - plotArea.getX()) / (float) juce::jmax (1, plotArea.getWidth()));
-    return lo * std::pow (hi / lo, t);
-}
-
-float RezPopout::yOf (float db) const
-{
-    const float span = dbRangeForIdx (dbRangeIndex);
-    return (float) spectrumArea.getBottom() - juce::jlimit (0.0f, 1.0f, (db + span) / span) * (float) spectrumArea.getHeight();
-}
-
-void RezPopout::paintPlotCache()
-{
-    const auto [lo, hi] = rangeForPreset (rangePreset);
-    const int w = plotArea.getWidth(), h = plotArea.getHeight(), f = spectrumArea.getHeight();
-    const std::array<int, 9> key { w, h, f, rangePreset, dbRangeIndex, status.mode, status.rootPitchClass,
-                                   status.mode == 3 ? status.pitchClassMask : 0, (int) vkDim.getARGB() };
-    if (key == plotCacheKey && plotCache.isValid())
-        return;
-    plotCacheKey = key;
-    plotCache = juce::Image (juce::Image::ARGB, w, h, true);
-    juce::Graphics g (plotCache);
-    g.fillAll (juce::Colour (0xFF000000));
-    const auto localX = [this] (float hz) { return xOf (hz) - (float) plotArea.getX(); };
-    g.setColour (accentAt ((juce::uint8) 0x12));
-    for (int k = 0; k <= 6; ++k)
-        g.fillRect (0, juce::jlimit (0, juce::jmax (0, f - 1), k * f / 6), w, 1);
-    g.setColour (accentAt ((juce::uint8) 0x0B));
-    for (float hz : { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 20000.0f })
-        if (hz >= lo && hz <= hi)
-            g.fillRect ((int) std::floor (localX (hz)), 0, 1, h);
-    const bool bands = status.mode == 3 && status.pitchClassMask != 0;
-    const auto noteHz = [] (double m) { return (float) (440.0 * std::pow (2.0, (m - 69.0) / 12.0)); };
-    for (int n = 12; n <= 120; ++n)
-    {
-        const float hz = noteHz (n);
-        if (hz * 1.03f < lo || hz / 1.03f > hi)
-            continue;
-        const int p = n % 12;
-        const float xl = localX (noteHz (n - 0.5)), xr = localX (noteHz (n + 0.5));
-        const bool inScale = bands && (status.pitchClassMask & (1 << p)) != 0;
-        if (inScale)
-        {
-            g.setColour (accentAt ((juce::uint8) (p == status.rootPitchClass ? 0x1C : 0x0E)));
-            g.fillRect (juce::Rectangle<float> (xl, 0.0f, juce::jmax (1.0f, xr - xl), (float) f));
-        }
-        if (xr - xl < 1.5f)
-            continue;
-        const bool black = p == 1 || p == 3 || p == 6 || p == 8 || p == 10;
-        g.setColour (inScale ? accentAt ((juce::uint8) (p == status.rootPitchClass ? 0xF2 : 0x99))
-                             : juce::Colour (black ? 0x0DB9A8C4u : 0x21B9A8C4u));
-        g.fillRect (juce::Rectangle<float> (xl + 0.5f, (float) (f - 8), juce::jmax (1.0f, xr - xl - 1.0f), 8.0f));
-    }
-    g.setColour (accentAt ((juce::uint8) 0x33));
-    for (float hz : { 32.703f, 65.406f, 130.81f, 261.63f, 523.25f, 1046.50f, 2093.00f, 4186.01f })
-        if (hz >= lo && hz <= hi)
-            g.fillRect ((int) std::floor (localX (hz)), 0, 1, h);
-    if (! waterfallArea.isEmpty())
-    {
-        g.setColour (accentAt ((juce::uint8) 0x1F));
-        g.fillRect (juce::Rectangle<float> (0.0f, (float) f + 1.5f, (float) w, 1.0f));
-    }
-}
-
-void RezPopout::paintTrace (juce::Graphics& g, const std::array<float, bins>& levels, int kind)
-{
-    const auto [lo, hi] = rangeForPreset (rangePreset);
-    const int a = juce::jlimit (1, bins - 1, binOf (juce::jmax (lo, 30.0f)));
-    const int b = juce::jlimit (0, bins - 2, binOf (juce::jmin (hi, 16000.0f)));
-    if (a - 1 > b + 1)
-        return;
-    juce::Path path;
-    float firstX = 0.0f, lastX = 0.0f;
-    bool any = false;
-    const float sx = (float) spectrumArea.getX(), sw = (float) spectrumArea.getWidth();
-    for (int j = a - 1; j <= b + 1; ++j)
-    {
-        const float x = xOf (binCentreHz (j));
-        if (x < sx - 2.0f || x > sx + sw + 2.0f || (any && x - lastX < 0.6f))
-            continue;
-        const float y = yOf (levels[(size_t) j]);
-        if (! any)
-        {
-            firstX = x;
-            if (kind == 0)
-            {
-                path.startNewSubPath (x, (float) spectrumArea.getBottom());
-                path.lineTo (x, y);
-            }
-            else
-                path.startNewSubPath (x, y);
-        }
-        else
-            path.lineTo (x, y);
-        lastX = x;
-        any = true;
-    }
-    if (! any)
-        return;
-    juce::ignoreUnused (firstX);
-    if (kind == 0)
-    {
-        path.lineTo (lastX, (float) spectrumArea.getBottom());
-        path.closeSubPath();
-        g.setColour (juce::Colour (0x33B9A8C4));
-        g.fillPath (path);
-    }
-    else if (kind == 1)
-    {
-        g.setColour (juce::Colour (0x8CF6D3E8));
-        g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-    }
-    else
-    {
-        g.setColour (accentAt ((juce::uint8) 0x33));
-        g.strokePath (path, juce::PathStrokeType (3.4f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-        g.setColour (accent);
-        g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-    }
-}
-
-void RezPopout::drawSegs (juce::Graphics& g, const std::vector<Seg>& segs, int x, int y, juce::Colour colour) const
-{
-    g.setColour (colour);
-    for (const auto& seg : segs)
-    {
-        const auto font = seg.numeric ? numbersFontOf (11.0f) : lettersFontOf (10.0f);
-        const int w = (int) std::ceil (font.getStringWidthFloat (seg.text));
-        g.setFont (font);
-        g.drawText (seg.text, x, y, w + 1, 14, juce::Justification::centredLeft, false);
-        x += w;
-    }
-}
-
-int RezPopout::segsWidth (const std::vector<Seg>& segs) const
-{
-    int width = 0;
-    for (const auto& seg : segs)
-        width += (int) std::ceil ((seg.numeric ? numbersFontOf (11.0f) : lettersFontOf (10.0f)).getStringWidthFloat (seg.text));
-    return width;
-}
-
-void RezPopout::paint (juce::Graphics& g)
-{
-    const int width = getWidth();
-    float ink = 1.0f;
-    if (veskcarapace::paintWindowBackground (g, *this, getLocalBounds()))
-    {
-        ink = veskcarapace::inkAlphaFor (*this);
-        g.setColour (juce::Colour (0x2408090C));
-        g.fillRect (0, 0, width, 30);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x29));
-        g.fillRect (0, 0, width, 1);
-        g.setColour (juce::Colour (0x61000000));
-        g.fillRect (0, 29, width, 1);
-    }
-    else
-    {
-        g.fillAll (vkBgPanel);
-        g.setColour (vkBgDark);
-        g.fillRect (0, 0, width, 30);
-        g.setColour (juce::Colour (0xFF262626));
-        g.drawHorizontalLine (30, 0.0f, (float) width);
-    }
-    g.setFont (lettersFontOf (13.0f).boldened());
-    g.setColour (vkText.withMultipliedAlpha (ink));
-    g.drawText ("RERE8R", juce::Rectangle<int> (12, 0, width - 56, 30), juce::Justification::centredLeft, true);
-
-    if (plotArea.getWidth() <= 0 || plotArea.getHeight() <= 0)
-        return;
-    paintPlotCache();
-    g.drawImageAt (plotCache, plotArea.getX(), plotArea.getY());
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (spectrumArea);
-        const auto [lo, hi] = rangeForPreset (rangePreset);
-        const float top = (float) spectrumArea.getY(), bottom = (float) spectrumArea.getBottom();
-        if (snapLive || ticksSinceSnap <= 7)
-            for (int p = 0; p < juce::jmin (snap.pitchCount, veskfx::RezModule::maxPitches); ++p)
-                for (int k = 0; k < juce::jmin (snap.partialCount, veskfx::RezModule::maxPartials); ++k)
-                {
-                    const float amp = snap.partialWeight[(size_t) k];
-                    if (amp <= 0.0f)
-                        continue;
-                    const float f = snap.pitchHz[(size_t) p] * snap.shiftRatio * std::pow ((float) (k + 1), snap.stretchExp);
-                    if (f < lo || f > hi || f < 30.0f || f > 16000.0f)
-                        continue;
-                    const int xi = (int) std::floor (xOf (f));
-                    g.setColour (accentAt (0.06f + 0.1f * amp));
-                    g.fillRect ((float) xi, top, 1.0f, bottom - top);
-                    const float tick = 3.0f + 11.0f * amp;
-                    g.setColour (accentAt (0.55f + 0.35f * amp));
-                    g.fillRect ((float) xi, bottom - 8.0f - tick, 1.0f, tick);
-                }
-        if (showIn)
-            paintTrace (g, inSpectrum, 0);
-        if (peakHold)
-            paintTrace (g, peakHoldLine, 1);
-        if (showOut)
-            paintTrace (g, outSpectrum, 2);
-    }
-    if (! waterfallArea.isEmpty() && waterfallImage.isValid())
-        g.drawImageAt (waterfallImage, waterfallArea.getX(), waterfallArea.getY());
-
-    if (hoverX >= plotArea.getX() && hoverX < plotArea.getRight())
-    {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x47));
-        g.fillRect (hoverX, plotArea.getY(), 1, plotArea.getHeight());
-        const auto segs = readoutSegs (hzAtX (hoverX));
-        const int bw = segsWidth (segs) + 14;
-        const int bx = juce::jmax (plotArea.getX() + 2, plotArea.getRight() - 4 - bw), by = plotArea.getY() + 36;
-        g.setColour (juce::Colour (0xD1000000));
-        g.fillRoundedRectangle ((float) bx, (float) by, (float) bw, 18.0f, 3.0f);
-        g.setColour (accentAt ((juce::uint8) 0x73));
-        g.drawRoundedRectangle ((float) bx + 0.5f, (float) by + 0.5f, (float) juce::jmax (0, bw - 1), 17.0f, 3.0f, 1.0f);
-        drawSegs (g, segs, bx + 7, by + 2, vkDim);
-    }
-    g.setColour (accentAt ((juce::uint8) 0x38));
-    g.drawRect (plotArea.expanded (1));
-
-    const float span = dbRangeForIdx (dbRangeIndex);
-    g.setFont (numbersFontOf (9.0f));
-    g.setColour (vkDim.withAlpha ((juce::uint8) 0xD9));
-    for (int k = 0; k <= 6; ++k)
-    {
-        const int y0 = spectrumArea.getY() + k * spectrumArea.getHeight() / 6 - 5;
-        const int y = y0 < spectrumArea.getY() ? spectrumArea.getY() : juce::jmin (y0, spectrumArea.getBottom() - 10);
-        g.drawText (juce::String (juce::roundToInt (-k * span / 6.0f)), 0, y, 35, 10, juce::Justification::centredRight, false);
-    }
-    if (! waterfallArea.isEmpty())
-    {
-        g.setFont (lettersFontOf (8.0f));
-        g.setColour (vkDim.withAlpha ((juce::uint8) 0x8C));
-        g.drawText ("NOW", 0, waterfallArea.getY() + 1, 35, 10, juce::Justification::centredRight, false);
-    }
-    const auto [lo, hi] = rangeForPreset (rangePreset);
-    const int below = plotArea.getBottom();
-    g.setFont (lettersFontOf (9.0f).boldened());
-    g.setColour (juce::Colour (0xE6C562A0));
-    for (int o = 1; o <= 8; ++o)
-        if (const float f = 440.0f * std::pow (2.0f, (float) (12 * o - 57) / 12.0f); f >= lo && f <= hi)
-            g.drawText ("C" + juce::String (o), juce::roundToInt (xOf (f)) - 14, below + 3, 28, 11, juce::Justification::centred);
-    g.setFont (numbersFontOf (9.0f));
-    g.setColour (vkDim.withAlpha ((juce::uint8) 0xCC));
-    int lastRight = -1000;
-    for (int f : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
-    {
-        if ((float) f < lo || (float) f > hi)
-            continue;
-        const auto text = f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k";
-        const int w = (int) g.getCurrentFont().getStringWidthFloat (text) + 4;
-        const int lx = juce::roundToInt (xOf ((float) f) - (float) w / 2.0f);
-        if (lx < lastRight + 2)
-            continue;
-        g.drawText (text, lx, below + 15, w, 11, juce::Justification::centred);
-        lastRight = lx + w;
-    }
-
-    std::vector<Seg> line { { "MODE ", false }, { status.modeText, false } };
-    if (status.detailText.isNotEmpty())
-        line.push_back ({ "   " + status.detailText, false });
-    line.insert (line.end(), { { "   PITCHES ", false }, { juce::String (snap.pitchCount), true },
-                               { "   PARTIALS ", false }, { juce::String (snap.partialCount), true },
-                               { "   SIZE ", false }, { status.sizeText, true },
-                               { "   DECAY ", false }, { status.decayText, true } });
-    const int y = getHeight() - 16;
-    drawSegs (g, line, 40, y, vkDim.withMultipliedAlpha (ink));
-
-    // The side-chain read-out takes the fullest of its three forms that fits right of the status line.
-    if (sidechainText (0).isEmpty())
-        return;
-    const int statusRight = 40 + segsWidth (line);
-    const auto font = lettersFontOf (10.0f);
-    juce::String text;
-    int tw = 0, tx = 0;
-    for (int level = 0; level < 3; ++level)
-    {
-        text = sidechainText (level);
-        tw = (int) std::ceil (font.getStringWidthFloat (text)) + 4;
-        tx = getWidth() - 12 - tw;
-        if (tx > statusRight + 14)
-            break;
-    }
-    if (tx <= statusRight + 14)
-        return;
-    const auto colour = status.scState == 3 ? juce::Colour (0xFFD181B3)
-                        : status.scState == 2 ? vkDim
-                                              : vkDim.withMultipliedAlpha (0.6f);
-    g.setFont (font);
-    g.setColour (colour.withMultipliedAlpha (ink));
-    g.drawText (text, tx, y, tw, 14, juce::Justification::centredRight, false);
 }
 
 void RezPopout::trackHover (const juce::MouseEvent& e)

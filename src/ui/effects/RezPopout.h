@@ -29,6 +29,7 @@ class RezPopout : public VeskPlainPopoutContent
 {
 public:
     static constexpr int bins = 1024, historyRows = 256, trailLength = 120;
+    static constexpr juce::uint32 accentArgb = 0xFFBA438D;
 
     struct Status
     {
@@ -40,6 +41,46 @@ public:
         float scHz = 0.0f, scConfidence = 0.0f;
         int scVoiceCount = 1;
         std::array<std::pair<float, float>, 4> scVoices {};
+
+        bool operator== (const Status&) const = default;
+    };
+
+    /** A partial of a sounding note as the plot marks it: its line's x, the output level there, its amplitude. */
+    struct PartialMark
+    {
+        float x = 0.0f, level = 0.0f, amp = 0.0f;
+    };
+
+    /** A dot on the output level of a partial, with its level label when there is room. */
+    struct PartialDot
+    {
+        float x = 0.0f, y = 0.0f;
+        juce::String label; // empty: no room for a label
+        float labelLeft = 0.0f, labelWidth = 0.0f;
+    };
+
+    /** A note's name (and level) along the top of the spectrum, in one of three rows. */
+    struct NoteLabel
+    {
+        juce::String text;
+        float left = 0.0f, width = 0.0f, level = 0.0f;
+        int row = 0;
+    };
+
+    /** Where the side-chain read-out goes right of the status line, and how much of it fits. */
+    struct SidechainLayout
+    {
+        juce::String text; // empty: nothing fits
+        int x = 0, width = 0;
+        bool meter = false, trace = false;
+        float meterLevel = 0.0f;
+    };
+
+    /** One stretch of the side-chain pitch trace, bright where the pitch was voiced. */
+    struct TraceSegment
+    {
+        juce::Line<float> line;
+        bool voiced = false;
     };
 
     /** One run of a one-line text: numbers in the numbers font, words in the lettering font. */
@@ -72,6 +113,22 @@ public:
     /** One tick of the panel's refresh: a fresh picture, or none. */
     void takePicture (const veskfx::RezModule::Picture* picture);
     juce::String sidechainText (int level) const;
+    /** The status sync: takes the record and repaints the strips it changes. */
+    void setStatus (const Status& next);
+    /** One side-chain pitch per tick (log2 of Hz, 0 for none), or an empty trail outside SIDECHAIN mode. */
+    void pushPitchTrail (float log2Hz, bool voiced);
+    void clearPitchTrail();
+
+    /** The plot's marks and labels as the next paint draws them. */
+    std::vector<PartialMark> partialMarks() const;
+    std::vector<PartialDot> partialDots (std::vector<PartialMark> marks) const;
+    std::vector<NoteLabel> noteLabels() const;
+    std::vector<Seg> statusSegs() const;
+    SidechainLayout sidechainLayout() const;
+    float sidechainMeterLevel() const;
+    std::vector<TraceSegment> pitchTraceSegments (float left, float y) const;
+    /** The status line along the bottom, with the side-chain read-out. */
+    juce::Rectangle<int> statusStrip() const { return { 0, getHeight() - 18, getWidth(), 18 }; }
     /** The mouse read-out's runs at a frequency. */
     std::vector<Seg> readoutSegs (float hz) const;
     juce::String readoutText (float hz) const;
@@ -109,6 +166,7 @@ public:
 
 private:
     void closeAction();
+    void followPicture (const veskfx::RezModule::Picture* picture);
     void trackHover (const juce::MouseEvent&);
     std::vector<TipItem*> items();
     void drawRow (juce::Image::BitmapData& bitmap, int y, const float* row);
@@ -117,6 +175,10 @@ private:
     float hzAtX (int x) const;
     void paintPlotCache();
     void paintTrace (juce::Graphics&, const std::array<float, bins>& levels, int kind);
+    void paintPartialsAndSpectrum (juce::Graphics&, juce::Colour accent);
+    void paintNoteLabels (juce::Graphics&);
+    void paintAxisLabels (juce::Graphics&);
+    void paintStatusLine (juce::Graphics&, float ink);
     void drawSegs (juce::Graphics&, const std::vector<Seg>&, int x, int y, juce::Colour) const;
     int segsWidth (const std::vector<Seg>&) const;
     juce::Font numbersFontOf (float height) const;

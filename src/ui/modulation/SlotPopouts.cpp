@@ -126,9 +126,11 @@ void VeskXyPopout::refresh()
         if (processor == nullptr || pane->pad.isMouseButtonDown())
             continue;
         const auto s = (size_t) juce::jlimit (0, 11, pane->slot);
-        // The pad shows the base position; the drawer's pad does the same.
-        pane->pad.x = pane->pad.shownX = juce::jlimit (0.0f, 1.0f, processor->xyPadX[s].load (std::memory_order_relaxed));
-        pane->pad.y = pane->pad.shownY = juce::jlimit (0.0f, 1.0f, processor->xyPadY[s].load (std::memory_order_relaxed));
+        // The next drag starts from the base position; the dot shows where modulation has moved it.
+        pane->pad.x = juce::jlimit (0.0f, 1.0f, processor->xyPadX[s].load (std::memory_order_relaxed));
+        pane->pad.y = juce::jlimit (0.0f, 1.0f, processor->xyPadY[s].load (std::memory_order_relaxed));
+        pane->pad.shownX = processor->xyPadShown ((int) s, false);
+        pane->pad.shownY = processor->xyPadShown ((int) s, true);
         pane->pad.repaint();
     }
 }

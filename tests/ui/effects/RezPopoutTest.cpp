@@ -1,5 +1,7 @@
 // The RERE8R analyser window: its stored view settings, the waterfall ring
-// and its scrolling, FREEZE, the read-outs and the side-chain texts.
+// and its scrolling, FREEZE, the read-outs, the partial marks and note labels,
+// the status line and the side-chain read-out.
+#include "support/ProcessorDrive.h"
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
@@ -46,7 +48,34 @@ struct AnalyserRig : EditorOnDesktop
             p.fineOut[(size_t) b] = 0.0f;
         return p;
     }
+
+    /** A picture of notes with one partial each, the output at each note's level (dB) around it. */
+    static veskfx::RezModule::Picture pictureOfNotes (std::initializer_list<std::pair<float, float>> notesAndLevels,
+                                                      float amp = 0.0f)
+    {
+        auto p = pictureWithPeak (30.0f, -90.0f);
+        p.fineOut.fill (-90.0f);
+        p.partialCount = 1;
+        p.partialWeight[0] = 1.0f;
+        for (const auto& [hz, db] : notesAndLevels)
+        {
+            p.pitchHz[(size_t) p.pitchCount] = hz;
+            p.pitchAmp[(size_t) p.pitchCount++] = amp;
+            const int bin = veskrez::RezPopout::binOf (hz);
+            for (int b = juce::jmax (0, bin - 1); b <= juce::jmin (1023, bin + 1); ++b)
+                p.fineOut[(size_t) b] = db;
+        }
+        return p;
+    }
 };
+
+juce::String joined (const std::vector<veskrez::RezPopout::Seg>& segs)
+{
+    juce::String text;
+    for (const auto& seg : segs)
+        text << seg.text;
+    return text;
+}
 } // namespace
 
 TEST (RezAnalyser, OpensWithTheStoredViewAndItsItemsStoreTheirChanges)
@@ -180,6 +209,179 @@ TEST (RezAnalyser, TheSidechainLineNamesTheTrackedPitchOrState)
     EXPECT_EQ (a.sidechainText (2), "A3   A4");
 }
 
+TEST (RezAnalyser, PartialsAboveTheFloorGetDotsAndTheirLevelsWhereThereIsRoom)
+{
+    AnalyserRig rig; // 90 dB level range: the floor is -90 dB
+    auto& a = rig.analyser();
+    // 1600 Hz and 1600.2 Hz fall on one pixel: one dot each, one label.
+    auto picture = AnalyserRig::pictureOfNotes (
+        { { 200.0f, -85.0f }, { 400.0f, -83.0f }, { 800.0f, -3.0f }, { 1600.0f, -30.0f }, { 1600.2f, -30.0f } });
+    a.takePicture (&picture);
+    struct Case
+    {
+        float hz;
+        bool dot;
+        juce::String label;
+    };
+    const Case cases[] = {
+        { 200.0f, false, "" },    // 5 dB above the floor
+        { 400.0f, true, "-83" },  // 7 dB above it
+        { 800.0f, true, "" },     // too close to the top of the spectrum for a label
+        { 1600.0f, true, "-30" },
+        { 1600.2f, true, "" },    // its neighbour on the same pixel took the label
+    };
+    const auto dots = a.partialDots (a.partialMarks());
+    ASSERT_EQ (a.partialMarks().size(), 5u);
+    size_t next = 0;
+    for (const auto& c : cases)
+    {
+        if (! c.dot)
+            continue;
+        ASSERT_LT (next, dots.size());
+        const auto& dot = dots[next++];
+        EXPECT_NEAR (dot.x, std::floor (a.plotArea.getX() + a.plotArea.getWidth() * std::log (c.hz / 20.0f) / std::log (1000.0f)) + 0.5f, 1.01f) << c.hz;
+        EXPECT_EQ (dot.label, c.label) << c.hz;
+    }
+    EXPECT_EQ (next, dots.size()) << "no dot for a partial near the floor";
+
+    const auto image = renderComponent (rig.window());
+    const auto spectrum = rig.window().getLocalArea (&a, a.spectrumArea);
+    EXPECT_GT (countNear (image, spectrum, juce::Colour (0xFFD389B7), 30), 8) << "the dots are painted";
+
+    // When pictures stop coming the marks go after a few ticks.
+    for (int i = 0; i < 8; ++i)
+        a.takePicture (nullptr);
+    EXPECT_TRUE (a.partialMarks().empty());
+}
+
+TEST (RezAnalyser, NoteLabelsNameEachNoteWithItsLevelInUpToThreeRows)
+{
+    AnalyserRig rig;
+    auto& a = rig.analyser();
+    auto picture = AnalyserRig::pictureOfNotes ({ { 443.0f, -20.0f }, { 19500.0f, -20.0f }, { 440.0f, -20.0f },
+                                                  { 441.0f, -20.0f }, { 442.0f, -20.0f }, { 20.5f, -20.0f } },
+                                                0.8f);
+    picture.pitchAmp[2] = 0.0f; // 440 Hz: no level
+    a.takePicture (&picture);
+    const auto labels = a.noteLabels();
+    ASSERT_EQ (labels.size(), 5u) << "the fourth note crowded at A4 finds no free row";
+    const float left = (float) a.spectrumArea.getX(), right = (float) a.spectrumArea.getRight();
+    EXPECT_FLOAT_EQ (labels[0].left, left) << "a note at the left edge is pinned to it";
+    EXPECT_EQ (labels[1].text, "A4");
+    EXPECT_EQ (labels[2].text, "A4 80%");
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (labels[(size_t) k + 1].row, k) << "crowded labels step down a row each";
+    EXPECT_FLOAT_EQ (labels[4].left + labels[4].width, right) << "a note at the right edge is pinned to it";
+    EXPECT_EQ (labels[4].row, 0);
+}
+
+TEST (RezAnalyser, TheStatusLineFollowsTheResonatorsSettingsAndTheScaleShowsAsBands)
+{
+    AnalyserRig rig;
+    auto& a = rig.analyser();
+    auto& processor = rig.processor();
+    vesktest::setPlain (processor, "fxRez_root", 50.0f); // D3
+    vesktest::setPlain (processor, "fxRez_size", 2.0f);
+    vesktest::setPlain (processor, "fxRez_decay", 3.0f);
+    vesktest::setPlain (processor, "fxRez_chord", 6.0f); // MIN7
+    vesktest::setPlain (processor, "fxRez_scale", 1.0f); // MAJOR
+    vesktest::setPlain (processor, "fxRez_range", 3.0f);
+    struct Case
+    {
+        int mode, snap;
+        const char* detail;
+        int mask;
+    };
+    const auto bits = [] (std::initializer_list<int> classes) {
+        int mask = 0;
+        for (int c : classes)
+            mask |= 1 << c;
+        return mask;
+    };
+    const Case cases[] = {
+        { 0, 0, "", 0 },
+        { 1, 0, "D3", bits ({ 2 }) },
+        { 2, 0, "D3 MIN7", bits ({ 2, 5, 9, 0 }) },
+        { 4, 1, "SNAP SEMI", 0 },
+        { 4, 2, "SNAP SCALE D3 MAJOR", bits ({ 2, 4, 6, 7, 9, 11, 1 }) },
+        { 3, 0, "D3 MAJOR   RANGE 3", bits ({ 2, 4, 6, 7, 9, 11, 1 }) },
+    };
+    for (const auto& c : cases)
+    {
+        vesktest::setPlain (processor, "fxRez_mode", (float) c.mode);
+        vesktest::setPlain (processor, "fxRez_snap", (float) c.snap);
+        rig.tick();
+        EXPECT_EQ (a.status.detailText, c.detail) << c.mode;
+        EXPECT_EQ (a.status.pitchClassMask, c.mask) << c.mode;
+        EXPECT_EQ (a.status.rootPitchClass, 2);
+    }
+    EXPECT_EQ (a.status.sizeText, "4096");
+    EXPECT_EQ (a.status.decayText, "3.00 s");
+    EXPECT_TRUE (joined (a.statusSegs()).startsWith ("MODE SCALE   D3 MAJOR   RANGE 3   PITCHES "));
+    EXPECT_TRUE (joined (a.statusSegs()).endsWith ("   SIZE 4096   DECAY 3.00 s"));
+
+    // The scale's notes are banded across the spectrum, the root brighter than the others.
+    const auto image = renderComponent (a);
+    const int y = a.spectrumArea.getY() + a.spectrumArea.getHeight() / 12;
+    const auto shade = [&] (double midiNote) {
+        const double hz = 440.0 * std::pow (2.0, (midiNote - 69.0) / 12.0);
+        const int x = (int) std::floor (a.plotArea.getX() + a.plotArea.getWidth() * std::log (hz / 20.0) / std::log (1000.0));
+        return image.getPixelAt (x, y).getBrightness();
+    };
+    EXPECT_GT (shade (62), shade (64)) << "D, the root, over E";
+    EXPECT_GT (shade (64), shade (63)) << "E, in the scale, over D#";
+
+    vesktest::setPlain (processor, "fxRez_mode", 0.0f);
+    rig.tick();
+    EXPECT_TRUE (joined (a.statusSegs()).startsWith ("MODE KEYS   PITCHES ")) << "no detail, no extra spaces";
+}
+
+TEST (RezAnalyser, TheSidechainMeterAndPitchTraceGiveWayAsTheWindowNarrows)
+{
+    veskrez::RezPopout a;
+    a.status.mode = 4;
+    a.status.scState = 3;
+    a.status.scHz = 440.0f;
+    a.status.scConfidence = 0.7f;
+    for (int i = 0; i < 4; ++i)
+        a.pushPitchTrail (std::log2 (440.0f) + 0.01f * (float) i, true);
+    a.setSize (760, 440);
+    EXPECT_TRUE (a.sidechainLayout().meter);
+    EXPECT_FALSE (a.sidechainLayout().trace) << "four entries make no trace";
+    a.pushPitchTrail (std::log2 (440.0f), false);
+    ASSERT_TRUE (a.sidechainLayout().trace);
+    EXPECT_FLOAT_EQ (a.sidechainLayout().meterLevel, 0.7f);
+    const auto segments = a.pitchTraceSegments (0.0f, 0.0f);
+    ASSERT_EQ (segments.size(), 4u);
+    EXPECT_FLOAT_EQ (segments.back().line.getEndX(), 84.0f) << "the newest entry at the trace's right end";
+    EXPECT_FALSE (segments.back().voiced);
+    EXPECT_NEAR (segments.front().line.getStartY(), 7.0f + 0.015f * 10.0f, 0.01f) << "at least an octave over its height";
+
+    // As the window narrows the trace goes first, then the meter, then the shorter texts, then all.
+    int traceGone = 0, meterGone = 0, textGone = 0;
+    juce::StringArray texts;
+    for (int width = 760; width >= 200; width -= 4)
+    {
+        a.setSize (width, 440);
+        const auto layout = a.sidechainLayout();
+        texts.addIfNotAlreadyThere (layout.text);
+        traceGone = layout.trace ? 0 : traceGone == 0 ? width : traceGone;
+        meterGone = layout.meter ? 0 : meterGone == 0 ? width : meterGone;
+        textGone = layout.text.isNotEmpty() ? 0 : textGone == 0 ? width : textGone;
+    }
+    EXPECT_GT (traceGone, meterGone);
+    EXPECT_GT (meterGone, textGone);
+    EXPECT_GT (textGone, 0);
+    EXPECT_EQ (texts[0], a.sidechainText (0));
+    EXPECT_TRUE (texts.contains (a.sidechainText (1)) && texts.contains (a.sidechainText (2)));
+
+    // Several voices: the meter shows the mean confidence of the notes it hears.
+    a.status.scVoiceCount = 2;
+    EXPECT_FLOAT_EQ (a.sidechainMeterLevel(), 0.0f);
+    a.status.scVoices = { { { 440.0f, 0.5f }, { 0.5f, 0.9f }, { 220.0f, 1.0f }, { 0.0f, 0.0f } } };
+    EXPECT_FLOAT_EQ (a.sidechainMeterLevel(), 0.75f);
+}
+
 TEST (RezAnalyser, SnapshotsInBothSkins)
 {
     for (const int skin : { 0, 1 })
@@ -187,12 +389,17 @@ TEST (RezAnalyser, SnapshotsInBothSkins)
         veskcarapace::globalSkinMode() = skin;
         AnalyserRig rig ({ { "rezPopPeak", 1 } });
         auto& a = rig.analyser();
+        vesktest::setPlain (rig.processor(), "fxRez_mode", 3.0f); // SCALE: bands and a detail in the status line
         auto picture = AnalyserRig::pictureWithPeak (440.0f, -50.0f);
-        picture.pitchCount = 1;
+        picture.pitchCount = 2;
         picture.pitchHz[0] = 440.0f;
+        picture.pitchAmp[0] = 0.8f;
+        picture.pitchHz[1] = 146.83f;
+        picture.pitchAmp[1] = 0.4f;
         picture.partialCount = 6;
         for (int k = 0; k < 6; ++k)
             picture.partialWeight[(size_t) k] = 1.0f / (float) (k + 1);
+        rig.tick();
         for (int i = 0; i < 40; ++i)
             a.takePicture (&picture);
         PeerDriver driver (rig.window());
@@ -203,6 +410,24 @@ TEST (RezAnalyser, SnapshotsInBothSkins)
         writeSnapshot (image, "RezAnalyser", skin == 1 ? "analyser-skinned" : "analyser-plain");
         const auto spectrum = rig.window().getLocalArea (&a, a.spectrumArea);
         EXPECT_GT (countNear (image, spectrum, juce::Colour (0xFFBA438D), 40), 100) << "the output line in the accent";
+
+        // A voiced side-chain pitch: its read-out, confidence meter and a gliding trace at the right of the status line.
+        auto status = a.status;
+        status.mode = 4;
+        status.modeText = "SIDECHAIN";
+        status.detailText = "SNAP SEMI";
+        status.scState = 3;
+        status.scHz = 440.0f;
+        status.scConfidence = 0.8f;
+        for (int i = 0; i < 60; ++i)
+            a.pushPitchTrail (std::log2 (440.0f) + 0.3f * std::sin ((float) i * 0.15f), i % 20 < 15);
+        a.setStatus (status);
+        const auto sidechain = renderComponent (rig.window());
+        writeSnapshot (sidechain, "RezAnalyser", skin == 1 ? "analyser-sidechain-skinned" : "analyser-sidechain-plain");
+        const auto layout = a.sidechainLayout();
+        ASSERT_TRUE (layout.trace);
+        const auto meter = rig.window().getLocalArea (&a, juce::Rectangle<int> (layout.x - 42, a.getHeight() - 12, 34, 5));
+        EXPECT_GT (countNear (sidechain, meter, juce::Colour (0xFFBA438D), 60), 20) << "the meter fills in the accent";
     }
     veskcarapace::globalSkinMode() = -1;
 }

@@ -86,6 +86,16 @@ TEST (XyPadsWindow, OpensFromTheDrawerMovesTheSlotsPadAndFollowsTheProcessor)
     EXPECT_FLOAT_EQ (content.panes[0]->pad.x, 0.25f);
     EXPECT_FLOAT_EQ (content.panes[0]->pad.shownY, 0.75f);
 
+    // Modulation of the position moves the dot; the base, where the next drag starts, stays.
+    auto& sums = rig.processor().getTargetModSums();
+    sums[(size_t) vesktargets::modTargetIndex ("mod2_padx")].store (0.2f);
+    sums[(size_t) vesktargets::modTargetIndex ("mod2_pady")].store (0.5f);
+    content.syncTick();
+    EXPECT_FLOAT_EQ (content.panes[0]->pad.x, 0.25f);
+    EXPECT_FLOAT_EQ (content.panes[0]->pad.shownX, 0.45f);
+    EXPECT_FLOAT_EQ (content.panes[0]->pad.shownY, 1.0f) << "clamped to the pad";
+    EXPECT_FLOAT_EQ (content.panes[0]->pad.y, 0.75f);
+
     // Renaming a slot rebuilds the panes; the window closes with Escape.
     rig.processor().getParameterState().state.setProperty ("lfo2Name", "WOBBLE", nullptr);
     content.syncTick();
