@@ -321,26 +321,16 @@ void Display::paint (juce::Graphics& g)
 
 void Display::paintPartials (juce::Graphics& g, float W, float B) const
 {
-    const int notes = juce::jlimit (0, veskfx::RezModule::maxPitches, snap.pitchCount);
-    const int partials = juce::jlimit (0, veskfx::RezModule::maxPartials, snap.partialCount);
-    for (int i = 0; i < notes; ++i)
-        for (int j = 0; j < partials; ++j)
+    forEachPartial (snap, [&] (float f, float gain) {
+        const float x = std::floor (4.0f + W * std::log (f / 30.0f) / lnAxisSpan);
+        if (B > 3.0f)
         {
-            const float gain = snap.partialWeight[(size_t) j];
-            if (! (gain > 0.0f))
-                continue;
-            const float f = snap.pitchHz[(size_t) i] * snap.shiftRatio * std::pow ((float) (j + 1), snap.stretchExp);
-            if (f < 30.0f || f > 16000.0f)
-                continue;
-            const float x = std::floor (4.0f + W * std::log (f / 30.0f) / lnAxisSpan);
-            if (B > 3.0f)
-            {
-                g.setColour (accent.withAlpha (alphaByte (0.07f + 0.1f * gain)));
-                g.fillRect (x, 3.0f, 1.0f, B - 3.0f);
-            }
-            g.setColour (accent.withAlpha (alphaByte (0.55f + 0.35f * gain)));
-            g.fillRect (x, B - (3.0f + 9.0f * gain), 1.0f, 3.0f + 9.0f * gain);
+            g.setColour (accent.withAlpha (alphaByte (0.07f + 0.1f * gain)));
+            g.fillRect (x, 3.0f, 1.0f, B - 3.0f);
         }
+        g.setColour (accent.withAlpha (alphaByte (0.55f + 0.35f * gain)));
+        g.fillRect (x, B - (3.0f + 9.0f * gain), 1.0f, 3.0f + 9.0f * gain);
+    });
 }
 
 void Display::paintSpectra (juce::Graphics& g, float W, float B, float H) const

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 /** The RERE8R module's parts: its resonance picture with the size, range and
@@ -14,6 +15,26 @@ namespace veskrez
 /** The nearest equal-tempered note name of a frequency (A4 = 440 Hz), such as
     "A4" or "C-1"; empty at 1 Hz and below. */
 juce::String noteNameOfHz (float hz);
+
+/** Calls `fn (hz, amp)` for every partial of every note of a resonator picture
+    that has a positive amplitude and lies on the display grid (30 Hz to 16 kHz);
+    counts beyond the picture's capacity read as the capacity. */
+template <typename Fn>
+void forEachPartial (const veskfx::RezModule::Picture& snap, Fn&& fn)
+{
+    const int notes = juce::jlimit (0, veskfx::RezModule::maxPitches, snap.pitchCount);
+    const int partials = juce::jlimit (0, veskfx::RezModule::maxPartials, snap.partialCount);
+    for (int i = 0; i < notes; ++i)
+        for (int k = 0; k < partials; ++k)
+        {
+            const float amp = snap.partialWeight[(size_t) k];
+            if (! (amp > 0.0f))
+                continue;
+            const float hz = snap.pitchHz[(size_t) i] * snap.shiftRatio * std::pow ((float) (k + 1), snap.stretchExp);
+            if (hz >= 30.0f && hz <= 16000.0f)
+                fn (hz, amp);
+        }
+}
 
 /** A small text that can be clicked and wheeled. */
 class TextItem : public juce::Component

@@ -185,19 +185,10 @@ std::vector<RezPopout::PartialMark> RezPopout::partialMarks() const
     if (! snapLive && ticksSinceSnap > 7)
         return marks;
     const auto [lo, hi] = rangeForPreset (rangePreset);
-    const int notes = juce::jlimit (0, veskfx::RezModule::maxPitches, snap.pitchCount);
-    const int partials = juce::jlimit (0, veskfx::RezModule::maxPartials, snap.partialCount);
-    for (int p = 0; p < notes; ++p)
-        for (int k = 0; k < partials; ++k)
-        {
-            const float amp = snap.partialWeight[(size_t) k];
-            if (! (amp > 0.0f))
-                continue;
-            const float f = snap.pitchHz[(size_t) p] * snap.shiftRatio * std::pow ((float) (k + 1), snap.stretchExp);
-            if (! (f >= lo && f <= hi && f >= 30.0f && f <= 16000.0f))
-                continue;
+    forEachPartial (snap, [&, lo = lo, hi = hi] (float f, float amp) {
+        if (f >= lo && f <= hi)
             marks.push_back ({ std::floor (xOf (f)) + 0.5f, outSpectrum[(size_t) binOf (f)], amp });
-        }
+    });
     return marks;
 }
 
