@@ -2,6 +2,8 @@
 // through the window: ADD TAG, SET TYPE, FAVORITE, DELETE, MOVE and COPY TO
 // PACK with NEW PACK, CREATE VESKPACK, and the one summary message.
 #include "support/ReadOnlyFolder.h"
+#include "support/ui/Snapshot.h"
+#include "ui/common/HouseFonts.h"
 #include "ui/presets/BatchRig.h"
 #include "ui/presets/PresetLibraryLists.h"
 
@@ -17,6 +19,48 @@ const juce::String advice ("Check that the folder exists and is writable.");
 
 VeskPresetMeta metaOf (const juce::File& f) { return VeskPresetMeta::fastReadFromFile (f); }
 } // namespace
+
+TEST (BatchActions, TheBatchRowShowsItsEightButtonsWhileSeveralPresetsAreSelected)
+{
+    BatchRig rig;
+    auto& c = rig.content();
+    rig.select ({ "Warm" });
+    for (auto* b : c.batchButtons())
+        EXPECT_FALSE (b->isVisible()) << "one preset shows its own row";
+
+    rig.select ({ "Warm", "Other" });
+    const struct
+    {
+        juce::TextButton& button;
+        const char* caption;
+        const char* tooltip;
+    } rows[] = {
+        { c.createPackButton, "CREATE VESKPACK FROM SELECTED...",
+          "Bundle the selected presets (+ any findable wavetable/sample sources) into a new .veskpack file." },
+        { c.moveToPackButton, "MOVE TO PACK...", "Move the selected presets into another pack." },
+        { c.copyToPackButton, "COPY TO PACK...", "Copy the selected presets into another pack." },
+        { c.addTagButton, "ADD TAG...", "Add one or more tags to every selected preset." },
+        { c.setTypeButton, "SET TYPE...", "Set the TYPE of every selected preset." },
+        { c.favoriteButton, "FAVORITE", "Mark every selected preset as a favorite." },
+        { c.unfavoriteButton, "UNFAVORITE", "Unmark every selected preset as a favorite." },
+        { c.deleteSelectedButton, "DELETE SELECTED...", "Move every selected preset to the system trash (confirms first)." },
+    };
+    std::vector<juce::Rectangle<int>> placed;
+    for (const auto& r : rows)
+    {
+        EXPECT_TRUE (r.button.isShowing()) << r.caption;
+        EXPECT_EQ (r.button.getButtonText(), r.caption);
+        EXPECT_EQ (r.button.getTooltip(), r.tooltip) << r.caption;
+        const auto bounds = r.button.getBounds();
+        EXPECT_TRUE (c.actionRow.getLocalBounds().contains (bounds)) << r.caption;
+        for (const auto& other : placed)
+            EXPECT_FALSE (bounds.intersects (other)) << r.caption << " overlaps another button";
+        placed.push_back (bounds);
+        const auto font = r.button.getLookAndFeel().getTextButtonFont (r.button, r.button.getHeight());
+        EXPECT_LE (veskTextWidth (font, r.caption), (float) bounds.getWidth()) << r.caption << " fits its button";
+    }
+    writeSnapshot (renderComponent (*rig.browser), "BatchActions", "batchRow");
+}
 
 TEST (BatchActions, AddTagMergesRepeatsInAnyCaseAndSkipsReadOnlyPacks)
 {
