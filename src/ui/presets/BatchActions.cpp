@@ -45,6 +45,15 @@ bool copyPresetFile (const juce::File& source, const juce::File& destination)
     });
 }
 
+/** The info card of the shown view, after the selection or the lists changed. */
+void refreshInfoCardOf (VeskPresetBrowserContent& c)
+{
+    if (c.view == VeskPresetBrowserContent::sectionsView)
+        c.updateInfoCardSection();
+    else
+        c.updateInfoCardPreset();
+}
+
 juce::String stampNow() { return VeskPresetFile::timestamp (juce::Time::getCurrentTime()); }
 
 /** Counts of one batch run. */
@@ -155,10 +164,7 @@ void VeskPresetBrowserContent::batchSetFavorite (bool favorite)
     if (onFavoritesChanged)
         onFavoritesChanged();
     presetTable.repaint();
-    if (view == sectionsView)
-        updateInfoCardSection();
-    else
-        updateInfoCardPreset();
+    refreshInfoCardOf (*this);
 }
 
 void VeskPresetBrowserContent::batchDeleteSelected()
@@ -314,10 +320,7 @@ void VeskPresetBrowserContent::selectRowsForFiles (const juce::Array<juce::File>
     }
     suppressSelectionChange = false;
 
-    if (view == sectionsView)
-        updateInfoCardSection();
-    else
-        updateInfoCardPreset();
+    refreshInfoCardOf (*this);
     updatePlayToggleVisuals();
 }
 

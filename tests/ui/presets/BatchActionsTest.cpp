@@ -70,13 +70,7 @@ TEST (BatchActions, AddTagMergesRepeatsInAnyCaseAndSkipsReadOnlyPacks)
     ASSERT_TRUE (rig.content().batchMode) << "two rows show the batch row";
     rig.press (rig.content().addTagButton);
 
-    const auto& prompt = rig.script.alerts.back();
-    EXPECT_EQ (prompt.title, "ADD TAG");
-    EXPECT_EQ (prompt.message, "Tag(s) to add to 2 selected preset(s), comma-separated:");
-    EXPECT_EQ (prompt.textFieldNames, names ({ "tag" }));
-    EXPECT_EQ (prompt.buttons, names ({ "ADD", "CANCEL" }));
-    EXPECT_EQ (prompt.returnButton, 0);
-    EXPECT_EQ (prompt.escapeButton, 1);
+    rig.expectPrompt ("ADD TAG", "Tag(s) to add to 2 selected preset(s), comma-separated:", { "tag" }, { "ADD", "CANCEL" });
     rig.answer ({ "warm, Dark ,warm" }, "ADD");
 
     EXPECT_EQ (metaOf (rig.warm).tags, names ({ "dark", "warm" })) << "the existing tag wins";
@@ -156,10 +150,8 @@ TEST (BatchActions, DeleteConfirmsTrashesWritablePresetsAndDropsTheCurrentOne)
     rig.content().setCurrentFile (rig.warm);
     rig.select ({ "Warm", "Locked", "Other" });
     rig.press (rig.content().deleteSelectedButton);
-    const auto& confirm = rig.script.alerts.back();
-    EXPECT_EQ (confirm.title, "DELETE PRESETS");
-    EXPECT_EQ (confirm.message, "Delete 3 preset(s)?\n\nThey are moved to the system trash, not permanently deleted.");
-    EXPECT_EQ (confirm.buttons, names ({ "DELETE", "CANCEL" }));
+    rig.expectPrompt ("DELETE PRESETS", "Delete 3 preset(s)?\n\nThey are moved to the system trash, not permanently deleted.", {},
+                      { "DELETE", "CANCEL" });
 
     ASSERT_TRUE (rig.script.pressButton ("CANCEL"));
     drainMessages();
@@ -231,11 +223,7 @@ TEST (BatchActions, NewPackRefusesUnsortedAndMakesTheFolder)
     {
         rig.press (rig.content().moveToPackButton);
         rig.choose (4); // NEW PACK...
-        const auto& prompt = rig.script.alerts.back();
-        EXPECT_EQ (prompt.title, "NEW PACK");
-        EXPECT_EQ (prompt.message, "Pack folder name:");
-        EXPECT_EQ (prompt.textFieldNames, names ({ "packname" }));
-        EXPECT_EQ (prompt.buttons, names ({ "CREATE", "CANCEL" }));
+        rig.expectPrompt ("NEW PACK", "Pack folder name:", { "packname" }, { "CREATE", "CANCEL" });
         rig.answer ({ typed }, "CREATE");
         if (juce::String (typed) == "unsorted")
             EXPECT_EQ (rig.takeMessage(), std::make_pair (juce::String ("NEW PACK"), juce::String ("\"unsorted\" is a reserved name.")));
@@ -255,12 +243,8 @@ TEST (BatchActions, CreateVeskpackAsksNameAndAuthorThenWritesTheArchive)
     rig.settings().setValue ("presetAuthor", "Ann");
     rig.select ({ "Warm", "Other" });
     rig.press (rig.content().createPackButton);
-    const auto& prompt = rig.script.alerts.back();
-    EXPECT_EQ (prompt.title, "CREATE VESKPACK");
-    EXPECT_EQ (prompt.message, "Pack name and author for 2 selected preset(s):");
-    EXPECT_EQ (prompt.textFieldNames, names ({ "packname", "author" }));
-    EXPECT_EQ (prompt.textFieldTexts, names ({ "", "Ann" }));
-    EXPECT_EQ (prompt.buttons, names ({ "NEXT", "CANCEL" }));
+    rig.expectPrompt ("CREATE VESKPACK", "Pack name and author for 2 selected preset(s):", { "packname", "author" }, { "NEXT", "CANCEL" });
+    EXPECT_EQ (rig.script.alerts.back().textFieldTexts, names ({ "", "Ann" }));
     rig.answer ({ " Night Drive ", " Bo " }, "NEXT");
 
     EXPECT_EQ (rig.settings().getText ("presetAuthor"), "Bo");

@@ -98,6 +98,21 @@ struct BatchRig : BrowserRig
         drainMessages();
     }
 
+    /** The prompt last shown: its title, message, text fields and buttons,
+        the first confirming on Return and the second (CANCEL) on Escape. */
+    void expectPrompt (const juce::String& title, const juce::String& message, const juce::StringArray& fields,
+                       const juce::StringArray& buttons)
+    {
+        ASSERT_FALSE (script.alerts.empty());
+        const auto& prompt = script.alerts.back();
+        EXPECT_EQ (prompt.title, title);
+        EXPECT_EQ (prompt.message, message) << title;
+        EXPECT_EQ (prompt.textFieldNames, fields) << title;
+        EXPECT_EQ (prompt.buttons, buttons) << title;
+        EXPECT_EQ (prompt.returnButton, 0) << title;
+        EXPECT_EQ (prompt.escapeButton, 1) << title;
+    }
+
     /** Answers the open prompt with these texts and that button. */
     void answer (const juce::StringArray& texts, const juce::String& button)
     {

@@ -109,13 +109,8 @@ TEST (PresetRename, RenameFromTheListMovesTheFileItsRecordsAndTheSelection)
     rig.select ({ "Pad" });
     rig.rightClickRow ("Pad");
     rig.choose (6);
-    const auto& prompt = rig.script.alerts.back();
-    EXPECT_EQ (prompt.title, "RENAME PRESET");
-    EXPECT_EQ (prompt.message, "New name for \"Pad\":");
-    EXPECT_EQ (prompt.textFieldNames, names ({ "name" }));
-    EXPECT_EQ (prompt.buttons, names ({ "RENAME", "CANCEL" }));
-    EXPECT_EQ (prompt.returnButton, 0);
-    EXPECT_EQ (prompt.escapeButton, 1);
+    rig.expectPrompt ("RENAME PRESET", "New name for \"Pad\":", { "name" }, { "RENAME", "CANCEL" });
+    EXPECT_EQ (rig.script.alerts.back().textFieldTexts, names ({ "Pad" }));
 
     // Refused names come back in the prompt as typed.
     const struct
