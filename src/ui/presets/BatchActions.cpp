@@ -21,9 +21,11 @@ bool sameFile (const juce::File& a, const juce::File& b)
     return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) == 0;
 }
 
-/** A prompt with one confirming button (index 0, Return) and CANCEL (Escape). */
+/** A prompt with one confirming button (index 0, Return) and CANCEL
+    (Escape), and text fields named `fields` holding `texts`. */
 VeskDialogs::AlertRequest batchPrompt (const juce::String& title, const juce::String& message, const juce::String& confirm,
-                                       juce::Component* owner)
+                                       juce::Component* owner, const juce::StringArray& fields = {},
+                                       const juce::StringArray& texts = {})
 {
     VeskDialogs::AlertRequest request;
     request.title = title;
@@ -32,6 +34,8 @@ VeskDialogs::AlertRequest batchPrompt (const juce::String& title, const juce::St
     request.returnButton = 0;
     request.escapeButton = 1;
     request.owner = owner;
+    request.textFieldNames = fields;
+    request.textFieldTexts = texts;
     return request;
 }
 
@@ -88,10 +92,8 @@ void VeskPresetBrowserContent::batchCreatePackFromSelected()
     if (entries.empty())
         return;
     const auto author = processor != nullptr ? processor->settings().getText ("presetAuthor") : juce::String();
-    auto request = batchPrompt ("CREATE VESKPACK", "Pack name and author for " + juce::String ((int) entries.size()) + " selected preset(s):",
-                                "NEXT", dialogParent());
-    request.textFieldNames = { "packname", "author" };
-    request.textFieldTexts = juce::StringArray { juce::String(), author };
+    const auto request = batchPrompt ("CREATE VESKPACK", "Pack name and author for " + juce::String ((int) entries.size()) + " selected preset(s):",
+                                      "NEXT", dialogParent(), { "packname", "author" }, juce::StringArray { juce::String(), author });
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
     VeskDialogs::showPrompt (request, [safe, entries] (int button, const juce::StringArray& texts) {
         if (safe == nullptr || button != 0)
@@ -111,10 +113,8 @@ void VeskPresetBrowserContent::batchAddTag()
     const auto entries = selectedPresetEntries();
     if (entries.empty())
         return;
-    auto request = batchPrompt ("ADD TAG", "Tag(s) to add to " + juce::String ((int) entries.size()) + " selected preset(s), comma-separated:",
-                                "ADD", dialogParent());
-    request.textFieldNames = { "tag" };
-    request.textFieldTexts = { juce::String() };
+    const auto request = batchPrompt ("ADD TAG", "Tag(s) to add to " + juce::String ((int) entries.size()) + " selected preset(s), comma-separated:",
+                                      "ADD", dialogParent(), { "tag" }, { juce::String() });
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
     VeskDialogs::showPrompt (request, [safe, entries] (int button, const juce::StringArray& texts) {
         if (safe == nullptr || button != 0)
@@ -272,9 +272,7 @@ void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFo
 
 void VeskPresetBrowserContent::promptNewPackThenMoveOrCopy (bool move)
 {
-    auto request = batchPrompt ("NEW PACK", "Pack folder name:", "CREATE", dialogParent());
-    request.textFieldNames = { "packname" };
-    request.textFieldTexts = { juce::String() };
+    const auto request = batchPrompt ("NEW PACK", "Pack folder name:", "CREATE", dialogParent(), { "packname" }, { juce::String() });
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
     VeskDialogs::showPrompt (request, [safe, move] (int button, const juce::StringArray& texts) {
         if (safe == nullptr || button != 0)

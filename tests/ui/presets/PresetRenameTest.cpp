@@ -66,18 +66,22 @@ TEST (PresetRename, OnDiskRenamesAndRewritesTheNameOrPutsEverythingBack)
         }
     }
 
-    // The name cannot be stored (the text is no preset document): the file gets its old name back, bytes kept.
+    // The name cannot be stored (the text is no preset document): the file gets its old name back, bytes kept,
+    // and a temporary name some other file holds is not taken over.
     for (const auto& newName : { juce::String ("Bass"), juce::String ("Other") })
     {
         folder.deleteRecursively();
         folder.createDirectory();
         const auto broken = folder.getChildFile ("bass.xml");
         broken.replaceWithText ("not a preset");
+        const auto taken = folder.getChildFile (".vesk-rename-back.tmp");
+        taken.replaceWithText ("someone else's");
         const auto result = VeskPresetRename::renameOnDisk (broken, newName);
         EXPECT_FALSE (result.ok) << newName;
         EXPECT_EQ (result.error, "The preset file was renamed but its name could not be updated, so the rename was undone.") << newName;
-        EXPECT_EQ (fileNamesIn (folder), names ({ "bass.xml" })) << newName;
+        EXPECT_EQ (fileNamesIn (folder), names ({ ".vesk-rename-back.tmp", "bass.xml" })) << newName;
         EXPECT_EQ (broken.loadFileAsString(), "not a preset") << newName;
+        EXPECT_EQ (taken.loadFileAsString(), "someone else's") << newName;
     }
 
     // A folder that refuses the move.
