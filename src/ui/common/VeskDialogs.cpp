@@ -48,10 +48,14 @@ private:
 
 JUCE_IMPLEMENT_SINGLETON (OpenChoosers)
 
-/** Linux has no per-application privacy settings; the folder itself is what to check. */
-const char* const writeFailedAdvice =
-    "Check that the folder exists and is writable.";
 } // namespace
+
+const juce::String& writeFailedAdvice()
+{
+    // Linux has no per-application privacy settings; the folder itself is what to check.
+    static const juce::String advice ("Check that the folder exists and is writable.");
+    return advice;
+}
 
 void Presenter::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options, MenuDone done)
 {
@@ -175,7 +179,7 @@ void showWriteFailed (juce::Component* parent, const juce::String& title, const 
                       const juce::String& action)
 {
     veskShowMessage (parent, juce::MessageBoxIconType::WarningIcon, title,
-                     "Could not " + action + " " + file.getFullPathName() + "\n\n" + writeFailedAdvice);
+                     "Could not " + action + " " + file.getFullPathName() + "\n\n" + writeFailedAdvice());
 }
 
 void launchFileChooser (const ChooserRequest& request, ChooserDone done)

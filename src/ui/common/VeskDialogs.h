@@ -77,6 +77,9 @@ void showPrompt (const AlertRequest& request, PromptDone done);
 void veskShowMessage (juce::Component* parent, juce::MessageBoxIconType icon, const juce::String& title,
                       const juce::String& text, std::function<void()> dismissed = {});
 
+/** What to check after a write failed, the closing paragraph of every such message. */
+const juce::String& writeFailedAdvice();
+
 /** "Could not <action> <full path>" and what to check, under a title in capitals. */
 void showWriteFailed (juce::Component* parent, const juce::String& title, const juce::File& file,
                       const juce::String& action);

@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/presets/FacetNamePrompt.h"
+#include "ui/presets/MenuAtMouse.h"
 
 namespace
 {
@@ -19,12 +20,6 @@ std::optional<VeskPresetFacets::Facet> facetOfGroup (const juce::String& group)
     if (group == "CHARACTER")
         return VeskPresetFacets::character;
     return std::nullopt;
-}
-
-juce::PopupMenu::Options atTheMouse (juce::Component* target)
-{
-    const auto mouse = juce::Desktop::getMousePosition();
-    return juce::PopupMenu::Options().withTargetComponent (target).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 });
 }
 
 constexpr int hideId = 1, renameId = 2, removeId = 3, addToListId = 4;
@@ -82,7 +77,7 @@ void VeskPresetBrowserContent::showFacetRowMenu (const juce::String& group, cons
         menu.addItem (addToListId, *facet == VeskPresetFacets::genre ? "ADD TO MY GENRES" : "ADD TO MY CHARACTER");
 
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
-    VeskDialogs::showMenu (menu, atTheMouse (this), [safe, facet = *facet, group, value] (int id) {
+    VeskDialogs::showMenu (menu, menuAtMouse (this), [safe, facet = *facet, group, value] (int id) {
         if (safe != nullptr)
             safe->facetRowMenuChosen (facet, group, value, id);
     });
@@ -168,7 +163,7 @@ void VeskPresetBrowserContent::showFacetGroupMenu (const juce::String& group)
     menu.addItem (resetId, "RESET TO DEFAULTS...", ! stored.custom.isEmpty() || ! stored.hidden.isEmpty());
 
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
-    VeskDialogs::showMenu (menu, atTheMouse (this), [safe, facet = *facet, group, hidden] (int id) {
+    VeskDialogs::showMenu (menu, menuAtMouse (this), [safe, facet = *facet, group, hidden] (int id) {
         if (safe != nullptr)
             safe->facetGroupMenuChosen (facet, group, hidden, id);
     });

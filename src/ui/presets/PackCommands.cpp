@@ -77,19 +77,33 @@ void PackCommands::exportPack (const PresetPackInfo& pack)
         if (e.packLabel == pack.name)
             presets.push_back (e);
     const auto author = host.defaultAuthor ? host.defaultAuthor() : juce::String();
+    chooseArchive ("Export Pack", pack.name, { "PACK EXPORTED", "EXPORT FAILED" }, [pack, presets, author] (PackCommands& c, const juce::File& chosen) {
+        return VeskPackFile::exportPackFolder (c.host.presetsRoot(), pack, presets, author, chosen);
+    });
+}
 
+void PackCommands::exportSelection (const std::vector<PresetEntry>& presets, const juce::String& packName, const juce::String& author)
+{
+    chooseArchive ("Create VeskPack", packName, { "PACK CREATED", "CREATE FAILED" }, [presets, packName, author] (PackCommands&, const juce::File& chosen) {
+        return VeskPackFile::exportPresetsAsPack (presets, packName, author, chosen);
+    });
+}
+
+void PackCommands::chooseArchive (const juce::String& title, const juce::String& packName, const juce::StringArray& outcomeTitles,
+                                  std::function<VeskPackFile::ExportResult (PackCommands&, const juce::File&)> write)
+{
     VeskDialogs::ChooserRequest request;
-    request.title = "Export Pack";
-    request.initial = veskplatform::folders::documents().getChildFile (VeskPackFile::sanitizePackFolderName (pack.name) + ".veskpack");
+    request.title = title;
+    request.initial = veskplatform::folders::documents().getChildFile (VeskPackFile::sanitizePackFolderName (packName) + ".veskpack");
     request.patterns = "*.veskpack";
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
-    VeskDialogs::launchFileChooser (request, whileAlive (self, [pack, presets, author] (PackCommands& c, const juce::Array<juce::File>& chosen)
+    VeskDialogs::launchFileChooser (request, whileAlive (self, [outcomeTitles, write] (PackCommands& c, const juce::Array<juce::File>& chosen)
     {
         if (chosen.isEmpty() || chosen.getFirst() == juce::File())
             return;
         const auto target = VeskPackFile::archiveFileFor (chosen.getFirst());
-        const auto result = VeskPackFile::exportPackFolder (c.host.presetsRoot(), pack, presets, author, chosen.getFirst());
-        c.message (result.ok ? "PACK EXPORTED" : "EXPORT FAILED",
+        const auto result = write (c, chosen.getFirst());
+        c.message (outcomeTitles[result.ok ? 0 : 1],
                    result.ok ? VeskPackFile::exportSuccessText (result, target) : result.error);
     }));
 }

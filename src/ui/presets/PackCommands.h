@@ -35,6 +35,8 @@ public:
     void showPackContextMenu (const juce::String& packName);
     /** Asks for the archive file, then writes the pack folder into it. */
     void exportPack (const PresetPackInfo& pack);
+    /** Asks for the archive file, then writes `presets` into it as a new pack. */
+    void exportSelection (const std::vector<PresetEntry>& presets, const juce::String& packName, const juce::String& author);
     /** Asks, then moves the pack's folder to the trash. */
     void deletePack (const PresetPackInfo& pack);
     /** Installs an archive, asking MERGE or REPLACE when its folder exists. */
@@ -42,6 +44,10 @@ public:
 
 private:
     const PresetPackInfo* findPack (const juce::String& name) const;
+    /** The save chooser of an export; `write` makes the archive at the chosen
+        file; the message is titled by the outcome (success, failure). */
+    void chooseArchive (const juce::String& title, const juce::String& packName, const juce::StringArray& outcomeTitles,
+                        std::function<VeskPackFile::ExportResult (PackCommands&, const juce::File&)> write);
     void runInstall (const juce::File& archive, VeskPackFile::InstallMode mode);
     void message (const juce::String& title, const juce::String& text) const;
 

@@ -157,7 +157,7 @@ void VeskEditorContent::loadPreset (const PresetEntry& entry, bool isRevert, boo
             recent.insert (0, key);
             while (recent.size() > maxRecentPresets)
                 recent.remove (recent.size() - 1);
-            processor.settings().setValue ("presetRecent", VeskPresetLib::joinPresetKeys (recent));
+            VeskPresetLib::writeRecent (processor.settings(), recent);
         }
     }
 

@@ -4,6 +4,8 @@
 #include "state/LeadingInteger.h"
 #include "ui/presets/ListTextEscape.h"
 
+#include <algorithm>
+
 namespace VeskPresetLib
 {
 namespace
@@ -155,6 +157,50 @@ void setRating (GlobalUiSettings& settings, const juce::String& key, int rating)
 }
 
 juce::StringArray readRecent (const GlobalUiSettings& settings) { return splitPresetKeys (settings.getText (recentKey)); }
+
+void writeRecent (GlobalUiSettings& settings, const juce::StringArray& keys)
+{
+    settings.setValue (recentKey, joinPresetKeys (keys));
+}
+
+void moveKeyedRecords (GlobalUiSettings& settings, const juce::String& oldKey, const juce::String& newKey)
+{
+    if (oldKey.isEmpty() || newKey.isEmpty() || oldKey == newKey)
+        return;
+
+    auto favorites = readFavorites (settings);
+    if (const int at = favorites.indexOf (oldKey, true); at >= 0)
+    {
+        favorites.remove (at);
+        if (! favorites.contains (newKey, true))
+            favorites.insert (at, newKey);
+        writeFavorites (settings, favorites);
+    }
+
+    auto ratings = readRatings (settings);
+    const auto rated = std::find_if (ratings.begin(), ratings.end(), [&] (const auto& r) { return r.first.equalsIgnoreCase (oldKey); });
+    if (rated != ratings.end())
+    {
+        const int rating = rated->second;
+        ratings.erase (rated);
+        ratings.emplace (newKey, rating); // a rating the new key already has wins
+        writeRatings (settings, ratings);
+    }
+
+    auto recent = readRecent (settings);
+    bool replaced = false;
+    for (auto& key : recent)
+        if (key.equalsIgnoreCase (oldKey))
+        {
+            key = newKey;
+            replaced = true;
+        }
+    if (replaced)
+    {
+        recent.removeDuplicates (true);
+        writeRecent (settings, recent);
+    }
+}
 
 std::map<juce::String, FileHashCacheEntry>& fileHashCache()
 {

@@ -48,6 +48,14 @@ void setRating (GlobalUiSettings& settings, const juce::String& key, int rating)
 
 /** "presetRecent", newest first. */
 juce::StringArray readRecent (const GlobalUiSettings& settings);
+void writeRecent (GlobalUiSettings& settings, const juce::StringArray& keys);
+
+/** A preset got a new key (it was renamed): its favourite mark keeps its
+    place, its rating goes along unless the new key has one of its own, and
+    its recent entries are renamed in place (repeats then dropped). A list
+    that does not hold the old key is not written. Nothing happens when a key
+    is empty or both are equal. */
+void moveKeyedRecords (GlobalUiSettings& settings, const juce::String& oldKey, const juce::String& newKey);
 
 /** The favourites, ratings and recent list read once, for a pass over many
     presets (a filter, a sort or a paint) that must not re-read the settings

@@ -224,9 +224,12 @@ void VeskPresetBrowserContent::cellClicked (int row, int columnId, const juce::M
     if (! juce::isPositiveAndBelow (row, (int) filteredPresets.size()))
         return;
     selectedPresetRow = row;
-    if (columnId == 1 && ! veskclick::isPopupClick (e))
+    const bool popup = veskclick::isPopupClick (e);
+    if (columnId == 1 && ! popup)
         toggleFavoriteFor (filteredPresets[(size_t) row]);
     updateInfoCardPreset();
+    if (popup)
+        showListContextMenu();
 }
 
 void VeskPresetBrowserContent::cellDoubleClicked (int row, int, const juce::MouseEvent&) { returnKeyPressed (row); }
@@ -259,7 +262,11 @@ void VeskPresetBrowserContent::loadSelected()
 void VeskPresetBrowserContent::backgroundClicked (const juce::MouseEvent& e)
 {
     if (veskclick::isPopupClick (e))
-        return; // the list's context menu is not built yet
+    {
+        if (view == presetsView)
+            showListContextMenu();
+        return;
+    }
     visibleTable().deselectAllRows();
     if (view == sectionsView)
     {

@@ -316,6 +316,7 @@ void VeskPresetBrowserContent::buildActionRows()
     for (auto* b : { &loadButton, &editInfoButton, &deleteButton, &mutateButton, &prevButton, &nextButton })
         b->setVisible (true);
     wireActionRowClicks();
+    wireBatchButtons();
 }
 
 void VeskPresetBrowserContent::addColumns()

@@ -326,6 +326,46 @@ public:
     /** Reads the shown view's sort key and direction back and shows them in its table's header. */
     void restoreSort();
     void setCurrentFile (const juce::File& file);
+    // Batch actions on the selected presets. Presets of read-only packs are
+    // skipped by every action that would change them; a run that skipped or
+    // failed on a file ends with one summary message.
+    /** CREATE VESKPACK: asks for the pack's name and author, then where to write the archive. */
+    void batchCreatePackFromSelected();
+    /** ADD TAG: asks for comma-separated tags and adds them to each preset (repeats in any case dropped). */
+    void batchAddTag();
+    /** FAVORITE and UNFAVORITE of every selected preset (read-only packs included). */
+    void batchSetFavorite (bool favorite);
+    /** DELETE SELECTED: confirms, then moves the presets to the system trash. */
+    void batchDeleteSelected();
+    /** SET TYPE: the type as stored ("Bass"), empty to clear it. */
+    void batchSetType (const juce::String& type);
+    /** Moves or copies the selected presets into a pack folder of the presets
+        folder (empty: the loose files, the pack Unsorted), making the folder
+        when needed; the moved or copied files end up selected. */
+    void batchMoveOrCopyToPack (const juce::String& packFolder, bool move);
+    /** NEW PACK: asks for a folder name, then moves or copies into it. */
+    void promptNewPackThenMoveOrCopy (bool move);
+    /** Selects the shown rows of these files without a browse load or an audition. */
+    void selectRowsForFiles (const juce::Array<juce::File>& files);
+    /** Reports a run that skipped or failed on something; a clean run shows nothing. */
+    void showBatchSummary (const juce::String& verb, int done, int skippedReadOnly, int skippedExists, int failed);
+    /** Whether the entry's pack is marked read-only (an unknown pack is writable). */
+    bool isReadOnlyEntry (const PresetEntry& entry) const;
+    /** The folder names of the packs presets may be moved or copied into, in the library's order. */
+    juce::StringArray writablePackFolders() const;
+
+    // The menus of the PRESETS list and of the batch row.
+    /** The list's context menu (a pop-up click on a row or below them), PRESETS view only. */
+    void showListContextMenu();
+    /** SET TYPE... of the batch row. */
+    void showSetTypeMenu();
+    /** MOVE TO PACK... and COPY TO PACK... of the batch row. */
+    void showMoveOrCopyMenu (bool move);
+    /** RENAME... of the list menu for the one selected preset. */
+    void renameSelectedPreset();
+    /** Asks for a preset's new name; a refused name asks again with the typed text. */
+    void promptPresetRename (const PresetEntry& entry, const juce::String& initialText);
+
     /** Scans the presets folder again and re-filters. */
     void refreshLibrary();
     /** Scans the section folders again; re-filters while the SECTIONS view shows. */
@@ -422,6 +462,9 @@ private:
     void buildRailAndTables();
     void buildActionRows();
     void wireActionRowClicks();
+    void wireBatchButtons();
+    void listContextMenuChosen (int id, const juce::StringArray& packFolders);
+    void presetRenameConfirmed (const PresetEntry& entry, const juce::String& typed);
     void closeClicked();
     /** Ends the variation audition, the phrase audition and, in the SECTIONS view, the section audition. */
     void stopAuditionsOfView();
