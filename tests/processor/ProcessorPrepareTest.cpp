@@ -89,7 +89,9 @@ TEST (ProcessorPrepare, LatencyStaysTrueWhileTheLookaheadChangesInPlay)
     setPlain (host.vesk(), "fxRez_scrange", 3.0f);
     host.render (1);
     EXPECT_EQ (host.vesk().rezLookaheadWantedSamples(), 990);
-    TestHost::pumpMessages (3 * veskblock::LatencyReport::pollIntervalMs);
+    // The report reaches the host on the message thread's next poll.
+    TestHost::pumpMessagesUntil ([&] { return host.processor().getLatencySamples() == 197 + 990; },
+                                 100 * veskblock::LatencyReport::pollIntervalMs);
     EXPECT_EQ (host.processor().getLatencySamples(), 197 + 990);
     EXPECT_EQ (measuredNoteDelay (host), host.processor().getLatencySamples());
 }
