@@ -221,11 +221,15 @@ TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
     EXPECT_EQ (s.panel().sectionSaveFamily, vesksections::post);
     dialog->close();
 
-    // DELETE asks first; NO keeps the file, YES moves it to the trash and the list forgets it.
+    // DELETE asks first (an audition of the preset ends before the question);
+    // NO keeps the file, YES moves it to the trash and the list forgets it.
     for (const char* answer : { "NO", "YES" })
     {
         s.select ("Soft Knee");
+        s.click (c.auditionButton);
+        ASSERT_TRUE (s.panel().sectionAuditionActive);
         s.click (c.deleteButton);
+        EXPECT_FALSE (s.panel().sectionAuditionActive);
         ASSERT_TRUE (s.script.alertOpen());
         const auto& alert = s.script.alerts.back();
         EXPECT_EQ (alert.title, "DELETE SECTION PRESET");
