@@ -128,7 +128,9 @@ void VeskEditorContent::appendSectionPresetEntry (const SectionEntry& entry)
     processor.syncParamTreeNoUndo();
     if (! processor.isLoadingState())
         processor.setPresetModified (true);
-    commitLoadUndoScope (scope, "Append MODULATION section: " + entry.meta.name, -1);
+    // A preset with no slots in use changes nothing, so it makes no step (the mark alone is none).
+    if (! used.isEmpty())
+        commitLoadUndoScope (scope, "Append MODULATION section: " + entry.meta.name, -1);
     repaint();
 }
 

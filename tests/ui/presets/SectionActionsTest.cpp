@@ -164,6 +164,7 @@ TEST (SectionActions, AppendFillsTheFreeModSlotsInOrderOrAsksToClearSome)
     SectionsRig s;
     s.writeModPreset ("Two", { 0, 3 });
     s.writeModPreset ("Three", { 1, 2, 4 });
+    s.writeModPreset ("Empty", {});
     const std::initializer_list<int> inUse { 0, 1, 2, 3, 4, 7, 8, 10, 11 }; // 5, 6 and 9 free
     for (int k : inUse)
         s.p().getParameterState().state.setProperty (VeskAudioProcessor::lfoActivePropId (k), true, nullptr);
@@ -187,6 +188,13 @@ TEST (SectionActions, AppendFillsTheFreeModSlotsInOrderOrAsksToClearSome)
     EXPECT_TRUE (s.script.pressButton ("OK"));
     EXPECT_FALSE (slots[9].active) << "nothing changes";
     EXPECT_EQ (s.rig.undoSteps(), steps);
+
+    s.p().markPresetSaved();
+    s.select ("Empty");
+    s.click (c.appendButton);
+    EXPECT_EQ (s.rig.undoSteps(), steps) << "no slots in use: no step";
+    EXPECT_TRUE (s.p().isPresetModified());
+    EXPECT_EQ (s.script.alerts.size(), 1u);
 }
 
 TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
