@@ -90,11 +90,10 @@ void VeskEditorContent::setupHelpText()
             if (k == 6)
                 filterHelp (f.envDisplay, "envDisplay");
         }
-        filterHelp (f.anchorKnob, "keytrack_anchor");
-        filterHelp (f.slopeCombo, "filtslope");
-        filterHelp (f.stagesCombo, "filtstages");
-        filterHelp (f.shiftCombo, "filtshift");
-        filterHelp (f.materialCombo, "filtreso_material");
+        for (const auto& [control, id] : Pairs { { &f.anchorKnob, "keytrack_anchor" }, { &f.slopeCombo, "filtslope" },
+                                                  { &f.stagesCombo, "filtstages" },   { &f.shiftCombo, "filtshift" },
+                                                  { &f.materialCombo, "filtreso_material" } })
+            filterHelp (*control, id);
         // A selector's caption reads the same as its box.
         for (auto [caption, box] : { std::pair<const juce::Component*, const juce::Component*> { &f.slopeCaption, &f.slopeCombo },
                                      { &f.stagesCaption, &f.stagesCombo }, { &f.shiftCaption, &f.shiftCombo },
@@ -256,14 +255,11 @@ void VeskEditorContent::setupFxHelpText()
             byId (group.oversamplingButton, "fxSat_os");
         if (group.hasRezSelectors)
         {
-            byId (group.chordCombo, "fxRez_chord");
-            byId (group.scaleCombo, "fxRez_scale");
-            byId (group.snapCombo, "fxRez_snap");
-            byId (rezDisplay.scaleItem, "rez.scaleItem");
-            byId (group.timbreCombo, "fxRez_timbre");
-            byId (group.pageButton, "rez.page");
-            byId (group.pageCaption, "rez.pageCaption");
-            byId (rezDisplay, "rez.spectrum");
+            for (const auto& [control, key] : Pairs { { &group.chordCombo, "fxRez_chord" },    { &group.scaleCombo, "fxRez_scale" },
+                                                      { &group.snapCombo, "fxRez_snap" },      { &rezDisplay.scaleItem, "rez.scaleItem" },
+                                                      { &group.timbreCombo, "fxRez_timbre" },  { &group.pageButton, "rez.page" },
+                                                      { &group.pageCaption, "rez.pageCaption" }, { &rezDisplay, "rez.spectrum" } })
+                byId (*control, key);
             for (auto& size : rezDisplay.sizeItems)
                 byId (size, "rez.size");
             byId (rezDisplay.rangeItem, "rez.range");
