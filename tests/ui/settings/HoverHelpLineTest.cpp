@@ -55,7 +55,12 @@ TEST (HoverHelpLine, HoveringAKnobInTheRealWindowShowsItsTextThenTheMidiAndCurve
     EXPECT_GT (vesktest::ui::countNear (image, box.reduced (3), vkBgPanel, 2), box.getWidth() * box.getHeight() / 3);
     EXPECT_GT (vesktest::ui::countInk (image, box.reduced (9), vkBgPanel), 50) << "the text is drawn";
 
-    // The "?" again hides it at once; leaving the window hides it too.
+    // Over a section header the panel's own painted area speaks.
+    const auto header = panel.sectionHeaderRect[1];
+    rig.driver->hover (rig.centre ({ header.getRight() - 4, header.getY(), 2, header.getHeight() }));
+    EXPECT_EQ (panel.helpText, "Click to collapse or expand the FILTER section.");
+
+    // The "?" again hides it at once.
     rig.driver->click (rig.driver->centreOf (panel.helpButton));
     EXPECT_FALSE (panel.helpEnabled);
     EXPECT_TRUE (panel.helpBox.isEmpty());
@@ -109,6 +114,14 @@ TEST (HoverHelpLine, BoxSitsBesideTheMouseFlipsAtTheEdgesAndWrapsLongTexts)
     }
     panel.updateHelpFor (&panel, { W - 2, H - 2 });
     EXPECT_TRUE (panel.helpBox.isEmpty());
+
+    // A modulation overlay speaks for the knobs under it: in assign mode its own text, with no notes.
+    panel.toggleAssignMode (0);
+    ASSERT_EQ (panel.assignSlot, 0);
+    panel.updateHelpFor (&panel.mainOverlay, knob.getBoundsInParent().getCentre());
+    EXPECT_TRUE (panel.helpText.startsWith ("ASSIGN MODE: CLICK ANYWHERE ON A KNOB")) << panel.helpText;
+    EXPECT_FALSE (panel.helpText.contains ("MIDI:"));
+    panel.toggleAssignMode (0);
 
     // After a layout pass the help overlay is still the topmost child.
     panel.resized();

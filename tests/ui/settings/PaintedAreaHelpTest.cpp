@@ -1,4 +1,5 @@
 #include "support/ui/Snapshot.h"
+#include "processor/params/ModTargets.h"
 #include "ui/editor/PanelRig.h"
 
 #include <gtest/gtest.h>
@@ -59,4 +60,25 @@ TEST (PaintedAreaHelp, PlaySlotsAreNamedByNumberOrByTheirTriggerNote)
     EXPECT_EQ (rig.processor().playSlotLabel (2), "D");
     EXPECT_TRUE (panel.paintedAreaHelp (cell.getCentre()).startsWith ("SLOT D. Slots are"));
     EXPECT_EQ (VeskAudioProcessor::playSlotLabelFor (11, 0), "B");
+}
+
+TEST (PaintedAreaHelp, RouteDotsOfACollapsedSectionNameTheirSlotWhileShowAllIsOn)
+{
+    PanelRig rig;
+    rig.setAllCollapsed (true);
+    rig.setActiveSlots ({ 0 });
+    rig.processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.5f);
+    auto& panel = rig.build();
+    vesktest::ui::renderComponent (panel);
+    const auto header = panel.sectionHeaderRect[1];
+    ASSERT_FALSE (header.isEmpty());
+    const juce::Point<int> firstDot { 1, header.getCentreY() }; // slot 1's dot sits at the header's left edge
+
+    panel.showAllButton.setToggleState (true, juce::dontSendNotification);
+    panel.refreshSectionModMasks();
+    EXPECT_EQ (panel.paintedAreaHelp (firstDot), "MOD 1 routes to this section.");
+
+    panel.showAllButton.setToggleState (false, juce::dontSendNotification);
+    panel.refreshSectionModMasks();
+    EXPECT_FALSE (panel.paintedAreaHelp (firstDot).contains ("routes to this section"));
 }
