@@ -214,6 +214,10 @@ public:
     static bool setPlaySnapshotParamRaw (VeskPlay::Params& params, const juce::String& id, float value);
     /** The slot's own name, or empty when it has none or only its default caption. */
     juce::String playSlotCustomName (int slot) const;
+    /** The caption of a PLAY slot: its number 1..12 while TRIGGER OCTAVE is off, else the note that launches it. */
+    juce::String playSlotLabel (int slot) const;
+    /** The note name of a slot for a trigger octave (0 or more): "C" for slot 0 .. "B" for slot 11. */
+    static juce::String playSlotLabelFor (int slot, int triggerOctave);
     /** A used slot's record, else the live settings, pattern and lanes. */
     VeskPlay::PlaySnapshot getSlotSnapshot (int slot) const;
 
@@ -742,6 +746,12 @@ public:
     /** The PLAY sync multiplier's exponent in force and the one asked for, as the last block left them. */
     int playSyncMultApplied() const noexcept { return playStep.shownApplied.load (std::memory_order_relaxed); }
     int playSyncMultRequested() const noexcept { return playStep.shownRequested.load (std::memory_order_relaxed); }
+    /** The same for the synced effects CHORUS, DELAY and SMEAR (0, 1, 2). */
+    int fxSyncMultApplied (int k) const noexcept { return fxBlock.syncMult[(size_t) k].shown.load (std::memory_order_relaxed); }
+    int fxSyncMultRequested (int k) const noexcept
+    {
+        return fxBlock.syncMult[(size_t) k].shownRequested.load (std::memory_order_relaxed);
+    }
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "play/PatternTree.h"
+#include "processor/params/NoteNames.h"
 #include "play/SlotTree.h"
 #include "play/SnapshotParams.h"
 #include "state/ChildTreeSync.h"
@@ -84,6 +85,18 @@ juce::String VeskAudioProcessor::playSlotCustomName (int slot) const
     if (name.isEmpty() || name == "SLOT " + juce::String (slot + 1))
         return {};
     return name;
+}
+
+juce::String VeskAudioProcessor::playSlotLabel (int slot) const
+{
+    const auto* octave = parameterState.getRawParameterValue ("play_triggeroctave");
+    const int value = octave != nullptr ? (int) octave->load() : -1; // truncates toward zero
+    return value < 0 ? juce::String (slot + 1) : playSlotLabelFor (slot, value);
+}
+
+juce::String VeskAudioProcessor::playSlotLabelFor (int slot, int)
+{
+    return veskparams::kNoteNames[(size_t) juce::jlimit (0, 11, slot)];
 }
 
 VeskPlay::PlaySnapshot VeskAudioProcessor::liveSnapshot() const

@@ -59,6 +59,7 @@ int SyncMult::advance (bool routed, float modSum, int set, int switchPoint, cons
     }
 
     shown.store (appliedExponent, std::memory_order_relaxed);
+    shownRequested.store (targetExponent, std::memory_order_relaxed);
     return appliedExponent;
 }
 } // namespace veskblock

@@ -37,13 +37,15 @@ struct SyncMult
     int chosenStep = -1;
     int targetExponent = 0;
     int appliedExponent = 0;
-    std::atomic<int> shown { 0 }; ///< the applied exponent, for the editor's live display
+    std::atomic<int> shown { 0 };          ///< the applied exponent, for the editor's live display
+    std::atomic<int> shownRequested { 0 }; ///< the exponent the modulation asks for, for the editor
 
     void reset() noexcept
     {
         chosenStep = -1;
         targetExponent = appliedExponent = 0;
         shown.store (0, std::memory_order_relaxed);
+        shownRequested.store (0, std::memory_order_relaxed);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/settings/HelpTextTable.h"
 
 #include "engine/voice/VoiceFilter.h"
 #include "processor/PluginProcessor.h"
@@ -191,7 +192,10 @@ void VeskEditorContent::refreshResoCaptions()
     for (int f = 0; f < 2; ++f)
     {
         auto& page = filterPanels[(size_t) f];
-        const juce::String text = filterTypeValue (f) == veskvoice::filterReso ? "DECAY" : "RESO";
+        const bool bank = filterTypeValue (f) == veskvoice::filterReso;
+        const juce::String text = bank ? "DECAY" : "RESO";
+        storeHelp (page.resoKnob, (f == 0 ? juce::String() : juce::String ("FILTER 2: "))
+                                      + veskhelp::text (bank ? "filter.decay" : "filter.resonance"));
         auto& caption = page.captions[1];
         if (caption.getText() != text)
             caption.setText (text, juce::dontSendNotification);

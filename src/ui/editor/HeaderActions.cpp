@@ -151,6 +151,7 @@ void VeskEditorContent::followPresetModified()
     {
         presetBox.showModifiedDot = dot;
         presetBox.repaint();
+        storeHelp (presetBox, dot ? presetBoxHelpBase + " Modified since load." : presetBoxHelpBase);
     }
 }
 

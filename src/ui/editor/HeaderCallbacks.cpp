@@ -22,9 +22,8 @@ void VeskEditorContent::undoOrRedo (bool redo)
 
 void VeskEditorContent::applyHelpMode()
 {
-    helpMode = helpButton.getToggleState();
-    helpOverlay.repaint();
-    repaint();
+    helpEnabled = helpButton.getToggleState();
+    clearHelpBox();
 }
 
 juce::String VeskEditorContent::renderScaleCaption (double scale)

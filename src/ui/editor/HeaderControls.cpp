@@ -86,6 +86,7 @@ void VeskEditorContent::buildHeaderControls()
     }
 
     // The slider-drag and undo-gesture listeners are installed with the panel's other listeners.
+    helpMouseListener.owner = this;
     addMouseListener (&helpMouseListener, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
+#include "ui/settings/HelpTextTable.h"
 
 // While LISTEN is on, the SAMPLE button says so: it reads INPUT in the colour
 // of the engine the listening moves, and its help tells how to stop.
@@ -12,12 +13,6 @@ const char* const listeningHelp =
     "Vesk is listening to the sidechain input and nudging the patch to match it. Click SAMPLE for a menu -- open "
     "INPUT, or STOP LISTENING.";
 
-const char* const sampleHelp =
-    "Load any audio file and resynthesize it. Vesk starts from a clean slate (everything SAMPLE does not estimate is "
-    "reset, except LOCKED sections), then estimates the oscillator timbre, AIR and AIR COLOR, WEIGHT, the filter and "
-    "amp envelopes and curves, resonance, BODY formants, unison, and vibrato/tremolo/wobble (as LFOs). Stereo files "
-    "get a PAN placement or a left/right timbre split. One undo step. REFINE then fine-tunes the engine timbre "
-    "toward the file. Click for a menu: load a FILE, or LISTEN to the sidechain INPUT instead.";
 } // namespace
 
 void VeskEditorContent::refreshListenUi()
@@ -32,7 +27,7 @@ void VeskEditorContent::refreshListenUi()
     const auto colour = ! on ? vkDim : (target == 0 ? vkAcid : (target == 1 ? vkViolet : vkText));
     if (sampleButton.findColour (juce::TextButton::textColourOffId) != colour)
         sampleButton.setColour (juce::TextButton::textColourOffId, colour);
-    sampleButton.setHelpText (on ? listeningHelp : sampleHelp);
+    storeHelp (sampleButton, on ? juce::String (listeningHelp) : veskhelp::text ("top.sample"));
 
     listenShown = on;
     listenTargetShown = target;

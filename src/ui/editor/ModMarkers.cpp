@@ -1,4 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/settings/HelpTextTable.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/params/DisplayNames.h"
@@ -83,17 +84,15 @@ void VeskEditorContent::refreshFxTypeDormantMarkers()
         signature << cur;
         if (signature == module.typeDormantSignature)
             continue;
-        // The base help is the selector's own text before any note was added
-        // (an empty base must not take the noted text on a later refresh).
-        if (module.typeDormantSignature.isEmpty())
-            module.typeHelpBase = module.typeCombo.getHelpText();
+        // The base help is the selector's own text from the help table, before any note.
+        module.typeHelpBase = veskhelp::text (module.typeParamId.toRawUTF8());
         module.typeDormantSignature = signature;
 
         for (int i = 0; i < types; ++i)
             module.typeCombo.changeItemText (i + 1, module.typeNames[i] + (counts[(size_t) i] >= 1 ? "  *" : ""));
         module.typeCombo.setSelectedItemIndex (cur, juce::dontSendNotification);
         module.typeCaption.setText (module.typeCaptionText + (notes.isEmpty() ? "" : " *"), juce::dontSendNotification);
-        module.typeCombo.setHelpText (notes.isEmpty() ? module.typeHelpBase
+        storeHelp (module.typeCombo, notes.isEmpty() ? module.typeHelpBase
                                                       : module.typeHelpBase + "  " + notes.joinIntoString (", ") + ".");
     }
 }
@@ -114,15 +113,14 @@ void VeskEditorContent::refreshFilterTypeDormantMarkers()
         if (signature == stored)
             continue;
         auto& base = filterTypeHelpBase[(size_t) page];
-        if (stored.isEmpty())
-            base = filterPanels[(size_t) page].typeCombo.getHelpText();
+        base = (page == 0 ? juce::String() : juce::String ("FILTER 2: ")) + veskhelp::text ("filter.filttype");
         stored = signature;
 
         auto& ui = filterPanels[(size_t) page];
         ui.typeCombo.changeItemText (10, n > 0 ? "RESO  *" : "RESO");
         ui.typeCombo.setSelectedItemIndex (t, juce::dontSendNotification);
         ui.captions[7].setText (n > 0 ? "TYPE *" : "TYPE", juce::dontSendNotification);
-        ui.typeCombo.setHelpText (n >= 1 ? base + "  " + juce::String (n)
+        storeHelp (ui.typeCombo, n >= 1 ? base + "  " + juce::String (n)
                                                + (n == 1 ? " MOD ON RESO KNOBS (DORMANT)." : " MODS ON RESO KNOBS (DORMANT).")
                                          : base);
     }
@@ -256,7 +254,7 @@ void VeskEditorContent::refreshPatternModOutlines()
             help << "  " << slots.joinIntoString (", ") << (slots.size() == 1 ? " routes" : " route")
                  << " to knobs in this window.";
         }
-        playEditButton.setHelpText (help);
+        storeHelp (playEditButton, help);
         playEditButton.setTooltip (help);
     }
 }

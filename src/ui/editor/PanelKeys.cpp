@@ -77,9 +77,9 @@ bool VeskEditorContent::keyPressed (const juce::KeyPress& key)
     }
     if (typed == '~')
     {
-        helpMode = ! helpMode;
-        helpButton.setToggleState (helpMode, juce::dontSendNotification);
-        repaint();
+        helpEnabled = ! helpEnabled;
+        helpButton.setToggleState (helpEnabled, juce::dontSendNotification);
+        clearHelpBox();
         return true;
     }
     return false;

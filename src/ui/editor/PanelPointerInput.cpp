@@ -1,4 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/editor/PanelHitRules.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
@@ -14,15 +15,8 @@
 
 namespace
 {
-bool inGrown (juce::Rectangle<int> r, juce::Point<int> p)
-{
-    return r.getWidth() > 0 && r.getHeight() > 0 && r.expanded (3).contains (p);
-}
-
-bool inExact (juce::Rectangle<int> r, juce::Point<int> p)
-{
-    return r.getWidth() > 0 && r.getHeight() > 0 && r.contains (p);
-}
+bool inGrown (juce::Rectangle<int> r, juce::Point<int> p) { return veskhit::near (r, p); }
+bool inExact (juce::Rectangle<int> r, juce::Point<int> p) { return veskhit::inside (r, p); }
 
 const char* const postNames[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
 

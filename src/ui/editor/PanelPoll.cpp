@@ -102,6 +102,11 @@ void VeskEditorContent::mouseExit (const juce::MouseEvent&)
 
 void VeskEditorContent::updateAssignHoverPreview (juce::Point<int> p)
 {
+    if (p.x < 0 || p.y < 0)
+    {
+        hoveredLfoDot = hoveredFilterDot = -1;
+        return;
+    }
     const auto under = [p] (const auto& dots) {
         for (size_t k = 0; k < dots.size(); ++k)
             if (dots[k].getWidth() > 0 && dots[k].getHeight() > 0 && dots[k].expanded (3).contains (p))

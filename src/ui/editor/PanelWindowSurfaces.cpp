@@ -83,14 +83,13 @@ void VeskEditorContent::attachWindowSurface (juce::Component& window, VeskMidiLe
                                     : "";
             return text + self->midiHelpSuffix (knob) + self->curveHelpSuffix (&knob);
         };
-        // The panel keeps its hover help in its knobs' tooltips: a window knob
-        // that is also a panel knob reads the same text.
+        // A window knob that is also a panel knob reads the panel knob's help text.
         host->knobHelpBaseFn = [self] (juce::Component& knob) {
             const auto id = knob.getProperties()["midiParam"].toString();
             if (self == nullptr || id.isEmpty())
                 return juce::String();
-            if (auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (self->findMidiKnob (id)))
-                return tipped->getTooltip();
+            if (auto* panelKnob = self->findMidiKnob (id))
+                return self->helpTextOf (*panelKnob);
             return juce::String();
         };
     }

@@ -1,6 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/SyncMultText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,25 +14,6 @@
 namespace
 {
 constexpr int firstModSyncMultTarget = 514;
-
-juce::String stepCaption (int step)
-{
-    static const char* const names[] = { "x1/8", "x1/4", "x1/2", "x1", "x2", "x4", "x8" };
-    return step >= -3 && step <= 3 ? names[step + 3] : "x1";
-}
-
-/** A division scaled by 2^step, in lowest terms; 0 or less counts as 1. */
-juce::String scaledDivision (float numerator, float denominator, int step)
-{
-    auto num = std::max<std::int64_t> (1, (std::int64_t) std::lround (numerator));
-    auto den = std::max<std::int64_t> (1, (std::int64_t) std::lround (denominator));
-    if (step < 0)
-        num <<= -step;
-    else
-        den <<= step;
-    const auto g = std::gcd (num, den);
-    return juce::String (num / g) + "/" + juce::String (den / g);
-}
 
 const char* const fxNames[] = { "CHORUS", "DELAY", "SMEAR" };
 const char* const fxPrefixes[] = { "fxChorus", "fxDelay", "fxSmear" };
@@ -47,12 +29,7 @@ void VeskEditorContent::refreshSyncButtons()
         return v != nullptr ? v->load() : 0.0f;
     };
     const auto& engine = processor.getModEngine();
-    const auto routed = [&engine] (int target) {
-        for (int k = 0; k < 12; ++k)
-            if (engine.slots[(size_t) k].active && std::abs (engine.routedDepth (k, target)) > 1.0e-6f)
-                return true;
-        return false;
-    };
+    const auto routed = [this] (int target) { return syncMultTargetModulated (target); };
     const auto slashColour = [] (bool on) { return on ? vkDim : vkDim.withAlpha ((juce::uint8) 0x66); };
     // The step asked for now is shown; it is pending until the switch point applies it.
     const auto readout = [&] (VeskSyncCaption& caption, int applied, int requested, bool isRouted,
@@ -63,8 +40,8 @@ void VeskEditorContent::refreshSyncButtons()
             return;
         }
         const int shown = isRouted ? requested : 0;
-        caption.setLive (stepCaption (shown),
-                         scaledDivision (value (prefix + "_syncnum"), value (prefix + "_syncden"), shown),
+        caption.setLive (vesksyncmult::label (shown),
+                         vesksyncmult::scaledDivision (value (prefix + "_syncnum"), value (prefix + "_syncden"), shown),
                          applied != shown);
     };
 

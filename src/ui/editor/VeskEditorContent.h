@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "ui/common/CarapaceField.h"
 #include "ui/common/CarapaceFrameChange.h"
 #include "ui/common/CarapaceGlow.h"
@@ -475,9 +477,16 @@ public:
         juce::AudioProcessorValueTreeState& parameters;
     };
 
-    /** Hover help: tracks the control under the mouse. */
+    /** Hover help: follows the mouse over the panel and every control inside it
+        (and over the header controls); clicks, drags and the wheel pass by. */
     class HelpMouseListener : public juce::MouseListener
     {
+    public:
+        void mouseMove (const juce::MouseEvent&) override;
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        VeskEditorContent* owner = nullptr;
     };
 
     /** Global mouse listener while MIDI learn is armed: a popup click
@@ -1121,6 +1130,8 @@ public:
     void pickUiBorder (int index);
     // help text
     void setupHelpText();
+    /** The effect modules' part of the help table, keyed by the parameters they edit. */
+    void setupFxHelpText();
     /** The pointer at `mouse` (panel coordinates): records the MOD and FILTER dot under it
         as the poll's pending dwell previews. */
     void updateAssignHoverPreview (juce::Point<int> mouse);
@@ -1165,7 +1176,32 @@ public:
     std::array<bool, 12> slotBypassSeen {}, slotActiveSeen {};
     bool fxMasterBypassSeen = false, postMasterBypassSeen = false;
     int fxTypeIndexSeen = -2;        // type index of the focused FX module at the last FX DETAIL layout
-    bool helpMode = false;           // hover help on, mirrored by the "?" button
+    bool helpEnabled = false;        // hover help on, mirrored by the "?" button; never saved
+    juce::String helpText;           // text of the help box shown, empty while hidden
+    juce::Rectangle<int> helpBox;    // the help box in panel coordinates, empty while hidden
+    juce::TextLayout helpLayout;     // helpText laid out, rebuilt only when the text changes
+    /** The help text of each control of the panel, keyed by the control; entries are replaced, never erased. */
+    std::unordered_map<const juce::Component*, juce::String> helpTexts;
+    juce::String presetBoxHelpBase;  // the preset box's help before the modified note
+    /** Stores a control's help text, replacing what it held. */
+    void storeHelp (const juce::Component& control, const juce::String& text) { helpTexts[&control] = text; }
+    /** A control's own help text; empty when it has none. */
+    juce::String helpTextOf (const juce::Component& control) const;
+    /** Builds the help text for the component under the mouse (panel coordinates) and shows, moves or hides the box. */
+    void updateHelpFor (juce::Component* component, juce::Point<int> mouse);
+    /** Hides the help box at once (the help line switched on or off). */
+    void clearHelpBox();
+    /** The help of the panel's painted area under a point (panel coordinates); empty over none. */
+    juce::String paintedAreaHelp (juce::Point<int> p) const;
+    /** The live sync-multiplier result of CHORUS, DELAY or SMEAR (rack index 2, 3, 5); false when there is none. */
+    bool fxSyncMultLiveColumns (int module, juce::String& multiplier, juce::String& division, bool& waiting) const;
+    /** The hover note on the sync multiplier of a MOD slot (0..11); empty when it runs at x1 unmodulated. */
+    juce::String modSyncHelpNote (int slot) const;
+    /** The live note of a control the help line knows more about: the anchor of a MOD slot's SYNC, the
+        sync multipliers of a MOD slot or an effect; empty for any other. */
+    juce::String controlNote (const juce::Component& found) const;
+    /** Whether a sync-multiplier target is driven by some active MOD slot. */
+    bool syncMultTargetModulated (int target) const;
     std::array<juce::Rectangle<int>, 2> filterDotRect;
     juce::Rectangle<int> addFilterDotRect, filterRouteRect;
     bool fmBypassShown = false;      // the processor's FM bypass flag as last read

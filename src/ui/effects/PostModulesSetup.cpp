@@ -1,4 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
+#include "ui/settings/HelpTextTable.h"
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
@@ -111,30 +112,23 @@ void VeskEditorContent::setupPostModules()
     delta.onClick = [this, &delta] { processor.limitDelta = delta.getToggleState(); };
     styleDisplay (limitDisplay, limitAccent);
     limitDisplay.ceiling = state.getRawParameterValue ("postLim_ceiling");
-    limitDisplay.setHelpText ("Limiter display: the output waveform with the input faintly behind it, the gain "
-                              "reduction hanging from the top, and the dashed CEILING line. Meters at the right: GR "
-                              "and OUT peak.");
     addAndMakeVisible (limitDisplay);
 
-    static const char* const limitHelp[] = {
-        "DRIVE - pushes the signal into the limiter for loudness. The limiter then holds it at the ceiling.",
-        "CEILING - the output never goes above this level.",
-        "RELEASE - how fast the limiter lets go after a peak. AUTO adapts it to the material.",
-        "LINK - 100% = left and right are limited together. Lower keeps the stereo image livelier.",
-    };
-    static const char* const limitButtonHelp[] = {
-        "CLEAN - transparent peak limiting.",
-        "PUNCH - lets the start of each hit through, then catches it. Punchier, a little more dense.",
-        "CLIP - no gain riding: peaks are clipped softly at the ceiling. Loudest and grittiest.",
-        "AUTO - the release adapts to the material: quick on single hits, slow on sustained loud parts. RELEASE "
-        "still scales it.",
-        "TRUE PEAK - also catches peaks that only appear between samples (what a DAC or MP3 would overshoot).",
-        "DELTA - hear only what the limiter removes. Not saved.",
-    };
+    // The LIMIT page's help: the first entries of the panel's help table, shown as tooltips as well.
+    static const char* const limitKeys[] = { "postLim_drive", "postLim_ceiling", "postLim_release", "postLim_link",
+                                             "limit.clean",   "limit.punch",     "limit.clip",      "postLim_auto",
+                                             "postLim_tp",    "limit.delta" };
     for (size_t k = 0; k < limitKnobs.size(); ++k)
-        limitKnobs[k].setTooltip (limitHelp[k]);
+    {
+        storeHelp (limitKnobs[k], veskhelp::text (limitKeys[k]));
+        limitKnobs[k].setTooltip (helpTextOf (limitKnobs[k]));
+    }
     for (size_t k = 0; k < limitButtons.size(); ++k)
-        limitButtons[k].setTooltip (limitButtonHelp[k]);
+    {
+        storeHelp (limitButtons[k], veskhelp::text (limitKeys[limitKnobs.size() + k]));
+        limitButtons[k].setTooltip (helpTextOf (limitButtons[k]));
+    }
+    storeHelp (limitDisplay, veskhelp::text ("limit.display"));
 
     // COMP
     static const char* const compIds[] = { "postComp_depth", "postComp_time", "postComp_in",   "postComp_out",

@@ -75,7 +75,7 @@ void VeskEditorContent::openModMatrix()
             if (self == nullptr || paramId.isEmpty())
                 return {};
             auto* knob = self->findMidiKnob (paramId);
-            return knob != nullptr ? knob->getHelpText() : juce::String();
+            return knob != nullptr ? self->helpTextOf (*knob) : juce::String();
         };
         matrix.onAddMod = [self] (tarvol::SourceType type) {
             return self != nullptr ? self->addNextLfo ((int) type) : -1;

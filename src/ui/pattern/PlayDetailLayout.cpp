@@ -147,5 +147,5 @@ void VeskEditorContent::syncPlayOrderSeqDim (bool seq)
     const float alpha = seq ? 0.35f : 1.0f;
     if (order.getAlpha() != alpha)
         order.setAlpha (alpha);
-    order.setHelpText (seq ? orderSeqHelp : orderHelp);
+    storeHelp (order, seq ? orderSeqHelp : orderHelp);
 }

@@ -7,4 +7,3 @@
 // The panel's settings menu, randomize actions, help texts and update dialog.
 
 juce::File VeskEditorContent::lastBrowseDir (const juce::String& purposeKey) const { return VeskFolderMemory::lastBrowseDir (purposeKey); }
-void VeskEditorContent::setupHelpText() {}

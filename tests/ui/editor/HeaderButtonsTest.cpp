@@ -141,13 +141,13 @@ TEST (HeaderButtons, HelpButtonTogglesHoverHelp)
 {
     HeaderOnDesktop rig;
     auto& panel = rig.openHeader();
-    ASSERT_FALSE (panel.helpMode);
+    ASSERT_FALSE (panel.helpEnabled);
     EXPECT_EQ (panel.helpButton.findColour (juce::TextButton::buttonOnColourId), vkViolet.withAlpha ((juce::uint8) 0xD9));
     rig.click (panel.helpButton);
-    EXPECT_TRUE (panel.helpMode);
+    EXPECT_TRUE (panel.helpEnabled);
     EXPECT_TRUE (panel.helpButton.getToggleState());
     rig.click (panel.helpButton);
-    EXPECT_FALSE (panel.helpMode);
+    EXPECT_FALSE (panel.helpEnabled);
     EXPECT_FALSE (panel.helpButton.getToggleState());
 }
 

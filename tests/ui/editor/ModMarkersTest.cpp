@@ -34,7 +34,7 @@ TEST (ModMarkers, FxTypeSelectorsStarTheTypesWhoseKnobsCarryDormantRoutings)
     MarkerRig rig;
     auto& grind = rig.panel->fxModules[1];
     ASSERT_TRUE (grind.hasType);
-    const auto base = grind.typeCombo.getHelpText();
+    const auto base = rig.panel->helpTextOf (grind.typeCombo);
     rig.setParam ("fxGrind_type", 0.0f); // FOLDBACK
 
     struct Case
@@ -51,7 +51,7 @@ TEST (ModMarkers, FxTypeSelectorsStarTheTypesWhoseKnobsCarryDormantRoutings)
         EXPECT_EQ (grind.typeCombo.getItemText (3), c.starred ? "BITCRUSH  *" : "BITCRUSH");
         EXPECT_EQ (grind.typeCombo.getItemText (0), "FOLDBACK");
         EXPECT_EQ (grind.typeCaption.getText(), grind.typeCaptionText + (c.starred ? " *" : ""));
-        EXPECT_EQ (grind.typeCombo.getHelpText(),
+        EXPECT_EQ (rig.panel->helpTextOf (grind.typeCombo),
                    c.starred ? base + "  1 MOD ON BITCRUSH KNOBS (DORMANT)." : base);
         EXPECT_EQ (grind.typeCombo.getSelectedItemIndex(), 0);
     }
@@ -60,14 +60,14 @@ TEST (ModMarkers, FxTypeSelectorsStarTheTypesWhoseKnobsCarryDormantRoutings)
     rig.processor().setRoutingBypass (1, target ("fxGrind_bits"), true);
     rig.route (2, "fxGrind_downsample", 0.4f);
     rig.tick();
-    EXPECT_TRUE (grind.typeCombo.getHelpText().endsWith ("2 MODS ON BITCRUSH KNOBS (DORMANT)."));
+    EXPECT_TRUE (rig.panel->helpTextOf (grind.typeCombo).endsWith ("2 MODS ON BITCRUSH KNOBS (DORMANT)."));
 
     // Under BITCRUSH those knobs are awake: every mark goes.
     rig.setParam ("fxGrind_type", 3.0f);
     rig.tick();
     EXPECT_EQ (grind.typeCombo.getItemText (3), "BITCRUSH");
     EXPECT_EQ (grind.typeCaption.getText(), grind.typeCaptionText);
-    EXPECT_EQ (grind.typeCombo.getHelpText(), base);
+    EXPECT_EQ (rig.panel->helpTextOf (grind.typeCombo), base);
 }
 
 TEST (ModMarkers, FilterTypeStarsResoOnlyForAFilterThatExists)
@@ -80,7 +80,7 @@ TEST (ModMarkers, FilterTypeStarsResoOnlyForAFilterThatExists)
     auto& f2 = rig.panel->filterPanels[1];
     EXPECT_EQ (f1.typeCombo.getItemText (9), "RESO  *");
     EXPECT_EQ (f1.captions[7].getText(), "TYPE *");
-    EXPECT_TRUE (f1.typeCombo.getHelpText().endsWith ("  1 MOD ON RESO KNOBS (DORMANT)."));
+    EXPECT_TRUE (rig.panel->helpTextOf (f1.typeCombo).endsWith ("  1 MOD ON RESO KNOBS (DORMANT)."));
     ASSERT_FALSE (rig.processor().rootMirrors().filter2Active.load());
     EXPECT_EQ (f2.typeCombo.getItemText (9), "RESO");
     EXPECT_EQ (f2.captions[7].getText(), "TYPE");
@@ -131,7 +131,7 @@ TEST (ModMarkers, EditButtonOutlinesAndHelpFollowTheSlotsRoutedToPatternKnobs)
     rig.showAll (false);
     EXPECT_EQ (panel.patternModMask, 0b100) << "SHOW ALL off: the shown slot only";
     EXPECT_EQ (panel.playEditButton.getTooltip(), base + "  MOD 1, MOD 3 route to knobs in this window.");
-    EXPECT_EQ (panel.playEditButton.getHelpText(), panel.playEditButton.getTooltip());
+    EXPECT_EQ (panel.helpTextOf (panel.playEditButton), panel.playEditButton.getTooltip());
 
     rig.showAll (true);
     EXPECT_EQ (panel.patternModMask, 0b101);

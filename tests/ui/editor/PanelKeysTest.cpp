@@ -61,10 +61,10 @@ TEST (PanelKeys, EndPanicsShiftLetterBypassesARackPositionAndTildeSwitchesHelp)
     EXPECT_EQ (rig.undo().getUndoDescription(), "Toggle GRIND bypass");
 
     rig.driver->keyPress (typed ('~', juce::ModifierKeys::shiftModifier));
-    EXPECT_TRUE (panel.helpMode);
+    EXPECT_TRUE (panel.helpEnabled);
     EXPECT_TRUE (panel.helpButton.getToggleState());
     rig.driver->keyPress (typed ('~', juce::ModifierKeys::shiftModifier));
-    EXPECT_FALSE (panel.helpMode);
+    EXPECT_FALSE (panel.helpEnabled);
 }
 
 TEST (PanelKeys, WithShortcutsOffOnlyEscapeWorks)

@@ -33,7 +33,7 @@ TEST (SampleListenButton, FollowsListenAndItsTargetOnThePoll)
     const auto colour = [&button] { return button.findColour (juce::TextButton::textColourOffId); };
     ASSERT_EQ (button.getButtonText(), "SAMPLE");
     EXPECT_EQ (colour(), vkDim);
-    EXPECT_TRUE (button.getHelpText().startsWith ("Load any audio file and resynthesize it."));
+    EXPECT_TRUE (panel.helpTextOf (button).startsWith ("Load any audio file and resynthesize it."));
 
     const struct
     {
@@ -56,7 +56,7 @@ TEST (SampleListenButton, FollowsListenAndItsTargetOnThePoll)
         rig.tick();
         EXPECT_EQ (button.getButtonText(), step.text) << step.what;
         EXPECT_EQ (colour(), step.colour) << step.what;
-        EXPECT_TRUE (button.getHelpText().startsWith (step.on ? "Vesk is listening to the sidechain input"
+        EXPECT_TRUE (panel.helpTextOf (button).startsWith (step.on ? "Vesk is listening to the sidechain input"
                                                               : "Load any audio file"))
             << step.what;
     }

@@ -355,12 +355,12 @@ TEST (PlayPanelControls, DetailControlsShowOnlyWhileExpandedAndOrderDimsInSeq)
     rig.tick();
     EXPECT_FALSE (order.isEnabled());
     EXPECT_NEAR (order.getAlpha(), 0.35f, 0.004f);
-    EXPECT_EQ (order.getHelpText(), "Inactive in SEQ: SEQ always plays the pattern grid.");
+    EXPECT_EQ (panel.helpTextOf (order), "Inactive in SEQ: SEQ always plays the pattern grid.");
     rig.setParam ("play_mode", 0.0f);
     rig.tick();
     EXPECT_TRUE (order.isEnabled());
     EXPECT_FLOAT_EQ (order.getAlpha(), 1.0f);
-    EXPECT_TRUE (order.getHelpText().startsWith ("ORDER - how held notes are stepped through"));
+    EXPECT_TRUE (panel.helpTextOf (order).startsWith ("ORDER - how held notes are stepped through"));
 
     // Collapsing PLAY from its header hides all of them; expanding shows them again.
     const auto header = panel.sectionHeaderRect[Play];
