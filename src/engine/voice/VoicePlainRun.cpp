@@ -324,6 +324,11 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             filter2Time[k] += dt;
         }
 
+    // Every voice reads through the same context: while it holds, its
+    // frames and tables are blended once for all of them.
+    const bool throughRecord[2] { scratch.blended[0].readyFor (*s.current, f.reads.left),
+                                  channels == 2 && scratch.blended[1].readyFor (*s.current, f.reads.right) };
+
     // The unison copies of a note start together, so their envelopes step
     // alike: a moving voice whose envelopes stand exactly as the last moving
     // voice's stood takes that voice's levels and ends where it ended.
@@ -374,11 +379,16 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             lastMoving = k;
             lastBefore = before;
         }
-        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count, in[0] + k,
-                       stride);
-        if (channels == 2)
-            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
-                           in[1] + k, stride);
+        for (int c = 0; c < channels; ++c)
+            if (throughRecord[c])
+            {
+                scratch.blended[(size_t) c].blendMips (v.mipLower, v.mipUpper, v.mipFrac);
+                readSharpSpan (scratch.blended[(size_t) c], v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
+                               in[c] + k, stride);
+            }
+            else
+                readSharpSpan (*s.current, c == 0 ? f.reads.left : f.reads.right, v.mipLower, v.mipUpper, v.mipFrac,
+                               phases + k, stride, count, in[c] + k, stride);
         if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < count; ++j)
