@@ -332,11 +332,15 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     // The unison copies of a note start together, so their envelopes step
     // alike: a moving voice whose envelopes stand exactly as the last moving
     // voice's stood takes that voice's levels and ends where it ended.
-    int lastMoving = -1;
+    // With filter 1's lanes alone, only the amp levels are read after the
+    // voice's turn: a copy reads its filter levels from the column they
+    // stand in, and filter 2's column is not read at all.
+    int lastMoving = -1, lastFilterColumn = -1;
     EnvelopesBefore lastBefore;
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
+        int filterColumn = k;
         if (envelopes.still[(size_t) k])
         {
             holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
@@ -356,7 +360,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
                 v.filterEnv = twin.filterEnv;
-                const int rows = settings.filter2Envelope ? 3 : 2;
+                const int rows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
+                if (spans)
+                    filterColumn = lastFilterColumn;
                 float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
                 for (int c = 0; c < rows; ++c)
                     for (int j = 0; j < count; ++j)
@@ -373,10 +379,11 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                     tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count,
                                            stride);
             }
-            if (! settings.filter2Envelope)
+            if (! settings.filter2Envelope && ! spans)
                 for (int j = 0; j < count; ++j)
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
             lastMoving = k;
+            lastFilterColumn = filterColumn;
             lastBefore = before;
         }
         for (int c = 0; c < channels; ++c)
@@ -398,7 +405,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         {
             const bool rests = filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]);
             controlsTaken[(size_t) k] = voiceControlsThroughRun (v, frames, count, settings, 0, rests,
-                                                                 envelopes.filterLevels (v, 0, k),
+                                                                 envelopes.filterLevels (v, 0, filterColumn),
                                                                  [&] (int j, const FilterRunValues& c) {
                 scratch.lanes.set (j, k, c, type, e.sampleRate);
             });
