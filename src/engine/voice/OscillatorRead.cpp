@@ -487,30 +487,10 @@ VESK_AVX512_ENTRY void sharpSpanWidest (const SpanSources& src, const double* ph
     sharpSpanOf<SpanWidest> (src, phases, phaseStride, count, out, stride);
 }
 #endif
-} // namespace
 
-void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
-                    const double* phases, int phaseStride, int count, float* out, int stride) noexcept
+/** The span's reads in the widest lanes the processor has. */
+void sharpSpan (const SpanSources& src, const double* phases, int phaseStride, int count, float* out, int stride) noexcept
 {
-    if (set.tables.empty())
-    {
-        for (int k = 0; k < count; ++k)
-            out[k * stride] = 0.0f;
-        return;
-    }
-    const int n = (int) set.tables.size();
-    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
-    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
-    const SpanSources src { { { tableA.frame (c.frameA), tableA.frame (c.frameB) },
-                              { tableB.frame (c.frameA), tableB.frame (c.frameB) } },
-                            &tableA != &tableB,
-                            blendsMips (mipLower, mipUpper, mipFrac),
-                            ! (c.frameB == c.frameA || c.frameFrac <= 0.0f),
-                            c.frameFrac,
-                            c.tableFrac,
-                            mipFrac,
-                            mipLower,
-                            mipUpper };
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
     {
@@ -524,6 +504,103 @@ void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int
     }
 #endif
     sharpSpanNarrow (src, phases, phaseStride, count, out, stride);
+}
+
+/** What a context blends in a set: its records and weights (the set has a table). */
+void blendsOf (const VeskTableSet& set, const ReadCtx& c, const float* (&records)[2][2], bool& blendTables,
+               bool& blendFrames) noexcept
+{
+    const int n = (int) set.tables.size();
+    const auto& tableA = set.tables[(size_t) std::clamp (c.tableA, 0, n - 1)];
+    const auto& tableB = set.tables[(size_t) std::clamp (c.tableB, 0, n - 1)];
+    records[0][0] = tableA.frame (c.frameA);
+    records[0][1] = tableA.frame (c.frameB);
+    records[1][0] = tableB.frame (c.frameA);
+    records[1][1] = tableB.frame (c.frameB);
+    blendTables = &tableA != &tableB;
+    blendFrames = ! (c.frameB == c.frameA || c.frameFrac <= 0.0f);
+}
+} // namespace
+
+void readSharpSpan (const VeskTableSet& set, const ReadCtx& c, int mipLower, int mipUpper, float mipFrac,
+                    const double* phases, int phaseStride, int count, float* out, int stride) noexcept
+{
+    if (set.tables.empty())
+    {
+        for (int k = 0; k < count; ++k)
+            out[k * stride] = 0.0f;
+        return;
+    }
+    SpanSources src {};
+    blendsOf (set, c, src.records, src.blendTables, src.blendFrames);
+    src.blendMips = blendsMips (mipLower, mipUpper, mipFrac);
+    src.frameFrac = c.frameFrac;
+    src.tableFrac = c.tableFrac;
+    src.mipFrac = mipFrac;
+    src.mipLower = mipLower;
+    src.mipUpper = mipUpper;
+    sharpSpan (src, phases, phaseStride, count, out, stride);
+}
+
+void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, float mipFrac, const double* phases,
+                    int phaseStride, int count, float* out, int stride) noexcept
+{
+    const float* r = record.samples();
+    const SpanSources src { { { r, r }, { r, r } }, false, blendsMips (mipLower, mipUpper, mipFrac), false, 0.0f, 0.0f,
+                            mipFrac, mipLower, mipUpper };
+    sharpSpan (src, phases, phaseStride, count, out, stride);
+}
+
+bool BlendedRecord::readyFor (const VeskTableSet& set, const ReadCtx& c) noexcept
+{
+    if (set.tables.empty())
+        return false;
+    const float* records[2][2];
+    bool tables = false, frames = false;
+    blendsOf (set, c, records, tables, frames);
+    if (! tables && ! frames)
+        return false;
+    const Key key { &set, set.generation, c.tableA, c.tableB, c.frameA, c.frameB, c.frameFrac, c.tableFrac };
+    if (holds && key == taken)
+        return true;
+    if (key != noted)
+    {
+        noted = key;
+        return false;
+    }
+    taken = key;
+    holds = true;
+    blended = 0;
+    std::copy (&records[0][0], &records[0][0] + 4, &sources[0][0]);
+    blendTables = tables;
+    blendFrames = frames;
+    return true;
+}
+
+void BlendedRecord::blendMips (int mipLower, int mipUpper, float mipFrac) noexcept
+{
+    blendMip (mipLower);
+    if (blendsMips (mipLower, mipUpper, mipFrac))
+        blendMip (mipUpper);
+}
+
+void BlendedRecord::blendMip (int mip) noexcept
+{
+    const uint32_t bit = 1u << (unsigned) mip;
+    if ((blended & bit) != 0)
+        return;
+    blended |= bit;
+    // Each sample blended as a read blends its taps: the frames in each
+    // table, then the tables.
+    const float frameFrac = taken.frameFrac, tableFrac = taken.tableFrac;
+    const auto framesOf = [&] (int t, int i) {
+        const float a = sources[t][0][i];
+        return blendFrames ? blendOf (a, sources[t][1][i], frameFrac) : a;
+    };
+    const int end = VeskTable::kMipOffset[(size_t) mip + 1];
+    float* const to = record.data();
+    for (int i = VeskTable::kMipOffset[(size_t) mip]; i < end; ++i)
+        to[i] = blendTables ? blendOf (framesOf (0, i), framesOf (1, i), tableFrac) : framesOf (0, i);
 }
 
 float readCubic (const float* record, int mip, double phase) noexcept

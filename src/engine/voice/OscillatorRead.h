@@ -2,6 +2,9 @@
 
 #include "engine/wavetable/TableSet.h"
 
+#include <array>
+#include <cstdint>
+
 namespace veskvoice
 {
 /** Which two frames and which two tables one oscillator read blends. */
@@ -60,6 +63,50 @@ void readSharpBatch (const VeskTableSet& set, const ReadCtx& ctx, const SharpRea
     pair): out[k * stride] is what readOscillator gives phases[k * phaseStride]. */
 void readSharpSpan (const VeskTableSet& set, const ReadCtx& ctx, int mipLower, int mipUpper, float mipFrac,
                     const double* phases, int phaseStride, int count, float* out, int stride) noexcept;
+
+/** The one record a context's frames and tables blend into, kept for
+    reads through a steady context: many voices reading it at once take one
+    record's taps instead of blending two or four records' at every read,
+    and get the same values to the bit. Mips are blended as reads first
+    need them. A context that differs from the last one asked about is only
+    noted (a moving position would cost more to blend than it saves); asked
+    about again, it is taken. Blended on the audio thread: no allocation. */
+class BlendedRecord
+{
+public:
+    /** Whether reads of `set` through `ctx` may go through the record:
+        false when the context blends nothing or was first seen now. */
+    bool readyFor (const VeskTableSet& set, const ReadCtx& ctx) noexcept;
+
+    /** Blends the mips a read of mipLower and mipUpper takes, where not yet blended. */
+    void blendMips (int mipLower, int mipUpper, float mipFrac) noexcept;
+
+    /** The record, laid out as a table frame, valid in the mips blended. */
+    const float* samples() const noexcept { return record.data(); }
+
+private:
+    struct Key
+    {
+        const VeskTableSet* set = nullptr;
+        uint64_t generation = 0;
+        int tableA = 0, tableB = 0, frameA = 0, frameB = 0;
+        float frameFrac = 0.0f, tableFrac = 0.0f;
+        bool operator== (const Key&) const noexcept = default;
+    };
+    void blendMip (int mip) noexcept;
+
+    Key taken, noted;
+    bool holds = false;
+    uint32_t blended = 0; ///< bit m: mip m is blended
+    const float* sources[2][2] {}; ///< [table A or B][frame A or B]
+    bool blendTables = false, blendFrames = false;
+    std::array<float, VeskTable::recordSize> record {};
+};
+
+/** readSharpSpan through a record readied for the context (see BlendedRecord):
+    the same values, the blends of frames and tables already taken. */
+void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, float mipFrac, const double* phases,
+                    int phaseStride, int count, float* out, int stride) noexcept;
 
 /** The same read worked one record at a time through every BLUR level and
     mip (what readOscillator does with BLUR on): the reference its faster

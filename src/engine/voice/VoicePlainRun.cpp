@@ -324,14 +324,23 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             filter2Time[k] += dt;
         }
 
+    // Every voice reads through the same context: while it holds, its
+    // frames and tables are blended once for all of them.
+    const bool throughRecord[2] { scratch.blended[0].readyFor (*s.current, f.reads.left),
+                                  channels == 2 && scratch.blended[1].readyFor (*s.current, f.reads.right) };
+
     // The unison copies of a note start together, so their envelopes step
     // alike: a moving voice whose envelopes stand exactly as the last moving
     // voice's stood takes that voice's levels and ends where it ended.
-    int lastMoving = -1;
+    // With filter 1's lanes alone, only the amp levels are read after the
+    // voice's turn: a copy reads its filter levels from the column they
+    // stand in, and filter 2's column is not read at all.
+    int lastMoving = -1, lastFilterColumn = -1;
     EnvelopesBefore lastBefore;
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
+        int filterColumn = k;
         if (envelopes.still[(size_t) k])
         {
             holdEnvelope (v.ampEnv, ampTime[(size_t) k]);
@@ -351,7 +360,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
                 v.filterEnv = twin.filterEnv;
-                const int rows = settings.filter2Envelope ? 3 : 2;
+                const int rows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
+                if (spans)
+                    filterColumn = lastFilterColumn;
                 float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
                 for (int c = 0; c < rows; ++c)
                     for (int j = 0; j < count; ++j)
@@ -368,17 +379,23 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                     tarvol::envAdvanceRun (v.filter2Env, e.filter2Env, e.sampleRate, envelopes.filter[1].data() + k, count,
                                            stride);
             }
-            if (! settings.filter2Envelope)
+            if (! settings.filter2Envelope && ! spans)
                 for (int j = 0; j < count; ++j)
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
             lastMoving = k;
+            lastFilterColumn = filterColumn;
             lastBefore = before;
         }
-        readSharpSpan (*s.current, f.reads.left, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count, in[0] + k,
-                       stride);
-        if (channels == 2)
-            readSharpSpan (*s.current, f.reads.right, v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
-                           in[1] + k, stride);
+        for (int c = 0; c < channels; ++c)
+            if (throughRecord[c])
+            {
+                scratch.blended[(size_t) c].blendMips (v.mipLower, v.mipUpper, v.mipFrac);
+                readSharpSpan (scratch.blended[(size_t) c], v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
+                               in[c] + k, stride);
+            }
+            else
+                readSharpSpan (*s.current, c == 0 ? f.reads.left : f.reads.right, v.mipLower, v.mipUpper, v.mipFrac,
+                               phases + k, stride, count, in[c] + k, stride);
         if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < count; ++j)
@@ -388,7 +405,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         {
             const bool rests = filterControlsRest (frames, held, 0, envelopes.still[(size_t) k]);
             controlsTaken[(size_t) k] = voiceControlsThroughRun (v, frames, count, settings, 0, rests,
-                                                                 envelopes.filterLevels (v, 0, k),
+                                                                 envelopes.filterLevels (v, 0, filterColumn),
                                                                  [&] (int j, const FilterRunValues& c) {
                 scratch.lanes.set (j, k, c, type, e.sampleRate);
             });

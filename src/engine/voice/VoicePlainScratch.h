@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/OscillatorRead.h"
 #include "engine/voice/VoiceFilter.h"
 #include "engine/voice/VoicePlainRun.h"
 #include "engine/voice/VoiceSampleFrame.h"
@@ -49,6 +50,8 @@ struct PlainRunScratch
 
     /** The voices' table reads and what the section gives them. */
     Channels in, out;
+    /** Each channel's context blended into one record while it holds (see BlendedRecord). */
+    std::array<BlendedRecord, 2> blended;
     /** The voices' phases, laid out as the samples. */
     std::array<double, size> phases;
     /** Each voice's envelope levels at each sample of the run. */

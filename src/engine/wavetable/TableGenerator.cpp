@@ -1,6 +1,7 @@
 #include "engine/wavetable/TableGenerator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -306,6 +307,8 @@ std::unique_ptr<VeskTableSet> VeskTableGenerator::obtainSet (int layout)
 
 void VeskTableGenerator::publish (std::unique_ptr<VeskTableSet> set)
 {
+    static std::atomic<uint64_t> generations { 0 };
+    set->generation = ++generations;
     if (auto* old = publishedSet.exchange (set.release()))
         retired.emplace_back (old);
     trimRetired();

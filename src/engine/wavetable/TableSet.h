@@ -89,6 +89,9 @@ struct VeskTableSet
     int32_t axis2Param = -1;
     int32_t axis2Engine = 0;
     float axis2Value = 0.0f, axis2Base = 0.0f, axis2Step = 0.125f;
+    /** Set anew each time the set is published: a set object is refilled and
+        published again, so what is kept from one must be told by this, not by its address. */
+    uint64_t generation = 0;
 };
 
 /** The plain 64-frame morph at the current axis values, level 0 only, for

@@ -141,10 +141,15 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
 
     struct Context { int frameA, frameB; float frameFrac; int tableA, tableB; float tableFrac; };
     struct Mips { int lower, upper; float frac; };
+    auto record = std::make_unique<BlendedRecord>();
     for (auto c : { Context { 0, 1, 0.3f, 0, 0, 0.0f }, Context { 63, 63, 0.0f, 0, 0, 0.0f }, Context { 10, 11, 0.0f, 0, 1, 0.6f },
                     Context { 40, 41, 0.75f, 1, 0, 0.2f }, Context { 5, 6, 0.5f, 0, 1, 0.0f } })
     {
         const ReadCtx ctx { c.frameA, c.frameB, c.frameFrac, c.tableA, c.tableB, c.tableFrac };
+        // A steady context is taken the second time it is asked about; one that blends nothing never.
+        const bool blends = c.frameFrac > 0.0f || c.tableA != c.tableB;
+        ASSERT_FALSE (record->readyFor (*set, ctx));
+        ASSERT_EQ (record->readyFor (*set, ctx), blends);
         std::vector<SharpReadInput> batch;
         std::vector<float> expected;
         for (auto m : { Mips { 0, 1, 0.0f }, Mips { 3, 4, 0.4f }, Mips { 7, 8, 0.9f }, Mips { 30, 31, 0.00005f }, Mips { 31, 31, 0.5f } })
@@ -178,10 +183,51 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
                         << m.lower << " " << phases[(size_t) k] << " lanes " << (int) lanes;
                     ASSERT_EQ (span[2 * (size_t) k + 1], 7.0f);
                 }
+                if (! blends)
+                    continue;
+                // The same span through the context's blended record.
+                record->blendMips (m.lower, m.upper, m.frac);
+                std::vector<float> blended (2 * (size_t) count, 7.0f);
+                readSharpSpan (*record, m.lower, m.upper, m.frac, spreadPhases.data(), 3, count, blended.data(), 2);
+                ASSERT_EQ (blended, span) << m.lower << " lanes " << (int) lanes;
             }
         }
         std::vector<float> read (batch.size());
         readSharpBatch (*set, ctx, batch.data(), (int) batch.size(), read.data());
         EXPECT_EQ (read, expected) << c.frameA << " " << c.tableB;
     }
+}
+
+TEST (OscillatorRead, ABlendedRecordFollowsItsContextAndEveryRepublishedSet)
+{
+    // A set refilled in place and published again keeps its address: the
+    // record must blend the new frames, and a new context its own.
+    auto set = sineSet();
+    set->generation = 1;
+    auto record = std::make_unique<BlendedRecord>();
+    std::vector<double> phases;
+    for (int n = 0; n < 37; ++n)
+        phases.push_back (std::fmod (n * 110.3, 4096.0));
+    const int count = (int) phases.size();
+    const auto readBoth = [&] (const ReadCtx& ctx, int mip) {
+        std::vector<float> direct ((size_t) count), blended ((size_t) count);
+        readSharpSpan (*set, ctx, mip, mip + 1, 0.5f, phases.data(), 1, count, direct.data(), 1);
+        record->readyFor (*set, ctx);
+        EXPECT_TRUE (record->readyFor (*set, ctx));
+        record->blendMips (mip, mip + 1, 0.5f);
+        readSharpSpan (*record, mip, mip + 1, 0.5f, phases.data(), 1, count, blended.data(), 1);
+        EXPECT_EQ (blended, direct) << mip;
+        return blended;
+    };
+    const auto first = readBoth (contextForPosition (0.3f), 3);
+    readBoth (contextForPosition (0.3f), 6);
+
+    for (int f = 0; f < VeskTable::numFrames; ++f)
+        for (int k = 0; k < VeskTable::numMips; ++k)
+            for (int i = 0; i < VeskTable::mipLength (k); ++i)
+                set->tables[0].mip (f, k)[i] *= -0.5f;
+    set->generation = 2;
+    const auto refilled = readBoth (contextForPosition (0.3f), 3);
+    EXPECT_NE (refilled, first);
+    readBoth (contextForPosition (0.7f), 3);
 }
