@@ -65,6 +65,7 @@ extern int veskLiveEditorCount;
 extern std::atomic<int> globalZebraMode;
 
 class VeskPresetBrowser;
+class AuditionHandover;
 
 /** The main panel: one tall column of ten collapsible sections with every
     control, display and overlay of the instrument's main window, designed
@@ -1047,6 +1048,11 @@ public:
     void auditionMutation (const std::map<juce::String, float>& variation);
     void stopMutationAudition();
     void keepMutation (const std::map<juce::String, float>& variation);
+    /** Plays the loaded preset's audition phrase (its own or its TYPE's), looped as "presetLoopPreview" says. */
+    void startPreviewAudition();
+    /** The variation audition: the patch it changed and how to give it back; none while idle. */
+    std::shared_ptr<AuditionHandover> mutateAudition;
+    bool mutateAuditionActive = false;
     std::unique_ptr<VeskPresetBrowser> presetBrowser;
     bool sectionAuditionActive = false;
     juce::File sectionAuditionFile;
@@ -1054,6 +1060,10 @@ public:
     void loadPreset (const PresetEntry& entry, bool firstOption, bool secondOption);
     void refreshPresetBox();
     void savePreset (bool overwrite);
+    /** The loaded preset's metadata for saving a copy: its pack, or "User" unless it is Unsorted or lies under User. */
+    VeskPresetMeta savedCopyMeta() const;
+    /** The save dialog for the whole patch with this metadata; an update form is for the loaded file. */
+    void openWholePatchSaveForm (const VeskPresetMeta& meta, bool isUpdate);
     void showPresetCurrent();
     void stepPreset (int direction);
     // saving presets: the save request's target and stamps, and the preset file writer

@@ -5,6 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/audition/AuditionPhrases.h"
+#include "ui/presets/PatchMutation.h"
 #include "ui/presets/RowSelection.h"
 
 namespace
@@ -67,6 +68,8 @@ void VeskPresetBrowserContent::wireActionRowClicks()
             toggleFavoriteFor (*e);
     };
     favStar.setTooltip ("Toggle favorite.");
+    mutateButton.onClick = [this] { openMutateOverlay(); };
+    mutateButton.setTooltip ("Generate 8 random variations of the CURRENT patch (locked sections are left alone).");
 
     infoText.onSimilarClick = [this] (int index) { similarRowClicked (index); };
     infoText.onSimilarDoubleClick = [this] (int index) { similarRowDoubleClicked (index); };
@@ -160,4 +163,12 @@ void VeskPresetBrowserContent::playToggleClicked()
     phrase.loop = loopButton.getToggleState() ? 1 : 0;
     processor->startAudition (std::move (phrase));
     updatePlayToggleVisuals();
+}
+
+void VeskPresetBrowserContent::openMutateOverlay()
+{
+    if (processor == nullptr)
+        return;
+    mutateOverlay.openWith (*processor, veskmutate::currentValues (processor->getParameterState()),
+                            VeskPresetMutateOverlay::nextSeed());
 }

@@ -98,16 +98,3 @@ void VeskEditorContent::syncSectionAuditionState()
     presetBrowser->content.sectionAuditionActive = sectionAuditionActive;
     presetBrowser->content.sectionAuditionFile = sectionAuditionFile;
 }
-void VeskEditorContent::applyMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("applyMutation " + juce::String ((int) v.size()));
-}
-void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("auditionMutation " + juce::String ((int) v.size()));
-}
-void VeskEditorContent::stopMutationAudition() { veskservicecalls::report ("stopMutationAudition"); }
-void VeskEditorContent::keepMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("keepMutation " + juce::String ((int) v.size()));
-}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+
+/** Random variations of a patch, drawn parameter by parameter. */
+namespace veskmutate
+{
+/** Parameter id to value in the parameter's own units (not normalised). */
+using ParamMap = std::map<juce::String, float>;
+
+/** One variation of `base`: every entry of the base, visited in id order.
+    Ids the state has no parameter for, "fm_" ids and parameters of a group
+    set in `lockMask` keep their values. A float parameter moves by up to
+    `amount` of its range either way (clamped); any other parameter is
+    re-drawn over its range with a chance of (amount - 0.5) * 0.2 above 0.5
+    and never at or below it. The draws taken from `random`, one per float
+    parameter and one or two per other parameter, are part of the result:
+    the same generator state gives the same variation. */
+ParamMap mutateOne (juce::AudioProcessorValueTreeState& state, const ParamMap& base, float amount, int lockMask,
+                    juce::Random& random);
+
+/** The current value of every ranged parameter that has an id, in its own units. */
+ParamMap currentValues (juce::AudioProcessorValueTreeState& state);
+} // namespace veskmutate
