@@ -353,6 +353,11 @@ public:
     void setPresetModified (bool modified) noexcept { presetModified.store (modified, std::memory_order_relaxed); }
     /** Runs `write` (state-tree writes of a view, such as the matrix layout) without marking the preset modified. Message thread. */
     void withoutPresetModified (const std::function<void()>& write);
+    /** Runs `change` inside the load gate with the loading flag raised (so it
+        neither marks the preset modified nor joins an undo step), then writes
+        every parameter into the state tree without undo, so the parameter
+        state's later flush records nothing either. Returns what `change` returned. Message thread. */
+    bool changeStateUnrecorded (const std::function<bool()>& change);
 
     //============================================================================== preset loads and load undo
     // (processor/ProcessorPresetLoad.cpp, ProcessorLoadUndo.cpp, ProcessorPlayModSlots.cpp) Message thread.
@@ -651,6 +656,10 @@ public:
     /** The family's child trees and root properties from a state-shaped tree,
         unrecorded, then the family's loaders. */
     void applySectionFamilyState (const juce::ValueTree& tree, vesksections::Family family);
+    /** Puts one family back as a full-state snapshot holds it: the family's
+        parameters (those the snapshot lacks to their defaults), child trees and
+        root properties, unrecorded. */
+    void restoreSectionFamily (const juce::ValueTree& snapshot, vesksections::Family family);
     struct SectionApplyRequest
     {
         juce::File file;             ///< the section preset
@@ -658,6 +667,8 @@ public:
         /** The editor's current preset file and metadata (a section apply keeps them). */
         juce::File presetFile;
         VeskPresetMeta presetMeta;
+        /** The name the section goes by in the undo step; empty: the name its file stores. */
+        juce::String sectionName;
     };
 
     struct SectionApplyResult
@@ -665,6 +676,8 @@ public:
         juce::String error; ///< why the file was refused (the patch is then unchanged); empty when applied
         /** Captured PLAY-driven MOD slots of a PLAY file that found no free slot. */
         juce::Array<int> droppedPlaySlots;
+        /** The PLAY-driven MOD slots a PLAY file brought (invalid for other files), which name the dropped ones. */
+        juce::ValueTree playModSlots;
     };
 
     /** The browser's apply: reads a section preset file through the preset

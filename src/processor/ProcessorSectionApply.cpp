@@ -19,6 +19,26 @@ void setWithGesture (juce::AudioProcessorParameter& param, float normalised)
     param.setValueNotifyingHost (normalised);
     param.endChangeGesture();
 }
+
+bool paramInFamily (const juce::String& id, Family family)
+{
+    return family == vesksections::modulation ? veskstate::isLfoParamId (id) : vesksections::familyForParam (id) == family;
+}
+
+/** The family's parameters take the saved values; those not saved go back to their defaults. */
+void setFamilyParams (VeskAudioProcessor& processor, const std::map<juce::String, double>& saved, Family family)
+{
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr || ! paramInFamily (ranged->paramID, family))
+            continue;
+        const auto found = saved.find (ranged->paramID);
+        const float target = found != saved.end() ? ranged->convertTo0to1 ((float) found->second) : ranged->getDefaultValue();
+        if (std::abs (ranged->getValue() - target) >= 1.0e-7f)
+            setWithGesture (*ranged, target);
+    }
+}
 } // namespace
 
 bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Family family)
@@ -35,15 +55,7 @@ bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Famil
 
         auto tree = juce::ValueTree::fromXml (root);
         migrateLegacyModDepths (tree, 0, true);
-
-        for (auto* p : getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr
-                                                                             && veskstate::isLfoParamId (ranged->paramID))
-                ranged->setValueNotifyingHost (ranged->getDefaultValue());
-
-        for (const auto& [id, value] : vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")))
-            if (auto* param = parameterState.getParameter (id))
-                setWithGesture (*param, param->convertTo0to1 ((float) value));
+        setFamilyParams (*this, vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")), family);
         applyModulationStateFromTree (tree);
         return true;
     }
@@ -52,22 +64,20 @@ bool VeskAudioProcessor::applySectionPreset (const juce::XmlElement& root, Famil
         return false;
 
     const auto tree = juce::ValueTree::fromXml (root);
-    const auto saved = vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")); // a later duplicate wins
-
-    // The family's parameters the file does not mention go back to their defaults.
-    for (auto* p : getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr || vesksections::familyForParam (ranged->paramID) != family)
-            continue;
-        const auto found = saved.find (ranged->paramID);
-        const float target = found != saved.end() ? ranged->convertTo0to1 ((float) found->second) : ranged->getDefaultValue();
-        if (std::abs (ranged->getValue() - target) >= 1.0e-7f)
-            setWithGesture (*ranged, target);
-    }
-
+    // A later duplicate wins; the family's parameters the file does not mention go back to their defaults.
+    setFamilyParams (*this, vesksnap::paramValuesOf (tree.getChildWithName ("PARAMS")), family);
     applySectionFamilyState (tree, family);
     return true;
+}
+
+void VeskAudioProcessor::restoreSectionFamily (const juce::ValueTree& snapshot, Family family)
+{
+    // A full state keeps its parameters as direct "PARAM" children.
+    setFamilyParams (*this, vesksnap::paramValuesOf (snapshot), family);
+    if (family == vesksections::modulation)
+        applyModulationStateFromTree (snapshot);
+    else
+        applySectionFamilyState (snapshot, family);
 }
 
 void VeskAudioProcessor::applySectionFamilyState (const juce::ValueTree& tree, Family family)
@@ -160,7 +170,8 @@ VeskAudioProcessor::SectionApplyResult VeskAudioProcessor::applySectionPresetFil
                 if (const auto* captured = child->getFirstChildElement())
                 {
                     clearActivePlaySourcedModSlots();
-                    result.droppedPlaySlots = restorePlayModSlots (juce::ValueTree::fromXml (*captured));
+                    result.playModSlots = juce::ValueTree::fromXml (*captured);
+                    result.droppedPlaySlots = restorePlayModSlots (result.playModSlots);
                 }
                 break;
             }
@@ -181,8 +192,10 @@ VeskAudioProcessor::SectionApplyResult VeskAudioProcessor::applySectionPresetFil
     const auto after = captureFullState();
     const auto afterId = captureLoadIdentity (request.presetFile, request.presetMeta);
     const auto* meta = document.root->getChildByName ("VeskMeta");
-    const auto name = VeskPresetLib::presetDisplayName (meta != nullptr ? meta->getStringAttribute ("name") : juce::String(),
-                                                        request.file);
+    const auto name = request.sectionName.isNotEmpty()
+                          ? request.sectionName
+                          : VeskPresetLib::presetDisplayName (meta != nullptr ? meta->getStringAttribute ("name") : juce::String(),
+                                                              request.file);
     if (! before.isEquivalentTo (after) || ! beforeId.sameAs (afterId))
         commitLoadUndo ("Apply " + juce::String (vesksections::familyName (request.family)) + " section: " + name, before,
                         after, beforeId, afterId);

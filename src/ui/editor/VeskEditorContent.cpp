@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceFilter.h"
 #include "processor/PluginProcessor.h"
+#include "processor/audition/SnapshotAudition.h"
 #include "ui/common/EmbeddedIcons.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/SkinImages.h"
@@ -81,6 +82,10 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
 VeskEditorContent::~VeskEditorContent()
 {
+    // A section audition still playing gives its family back: the patch the
+    // host keeps is the user's, not the trial's.
+    if (sectionAudition != nullptr)
+        sectionAudition->stop();
     // The browser uses the panel's look and calls back into the panel.
     presetBrowser.reset();
     fxTypeWatcher.detach();

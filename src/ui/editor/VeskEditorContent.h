@@ -65,7 +65,10 @@ extern int veskLiveEditorCount;
 extern std::atomic<int> globalZebraMode;
 
 class VeskPresetBrowser;
-class AuditionHandover;
+namespace VeskAudition
+{
+class SnapshotAudition;
+}
 
 /** The main panel: one tall column of ten collapsible sections with every
     control, display and overlay of the instrument's main window, designed
@@ -1048,14 +1051,21 @@ public:
     void auditionMutation (const std::map<juce::String, float>& variation);
     void stopMutationAudition();
     void keepMutation (const std::map<juce::String, float>& variation);
-    /** Plays the loaded preset's audition phrase (its own or its TYPE's), looped as "presetLoopPreview" says. */
-    void startPreviewAudition();
-    /** The variation audition: the patch it changed and how to give it back; none while idle. */
-    std::shared_ptr<AuditionHandover> mutateAudition;
+    /** Brings the panel up to date after one family of the patch changed (an apply, an audition or its end). */
+    void refreshEditorAfterSectionApply (vesksections::Family family);
+    /** The phrase a preview audition plays: the loaded preset's own or its TYPE's, looped by "presetLoopPreview". */
+    VeskAudition::AuditionPhrase previewAuditionPhrase();
+    /** Builds the section form of the save dialog for one family (EDIT INFO, SAVE SECTION FROM CURRENT). */
+    void openSectionSaveForm (bool isUpdate, vesksections::Family family, const VeskPresetMeta& meta, const juce::File& file);
+    /** The variation audition's trial of the patch; built on the first audition. */
+    std::unique_ptr<VeskAudition::SnapshotAudition> mutateAudition;
     bool mutateAuditionActive = false;
     std::unique_ptr<VeskPresetBrowser> presetBrowser;
+    /** The section audition's trial of the patch; built on the first audition. */
+    std::unique_ptr<VeskAudition::SnapshotAudition> sectionAudition;
     bool sectionAuditionActive = false;
     juce::File sectionAuditionFile;
+    vesksections::Family sectionAuditionFamily = vesksections::engines;
     // preset files, packs and save dialog
     void loadPreset (const PresetEntry& entry, bool firstOption, bool secondOption);
     void refreshPresetBox();

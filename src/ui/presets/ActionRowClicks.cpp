@@ -71,6 +71,23 @@ void VeskPresetBrowserContent::wireActionRowClicks()
     mutateButton.onClick = [this] { openMutateOverlay(); };
     mutateButton.setTooltip ("Generate 8 random variations of the CURRENT patch (locked sections are left alone).");
 
+    // The SECTIONS view's row: each acts on the selected section preset.
+    const auto onSelectedSection = [this] (const std::function<void (const vesksections::SectionPresetEntry&)>& action) {
+        if (const auto* e = rowAt (filteredSections, selectedSectionRow); e != nullptr && action)
+            action (*e);
+    };
+    applyButton.onClick = [this, onSelectedSection] { onSelectedSection (onApplySection); };
+    applyButton.setTooltip ("Apply this section preset to the current patch (one undo step).");
+    appendButton.onClick = [this, onSelectedSection] { onSelectedSection (onAppendModulation); };
+    appendButton.setTooltip ("Add this preset's MOD slots into the free MOD slots, keeping the ones in use.");
+    auditionButton.onClick = [this, onSelectedSection] { onSelectedSection (onAuditionSection); };
+    auditionButton.setTooltip ("Hear the current patch with this section; STOP gives the patch back as it was.");
+    saveSectionButton.onClick = [this] {
+        if (onSaveSectionFromCurrent)
+            onSaveSectionFromCurrent();
+    };
+    saveSectionButton.setTooltip ("Save one section of the current patch as a new section preset.");
+
     infoText.onSimilarClick = [this] (int index) { similarRowClicked (index); };
     infoText.onSimilarDoubleClick = [this] (int index) { similarRowDoubleClicked (index); };
 }

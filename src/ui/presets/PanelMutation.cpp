@@ -1,8 +1,10 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "processor/audition/AuditionPhrases.h"
-#include "ui/presets/AuditionHandover.h"
+#include "processor/audition/SnapshotAudition.h"
+#include "ui/presets/PatchMutation.h"
+
+#include <memory>
 
 // The panel's side of the MUTATE overlay: a variation applied as one undo
 // step, auditioned and given back, or applied and saved as a new preset.
@@ -27,12 +29,22 @@ void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v
 {
     if (mutateAuditionActive)
         stopMutationAudition();
-    mutateAudition = std::make_shared<AuditionHandover> (processor);
-    mutateAudition->apply (variation);
+    if (mutateAudition == nullptr)
+        mutateAudition = std::make_unique<VeskAudition::SnapshotAudition> (processor);
+    // What the variation left in each parameter, so that the way back passes
+    // over a parameter the user has turned since.
+    auto left = std::make_shared<veskmutate::ParamMap>();
+    const auto apply = [&variation, left] (VeskAudioProcessor& p) {
+        p.applyRawParamValues (variation);
+        *left = veskmutate::valuesOf (p.getParameterState(), variation);
+        return true;
+    };
+    const auto giveBack = [left] (VeskAudioProcessor& p, const juce::ValueTree& snapshot) {
+        veskmutate::giveBackUntouched (p.getParameterState(), *left, snapshot);
+    };
+    mutateAuditionActive = mutateAudition->begin (apply, giveBack, previewAuditionPhrase());
     refreshEditorAfterStateReload();
     refreshModUiAfterLoad();
-    mutateAuditionActive = true;
-    startPreviewAudition();
     repaint();
 }
 
@@ -40,13 +52,11 @@ void VeskEditorContent::stopMutationAudition()
 {
     if (! mutateAuditionActive)
         return;
-    processor.stopAudition();
+    mutateAuditionActive = false;
     if (mutateAudition != nullptr)
-        mutateAudition->restore();
-    mutateAudition.reset();
+        mutateAudition->stop();
     refreshEditorAfterStateReload();
     refreshModUiAfterLoad();
-    mutateAuditionActive = false;
     repaint();
 }
 
@@ -58,11 +68,4 @@ void VeskEditorContent::keepMutation (const std::map<juce::String, float>& varia
     // Saved as a copy of the loaded preset, so the new file names it as its parent;
     // a patch that came from no file has no parent to name.
     openWholePatchSaveForm (meta, currentPresetFile != juce::File());
-}
-
-void VeskEditorContent::startPreviewAudition()
-{
-    auto phrase = veskAuditionPhraseForMeta (currentPresetMeta);
-    phrase.loop = processor.settings().getInt ("presetLoopPreview", 0) != 0;
-    processor.startAudition (std::move (phrase));
 }

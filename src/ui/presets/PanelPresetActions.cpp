@@ -91,6 +91,21 @@ void VeskEditorContent::switchAbSlot (bool slotA)
     }
 }
 
+void VeskEditorContent::copyStateToOtherAbSlot()
+{
+    // The other side becomes a copy of what plays now; nothing changes until the user switches.
+    if (abSideIsA)
+    {
+        captureAbSnapshot (compareStateB);
+        abCapturedB = true;
+    }
+    else
+    {
+        captureAbSnapshot (compareStateA);
+        abCapturedA = true;
+    }
+}
+
 void VeskEditorContent::applyAbSnapshot (const juce::ValueTree& snapshot)
 {
     // Every group is replaced, whatever the preset locks say.

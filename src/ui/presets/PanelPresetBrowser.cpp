@@ -30,10 +30,7 @@ void VeskEditorContent::openPresetBrowser()
     browser.showBeside (&processor, editorWindow != nullptr ? editorWindow : this);
     content.dialogOwner = editorWindow;
 
-    content.sectionAuditionActive = sectionAuditionActive;
-    content.sectionAuditionFile = sectionAuditionFile;
-    if (content.view == VeskPresetBrowserContent::sectionsView)
-        content.updateInfoCardSection();
+    syncSectionAuditionState();
 }
 
 void VeskEditorContent::installPresetBrowserCallbacks (VeskPresetBrowser& b)
@@ -65,36 +62,4 @@ void VeskEditorContent::installPresetBrowserCallbacks (VeskPresetBrowser& b)
     b.onMutateAudition = [this] (const Variation& v) { auditionMutation (v); };
     b.onMutateAuditionStop = [this] { stopMutationAudition(); };
     b.onMutateApplyAndSave = [this] (const Variation& v) { keepMutation (v); };
-}
-
-// Section and variation actions still to land report their calls.
-void VeskEditorContent::copyStateToOtherAbSlot() { veskservicecalls::report ("copyStateToOtherAbSlot"); }
-void VeskEditorContent::applySectionPresetEntry (const vesksections::SectionPresetEntry& e)
-{
-    veskservicecalls::report ("applySectionPresetEntry " + e.file.getFileName());
-}
-void VeskEditorContent::appendSectionPresetEntry (const vesksections::SectionPresetEntry& e)
-{
-    veskservicecalls::report ("appendSectionPresetEntry " + e.file.getFileName());
-}
-void VeskEditorContent::editSectionPresetInfo (const vesksections::SectionPresetEntry& e)
-{
-    veskservicecalls::report ("editSectionPresetInfo " + e.file.getFileName());
-}
-void VeskEditorContent::deleteSectionPresetEntry (const vesksections::SectionPresetEntry& e)
-{
-    veskservicecalls::report ("deleteSectionPresetEntry " + e.file.getFileName());
-}
-void VeskEditorContent::saveSectionFromCurrent() { veskservicecalls::report ("saveSectionFromCurrent"); }
-void VeskEditorContent::auditionSectionPresetEntry (const vesksections::SectionPresetEntry& e)
-{
-    veskservicecalls::report ("auditionSectionPresetEntry " + e.file.getFileName());
-}
-void VeskEditorContent::stopSectionAudition() { veskservicecalls::report ("stopSectionAudition"); }
-void VeskEditorContent::syncSectionAuditionState()
-{
-    if (presetBrowser == nullptr)
-        return;
-    presetBrowser->content.sectionAuditionActive = sectionAuditionActive;
-    presetBrowser->content.sectionAuditionFile = sectionAuditionFile;
 }

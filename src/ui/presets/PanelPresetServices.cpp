@@ -70,14 +70,7 @@ void VeskEditorContent::stepPreset (int direction)
             index = ((direction + i) % n + n) % n;
             break;
         }
-    const auto stepped = libraryEntries[(size_t) index].meta;
     loadPreset (presetEntries[(size_t) index], false, false);
-
-    auto& settings = processor.settings();
-    if (settings.getInt ("presetAutoPreview", 0) != 0)
-    {
-        auto phrase = veskAuditionPhraseForMeta (stepped);
-        phrase.loop = settings.getInt ("presetLoopPreview", 0) != 0 ? 1 : 0;
-        processor.startAudition (std::move (phrase));
-    }
+    if (processor.settings().getInt ("presetAutoPreview", 0) != 0)
+        processor.startAudition (previewAuditionPhrase());
 }

@@ -6,6 +6,8 @@ namespace veskmutate
 {
 namespace
 {
+float plainValueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }
+
 bool isLocked (const juce::String& id, int lockMask)
 {
     const int group = vesklocks::groupForParam (id);
@@ -51,7 +53,33 @@ ParamMap currentValues (juce::AudioProcessorValueTreeState& state)
     ParamMap values;
     for (auto* p : state.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID().isNotEmpty())
-            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+            values[ranged->getParameterID()] = plainValueOf (*ranged);
     return values;
+}
+
+ParamMap valuesOf (juce::AudioProcessorValueTreeState& state, const ParamMap& ids)
+{
+    ParamMap values;
+    for (const auto& entry : ids)
+        if (auto* p = state.getParameter (entry.first))
+            values[entry.first] = plainValueOf (*p);
+    return values;
+}
+
+void giveBackUntouched (juce::AudioProcessorValueTreeState& state, const ParamMap& left, const juce::ValueTree& snapshot)
+{
+    for (const auto& node : snapshot)
+    {
+        if (! node.hasType ("PARAM"))
+            continue;
+        const auto id = node.getProperty ("id").toString();
+        const auto it = left.find (id);
+        auto* p = state.getParameter (id);
+        if (it == left.end() || p == nullptr || plainValueOf (*p) != it->second)
+            continue; // not the trial's, or changed since
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 ((float) (double) node.getProperty ("value")));
+        p->endChangeGesture();
+    }
 }
 } // namespace veskmutate

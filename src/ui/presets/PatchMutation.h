@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
 
@@ -23,4 +24,13 @@ ParamMap mutateOne (juce::AudioProcessorValueTreeState& state, const ParamMap& b
 
 /** The current value of every ranged parameter that has an id, in its own units. */
 ParamMap currentValues (juce::AudioProcessorValueTreeState& state);
+
+/** What the parameters of the map's ids hold now, in their own units (ids without a parameter left out). */
+ParamMap valuesOf (juce::AudioProcessorValueTreeState& state, const ParamMap& ids);
+
+/** Gives back a trial change: every parameter that still holds the value
+    `left` says the trial left in it takes its value from the snapshot's
+    "PARAM" children. A parameter changed since (a knob the user turned
+    meanwhile) keeps its value. */
+void giveBackUntouched (juce::AudioProcessorValueTreeState& state, const ParamMap& left, const juce::ValueTree& snapshot);
 } // namespace veskmutate

@@ -392,17 +392,6 @@ void VeskPresetBrowserContent::refilter()
         applyFiltersPreset();
 }
 
-void VeskPresetBrowserContent::updateInfoCardSection()
-{
-    // The section card's own data arrives with the SECTIONS view's model; until
-    // then the column is still split between the card and its action row.
-    syncRatingDots();
-    const int w = infoTextWidth();
-    sectionInfoText.layout (w);
-    layoutInfoContent (w);
-    sectionInfoText.repaint();
-}
-
 void VeskPresetBrowserContent::setCurrentFile (const juce::File& file)
 {
     // Variations of the patch that was loaded make no sense for another one.

@@ -130,17 +130,18 @@ void VeskPresetSaveDialog::open (bool isUpdate, const VeskPresetMeta& meta, cons
     show (area, owner);
 }
 
-void VeskPresetSaveDialog::openSection (const juce::String& familyName, const VeskPresetMeta& meta,
+void VeskPresetSaveDialog::openSection (bool isUpdate, const VeskPresetMeta& meta, const juce::File& file,
+                                        const juce::String& familyName, const juce::StringArray& knownTags,
                                         juce::Rectangle<int> area, juce::Component* owner)
 {
     zoom = initialZoom();
-    content.isUpdate = false;
-    content.targetFile = juce::File();
+    content.isUpdate = isUpdate;
+    content.targetFile = file;
     content.sectionMode = true;
     content.setSectionRowsVisible (false);
     fillCommon (meta);
     content.familyValue.setText (familyName, juce::dontSendNotification);
-    content.rebuildTagChips ({}, toVector (meta.tags));
+    content.rebuildTagChips (knownTags, toVector (meta.tags));
     content.clip = {};
     content.updatePreviewStatus();
     content.embedAvailable = false;

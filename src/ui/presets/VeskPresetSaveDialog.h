@@ -35,9 +35,10 @@ public:
     /** Fills the form for an instrument preset and shows the window centred on `area` (screen coordinates). */
     void open (bool isUpdate, const VeskPresetMeta& meta, const juce::File& file, const juce::StringArray& packNames,
                const juce::StringArray& knownTags, juce::Rectangle<int> area, juce::Component* owner);
-    /** Fills the section form (no pack, type, chips, embedding or clip) and shows the window. */
-    void openSection (const juce::String& familyName, const VeskPresetMeta& meta, juce::Rectangle<int> area,
-                      juce::Component* owner);
+    /** Fills the section form (no pack, type, genre or character chips, embedding or clip) for a new
+        section preset or an update of `file`, and shows the window. */
+    void openSection (bool isUpdate, const VeskPresetMeta& meta, const juce::File& file, const juce::String& familyName,
+                      const juce::StringArray& knownTags, juce::Rectangle<int> area, juce::Component* owner);
     void close();
 
     juce::Rectangle<int> getDragHandleBounds() const override { return { 0, 0, 1000000, 46 }; }

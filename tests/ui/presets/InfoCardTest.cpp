@@ -367,3 +367,96 @@ TEST (InfoCard, SimilarRowClickShowsThePresetAndDoubleClickLoadsIt)
     EXPECT_EQ (loads[0], (std::pair<juce::String, bool> { "Warm Pad", false }));
     EXPECT_EQ (c.currentFile, hidden);
 }
+
+TEST (InfoCard, SectionCardGeometryFollowsItsContent)
+{
+    struct Case
+    {
+        const char* what;
+        int width;
+        juce::StringArray tags;
+        const char *description, *modified;
+        int descLabelY, descTextY, modifiedY, height;
+    };
+    const Case cases[] = {
+        { "one chip row, a description and a date", 300, { "a", "bb" }, "Wide.", "modified 2025-03-04", 121, 134, 208, 230 },
+        { "nothing but the name", 300, {}, "", "", 76, 89, 76, 82 },
+        // a chip wider than the card wraps before it is placed: two rows
+        { "one long tag", 250, { juce::String::repeatedString ("t", 40) }, "", "", 76 + 69, 89 + 69, 76 + 69, 76 + 69 + 6 },
+    };
+    for (const auto& k : cases)
+    {
+        SectionInfoTextArea area;
+        area.hasPreset = true;
+        area.tags = k.tags;
+        area.description = k.description;
+        area.modifiedLine = k.modified;
+        area.layout (k.width);
+        EXPECT_EQ (area.descLabelY, k.descLabelY) << k.what;
+        EXPECT_EQ (area.descTextY, k.descTextY) << k.what;
+        EXPECT_EQ (area.modifiedY, k.modifiedY) << k.what;
+        EXPECT_EQ (area.getHeight(), k.height) << k.what;
+        EXPECT_EQ (area.getWidth(), k.width) << k.what;
+    }
+}
+
+TEST (InfoCard, SectionCardFollowsTheSelectedSectionPresetAndItsAudition)
+{
+    PresetLibraryFixture lib;
+    lib.preset ("Sections/Engines/Saw.xml", [] (auto& m) {
+        m.modified = "2025-03-04T10:20:30Z";
+        m.author = "Owl";
+        m.tags = { "a", "bb" };
+    });
+    const auto lfo = lib.preset ("Sections/Modulation/Lfo.xml");
+    auto& c = lib.content;
+    c.setBounds (0, 0, 1000, 700);
+    c.switchView (VeskPresetBrowserContent::sectionsView);
+    lib.rescanSections();
+    ASSERT_EQ (lib.shownSections(), juce::StringArray ({ "Saw", "Lfo" }));
+    auto& card = c.sectionInfoText;
+
+    const auto expectNothingSelected = [&] (const char* when) {
+        EXPECT_FALSE (card.hasPreset) << when;
+        for (auto* b : { &c.applyButton, &c.editInfoButton, &c.deleteButton, &c.appendButton })
+            EXPECT_FALSE (b->isEnabled()) << when << " " << b->getButtonText();
+        EXPECT_FALSE (c.appendButton.isVisible()) << when;
+        EXPECT_FALSE (c.favStar.isEnabled()) << when;
+        EXPECT_FALSE (c.ratingDots.interactive) << when;
+        EXPECT_EQ (c.auditionButton.getButtonText(), "AUDITION") << when;
+        EXPECT_EQ (c.auditionButton.findColour (juce::TextButton::textColourOffId), vkDim) << when;
+    };
+    expectNothingSelected ("before a selection");
+
+    const struct
+    {
+        int row;
+        const char *family, *modified;
+        bool append;
+    } rows[] = { { 0, "ENGINES", "modified 2025-03-04", false }, { 1, "MODULATION", "", true } };
+    for (const auto& k : rows)
+    {
+        c.sectionTable.selectRow (k.row);
+        EXPECT_TRUE (card.hasPreset);
+        EXPECT_EQ (card.familyName, k.family);
+        EXPECT_EQ (card.modifiedLine, k.modified);
+        EXPECT_EQ (c.appendButton.isVisible(), k.append) << k.family;
+        EXPECT_EQ (c.appendButton.isEnabled(), k.append) << k.family;
+        EXPECT_TRUE (c.applyButton.isEnabled() && c.editInfoButton.isEnabled() && c.deleteButton.isEnabled());
+        EXPECT_TRUE (c.ratingDots.interactive);
+    }
+    EXPECT_EQ (card.getWidth(), c.infoViewport.getWidth() - 10);
+
+    // The editor reports a running audition of Lfo (its path in other letters still names it).
+    c.sectionAuditionActive = true;
+    c.sectionAuditionFile = juce::File (lfo.getFullPathName().toUpperCase());
+    c.updateInfoCardSection();
+    EXPECT_EQ (c.auditionButton.getButtonText(), "STOP");
+    EXPECT_EQ (c.auditionButton.findColour (juce::TextButton::textColourOffId), vkAcid);
+    c.sectionTable.selectRow (0);
+    EXPECT_EQ (c.auditionButton.getButtonText(), "AUDITION") << "another preset is shown";
+    EXPECT_EQ (c.auditionButton.findColour (juce::TextButton::textColourOffId), vkDim);
+    c.sectionTable.deselectAllRows();
+    expectNothingSelected ("while an audition runs");
+    EXPECT_EQ (card.name, "Saw") << "the texts stay, undrawn";
+}

@@ -504,7 +504,7 @@ TEST (PresetSaveWindow, SnapshotsOfBothForms)
         EXPECT_TRUE (coloursNear (instrument.getPixelAt (p.x, p.y), vkAcid, 3)) << p.toString();
     EXPECT_TRUE (coloursNear (instrument.getPixelAt (1, 30), vkBgPanel, 3));
 
-    rig.dialog->openSection ("POST", meta, { 100, 100, 900, 700 }, nullptr);
+    rig.dialog->openSection (false, meta, {}, "POST", {}, { 100, 100, 900, 700 }, nullptr);
     const auto section = renderComponent (*rig.dialog);
     writeSnapshot (section, "PresetSaveDialog", "section");
     EXPECT_LT (section.getHeight(), instrument.getHeight()) << "no pack, type, chips or clip rows";
@@ -628,7 +628,7 @@ TEST (PresetSaveWindow, NoRowsOverlapAndEveryCaptionFits)
     for (const bool section : { false, true })
     {
         if (section)
-            rig.dialog->openSection ("RESPONSE CURVES", meta, { 100, 100, 900, 700 }, nullptr);
+            rig.dialog->openSection (false, meta, {}, "RESPONSE CURVES", {}, { 100, 100, 900, 700 }, nullptr);
         else
             rig.open (meta, { "User" }, { "alpha", "beta", "gamma", "a much longer tag than the others" });
         auto& form = rig.form().form;
