@@ -423,6 +423,8 @@ public:
     juce::String sourcePath, sourceHash, sourceKind, sourceName;
     std::shared_ptr<const juce::MemoryBlock> sourceData;
     bool isLoadingState() const noexcept { return loadingState.load (std::memory_order_relaxed); }
+    /** Set around a patch change the editor makes, so that it does not mark the preset modified. */
+    void setLoadingState (bool loading) noexcept { loadingState.store (loading, std::memory_order_relaxed); }
     int getPresetLockMask() const noexcept { return presetLockMask; }
     void setPresetLockMask (int mask) noexcept { presetLockMask = mask; }
 

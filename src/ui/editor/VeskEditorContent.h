@@ -1066,6 +1066,9 @@ public:
     VeskAudition::AuditionPhrase previewAuditionPhrase();
     /** Builds the section form of the save dialog for one family (EDIT INFO, SAVE SECTION FROM CURRENT). */
     void openSectionSaveForm (bool isUpdate, vesksections::Family family, const VeskPresetMeta& meta, const juce::File& file);
+    /** The variation audition's trial of the patch; built on the first audition. */
+    std::unique_ptr<VeskAudition::SnapshotAudition> mutateAudition;
+    bool mutateAuditionActive = false;
     std::unique_ptr<VeskPresetBrowser> presetBrowser;
     /** The section audition's trial of the patch; built on the first audition. */
     std::unique_ptr<VeskAudition::SnapshotAudition> sectionAudition;
@@ -1076,6 +1079,10 @@ public:
     void loadPreset (const PresetEntry& entry, bool firstOption, bool secondOption);
     void refreshPresetBox();
     void savePreset (bool overwrite);
+    /** The loaded preset's metadata for saving a copy: its pack, or "User" unless it is Unsorted or lies under User. */
+    VeskPresetMeta savedCopyMeta() const;
+    /** The save dialog for the whole patch with this metadata; an update form is for the loaded file. */
+    void openWholePatchSaveForm (const VeskPresetMeta& meta, bool isUpdate);
     void showPresetCurrent();
     void stepPreset (int direction);
     // saving presets: the save request's target and stamps, and the preset file writer

@@ -5,6 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/audition/AuditionPhrases.h"
+#include "ui/presets/PatchMutation.h"
 #include "ui/presets/RowSelection.h"
 
 namespace
@@ -67,6 +68,8 @@ void VeskPresetBrowserContent::wireActionRowClicks()
             toggleFavoriteFor (*e);
     };
     favStar.setTooltip ("Toggle favorite.");
+    mutateButton.onClick = [this] { openMutateOverlay(); };
+    mutateButton.setTooltip ("Generate 8 random variations of the CURRENT patch (locked sections are left alone).");
 
     // The SECTIONS view's row: each acts on the selected section preset.
     const auto onSelectedSection = [this] (const std::function<void (const vesksections::SectionPresetEntry&)>& action) {
@@ -177,4 +180,12 @@ void VeskPresetBrowserContent::playToggleClicked()
     phrase.loop = loopButton.getToggleState() ? 1 : 0;
     processor->startAudition (std::move (phrase));
     updatePlayToggleVisuals();
+}
+
+void VeskPresetBrowserContent::openMutateOverlay()
+{
+    if (processor == nullptr)
+        return;
+    mutateOverlay.openWith (*processor, veskmutate::currentValues (processor->getParameterState()),
+                            VeskPresetMutateOverlay::nextSeed());
 }

@@ -46,10 +46,17 @@ void VeskPresetBrowserContent::restoreOnOpen()
     autoPreviewButton.setToggleState (autoPreview, juce::dontSendNotification);
     loopButton.setToggleState (settings != nullptr && settings->getInt ("presetLoopPreview", 0) != 0,
                                juce::dontSendNotification);
-    mapView.fieldMode = juce::jlimit (0, 3, settings != nullptr ? settings->getInt ("presetMapField", 0) : 0);
+    mapView.fieldMode = (VeskPresetMapView::FieldMode) juce::jlimit (
+        0, 3, settings != nullptr ? settings->getInt ("presetMapField", 0) : 0);
     mapView.fieldCombo.setSelectedId (mapView.fieldMode + 1, juce::dontSendNotification);
-    mapView.axisMode = settings != nullptr && settings->getInt ("presetMapAxes", 0) > 0 ? 1 : 0;
+    mapView.rebuildHeatField();
+    mapView.repaint();
+    mapView.axisMode = settings != nullptr && settings->getInt ("presetMapAxes", 0) > 0 ? VeskPresetMapView::semantic
+                                                                                       : VeskPresetMapView::pca;
     mapView.axisCombo.setSelectedId (mapView.axisMode + 1, juce::dontSendNotification);
+    mapView.rebuildScreenPositions();
+    mapView.rebuildCaptions();
+    mapView.rebuildHeatField();
     mapView.repaint();
 
     refreshLibrary();

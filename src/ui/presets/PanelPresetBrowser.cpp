@@ -63,18 +63,3 @@ void VeskEditorContent::installPresetBrowserCallbacks (VeskPresetBrowser& b)
     b.onMutateAuditionStop = [this] { stopMutationAudition(); };
     b.onMutateApplyAndSave = [this] (const Variation& v) { keepMutation (v); };
 }
-
-// Variation actions still to land report their calls.
-void VeskEditorContent::applyMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("applyMutation " + juce::String ((int) v.size()));
-}
-void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("auditionMutation " + juce::String ((int) v.size()));
-}
-void VeskEditorContent::stopMutationAudition() { veskservicecalls::report ("stopMutationAudition"); }
-void VeskEditorContent::keepMutation (const std::map<juce::String, float>& v)
-{
-    veskservicecalls::report ("keepMutation " + juce::String ((int) v.size()));
-}

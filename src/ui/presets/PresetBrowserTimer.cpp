@@ -7,6 +7,9 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/UiClock.h"
+#include "ui/presets/RowSelection.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -51,4 +54,29 @@ void VeskPresetBrowserContent::mapLayoutArrived (veskfp::VeskPcaResult result)
     if (result.requestId != mapRequestCounter)
         return;
     mapLayout = std::move (result);
+    const auto& r = mapLayout;
+    const auto valueAt = [] (const std::vector<float>& list, size_t i, float fallback) {
+        return i < list.size() ? list[i] : fallback;
+    };
+    std::vector<VeskPresetMapView::MapPoint> points;
+    const size_t n = std::min (r.files.size(), r.points.size());
+    points.reserve (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        VeskPresetMapView::MapPoint p;
+        p.file = r.files[i];
+        p.pca = { r.points[i].first, r.points[i].second };
+        p.brightness = valueAt (r.brightness, i, 0.5f);
+        p.weight = valueAt (r.weight, i, 0.5f);
+        p.fxAmount = valueAt (r.fxAmount, i, 0.0f);
+        if (const int row = rowOfFile (library.entries, p.file.getFullPathName()); row >= 0)
+        {
+            p.type = library.entries[(size_t) row].meta.type;
+            p.name = library.entries[(size_t) row].meta.name;
+        }
+        points.push_back (std::move (p));
+    }
+    mapView.setPoints (std::move (points), r.loadingsX, r.loadingsY);
+    const bool hasRow = juce::isPositiveAndBelow (selectedPresetRow, (int) filteredPresets.size());
+    mapView.setMarks (currentFile, hasRow ? filteredPresets[(size_t) selectedPresetRow].file : juce::File());
 }

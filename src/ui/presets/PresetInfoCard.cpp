@@ -217,13 +217,7 @@ void VeskPresetBrowserContent::updateInfoCardPreset()
 
 void VeskPresetBrowserContent::updateMapHighlight (const juce::String& selectedPath)
 {
-    const auto current = currentFile.getFullPathName();
-    if (! mapView.currentFile.equalsIgnoreCase (current) || ! mapView.selectedFile.equalsIgnoreCase (selectedPath))
-    {
-        mapView.currentFile = current;
-        mapView.selectedFile = selectedPath;
-        mapView.repaint();
-    }
+    mapView.setMarks (currentFile, selectedPath.isEmpty() ? juce::File() : juce::File (selectedPath));
 }
 
 void VeskPresetBrowserContent::layoutInfoContent (int textWidth)

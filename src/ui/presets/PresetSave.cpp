@@ -63,19 +63,24 @@ void VeskEditorContent::ensurePresetSaveDialogBuilt()
 
 void VeskEditorContent::savePreset (bool update)
 {
+    const bool isUpdate = update && currentPresetFile != juce::File();
+    openWholePatchSaveForm (isUpdate ? savedCopyMeta() : VeskPresetMeta(), isUpdate);
+}
+
+VeskPresetMeta VeskEditorContent::savedCopyMeta() const
+{
+    auto meta = currentPresetMeta;
+    // A preset of Factory, of an installed pack or of Imported is saved into User, as a new file there.
+    if (! isUnsorted (meta.pack) && ! VeskPaths::isUnderUserPresets (currentPresetFile, presetsDir()))
+        meta.pack = "User";
+    return meta;
+}
+
+void VeskEditorContent::openWholePatchSaveForm (const VeskPresetMeta& meta, bool isUpdate)
+{
     ensurePresetSaveDialogBuilt();
     sectionSaveMode = false; // always a whole-patch save
     refreshPresetBox();
-
-    const bool isUpdate = update && currentPresetFile != juce::File();
-    VeskPresetMeta meta;
-    if (isUpdate)
-    {
-        meta = currentPresetMeta;
-        // A preset of Factory, of an installed pack or of Imported is updated into User, as a new file there.
-        if (! isUnsorted (meta.pack) && ! VeskPaths::isUnderUserPresets (currentPresetFile, presetsDir()))
-            meta.pack = "User";
-    }
 
     juce::StringArray packs;
     for (const auto& pack : libraryPacks)

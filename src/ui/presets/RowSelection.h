@@ -4,6 +4,12 @@
 
 #include <vector>
 
+/** Whether two files have the same full path, compared ignoring case. */
+inline bool sameFilePath (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) == 0;
+}
+
 /** The first row whose file has this full path, compared ignoring case; -1
     when none has (an empty path matches no row). */
 template <typename Row>

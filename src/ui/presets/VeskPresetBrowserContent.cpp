@@ -6,6 +6,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/presets/PackCommands.h"
+#include "ui/presets/RowSelection.h"
 
 #include <cmath>
 
@@ -45,9 +46,22 @@ VeskPresetBrowserContent::VeskPresetBrowserContent()
     buildLockRow();
     buildRailAndTables();
     startTimer (125);
+    // The overlay's requests go on to the editor unchanged.
+    mutateOverlay.onApplyVariation = [this] (const Variation& v) {
+        if (onMutateApply)
+            onMutateApply (v);
+    };
+    mutateOverlay.onAuditionVariation = [this] (const Variation& v) {
+        if (onMutateAudition)
+            onMutateAudition (v);
+    };
     mutateOverlay.onStopAudition = [this] {
         if (onMutateAuditionStop)
             onMutateAuditionStop();
+    };
+    mutateOverlay.onKeepVariation = [this] (const Variation& v) {
+        if (onMutateApplyAndSave)
+            onMutateApplyAndSave (v);
     };
     addChildComponent (mutateOverlay);
     setBatchModeVisible (false);
@@ -127,6 +141,17 @@ void VeskPresetBrowserContent::buildHeader()
     mapViewButton.setTooltip ("2D TIMBRE MAP of the filtered presets (PCA over the fingerprint).");
 
     addChildComponent (mapView);
+    mapView.onPresetClicked = [this] (const juce::File& file) { selectPresetFileRow (file); };
+    mapView.onPresetDoubleClicked = [this] (const juce::File& file) {
+        const int row = rowOfFile (library.entries, file.getFullPathName());
+        if (row < 0)
+            return;
+        const auto chosen = library.entries[(size_t) row]; // the load may refilter
+        if (onLoadEntry)
+            onLoadEntry (chosen, false);
+        setCurrentFile (chosen.file);
+        selectPresetFileRow (chosen.file);
+    };
     mapView.onFieldModeChanged = [this] (int mode) {
         if (processor != nullptr)
             processor->settings().setValue ("presetMapField", mode);
@@ -368,7 +393,16 @@ void VeskPresetBrowserContent::refilter()
         applyFiltersPreset();
 }
 
-void VeskPresetBrowserContent::setCurrentFile (const juce::File& file) { currentFile = file; }
+void VeskPresetBrowserContent::setCurrentFile (const juce::File& file)
+{
+    // Variations of the patch that was loaded make no sense for another one.
+    if (! sameFilePath (file, currentFile) && mutateOverlay.isVisible())
+    {
+        mutateOverlay.stopCellAudition();
+        mutateOverlay.setVisible (false);
+    }
+    currentFile = file;
+}
 
 void VeskPresetBrowserContent::refreshLibrary()
 {

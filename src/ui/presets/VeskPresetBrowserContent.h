@@ -418,6 +418,8 @@ public:
     void loadThenAct (const std::function<void (const PresetEntry&)>& action);
     /** PLAY reads STOP in the accent while an audition sounds; it is enabled then or with a selected row. */
     void updatePlayToggleVisuals();
+    /** MUTATE: eight variations of the patch as it is now, in the overlay. */
+    void openMutateOverlay();
     /** Asks the glyph worker for a new map layout of the shown presets (nothing without a worker). */
     void requestMapPca();
     /** Every 125 ms: the PLAY toggle, and a map layout once refilters have rested 200 ms. */

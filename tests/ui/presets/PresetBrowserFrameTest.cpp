@@ -145,9 +145,10 @@ TEST (BrowserWidgets, MapPickersHandTheirModesOnAndTheBrowserStoresThem)
     rig.open();
     auto& map = rig.content().mapView;
     int field = -1, axes = -1;
-    const auto storeField = map.onFieldModeChanged, storeAxes = map.onAxisModeChanged;
-    map.onFieldModeChanged = [&] (int m) { field = m; storeField (m); };
-    map.onAxisModeChanged = [&] (int m) { axes = m; storeAxes (m); };
+    const auto storeField = map.onFieldModeChanged;
+    const auto storeAxes = map.onAxisModeChanged;
+    map.onFieldModeChanged = [&] (VeskPresetMapView::FieldMode m) { field = m; storeField (m); };
+    map.onAxisModeChanged = [&] (VeskPresetMapView::AxisMode m) { axes = m; storeAxes (m); };
     EXPECT_EQ (map.fieldCombo.getTooltip(), "Background heat field: which descriptor tints the map's backdrop.");
     EXPECT_TRUE (map.axisCombo.getTooltip().startsWith ("Axis layout. PCA: two automatic timbre axes"));
 
