@@ -53,7 +53,6 @@ const std::set<std::string> openFigures {
     "unison pad/centroid",
     "chord/attack",
     "breathy tone/centroid",
-    "plucked bass @0/attack",
     "filter sweep @0/attack",
     "bell @0/attack",
     "bell @0/centroid",

@@ -217,6 +217,37 @@ TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
     EXPECT_NEAR (renderFall / sourceFall, 1.0, 0.15) << "source " << sourceFall << ", render " << renderFall;
 }
 
+TEST_F (SampleImportEnvelopeTest, APluckFromTheFilesFirstSampleFallsAsItsSourceDoes)
+{
+    // A low pluck that falls steeply and settles late on a held level, so
+    // that only a short stretch of it holds: the render must still fall as
+    // steeply as the source over its first quarter second, after a silence
+    // and from the file's first sample alike.
+    for (const double lead : { 0.1, 0.0 })
+    {
+        Note note;
+        note.hz = 65.406;
+        note.midiNote = 36;
+        note.lead = lead;
+        note.held = 1.0;
+        note.length = 1.5;
+        note.gainAt = [] (double t) {
+            const double level = t < 0.003 ? t / 0.003 : 0.35 + 0.65 * std::pow (10.0, -(t - 0.003) / 0.4);
+            return t < 1.0 ? level : level * std::pow (10.0, -(t - 1.0) / 0.12);
+        };
+        auto heard = importAndPlay (note);
+        // The render is read as a host lines it up: from the reported latency on.
+        const auto latency = (long) std::lround (host.vesk().reportedLatencyNow() / rate / followHop);
+        heard.render.erase (heard.render.begin(), heard.render.begin() + std::min (latency, (long) heard.render.size()));
+        for (const double at : { 0.06, 0.12, 0.25 })
+        {
+            const double source = spanDb (heard.source, at, at + 0.02) - spanDb (heard.source, 0.015, 0.035);
+            const double render = spanDb (heard.render, at, at + 0.02) - spanDb (heard.render, 0.015, 0.035);
+            EXPECT_NEAR (render, source, 1.0) << "after " << lead << " s of silence, " << at << " s in";
+        }
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, BeatingUnisonStackHoldsItsLevel)
 {
     // Five detuned saws held flat, each from its own phase: their beating is

@@ -182,7 +182,9 @@ void applyFit (const StageFit& fit, int stage, float& time, Info& info)
 
 void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info& info)
 {
-    const int d = st.found ? st.sustainStart : l.last;
+    // A short hold starts while the level may still be falling toward it
+    // (a pluck settling): the fall is fitted over the whole hold.
+    const int d = ! st.found ? l.last : (st.shortHold ? st.sustainEnd : st.sustainStart);
     double peak = 0.0;
     for (int i = l.first; i <= d; ++i)
         peak = std::max (peak, l.whole.mean5 (i));
