@@ -723,7 +723,7 @@ const Row rows[] = {
     { "postLim_auto",
       "AUTO - the release adapts to the material: quick on single hits, slow on sustained loud parts. RELEASE still scales it." },
     { "postLim_tp",
-      "TRUE PEAK - also catches peaks that only appear between samples (what a converter or lossy encoder would overshoot)." },
+      "TRUE PEAK - also catches peaks that only appear between samples (what a DAC or MP3 would overshoot)." },
     { "limit.delta",
       "DELTA - hear only what the limiter removes. Not saved." },
     { "limit.display",
