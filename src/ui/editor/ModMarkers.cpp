@@ -11,7 +11,8 @@
 // Hints of modulation the panel does not otherwise show: dormant routings on
 // the type selectors (knobs only another type uses), the MOD slots routed into
 // collapsed sections, and the slots routed to the PATTERN window's knobs as
-// outlines around PLAY's EDIT button.
+// outlines around PLAY's EDIT button, and the slots routed to AIR COLOR as
+// marks beside each AIR caption, named with the colour in the AIR knob's help.
 
 namespace
 {
@@ -48,6 +49,16 @@ std::uint8_t sectionOfTarget (int target)
     if (s == "POST")
         return Post;
     return noSection;
+}
+
+/** "MOD 1", "MOD 3", ... for the set bits of a slot mask, lowest first. */
+juce::StringArray modSlotNames (juce::uint16 mask)
+{
+    juce::StringArray names;
+    for (int s = 0; s < 12; ++s)
+        if ((mask & (1u << s)) != 0)
+            names.add ("MOD " + juce::String (s + 1));
+    return names;
 }
 
 juce::String dormantNote (int n, const juce::String& typeName)
@@ -247,14 +258,66 @@ void VeskEditorContent::refreshPatternModOutlines()
         juce::String help (editHelp);
         if (routed != 0)
         {
-            juce::StringArray slots;
-            for (int s = 0; s < 12; ++s)
-                if ((routed & (1u << s)) != 0)
-                    slots.add ("MOD " + juce::String (s + 1));
+            const auto slots = modSlotNames (routed);
             help << "  " << slots.joinIntoString (", ") << (slots.size() == 1 ? " routes" : " route")
                  << " to knobs in this window.";
         }
         storeHelp (playEditButton, help);
         playEditButton.setTooltip (help);
+    }
+}
+
+void VeskEditorContent::refreshAirMarkers()
+{
+    auto& state = processor.getParameterState();
+    const auto& engine = processor.getModEngine();
+    const bool showAll = showAllButton.getToggleState();
+    const int shown = assignSlot >= 0 ? assignSlot : focusedSlot;
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const char* const id = k == 0 ? "aircolor" : "aircolor_b";
+        const auto* raw = state.getRawParameterValue (id);
+        const float v = raw != nullptr ? raw->load() : 0.5f;
+        const int t = vesktargets::modTargetIndex (id);
+        juce::uint16 routed = 0, marked = 0, live = 0;
+        for (int s = 0; t >= 0 && s < 12; ++s)
+        {
+            const bool active = engine.slots[(size_t) s].active;
+            const auto i = (size_t) (s * vesktargets::numTargets + t);
+            if (! active || std::abs (engine.depth[i].get()) <= 0.001f)
+                continue;
+            const auto bit = (juce::uint16) (1u << s);
+            routed |= bit;
+            if (showAll || s == shown)
+            {
+                marked |= bit;
+                if (! engine.bypass[i].get())
+                    live |= bit;
+            }
+        }
+        const bool coloured = std::abs (v - 0.5f) > 0.0005f;
+        const bool colourMoved = std::abs (v - airColorSeen[k]) >= 0.0005f;
+        if (marked == airModMask[k] && live == airLiveModMask[k] && coloured == airColoured[k]
+            && routed == airRoutedMask[k] && ! colourMoved)
+            continue;
+        const bool routedChanged = routed != airRoutedMask[k];
+        airModMask[k] = marked;
+        airLiveModMask[k] = live;
+        airColoured[k] = coloured;
+        airRoutedMask[k] = routed;
+        airColorSeen[k] = v;
+        if (routedChanged || colourMoved)
+        {
+            auto help = veskhelp::text (k == 0 ? "air" : "air_b");
+            if (coloured || routed != 0)
+            {
+                help << "  AIR COLOR" << (k == 0 ? " " : " B ") << juce::String (v, 2);
+                if (routed != 0)
+                    help << ", modulated by " << modSlotNames (routed).joinIntoString (", ");
+                help << ".";
+            }
+            storeHelp (airKnobs[k], help);
+        }
+        repaint (airCaptions[k].getBounds().expanded (40, 4));
     }
 }

@@ -74,6 +74,7 @@ void VeskEditorContent::timerCallback()
     refreshSyncButtons();
     refreshSectionModMasks();
     refreshPatternModOutlines();
+    refreshAirMarkers();
     refreshFxTypeDormantMarkers();
     refreshFilterTypeDormantMarkers();
     mainOverlay.animate();

@@ -844,6 +844,8 @@ public:
     void refreshListenUi();
     void refreshModUiAfterLoad();
     void refreshPatternModOutlines();
+    /** The AIR caption marks and the AIR knobs' help: the slots routed to AIR COLOR and its colour. */
+    void refreshAirMarkers();
     void refreshPresetFavStar();
     void refreshSectionModMasks();
     void refreshStandaloneHeader();
@@ -1625,6 +1627,9 @@ public:
     bool sectionMarksShown = false;
     std::array<juce::uint16, 2> airModMask {}, airLiveModMask {};
     std::array<bool, 2> airColoured {};
+    // The first poll rebuilds both AIR help texts.
+    std::array<juce::uint16, 2> airRoutedMask { 0xFFFF, 0xFFFF };
+    std::array<float, 2> airColorSeen { 0.5f, 0.5f };
     juce::uint16 patternModMask = 0, patternLiveModMask = 0;
     // modulation markers: the panel section of each target, the slots routed to PATTERN knobs, the filter type signatures
     std::array<std::uint8_t, 1024> targetSectionCache {};

@@ -4,6 +4,7 @@
 #include "processor/params/ModTargets.h"
 #include "ui/modulation/LfoDrawerPlacement.h"
 #include "ui/modulation/LfoModuleWidgets.h"
+#include "ui/settings/HelpTextTable.h"
 
 #include <algorithm>
 
@@ -209,6 +210,11 @@ void VeskEditorContent::layoutLfoDrawer()
     const auto source = c.source.get();
     m.title.setBounds (4, 8, W - 16, 7);
     showFields (m, c);
+    // VOICING and MODE explain the choices of the shown source.
+    storeHelp (m.voicingCombo, veskhelp::text (source == Source::play   ? "lfo.domain.play"
+                                               : source == Source::mseg ? "lfo.domain.mseg"
+                                                                        : "lfo.voicing.pachinko"));
+    storeHelp (m.envModeCombo, veskhelp::text (source == Source::mseg ? "lfo.envmode.mseg" : "lfo.envmode"));
     placeLeftColumn (m, modChainOpen);
     const int h = modDrawerHeight();
 
