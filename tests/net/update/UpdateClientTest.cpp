@@ -194,16 +194,23 @@ TEST (UpdateClientThreads, AStartedCheckReadsCheckingAndASecondStartsNoWorker)
 
     // Once its worker has ended, a new request starts a new check (the worker
     // publishes its answer just before it ends, so the first asks may still meet it).
+    // The gate holds the new check's fetch until the asking stops, so no ask
+    // made after it began can find the worker ended and start a third.
     const auto fetched = [&gate] {
         const std::lock_guard<std::mutex> lock (gate.mutex);
         return gate.calls;
     };
+    {
+        const std::lock_guard<std::mutex> lock (gate.mutex);
+        gate.open = false;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
     while (fetched() < 2 && std::chrono::steady_clock::now() < until)
     {
         service.recheck (running);
         std::this_thread::yield();
     }
+    gate.release();
     EXPECT_EQ (settled (service).state, 2);
     EXPECT_EQ (fetched(), 2);
 }
