@@ -41,6 +41,18 @@ double otherThreadsSeconds()
     return seconds;
 }
 
+/** Ends the message loop once, this long after it is made. */
+struct StopLoopAfter : juce::Timer
+{
+    explicit StopLoopAfter (int ms) { startTimer (ms); }
+    ~StopLoopAfter() override { stopTimer(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+};
+
 /** Args: skin (0 plain, 1 carapace), ticks measured. */
 void BM_IdleEditor (benchmark::State& state)
 {
@@ -54,17 +66,23 @@ void BM_IdleEditor (benchmark::State& state)
 
     auto* messages = juce::MessageManager::getInstance();
     const int ticks = (int) state.range (1);
-    double main = 0.0, others = 0.0;
+    double main = 0.0, others = 0.0, span = 0.0;
     for (auto _ : state)
     {
         // The opening's paints, fades and the field's one-time set-up are no part of the idle figure.
         messages->runDispatchLoopUntil (settleMs);
+        // The timed loop above naps a millisecond whenever no message waits,
+        // a thousand wake-ups a second that a host's loop does not make: the
+        // measured span runs the loop that sleeps until the next event, as a
+        // host's does, and a timer ends it (once: a stopped loop stays stopped).
+        StopLoopAfter stop (ticks * tickMs);
         const double main0 = veskbench::threadCpuSeconds(), others0 = otherThreadsSeconds();
-        messages->runDispatchLoopUntil (ticks * tickMs);
+        const double wall0 = juce::Time::getMillisecondCounterHiRes();
+        messages->runDispatchLoop();
         main += veskbench::threadCpuSeconds() - main0;
         others += otherThreadsSeconds() - others0;
+        span += (juce::Time::getMillisecondCounterHiRes() - wall0) * 0.001;
     }
-    const double span = (double) state.iterations() * ticks * tickMs * 0.001;
     state.counters["main_pct"] = 100.0 * main / span;
     state.counters["others_pct"] = 100.0 * others / span;
     state.counters["editor_pct"] = 100.0 * (main + others) / span;
