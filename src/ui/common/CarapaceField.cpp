@@ -2,6 +2,7 @@
 
 #include "ui/common/CarapaceNoise.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,11 @@ using detail::V2;
 
 constexpr juce::uint32 opaqueBlack = 0xFF000000u;
 constexpr int stopWaitMs = 4000;
+/** How fast the animation phase runs. */
+constexpr double phasePerSecond = 0.21;
+/** How much later than planned a frame may start and still move the drift on
+    by all the time that passed: a longer stall moves it by no more. */
+constexpr double lateSlackMs = 70.0;
 
 /** Linear lookup in a table sampled at whole positions. */
 template <size_t size>
@@ -49,6 +55,15 @@ void blur (std::vector<float>& rgb, std::vector<float>& tmp, int width, int heig
         for (int column = 0; column < width; ++column)
             detail::boxBlurLine (tmp.data() + 3 * column, rgb.data() + 3 * column, height, 3 * width, r);
     }
+}
+
+/** The largest difference between two pictures in any channel of any pixel, in colour levels as shown. */
+float levelsApart (const std::vector<float>& a, const std::vector<float>& b) noexcept
+{
+    float largest = 0.0f;
+    for (size_t k = 0; k < a.size(); ++k)
+        largest = std::max (largest, std::abs (detail::clamp01 (a[k]) - detail::clamp01 (b[k])));
+    return 255.0f * largest;
 }
 
 void copyInto (juce::Image& image, const std::vector<juce::uint32>& words, int width, int height)
@@ -101,7 +116,7 @@ void Field::run()
             wait (150);
             continue;
         }
-        wait (juce::jmax (1, (int) (started + frameSpacingMs - juce::Time::getMillisecondCounterHiRes())));
+        wait (juce::jmax (1, (int) (started + spacing - juce::Time::getMillisecondCounterHiRes())));
     }
 }
 
@@ -172,14 +187,36 @@ bool Field::framePass (juce::uint32 nowMs, double nowHiResMs)
     if (! precomputed || nowMs - demandMs.load (std::memory_order_relaxed) > 500u)
     {
         prevMs = -1.0;
+        spacing = frameSpacingMs;
         return false;
     }
-    const double dt = prevMs < 0.0 ? 0.05 : juce::jlimit (0.0, 0.12, (nowHiResMs - prevMs) / 1000.0);
-    phi += 0.21 * dt;
+    const double dt = prevMs < 0.0 ? frameSpacingMs / 1000.0
+                                   : juce::jlimit (0.0, (spacing + lateSlackMs) / 1000.0, (nowHiResMs - prevMs) / 1000.0);
+    const double step = phasePerSecond * dt;
+    phi += step;
     renderFrame (frames[(size_t) slots.writeSlot()]);
     slots.publish();
+    planNextFrame (step);
     prevMs = nowHiResMs;
     return true;
+}
+
+void Field::planNextFrame (double step)
+{
+    // The drift is smooth and nearly steady: the next frame is due when it
+    // will have moved the picture by about `levelsPerFrame`, as the last step
+    // did in proportion. Frames any closer would differ by less than a level,
+    // which nobody sees.
+    if (lastFullRgb.empty() || step <= 0.0)
+        spacing = frameSpacingMs;
+    else
+    {
+        const double drift = std::max (levelsApart (fullRgb, lastFullRgb), levelsApart (halfRgb, lastHalfRgb));
+        const double msPerLevel = drift > 0.0 ? step / drift / phasePerSecond * 1000.0 : longestSpacingMs;
+        spacing = juce::jlimit (frameSpacingMs, longestSpacingMs, (double) levelsPerFrame * msPerLevel);
+    }
+    lastFullRgb = fullRgb;
+    lastHalfRgb = halfRgb;
 }
 
 void Field::renderFrame (Frame& frame)

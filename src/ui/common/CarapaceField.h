@@ -12,9 +12,11 @@
 namespace veskcarapace
 {
 /** The process-wide source of the carapace texture: a lit relief of shell
-    cells in a drifting palette, rendered by its own thread at up to 20
-    frames a second into two small pictures of the 900 x 2560 design canvas
-    (a lightly blurred full picture and a heavily blurred half picture).
+    cells in a drifting palette, rendered by its own thread into two small
+    pictures of the 900 x 2560 design canvas (a lightly blurred full picture
+    and a heavily blurred half picture). The drift is slow: the thread renders
+    as often as the picture moves by about a colour level, at most 20 frames
+    a second and at least one a second.
     Holders share it through `juce::SharedResourcePointer<Field>`: the first
     creates it and its thread, the last one to let go stops both. The thread
     renders only while someone keeps stamping `demandMs`; the message thread
@@ -24,8 +26,12 @@ class Field : private juce::Thread
 public:
     static constexpr int fullWidth = 113, fullHeight = 320, halfWidth = 57, halfHeight = 160;
     static constexpr int fullPixels = fullWidth * fullHeight, halfPixels = halfWidth * halfHeight;
-    /** Time between the starts of two rendered frames while frames are asked for. */
-    static constexpr double frameSpacingMs = 50.0;
+    /** The shortest and the longest time between the starts of two rendered frames. */
+    static constexpr double frameSpacingMs = 50.0, longestSpacingMs = 1000.0;
+    /** How far, in colour levels of some channel of some pixel, the picture
+        may drift from one rendered frame to the next: a frame any closer to
+        the one before is not worth rendering. */
+    static constexpr float levelsPerFrame = 1.0f;
 
     /** One rendered frame: opaque ARGB words, row-major, top row first. */
     struct Frame
@@ -73,12 +79,16 @@ public:
     bool framePass (juce::uint32 nowMs, double nowHiResMs);
     /** The animation phase. Render side. */
     double phase() const noexcept { return phi; }
+    /** How long after the start of the last frame the next is due, from how
+        fast the last two frames drifted apart. Render side. */
+    double spacingMs() const noexcept { return spacing; }
 
 private:
     void run() override;
     void renderFrame (Frame& frame);
     void shade();
     void downsampleAndBlur();
+    void planNextFrame (double frameMs);
 
     std::array<Frame, 3> frames;
     FrameHandover slots;
@@ -88,8 +98,9 @@ private:
     std::array<float, 1025> cosTable {};
     std::array<float, 257> shadeTable {};
     std::vector<float> fullRgb, fullTmp, halfRgb, halfTmp;
+    std::vector<float> lastFullRgb, lastHalfRgb; // the frame rendered before, to tell the drift
 
-    double prevMs = -1.0, phi = 0.0;
+    double prevMs = -1.0, phi = 0.0, spacing = frameSpacingMs;
 
     JUCE_DECLARE_NON_COPYABLE (Field)
 };

@@ -288,6 +288,11 @@ void VeskEditorContent::drawSectionHeader (juce::Graphics& g, int i, const juce:
             (float) r.getX() + ((float) r.getWidth() - b.getWidth() * s) / 2.0f - b.getX() * s,
             (float) r.getY() + ((float) r.getHeight() - b.getHeight() * s) / 2.0f - b.getY() * s);
     }
+    // A faded icon draws through a transparency layer as big as the clip:
+    // clipped to the icon, a repaint of the whole panel composites a few
+    // hundred pixels instead of every pixel of the panel once per header.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (b.transformedBy (transform).getSmallestIntegerContainer().expanded (2).getUnion (r));
     drawable->draw (g, ink * (locked ? 1.0f : 0.1f), transform);
 }
 

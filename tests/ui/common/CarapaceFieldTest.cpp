@@ -1,12 +1,16 @@
 // The carapace field's frame hand-over between its render side and the
 // message thread, its demand rule and its stopping, driven pass by pass.
+#include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceField.h"
+#include "ui/common/CarapaceFrameChange.h"
 #include "ui/common/CarapaceFrameHandover.h"
 #include "ui/common/CarapaceNoise.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <set>
 #include <thread>
 #include <vector>
@@ -157,10 +161,15 @@ TEST (CarapaceField, RendersOnlyWhileDemandIsFresh)
     EXPECT_DOUBLE_EQ (field->phase(), 0.0);
 
     struct Step { juce::uint32 nowMs; double hiResMs; bool renders; double phaseAfter; };
-    const double frameStep = 0.21 * 0.05, lateStep = 0.21 * 0.12;
+    const double frameStep = 0.21 * 0.05;
+    ASSERT_TRUE (field->framePass (demandStamp + 500, 1000.0)); // first frame: 50 ms step
+    EXPECT_NEAR (field->phase(), frameStep, 1e-9);
+    ASSERT_TRUE (field->framePass (demandStamp + 500, 1050.0)); // 50 ms later
+    EXPECT_NEAR (field->phase(), 2 * frameStep, 1e-9);
+    // A frame far later than planned moves on by the planned spacing and 70 ms, no more.
+    const double lateStep = 0.21 * (field->spacingMs() + 70.0) / 1000.0;
+    ASSERT_LT (field->spacingMs() + 70.0, 2000.0);
     const Step steps[] = {
-        { demandStamp + 500, 1000.0, true, frameStep },                         // first frame: 50 ms step
-        { demandStamp + 500, 1050.0, true, 2 * frameStep },                     // 50 ms later
         { demandStamp + 500, 3050.0, true, 2 * frameStep + lateStep },          // 2 s late: capped
         { demandStamp + 700, 3100.0, false, 2 * frameStep + lateStep },         // idle keeps the phase
         { demandStamp + 100, 9000.0, true, 3 * frameStep + lateStep },          // resumes with one frame step
@@ -172,6 +181,83 @@ TEST (CarapaceField, RendersOnlyWhileDemandIsFresh)
     }
     field->poll();
     EXPECT_EQ (field->frameCount, 1u);
+}
+
+/** The largest difference between two pictures in any channel of any pixel, in colour levels. */
+int levelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
+}
+
+/** The pictures a panel shows of a field: it takes a frame only when it moved
+    visibly from the one on screen, by the panel's own rule. */
+struct PanelView
+{
+    void follow (Field& field)
+    {
+        field.poll();
+        if (field.frameCount == seen)
+            return;
+        seen = field.frameCount;
+        if (! change.takeIfVisible (field.fullImage))
+            return;
+        full = field.fullImage.createCopy();
+        half = field.halfImage.createCopy();
+        ++steps;
+    }
+    veskcarapace::FrameChange change;
+    juce::Image full, half;
+    juce::uint32 seen = 0;
+    int steps = 0;
+};
+
+TEST (CarapaceField, PacedByItsDriftItShowsWhatEveryFrameShowedFromAFractionOfTheFrames)
+{
+    // One field rendered every 50 ms, one at the spacing it plans, as its own
+    // thread does, both watched by a panel ticking every 33 ms: the paced one
+    // renders far fewer frames, keeps the animation's speed, and what the
+    // panel shows of it stays within rounding of what it shows of the other.
+    auto every = drivenField(), paced = drivenField();
+    constexpr double startMs = 1000.0, spanMs = 6000.0;
+    double everyDue = startMs, pacedDue = startMs, pacedLast = startMs, everyLast = startMs;
+    int pacedFrames = 0, everyFrames = 0, worst = 0, ticksApart = 0, ticks = 0, apart = 0;
+    PanelView a, b;
+    for (double t = startMs; t < startMs + spanMs; t += 33.0, ++ticks)
+    {
+        for (; everyDue <= t; everyDue += Field::frameSpacingMs, ++everyFrames)
+            ASSERT_TRUE (every->framePass (demandStamp, everyLast = everyDue));
+        for (; pacedDue <= t; pacedDue += paced->spacingMs(), ++pacedFrames)
+            ASSERT_TRUE (paced->framePass (demandStamp, pacedLast = pacedDue));
+        const int steps = a.steps + b.steps;
+        a.follow (*every);
+        b.follow (*paced);
+        if (a.steps + b.steps != steps)
+            apart = std::max (levelsApart (a.full, b.full), levelsApart (a.half, b.half));
+        worst = std::max (worst, apart);
+        ticksApart += apart > 1 ? 1 : 0;
+    }
+    vesktest::ui::writeSnapshot (a.half.rescaled (8 * Field::halfWidth, 8 * Field::halfHeight), "CarapaceField",
+                                 "every-frame-after-6s");
+    vesktest::ui::writeSnapshot (b.half.rescaled (8 * Field::halfWidth, 8 * Field::halfHeight), "CarapaceField",
+                                 "paced-after-6s");
+    const double firstStep = 0.21 * Field::frameSpacingMs / 1000.0;
+    EXPECT_NEAR (every->phase(), firstStep + 0.21 * (everyLast - startMs) / 1000.0, 1e-9);
+    EXPECT_NEAR (paced->phase(), firstStep + 0.21 * (pacedLast - startMs) / 1000.0, 1e-9);
+    EXPECT_LT (pacedFrames * 4, everyFrames) << pacedFrames << " of " << everyFrames;
+    EXPECT_GE (b.steps, a.steps - 1);
+    EXPECT_LE (worst, 2);
+    EXPECT_LT (ticksApart * 10, ticks) << worst << " levels at most, " << ticksApart << " ticks of " << ticks
+                                       << " more than a level apart; panel steps " << a.steps << " / " << b.steps;
+    std::printf ("paced %d of %d frames; panel steps %d / %d; worst %d levels, %d of %d ticks > 1 level\n",
+                 pacedFrames, everyFrames, a.steps, b.steps, worst, ticksApart, ticks);
 }
 
 TEST (CarapaceField, StopsPrecomputingWithinOneRow)
