@@ -422,6 +422,24 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     // group's memories stay in the cache from one sample to the next. A
     // per-voice slot reads the global slots' state of its own sample, so with
     // per-voice work the voices take each sample as soon as it is worked out.
+    // Global pan modulation glides 3 ms toward its routed sum, sounding or not.
+    const auto followPanModulation = [&] (float at, const std::array<float, 12>& slotValues) -> const std::array<float, 2>&
+    {
+        auto& m = sv.panModulation;
+        for (size_t q = 0; q < 2; ++q)
+        {
+            bool routed = false;
+            const float target = fastSum (6 + q, r.rampFlags[1], at, slotValues, routed);
+            m[q] += (target - m[q]) * (float) e.coef3ms;
+            if (std::abs (m[q]) < 1.0e-9f)
+                m[q] = 0.0f;
+        }
+        return m;
+    };
+    // With no voice sounding, a sample only moves what carries over to the
+    // next one (the slots, smoothers, filter switch and pan glide) and the
+    // position the display shows; nothing is worked out for voices.
+    const bool silent = soundingCount == 0;
     const auto frameOfSample = [&] (int i, SampleFrame& frame)
     {
         auto& s = frame.s;
@@ -432,13 +450,17 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         runSampleSlotStep (slotValues);
         const float at = (float) (i + 1) / blockLength;
 
-        bool pitchRouted = false, positionRouted = false;
-        const float pitchMod = fastSum ((size_t) veskblock::firstPgRow, r.rampFlags[1], at, slotValues, pitchRouted);
+        bool positionRouted = false;
         const float positionMod = fastSum (0, r.rampFlags[0], at, slotValues, positionRouted);
         s.pitch = e.pitch.getNextValue();
-        if (pitchRouted)
-            s.pitch = juce::jlimit (-144.0f, 144.0f, s.pitch + pitchMod);
-        s.pitchRatio = pitchRatio (s.pitch);
+        if (! silent)
+        {
+            bool pitchRouted = false;
+            const float pitchMod = fastSum ((size_t) veskblock::firstPgRow, r.rampFlags[1], at, slotValues, pitchRouted);
+            if (pitchRouted)
+                s.pitch = juce::jlimit (-144.0f, 144.0f, s.pitch + pitchMod);
+            s.pitchRatio = pitchRatio (s.pitch);
+        }
         s.position = juce::jlimit (0.0f, 1.0f, e.position.getNextValue() + (positionRouted ? positionMod : 0.0f));
         s.spread = e.posSpread.getNextValue();
         s.blur = e.blur.getNextValue();
@@ -449,7 +471,18 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         s.fmPhaseOffset = e.fmPhase.getNextValue();
 
         // Filter section values of this sample.
-        runningSection.fade = fs.advance();
+        const float sectionFade = fs.advance();
+        if (silent)
+        {
+            filterValues.advance (1);
+            sv.advance();
+            if (sv.panOn)
+                followPanModulation (at, slotValues);
+            lastPosition = s.position;
+            frame.sounds = false;
+            return;
+        }
+        runningSection.fade = sectionFade;
         runningSection.g1 = filter1InUse ? fs.filter1Level.current : 0.0f;
         runningSection.g2 = runningSection.filter2InUse ? fs.filter2Level.current : 0.0f;
         runningSection.gs = fs.sectionLevel.current;
@@ -491,15 +524,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         panLanes = {};
         if (sv.panOn)
         {
-            auto& m = sv.panModulation;
-            for (size_t q = 0; q < 2; ++q)
-            {
-                bool routed = false;
-                const float target = fastSum (6 + q, r.rampFlags[1], at, slotValues, routed);
-                m[q] += (target - m[q]) * (float) e.coef3ms;
-                if (std::abs (m[q]) < 1.0e-9f)
-                    m[q] = 0.0f;
-            }
+            const auto& m = followPanModulation (at, slotValues);
             const int mode = sv.engineMode;
             panLanes = { sv.pan[0].current + (mode == 2 ? m[1] : m[0]), sv.pan[1].current + (mode == 0 ? m[0] : m[1]) };
         }
@@ -791,7 +816,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             frameOfSample (from + j, frames[(size_t) j]);
             sumL[(size_t) j] = sumR[(size_t) j] = 0.0f;
         }
-        const bool framesPlain = run > 1 && veskvoice::framesArePlain (frames.data(), n, plain);
+        const bool framesPlain = run > 1 && ! silent && veskvoice::framesArePlain (frames.data(), n, plain);
         // Whether voice k may run plain through the run's last `remaining` samples.
         const auto voicePlain = [&] (int k, int remaining) {
             const auto& v = *pool.soundingVoices[(size_t) k];

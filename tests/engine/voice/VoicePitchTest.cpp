@@ -103,6 +103,22 @@ void selectBendRange (vesktest::TestHost& host, int channel, int semitones)
 }
 } // namespace
 
+TEST (VoicePitch, APitchMovedWhileNothingSoundsHasArrivedWhenTheNextNoteStarts)
+{
+    // Silent blocks still carry the pitch ramp: a note struck after it ends
+    // plays the new pitch from its first period, never a glide up to it.
+    VoiceRig rig;
+    rig.render (512);
+    rig.set ("pitch", 12.0f);
+    rig.render (2048);
+    rig.p().noteOn (57, 1.0f, 1, -1);
+    const auto out = rig.render (1200);
+    const auto periods = periodFrequencies (out, 48000.0);
+    ASSERT_GE (periods.size(), 6u);
+    for (size_t k = 1; k < 6; ++k)
+        EXPECT_NEAR (periods[k].second, 440.0, 4.0) << "period ending at " << periods[k].first;
+}
+
 TEST (VoicePitch, MpeMemberBendMovesOnlyTheNotesOfItsChannel)
 {
     struct Case
