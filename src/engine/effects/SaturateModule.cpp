@@ -1,6 +1,7 @@
 #include "engine/effects/SaturateModule.h"
 
 #include "engine/effects/EffectMath.h"
+#include "engine/effects/RoundedTanh.h"
 
 #include <juce_core/juce_core.h>
 
@@ -115,7 +116,7 @@ float SaturateModule::coreSample (int c, float x, const Sample& s) noexcept
     if (s.S >= 0.001f)
     {
         const float v = x + s.b;
-        x = v >= 0.0f ? std::tanh (s.S * v) / s.nP - s.offset : std::tanh (s.Sn * v) / s.nN - s.offset;
+        x = v >= 0.0f ? roundedTanh (s.S * v) / s.nP - s.offset : roundedTanh (s.Sn * v) / s.nN - s.offset;
     }
 
     if (t.memory)
@@ -188,9 +189,9 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
             }
             else
             {
-                s.nP = std::tanh (s.S);
-                s.nN = std::tanh (s.Sn);
-                s.offset = s.b >= 0.0f ? std::tanh (s.S * s.b) / s.nP : std::tanh (s.Sn * s.b) / s.nN;
+                s.nP = roundedTanh (s.S);
+                s.nN = roundedTanh (s.Sn);
+                s.offset = s.b >= 0.0f ? roundedTanh (s.S * s.b) / s.nP : roundedTanh (s.Sn * s.b) / s.nN;
             }
         }
         if (! feedbackKnown || bits (feedback) != feedbackBits)
@@ -205,31 +206,36 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
         s.outGain = outGain;
         s.tap = 1 << path;
 
-        for (int c = 0; c < channels; ++c)
+        // The two channels' shapers are independent chains: running them
+        // side by side, fast sample by fast sample, lets the processor
+        // overlap one channel's work with the other's.
+        if (path == 0)
         {
-            const float x = io[c][i];
-            if (path == 0)
+            for (int c = 0; c < channels; ++c)
             {
+                const float x = io[c][i];
                 io[c][i] = x + (coreSample (c, x, s) - x) * mix;
             }
-            else if (path == 1)
+        }
+        else
+        {
+            const int factor = path == 1 ? 2 : 4;
+            float fast[2][4];
+            for (int c = 0; c < channels; ++c)
             {
-                float a0, a1;
-                up2x[(size_t) c].interpolate (x, a0, a1);
-                const float y0 = coreSample (c, a0, s);
-                const float y1 = coreSample (c, a1, s);
-                const float w = down2x[(size_t) c].decimate (y0, y1);
-                const float d = dryDelayed (c, x, 31);
-                io[c][i] = d + (w - d) * mix;
+                if (path == 1)
+                    up2x[(size_t) c].interpolate (io[c][i], fast[c][0], fast[c][1]);
+                else
+                    os4x[(size_t) c].upsample (io[c][i], fast[c]);
             }
-            else
+            for (int f = 0; f < factor; ++f)
+                for (int c = 0; c < channels; ++c)
+                    fast[c][f] = coreSample (c, fast[c][f], s);
+            for (int c = 0; c < channels; ++c)
             {
-                float fast[4];
-                os4x[(size_t) c].upsample (x, fast);
-                for (auto& f : fast)
-                    f = coreSample (c, f, s);
-                const float w = os4x[(size_t) c].downsample (fast, os4xCarry[(size_t) c]);
-                const float d = dryDelayed (c, x, 47);
+                const float w = path == 1 ? down2x[(size_t) c].decimate (fast[c][0], fast[c][1])
+                                          : os4x[(size_t) c].downsample (fast[c], os4xCarry[(size_t) c]);
+                const float d = dryDelayed (c, io[c][i], latencyFor (path));
                 io[c][i] = d + (w - d) * mix;
             }
         }
