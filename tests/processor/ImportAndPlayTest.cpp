@@ -52,7 +52,6 @@ const std::set<std::string> openFigures {
     "unison pad/release",
     "unison pad/centroid",
     "chord/attack",
-    "breathy tone/centroid",
     "filter sweep @0/attack",
     "bell @0/attack",
     "bell @0/centroid",
@@ -60,8 +59,7 @@ const std::set<std::string> openFigures {
     "unison pad @0/decay",
     "unison pad @0/release",
     "unison pad @0/centroid",
-    "chord @0/attack",
-    "breathy tone @0/centroid"
+    "chord @0/attack"
 };
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)

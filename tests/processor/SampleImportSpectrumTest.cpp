@@ -5,6 +5,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportAndPlay.h"
 #include "support/Measure.h"
 #include "support/TestHost.h"
 #include "support/TempFolder.h"
@@ -184,6 +185,16 @@ TEST_F (SampleImportSpectrumTest, BreathThatFallsAwayAboveAFewKilohertzKeepsItsC
     EXPECT_LT (db (above (audio, 8000.0) / above (source, 8000.0)), 6.0)
         << above (audio, 8000.0) << " of the render's energy lies above 8 kHz, " << above (source, 8000.0)
         << " of the source's";
+}
+
+TEST_F (SampleImportSpectrumTest, ABreathyToneComesBackAsBrightAsItsSource)
+{
+    // Soft partials over breath that is flat to 4 kHz and falls steeply
+    // above: the engines' darkest noise colour alone leaves it far too bright.
+    const auto s = vesktest::importAndPlay (vesktest::sources::familyNote ("breathy tone"), folder.folder());
+    ASSERT_TRUE (s.imported) << s.message;
+    EXPECT_TRUE (s.centroidOnTarget()) << "source " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz
+                                       << " Hz, " << 100.0 * s.centroidError << " % apart";
 }
 
 TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsPartials)

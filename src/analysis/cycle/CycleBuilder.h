@@ -47,6 +47,8 @@ struct CycleMeasure
     float noiseCoherence = 0.0f;
     std::vector<float> noiseDb;      // noise level per bin of each gap with its mid frequency in 60..6000 Hz
     std::vector<float> noiseFreqHz;  // that mid frequency
+    std::vector<double> noiseGapHz;  // every gap the noise colour was fitted to, 60 Hz..0.45 of the rate
+    std::vector<double> noiseGapDb;  // its noise level per bin
 
     /** Back to the values a build starts from; keeps the vectors' storage. */
     void reset() noexcept;

@@ -1,5 +1,6 @@
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/cycle/CyclePartials.h"
+#include "analysis/cycle/NoiseColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 double db (double ratio) noexcept { return 10.0 * std::log10 (ratio); }
 double floorDb (double a, double b) noexcept { return db (std::max (a, 1.0e-30) / std::max (b, 1.0e-30)); }
@@ -89,15 +89,6 @@ double quadraticFitResidual (const std::vector<double>& x, const std::vector<dou
         sq += e * e;
     }
     return std::sqrt (sq / (double) x.size());
-}
-
-/** |H_t(f)|² of the noise colour filter: 0 a 700 Hz low-pass, 0.5 flat, 1 its complement. */
-double colourGain (double t, double f, double sampleRate)
-{
-    const double a = std::exp (-2.0 * pi * 700.0 / sampleRate);
-    const std::complex<double> lp = (1.0 - a) / (1.0 - a * std::polar (1.0, -2.0 * pi * f / sampleRate));
-    const std::complex<double> h = t <= 0.5 ? lp + 2.0 * t * (1.0 - lp) : 1.0 - (2.0 * t - 1.0) * lp;
-    return std::norm (h);
 }
 
 struct Gap
@@ -338,7 +329,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
                 double mean = 0.0;
                 for (size_t j = 0; j < freq.size(); ++j)
                 {
-                    r[j] = value[j] - db (std::max (colourGain (t, freq[j], sr), 1.0e-12));
+                    r[j] = value[j] - db (std::max (noiseColourGain (t, freq[j], sr), 1.0e-12));
                     mean += r[j];
                 }
                 mean /= (double) freq.size();
@@ -354,6 +345,8 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
                 }
             }
             m.noiseToneFitDb = (float) std::sqrt (bestScore / (double) freq.size());
+            m.noiseGapHz = freq;
+            m.noiseGapDb = value;
             const double tone = std::abs (bestT - 0.5) < 0.09 ? 0.5 : bestT;
             const double meanBins = binGaps > 0 ? binTotal / binGaps : 5.0;
             const double limit = std::max (2.2, 1.9 * 5.57 * std::sqrt (1.5 / std::max (meanBins, 1.5)));
@@ -363,7 +356,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
             {
                 double gain = 0.0;
                 for (int l = 1; l <= K; ++l)
-                    gain += colourGain (tone, p.gapHz (l), sr);
+                    gain += noiseColourGain (tone, p.gapHz (l), sr);
                 m.noiseToneValid = true;
                 m.noiseTone = (float) tone;
                 m.noiseLevelDb = (float) (nhr - db (std::max (1.0e-6, gain / K)));

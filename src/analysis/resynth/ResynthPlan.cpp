@@ -61,7 +61,8 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
         add ("filttype", info.filterMoving ? (float) info.filterKind : 0.0f);
         if (info.filterMoving)
             add ("filtslope", (float) info.filterFourPole);
-        add ("cutoff", useMseg ? info.brightMsegRange[1] : info.filterEnvBase);
+        const float noiseCutoff = info.noiseLowpassHz > 20.0f ? std::log (info.noiseLowpassHz / 20.0f) / std::log (1000.0f) : 1.0f;
+        add ("cutoff", useMseg ? info.brightMsegRange[1] : std::min (info.filterEnvBase, noiseCutoff));
         add ("filtenv", useMseg ? 0.0f : info.filterEnvAmount);
         add ("resonance", info.resonance);
         add ("fattack", info.filterAttack);

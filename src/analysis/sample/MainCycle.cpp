@@ -2,6 +2,7 @@
 
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/EngineNoise.h"
+#include "analysis/sample/NoiseLowpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,21 @@ void buildMainCycle (AnalysisContext& c, Info& info)
 
     c.complexSound = isComplexSound (info);
     c.stackedSound = stacksPartials (info);
-    const auto noise = engineNoise (m, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    auto noise = engineNoise (m, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    // With filter 1 left open, a noise floor that falls away steeply above a
+    // few kHz can be played through it as a low-pass.
+    info.noiseLowpassHz = 0.0f;
+    const bool filterOpen = info.filterEnvValid && ! info.filterMoving && ! info.brightMsegValid
+                            && info.filterEnvAmount == 0.0f && info.filterEnvBase >= 0.999f;
+    if (filterOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
+        if (const auto lowpass = fitNoiseLowpass (m, info.fundamentalHz, info.resonance, c.sampleRate); lowpass.found)
+        {
+            auto through = m;
+            through.noiseTone = lowpass.tone;
+            through.noiseLevelDb = lowpass.levelDb;
+            noise = engineNoise (through, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+            info.noiseLowpassHz = (float) lowpass.cutoffHz;
+        }
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, false, info);
     storeEngineNoise (noise, harmonics, true, info);

@@ -48,6 +48,7 @@ struct Info
     float filterSustain = 1.0f;
     float filterRelease = 0.1f;
     float filterEnvBase = 1.0f;
+    float noiseLowpassHz = 0.0f;      // filter 1's low-pass cutoff the noise is played through; 0 to leave it open
     float filterEnvAmount = 0.0f;
     bool filterEnvValid = false;
     float bodyAmount = 0.0f;

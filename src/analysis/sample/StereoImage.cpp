@@ -125,6 +125,7 @@ void comparePerChannelCycles (AnalysisContext& c, Info& info)
     const auto a = engineNoise (left.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
     const auto b = engineNoise (right.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
     storeEngineNoise (a, left.harmonics, false, info);
+    info.noiseLowpassHz = 0.0f; // the levels were read without the filter
     storeEngineNoise (b, right.harmonics, true, info);
     info.upperNoiseUsed = a.upperNoiseUsed || b.upperNoiseUsed;
     info.noiseToneValid = ! c.stackedSound

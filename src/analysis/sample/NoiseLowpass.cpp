@@ -1,0 +1,101 @@
+#include "analysis/sample/NoiseLowpass.h"
+
+#include "analysis/cycle/NoiseColour.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+double db (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-12)); }
+
+/** |H(f)|² of the engine's 12 dB state-variable low-pass at `cutoffHz`; 1 for an open filter (cutoff 0). */
+double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate)
+{
+    if (cutoffHz <= 0.0)
+        return 1.0;
+    const double damping = 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance);
+    const double x = std::tan (pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (pi * cutoffHz / sampleRate);
+    const double d = 1.0 - x * x;
+    return 1.0 / (d * d + damping * damping * x * x);
+}
+
+struct Fit
+{
+    double score = 1.0e30;
+    double tone = 0.5;
+    double offset = 0.0;
+};
+
+/** The colour that best matches the gaps' shape through the filter: the spread of what is left and its mean, the level in dB. */
+Fit bestColour (const CycleMeasure& m, double cutoffHz, float resonance, double sampleRate)
+{
+    Fit best;
+    const size_t n = m.noiseGapHz.size();
+    for (int i = 0; i <= 100; ++i)
+    {
+        const double t = 0.01 * i;
+        double sum = 0.0, sq = 0.0;
+        for (size_t j = 0; j < n; ++j)
+        {
+            const double f = m.noiseGapHz[j];
+            const double r = m.noiseGapDb[j] - db (noiseColourGain (t, f, sampleRate) * lowpassGain (f, cutoffHz, resonance, sampleRate));
+            sum += r;
+            sq += r * r;
+        }
+        const double score = sq - sum * sum / (double) n;
+        if (score < best.score - 1.0e-9)
+            best = { score, t, sum / (double) n };
+    }
+    return best;
+}
+
+/** The share of the harmonics' energy above `hz`. */
+double harmonicShareAbove (const CycleMeasure& m, double f0, double hz)
+{
+    double total = 0.0, above = 0.0;
+    for (size_t j = 1; j < m.harmonicMag.size(); ++j)
+    {
+        const double e = m.harmonicMag[j] * m.harmonicMag[j];
+        total += e;
+        if ((double) j * f0 > hz)
+            above += e;
+    }
+    return total > 0.0 ? above / total : 1.0;
+}
+} // namespace
+
+NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance, double sampleRate)
+{
+    NoiseLowpass out;
+    if (! m.noiseToneValid || m.noiseGapHz.size() < 8 || m.noiseGapHz.size() != m.noiseGapDb.size() || f0 <= 0.0)
+        return out;
+    const Fit open = bestColour (m, 0.0, resonance, sampleRate);
+    Fit best = open;
+    double bestCutoff = 0.0;
+    // Twelfth-octave steps from 2 kHz up to where the filter would still bite below the top gap.
+    for (double hz = 2000.0; hz <= std::min (18000.0, 0.4 * sampleRate); hz *= std::pow (2.0, 1.0 / 12.0))
+    {
+        const Fit fit = bestColour (m, hz, resonance, sampleRate);
+        if (fit.score < best.score - 1.0e-9)
+        {
+            best = fit;
+            bestCutoff = hz;
+        }
+    }
+    // Clearly better than the colour alone, and the tone keeps its harmonics.
+    if (bestCutoff <= 0.0 || best.score > 0.5 * open.score || harmonicShareAbove (m, f0, bestCutoff) > 1.0e-3)
+        return out;
+    out.found = true;
+    out.cutoffHz = bestCutoff;
+    out.tone = std::abs (best.tone - 0.5) < 0.09 ? 0.5f : (float) best.tone;
+    // The level is the third term of the same fit in dB, taken relative to
+    // the colour-only fit so that the measured noise-to-harmonic level holds.
+    out.levelDb = (float) (m.noiseLevelDb + best.offset - open.offset);
+    return out;
+}
+} // namespace VeskSampleImport
