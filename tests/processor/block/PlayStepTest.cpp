@@ -425,7 +425,8 @@ TEST (PlayStep, LiveEditsFromTheMessageThreadArePlayedWholeNeverHalfCopied)
         }
     });
     int mixed = 0, changes = 0, last = -1;
-    for (int b = 0; b < 2000; ++b)
+    // A starved writer (a loaded machine) gets more blocks to show its edits.
+    for (int b = 0; b < 2000 || (changes <= 10 && b < 40000); ++b)
     {
         rig.renderTo (64 * (b + 2));
         VeskPlay::Pattern played;
