@@ -82,10 +82,11 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
 
 VeskEditorContent::~VeskEditorContent()
 {
-    // A section audition still playing gives its family back: the patch the
+    // An audition still playing gives back what it changed: the patch the
     // host keeps is the user's, not the trial's.
-    if (sectionAudition != nullptr)
-        sectionAudition->stop();
+    for (auto* audition : { sectionAudition.get(), mutateAudition.get() })
+        if (audition != nullptr)
+            audition->stop();
     // The browser uses the panel's look and calls back into the panel.
     presetBrowser.reset();
     fxTypeWatcher.detach();

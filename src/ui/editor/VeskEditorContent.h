@@ -1070,11 +1070,11 @@ public:
     void openSectionSaveForm (bool isUpdate, vesksections::Family family, const VeskPresetMeta& meta, const juce::File& file);
     /** The variation audition's trial of the patch; built on the first audition. */
     std::unique_ptr<VeskAudition::SnapshotAudition> mutateAudition;
-    bool mutateAuditionActive = false;
+    bool mutateAuditionActive() const noexcept;
     std::unique_ptr<VeskPresetBrowser> presetBrowser;
     /** The section audition's trial of the patch; built on the first audition. */
     std::unique_ptr<VeskAudition::SnapshotAudition> sectionAudition;
-    bool sectionAuditionActive = false;
+    bool sectionAuditionActive() const noexcept;
     juce::File sectionAuditionFile;
     vesksections::Family sectionAuditionFamily = vesksections::engines;
     // preset files, packs and save dialog

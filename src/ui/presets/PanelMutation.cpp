@@ -25,9 +25,14 @@ void VeskEditorContent::applyMutation (const std::map<juce::String, float>& vari
     repaint();
 }
 
+bool VeskEditorContent::mutateAuditionActive() const noexcept
+{
+    return mutateAudition != nullptr && mutateAudition->isActive();
+}
+
 void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& variation)
 {
-    if (mutateAuditionActive)
+    if (mutateAuditionActive())
         stopMutationAudition();
     if (mutateAudition == nullptr)
         mutateAudition = std::make_unique<VeskAudition::SnapshotAudition> (processor);
@@ -42,7 +47,7 @@ void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v
     const auto giveBack = [left] (VeskAudioProcessor& p, const juce::ValueTree& snapshot) {
         veskmutate::giveBackUntouched (p.getParameterState(), *left, snapshot);
     };
-    mutateAuditionActive = mutateAudition->begin (apply, giveBack, previewAuditionPhrase());
+    mutateAudition->begin (apply, giveBack, previewAuditionPhrase());
     refreshEditorAfterStateReload();
     refreshModUiAfterLoad();
     repaint();
@@ -50,11 +55,9 @@ void VeskEditorContent::auditionMutation (const std::map<juce::String, float>& v
 
 void VeskEditorContent::stopMutationAudition()
 {
-    if (! mutateAuditionActive)
+    if (! mutateAuditionActive())
         return;
-    mutateAuditionActive = false;
-    if (mutateAudition != nullptr)
-        mutateAudition->stop();
+    mutateAudition->stop();
     refreshEditorAfterStateReload();
     refreshModUiAfterLoad();
     repaint();

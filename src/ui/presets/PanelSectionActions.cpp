@@ -134,9 +134,14 @@ void VeskEditorContent::appendSectionPresetEntry (const SectionEntry& entry)
     repaint();
 }
 
+bool VeskEditorContent::sectionAuditionActive() const noexcept
+{
+    return sectionAudition != nullptr && sectionAudition->isActive();
+}
+
 void VeskEditorContent::auditionSectionPresetEntry (const SectionEntry& entry)
 {
-    if (sectionAuditionActive)
+    if (sectionAuditionActive())
     {
         // AUDITION on the preset that plays is its STOP.
         const bool same = sameFile (sectionAuditionFile, entry.file);
@@ -154,11 +159,11 @@ void VeskEditorContent::auditionSectionPresetEntry (const SectionEntry& entry)
     const auto& root = *document.root;
     sectionAuditionFamily = family;
     sectionAuditionFile = entry.file;
-    sectionAuditionActive = sectionAudition->begin (
+    const bool began = sectionAudition->begin (
         [&root, family] (VeskAudioProcessor& p) { return p.applySectionPreset (root, family); },
         [family] (VeskAudioProcessor& p, const juce::ValueTree& snapshot) { p.restoreSectionFamily (snapshot, family); },
         previewAuditionPhrase());
-    if (sectionAuditionActive)
+    if (began)
         refreshEditorAfterSectionApply (family);
     syncSectionAuditionState();
     repaint();
@@ -166,12 +171,11 @@ void VeskEditorContent::auditionSectionPresetEntry (const SectionEntry& entry)
 
 void VeskEditorContent::stopSectionAudition()
 {
-    if (! sectionAuditionActive)
+    if (! sectionAuditionActive())
         return;
-    sectionAuditionActive = false;
     // The family goes back to what it was when the audition began; edits made
     // meanwhile elsewhere stay, and so do their undo steps.
-    if (sectionAudition != nullptr && sectionAudition->stop())
+    if (sectionAudition->stop())
         refreshEditorAfterSectionApply (sectionAuditionFamily);
     if (presetBrowser != nullptr)
     {
@@ -189,7 +193,7 @@ void VeskEditorContent::syncSectionAuditionState()
     if (presetBrowser == nullptr)
         return;
     auto& content = presetBrowser->content;
-    content.sectionAuditionActive = sectionAuditionActive;
+    content.sectionAuditionActive = sectionAuditionActive();
     content.sectionAuditionFile = sectionAuditionFile;
     if (content.view == VeskPresetBrowserContent::sectionsView)
         content.updateInfoCardSection();
@@ -197,7 +201,7 @@ void VeskEditorContent::syncSectionAuditionState()
 
 void VeskEditorContent::deleteSectionPresetEntry (const SectionEntry& entry)
 {
-    if (sectionAuditionActive && sameFile (sectionAuditionFile, entry.file))
+    if (sectionAuditionActive() && sameFile (sectionAuditionFile, entry.file))
         stopSectionAudition();
 
     VeskDialogs::AlertRequest request;

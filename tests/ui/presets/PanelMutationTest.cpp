@@ -68,11 +68,11 @@ TEST (PanelMutation, LoadWhileAnotherCellPlaysRecordsExactlyOneMutateStep)
     const int steps = m.rig.undoSteps();
 
     m.click (o.cells[1].playButton);
-    EXPECT_TRUE (m.panel().mutateAuditionActive);
+    EXPECT_TRUE (m.panel().mutateAuditionActive());
     const auto chosen = o.variations[2];
     m.click (o.cells[2].loadButton);
     m.rig.flushParameters();
-    EXPECT_FALSE (m.panel().mutateAuditionActive);
+    EXPECT_FALSE (m.panel().mutateAuditionActive());
     EXPECT_FALSE (o.isVisible());
     EXPECT_EQ (m.rig.undoSteps(), steps + 1);
     EXPECT_EQ (m.rig.undo().getUndoDescription(), "Mutate");
@@ -122,7 +122,7 @@ TEST (PanelMutation, StopGivesTheAuditionBackAndKeepsAKnobTurnedMeanwhile)
     m.expectPatchIs (o.variations[4]);
     m.click (o.cells[4].playButton);
     m.rig.flushParameters();
-    EXPECT_FALSE (m.panel().mutateAuditionActive);
+    EXPECT_FALSE (m.panel().mutateAuditionActive());
     m.expectPatchIs (before);
     EXPECT_EQ (m.rig.undoSteps(), steps);
     EXPECT_FALSE (m.rig.processor().isPresetModified());
@@ -150,4 +150,24 @@ TEST (PanelMutation, StopGivesTheAuditionBackAndKeepsAKnobTurnedMeanwhile)
     EXPECT_TRUE (m.rig.processor().isPresetModified());
     ASSERT_TRUE (m.rig.undo().undo());
     EXPECT_NE (m.values().at ("gain"), turned) << "undo takes the turn back";
+}
+
+TEST (PanelMutation, ClosingTheEditorWhileAVariationPlaysGivesThePatchBack)
+{
+    MutateInEditor m;
+    m.openMutate();
+    m.rig.flushParameters();
+    const auto before = m.values();
+    m.click (m.overlay().cells[2].playButton);
+    ASSERT_TRUE (m.panel().mutateAuditionActive());
+    m.expectPatchIs (m.overlay().variations[2]);
+
+    // The host closes the editor: what it keeps is the user's patch, not the trial.
+    m.peer.reset();
+    m.browser = nullptr;
+    m.rig.driver.reset();
+    m.rig.window.reset();
+    m.rig.editor.reset();
+    m.rig.flushParameters();
+    m.expectPatchIs (before);
 }

@@ -120,7 +120,7 @@ TEST (SectionActions, AuditionPlaysTheSectionAndStopGivesThePatchBack)
     const int steps = s.rig.undoSteps();
 
     s.click (c.auditionButton);
-    EXPECT_TRUE (s.panel().sectionAuditionActive);
+    EXPECT_TRUE (s.panel().sectionAuditionActive());
     EXPECT_EQ (s.value ("bright"), brightSaved) << "the section plays over the patch";
     EXPECT_EQ (c.auditionButton.getButtonText(), "STOP");
     EXPECT_EQ (c.auditionButton.findColour (juce::TextButton::textColourOffId), vkAcid);
@@ -130,7 +130,7 @@ TEST (SectionActions, AuditionPlaysTheSectionAndStopGivesThePatchBack)
     const float attackBefore = s.value ("aattack");
     turnKnob (s.p(), "aattack", 0.7f);
     s.click (c.auditionButton);
-    EXPECT_FALSE (s.panel().sectionAuditionActive);
+    EXPECT_FALSE (s.panel().sectionAuditionActive());
     EXPECT_EQ (c.auditionButton.getButtonText(), "AUDITION");
     EXPECT_EQ (c.auditionButton.findColour (juce::TextButton::textColourOffId), vkDim);
     EXPECT_EQ (s.value ("bright"), brightOwn) << "the family is back";
@@ -144,7 +144,7 @@ TEST (SectionActions, AuditionPlaysTheSectionAndStopGivesThePatchBack)
     // APPLY while it plays: the audition goes first, the apply is one step.
     s.click (c.auditionButton);
     s.click (c.applyButton);
-    EXPECT_FALSE (s.panel().sectionAuditionActive);
+    EXPECT_FALSE (s.panel().sectionAuditionActive());
     EXPECT_EQ (s.lastStep(), "Apply ENGINES section: Bright");
     EXPECT_EQ (s.value ("bright"), brightSaved);
     EXPECT_TRUE (s.p().isPresetModified());
@@ -153,9 +153,9 @@ TEST (SectionActions, AuditionPlaysTheSectionAndStopGivesThePatchBack)
 
     // CLOSE while it plays gives the patch back too.
     s.click (c.auditionButton);
-    ASSERT_TRUE (s.panel().sectionAuditionActive);
+    ASSERT_TRUE (s.panel().sectionAuditionActive());
     s.click (c.closeButton);
-    EXPECT_FALSE (s.panel().sectionAuditionActive);
+    EXPECT_FALSE (s.panel().sectionAuditionActive());
     EXPECT_EQ (s.value ("bright"), brightOwn);
 }
 
@@ -235,9 +235,9 @@ TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
     {
         s.select ("Soft Knee");
         s.click (c.auditionButton);
-        ASSERT_TRUE (s.panel().sectionAuditionActive);
+        ASSERT_TRUE (s.panel().sectionAuditionActive());
         s.click (c.deleteButton);
-        EXPECT_FALSE (s.panel().sectionAuditionActive);
+        EXPECT_FALSE (s.panel().sectionAuditionActive());
         ASSERT_TRUE (s.script.alertOpen());
         const auto& alert = s.script.alerts.back();
         EXPECT_EQ (alert.title, "DELETE SECTION PRESET");
