@@ -16,185 +16,144 @@ using veskvoice::HexaLanes;
 using veskvoice::OctoLanes;
 using veskvoice::Quad;
 
-// ---- four lanes ----------------------------------------------------------
+// ---- floats ------------------------------------------------------------
 
-struct QuadMask
+/** A Block's lanes as whole numbers of the same size, and a lane mask. */
+template <typename Block>
+using BitsOf = int __attribute__ ((vector_size (sizeof (Block))));
+template <typename Block>
+using VectorOf = decltype (Block::v);
+template <typename Block>
+struct MaskOf
 {
-    __m128 m;
+    BitsOf<Block> m;
 };
 
-inline Quad quotient (Quad a, Quad b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
-inline QuadMask atLeast (Quad a, Quad b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
-inline QuadMask below (Quad a, Quad b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
-inline QuadMask isNaN (Quad a) noexcept { return { _mm_cmpunord_ps (a.v, a.v) }; }
-inline bool any (QuadMask k) noexcept { return _mm_movemask_ps (k.m) != 0; }
-inline Quad select (QuadMask k, Quad yes, Quad no) noexcept
+// Each is written once on the vector extension, encoded for the entry it is
+// inlined into; comparisons are the ordered ones, false wherever NaN stands.
+template <typename Block>
+VESK_LANES_INLINE Block quotient (Block a, Block b) noexcept
 {
-    return { _mm_or_ps (_mm_and_ps (k.m, yes.v), _mm_andnot_ps (k.m, no.v)) };
+    return { a.v / b.v };
 }
-inline Quad magnitude (Quad a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
-inline Quad signBit (Quad a) noexcept { return { _mm_and_ps (_mm_set1_ps (-0.0f), a.v) }; }
-inline Quad withSign (Quad a, Quad sign) noexcept { return { _mm_or_ps (a.v, sign.v) }; }
+template <typename Block>
+VESK_LANES_INLINE MaskOf<Block> atLeast (Block a, Block b) noexcept
+{
+    return { (BitsOf<Block>) (a.v >= b.v) };
+}
+template <typename Block>
+VESK_LANES_INLINE MaskOf<Block> below (Block a, Block b) noexcept
+{
+    return { (BitsOf<Block>) (a.v < b.v) };
+}
+template <typename Block>
+VESK_LANES_INLINE MaskOf<Block> isNaN (Block a) noexcept
+{
+    return { (BitsOf<Block>) (a.v != a.v) };
+}
+template <typename Block>
+VESK_LANES_INLINE Block select (MaskOf<Block> k, Block yes, Block no) noexcept
+{
+    using Bits = BitsOf<Block>;
+    return { (VectorOf<Block>) (((Bits) yes.v & k.m) | ((Bits) no.v & ~k.m)) };
+}
+template <typename Block>
+VESK_LANES_INLINE Block magnitude (Block a) noexcept
+{
+    return { (VectorOf<Block>) ((BitsOf<Block>) a.v & 0x7fffffff) };
+}
+template <typename Block>
+VESK_LANES_INLINE Block signBit (Block a) noexcept
+{
+    return { (VectorOf<Block>) ((BitsOf<Block>) a.v & (int) 0x80000000u) };
+}
+template <typename Block>
+VESK_LANES_INLINE Block withSign (Block a, Block sign) noexcept
+{
+    return { (VectorOf<Block>) ((BitsOf<Block>) a.v | (BitsOf<Block>) sign.v) };
+}
 /** hi < x ? hi : x, then x < lo ? lo : x: NaN goes through, as juce::jlimit lets it. */
-inline Quad limit (Quad x, float lo, float hi) noexcept
+template <typename Block>
+VESK_LANES_INLINE Block limit (Block x, float lo, float hi) noexcept
 {
-    return { _mm_max_ps (_mm_set1_ps (lo), _mm_min_ps (_mm_set1_ps (hi), x.v)) };
+    const Block low = Block::splat (lo), high = Block::splat (hi);
+    const Block t = select (below (high, x), high, x);
+    return select (below (t, low), low, t);
 }
-inline Quad flushed (Quad x) noexcept { return { veskvoice::Lanes::flushed (x.v) }; }
-inline Quad finiteOrZero (Quad x) noexcept
+/** As veskfx::flush: kept when finite and above 1e-30 in size, else zero. */
+template <typename Block>
+VESK_LANES_INLINE Block flushed (Block x) noexcept
 {
-    const __m128 keep = _mm_cmplt_ps (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v), _mm_set1_ps (HUGE_VALF));
-    return { _mm_and_ps (x.v, keep) };
+    const Block size = magnitude (x);
+    return select ({ below (Block::splat (1.0e-30f), size).m & below (size, Block::splat (HUGE_VALF)).m }, x,
+                   Block::splat (0.0f));
+}
+template <typename Block>
+VESK_LANES_INLINE Block finiteOrZero (Block x) noexcept
+{
+    return select (below (magnitude (x), Block::splat (HUGE_VALF)), x, Block::splat (0.0f));
 }
 
-/** Two doubles. */
-struct Pair
+/** Whether any lane of the mask is set. */
+inline bool any (MaskOf<Quad> k) noexcept { return _mm_movemask_ps ((__m128) k.m) != 0; }
+VESK_AVX inline bool any (MaskOf<OctoLanes> k) noexcept { return _mm256_movemask_ps ((__m256) k.m) != 0; }
+VESK_AVX512 inline bool any (MaskOf<HexaLanes> k) noexcept
 {
-    __m128d v;
-    static Pair splat (double x) noexcept { return { _mm_set1_pd (x) }; }
-    friend Pair operator+ (Pair a, Pair b) noexcept { return { _mm_add_pd (a.v, b.v) }; }
-    friend Pair operator- (Pair a, Pair b) noexcept { return { _mm_sub_pd (a.v, b.v) }; }
-    friend Pair operator* (Pair a, Pair b) noexcept { return { _mm_mul_pd (a.v, b.v) }; }
-    friend Pair operator/ (Pair a, Pair b) noexcept { return { _mm_div_pd (a.v, b.v) }; }
+    return _mm512_test_epi32_mask ((__m512i) k.m, (__m512i) k.m) != 0;
+}
+
+// ---- doubles, for the tanh ------------------------------------------------
+
+/** n doubles side by side in the compiler's vector extension: each
+    operation the plain IEEE one per lane (fused multiply-adds are off in
+    this build), encoded for the entry it is inlined into. */
+template <int n>
+struct Doubles
+{
+    using Vector = double __attribute__ ((vector_size (8 * n)));
+    using Bits = long long __attribute__ ((vector_size (8 * n)));
+    Vector v;
+
+    VESK_LANES_INLINE static Doubles splat (double x) noexcept { return { Vector {} + x }; }
+    friend VESK_LANES_INLINE Doubles operator+ (Doubles a, Doubles b) noexcept { return { a.v + b.v }; }
+    friend VESK_LANES_INLINE Doubles operator- (Doubles a, Doubles b) noexcept { return { a.v - b.v }; }
+    friend VESK_LANES_INLINE Doubles operator* (Doubles a, Doubles b) noexcept { return { a.v * b.v }; }
+    friend VESK_LANES_INLINE Doubles operator/ (Doubles a, Doubles b) noexcept { return { a.v / b.v }; }
+    /** Where k is set, yes; elsewhere no. */
+    VESK_LANES_INLINE static Vector where (Bits k, Vector yes, Vector no) noexcept
+    {
+        return (Vector) (((Bits) yes & k) | ((Bits) no & ~k));
+    }
     /** The smaller of a and most; most where a is NaN. */
-    friend Pair atMost (Pair a, double most) noexcept { return { _mm_min_pd (a.v, _mm_set1_pd (most)) }; }
-    /** Lanes below `than` take `yes`, the others keep a; false when no lane is below. */
-    template <typename Yes>
-    friend bool replaceBelow (Pair& a, double than, Pair x, Yes&& yes) noexcept
+    friend VESK_LANES_INLINE Doubles atMost (Doubles a, double most) noexcept
     {
-        const __m128d k = _mm_cmplt_pd (x.v, _mm_set1_pd (than));
-        if (_mm_movemask_pd (k) == 0)
+        return { where ((Bits) (a.v < most), a.v, Vector {} + most) };
+    }
+    /** Lanes where x is below `than` take `yes()`, the others keep a; false when no lane is below. */
+    template <typename Yes>
+    friend VESK_LANES_INLINE bool replaceBelow (Doubles& a, double than, Doubles x, Yes&& yes) noexcept
+    {
+        const Bits k = (Bits) (x.v < than);
+        bool anyBelow = false;
+        for (int i = 0; i < n; ++i)
+            anyBelow = anyBelow || k[i] != 0;
+        if (! anyBelow)
             return false;
-        a.v = _mm_or_pd (_mm_and_pd (k, yes().v), _mm_andnot_pd (k, a.v));
+        a.v = where (k, yes().v, a.v);
         return true;
     }
-    /** table[n] for each lane's whole number n. */
-    static Pair lookup (const double* table, Pair n) noexcept
+    /** table[m] for each lane's whole number m. */
+    VESK_LANES_INLINE static Doubles lookup (const double* table, Doubles m) noexcept
     {
-        alignas (16) int at[4];
-        _mm_store_si128 ((__m128i*) at, _mm_cvttpd_epi32 (n.v));
-        return { _mm_set_pd (table[at[1]], table[at[0]]) };
+        Doubles r;
+        for (int i = 0; i < n; ++i)
+            r.v[i] = table[(int) m.v[i]];
+        return r;
     }
 };
-
-// ---- eight lanes ---------------------------------------------------------
-
-struct OctoMask
-{
-    __m256 m;
-};
-
-VESK_AVX inline OctoLanes quotient (OctoLanes a, OctoLanes b) noexcept { return a / b; }
-VESK_AVX inline OctoMask atLeast (OctoLanes a, OctoLanes b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_GE_OQ) }; }
-VESK_AVX inline OctoMask below (OctoLanes a, OctoLanes b) noexcept { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
-VESK_AVX inline OctoMask isNaN (OctoLanes a) noexcept { return { _mm256_cmp_ps (a.v, a.v, _CMP_UNORD_Q) }; }
-VESK_AVX inline bool any (OctoMask k) noexcept { return _mm256_movemask_ps (k.m) != 0; }
-VESK_AVX inline OctoLanes select (OctoMask k, OctoLanes yes, OctoLanes no) noexcept
-{
-    return { _mm256_blendv_ps (no.v, yes.v, k.m) };
-}
-VESK_AVX inline OctoLanes magnitude (OctoLanes a) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
-VESK_AVX inline OctoLanes signBit (OctoLanes a) noexcept { return { _mm256_and_ps (_mm256_set1_ps (-0.0f), a.v) }; }
-VESK_AVX inline OctoLanes withSign (OctoLanes a, OctoLanes sign) noexcept { return { _mm256_or_ps (a.v, sign.v) }; }
-VESK_AVX inline OctoLanes limit (OctoLanes x, float lo, float hi) noexcept
-{
-    return { _mm256_max_ps (_mm256_set1_ps (lo), _mm256_min_ps (_mm256_set1_ps (hi), x.v)) };
-}
-VESK_AVX inline OctoLanes flushed (OctoLanes x) noexcept { return flushLanes (x); }
-VESK_AVX inline OctoLanes finiteOrZero (OctoLanes x) noexcept
-{
-    const __m256 size = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v);
-    return { _mm256_and_ps (x.v, _mm256_cmp_ps (size, _mm256_set1_ps (HUGE_VALF), _CMP_LT_OQ)) };
-}
-
-/** Four doubles. */
-struct Four
-{
-    __m256d v;
-    VESK_AVX static Four splat (double x) noexcept { return { _mm256_set1_pd (x) }; }
-    friend VESK_AVX Four operator+ (Four a, Four b) noexcept { return { _mm256_add_pd (a.v, b.v) }; }
-    friend VESK_AVX Four operator- (Four a, Four b) noexcept { return { _mm256_sub_pd (a.v, b.v) }; }
-    friend VESK_AVX Four operator* (Four a, Four b) noexcept { return { _mm256_mul_pd (a.v, b.v) }; }
-    friend VESK_AVX Four operator/ (Four a, Four b) noexcept { return { _mm256_div_pd (a.v, b.v) }; }
-    friend VESK_AVX Four atMost (Four a, double most) noexcept { return { _mm256_min_pd (a.v, _mm256_set1_pd (most)) }; }
-    template <typename Yes>
-    friend VESK_AVX bool replaceBelow (Four& a, double than, Four x, Yes&& yes) noexcept
-    {
-        const __m256d k = _mm256_cmp_pd (x.v, _mm256_set1_pd (than), _CMP_LT_OQ);
-        if (_mm256_movemask_pd (k) == 0)
-            return false;
-        a.v = _mm256_blendv_pd (a.v, yes().v, k);
-        return true;
-    }
-    VESK_AVX static Four lookup (const double* table, Four n) noexcept
-    {
-        alignas (16) int at[4];
-        _mm_store_si128 ((__m128i*) at, _mm256_cvttpd_epi32 (n.v));
-        return { _mm256_set_pd (table[at[3]], table[at[2]], table[at[1]], table[at[0]]) };
-    }
-};
-
-// ---- sixteen lanes -------------------------------------------------------
-
-struct HexaMask
-{
-    __mmask16 m;
-};
-
-VESK_AVX512 inline HexaLanes quotient (HexaLanes a, HexaLanes b) noexcept { return a / b; }
-VESK_AVX512 inline HexaMask atLeast (HexaLanes a, HexaLanes b) noexcept { return { _mm512_cmp_ps_mask (a.v, b.v, _CMP_GE_OQ) }; }
-VESK_AVX512 inline HexaMask below (HexaLanes a, HexaLanes b) noexcept { return { _mm512_cmp_ps_mask (a.v, b.v, _CMP_LT_OQ) }; }
-VESK_AVX512 inline HexaMask isNaN (HexaLanes a) noexcept { return { _mm512_cmp_ps_mask (a.v, a.v, _CMP_UNORD_Q) }; }
-VESK_AVX512 inline bool any (HexaMask k) noexcept { return k.m != 0; }
-VESK_AVX512 inline HexaLanes select (HexaMask k, HexaLanes yes, HexaLanes no) noexcept
-{
-    return { _mm512_mask_blend_ps (k.m, no.v, yes.v) };
-}
-VESK_AVX512 inline __m512 bitsAnd (__m512 a, int bits) noexcept
-{
-    return _mm512_castsi512_ps (_mm512_and_si512 (_mm512_castps_si512 (a), _mm512_set1_epi32 (bits)));
-}
-VESK_AVX512 inline HexaLanes magnitude (HexaLanes a) noexcept { return { bitsAnd (a.v, 0x7fffffff) }; }
-VESK_AVX512 inline HexaLanes signBit (HexaLanes a) noexcept { return { bitsAnd (a.v, (int) 0x80000000u) }; }
-VESK_AVX512 inline HexaLanes withSign (HexaLanes a, HexaLanes sign) noexcept
-{
-    return { _mm512_castsi512_ps (_mm512_or_si512 (_mm512_castps_si512 (a.v), _mm512_castps_si512 (sign.v))) };
-}
-VESK_AVX512 inline HexaLanes limit (HexaLanes x, float lo, float hi) noexcept
-{
-    return { _mm512_max_ps (_mm512_set1_ps (lo), _mm512_min_ps (_mm512_set1_ps (hi), x.v)) };
-}
-VESK_AVX512 inline HexaLanes flushed (HexaLanes x) noexcept { return flushLanes (x); }
-VESK_AVX512 inline HexaLanes finiteOrZero (HexaLanes x) noexcept
-{
-    const __mmask16 keep = _mm512_cmp_ps_mask (bitsAnd (x.v, 0x7fffffff), _mm512_set1_ps (HUGE_VALF), _CMP_LT_OQ);
-    return { _mm512_maskz_mov_ps (keep, x.v) };
-}
-
-/** Eight doubles. */
-struct Eight
-{
-    __m512d v;
-    VESK_AVX512 static Eight splat (double x) noexcept { return { _mm512_set1_pd (x) }; }
-    friend VESK_AVX512 Eight operator+ (Eight a, Eight b) noexcept { return { _mm512_add_pd (a.v, b.v) }; }
-    friend VESK_AVX512 Eight operator- (Eight a, Eight b) noexcept { return { _mm512_sub_pd (a.v, b.v) }; }
-    friend VESK_AVX512 Eight operator* (Eight a, Eight b) noexcept { return { _mm512_mul_pd (a.v, b.v) }; }
-    friend VESK_AVX512 Eight operator/ (Eight a, Eight b) noexcept { return { _mm512_div_pd (a.v, b.v) }; }
-    friend VESK_AVX512 Eight atMost (Eight a, double most) noexcept { return { _mm512_min_pd (a.v, _mm512_set1_pd (most)) }; }
-    template <typename Yes>
-    friend VESK_AVX512 bool replaceBelow (Eight& a, double than, Eight x, Yes&& yes) noexcept
-    {
-        const __mmask8 k = _mm512_cmp_pd_mask (x.v, _mm512_set1_pd (than), _CMP_LT_OQ);
-        if (k == 0)
-            return false;
-        a.v = _mm512_mask_blend_pd (k, a.v, yes().v);
-        return true;
-    }
-    VESK_AVX512 static Eight lookup (const double* table, Eight n) noexcept
-    {
-        return { _mm512_i32gather_pd (_mm512_cvttpd_epi32 (n.v), table, 8) };
-    }
-};
+using Pair = Doubles<2>;
+using Four = Doubles<4>;
+using Eight = Doubles<8>;
 
 // ---- the floats' halves as doubles ---------------------------------------
 
