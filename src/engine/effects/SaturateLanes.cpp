@@ -9,6 +9,7 @@ namespace veskfx
 {
 namespace
 {
+#if VESK_WIDE_LANES_AVX
 using Shape = SaturateModule::Shape;
 using Channel = SaturateModule::Channel;
 using Work = SaturateLanesWork;
@@ -47,7 +48,6 @@ void putIdle (float* row, int lane) noexcept
         row[f * Work::lanes + lane] = (f == fNP || f == fNN) ? 1.0f : 0.0f;
 }
 
-#if VESK_WIDE_LANES_AVX
 using namespace shaperlanes;
 
 /** One group's voices, two lanes each (left, right), through one block. */

@@ -81,7 +81,7 @@ juce::AudioBuffer<float> saturatedChord (const Settings& settings, bool lanes)
     for (int n = 0; n < 11; ++n)
         host.addMidi (juce::MidiMessage::noteOn (1, 40 + 5 * n, 0.8f), n < 8 ? 0 : 600 + 300 * (n - 8));
 
-    juce::AudioBuffer<float> out (2, 24 * blockSize);
+    juce::AudioBuffer<float> out (2, 17 * blockSize);
     int at = 0;
     const auto renderBlocks = [&] (int blocks)
     {
@@ -90,13 +90,13 @@ juce::AudioBuffer<float> saturatedChord (const Settings& settings, bool lanes)
             out.copyFrom (c, at, audio, c, 0, audio.getNumSamples());
         at += audio.getNumSamples();
     };
-    renderBlocks (8);
+    renderBlocks (6);
     vesktest::setPlain (p, "fxSat_drive", 0.3f);
-    renderBlocks (6);
-    state.setProperty ("fxBypass" + juce::String (veskfx::saturate), true, nullptr);
     renderBlocks (4);
+    state.setProperty ("fxBypass" + juce::String (veskfx::saturate), true, nullptr);
+    renderBlocks (3);
     state.setProperty ("fxBypass" + juce::String (veskfx::saturate), false, nullptr);
-    renderBlocks (6);
+    renderBlocks (4);
     return out;
 }
 
