@@ -1,7 +1,7 @@
 // Cost of SATURATE copied onto every voice (POLY) against its single rack
-// copy: an 8-note chord held through the whole audio block at 48 kHz,
-// block 256, oversampling off, 2X and 4X, timed by the audio thread's CPU
-// clock.
+// copy: an 8-note chord (and one note at 4X, which runs the narrowest
+// lanes) held through the whole audio block at 48 kHz, block 256,
+// oversampling off, 2X and 4X, timed by the audio thread's CPU clock.
 #include "BenchSupport.h"
 #include "processor/PluginProcessor.h"
 
@@ -14,7 +14,7 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-/** Args: SATURATE poly (0 mono, 1 poly), oversampling (0 off, 1 2X, 2 4X). */
+/** Args: SATURATE poly (0 mono, 1 poly), oversampling (0 off, 1 2X, 2 4X), notes held. */
 void BM_PolySaturate (benchmark::State& state)
 {
     veskbench::keepOutOfRealHome();
@@ -26,13 +26,15 @@ void BM_PolySaturate (benchmark::State& state)
     veskbench::setPlain (*p, "fxSat_poly", (float) state.range (0));
     veskbench::setPlain (*p, "fxSat_os", (float) state.range (1));
     veskbench::setPlain (*p, "fxmix", 1.0f);
-    veskbench::timeHeldNotes (state, *p, 8, kBlock, kRate);
+    veskbench::timeHeldNotes (state, *p, (int) state.range (2), kBlock, kRate);
     state.SetLabel (state.range (0) != 0 ? "poly" : "mono");
 }
 } // namespace
 
 BENCHMARK (BM_PolySaturate)
-    ->ArgNames ({ "poly", "os" })
-    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } })
+    ->ArgNames ({ "poly", "os", "notes" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 }, { 8 } })
+    ->Args ({ 0, 2, 1 })
+    ->Args ({ 1, 2, 1 })
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (0.5);

@@ -72,13 +72,19 @@ struct Halfband2x
     template <typename Block>
     VESK_LANES_INLINE static Block evenTapSumLanes (const float* rows, int rowStride) noexcept
     {
-        const auto& h = evenTapsOldestFirst();
+        return evenTapSumLanes<Block> (evenTapsOldestFirst().data(), rows, rowStride);
+    }
+
+    /** The same with the taps (evenTapsOldestFirst) at hand, for loops that fetch them once. */
+    template <typename Block>
+    VESK_LANES_INLINE static Block evenTapSumLanes (const float* h, const float* rows, int rowStride) noexcept
+    {
         Block acc[4];
         for (int l = 0; l < 4; ++l)
             acc[l] = Block::splat (0.0f);
         for (int m = 0; m < 32; m += 4)
             for (int l = 0; l < 4; ++l)
-                acc[l] = acc[l] + Block::splat (h[(std::size_t) (m + l)]) * Block::load (rows + (m + l) * rowStride);
+                acc[l] = acc[l] + Block::splat (h[m + l]) * Block::load (rows + (m + l) * rowStride);
         return (acc[0] + acc[1]) + (acc[2] + acc[3]);
     }
 };
@@ -117,4 +123,47 @@ public:
 private:
     Halfband2x::History firsts, seconds;
 };
+
+/** Lane i's history, oldest first from histories[i] (zeros where it is
+    null), into rows[r * w + i]: four lanes by four rows at a time. */
+template <int w>
+VESK_LANES_INLINE void historiesToRows (const std::array<const float*, w>& histories, float* rows) noexcept
+{
+    using veskvoice::Quad;
+    constexpr int size = Halfband2x::History::size;
+    for (int i = 0; i < w; i += 4)
+        for (int r = 0; r < size; r += 4)
+        {
+            Quad q[4];
+            for (int t = 0; t < 4; ++t)
+                q[t] = histories[(size_t) (i + t)] != nullptr ? Quad::load (histories[(size_t) (i + t)] + r) : Quad::splat (0.0f);
+            Quad::transpose (q[0], q[1], q[2], q[3]);
+            for (int t = 0; t < 4; ++t)
+                q[t].store (rows + (r + t) * w + i);
+        }
+}
+
+/** The last History::size rows of lane i (rows[r * w + i]) taken as its
+    stream's new history by `history (i)`, for the first `count` lanes. */
+template <int w, typename HistoryOf>
+VESK_LANES_INLINE void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcept
+{
+    using veskvoice::Quad;
+    constexpr int size = Halfband2x::History::size;
+    for (int i = 0; i < count; i += 4)
+    {
+        float columns[4][size];
+        for (int r = 0; r < size; r += 4)
+        {
+            Quad q[4];
+            for (int t = 0; t < 4; ++t)
+                q[t] = Quad::load (rows + (r + t) * w + i);
+            Quad::transpose (q[0], q[1], q[2], q[3]);
+            for (int t = 0; t < 4; ++t)
+                q[t].store (columns[t] + r);
+        }
+        for (int t = 0; t < 4 && i + t < count; ++t)
+            history (i + t).assign (columns[t]);
+    }
+}
 } // namespace veskfx

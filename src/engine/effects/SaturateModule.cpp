@@ -39,79 +39,63 @@ void SaturateModule::prepare (double rate)
 
 void SaturateModule::reset() noexcept
 {
-    preShelf = postShelf = toneLp = memFast = memSlow = dcX = dcY = os4xCarry = {};
-    fbRing = {};
-    fbPos = dryPos = {};
-    for (auto& h : up2x)
-        h.reset();
-    for (auto& h : down2x)
-        h.reset();
-    for (auto& o : os4x)
-        o.reset();
-    dryLine = {};
+    channels = {};
     const int ramp = rampSamples (0.01, sampleRate);
     for (auto* s : { &driveSm, &biasSm, &toneSm, &mixSm, &feedbackSm, &outGainSm })
         s->reset (ramp);
     primed = false;
 }
 
-void SaturateModule::computeEmphasis (const TypeChar& t, double rate) noexcept
+namespace
 {
-    if (t.tiltHz <= 0.0f)
-        return;
+/** The emphasis shelf before the curve and its mirror after it, for a character with a tilt. */
+void emphasisShelves (const SaturateModule::TypeChar& t, double rate, SaturateModule::Shelf& pre,
+                      SaturateModule::Shelf& post) noexcept
+{
     const float fr = (float) rate;
     const float f = t.tiltHz < 10.0f ? 10.0f : std::min (0.45f * fr, t.tiltHz);
     const float g = std::tan (3.1415927f * f / fr);
     const float U = t.tiltDb;
 
     const float O = std::pow (10.0f, U / 40.0f);
-    preG = U >= 0.0f ? O * g : g / O;
-    preG1 = preG + 1.0f;
-    preBoost = O * O - 1.0f;
-    preCut = 1.0f - 1.0f / (O * O);
-    preIsBoost = U >= 0.0f;
+    pre.G = U >= 0.0f ? O * g : g / O;
+    pre.G1 = pre.G + 1.0f;
+    pre.boost = O * O - 1.0f;
+    pre.cut = 1.0f - 1.0f / (O * O);
+    pre.isBoost = U >= 0.0f;
 
     const float Q = std::pow (10.0f, -U / 40.0f);
-    postG = U <= 0.0f ? Q * g : g / Q;
-    postG1 = postG + 1.0f;
-    postBoost = Q * Q - 1.0f;
-    postCut = 1.0f - 1.0f / (Q * Q);
-    postIsBoost = U <= 0.0f;
+    post.G = U <= 0.0f ? Q * g : g / Q;
+    post.G1 = post.G + 1.0f;
+    post.boost = Q * Q - 1.0f;
+    post.cut = 1.0f - 1.0f / (Q * Q);
+    post.isBoost = U <= 0.0f;
 }
 
-float SaturateModule::dryDelayed (int c, float x, int back) noexcept
+float shelfSample (float in, float& state, const SaturateModule::Shelf& s) noexcept
 {
-    auto& line = dryLine[(size_t) c];
-    int& pos = dryPos[(size_t) c];
-    line[(size_t) pos] = x;
-    const float d = line[(size_t) ((pos + 64 - back) & 63)];
-    pos = (pos + 1) & 63;
-    return d;
+    const float v = (in - state) * s.G / s.G1;
+    const float lp = state + v;
+    state = flush (lp + v);
+    return s.isBoost ? in + lp * s.boost : in - lp * s.cut;
 }
+} // namespace
 
-float SaturateModule::coreSample (int c, float x, const Sample& s) noexcept
+float SaturateModule::shapeSample (Channel& ch, float x, const Shape& shape, const Sample& s) noexcept
 {
-    const auto ch = (size_t) c;
-    auto& ring = fbRing[ch];
+    auto& ring = ch.fbRing;
     if (s.feedbackOn)
-        x = finiteOrZero (juce::jlimit (-4.0f, 4.0f, x + s.fbGain * ring[(size_t) ((fbPos[ch] - s.tap + 8) & 3)]));
-    ring[(size_t) fbPos[ch]] = flush (x);
-    fbPos[ch] = (fbPos[ch] + 1) & 3;
+        x = finiteOrZero (juce::jlimit (-4.0f, 4.0f, x + s.fbGain * ring[(size_t) ((ch.fbPos - shape.tap + 8) & 3)]));
+    ring[(size_t) ch.fbPos] = flush (x);
+    ch.fbPos = (ch.fbPos + 1) & 3;
 
-    const auto& t = *s.t;
-    auto shelf = [] (float in, float& state, float G, float G1, bool boost, float boostK, float cutK)
-    {
-        const float v = (in - state) * G / G1;
-        const float lp = state + v;
-        state = flush (lp + v);
-        return boost ? in + lp * boostK : in - lp * cutK;
-    };
-
+    const auto& t = *shape.t;
+    const auto& c = *shape.c;
     if (t.tiltHz > 0.0f)
-        x = shelf (x, preShelf[ch], preG, preG1, preIsBoost, preBoost, preCut);
+        x = shelfSample (x, ch.preShelf, shape.pre);
 
     if (t.memory)
-        x = finiteOrZero (x + s.memGain * (memFast[ch] - memSlow[ch]));
+        x = finiteOrZero (x + s.memGain * (ch.memFast - ch.memSlow));
 
     if (s.S >= 0.001f)
     {
@@ -121,31 +105,31 @@ float SaturateModule::coreSample (int c, float x, const Sample& s) noexcept
 
     if (t.memory)
     {
-        memFast[ch] = flush (memFast[ch] + (x - memFast[ch]) * s.c->memFastCoef);
-        memSlow[ch] = flush (memSlow[ch] + (x - memSlow[ch]) * s.c->memSlowCoef);
+        ch.memFast = flush (ch.memFast + (x - ch.memFast) * c.memFastCoef);
+        ch.memSlow = flush (ch.memSlow + (x - ch.memSlow) * c.memSlowCoef);
     }
 
     if (t.tiltHz > 0.0f)
-        x = shelf (x, postShelf[ch], postG, postG1, postIsBoost, postBoost, postCut);
+        x = shelfSample (x, ch.postShelf, shape.post);
 
-    const float h = s.c->dcPole * dcY[ch] + (x - dcX[ch]);
-    dcX[ch] = flush (x);
-    dcY[ch] = flush (h);
+    const float h = c.dcPole * ch.dcY + (x - ch.dcX);
+    ch.dcX = flush (x);
+    ch.dcY = flush (h);
 
-    const float l = toneLp[ch] + (h - toneLp[ch]) * (1.0f - s.c->tonePole);
-    toneLp[ch] = flush (l);
+    const float l = ch.toneLp + (h - ch.toneLp) * (1.0f - c.tonePole);
+    ch.toneLp = flush (l);
     return flush (s.outGain * (s.lowW * l + s.highW * (h - l)));
 }
 
-void SaturateModule::process (float* left, float* right, int numSamples, const SaturateParams& p) noexcept
+SaturateModule::Shape SaturateModule::beginBlock (const SaturateParams& p) noexcept
 {
-    if (numSamples <= 0 || left == nullptr)
-        return;
-
-    const auto& t = kTypes[(size_t) juce::jlimit (0, 3, p.type)];
-    const int path = juce::jlimit (0, 2, p.os);
-    const auto& C = coefs[(size_t) path];
-    computeEmphasis (t, C.rate);
+    Shape shape;
+    shape.t = &kTypes[(size_t) juce::jlimit (0, 3, p.type)];
+    shape.path = juce::jlimit (0, 2, p.os);
+    shape.c = &coefs[(size_t) shape.path];
+    shape.tap = 1 << shape.path;
+    if (shape.t->tiltHz > 0.0f)
+        emphasisShelves (*shape.t, shape.c->rate, shape.pre, shape.post);
 
     const float dB = juce::jlimit (-24.0f, 24.0f, p.output);
     const float gain = dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
@@ -155,92 +139,115 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
     for (int k = 0; k < 6; ++k)
         primeOrRetarget (*sm[k], targets[k], primed);
     primed = true;
+    curveKnown = feedbackKnown = false;
+    return shape;
+}
 
-    float* io[2] = { left, right };
-    const int channels = right != nullptr ? 2 : 1;
+bool SaturateModule::settled() const noexcept
+{
+    for (const auto* s : { &driveSm, &biasSm, &toneSm, &mixSm, &feedbackSm, &outGainSm })
+        if (s->isSmoothing())
+            return false;
+    return true;
+}
 
-    // The settings mostly hold still through a block: the curve's scales and
-    // the feedback gain are worked out again only when their values move
-    // (compared bit for bit, so the results are the very same).
-    Sample s;
-    s.t = &t;
-    s.c = &C;
+void SaturateModule::nextSample (Sample& s, const Shape& shape) noexcept
+{
     const auto bits = [] (float v) noexcept { return std::bit_cast<std::uint32_t> (v); };
-    bool curveKnown = false, feedbackKnown = false;
-    std::uint32_t curveDrive = 0, curveBias = 0, feedbackBits = 0;
+    const auto& t = *shape.t;
+    const float drive = driveSm.getNextValue(), bias = biasSm.getNextValue(), tone = toneSm.getNextValue();
+    const float mix = mixSm.getNextValue(), feedback = feedbackSm.getNextValue(), outGain = outGainSm.getNextValue();
+
+    if (! curveKnown || bits (drive) != curveDrive || bits (bias) != curveBias)
+    {
+        curveKnown = true;
+        curveDrive = bits (drive);
+        curveBias = bits (bias);
+        s.S = juce::jlimit (0.0f, 1.0f, drive) * t.driveScale;
+        s.Sn = (1.0f - 0.45f * t.asym) * s.S;
+        s.b = bias < -1.0f ? -0.45f : std::min (bias, 1.0f) * 0.45f;
+        s.memGain = 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f));
+        if (s.S < 0.001f)
+        {
+            s.nP = s.nN = 1.0f;
+            s.offset = 0.0f;
+        }
+        else
+        {
+            s.nP = roundedTanh (s.S);
+            s.nN = roundedTanh (s.Sn);
+            s.offset = s.b >= 0.0f ? roundedTanh (s.S * s.b) / s.nP : roundedTanh (s.Sn * s.b) / s.nN;
+        }
+    }
+    if (! feedbackKnown || bits (feedback) != feedbackBits)
+    {
+        feedbackKnown = true;
+        feedbackBits = bits (feedback);
+        s.feedbackOn = feedback > 1.0e-6f;
+        s.fbGain = s.feedbackOn ? juce::jlimit (0.0f, 0.99f, 0.97f * std::pow (feedback / 0.9f, 0.55f)) : 0.0f;
+    }
+    s.lowW = 1.6f * (1.0f - tone);
+    s.highW = 1.6f * tone;
+    s.outGain = outGain;
+    s.mix = mix;
+}
+
+void SaturateModule::process (float* left, float* right, int numSamples, const SaturateParams& p) noexcept
+{
+    if (numSamples <= 0 || left == nullptr)
+        return;
+
+    const Shape shape = beginBlock (p);
+    const int path = shape.path;
+    float* io[2] = { left, right };
+    const int count = right != nullptr ? 2 : 1;
+
+    Sample s;
     for (int i = 0; i < numSamples; ++i)
     {
-        const float drive = driveSm.getNextValue(), bias = biasSm.getNextValue(), tone = toneSm.getNextValue();
-        const float mix = mixSm.getNextValue(), feedback = feedbackSm.getNextValue(), outGain = outGainSm.getNextValue();
-
-        if (! curveKnown || bits (drive) != curveDrive || bits (bias) != curveBias)
-        {
-            curveKnown = true;
-            curveDrive = bits (drive);
-            curveBias = bits (bias);
-            s.S = juce::jlimit (0.0f, 1.0f, drive) * t.driveScale;
-            s.Sn = (1.0f - 0.45f * t.asym) * s.S;
-            s.b = bias < -1.0f ? -0.45f : std::min (bias, 1.0f) * 0.45f;
-            s.memGain = 0.25f * std::min (1.0f, 3.0f / std::max (s.S, 1.0f));
-            if (s.S < 0.001f)
-            {
-                s.nP = s.nN = 1.0f;
-                s.offset = 0.0f;
-            }
-            else
-            {
-                s.nP = roundedTanh (s.S);
-                s.nN = roundedTanh (s.Sn);
-                s.offset = s.b >= 0.0f ? roundedTanh (s.S * s.b) / s.nP : roundedTanh (s.Sn * s.b) / s.nN;
-            }
-        }
-        if (! feedbackKnown || bits (feedback) != feedbackBits)
-        {
-            feedbackKnown = true;
-            feedbackBits = bits (feedback);
-            s.feedbackOn = feedback > 1.0e-6f;
-            s.fbGain = s.feedbackOn ? juce::jlimit (0.0f, 0.99f, 0.97f * std::pow (feedback / 0.9f, 0.55f)) : 0.0f;
-        }
-        s.lowW = 1.6f * (1.0f - tone);
-        s.highW = 1.6f * tone;
-        s.outGain = outGain;
-        s.tap = 1 << path;
+        nextSample (s, shape);
 
         // The two channels' shapers are independent chains: running them
         // side by side, fast sample by fast sample, lets the processor
         // overlap one channel's work with the other's.
         if (path == 0)
         {
-            for (int c = 0; c < channels; ++c)
+            for (int c = 0; c < count; ++c)
             {
                 const float x = io[c][i];
-                io[c][i] = x + (coreSample (c, x, s) - x) * mix;
+                io[c][i] = x + (shapeSample (channels[(size_t) c], x, shape, s) - x) * s.mix;
             }
         }
         else
         {
             const int factor = path == 1 ? 2 : 4;
             float fast[2][4];
-            for (int c = 0; c < channels; ++c)
+            for (int c = 0; c < count; ++c)
             {
+                auto& ch = channels[(size_t) c];
                 if (path == 1)
-                    up2x[(size_t) c].interpolate (io[c][i], fast[c][0], fast[c][1]);
+                    ch.up2x.interpolate (io[c][i], fast[c][0], fast[c][1]);
                 else
-                    os4x[(size_t) c].upsample (io[c][i], fast[c]);
+                    ch.os4x.upsample (io[c][i], fast[c]);
             }
             for (int f = 0; f < factor; ++f)
-                for (int c = 0; c < channels; ++c)
-                    fast[c][f] = coreSample (c, fast[c][f], s);
-            for (int c = 0; c < channels; ++c)
+                for (int c = 0; c < count; ++c)
+                    fast[c][f] = shapeSample (channels[(size_t) c], fast[c][f], shape, s);
+            for (int c = 0; c < count; ++c)
             {
-                const float w = path == 1 ? down2x[(size_t) c].decimate (fast[c][0], fast[c][1])
-                                          : os4x[(size_t) c].downsample (fast[c], os4xCarry[(size_t) c]);
-                const float d = dryDelayed (c, io[c][i], latencyFor (path));
-                io[c][i] = d + (w - d) * mix;
+                auto& ch = channels[(size_t) c];
+                const float w = path == 1 ? ch.down2x.decimate (fast[c][0], fast[c][1])
+                                          : ch.os4x.downsample (fast[c], ch.os4xCarry);
+                const float d = ch.dryDelayed (io[c][i], latencyFor (path));
+                io[c][i] = d + (w - d) * s.mix;
             }
         }
     }
+    finishBlock (left, right, numSamples, p);
+}
 
+void SaturateModule::finishBlock (float* left, float* right, int numSamples, const SaturateParams& p) noexcept
+{
     if (p.widen && right != nullptr)
         for (int i = 0; i < numSamples; ++i)
         {
@@ -250,7 +257,10 @@ void SaturateModule::process (float* left, float* right, int numSamples, const S
         }
 
     if (p.limit)
-        for (int c = 0; c < channels; ++c)
-            softLimitBlock (io[c], numSamples);
+    {
+        softLimitBlock (left, numSamples);
+        if (right != nullptr)
+            softLimitBlock (right, numSamples);
+    }
 }
 } // namespace veskfx

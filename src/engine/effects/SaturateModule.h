@@ -5,6 +5,7 @@
 #include "engine/effects/FxRackParams.h"
 
 #include <array>
+#include <cstdint>
 
 namespace veskfx
 {
@@ -35,6 +36,54 @@ public:
         float dcPole = 0.999f;    ///< 0.999 at 1x, exp(-2 pi 15 / rate) oversampled
     };
 
+    /** One emphasis shelf (before the curve, and its mirror after it). */
+    struct Shelf
+    {
+        float G = 0.0f, G1 = 1.0f, boost = 0.0f, cut = 0.0f;
+        bool isBoost = true;
+    };
+
+    /** What a block's samples share: the character, the processing rate and its shelves. */
+    struct Shape
+    {
+        const TypeChar* t = nullptr;
+        const Coefs* c = nullptr;
+        int path = 0; ///< 0 1x, 1 2x, 2 4x
+        int tap = 1;  ///< how many fast samples back the feedback reads
+        Shelf pre, post;
+    };
+
+    /** One sample's settings, from the smoothers. */
+    struct Sample
+    {
+        float S, Sn, nP, nN, b, offset, memGain, lowW, highW, outGain, fbGain, mix;
+        bool feedbackOn;
+    };
+
+    /** One channel's audio state. */
+    struct Channel
+    {
+        float preShelf = 0.0f, postShelf = 0.0f, toneLp = 0.0f, memFast = 0.0f, memSlow = 0.0f;
+        std::array<float, 4> fbRing {};
+        int fbPos = 0;
+        float dcX = 0.0f, dcY = 0.0f;
+        HalfbandUp2x up2x;
+        HalfbandDown2x down2x;
+        Fold4xOs os4x;
+        float os4xCarry = 0.0f;
+        std::array<float, 64> dryLine {};
+        int dryPos = 0;
+
+        /** Writes x and returns the sample `back` (below 64) writes ago. */
+        float dryDelayed (float x, int back) noexcept
+        {
+            dryLine[(size_t) dryPos] = x;
+            const float d = dryLine[(size_t) ((dryPos + 64 - back) & 63)];
+            dryPos = (dryPos + 1) & 63;
+            return d;
+        }
+    };
+
     /** Samples the output lags the input for an `os` setting. */
     static int latencyFor (int os) noexcept { return os <= 0 ? 0 : (os == 1 ? 31 : 47); }
 
@@ -49,38 +98,31 @@ public:
     /** In place; a null right runs mono. */
     void process (float* left, float* right, int numSamples, const SaturateParams& params) noexcept;
 
+    /** Starts a block as process does: the smoothers head for the new settings. */
+    Shape beginBlock (const SaturateParams& params) noexcept;
+
+    /** The next sample's settings; every smoother takes one step. */
+    void nextSample (Sample& s, const Shape& shape) noexcept;
+
+    /** Whether no smoother ramps: then every sample of the block has the same settings. */
+    bool settled() const noexcept;
+
+    /** One (fast) sample through a channel's curve, shelves, DC and tone stages. */
+    static float shapeSample (Channel& ch, float x, const Shape& shape, const Sample& s) noexcept;
+
+    /** WIDEN and LIMIT, after the curve, over a whole block. */
+    static void finishBlock (float* left, float* right, int numSamples, const SaturateParams& params) noexcept;
+
+    std::array<Channel, 2> channels {};
     double sampleRate = 44100.0;
 
 private:
-    struct Sample
-    {
-        const TypeChar* t;
-        const Coefs* c;
-        float S, Sn, nP, nN, b, offset, memGain, lowW, highW, outGain, fbGain;
-        bool feedbackOn;
-        int tap;
-    };
-
-    float coreSample (int c, float x, const Sample& s) noexcept;
-    void computeEmphasis (const TypeChar& t, double rate) noexcept;
-    float dryDelayed (int c, float x, int back) noexcept;
-
-    std::array<float, 2> preShelf {}, postShelf {}, toneLp {}, memFast {}, memSlow {};
-    std::array<std::array<float, 4>, 2> fbRing {};
-    std::array<int, 2> fbPos {};
-    std::array<float, 2> dcX {}, dcY {};
     std::array<Coefs, 3> coefs {};
-    float preG = 0.0f, preG1 = 1.0f, preBoost = 0.0f, preCut = 0.0f;
-    bool preIsBoost = true;
-    float postG = 0.0f, postG1 = 1.0f, postBoost = 0.0f, postCut = 0.0f;
-    bool postIsBoost = true;
-    std::array<HalfbandUp2x, 2> up2x {};
-    std::array<HalfbandDown2x, 2> down2x {};
-    std::array<Fold4xOs, 2> os4x {};
-    std::array<float, 2> os4xCarry {};
-    std::array<std::array<float, 64>, 2> dryLine {};
-    std::array<int, 2> dryPos {};
     Smoother driveSm, biasSm, toneSm, mixSm, feedbackSm, outGainSm;
     bool primed = false;
+    /** The curve's scales and the feedback gain are worked out again only
+        when their settings move (compared bit for bit, so the results are the very same). */
+    bool curveKnown = false, feedbackKnown = false;
+    std::uint32_t curveDrive = 0, curveBias = 0, feedbackBits = 0;
 };
 } // namespace veskfx

@@ -40,49 +40,91 @@ float delayKeyFactor (double noteHz) noexcept
     return (float) std::clamp (261.63 / std::max (noteHz, 20.0), 0.05, 20.0);
 }
 
-void PolyEffects::process (const PolyEffectsRun& run, int length, float noteHz) noexcept
+void PolyEffects::processVoices (PolyEffects* const* voices, const float* noteHz, int count, const PolyEffectsRun& run,
+                                 int length, veskfx::SaturateLanesWork* lanes) noexcept
 {
     // Each copy follows its rack module: it fades in and out with it, is reset
     // once faded out and, for SATURATE and GRIND, is warmed up from its recent
     // input when it comes back; a shaper whose on switch is closed still
-    // delays the sound by its latency, so the timing holds.
-    const auto& p = *run.params;
+    // delays the sound by its latency, so the timing holds. Module by module
+    // across the voices: each voice's copies still run in rack order.
+    constexpr int batch = 16;
+    veskfx::SaturateModule* modules[batch];
+    float* lefts[batch];
+    float* rights[batch];
+    PolyEffects* owners[batch];
     for (int k = 0; k < run.count; ++k)
     {
         const int m = run.order[(size_t) k];
         if (m < 0 || m > 3 || ! run.poly[(size_t) m])
             continue;
-        const auto mm = (size_t) m;
-        const bool shaper = m <= veskfx::grind;
-        const int latency = veskfx::FxRack::latencyOf (m, p);
-        auto& done = resetDone[mm];
-        if (run.switchedOff[mm] || run.gateClosed[mm])
+        const bool inLanes = m == veskfx::saturate && lanes != nullptr;
+        int gathered = 0;
+        const auto runGathered = [&]
         {
-            if (! done)
+            veskfx::processSaturateLanes (modules, lefts, rights, gathered, length, run.params->saturate, *lanes);
+            for (int i = 0; i < gathered; ++i)
+                owners[i]->leaveModule (run, m, length);
+            gathered = 0;
+        };
+        for (int v = 0; v < count; ++v)
+        {
+            auto& fx = *voices[v];
+            if (! fx.enterModule (run, m, length, noteHz[v]))
+                continue;
+            if (inLanes)
             {
-                resetModule (m);
-                done = true;
+                modules[gathered] = &fx.saturate;
+                lefts[gathered] = fx.buffer[0].data();
+                rights[gathered] = fx.buffer[1].data();
+                owners[gathered++] = &fx;
+                if (gathered == batch)
+                    runGathered();
+                continue;
             }
-            if (shaper)
-                throughHistory (m, run.switchedOff[mm] ? 0 : latency, length);
-            continue;
+            fx.runModule (m, fx.buffer[0].data(), fx.buffer[1].data(), length, run, noteHz[v]);
+            fx.leaveModule (run, m, length);
         }
-        if (done && shaper)
-            warmUp (m, latency, run, noteHz);
-        done = false;
-
-        const float* fade = run.fade[mm];
-        if (fade != nullptr)
-        {
-            for (size_t c = 0; c < 2; ++c)
-                std::copy (buffer[c].begin(), buffer[c].begin() + length, dry[c].begin());
-            if (shaper)
-                throughHistory (m, 0, length);
-        }
-        runModule (m, buffer[0].data(), buffer[1].data(), length, run, noteHz);
-        if (fade != nullptr)
-            crossfade (fade, run.fadeLength, length);
+        if (gathered > 0)
+            runGathered();
     }
+}
+
+bool PolyEffects::enterModule (const PolyEffectsRun& run, int m, int length, float noteHz) noexcept
+{
+    const auto mm = (size_t) m;
+    const bool shaper = m <= veskfx::grind;
+    const int latency = veskfx::FxRack::latencyOf (m, *run.params);
+    auto& done = resetDone[mm];
+    if (run.switchedOff[mm] || run.gateClosed[mm])
+    {
+        if (! done)
+        {
+            resetModule (m);
+            done = true;
+        }
+        if (shaper)
+            throughHistory (m, run.switchedOff[mm] ? 0 : latency, length);
+        return false;
+    }
+    if (done && shaper)
+        warmUp (m, latency, run, noteHz);
+    done = false;
+
+    if (run.fade[mm] != nullptr)
+    {
+        for (size_t c = 0; c < 2; ++c)
+            std::copy (buffer[c].begin(), buffer[c].begin() + length, dry[c].begin());
+        if (shaper)
+            throughHistory (m, 0, length);
+    }
+    return true;
+}
+
+void PolyEffects::leaveModule (const PolyEffectsRun& run, int m, int length) noexcept
+{
+    if (const float* fade = run.fade[(size_t) m])
+        crossfade (fade, run.fadeLength, length);
 }
 
 void PolyEffects::runModule (int m, float* left, float* right, int length, const PolyEffectsRun& run,

@@ -4,6 +4,7 @@
 #include "engine/effects/DelayModule.h"
 #include "engine/effects/FxRackParams.h"
 #include "engine/effects/GrindModule.h"
+#include "engine/effects/SaturateLanes.h"
 #include "engine/effects/SaturateModule.h"
 #include "engine/effects/ShaperHistory.h"
 
@@ -56,8 +57,11 @@ struct PolyEffects
     /** Clears the buffers for a new segment. */
     void beginSegment (int length) noexcept;
 
-    /** Runs the voice's copies over its buffers in rack order. */
-    void process (const PolyEffectsRun& run, int length, float noteHz) noexcept;
+    /** Runs each voice's copies over its buffers in rack order (voice k's note
+        at noteHz[k]); with `lanes`, every voice's SATURATE runs side by side
+        in them, which gives each voice exactly what its own copy gives. */
+    static void processVoices (PolyEffects* const* voices, const float* noteHz, int count, const PolyEffectsRun& run,
+                               int length, veskfx::SaturateLanesWork* lanes) noexcept;
 
     /** Largest magnitude in the two buffers. */
     float peak (int length) const noexcept;
@@ -70,6 +74,11 @@ struct PolyEffects
     int quietSamples = 0;
 
 private:
+    /** Module m's turn: resets, delays or warms up the copy as the rack's copy
+        fares; whether the copy runs over the buffers now. */
+    bool enterModule (const PolyEffectsRun& run, int m, int length, float noteHz) noexcept;
+    /** After the copy ran: its bypass crossfade. */
+    void leaveModule (const PolyEffectsRun& run, int m, int length) noexcept;
     void runModule (int m, float* left, float* right, int length, const PolyEffectsRun& run, float noteHz) noexcept;
     void resetModule (int m) noexcept;
     /** Brings a shaper's filters to where the sound before this stretch leaves them. */

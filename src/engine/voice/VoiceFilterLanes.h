@@ -234,46 +234,8 @@ VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, in
     memories.storeTo (stateOf, count);
 }
 
-/** Lane i's history, oldest first from histories[i] (zeros where it is
-    null), into rows[r * w + i]: four lanes by four rows at a time. */
-template <int w>
-VESK_LANES_INLINE void historiesToRows (const std::array<const float*, w>& histories, float* rows) noexcept
-{
-    constexpr int size = veskfx::Halfband2x::History::size;
-    for (int i = 0; i < w; i += 4)
-        for (int r = 0; r < size; r += 4)
-        {
-            Quad q[4];
-            for (int t = 0; t < 4; ++t)
-                q[t] = histories[(size_t) (i + t)] != nullptr ? Quad::load (histories[(size_t) (i + t)] + r) : Quad::splat (0.0f);
-            Quad::transpose (q[0], q[1], q[2], q[3]);
-            for (int t = 0; t < 4; ++t)
-                q[t].store (rows + (r + t) * w + i);
-        }
-}
-
-/** The last History::size rows of lane i (rows[r * w + i]) taken as its
-    voice's new history by `history (i)`, for the first `count` lanes. */
-template <int w, typename HistoryOf>
-VESK_LANES_INLINE void rowsToHistories (const float* rows, int count, HistoryOf&& history) noexcept
-{
-    constexpr int size = veskfx::Halfband2x::History::size;
-    for (int i = 0; i < count; i += 4)
-    {
-        float columns[4][size];
-        for (int r = 0; r < size; r += 4)
-        {
-            Quad q[4];
-            for (int t = 0; t < 4; ++t)
-                q[t] = Quad::load (rows + (r + t) * w + i);
-            Quad::transpose (q[0], q[1], q[2], q[3]);
-            for (int t = 0; t < 4; ++t)
-                q[t].store (columns[t] + r);
-        }
-        for (int t = 0; t < 4 && i + t < count; ++t)
-            history (i + t).assign (columns[t]);
-    }
-}
+using veskfx::historiesToRows;
+using veskfx::rowsToHistories;
 
 /** ladderBlock through up to LadderSpanWork::samples samples, its
     half-band filters and ladder steps in lanes: each voice's half-band

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-VeskAudioProcessor::VoicePool::VoicePool() : plainRun (std::make_unique<veskvoice::PlainRunScratch>())
+VeskAudioProcessor::VoicePool::VoicePool()
+    : plainRun (std::make_unique<veskvoice::PlainRunScratch>()), saturateLanes (std::make_unique<veskfx::SaturateLanesWork>())
 {
     storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (16));
 }

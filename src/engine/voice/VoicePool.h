@@ -171,6 +171,13 @@ public:
     std::array<veskvoice::SharpReadInput, maxVoices> sharpReads {};
     std::array<float, maxVoices> sharpOut {};
     bool laneFilters = true;
+    /** The voices whose own effects run in a segment, and their notes. Audio thread only. */
+    std::array<veskvoice::PolyEffects*, maxVoices> polyEffects {};
+    std::array<float, maxVoices> polyNoteHz {};
+    /** Where every voice's SATURATE runs side by side (or voice by voice while
+        `laneShapers` is off, the scalar reference the tests compare the lanes with). */
+    std::unique_ptr<veskfx::SaturateLanesWork> saturateLanes;
+    bool laneShapers = true;
     /** Where a plain run works. */
     std::unique_ptr<veskvoice::PlainRunScratch> plainRun;
     /** Each RESO filter's mode shapes, shared by the voices' set-ups. Audio thread only. */

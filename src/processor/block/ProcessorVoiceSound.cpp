@@ -134,13 +134,29 @@ void VeskAudioProcessor::runPolyEffects (juce::AudioBuffer<float>& buffer, int s
     float* outL = buffer.getWritePointer (0);
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const int count = voicePool->size();
-    for (int k = 0; k < count; ++k)
+    auto& pool = *voicePool;
+    const auto takesPart = [this] (int k)
     {
         auto& v = voiceAt (k);
-        auto* fx = v.sound.poly.get();
-        if (fx == nullptr || (! fx->rendered && v.polyTail == 0))
+        const auto* fx = v.sound.poly.get();
+        return fx != nullptr && (fx->rendered || v.polyTail != 0);
+    };
+    int running = 0;
+    for (int k = 0; k < count; ++k)
+        if (takesPart (k))
+        {
+            pool.polyEffects[(size_t) running] = voiceAt (k).sound.poly.get();
+            pool.polyNoteHz[(size_t) running++] = (float) voiceAt (k).freqCurrent;
+        }
+    veskvoice::PolyEffects::processVoices (pool.polyEffects.data(), pool.polyNoteHz.data(), running, run, length,
+                                           pool.laneShapers ? pool.saturateLanes.get() : nullptr);
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (! takesPart (k))
             continue;
-        fx->process (run, length, (float) v.freqCurrent);
+        auto& v = voiceAt (k);
+        auto* fx = v.sound.poly.get();
         const float* l = fx->buffer[0].data();
         const float* r = fx->buffer[1].data();
         for (int i = 0; i < length; ++i)

@@ -1,4 +1,6 @@
 #include "engine/effects/FxRack.h"
+#include "engine/voice/VoicePool.h"
+#include "engine/voice/WideLanes.h"
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
 #include "support/ProcessorDrive.h"
@@ -58,6 +60,46 @@ juce::AudioBuffer<float> switchedNote (int module, const char* polyId, bool poly
     return out;
 }
 
+/** Eleven notes (eight at once, three later) through SATURATE on every voice,
+    its drive moved and the module switched off and on while they sound;
+    every voice's copy in SIMD lanes or, without `lanes`, each on its own. */
+juce::AudioBuffer<float> saturatedChord (const Settings& settings, bool lanes)
+{
+    TestHost host;
+    host.processor().setNonRealtime (true);
+    auto& p = host.vesk();
+    for (const auto& [id, plain] : settings)
+        vesktest::setPlain (p, id, plain);
+    vesktest::setPlain (p, "fxSat_poly", 1.0f);
+    vesktest::setPlain (p, "fxSat_drive", 0.9f);
+    auto& state = p.getParameterState().state;
+    for (int m = 0; m < 7; ++m)
+        state.setProperty ("fxBypass" + juce::String (m), m != veskfx::saturate, nullptr);
+    host.prepare (rate, blockSize);
+    p.getVoicePool().laneShapers = lanes;
+    p.setVoiceRandomSeed (1234);
+    for (int n = 0; n < 11; ++n)
+        host.addMidi (juce::MidiMessage::noteOn (1, 40 + 5 * n, 0.8f), n < 8 ? 0 : 600 + 300 * (n - 8));
+
+    juce::AudioBuffer<float> out (2, 17 * blockSize);
+    int at = 0;
+    const auto renderBlocks = [&] (int blocks)
+    {
+        const auto audio = host.render (blocks).audio;
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, at, audio, c, 0, audio.getNumSamples());
+        at += audio.getNumSamples();
+    };
+    renderBlocks (6);
+    vesktest::setPlain (p, "fxSat_drive", 0.3f);
+    renderBlocks (4);
+    state.setProperty ("fxBypass" + juce::String (veskfx::saturate), true, nullptr);
+    renderBlocks (3);
+    state.setProperty ("fxBypass" + juce::String (veskfx::saturate), false, nullptr);
+    renderBlocks (4);
+    return out;
+}
+
 float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from, int to)
 {
     float worst = 0.0f;
@@ -105,6 +147,32 @@ TEST (PolyEffects, SwitchingAPerVoiceModuleFadesAsTheRacksCopyDoes)
                 << what << ": switched off leaves the dry sound";
             EXPECT_LT (largestDifference (voice, rack, switchOffAt - blockSize, switchOnAt), 1.0e-4f * level) << what << " off";
             EXPECT_LT (largestDifference (voice, rack, switchOnAt, total), 1.0e-4f * level) << what << " on";
+        }
+    }
+}
+
+TEST (PolyEffects, EveryVoicesSaturateInLanesSoundsAsItsOwnCopyAlone)
+{
+    // The voices' copies run side by side in SIMD lanes (SSE, AVX and AVX-512
+    // where the processor has them) and give what each copy gives on its own,
+    // to the bit, through notes that start late, a moving drive and the
+    // module's switch-off, warm-up and fade back in.
+    const Settings cases[] = {
+        { { "fxSat_os", 2.0f } },
+        { { "fxSat_os", 1.0f }, { "fxSat_type", 1.0f }, { "fxSat_feedback", 0.5f } },
+        { { "fxSat_os", 0.0f }, { "fxSat_type", 3.0f } },
+    };
+    for (const auto& settings : cases)
+    {
+        SCOPED_TRACE (settings.front().second);
+        const auto alone = saturatedChord (settings, false);
+        ASSERT_EQ (measure::nonFiniteCount (alone), 0);
+        ASSERT_GT (alone.getMagnitude (0, alone.getNumSamples()), 0.05f);
+        for (const auto width : { veskvoice::LaneWidth::narrow, veskvoice::LaneWidth::wide, veskvoice::LaneWidth::widest })
+        {
+            const veskvoice::ScopedLaneWidth held (width);
+            EXPECT_EQ (largestDifference (saturatedChord (settings, true), alone, 0, alone.getNumSamples()), 0.0f)
+                << (int) width;
         }
     }
 }
