@@ -110,11 +110,13 @@ bool VeskPreviewPlayer::decodedToEnd() const noexcept
 
 int VeskPreviewPlayer::useTimeSlice()
 {
+    // With nothing to decode the thread may sleep long: start wakes it.
+    constexpr int idleMs = 500;
     const std::lock_guard<std::mutex> lock (sourceLock);
     if (fillSession == 0 || fillEnded)
-        return 20;
+        return idleMs;
     fillLocked (ringFrames);
-    return fillEnded ? 20 : 5;
+    return fillEnded ? idleMs : 5;
 }
 
 void VeskPreviewPlayer::fillLocked (int maxFrames)

@@ -241,11 +241,22 @@ void VeskEditorContent::installEnvTimeText (juce::Slider& knob, const juce::Stri
 void VeskEditorContent::refreshEnvTimeModeText()
 {
     auto& state = processor.getParameterState();
+    if (procScaleSwitches.empty())
+    {
+        juce::StringArray procIds, timeIds (timeModeIds, 3);
+        for (int n = 1; n <= 12; ++n)
+        {
+            procIds.add ("lfo" + juce::String (n) + "_p1x10");
+            procIds.add ("lfo" + juce::String (n) + "_p2x10");
+            timeIds.add ("lfo" + juce::String (n) + "_timex");
+        }
+        procScaleSwitches = veskui::ParamReader (state, procIds);
+        envTimeSwitches = veskui::ParamReader (state, timeIds);
+    }
     int procMask = 0;
-    for (int slot = 0; slot < 12; ++slot)
-        for (int stage = 0; stage < 2; ++stage)
-            if (processor.lfoProcScaleX10 (slot, stage))
-                procMask |= 1 << (2 * slot + stage);
+    for (size_t k = 0; k < 24; ++k)
+        if (procScaleSwitches.on (k))
+            procMask |= 1 << k;
     if (procMask != procScaleMaskShown)
     {
         procScaleMaskShown = procMask;
@@ -256,12 +267,9 @@ void VeskEditorContent::refreshEnvTimeModeText()
     }
 
     int mask = 0;
-    for (int i = 0; i < 3; ++i)
-        if (switchOn (state, timeModeIds[i]))
-            mask |= 1 << i;
-    for (int slot = 0; slot < 12; ++slot)
-        if (switchOn (state, "lfo" + juce::String (slot + 1) + "_timex"))
-            mask |= 1 << (3 + slot);
+    for (size_t k = 0; k < 15; ++k)
+        if (envTimeSwitches.on (k))
+            mask |= 1 << k;
     if (mask == envTimeModeMask)
         return;
     envTimeModeMask = mask;

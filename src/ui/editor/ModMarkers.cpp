@@ -77,8 +77,10 @@ void VeskEditorContent::refreshFxTypeDormantMarkers()
             continue;
         const int types = module.typeNames.size();
         int cur = module.typeCombo.getSelectedItemIndex();
-        if (auto* value = state.getRawParameterValue (module.typeParamId))
-            cur = juce::jlimit (0, juce::jmax (0, types - 1), juce::roundToInt (value->load()));
+        if (module.typeValue == nullptr)
+            module.typeValue = state.getRawParameterValue (module.typeParamId);
+        if (module.typeValue != nullptr)
+            cur = juce::jlimit (0, juce::jmax (0, types - 1), juce::roundToInt (module.typeValue->load()));
 
         juce::String signature;
         juce::StringArray notes;
@@ -202,10 +204,13 @@ void VeskEditorContent::refreshSectionModMasks()
 
 void VeskEditorContent::refreshPatternModOutlines()
 {
-    std::vector<int> targets;
-    for (const char* id : { "play_lock", "play_drift", "play_home", "play_harm_amount", "play_harm_width" })
-        if (const int t = vesktargets::modTargetIndex (id); t >= 0)
-            targets.push_back (t);
+    static const auto targets = [] {
+        std::vector<int> found;
+        for (const char* id : { "play_lock", "play_drift", "play_home", "play_harm_amount", "play_harm_width" })
+            if (const int t = vesktargets::modTargetIndex (id); t >= 0)
+                found.push_back (t);
+        return found;
+    }();
 
     const bool showAll = showAllButton.getToggleState();
     const int shown = assignSlot >= 0 ? assignSlot : focusedSlot;

@@ -188,18 +188,22 @@ void VeskEditorContent::followSectionFlags()
 
 void VeskEditorContent::readBodyRowFlags()
 {
-    auto& parameters = processor.getParameterState();
-    const auto above = [&parameters] (const char* id) {
-        auto* value = parameters.getRawParameterValue (id);
-        return value != nullptr && value->load() > 0.0001f;
-    };
-    harmonicBodyShown = showBodyAlways || above ("hb_amt");
-    bodyFilterShown = showBodyAlways || above ("body_mix");
+    if (bodyRowAmounts.empty())
+        bodyRowAmounts = veskui::ParamReader (processor.getParameterState(), { "hb_amt", "body_mix" });
+    harmonicBodyShown = showBodyAlways || bodyRowAmounts.value (0) > 0.0001f;
+    bodyFilterShown = showBodyAlways || bodyRowAmounts.value (1) > 0.0001f;
 }
 
 void VeskEditorContent::readCollapseFlags()
 {
+    // The keys as identifiers once: making one from text searches the string pool.
+    static const auto keys = [] {
+        std::array<juce::Identifier, 10> made;
+        for (int i = 0; i < 10; ++i)
+            made[(size_t) i] = collapseKey (i);
+        return made;
+    }();
     const auto& state = processor.getParameterState().state;
     for (int i = 0; i < 10; ++i)
-        sectionCollapsed[(size_t) i] = (bool) state.getProperty (collapseKey (i), collapsedByDefault (i));
+        sectionCollapsed[(size_t) i] = (bool) state.getProperty (keys[(size_t) i], collapsedByDefault (i));
 }

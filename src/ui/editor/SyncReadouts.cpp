@@ -23,17 +23,36 @@ int fxReadoutIndex (int module) { return module == 2 ? 0 : module == 3 ? 1 : mod
 
 void VeskEditorContent::refreshSyncButtons()
 {
-    auto& state = processor.getParameterState();
-    const auto value = [&state] (const juce::String& id) {
-        auto* v = state.getRawParameterValue (id);
-        return v != nullptr ? v->load() : 0.0f;
+    // Each readout's switch, numerator and denominator: 12 MOD slots, PLAY, then the rack's three.
+    constexpr size_t playReadout = 12, firstFxReadout = 13;
+    if (syncValues.empty())
+    {
+        juce::StringArray ids;
+        const auto add = [&ids] (const juce::String& prefix) {
+            for (const char* field : { "_syncon", "_syncnum", "_syncden" })
+                ids.add (prefix + field);
+        };
+        for (int s = 0; s < 12; ++s)
+            add ("lfo" + juce::String (s + 1));
+        add ("play");
+        for (const char* prefix : fxPrefixes)
+            add (prefix);
+        syncValues = veskui::ParamReader (processor.getParameterState(), ids);
+    }
+    const auto syncOn = [this] (size_t readout) { return syncValues.value (3 * readout) > 0.5f; };
+    // A slash takes its colour only when its switch flips: setting a colour looks its key up by name.
+    int slashesOn = 0;
+    const auto slash = [this, &slashesOn] (juce::Label& label, size_t readout, bool on) {
+        const int bit = 1 << readout;
+        slashesOn |= on ? bit : 0;
+        if (syncSlashOnShown < 0 || ((syncSlashOnShown & bit) != 0) != on)
+            label.setColour (juce::Label::textColourId, on ? vkDim : vkDim.withAlpha ((juce::uint8) 0x66));
     };
     const auto& engine = processor.getModEngine();
     const auto routed = [this] (int target) { return syncMultTargetModulated (target); };
-    const auto slashColour = [] (bool on) { return on ? vkDim : vkDim.withAlpha ((juce::uint8) 0x66); };
     // The step asked for now is shown; it is pending until the switch point applies it.
     const auto readout = [&] (VeskSyncCaption& caption, int applied, int requested, bool isRouted,
-                              const juce::String& prefix) {
+                              size_t index) {
         if (! isRouted && applied == 0)
         {
             caption.setLive ({}, {}, false);
@@ -41,32 +60,32 @@ void VeskEditorContent::refreshSyncButtons()
         }
         const int shown = isRouted ? requested : 0;
         caption.setLive (vesksyncmult::label (shown),
-                         vesksyncmult::scaledDivision (value (prefix + "_syncnum"), value (prefix + "_syncden"), shown),
+                         vesksyncmult::scaledDivision (syncValues.value (3 * index + 1), syncValues.value (3 * index + 2),
+                                                                  shown),
                          applied != shown);
     };
 
     for (int s = 0; s < 12; ++s)
     {
-        const auto prefix = "lfo" + juce::String (s + 1);
         auto& m = lfoModules[(size_t) s];
-        const bool on = value (prefix + "_syncon") > 0.5f;
+        const bool on = syncOn ((size_t) s);
         m.syncNumSlider.setEnabled (on);
         m.syncDenSlider.setEnabled (on);
-        m.syncSlashLabel.setColour (juce::Label::textColourId, slashColour (on));
+        slash (m.syncSlashLabel, (size_t) s, on);
         if (syncMultShowLive && processor.syncMultEligible (s))
         {
             const auto& sync = engine.state[(size_t) s].syncMult;
             readout (m.syncCaption, sync.shownApplied.get(), sync.shownTarget.get(),
-                     routed (firstModSyncMultTarget + s), prefix);
+                     routed (firstModSyncMultTarget + s), (size_t) s);
         }
         else
             m.syncCaption.setLive ({}, {}, false);
     }
 
     constexpr int playSyncMultTarget = 526;
-    if (syncMultShowLive && value ("play_syncon") >= 0.5f)
+    if (syncMultShowLive && syncValues.value (3 * playReadout) >= 0.5f)
         readout (playSyncCaption, processor.playSyncMultApplied(), processor.playSyncMultRequested(),
-                 routed (playSyncMultTarget), "play");
+                 routed (playSyncMultTarget), playReadout);
     else
         playSyncCaption.setLive ({}, {}, false);
 
@@ -76,11 +95,12 @@ void VeskEditorContent::refreshSyncButtons()
         const int k = fxReadoutIndex ((int) r);
         if (! group.hasSync || k < 0)
             continue;
-        const bool on = value (juce::String (fxPrefixes[k]) + "_syncon") > 0.5f;
+        const bool on = syncOn (firstFxReadout + (size_t) k);
         group.syncNumerator.setEnabled (on);
         group.syncDenominator.setEnabled (on);
-        group.syncSlash.setColour (juce::Label::textColourId, slashColour (on));
+        slash (group.syncSlash, firstFxReadout + (size_t) k, on);
     }
+    syncSlashOnShown = slashesOn;
 }
 
 void VeskEditorContent::flipSyncMultShowLive()

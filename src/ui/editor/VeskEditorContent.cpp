@@ -74,7 +74,7 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     setupHelpText();
     installPanelListeners();
     syncPlayOrderSeqDim (playSlotBinder.valueOf ("play_mode") >= 0.5f);
-    startTimer (33);
+    pollClock = std::make_unique<PanelPollClock> (*this, [this] { timerCallback(); });
     scrollFlushTimer.callback = [this] { applyPendingScroll(); };
     setSize (designWidth, totalHeight());
     loadSkinImages();
@@ -92,6 +92,7 @@ VeskEditorContent::~VeskEditorContent()
     fxTypeWatcher.detach();
     midiDisarm();
     scrollFlushTimer.stopTimer();
+    pollClock.reset();
 
     processor.reactiveSkin = false;
     processor.monoCheck = false;

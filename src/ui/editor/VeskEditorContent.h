@@ -6,12 +6,14 @@
 #include "ui/common/CarapaceFrameChange.h"
 #include "ui/common/CarapaceGlow.h"
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/ParamReader.h"
 #include "ui/common/TempoHeader.h"
 #include "ui/common/VeskIconButtons.h"
 #include "ui/common/VeskKnob.h"
 #include "ui/common/VeskLookAndFeel.h"
 #include "ui/common/VeskMidiArmOverlay.h"
 #include "ui/common/VeskPickCombo.h"
+#include "ui/editor/PanelPollClock.h"
 #include "ui/editor/PanelPopouts.h"
 #include "ui/editor/PanelWidgets.h"
 #include "ui/editor/TapTempo.h"
@@ -77,8 +79,7 @@ class SnapshotAudition;
     900 px wide. The editor window holds one and scales it. Message thread only. */
 class VeskEditorContent : public juce::Component,
                           public veskcarapace::SkinHost,
-                          public VeskMidiLearnHost,
-                          private juce::Timer
+                          public VeskMidiLearnHost
 {
 public:
     // Component classes of the panel ------------------------------------------
@@ -400,6 +401,7 @@ public:
         juce::Label typeCaption;
         std::unique_ptr<ComboAtt> typeAtt;
         juce::String typeParamId;
+        const std::atomic<float>* typeValue = nullptr; // typeParamId's value, found on first use
         juce::StringArray typeNames;
         juce::String typeHelpBase, typeDormantSignature;
         juce::String typeCaptionText { "TYPE" };
@@ -1504,6 +1506,7 @@ public:
          syncMultShowLive = false, hidePlayheadTrails = false, scrollPresetNames = false;
     SliderDragListener sliderDragListener;
     ScrollFlushTimer scrollFlushTimer;
+    std::unique_ptr<PanelPollClock> pollClock; // runs timerCallback; made once the panel is built
     bool showBodyAlways = false, harmonicBodyShown = false, bodyFilterShown = false;
 
     // 45 attachments of the rows above, dropped before the controls they bind
@@ -1554,6 +1557,12 @@ public:
     bool suppressFocusGrab = false;                          // a pop-out's pick must not pull focus here
     int shiftModeShown = -1;                                 // PLAY shift mode as last rendered; -1 none
     int procScaleMaskShown = -1;                             // PROC x10 ranges as last rendered; -1 none
+    // Parameters the poll reads on every tick, each set found by id on its first use.
+    veskui::ParamReader procScaleSwitches; // lfo<n>_p1x10 and _p2x10, at 2 * slot + stage
+    veskui::ParamReader envTimeSwitches;   // the three envelope time modes, then lfo<n>_timex
+    veskui::ParamReader syncValues;        // syncon, syncnum, syncden: MOD slots, PLAY, then each rack readout
+    veskui::ParamReader bodyRowAmounts;    // hb_amt, body_mix
+    int syncSlashOnShown = -1;             // which sync slashes are drawn as on (bit per readout); -1 none yet
 
     // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display
     /** The section sheets the panel paints; null images are simply not drawn. */
@@ -1747,7 +1756,7 @@ public:
     std::vector<std::unique_ptr<WinSurface>> windowSurfaces;
 
     /** The 33 ms poll: follows everything that changes outside the panel's own controls. */
-    void timerCallback() override;
+    void timerCallback();
 
 private:
     /** Empties the main overlay's targets and registers every section's targets again. */

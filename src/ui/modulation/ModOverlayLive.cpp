@@ -23,12 +23,6 @@ const float* curveTableOf (juce::RangedAudioParameter* param) noexcept
     return nullptr;
 }
 
-juce::RangedAudioParameter* hostParameterOf (VeskAudioProcessor& processor, int target)
-{
-    const int t = juce::jlimit (0, vesktargets::numTargets - 1, target);
-    return processor.getParameterState().getParameter (kAllTargetsVec[(size_t) t].id);
-}
-
 /** The parameter's own position through its response curve, no modulation. */
 float curvedBase (juce::RangedAudioParameter& param)
 {
@@ -38,9 +32,21 @@ float curvedBase (juce::RangedAudioParameter& param)
 }
 } // namespace
 
+juce::RangedAudioParameter* VeskModOverlay::hostParameter (int target) const
+{
+    // The poll asks for every shown target on every tick: look each id up once.
+    if (hostParams.empty())
+    {
+        hostParams.resize ((size_t) vesktargets::numTargets);
+        for (size_t t = 0; t < std::min (hostParams.size(), kAllTargetsVec.size()); ++t)
+            hostParams[t] = processor->getParameterState().getParameter (kAllTargetsVec[t].id);
+    }
+    return hostParams[(size_t) juce::jlimit (0, vesktargets::numTargets - 1, target)];
+}
+
 float VeskModOverlay::effNorm (int target) const
 {
-    auto* param = hostParameterOf (*processor, target);
+    auto* param = hostParameter (target);
     if (param == nullptr)
     {
         float base = 0.0f, effective = 0.0f;
@@ -80,7 +86,7 @@ float VeskModOverlay::effNorm (int target) const
 
 float VeskModOverlay::modDeltaNorm (int target) const
 {
-    if (auto* param = hostParameterOf (*processor, target))
+    if (auto* param = hostParameter (target))
         return std::abs (effNorm (target) - curvedBase (*param));
     float base = 0.0f, effective = 0.0f;
     return liveValuesFor && liveValuesFor (target, base, effective) ? std::abs (effective - base) : 0.0f;

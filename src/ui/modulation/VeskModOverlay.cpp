@@ -18,6 +18,7 @@ VeskModOverlay::~VeskModOverlay() { stopTimer(); }
 void VeskModOverlay::setProcessor (VeskAudioProcessor* p)
 {
     processor = p;
+    hostParams.clear();
     repaint();
 }
 

@@ -120,6 +120,8 @@ public:
     float effNorm (int target) const;
     /** How far the live modulation moves the target, in normalised units. */
     float modDeltaNorm (int target) const;
+    /** The host parameter a target moves; null for one without (found by id once per processor). */
+    juce::RangedAudioParameter* hostParameter (int target) const;
 
     //============================================================================== menus
     /** The popup menu of one routing: remap editor, reset, copy, paste, bypass, removal. */
@@ -167,6 +169,7 @@ public:
 
     //============================================================================== state
     VeskAudioProcessor* processor = nullptr;
+    mutable std::vector<juce::RangedAudioParameter*> hostParams; // by target; empty until first asked
     std::vector<Tgt> targets;
     int focusedSlot = 0;
     int assignSlot = -1;

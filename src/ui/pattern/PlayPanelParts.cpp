@@ -23,6 +23,9 @@ void VeskSyncCaption::resized()
 
 void VeskSyncCaption::setLive (const juce::String& leftText, const juce::String& rightText, bool pending)
 {
+    // Hidden stays hidden for free: the poll hides idle readouts on every tick.
+    if (leftText.isEmpty() && ! leftPart.isVisible() && ! rightPart.isVisible())
+        return;
     const auto base = findColour (juce::Label::textColourId);
     juce::Colour colour;
     if (pending)
