@@ -103,13 +103,28 @@ double partialRiseAttack (const std::vector<float>& mono, double sampleRate, Iso
         return -1.0;
     const double rise = measured->second - measured->first;
 
-    // The same reading of a ramp of `ramp` samples on a steady partial.
+    // The same reading of a ramp of `ramp` samples from sample 0 on a steady
+    // partial, summed in closed form from running sums of the window.
+    std::vector<double> sumW (w.size() + 1, 0.0), sumMW (w.size() + 1, 0.0);
+    for (size_t m = 0; m < w.size(); ++m)
+    {
+        sumW[m + 1] = sumW[m] + w[m];
+        sumMW[m + 1] = sumMW[m] + (double) m * w[m];
+    }
+    const auto half = (long long) length / 2;
     const auto modelRise = [&] (double ramp) {
         const int steps = (int) std::ceil ((ramp + 2.0 * length) / (double) hop) + 2;
-        const auto model = firstRise (windowedTrack (w, -length, hop, steps, [ramp] (long long n) {
-            return n < 0 ? 0.0 : (ramp > 0.0 ? std::min (1.0, (double) n / ramp) : 1.0);
-        }), ahead);
-        return model.has_value() ? model->second - model->first : 0.0;
+        std::vector<double> model ((size_t) steps);
+        for (int k = 0; k < steps; ++k)
+        {
+            const long long base = -length + k * hop - half;
+            const auto s0 = (size_t) std::clamp (-base, 0LL, (long long) length);
+            const auto s1 = (size_t) std::clamp ((long long) std::ceil (ramp) - base, (long long) s0, (long long) length);
+            const double rising = ramp > 0.0 ? ((double) base * (sumW[s1] - sumW[s0]) + sumMW[s1] - sumMW[s0]) / ramp : 0.0;
+            model[(size_t) k] = rising + sumW[(size_t) length] - sumW[s1];
+        }
+        const auto r = firstRise (model, ahead);
+        return r.has_value() ? r->second - r->first : 0.0;
     };
     if (rise <= modelRise (0.0))
         return 0.0;
