@@ -78,9 +78,10 @@ double partialRiseAttack (const std::vector<float>& mono, double sampleRate, Iso
 {
     if (! partial.found() || sampleRate <= 0.0)
         return -1.0;
-    const int length = (int) std::ceil (binsToNeighbour * sampleRate / partial.gapHz);
-    if (length > longestWindowSeconds * sampleRate)
+    const double windowSamples = std::ceil (binsToNeighbour * sampleRate / partial.gapHz);
+    if (! (windowSamples <= longestWindowSeconds * sampleRate))
         return -1.0;
+    const auto length = (int) windowSamples;
     const long long end = std::min (peakSample, (long long) mono.size());
     const long long hop = std::max (1LL, std::llround (0.00025 * sampleRate));
     const auto ahead = (size_t) std::llround (0.005 * sampleRate / (double) hop);
