@@ -51,15 +51,13 @@ const std::set<std::string> openFigures {
     "unison pad/decay",
     "unison pad/release",
     "unison pad/centroid",
-    "chord/attack",
     "filter sweep @0/attack",
     "bell @0/attack",
     "bell @0/centroid",
     "unison pad @0/attack",
     "unison pad @0/decay",
     "unison pad @0/release",
-    "unison pad @0/centroid",
-    "chord @0/attack"
+    "unison pad @0/centroid"
 };
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)

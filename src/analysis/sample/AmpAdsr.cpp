@@ -361,7 +361,12 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (input.mono != nullptr)
     {
         level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
-        const double attack = measuredAttack (*level, *input.mono, (long long) peakFrame * hop + input.frameSize);
+        const long long peakSample = (long long) peakFrame * hop + input.frameSize;
+        // A chord's notes beat against each other in any window that holds
+        // them all; one partial standing apart from the rest rises alone.
+        double attack = partialRiseAttack (*input.mono, input.sampleRate, input.risePartial, peakSample);
+        if (attack < 0.0)
+            attack = measuredAttack (*level, *input.mono, peakSample);
         if (attack >= 0.0)
         {
             info.ampAttack = clampTime (attack);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/sample/NoteStructure.h"
+#include "analysis/sample/PartialRise.h"
 #include "analysis/sample/SampleInfo.h"
 
 #include <vector>
@@ -20,13 +21,15 @@ struct AmpEnvelopeInput
     int onsetSample = 0;
     Structure structure;
     double fundamentalHz = 0.0;                // how often the wave repeats; 0 for a sound without pitch
+    IsolatedPartial risePartial;               // a partial to read the rise on, apart from the beating of a chord's notes
 };
 
 /** Attack, decay, sustain and release of the amplifier from the note's
     structure (or the generic ADSR reader when no held stretch was found), the
     curve of each stage long enough to bend, a hold at the top and the attack
     cap for short notes. With the signal at hand the attack is read from a
-    period-long level follower on the samples, finer than a frame; without it
+    period-long level follower on the samples (for a chord, from the
+    amplitude of `risePartial`), finer than a frame; without it
     from the frames, with the very short attack of a transient. Writes the
     `amp...` fields of `info` and `structureShortHold`. */
 void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);

@@ -6,6 +6,7 @@
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/NoteStructure.h"
 #include "analysis/sample/OnsetRidge.h"
+#include "analysis/sample/PartialRise.h"
 
 #include <array>
 #include <vector>
@@ -31,6 +32,7 @@ struct AnalysisContext
     float hopSeconds = 0.0f;
     int onsetSample = 0;
     double chordRepeatHz = 0.0;       // how often a chord's wave comes round again; 0 for one note
+    IsolatedPartial chordRisePartial; // a chord's partial that stands apart from the others; none for one note
     Structure structure;
     FilterModelFit filterModel;
 

@@ -89,9 +89,11 @@ void chordStage (AnalysisContext& c, Info& info)
 {
     if (! info.pitched)
         return;
-    const auto chord = detectChord (findImportPeaks (c.mono, analysisCentre (c), c.sampleRate));
+    const auto peaks = findImportPeaks (c.mono, analysisCentre (c), c.sampleRate);
+    const auto chord = detectChord (peaks);
     if (! chord.chord)
         return;
+    c.chordRisePartial = mostIsolatedPartial (peaks, chord.notesHz);
     info.fundamentalHz = (float) chord.rootHz;
     info.chordDetected = true;
     info.chordRootHz = (float) chord.rootHz;
@@ -151,10 +153,12 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 void ampAdsrStage (AnalysisContext& c, Info& info)
 {
     // A chord's level ripples over the span its notes take to come round
-    // together, which is longer than its root's period.
+    // together, which is longer than its root's period, and its rise is read
+    // on a partial that stands apart from the other notes' partials.
     const bool chordRepeats = info.chordDetected && c.chordRepeatHz >= 20.0;
     fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
-                      c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz },
+                      c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz,
+                      info.chordDetected ? c.chordRisePartial : IsolatedPartial {} },
                     info);
 }
 

@@ -62,18 +62,6 @@ double rampPower (double ramp, double window, double t)
     return (integral (t) - integral (t - window)) / window;
 }
 
-/** The point between lo and hi where a rising `below` turns false, halving the interval `steps` times. */
-template <typename Below>
-double bisect (double lo, double hi, int steps, Below below)
-{
-    for (int k = 0; k < steps; ++k)
-    {
-        const double mid = 0.5 * (lo + hi);
-        (below (mid) ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
 /** The time the windowed rise first reaches `power`. */
 double crossing (double ramp, double window, double power)
 {
@@ -94,13 +82,6 @@ double rampForRise (double riseSeconds, double windowSeconds)
                    [&] (double ramp) { return windowedRise (ramp, windowSeconds) < riseSeconds; });
 }
 
-namespace
-{
-/** The 10 % and 90 % points (in steps, read between them linearly) of the
-    first rise of a track. The rise ends at the first point within 90 % of
-    the highest level up to a little after it; looking ahead in proportion to
-    the rise so far keeps a later swell (the beating of a detuned stack) out
-    of the top. Nothing when the track never starts below 10 %. */
 std::optional<std::pair<double, double>> firstRise (const std::vector<double>& track, size_t ahead)
 {
     if (track.size() < 2)
@@ -138,6 +119,8 @@ std::optional<std::pair<double, double>> firstRise (const std::vector<double>& t
     return std::make_pair (crossingAt (low + 1, 0.1 * top), high == 0 ? 0.0 : crossingAt (high, 0.9 * top));
 }
 
+namespace
+{
 std::vector<double> trackOf (const FineLevel& level, long long from, long long to)
 {
     std::vector<double> track;

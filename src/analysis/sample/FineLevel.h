@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace VeskSampleImport
@@ -32,6 +34,26 @@ private:
     int length = 1, step = 1;
     double rate = 44100.0;
 };
+
+/** The point between lo and hi where a rising `below` turns false, halving the interval `steps` times. */
+template <typename Below>
+double bisect (double lo, double hi, int steps, Below below)
+{
+    for (int k = 0; k < steps; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (below (mid) ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+/** The 10 % and 90 % points (in steps, read between them linearly) of the
+    first rise of a level track. The rise ends at the first point within 90 %
+    of the highest level up to a little after it (`ahead` steps, and more in
+    proportion to the rise so far), which keeps a later swell (the beating of
+    a detuned stack) out of the top. Nothing when the track never starts
+    below 10 %. */
+std::optional<std::pair<double, double>> firstRise (const std::vector<double>& track, size_t ahead);
 
 /** The time of a linear rise that, read through a trailing window of
     `windowSeconds`, climbs from 10 % to 90 % of its top in `riseSeconds`

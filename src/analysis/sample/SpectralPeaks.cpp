@@ -147,6 +147,7 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     result.rootHz = root;
     result.noteCount = (int) notes.size();
     result.repeatHz = repeatOf (notes);
+    result.notesHz = std::move (notes);
     return result;
 }
 } // namespace VeskSampleImport

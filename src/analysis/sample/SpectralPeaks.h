@@ -36,6 +36,8 @@ struct ChordResult
         sub-harmonic of the root (down to a twelfth) on which every note lies
         near a harmonic; the root itself when none does. */
     double repeatHz = 0.0;
+    /** The lowest partial of each note, ascending. */
+    std::vector<double> notesHz;
 };
 
 /** Several independent harmonic series among the peaks that no common
