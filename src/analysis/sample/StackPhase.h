@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The power of `voices` equal copies of a partial whose neighbours stand
+    `x` periods apart, over its mean: `voices` where they line up. */
+double stackBeatPower (double x, int voices);
+
+/** Where the copies of a stack spread evenly in pitch stand against each
+    other when the note starts: the phase step, in periods (0..1), between
+    neighbouring copies. Copies k steps apart drift k periods apart every
+    `beatSeconds`, so the stack's level swells each time the steps come
+    round to a whole period and all copies line up; the step is the one whose
+    swells, under a linear rise of `attackSeconds` from `onsetSample`, the
+    frames' power from the onset to frame `to` follows best. -1 when the
+    power follows no such beat closely (the copies' phases are not evenly
+    stepped, or the note is let go too soon). `rms` holds one level a frame,
+    frame i covering samples i x `hop` on for `frameSize`. */
+double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                       double attackSeconds, int to, double beatSeconds, int voices);
+} // namespace VeskSampleImport
