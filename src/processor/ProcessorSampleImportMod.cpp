@@ -202,6 +202,7 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
             const float span = targetSpan (detune);
             slotParam (slot, "depth", span > 1.0e-6f ? clampFinite (plan.unisonSweepCents / (2.0f * span), 0.0f, 1.0f) : 0.0f);
             modShapes[(size_t) slot].clear();
+            modShapes[(size_t) slot].types[1] = 2;
             writeEnvShapesToTree (state, nullptr);
             setRouting (slot, detune, 1.0f);
             sampleModSlots[unisonSweepRole] = slot;

@@ -47,13 +47,10 @@ const std::set<std::string> openFigures {
     "filter sweep/attack",
     "bell/attack",
     "bell/centroid",
-    "unison pad/release",
-    "unison pad/centroid",
     "chord/attack",
     "filter sweep @0/attack",
     "bell @0/attack",
     "bell @0/centroid",
-    "unison pad @0/release",
     "unison pad @0/centroid",
     "chord @0/attack"
 };

@@ -66,7 +66,7 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
         double missing = std::fmod ((double) info.unisonPhaseStep - engineStep + 2.0, 1.0);
         if (missing > 0.99)
             missing = 0.0;
-        const double seconds = missing < 0.01 ? 0.0 : 2.0 * missing / (headroom * stepPerCentSecond);
+        const double seconds = missing < 0.01 ? 0.0 : missing / (headroom * stepPerCentSecond);
         // A swell much longer than the attack of the beat changes how the stack sounds.
         if (seconds > 0.5 * beatSeconds || (best.on && seconds >= best.seconds))
             continue;

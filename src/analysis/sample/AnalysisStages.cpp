@@ -229,6 +229,16 @@ void unisonStage (AnalysisContext& c, Info& info)
     c.stackBeatSeconds = beatSeconds;
     info.unisonPhaseStep = (float) stackPhaseStep (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices);
+    // With the beat known, the envelope is read again on the level with the
+    // beat taken out.
+    if (info.unisonPhaseStep >= 0.0f)
+    {
+        const auto steady = stackLevelsWithoutBeat (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
+                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices,
+                                                    info.unisonPhaseStep);
+        if (! steady.empty())
+            readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds, info);
+    }
 }
 
 void resonanceStage (AnalysisContext& c, Info& info)

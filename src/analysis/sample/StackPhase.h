@@ -20,4 +20,14 @@ double stackBeatPower (double x, int voices);
     frame i covering samples i x `hop` on for `frameSize`. */
 double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
                        double attackSeconds, int to, double beatSeconds, int voices);
+
+/** The frames' levels with the beat of such a stack taken out: each frame
+    from the onset on over the swell the beat gives it, read as the held
+    frames up to `to` show the swell of each of the lowest harmonics'
+    line-ups (copies a `phaseStep` apart at the onset). Where the copies
+    cancel, the level is raised by at most 10 dB. Empty when the held frames
+    tell no swell. */
+std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                           int onsetSample, double attackSeconds, int to, double beatSeconds,
+                                           int voices, double phaseStep);
 } // namespace VeskSampleImport
