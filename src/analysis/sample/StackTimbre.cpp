@@ -1,7 +1,6 @@
 #include "analysis/sample/StackTimbre.h"
 
 #include "analysis/sample/StackPhase.h"
-#include "engine/wavetable/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,27 +32,4 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     return gains;
 }
 
-void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
-{
-    const int order = (int) std::lround (std::log2 ((double) size));
-    if (gains.empty() || (1 << order) != size)
-        return;
-    const vesktable::Fft fft (order);
-    std::vector<vesktable::Complex> time ((size_t) size), bins ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        time[(size_t) i] = { cycle[i], 0.0f };
-    fft.forward (time.data(), bins.data());
-    for (int j = 1; j <= (int) gains.size() && 2 * j < size / 2; ++j)
-    {
-        const auto g = (float) gains[(size_t) j - 1];
-        bins[(size_t) (2 * j)] *= g;
-        bins[(size_t) (size - 2 * j)] *= g;
-    }
-    fft.inverse (bins.data(), time.data());
-    float peak = 1.0e-9f;
-    for (const auto& v : time)
-        peak = std::max (peak, std::abs (v.real()));
-    for (int i = 0; i < size; ++i)
-        cycle[i] = time[(size_t) i].real() / peak;
-}
 } // namespace VeskSampleImport

@@ -14,8 +14,4 @@ namespace VeskSampleImport
     (within 0.25..4). */
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
                                         double beatSeconds, int voices, int count);
-
-/** Scales harmonic j of a cycle holding two periods in `size` samples by
-    `gains[j - 1]`, then sets its peak back to 1. */
-void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains);
 } // namespace VeskSampleImport
