@@ -201,6 +201,7 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
             slotParam (slot, "sus", 0.0f);
             const float span = targetSpan (detune);
             slotParam (slot, "depth", span > 1.0e-6f ? clampFinite (plan.unisonSweepCents / (2.0f * span), 0.0f, 1.0f) : 0.0f);
+            // HOLD: the swell stays at full width, then ends at once.
             modShapes[(size_t) slot].clear();
             modShapes[(size_t) slot].types[1] = 2;
             writeEnvShapesToTree (state, nullptr);

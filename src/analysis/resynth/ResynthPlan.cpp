@@ -41,7 +41,7 @@ bool bit (int mask, vesklocks::Group group) { return (mask & (1 << (int) group))
     together (FREE); the copies then stand apart by the source's step only
     after their phases have drifted by the difference, which a short swell
     of the detune at the note's start gives them: the detune rises by the
-    headroom above it and falls back linearly over `seconds`. */
+    headroom above it for `seconds`, then comes back at once. */
 struct StackLineUp
 {
     bool on = false;
@@ -58,8 +58,8 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
     if (! info.unisonFound || info.unisonInPhase || ! (info.unisonPhaseStep >= 0.0f) || ! (beatSeconds > 0.0)
         || ! (headroom >= 1.0f))
         return best;
-    // The beat's rate grows with the detune, so a swell of A cents falling
-    // over T seconds adds A x T / 2 x (beat rate / detune) to the step.
+    // The beat's rate grows with the detune, so a swell of A cents held for
+    // T seconds adds A x T x (beat rate / detune) to the step.
     const double stepPerCentSecond = 1.0 / (beatSeconds * detune);
     for (const auto [mode, engineStep] : { std::pair { 0.0f, 0.5 / voices }, { 2.0f, 0.0 } })
     {
@@ -67,7 +67,7 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
         if (missing > 0.99)
             missing = 0.0;
         const double seconds = missing < 0.01 ? 0.0 : missing / (headroom * stepPerCentSecond);
-        // A swell much longer than the attack of the beat changes how the stack sounds.
+        // A swell lasting more than half a beat is heard as a wider stack.
         if (seconds > 0.5 * beatSeconds || (best.on && seconds >= best.seconds))
             continue;
         best = { true, mode, seconds > 0.0 ? headroom : 0.0f, (float) seconds };
