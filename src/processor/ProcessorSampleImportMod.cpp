@@ -6,8 +6,8 @@
 #include <cmath>
 
 // The MOD slots a sample import sets up: LFOs for the periodic movements, an
-// envelope for the onset noise burst and the pitch glide, an MSEG for the
-// brightness contour.
+// envelope for the onset noise burst, the pitch glide and the unison detune
+// swell, an MSEG for the brightness contour.
 
 namespace
 {
@@ -184,6 +184,29 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
             writeEnvShapesToTree (state, nullptr);
             setRouting (slot, pitch, plan.pitchEnvSemitones < 0.0f ? -1.0f : 1.0f);
             sampleModSlots[(size_t) roles[pass]] = slot;
+        }
+    }
+
+    // The unison detune swell that lines the stack's copies up where the
+    // source's do: per voice, from each note's start.
+    if (const int detune = vesktargets::modTargetIndex ("unidetune"); plan.unisonSweep && detune >= 0)
+    {
+        bool noSlot = false;
+        if (const int slot = claimSlot ({ detune }, noSlot); slot >= 0)
+        {
+            envelopeSource (slot, tarvol::SourceType::env);
+            modEngine.writeNodeConfigToState (state, nullptr);
+            slotParam (slot, "atk", 0.001f);
+            slotParam (slot, "dec", clampFinite (plan.unisonSweepSeconds, 0.001f, 30.0f));
+            slotParam (slot, "sus", 0.0f);
+            const float span = targetSpan (detune);
+            slotParam (slot, "depth", span > 1.0e-6f ? clampFinite (plan.unisonSweepCents / (2.0f * span), 0.0f, 1.0f) : 0.0f);
+            // HOLD: the swell stays at full width, then ends at once.
+            modShapes[(size_t) slot].clear();
+            modShapes[(size_t) slot].types[1] = 2;
+            writeEnvShapesToTree (state, nullptr);
+            setRouting (slot, detune, 1.0f);
+            sampleModSlots[unisonSweepRole] = slot;
         }
     }
 

@@ -47,16 +47,9 @@ const std::set<std::string> openFigures {
     "filter sweep/attack",
     "bell/attack",
     "bell/centroid",
-    "unison pad/attack",
-    "unison pad/decay",
-    "unison pad/release",
-    "unison pad/centroid",
     "filter sweep @0/attack",
     "bell @0/attack",
     "bell @0/centroid",
-    "unison pad @0/attack",
-    "unison pad @0/decay",
-    "unison pad @0/release",
     "unison pad @0/centroid"
 };
 

@@ -8,6 +8,16 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** The real parts of `time`, scaled so that the largest is 1, into `out`. */
+void copyRealAtUnitPeak (const std::vector<vesktable::Complex>& time, float* out)
+{
+    float peak = 1.0e-9f;
+    for (const auto& v : time)
+        peak = std::max (peak, std::abs (v.real()));
+    for (size_t i = 0; i < time.size(); ++i)
+        out[i] = time[i].real() / peak;
+}
+
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 
@@ -165,12 +175,7 @@ void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const s
         cycleSpectrum[(size_t) (cycleSize - 2 * j)] = std::conj (bin);
     }
     inverseFft.inverse (cycleSpectrum.data(), cycleTime.data());
-
-    float peak = 1.0e-9f;
-    for (const auto& v : cycleTime)
-        peak = std::max (peak, std::abs (v.real()));
-    for (int i = 0; i < cycleSize; ++i)
-        cycleOut[i] = cycleTime[(size_t) i].real() / peak;
+    copyRealAtUnitPeak (cycleTime, cycleOut);
 }
 
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
@@ -180,5 +185,25 @@ void buildCycle (const std::vector<float>& signal, int centre, double sampleRate
     static CycleBuilder builder;
     builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
                    measure, inharmonicity, swing);
+}
+
+void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
+{
+    const int order = (int) std::lround (std::log2 ((double) size));
+    if (gains.empty() || (1 << order) != size)
+        return;
+    const vesktable::Fft fft (order);
+    std::vector<vesktable::Complex> time ((size_t) size), bins ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        time[(size_t) i] = { cycle[i], 0.0f };
+    fft.forward (time.data(), bins.data());
+    for (int j = 1; j <= (int) gains.size() && 2 * j < size / 2; ++j)
+    {
+        const auto g = (float) gains[(size_t) j - 1];
+        bins[(size_t) (2 * j)] *= g;
+        bins[(size_t) (size - 2 * j)] *= g;
+    }
+    fft.inverse (bins.data(), time.data());
+    copyRealAtUnitPeak (time, cycle);
 }
 } // namespace VeskSampleImport

@@ -94,4 +94,8 @@ private:
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
                  CycleMeasure* measure, double inharmonicity, PartialSwing swing = {});
+
+/** Scales harmonic j of a cycle holding two periods in `size` samples by
+    `gains[j - 1]`, then sets its peak back to 1. */
+void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains);
 } // namespace VeskSampleImport

@@ -1,5 +1,6 @@
 #include "analysis/resynth/ResynthPlan.h"
 
+#include "analysis/sample/StackEnvelope.h"
 #include "state/LockGroups.h"
 
 #include <algorithm>
@@ -33,6 +34,46 @@ float unisonBlendFor (float outerLevel)
 }
 
 bool bit (int mask, vesklocks::Group group) { return (mask & (1 << (int) group)) != 0; }
+
+/** How a stack whose copies start evenly stepped apart is played so that
+    its copies line up when the source's do. The engine steps its voices'
+    start phases by half a period over the stack (SPREAD) or starts them
+    together (FREE); the copies then stand apart by the source's step only
+    after their phases have drifted by the difference, which a short swell
+    of the detune at the note's start gives them: the detune rises by the
+    headroom above it for `seconds`, then comes back at once. */
+struct StackLineUp
+{
+    bool on = false;
+    float phaseMode = 1.0f;
+    float cents = 0.0f, seconds = 0.0f;
+};
+
+StackLineUp stackLineUp (const VeskSampleImport::Info& info)
+{
+    StackLineUp best;
+    const int voices = info.unisonVoices;
+    const float detune = info.unisonDetuneCents, headroom = 50.0f - detune;
+    const double beatSeconds = VeskSampleImport::stackBeatSeconds (info.fundamentalHz, detune, voices);
+    if (! info.unisonFound || info.unisonInPhase || ! (info.unisonPhaseStep >= 0.0f) || ! (beatSeconds > 0.0)
+        || ! (headroom >= 1.0f))
+        return best;
+    // The beat's rate grows with the detune, so a swell of A cents held for
+    // T seconds adds A x T x (beat rate / detune) to the step.
+    const double stepPerCentSecond = 1.0 / (beatSeconds * detune);
+    for (const auto [mode, engineStep] : { std::pair { 0.0f, 0.5 / voices }, { 2.0f, 0.0 } })
+    {
+        double missing = std::fmod ((double) info.unisonPhaseStep - engineStep + 2.0, 1.0);
+        if (missing > 0.99)
+            missing = 0.0;
+        const double seconds = missing < 0.01 ? 0.0 : missing / (headroom * stepPerCentSecond);
+        // A swell lasting more than half a beat is heard as a wider stack.
+        if (seconds > 0.5 * beatSeconds || (best.on && seconds >= best.seconds))
+            continue;
+        best = { true, mode, seconds > 0.0 ? headroom : 0.0f, (float) seconds };
+    }
+    return best;
+}
 } // namespace
 
 std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWritable)
@@ -92,7 +133,10 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
     // phases step evenly across the voices, and with evenly spaced detunes
     // they line up only late in the first beat, leaving the note's first
     // half-second quieter than its hold.
-    add ("uniphase", ! info.unisonFound ? 0.0f : (info.unisonInPhase ? 2.0f : 1.0f));
+    // A stack whose copies step evenly apart gets the phases that line its
+    // copies up when the source's do.
+    const auto lineUp = stackLineUp (info);
+    add ("uniphase", ! info.unisonFound ? 0.0f : (info.unisonInPhase ? 2.0f : (lineUp.on ? lineUp.phaseMode : 1.0f)));
     if (info.widthFound)
         add ("uniwidth", info.width);
 
@@ -168,6 +212,19 @@ Plan buildPlan (const Analysis& a, int lockMask)
     plan.brightMseg = info.brightMseg;
     plan.brightMsegSeconds = info.brightMsegRange[0];
     plan.brightMsegDepth = info.brightMsegDepth;
+
+    // The detune swell that lines a stack up needs its phase mode written
+    // with it; without the swell the copies start at random phases.
+    const auto lineUp = stackLineUp (info);
+    const int unisonGroup = vesklocks::groupForParam ("uniphase");
+    const bool unisonWritable = unisonGroup < 0 || (lockMask & (1 << unisonGroup)) == 0;
+    plan.unisonSweep = mod && unisonWritable && lineUp.on && lineUp.seconds > 0.0f;
+    plan.unisonSweepCents = lineUp.cents;
+    plan.unisonSweepSeconds = lineUp.seconds;
+    if (lineUp.on && lineUp.seconds > 0.0f && ! plan.unisonSweep)
+        for (auto& write : plan.writes)
+            if (write.paramId == "uniphase")
+                write.value = 1.0f;
     return plan;
 }
 
@@ -184,7 +241,7 @@ std::vector<int> lockedGroupsTouched (const Analysis& a, int lockMask)
             touched[(size_t) group] = true;
     const auto& info = a.info;
     touched[G::engines] = touched[G::engines] || open.enginesWritable || open.useDrawnA || open.useDrawnB;
-    touched[G::mod] = touched[G::mod] || open.burst || open.pitchEnv || open.brightMsegOn
+    touched[G::mod] = touched[G::mod] || open.burst || open.pitchEnv || open.brightMsegOn || open.unisonSweep
                       || (open.modWritable && (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found));
     touched[G::post] = touched[G::post] || open.postImage;
     touched[G::filter] = touched[G::filter] || open.resonator;

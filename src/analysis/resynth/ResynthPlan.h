@@ -64,6 +64,11 @@ struct Plan
     bool brightMsegOn = false;
     juce::String brightMseg;
     float brightMsegSeconds = 0.0f, brightMsegDepth = 0.0f;
+    /** A swell of the unison detune at the note's start, `unisonSweepCents`
+        falling back over `unisonSweepSeconds`, that lines the stack's copies
+        up when the source's do. */
+    bool unisonSweep = false;
+    float unisonSweepCents = 0.0f, unisonSweepSeconds = 0.0f;
     int lockMask = 0;
 };
 

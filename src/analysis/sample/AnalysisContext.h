@@ -61,6 +61,9 @@ struct AnalysisContext
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 
+    int stackOnsetSample = 0;         // first sample of a spread stack, its beat read from there
+    double stackBeatSeconds = 0.0;    // how long its neighbouring copies take to drift a period apart
+
     // Main cycle, stereo and air burst (stages 22 to 24).
     bool complexSound = false;        // modulation, unison, sweep or chord: no sub-octave, no air burst
     bool stackedSound = false;        // unison, sweep or chord: the gaps between partials hold no noise of their own

@@ -16,6 +16,7 @@
 #include "analysis/sample/SpectralPeaks.h"
 #include "analysis/sample/StereoImage.h"
 #include "analysis/sample/StackEnvelope.h"
+#include "analysis/sample/StackPhase.h"
 #include "analysis/sample/Unison.h"
 
 #include <cmath>
@@ -214,9 +215,34 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.brightMsegValid = false;
     // Copies that start spread beat through the whole note: their level is
     // read over the beats, not from the swell where they happen to line up.
-    if (! info.unisonInPhase)
-        readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
-                           stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices), info);
+    if (info.unisonInPhase)
+        return;
+    const double beatSeconds = stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices);
+    const int noteOff = readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
+                                           beatSeconds, info);
+    // Where the copies stand against each other is read from the note's
+    // first sample to its note-off: a slow swell starts well before the
+    // onset the level frames read.
+    const auto& x = c.mono;
+    float loudest = 0.0f;
+    for (auto v : x)
+        loudest = std::max (loudest, std::abs (v));
+    const auto firstSound = std::find_if (x.begin(), x.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
+    const int heldTo = noteOff >= 0 ? noteOff : (c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1);
+    c.stackOnsetSample = (int) (firstSound - x.begin());
+    c.stackBeatSeconds = beatSeconds;
+    info.unisonPhaseStep = (float) stackPhaseStep (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
+                                                   info.ampAttack, heldTo, beatSeconds, info.unisonVoices);
+    // With the beat known, the envelope is read again on the level with the
+    // beat taken out.
+    if (info.unisonPhaseStep >= 0.0f)
+    {
+        const auto steady = stackLevelsWithoutBeat (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
+                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices,
+                                                    info.unisonPhaseStep);
+        if (! steady.empty())
+            readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds, info);
+    }
 }
 
 void resonanceStage (AnalysisContext& c, Info& info)

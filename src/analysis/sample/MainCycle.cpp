@@ -3,6 +3,7 @@
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/NoiseLowpass.h"
+#include "analysis/sample/StackTimbre.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 partialSwing (info));
+    // A spread stack is heard with its harmonics as they sound over the
+    // beats, not as the analysed moment's line-ups and cancellations left them.
+    if (info.unisonFound && ! info.unisonInPhase && info.unisonPhaseStep >= 0.0f)
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
+                             stackHarmonicGains (info.unisonPhaseStep, (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
+                                                 c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
+                                                 std::min (harmonics, 256)));
     info.analysisCenter = c.analysisCentreSample;
     info.analysisLength = c.analysisWindow;
 

@@ -65,6 +65,7 @@ struct Info
     int unisonVoices = 1;
     float unisonOuterLevel = 1.0f;    // the outermost copies' level over the middle one's
     bool unisonInPhase = false;       // the copies start in phase (loudest at the onset)
+    float unisonPhaseStep = -1.0f;    // periods between neighbouring copies at the onset, -1 not read
     bool widthFound = false;
     float width = 0.5f;
     int channelCount = 1;

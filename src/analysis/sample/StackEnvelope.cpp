@@ -101,17 +101,17 @@ double stackBeatSeconds (double f0, float detuneCents, int voices)
     return 1.0 / (f0 * (std::exp2 (step / 1200.0) - 1.0));
 }
 
-void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
-                        const Structure& structure, double beatSeconds, Info& info)
+int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
+                       const Structure& structure, double beatSeconds, Info& info)
 {
     if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
-        return;
+        return -1;
     const int frames = (int) rms.size();
     first = std::clamp (first, 0, frames - 1);
     last = std::clamp (last, first, frames - 1);
     const float top = *std::max_element (rms.begin() + first, rms.begin() + last + 1);
     if (! (top > 1.0e-9f))
-        return;
+        return -1;
 
     // A slow swell starts well before the frame where the onset is read.
     int start = 0;
@@ -119,7 +119,7 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
         ++start;
     // Averaging over the beats needs the note to beat at least once.
     if ((last - start) * (double) hopSeconds < beatSeconds)
-        return;
+        return -1;
     const Energy energy (rms);
 
     // The attack ends where the held stretch begins, and the held stretch
@@ -136,7 +136,7 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
         const int attackEnd = std::min (start + framesOf (attack), end - 1);
         const double held = energy.mean (attackEnd, end);
         if (! (held > 0.0))
-            return;
+            return -1;
         // Up to any point past its end, a linear rise of `attack` seconds
         // falls short of the held energy by two thirds of its length.
         const double shortfall = (end - start) * (double) hopSeconds - energy.over (start, end) * hopSeconds / held;
@@ -180,9 +180,10 @@ void readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int fir
 
     // A note that stops at the end of the file keeps the release read before.
     if (! fallHeard)
-        return;
+        return end;
     info.ampRelease = clampTime (release);
     info.ampCurveKind[2] = 1;
     info.ampCurveBend[2] = 0.0f;
+    return end;
 }
 } // namespace VeskSampleImport

@@ -151,3 +151,41 @@ TEST (ResynthPlan, PitchEnvelopeDepthsSplitOverTwoSlots)
     EXPECT_EQ (pitchEnvDepths (100.0f, 12.0f), (std::vector<float> { 1.0f, 1.0f })) << "at most two slots";
     EXPECT_EQ (pitchEnvDepths (5.0f, 0.0f), (std::vector<float> { 0.0f }));
 }
+
+TEST (ResynthPlan, AStackLinedUpByADetuneSwellKeepsItsPhasesOnlyWithTheSwell)
+{
+    // Spread phases line the copies up at the source's moment only with the
+    // swell that drifts them there; without it the copies start at random.
+    struct Case
+    {
+        const char* name;
+        float phaseStep;
+        int lockMask;
+        bool swell;
+        float phaseMode;
+    };
+    const Case cases[] = { { "steps read, nothing locked", 0.37f, 0, true, 0.0f },
+                           { "steps read, MOD slots locked", 0.37f, modBit, false, 1.0f },
+                           { "no steps read", -1.0f, 0, false, 1.0f } };
+    for (const auto& c : cases)
+    {
+        Analysis a;
+        auto& i = a.info;
+        i.ok = a.valid = true;
+        i.pitched = true;
+        i.fundamentalHz = 220.0f;
+        i.unisonFound = true;
+        i.unisonVoices = 7;
+        i.unisonDetuneCents = 15.0f;
+        i.unisonPhaseStep = c.phaseStep;
+        const auto plan = buildPlan (a, c.lockMask);
+        EXPECT_EQ (plan.unisonSweep, c.swell) << c.name;
+        EXPECT_EQ (byId (plan.writes).at ("uniphase"), c.phaseMode) << c.name;
+        if (c.swell)
+        {
+            EXPECT_FLOAT_EQ (plan.unisonSweepCents, 35.0f) << c.name;
+            EXPECT_GT (plan.unisonSweepSeconds, 0.05f) << c.name;
+            EXPECT_LT (plan.unisonSweepSeconds, 0.8f) << c.name;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "analysis/sample/LoadSample.h"
+#include "analysis/sample/StackEnvelope.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +97,42 @@ TEST (StackEnvelope, StackFallingFasterThanItBeatsIsNoHeldPad)
     const auto info = loadSample (file, cycleA.data(), cycleB.data());
     ASSERT_TRUE (info.unisonFound);
     EXPECT_LT (info.ampSustain, 0.94f);
+}
+
+TEST (StackEnvelope, CopiesSteppedEvenlyApartLineUpWhenTheSourcesDo)
+{
+    // Where neighbouring copies start against each other decides when the
+    // stack lines up: when the steps have drifted round to a whole period.
+    // Copies at unrelated phases give no step.
+    struct Case
+    {
+        const char* name;
+        double step;   // -1: phases with no common step
+    };
+    const Case cases[] = { { "lined up a second in", 0.37 }, { "lined up just before the note-off", 1 / 14.0 },
+                           { "lined up 0.6 s in", 0.6 }, { "never quite lined up", -1.0 } };
+    const double beat = 1.0 / (hz * (std::exp2 (5.0 / 1200.0) - 1.0));
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        std::array<double, 7> phases { 0.62, 0.05, 0.91, 0.33, 0.77, 0.18, 0.49 };
+        if (c.step >= 0.0)
+            for (int v = 0; v < 7; ++v)
+                phases[(size_t) v] = std::fmod (c.step * v, 1.0);
+        const auto file = folder.file ("pad.wav");
+        ASSERT_TRUE (writeAudio (file, { pad (phases) }, rate, 32));
+        std::vector<float> cycleA (4096), cycleB (4096);
+        const auto info = loadSample (file, cycleA.data(), cycleB.data());
+        ASSERT_TRUE (info.unisonFound) << c.name;
+        if (c.step < 0.0)
+        {
+            EXPECT_LT (info.unisonPhaseStep, 0.0f) << c.name;
+            continue;
+        }
+        ASSERT_GE (info.unisonPhaseStep, 0.0f) << c.name;
+        // The step is read against the stack's own beat, so that a copy of
+        // it played with the detune it reads lines up at the same moment.
+        const double readBeat = stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices);
+        EXPECT_NEAR ((1.0 - info.unisonPhaseStep) * readBeat, (1.0 - c.step) * beat, 0.03) << c.name;
+    }
 }

@@ -1,0 +1,144 @@
+#include "analysis/sample/StackPhase.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+double stackBeatPower (double x, int voices)
+{
+    constexpr double pi = 3.141592653589793;
+    const double s = std::sin (pi * x);
+    if (std::abs (s) < 1.0e-9)
+        return voices;
+    const double v = std::sin (pi * voices * x) / s;
+    return v * v / voices;
+}
+
+double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                       double attackSeconds, int to, double beatSeconds, int voices)
+{
+    if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0))
+        return -1.0;
+    const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    to = std::min (to, (int) rms.size());
+    // A stretch of under half a beat shows too little of it.
+    if ((to - from) * (double) hop / sampleRate < 0.5 * beatSeconds || to - from < 16)
+        return -1.0;
+
+    std::vector<double> power, turns, rise;
+    for (int i = from; i < to; ++i)
+    {
+        const double seconds = (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate;
+        power.push_back ((double) rms[(size_t) i] * rms[(size_t) i]);
+        turns.push_back (seconds / beatSeconds);
+        const double level = attackSeconds > 0.0 ? std::clamp (seconds / attackSeconds, 0.0, 1.0) : 1.0;
+        rise.push_back (level * level);
+    }
+    const auto n = (double) power.size();
+    double sumP = 0.0, sumPP = 0.0;
+    for (auto p : power)
+        sumP += p, sumPP += p * p;
+    const double spreadP = sumPP - sumP * sumP / n;
+    if (! (spreadP > 0.0))
+        return -1.0;
+
+    // The lowest harmonic's beat stands for the stack's: the level follows
+    // it most, and every harmonic lines up where it does.
+    double best = -1.0, bestStep = -1.0;
+    constexpr int steps = 500;
+    for (int k = 0; k < steps; ++k)
+    {
+        const double step = (double) k / steps;
+        double sumM = 0.0, sumMM = 0.0, sumMP = 0.0;
+        for (size_t i = 0; i < power.size(); ++i)
+        {
+            const double m = rise[i] * stackBeatPower (step + turns[i], voices);
+            sumM += m, sumMM += m * m, sumMP += m * power[i];
+        }
+        const double spreadM = sumMM - sumM * sumM / n;
+        if (! (spreadM > 0.0))
+            continue;
+        const double r = (sumMP - sumM * sumP / n) / std::sqrt (spreadM * spreadP);
+        if (r > best)
+            best = r, bestStep = step;
+    }
+    return best >= 0.8 ? bestStep : -1.0;
+}
+
+std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                           int onsetSample, double attackSeconds, int to, double beatSeconds,
+                                           int voices, double phaseStep)
+{
+    constexpr int harmonics = 6;
+    if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0) || ! (phaseStep >= 0.0))
+        return {};
+    const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    to = std::min (to, (int) rms.size());
+    const auto secondsOf = [&] (int i) { return (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate; };
+    const auto swells = [&] (int i) {
+        std::array<double, harmonics> m {};
+        for (int k = 0; k < harmonics; ++k)
+            m[(size_t) k] = stackBeatPower ((k + 1) * (phaseStep + secondsOf (i) / beatSeconds), voices);
+        return m;
+    };
+
+    // Each harmonic's share of the held power, by least squares over the
+    // held frames (the rise scaling them in).
+    std::array<std::array<double, harmonics + 1>, harmonics> normal {};
+    for (int i = from; i < to; ++i)
+    {
+        const double level = attackSeconds > 0.0 ? std::clamp (secondsOf (i) / attackSeconds, 0.0, 1.0) : 1.0;
+        if (level < 0.5)
+            continue;
+        auto m = swells (i);
+        for (auto& v : m)
+            v *= level * level;
+        const double power = (double) rms[(size_t) i] * rms[(size_t) i];
+        for (int a = 0; a < harmonics; ++a)
+        {
+            for (int b = 0; b < harmonics; ++b)
+                normal[(size_t) a][(size_t) b] += m[(size_t) a] * m[(size_t) b];
+            normal[(size_t) a][harmonics] += m[(size_t) a] * power;
+        }
+    }
+    for (int a = 0; a < harmonics; ++a)
+    {
+        int pivot = a;
+        for (int r = a + 1; r < harmonics; ++r)
+            if (std::abs (normal[(size_t) r][(size_t) a]) > std::abs (normal[(size_t) pivot][(size_t) a]))
+                pivot = r;
+        std::swap (normal[(size_t) a], normal[(size_t) pivot]);
+        if (! (std::abs (normal[(size_t) a][(size_t) a]) > 1.0e-30))
+            return {};
+        for (int r = 0; r < harmonics; ++r)
+            if (r != a)
+            {
+                const double f = normal[(size_t) r][(size_t) a] / normal[(size_t) a][(size_t) a];
+                for (int c = a; c <= harmonics; ++c)
+                    normal[(size_t) r][(size_t) c] -= f * normal[(size_t) a][(size_t) c];
+            }
+    }
+    std::array<double, harmonics> share {};
+    double total = 0.0;
+    for (int a = 0; a < harmonics; ++a)
+    {
+        share[(size_t) a] = std::max (0.0, normal[(size_t) a][harmonics] / normal[(size_t) a][(size_t) a]);
+        total += share[(size_t) a];
+    }
+    if (! (total > 0.0))
+        return {};
+
+    std::vector<float> out = rms;
+    for (int i = from; i < (int) rms.size(); ++i)
+    {
+        const auto m = swells (i);
+        double swell = 0.0;
+        for (int k = 0; k < harmonics; ++k)
+            swell += share[(size_t) k] * m[(size_t) k] / total;
+        out[(size_t) i] = (float) (rms[(size_t) i] / std::sqrt (std::max (swell, 0.1)));
+    }
+    return out;
+}
+} // namespace VeskSampleImport
