@@ -45,16 +45,12 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "filter sweep/attack",
-    "bell/attack",
-    "bell/centroid",
     "unison pad/attack",
     "unison pad/decay",
     "unison pad/release",
     "unison pad/centroid",
     "chord/attack",
     "filter sweep @0/attack",
-    "bell @0/attack",
-    "bell @0/centroid",
     "unison pad @0/attack",
     "unison pad @0/decay",
     "unison pad @0/release",
