@@ -45,11 +45,7 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "filter sweep/attack",
-    "bell/attack",
-    "bell/centroid",
     "filter sweep @0/attack",
-    "bell @0/attack",
-    "bell @0/centroid",
     "unison pad @0/centroid"
 };
 

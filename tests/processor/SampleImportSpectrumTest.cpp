@@ -235,3 +235,31 @@ TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitch
         }
     }
 }
+
+TEST_F (SampleImportSpectrumTest, ABellRingsItsInharmonicPartialsAtTheirLevelsAsTheyFall)
+{
+    // A G4 bell struck at once: partials between the harmonics, each quieter
+    // and shorter than the one below. Its upper partials come back at their
+    // levels against the fundamental, early and half a second on.
+    const double f0 = midiHz (67);
+    const double ratios[] { 1.0, 2.7565, 5.4039, 8.933, 13.3443 }, levelsDb[] { 0.0, -4.0, -8.0, -12.0, -16.0 },
+                 t60s[] { 3.0, 2.0, 1.3, 0.9, 0.6 };
+    std::vector<RingingMode> modes;
+    for (int m = 0; m < 5; ++m)
+        modes.push_back ({ ratios[m] * f0, 0.3 * std::pow (10.0, levelsDb[m] / 20.0), t60s[m] });
+    const auto source = ringingModes (modes, 2.0, rate, 0);
+    const auto audio = importAndPlay (source, 67, 1.2);
+    const int onset = std::max (0, measure::onsetSample (audio)), length = (int) (0.1 * rate);
+    const auto partialDb = [&] (const juce::AudioBuffer<float>& x, int from, double seconds, int m) {
+        const int at = from + (int) (seconds * rate);
+        return 20.0 * std::log10 (measure::toneAmplitude (x, 0, rate, ratios[m] * f0, at, length)
+                                  / measure::toneAmplitude (x, 0, rate, f0, at, length) + 1.0e-12);
+    };
+    // The resonator's shortest strike (under half a millisecond) has its first
+    // null near 4.4 kHz, so the partials around it (the fourth, at 3.5 kHz)
+    // come back quieter than any setting can mend.
+    for (const double seconds : { 0.02, 0.5 })
+        for (int m = 1; m < 3; ++m)
+            EXPECT_NEAR (partialDb (audio, onset, seconds, m), partialDb (asBuffer (source), 0, seconds, m), 6.0)
+                << "partial " << m << " at " << seconds << " s";
+}

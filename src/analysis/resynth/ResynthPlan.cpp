@@ -1,5 +1,6 @@
 #include "analysis/resynth/ResynthPlan.h"
 
+#include "analysis/sample/ResoFit.h"
 #include "analysis/sample/StackEnvelope.h"
 #include "state/LockGroups.h"
 
@@ -152,6 +153,7 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
         add ("f2_cutoff", info.resoTone);
         add ("f2_resonance", info.resoDecay);
         add ("f2_filtenv", 0.0f);
+        add ("f2_fattack", VeskSampleImport::resoStrikeAttackSeconds);
         add ("f2_keytrack", 1.0f);
         add ("f2_filtreso_material", (float) info.resoMaterial);
         add ("f2_filtreso_modes", (float) info.resoModes);

@@ -124,6 +124,8 @@ struct M
 {
     double frequency, level, weight;
     int mode;
+    /** What the played note's strike gives this mode against the lowest (dB). */
+    double strikeDb;
 };
 
 /** Spectral tilt of the level model per material. */
@@ -135,14 +137,16 @@ double materialTilt (int material)
 }
 
 /** Weighted RMS error (dB) of the matched levels against a struck resonator
-    at position p with a low-pass at fc, after the best common offset. */
+    at position p with a low-pass at fc, after the best common offset. The
+    strike the note plays with is short but not an impulse: its spectrum
+    falls over the upper modes, and the model hears it. */
 double levelError (const std::vector<M>& matched, const Ratios& ratios, double tilt, double p, double fc)
 {
     std::vector<double> residual;
     double sw = 0.0, swr = 0.0;
     for (const auto& m : matched)
     {
-        const double model = -20.0 * tilt * std::log10 (std::max ((double) ratios[(size_t) m.mode], 1.0))
+        const double model = m.strikeDb - 20.0 * tilt * std::log10 (std::max ((double) ratios[(size_t) m.mode], 1.0))
                              + 20.0 * std::log10 (std::max (std::abs (std::sin ((m.mode + 1) * pi * p)), 0.03))
                              - 10.0 * std::log10 (1.0 + (m.frequency / fc) * (m.frequency / fc));
         residual.push_back (m.level - model);
@@ -156,10 +160,45 @@ double levelError (const std::vector<M>& matched, const Ratios& ratios, double t
     return std::sqrt (se / sw);
 }
 
-/** Decay, damping and mode count of an accepted material; false when fewer than four partials match. */
-bool fitModes (const Parts& parts, const Ratios& ratios, ResoFit& fit, std::vector<M>& matched)
+/** The resonator's decay and damping for the partials' fall rates (dB a
+    second). The amplitude envelope follows the note's level, which the
+    slowest partial carries, and every mode rings under it: a mode then
+    falls at that rate plus its own, 60 / (decay x ratio^(-1.25 damp)). The
+    pair is the one whose falls miss the measured ones least, weighted by
+    the partials' levels. */
+void fitDecay (const std::vector<M>& matched, const std::vector<double>& rates, ResoFit& fit)
 {
-    double sw = 0, swx = 0, swxx = 0, swl = 0, swxl = 0;
+    const double carried = *std::min_element (rates.begin(), rates.end());
+    double best = std::numeric_limits<double>::infinity();
+    for (int d = 0; d <= 198; ++d)
+    {
+        const float decay01 = (float) d / 200.0f;
+        const double t60 = veskreso::decaySeconds (decay01);
+        for (int k = -100; k <= 100; k += 2)
+        {
+            const double damp = k / 100.0;
+            double error = 0.0;
+            for (size_t j = 0; j < matched.size(); ++j)
+            {
+                const double x = std::log (matched[j].frequency / fit.f0);
+                const double fall = carried + 60.0 / (t60 * std::exp (-1.25 * damp * x));
+                error += matched[j].weight * (fall - rates[j]) * (fall - rates[j]);
+            }
+            if (error < best)
+            {
+                best = error;
+                fit.decay01 = decay01;
+                fit.damp = (float) damp;
+                fit.t60AtF0 = (float) t60;
+            }
+        }
+    }
+}
+
+/** Decay, damping and mode count of an accepted material; false when fewer than four partials match. */
+bool fitModes (const Parts& parts, const Ratios& ratios, double sampleRate, ResoFit& fit, std::vector<M>& matched)
+{
+    std::vector<double> rates;
     int largest = 0;
     for (const auto& p : parts)
     {
@@ -168,30 +207,14 @@ bool fitModes (const Parts& parts, const Ratios& ratios, ResoFit& fit, std::vect
             continue;
         ++fit.matched;
         largest = std::max (largest, i);
-        matched.push_back ({ p.frequency, p.level, p.weight, i });
-        // The resonator rings mode i for decay x ratio^(-1.25 damp): a line in
-        // log ring time over log frequency, whose value at the fundamental is
-        // the decay. Each partial's own ring time goes in as measured.
-        const double x = std::log (p.frequency / fit.f0);
-        const double l = std::log (60.0 / p.decay);
-        sw += p.weight;
-        swx += p.weight * x;
-        swxx += p.weight * x * x;
-        swl += p.weight * l;
-        swxl += p.weight * x * l;
+        const double strike = veskreso::strikePower (p.frequency, resoStrikeAttackSeconds, sampleRate)
+                              / veskreso::strikePower (fit.f0, resoStrikeAttackSeconds, sampleRate);
+        matched.push_back ({ p.frequency, p.level, p.weight, i, 10.0 * std::log10 (std::max (strike, 1.0e-12)) });
+        rates.push_back (p.decay);
     }
     if (fit.matched <= 3)
         return false;
-    const double den = sw * swxx - swx * swx;
-    double s = 0.0, a = swl / sw;
-    if (std::abs (den) > 1.0e-9 * sw * swxx)
-    {
-        s = (sw * swxl - swx * swl) / den;
-        a = (swl - s * swx) / sw;
-    }
-    fit.damp = (float) std::clamp (s / -1.25, -1.0, 1.0);
-    fit.t60AtF0 = (float) std::exp (a);
-    fit.decay01 = resoDecay01FromT60 (fit.t60AtF0);
+    fitDecay (matched, rates, fit);
     fit.modes = largest >= 3 ? std::min (largest, 31) + 1 : 4;
     return true;
 }
@@ -297,7 +320,7 @@ ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, do
 
     const auto ratios = materialRatios (fit.material);
     std::vector<M> matched;
-    if (! fitModes (parts, ratios, fit, matched))
+    if (! fitModes (parts, ratios, sampleRate, fit, matched))
         return fit;
     fitPositionAndTone (matched, ratios, fit.material, fit);
     fit.valid = true;

@@ -31,6 +31,10 @@ struct ResoFit
     float driftCents = 0.0f;
 };
 
+/** The filter envelope attack an imported resonator plays with: the
+    shortest, so its strike is the shortest and brightest the engine plays. */
+constexpr float resoStrikeAttackSeconds = 0.001f;
+
 /** The resonator decay setting 0..0.9943 for a 60 dB ring time in seconds. */
 float resoDecay01FromT60 (float seconds) noexcept;
 

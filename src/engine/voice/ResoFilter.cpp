@@ -88,11 +88,7 @@ void startStrike (ResoBankState* banks, int numBanks, const ResoSetupInput& in, 
     const float e = std::clamp (in.excite, 0.0f, 1.0f);
     if (e <= 5.0e-4f)
         return;
-    const double attack = std::clamp ((double) in.attackSeconds, 0.0, 0.2);
-    int length = (int) std::lround ((attack * 0.35 + 1.0e-4) * sampleRate);
-    if (length < 3)
-        length = 2;
-    const float coefficient = std::clamp (6.0f / (float) length, 0.01f, 1.0f);
+    const auto [length, coefficient] = strikeShape (in.attackSeconds, sampleRate);
     const std::uint32_t seed = ((std::uint32_t) in.filterIndex + in.seed) * 747796405u - 1403630843u;
     for (int c = 0; c < numBanks; ++c)
     {
@@ -107,6 +103,35 @@ void startStrike (ResoBankState* banks, int numBanks, const ResoSetupInput& in, 
     }
 }
 } // namespace
+
+StrikeShape strikeShape (double attackSeconds, double sampleRate) noexcept
+{
+    const double attack = std::clamp (attackSeconds, 0.0, 0.2);
+    int length = (int) std::lround ((attack * 0.35 + 1.0e-4) * sampleRate);
+    if (length < 3)
+        length = 2;
+    return { length, std::clamp (6.0f / (float) length, 0.01f, 1.0f) };
+}
+
+double strikePower (double hz, double attackSeconds, double sampleRate) noexcept
+{
+    const auto [length, coefficient] = strikeShape (attackSeconds, sampleRate);
+    const double w = 2.0 * pi * hz / sampleRate, c = coefficient;
+    double re = 0.0, im = 0.0, sum = 0.0, squares = 0.0;
+    for (int n = 0; n < length; ++n)
+    {
+        const double swell = 1.0 - std::cos ((n + 0.5) * 2.0 * pi / length);
+        re += swell * std::cos (w * n);
+        im -= swell * std::sin (w * n);
+        sum += swell;
+        squares += swell * swell;
+    }
+    // The texture is the one-pole smoothed noise scaled to 0.4 of the swell
+    // (variance 0.16), its spectrum the one pole's.
+    const double poleRe = 1.0 - (1.0 - c) * std::cos (w), poleIm = (1.0 - c) * std::sin (w);
+    const double texture = 0.16 * c * (2.0 - c) / (poleRe * poleRe + poleIm * poleIm);
+    return (re * re + im * im + squares * texture) / (sum * sum);
+}
 
 void baseRatios (int material, std::uint32_t seed, float* r) noexcept
 {

@@ -36,6 +36,20 @@ enum Material : int
     matters for SCATTER, which draws a new set per seed. */
 void baseRatios (int material, std::uint32_t seed, float* ratios) noexcept;
 
+/** Length in samples and noise smoothing of the note-start strike, which
+    the filter envelope's attack (seconds) stretches. */
+struct StrikeShape
+{
+    int length = 2;
+    float coefficient = 1.0f;
+};
+StrikeShape strikeShape (double attackSeconds, double sampleRate) noexcept;
+
+/** Expected power of the strike at `hz` against its power at 0 Hz: its
+    raised-cosine swell and its noise texture. What a mode rings with after
+    the strike, relative to the lowest mode, follows this. */
+double strikePower (double hz, double attackSeconds, double sampleRate) noexcept;
+
 /** Decay time in seconds (to -60 dB) of the resonance control 0..1. */
 double decaySeconds (float resonance) noexcept;
 

@@ -28,9 +28,11 @@ std::vector<float> strike (const std::vector<Mode>& modes, double seconds,
 }
 
 /** The modes of a material below 11 kHz with levels falling 0.8 x 20 dB per
-    decade of ratio, struck at `position`; the ring times fall with frequency
+    decade of ratio, struck at `position` by an impulse or, `asPlayed`, by the
+    strike an imported resonator plays; the ring times fall with frequency
     unless `evenDecay`. */
-std::vector<Mode> materialModes (int material, double f0, double position, double t60 = 1.5, bool evenDecay = false)
+std::vector<Mode> materialModes (int material, double f0, double position, double t60 = 1.5, bool evenDecay = false,
+                                 bool asPlayed = false)
 {
     std::array<float, 32> ratios {};
     veskreso::baseRatios (material, 0, ratios.data());
@@ -39,8 +41,11 @@ std::vector<Mode> materialModes (int material, double f0, double position, doubl
     {
         const double hz = ratios[(size_t) i] * f0;
         const double shape = std::max (std::abs (std::sin ((i + 1) * pi * position)), 0.03);
+        const double struck = asPlayed ? std::sqrt (veskreso::strikePower (hz, resoStrikeAttackSeconds, rate)
+                                                    / veskreso::strikePower (f0, resoStrikeAttackSeconds, rate))
+                                       : 1.0;
         if (hz < 11000.0 && shape > 0.2)
-            modes.push_back ({ hz, 0.3 * std::pow (std::max ((double) ratios[(size_t) i], 1.0), -0.8) * shape,
+            modes.push_back ({ hz, 0.3 * std::pow (std::max ((double) ratios[(size_t) i], 1.0), -0.8) * shape * struck,
                                evenDecay ? t60 : t60 / std::sqrt (ratios[(size_t) i]) });
     }
     return modes;
@@ -100,13 +105,20 @@ TEST (ResoFit, ModalSoundsAreAcceptedWithTheirMaterial)
         EXPECT_GE (r.matched, 4);
         EXPECT_GE (r.modes, 4);
         EXPECT_LE (r.modes, 32);
-        // Ring times fall with the square root of the ratio: 1.5 s at the
-        // fundamental and a damping of 0.5 / 1.25.
-        EXPECT_NEAR (r.t60AtF0, 1.5f, 0.15f);
-        EXPECT_NEAR (r.damp, 0.4f, 0.1f) << "the quick high modes reach the floor early and read a little slow";
-        EXPECT_NEAR (r.decay01, resoDecay01FromT60 (1.5f), 0.02f);
-        EXPECT_GT (r.decay01, 0.0f);
-        EXPECT_LT (r.decay01, 0.96f);
+        // Ring times fall with the square root of the ratio from 1.5 s at the
+        // fundamental. The played note's level carries the fundamental's fall
+        // (40 dB a second) and each mode adds its own under it.
+        std::array<float, 32> ratios {};
+        veskreso::baseRatios (material, 0, ratios.data());
+        for (int i = 0; i < 4; ++i)
+        {
+            const double ratio = ratios[(size_t) i], source = 40.0 * std::sqrt (ratio);
+            const double played = 40.0 + 60.0 / (veskreso::decaySeconds (r.decay01) * std::pow (ratio, -1.25 * r.damp));
+            // A power of the ratio cannot rise from nothing at the fundamental
+            // as these falls do, and the quick high modes reach the floor early.
+            EXPECT_NEAR (played / source, 1.0, 0.35) << "mode " << i;
+        }
+        EXPECT_GT (r.damp, 0.0f);
         EXPECT_LT (r.driftCents, 2.0f);
         expectSearchesEarnTheirMoves (r);
     }
@@ -114,26 +126,29 @@ TEST (ResoFit, ModalSoundsAreAcceptedWithTheirMaterial)
 
 TEST (ResoFit, LevelsAtTheDefaultStrikeKeepPositionAndToneWhileOthersMoveThem)
 {
-    // Evenly ringing modes, so the first spectrum shows the struck levels.
-    const auto plain = fit (strike (materialModes (veskreso::materialClang, 220.0, 0.37, 2.0, true), 3.0), 220.0);
+    // Evenly ringing modes, so the first spectrum shows the struck levels, as
+    // the resonator's own strike leaves them.
+    const auto plain = fit (strike (materialModes (veskreso::materialClang, 220.0, 0.37, 2.0, true, true), 3.0), 220.0);
     ASSERT_TRUE (plain.valid);
     EXPECT_EQ (plain.position, 0.37f);
     EXPECT_EQ (plain.cutoff01, 1.0f);
     EXPECT_LT (plain.levelCostStart, 1.5f);
 
     // Struck near the end (the level pattern cannot tell which end).
-    const auto nearEnd = fit (strike (materialModes (veskreso::materialClang, 220.0, 0.12, 2.0, true), 3.0), 220.0);
+    const auto nearEnd = fit (strike (materialModes (veskreso::materialClang, 220.0, 0.12, 2.0, true, true), 3.0), 220.0);
     ASSERT_TRUE (nearEnd.valid);
     EXPECT_NEAR (0.5 - std::abs (nearEnd.position - 0.5), 0.12, 0.04) << nearEnd.position;
     expectSearchesEarnTheirMoves (nearEnd);
 
-    // Struck at the default, with the upper modes muffled by a first-order low-pass at 800 Hz.
+    // Struck by an impulse at the default, with the upper modes muffled by a
+    // first-order low-pass at 800 Hz: about as dark as the played strike
+    // leaves them, so the settings play it within a dB or two.
     auto modes = materialModes (veskreso::materialClang, 220.0, 0.37, 2.0, true);
     for (auto& m : modes)
         m.amplitude /= std::sqrt (1.0 + (m.hz / 800.0) * (m.hz / 800.0));
     const auto muffled = fit (strike (modes, 3.0), 220.0);
     ASSERT_TRUE (muffled.valid);
-    EXPECT_NEAR (muffled.cutoff01, std::log (800.0 / 20.0) / std::log (1000.0), 0.1);
+    EXPECT_LT (muffled.levelCost, 2.0f);
     expectSearchesEarnTheirMoves (muffled);
 }
 
