@@ -142,7 +142,10 @@ VeskAudioProcessor::VeskAudioProcessor()
     presetDirtyListener.owner = this;
     for (auto* param : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+        {
             parameterState.addParameterListener (withId->paramID, &presetDirtyListener);
+            parameterState.addParameterListener (withId->paramID, &settingChangeRaiser);
+        }
 
     parameterState.state.addListener (this);
     factoryDefaultState = captureFullState();
@@ -172,7 +175,10 @@ VeskAudioProcessor::~VeskAudioProcessor()
         parameterState.removeParameterListener (id, this);
     for (auto* param : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (param))
+        {
             parameterState.removeParameterListener (withId->paramID, &presetDirtyListener);
+            parameterState.removeParameterListener (withId->paramID, &settingChangeRaiser);
+        }
     presetDirtyListener.owner = nullptr;
 
     parameterState.state.removeListener (this);

@@ -31,6 +31,7 @@
 #include "processor/midilearn/MidiLearnMap.h"
 #include "processor/midilearn/MidiLearnRecords.h"
 #include "processor/params/ParamPointerCache.h"
+#include "processor/params/SettingChanges.h"
 #include "processor/settings/GlobalUiSettings.h"
 #include "processor/tuning/TuningTable.h"
 #include "engine/modulation/SlotRunState.h"
@@ -1300,6 +1301,8 @@ private:
 
     // The effect rack's settings of the block (processor/block/ProcessorEffectsStep.cpp).
     void resolveEffectTargets();
+    /** True when some knob's modulation sum differs from the one `knobbed` was made with (and keeps the new sums). */
+    bool effectKnobSumsMoved() noexcept;
     void modulateEffectKnobs() noexcept;
     void runSyncMultStep (int numSamples) noexcept;
     void runEffectGates (int numSamples) noexcept;
@@ -1345,6 +1348,7 @@ private:
     std::atomic<bool> loadingState { false };
     juce::ValueTree factoryDefaultState;
     PresetDirtyParamListener presetDirtyListener;
+    veskparams::SettingChangeRaiser settingChangeRaiser;
     std::optional<LoadIdentity> pendingLoadIdentity;
     vesksnap::PackedPtr lastAfterSnapshot;
     /** Child trees a load removed, put back as the same nodes by a later load or undo. */
@@ -1522,7 +1526,14 @@ private:
     {
         static constexpr int numKnobs = 69;
         veskfx::FxParamSource source;
+        /** This block's settings, from `knobbed` with what the block works out on top. */
         veskfx::FxRackParams settings;
+        /** The parameters through their curves: read again only when a setting moved. */
+        veskfx::FxRackParams read;
+        /** `read` with the knobs' modulation: again only when a setting or a knob's sum moved. */
+        veskfx::FxRackParams knobbed;
+        std::array<float, numKnobs> knobSums {};
+        veskparams::SettingWatch settingsWatch;
         std::array<int, numKnobs> knobTargets {};
         std::array<const std::atomic<float>*, numKnobs> knobValues {};
         std::array<veskcurve::Param*, numKnobs> knobParams {};

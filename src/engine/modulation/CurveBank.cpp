@@ -1,5 +1,6 @@
 #include "engine/modulation/CurveBank.h"
 #include "processor/params/CurveParam.h"
+#include "processor/params/SettingChanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@ void Bank::attach (juce::AudioProcessor& processor, juce::AudioProcessorValueTre
     }
 
     std::sort (entryList.begin(), entryList.end(), [] (const Entry& a, const Entry& b) { return a.value < b.value; });
+    veskparams::raiseSettingChange();
 }
 
 Param* Bank::paramOf (const juce::String& id) const
@@ -37,6 +39,8 @@ void Bank::changed() noexcept
 {
     active.store ((int) slotOf.size(), std::memory_order_relaxed);
     generationCount.fetch_add (1, std::memory_order_relaxed);
+    // After the parameter points at its new table: a reader that sees the raise reads through it.
+    veskparams::raiseSettingChange();
 }
 
 void Bank::release (int index) noexcept

@@ -12,8 +12,6 @@ namespace veskvoice
 struct VoiceEngineState;
 struct PlainRunScratch;
 
-/** The samples of a run whose shared values are worked out before the voices take them. */
-constexpr int frameRunLength = 32;
 /** The voices that take a run together, one SIMD lane each in the filters. */
 constexpr int voiceGroupSize = 64;
 /** A value for every voice of a group at every sample of a run: sample j of voice k at [j * voiceGroupSize + k]. */

@@ -6,6 +6,7 @@
 #include "engine/modulation/StepSources.h"
 #include "engine/voice/FilterSection.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSound.h"
 #include "processor/PluginProcessor.h"
 #include "processor/block/RoutingBlock.h"
@@ -178,6 +179,11 @@ public:
         `laneShapers` is off, the scalar reference the tests compare the lanes with). */
     std::unique_ptr<veskfx::SaturateLanesWork> saturateLanes;
     bool laneShapers = true;
+    /** The shared values of a run's samples. Kept from stretch to stretch so
+        that no stretch pays for setting up all of them: a frame's fields are
+        written before they are read (those a silent or table-less sample
+        leaves are read only from frames that sound). Audio thread only. */
+    std::array<veskvoice::SampleFrame, veskvoice::frameRunLength> frames {};
     /** Where a plain run works. */
     std::unique_ptr<veskvoice::PlainRunScratch> plainRun;
     /** Each RESO filter's mode shapes, shared by the voices' set-ups. Audio thread only. */

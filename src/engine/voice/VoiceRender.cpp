@@ -787,7 +787,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     };
 
     constexpr int frameRun = veskvoice::frameRunLength;
-    std::array<SampleFrame, frameRun> frames;
+    auto& frames = pool.frames;
     const int run = perVoiceWork ? 1 : frameRun;
     const int group = perVoiceWork ? juce::jmax (1, soundingCount) : veskvoice::voiceGroupSize;
     veskvoice::PlainRunSettings plain;

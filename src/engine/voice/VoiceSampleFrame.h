@@ -8,6 +8,9 @@
 
 namespace veskvoice
 {
+/** The samples of a run whose shared values are worked out before the voices take them. */
+constexpr int frameRunLength = 32;
+
 /** What every voice of one output sample shares: the table sets, pitch,
     position, FM and the smoothing and glide coefficients. */
 struct SampleShared

@@ -3,7 +3,9 @@
 #include "processor/params/CurveParam.h"
 #include "processor/params/ModTargets.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // The effects rack's part of the block: its settings (parameters with their
 // modulation, the modulated on switches, SYNC MULT and DELAY KEY) before the
@@ -75,6 +77,7 @@ void VeskAudioProcessor::resolveEffectTargets()
     for (size_t i = 0; i < std::size (syncMultTargetIds); ++i)
         fxBlock.syncMultTargets[i] = vesktargets::modTargetIndex (syncMultTargetIds[i]);
 
+    fxBlock.settingsWatch.forget();
     fxBlock.moduleOn.fill (true);
     fxBlock.delayKeyRatio = 1.0f;
     for (auto& s : fxBlock.syncMult)
@@ -83,8 +86,17 @@ void VeskAudioProcessor::resolveEffectTargets()
 
 void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
 {
-    fxBlock.settings = veskfx::readFxRackParams (fxBlock.source, &curveBank);
-    modulateEffectKnobs();
+    // The knobs' settings are worked out again only when a parameter or a
+    // curve moved, or a knob's modulation did.
+    const bool settingMoved = fxBlock.settingsWatch.moved();
+    if (settingMoved)
+        fxBlock.read = veskfx::readFxRackParams (fxBlock.source, &curveBank);
+    if (effectKnobSumsMoved() || settingMoved)
+    {
+        fxBlock.knobbed = fxBlock.read;
+        modulateEffectKnobs();
+    }
+    fxBlock.settings = fxBlock.knobbed;
     runSyncMultStep (numSamples);
     // The voices' own effect copies and the rack take the same switches this block.
     fxRack.unpackPublished();
@@ -101,14 +113,30 @@ void VeskAudioProcessor::prepareEffectParameters (int numSamples) noexcept
         resolveRezParams (fxBlock.settings.rez, numSamples);
 }
 
+bool VeskAudioProcessor::effectKnobSumsMoved() noexcept
+{
+    bool moved = false;
+    for (size_t k = 0; k < fxBlock.knobSums.size(); ++k)
+    {
+        const int t = fxBlock.knobTargets[k];
+        const float sum = t >= 0 ? targetModSum[(size_t) t].load (std::memory_order_relaxed) : 0.0f;
+        // Bitwise: the same bits give the same settings, a sum that is no number too.
+        moved = moved || std::bit_cast<std::uint32_t> (sum) != std::bit_cast<std::uint32_t> (fxBlock.knobSums[k]);
+        fxBlock.knobSums[k] = sum;
+    }
+    return moved;
+}
+
 void VeskAudioProcessor::modulateEffectKnobs() noexcept
 {
-    auto& s = fxBlock.settings;
+    auto& s = fxBlock.knobbed;
+    // The sums already hold the X/Y pads' share.
     const auto modulate = [this] (size_t k, float& field, float lo, float hi)
     {
         const int t = fxBlock.knobTargets[k];
         if (t >= 0)
-            field = juce::jlimit (lo, hi, modulatedSetting (t, field, fxBlock.knobValues[k], fxBlock.knobParams[k]));
+            field = juce::jlimit (lo, hi, offsetSetting (t, field, fxBlock.knobValues[k], fxBlock.knobParams[k],
+                                                         fxBlock.knobSums[k]));
     };
     size_t k = 0;
 #define VESK_KNOB_MODULATE(rec, fld, id, lo, hi) modulate (k++, s.rec.fld, (float) (lo), (float) (hi));
