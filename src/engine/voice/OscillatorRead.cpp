@@ -551,6 +551,161 @@ void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, flo
     sharpSpan (src, phases, phaseStride, count, out, stride);
 }
 
+namespace
+{
+#if VESK_WIDE_LANES_AVX
+/** Where one mip of each of sixteen voices lies in a record: its first
+    sample, its length less one and its group's phase scale (voices 0..7
+    in `scaleLow`, 8..15 in `scaleHigh`). */
+struct MipLanes
+{
+    __m512i offset, mask;
+    __m512d scaleLow, scaleHigh;
+};
+
+/** Where sixteen voices' reads land in their mips: each sample's index and fraction, as CubicSpot has them. */
+struct SpotLanes
+{
+    __m512i whole;
+    HexaLanes t;
+};
+
+VESK_LANES_INLINE VESK_AVX512 SpotLanes spotsOf (const MipLanes& m, __m512d phaseLow, __m512d phaseHigh) noexcept
+{
+    constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512d xLow = _mm512_mul_pd (phaseLow, m.scaleLow), xHigh = _mm512_mul_pd (phaseHigh, m.scaleHigh);
+    const __m512d floorLow = _mm512_roundscale_pd (xLow, down), floorHigh = _mm512_roundscale_pd (xHigh, down);
+    const __m256 tLow = _mm512_cvtpd_ps (_mm512_sub_pd (xLow, floorLow));
+    const __m256 tHigh = _mm512_cvtpd_ps (_mm512_sub_pd (xHigh, floorHigh));
+    const __m512d t = _mm512_insertf64x4 (_mm512_castpd256_pd512 (_mm256_castps_pd (tLow)), _mm256_castps_pd (tHigh), 1);
+    return { _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvttpd_epi32 (floorLow)), _mm512_cvttpd_epi32 (floorHigh), 1),
+             { _mm512_castpd_ps (t) } };
+}
+
+/** Tap r (0..3: the samples before, at and the two after each read's
+    index, wrapped round its mip) of sixteen voices, gathered from the record. */
+VESK_LANES_INLINE VESK_AVX512 HexaLanes tapsOf (const float* record, const MipLanes& m, __m512i whole, int r) noexcept
+{
+    const __m512i at = _mm512_and_si512 (_mm512_add_epi32 (whole, _mm512_set1_epi32 (r - 1)), m.mask);
+    return { _mm512_i32gather_ps (_mm512_add_epi32 (m.offset, at), record, 4) };
+}
+
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX512 HexaLanes readAcrossAt (const float* record, const MipLanes& lower, const MipLanes& upper,
+                                                     HexaLanes mipFrac, __mmask16 apart, __m512d phaseLow,
+                                                     __m512d phaseHigh) noexcept
+{
+    const SpotLanes lo = spotsOf (lower, phaseLow, phaseHigh);
+    HexaLanes l[4];
+    for (int r = 0; r < 4; ++r)
+        l[r] = tapsOf (record, lower, lo.whole, r);
+    if constexpr (Mips == MipBlend::none)
+        return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
+    else
+    {
+        // Shared lanes find their upper mip at the lower one's spot; a lane
+        // that reads one mip has it as both, weighted 0.
+        const SpotLanes up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
+        HexaLanes u[4];
+        for (int r = 0; r < 4; ++r)
+            u[r] = tapsOf (record, upper, up.whole, r);
+        HexaLanes shared {}, apartValue {};
+        if constexpr (Mips == MipBlend::shared || Mixed)
+            shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
+                                   blendOf (l[2], u[2], mipFrac), blendOf (l[3], u[3], mipFrac), lo.t);
+        if constexpr (Mips == MipBlend::apart)
+            apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], lo.t), catmullRomOf (u[0], u[1], u[2], u[3], up.t),
+                                  mipFrac);
+        if constexpr (Mixed)
+            return { _mm512_mask_blend_ps (apart, shared.v, apartValue.v) };
+        else if constexpr (Mips == MipBlend::shared)
+            return shared;
+        else
+            return apartValue;
+    }
+}
+
+/** Up to sixteen voices' reads through a run, sample by sample, all in one register. */
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX512 void readAcrossRun (const float* record, const MipLanes& lower, const MipLanes& upper,
+                                                 HexaLanes mipFrac, __mmask16 apart, __mmask16 lanes,
+                                                 const double* phases, int count, float* out, int stride) noexcept
+{
+    const auto low = (__mmask8) (lanes & 0xff), high = (__mmask8) (lanes >> 8);
+    for (int j = 0; j < count; ++j)
+    {
+        // Lanes past the voices read phase 0, so every gather stays inside the record.
+        const __m512d phaseLow = _mm512_maskz_loadu_pd (low, phases + j * stride);
+        const __m512d phaseHigh = _mm512_maskz_loadu_pd (high, phases + j * stride + 8);
+        const auto v = readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, phaseLow, phaseHigh);
+        _mm512_mask_storeu_ps (out + j * stride, lanes, v.v);
+    }
+}
+
+VESK_AVX512_ENTRY void readAcrossWidest (const float* record, const VoiceMips* mips, int voiceCount, const double* phases,
+                                         int count, float* out, int stride) noexcept
+{
+    for (int first = 0; first < voiceCount; first += 16)
+    {
+        const int n = std::min (16, voiceCount - first);
+        alignas (64) int offset[2][16], mask[2][16];
+        alignas (64) double scale[2][16];
+        alignas (64) float frac[16];
+        bool anyShared = false, anyApart = false;
+        __mmask16 apart = 0;
+        for (int l = 0; l < 16; ++l)
+        {
+            const VoiceMips m = l < n ? mips[first + l] : VoiceMips { 0, 0, 0.0f };
+            const bool blends = blendsMips (m.lower, m.upper, m.frac);
+            const int mip[2] { m.lower, blends ? m.upper : m.lower };
+            for (int b = 0; b < 2; ++b)
+            {
+                offset[b][l] = VeskTable::kMipOffset[(size_t) mip[b]];
+                mask[b][l] = (VeskTable::frameSize >> (mip[b] >> 2)) - 1;
+                scale[b][l] = kMipPhaseScale[(size_t) (mip[b] >> 2)];
+            }
+            frac[l] = blends ? m.frac : 0.0f;
+            const bool shares = mipsShareSpot (m.lower, m.upper);
+            anyShared = anyShared || (blends && shares);
+            anyApart = anyApart || (blends && ! shares);
+            if (blends && ! shares)
+                apart = (__mmask16) (apart | (1u << l));
+        }
+        MipLanes at[2];
+        for (int b = 0; b < 2; ++b)
+            at[b] = { _mm512_load_si512 (offset[b]), _mm512_load_si512 (mask[b]), _mm512_load_pd (scale[b]),
+                      _mm512_load_pd (scale[b] + 8) };
+        const HexaLanes mipFrac = HexaLanes::load (frac);
+        const auto lanes = (__mmask16) ((1u << n) - 1u);
+        const double* const from = phases + first;
+        float* const to = out + first;
+        if (anyShared && anyApart)
+            readAcrossRun<MipBlend::apart, true> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else if (anyApart)
+            readAcrossRun<MipBlend::apart, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else if (anyShared)
+            readAcrossRun<MipBlend::shared, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else
+            readAcrossRun<MipBlend::none, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+    }
+}
+#endif
+} // namespace
+
+void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int voiceCount, const double* phases,
+                      int count, float* out, int stride) noexcept
+{
+#if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+    {
+        readAcrossWidest (record.samples(), mips, voiceCount, phases, count, out, stride);
+        return;
+    }
+#endif
+    for (int k = 0; k < voiceCount; ++k)
+        readSharpSpan (record, mips[k].lower, mips[k].upper, mips[k].frac, phases + k, stride, count, out + k, stride);
+}
+
 bool BlendedRecord::readyFor (const VeskTableSet& set, const ReadCtx& c) noexcept
 {
     if (set.tables.empty())

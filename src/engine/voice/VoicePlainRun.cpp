@@ -285,6 +285,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
     std::array<float, voiceGroupSize> gainLeft, gainRight;
     std::array<int, voiceGroupSize> controlsTaken;
+    std::array<VoiceMips, voiceGroupSize> mips;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
     // chain of adds, so the voices step side by side rather than one after another.
@@ -386,20 +387,13 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             lastFilterColumn = filterColumn;
             lastBefore = before;
         }
+        mips[(size_t) k] = { v.mipLower, v.mipUpper, v.mipFrac };
         for (int c = 0; c < channels; ++c)
             if (throughRecord[c])
-            {
                 scratch.blended[(size_t) c].blendMips (v.mipLower, v.mipUpper, v.mipFrac);
-                readSharpSpan (scratch.blended[(size_t) c], v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
-                               in[c] + k, stride);
-            }
             else
                 readSharpSpan (*s.current, c == 0 ? f.reads.left : f.reads.right, v.mipLower, v.mipUpper, v.mipFrac,
                                phases + k, stride, count, in[c] + k, stride);
-        if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
-            for (int c = 0; c < channels; ++c)
-                for (int j = 0; j < count; ++j)
-                    in[c][j * stride + k] *= fade;
 
         if (spans)
         {
@@ -415,6 +409,15 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
     }
+    // Through a record the voices read side by side, a sample at a time.
+    for (int c = 0; c < channels; ++c)
+        if (throughRecord[c])
+            readSharpAcross (scratch.blended[(size_t) c], mips.data(), voiceCount, phases, count, in[c], stride);
+    for (int k = 0; k < voiceCount; ++k)
+        if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < count; ++j)
+                    in[c][j * stride + k] *= fade;
     if (spans)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)
