@@ -582,23 +582,55 @@ VESK_LANES_INLINE VESK_AVX512 SpotLanes spotsOf (const MipLanes& m, __m512d phas
              { _mm512_castpd_ps (t) } };
 }
 
-/** Tap r (0..3: the samples before, at and the two after each read's
-    index, wrapped round its mip) of sixteen voices, gathered from the record. */
-VESK_LANES_INLINE VESK_AVX512 HexaLanes tapsOf (const float* record, const MipLanes& m, __m512i whole, int r) noexcept
+/** The neighbouring pairs of samples at eight indices of the record (lanes outside `k` left 0). */
+VESK_LANES_INLINE VESK_AVX512 __m512 pairsAt (const float* record, __m256i index, __mmask8 k) noexcept
 {
-    const __m512i at = _mm512_and_si512 (_mm512_add_epi32 (whole, _mm512_set1_epi32 (r - 1)), m.mask);
-    return { _mm512_i32gather_ps (_mm512_add_epi32 (m.offset, at), record, 4) };
+    return _mm512_castpd_ps (_mm512_mask_i32gather_pd (_mm512_setzero_pd(), k, index, record, 4));
+}
+
+/** The four taps of sixteen voices' reads (the samples before, at and
+    the two after each read's index), gathered from the record. Where no
+    active lane's taps wrap round its mip, each lane's taps are two pairs of
+    neighbours, gathered as 8-byte pairs and pulled apart: half the loads
+    of gathering every tap alone. */
+VESK_LANES_INLINE VESK_AVX512 void tapsOf (const float* record, const MipLanes& m, __m512i whole, __mmask16 lanes,
+                                          HexaLanes* taps) noexcept
+{
+    const __m512i one = _mm512_set1_epi32 (1);
+    const __mmask16 inside = _mm512_mask_cmpge_epi32_mask (lanes, whole, one)
+                           & _mm512_cmple_epi32_mask (_mm512_add_epi32 (whole, _mm512_set1_epi32 (2)), m.mask);
+    if (inside == lanes)
+    {
+        const __m512i first = _mm512_sub_epi32 (_mm512_add_epi32 (m.offset, whole), one);
+        const __m512i third = _mm512_add_epi32 (first, _mm512_set1_epi32 (2));
+        const auto low = (__mmask8) (lanes & 0xff), high = (__mmask8) (lanes >> 8);
+        const __m512 a0 = pairsAt (record, _mm512_castsi512_si256 (first), low);
+        const __m512 a1 = pairsAt (record, _mm512_extracti64x4_epi64 (first, 1), high);
+        const __m512 b0 = pairsAt (record, _mm512_castsi512_si256 (third), low);
+        const __m512 b1 = pairsAt (record, _mm512_extracti64x4_epi64 (third, 1), high);
+        const __m512i even = _mm512_set_epi32 (30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i odd = _mm512_add_epi32 (even, one);
+        taps[0].v = _mm512_permutex2var_ps (a0, even, a1);
+        taps[1].v = _mm512_permutex2var_ps (a0, odd, a1);
+        taps[2].v = _mm512_permutex2var_ps (b0, even, b1);
+        taps[3].v = _mm512_permutex2var_ps (b0, odd, b1);
+        return;
+    }
+    for (int r = 0; r < 4; ++r)
+    {
+        const __m512i at = _mm512_and_si512 (_mm512_add_epi32 (whole, _mm512_set1_epi32 (r - 1)), m.mask);
+        taps[r].v = _mm512_i32gather_ps (_mm512_add_epi32 (m.offset, at), record, 4);
+    }
 }
 
 template <MipBlend Mips, bool Mixed>
 VESK_LANES_INLINE VESK_AVX512 HexaLanes readAcrossAt (const float* record, const MipLanes& lower, const MipLanes& upper,
-                                                     HexaLanes mipFrac, __mmask16 apart, __m512d phaseLow,
-                                                     __m512d phaseHigh) noexcept
+                                                     HexaLanes mipFrac, __mmask16 apart, __mmask16 lanes,
+                                                     __m512d phaseLow, __m512d phaseHigh) noexcept
 {
     const SpotLanes lo = spotsOf (lower, phaseLow, phaseHigh);
     HexaLanes l[4];
-    for (int r = 0; r < 4; ++r)
-        l[r] = tapsOf (record, lower, lo.whole, r);
+    tapsOf (record, lower, lo.whole, lanes, l);
     if constexpr (Mips == MipBlend::none)
         return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
     else
@@ -607,8 +639,7 @@ VESK_LANES_INLINE VESK_AVX512 HexaLanes readAcrossAt (const float* record, const
         // that reads one mip has it as both, weighted 0.
         const SpotLanes up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
         HexaLanes u[4];
-        for (int r = 0; r < 4; ++r)
-            u[r] = tapsOf (record, upper, up.whole, r);
+        tapsOf (record, upper, up.whole, lanes, u);
         HexaLanes shared {}, apartValue {};
         if constexpr (Mips == MipBlend::shared || Mixed)
             shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
@@ -637,7 +668,7 @@ VESK_LANES_INLINE VESK_AVX512 void readAcrossRun (const float* record, const Mip
         // Lanes past the voices read phase 0, so every gather stays inside the record.
         const __m512d phaseLow = _mm512_maskz_loadu_pd (low, phases + j * stride);
         const __m512d phaseHigh = _mm512_maskz_loadu_pd (high, phases + j * stride + 8);
-        const auto v = readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, phaseLow, phaseHigh);
+        const auto v = readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, lanes, phaseLow, phaseHigh);
         _mm512_mask_storeu_ps (out + j * stride, lanes, v.v);
     }
 }
