@@ -673,12 +673,19 @@ VESK_LANES_INLINE VESK_AVX512 void readAcrossRun (const float* record, const Mip
     }
 }
 
-VESK_AVX512_ENTRY void readAcrossWidest (const float* record, const VoiceMips* mips, int voiceCount, const double* phases,
+/** Below this many voices a register is mostly idle lanes: they read voice by voice. */
+constexpr int fewestSideBySide = 8;
+
+/** Reads the voices sixteen at a time and returns the first voice left
+    for the caller to read (a last few, fewer than fewestSideBySide). */
+VESK_AVX512_ENTRY int readAcrossWidest (const float* record, const VoiceMips* mips, int voiceCount, const double* phases,
                                          int count, float* out, int stride) noexcept
 {
     for (int first = 0; first < voiceCount; first += 16)
     {
         const int n = std::min (16, voiceCount - first);
+        if (n < fewestSideBySide)
+            return first;
         alignas (64) int offset[2][16], mask[2][16];
         alignas (64) double scale[2][16];
         alignas (64) float frac[16];
@@ -719,6 +726,7 @@ VESK_AVX512_ENTRY void readAcrossWidest (const float* record, const VoiceMips* m
         else
             readAcrossRun<MipBlend::none, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
     }
+    return voiceCount;
 }
 #endif
 } // namespace
@@ -726,14 +734,12 @@ VESK_AVX512_ENTRY void readAcrossWidest (const float* record, const VoiceMips* m
 void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int voiceCount, const double* phases,
                       int count, float* out, int stride) noexcept
 {
+    int first = 0;
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
-    {
-        readAcrossWidest (record.samples(), mips, voiceCount, phases, count, out, stride);
-        return;
-    }
+        first = readAcrossWidest (record.samples(), mips, voiceCount, phases, count, out, stride);
 #endif
-    for (int k = 0; k < voiceCount; ++k)
+    for (int k = first; k < voiceCount; ++k)
         readSharpSpan (record, mips[k].lower, mips[k].upper, mips[k].frac, phases + k, stride, count, out + k, stride);
 }
 

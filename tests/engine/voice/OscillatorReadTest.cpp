@@ -208,8 +208,9 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
 TEST (OscillatorRead, VoicesReadSideBySideThroughARecordGetWhatEachReadsAlone)
 {
     // Groups of voices whose mips are one level, two of one length, two of
-    // different lengths, and a part group mixing them all, with the short
-    // top mips (whose taps wrap often) and phases at both ends of the cycle.
+    // different lengths, and a part group mixing them all (then a last few,
+    // too few to share a register), with the short top mips (whose taps
+    // wrap often) and phases at both ends of the cycle.
     juce::Random random (41);
     auto set = unevenSet (random);
     const ReadCtx ctx { 20, 21, 0.35f, 0, 1, 0.7f };
@@ -225,16 +226,17 @@ TEST (OscillatorRead, VoicesReadSideBySideThroughARecordGetWhatEachReadsAlone)
     };
     std::vector<VoiceMips> mips;
     for (const auto& kind : kinds)
-        for (int k = 0; k < 16 && (&kind != &kinds[3] || k < 5); ++k)
+        for (int k = 0; k < 16 && (&kind != &kinds[3] || k < 10); ++k)
             mips.push_back (kind[(size_t) k % kind.size()]);
     for (const auto& m : mips)
         record->blendMips (m.lower, m.upper, m.frac);
 
-    const int voices = (int) mips.size(), count = 9, stride = voices + 3;
+    const int count = 9, stride = (int) mips.size() + 3;
     std::vector<double> phases ((size_t) (count * stride), -1.0e9);
     for (int j = 0; j < count; ++j)
-        for (int k = 0; k < voices; ++k)
+        for (int k = 0; k < (int) mips.size(); ++k)
             phases[(size_t) (j * stride + k)] = j == 0 ? 0.0 : (j == 1 ? 4095.999 : 4096.0 * random.nextDouble());
+    for (const int voices : { (int) mips.size(), (int) mips.size() - 7 })
     for (auto lanes : { LaneWidth::narrow, LaneWidth::wide, LaneWidth::widest })
     {
         const ScopedLaneWidth width (lanes);
@@ -251,7 +253,7 @@ TEST (OscillatorRead, VoicesReadSideBySideThroughARecordGetWhatEachReadsAlone)
                 }
                 const ReadSpec spec { &ctx, mips[(size_t) k].lower, mips[(size_t) k].upper, mips[(size_t) k].frac, 0.0f };
                 ASSERT_EQ (out[at], readOscillatorByLevels (*set, spec, phases[at]))
-                    << "voice " << k << " sample " << j << " lanes " << (int) lanes;
+                    << "voice " << k << " of " << voices << " sample " << j << " lanes " << (int) lanes;
             }
     }
 }
