@@ -551,6 +551,198 @@ void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, flo
     sharpSpan (src, phases, phaseStride, count, out, stride);
 }
 
+namespace
+{
+#if VESK_WIDE_LANES_AVX
+/** Where one mip of each of sixteen voices lies in a record: its first
+    sample, its length less one and its group's phase scale (voices 0..7
+    in `scaleLow`, 8..15 in `scaleHigh`). */
+struct MipLanes
+{
+    __m512i offset, mask;
+    __m512d scaleLow, scaleHigh;
+};
+
+/** Where sixteen voices' reads land in their mips: each sample's index and fraction, as CubicSpot has them. */
+struct SpotLanes
+{
+    __m512i whole;
+    HexaLanes t;
+};
+
+VESK_LANES_INLINE VESK_AVX512 SpotLanes spotsOf (const MipLanes& m, __m512d phaseLow, __m512d phaseHigh) noexcept
+{
+    constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m512d xLow = _mm512_mul_pd (phaseLow, m.scaleLow), xHigh = _mm512_mul_pd (phaseHigh, m.scaleHigh);
+    const __m512d floorLow = _mm512_roundscale_pd (xLow, down), floorHigh = _mm512_roundscale_pd (xHigh, down);
+    const __m256 tLow = _mm512_cvtpd_ps (_mm512_sub_pd (xLow, floorLow));
+    const __m256 tHigh = _mm512_cvtpd_ps (_mm512_sub_pd (xHigh, floorHigh));
+    const __m512d t = _mm512_insertf64x4 (_mm512_castpd256_pd512 (_mm256_castps_pd (tLow)), _mm256_castps_pd (tHigh), 1);
+    return { _mm512_inserti64x4 (_mm512_castsi256_si512 (_mm512_cvttpd_epi32 (floorLow)), _mm512_cvttpd_epi32 (floorHigh), 1),
+             { _mm512_castpd_ps (t) } };
+}
+
+/** The neighbouring pairs of samples at eight indices of the record (lanes outside `k` left 0). */
+VESK_LANES_INLINE VESK_AVX512 __m512 pairsAt (const float* record, __m256i index, __mmask8 k) noexcept
+{
+    return _mm512_castpd_ps (_mm512_mask_i32gather_pd (_mm512_setzero_pd(), k, index, record, 4));
+}
+
+/** The four taps of sixteen voices' reads (the samples before, at and
+    the two after each read's index), gathered from the record. Where no
+    active lane's taps wrap round its mip, each lane's taps are two pairs of
+    neighbours, gathered as 8-byte pairs and pulled apart: half the loads
+    of gathering every tap alone. */
+VESK_LANES_INLINE VESK_AVX512 void tapsOf (const float* record, const MipLanes& m, __m512i whole, __mmask16 lanes,
+                                          HexaLanes* taps) noexcept
+{
+    const __m512i one = _mm512_set1_epi32 (1);
+    const __mmask16 inside = _mm512_mask_cmpge_epi32_mask (lanes, whole, one)
+                           & _mm512_cmple_epi32_mask (_mm512_add_epi32 (whole, _mm512_set1_epi32 (2)), m.mask);
+    if (inside == lanes)
+    {
+        const __m512i first = _mm512_sub_epi32 (_mm512_add_epi32 (m.offset, whole), one);
+        const __m512i third = _mm512_add_epi32 (first, _mm512_set1_epi32 (2));
+        const auto low = (__mmask8) (lanes & 0xff), high = (__mmask8) (lanes >> 8);
+        const __m512 a0 = pairsAt (record, _mm512_castsi512_si256 (first), low);
+        const __m512 a1 = pairsAt (record, _mm512_extracti64x4_epi64 (first, 1), high);
+        const __m512 b0 = pairsAt (record, _mm512_castsi512_si256 (third), low);
+        const __m512 b1 = pairsAt (record, _mm512_extracti64x4_epi64 (third, 1), high);
+        const __m512i even = _mm512_set_epi32 (30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+        const __m512i odd = _mm512_add_epi32 (even, one);
+        taps[0].v = _mm512_permutex2var_ps (a0, even, a1);
+        taps[1].v = _mm512_permutex2var_ps (a0, odd, a1);
+        taps[2].v = _mm512_permutex2var_ps (b0, even, b1);
+        taps[3].v = _mm512_permutex2var_ps (b0, odd, b1);
+        return;
+    }
+    for (int r = 0; r < 4; ++r)
+    {
+        const __m512i at = _mm512_and_si512 (_mm512_add_epi32 (whole, _mm512_set1_epi32 (r - 1)), m.mask);
+        taps[r].v = _mm512_i32gather_ps (_mm512_add_epi32 (m.offset, at), record, 4);
+    }
+}
+
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX512 HexaLanes readAcrossAt (const float* record, const MipLanes& lower, const MipLanes& upper,
+                                                     HexaLanes mipFrac, __mmask16 apart, __mmask16 lanes,
+                                                     __m512d phaseLow, __m512d phaseHigh) noexcept
+{
+    const SpotLanes lo = spotsOf (lower, phaseLow, phaseHigh);
+    HexaLanes l[4];
+    tapsOf (record, lower, lo.whole, lanes, l);
+    if constexpr (Mips == MipBlend::none)
+        return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
+    else
+    {
+        // Shared lanes find their upper mip at the lower one's spot; a lane
+        // that reads one mip has it as both, weighted 0.
+        const SpotLanes up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
+        HexaLanes u[4];
+        tapsOf (record, upper, up.whole, lanes, u);
+        HexaLanes shared {}, apartValue {};
+        if constexpr (Mips == MipBlend::shared || Mixed)
+            shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
+                                   blendOf (l[2], u[2], mipFrac), blendOf (l[3], u[3], mipFrac), lo.t);
+        if constexpr (Mips == MipBlend::apart)
+            apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], lo.t), catmullRomOf (u[0], u[1], u[2], u[3], up.t),
+                                  mipFrac);
+        if constexpr (Mixed)
+            return { _mm512_mask_blend_ps (apart, shared.v, apartValue.v) };
+        else if constexpr (Mips == MipBlend::shared)
+            return shared;
+        else
+            return apartValue;
+    }
+}
+
+/** Up to sixteen voices' reads through a run, sample by sample, all in one register. */
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX512 void readAcrossRun (const float* record, const MipLanes& lower, const MipLanes& upper,
+                                                 HexaLanes mipFrac, __mmask16 apart, __mmask16 lanes,
+                                                 const double* phases, int count, float* out, int stride) noexcept
+{
+    const auto low = (__mmask8) (lanes & 0xff), high = (__mmask8) (lanes >> 8);
+    for (int j = 0; j < count; ++j)
+    {
+        // Lanes past the voices read phase 0, so every gather stays inside the record.
+        const __m512d phaseLow = _mm512_maskz_loadu_pd (low, phases + j * stride);
+        const __m512d phaseHigh = _mm512_maskz_loadu_pd (high, phases + j * stride + 8);
+        const auto v = readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, lanes, phaseLow, phaseHigh);
+        _mm512_mask_storeu_ps (out + j * stride, lanes, v.v);
+    }
+}
+
+/** Below this many voices a register is mostly idle lanes: they read voice by voice. */
+constexpr int fewestSideBySide = 8;
+
+/** Reads the voices sixteen at a time and returns the first voice left
+    for the caller to read (a last few, fewer than fewestSideBySide). */
+VESK_AVX512_ENTRY int readAcrossWidest (const float* record, const VoiceMips* mips, int voiceCount, const double* phases,
+                                         int count, float* out, int stride) noexcept
+{
+    for (int first = 0; first < voiceCount; first += 16)
+    {
+        const int n = std::min (16, voiceCount - first);
+        if (n < fewestSideBySide)
+            return first;
+        alignas (64) int offset[2][16], mask[2][16];
+        alignas (64) double scale[2][16];
+        alignas (64) float frac[16];
+        bool anyShared = false, anyApart = false;
+        __mmask16 apart = 0;
+        for (int l = 0; l < 16; ++l)
+        {
+            const VoiceMips m = l < n ? mips[first + l] : VoiceMips { 0, 0, 0.0f };
+            const bool blends = blendsMips (m.lower, m.upper, m.frac);
+            const int mip[2] { m.lower, blends ? m.upper : m.lower };
+            for (int b = 0; b < 2; ++b)
+            {
+                offset[b][l] = VeskTable::kMipOffset[(size_t) mip[b]];
+                mask[b][l] = (VeskTable::frameSize >> (mip[b] >> 2)) - 1;
+                scale[b][l] = kMipPhaseScale[(size_t) (mip[b] >> 2)];
+            }
+            frac[l] = blends ? m.frac : 0.0f;
+            const bool shares = mipsShareSpot (m.lower, m.upper);
+            anyShared = anyShared || (blends && shares);
+            anyApart = anyApart || (blends && ! shares);
+            if (blends && ! shares)
+                apart = (__mmask16) (apart | (1u << l));
+        }
+        MipLanes at[2];
+        for (int b = 0; b < 2; ++b)
+            at[b] = { _mm512_load_si512 (offset[b]), _mm512_load_si512 (mask[b]), _mm512_load_pd (scale[b]),
+                      _mm512_load_pd (scale[b] + 8) };
+        const HexaLanes mipFrac = HexaLanes::load (frac);
+        const auto lanes = (__mmask16) ((1u << n) - 1u);
+        const double* const from = phases + first;
+        float* const to = out + first;
+        if (anyShared && anyApart)
+            readAcrossRun<MipBlend::apart, true> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else if (anyApart)
+            readAcrossRun<MipBlend::apart, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else if (anyShared)
+            readAcrossRun<MipBlend::shared, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+        else
+            readAcrossRun<MipBlend::none, false> (record, at[0], at[1], mipFrac, apart, lanes, from, count, to, stride);
+    }
+    return voiceCount;
+}
+#endif
+} // namespace
+
+void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int voiceCount, const double* phases,
+                      int count, float* out, int stride) noexcept
+{
+    int first = 0;
+#if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+        first = readAcrossWidest (record.samples(), mips, voiceCount, phases, count, out, stride);
+#endif
+    for (int k = first; k < voiceCount; ++k)
+        readSharpSpan (record, mips[k].lower, mips[k].upper, mips[k].frac, phases + k, stride, count, out + k, stride);
+}
+
 bool BlendedRecord::readyFor (const VeskTableSet& set, const ReadCtx& c) noexcept
 {
     if (set.tables.empty())

@@ -108,6 +108,20 @@ private:
 void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, float mipFrac, const double* phases,
                     int phaseStride, int count, float* out, int stride) noexcept;
 
+/** readSharpSpan through a readied record for many voices at once: voice
+    k's mips are mips[k], its phase at sample j is phases[j * stride + k]
+    and its read goes to out[j * stride + k], the value readSharpSpan gives
+    it; every mip the voices take must be blended. Where the processor can
+    gather, the voices of a sample are read side by side (their taps
+    gathered from the one record), else voice by voice. */
+struct VoiceMips
+{
+    int lower, upper;
+    float frac;
+};
+void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int voiceCount, const double* phases,
+                      int count, float* out, int stride) noexcept;
+
 /** The same read worked one record at a time through every BLUR level and
     mip (what readOscillator does with BLUR on): the reference its faster
     unblurred path is held to. */

@@ -8,6 +8,7 @@
 #include "engine/voice/VoicePlainSection.h"
 #include "engine/voice/VoiceSmoothing.h"
 #include "engine/voice/VoiceSoundPath.h"
+#include "engine/voice/WideLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -87,12 +88,15 @@ void holdEnvelope (tarvol::EnvState& s, float stageTime) noexcept
 }
 
 /** A voice's left and right gains from its amp envelope's level, gain,
-    steal fade (1 when not fading) and pan gains. */
-inline void gainsOf (float level, float gain, float fade, float panLeft, float panRight, float& left, float& right) noexcept
+    steal fade (1 when not fading) and pan gains: on floats for one voice,
+    on lanes for several. */
+template <typename Value>
+VESK_LANES_INLINE void gainsOf (Value level, Value gain, Value fade, Value panLeft, Value panRight, Value& left,
+                                Value& right) noexcept
 {
-    const float amp = level * gain * fade, levelGain = 1.0f;
-    left = amp * levelGain * panLeft;
-    right = amp * levelGain * panRight;
+    const Value amp = level * gain * fade;
+    left = amp * panLeft;
+    right = amp * panRight;
 }
 
 /** A fade gain of 1 for every voice of a group, for runs where none fades. */
@@ -103,56 +107,99 @@ constexpr std::array<float, voiceGroupSize> unfaded = [] {
     return r;
 }();
 
+/** The smoothed values of a group's voices, voice k in lane k (0 past the voices). */
+struct GainRows
+{
+    using Row = std::array<float, voiceGroupSize>;
+    alignas (64) Row gain {}, panLeft {}, panRight {}, pan {}, rank {};
+    alignas (64) Row gainTo {}, panLeftTo {}, panRightTo {}, panTo {}, rankTo {};
+};
+
+/** smoothedGains' steps on the lanes of V, a register of voices at a time
+    through the whole run (each voice's chain of steps as on its own path),
+    over `lanes` voices (a whole number of registers). */
+template <typename V>
+VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame* frames, int count, const float* levels,
+                                      const float* fades, float* left, float* right) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    for (int k = 0; k < lanes; k += V::width)
+    {
+        V gain = V::load (r.gain.data() + k), panLeft = V::load (r.panLeft.data() + k);
+        V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k), rank = V::load (r.rank.data() + k);
+        const V gainTo = V::load (r.gainTo.data() + k), panLeftTo = V::load (r.panLeftTo.data() + k);
+        const V panRightTo = V::load (r.panRightTo.data() + k), panTo = V::load (r.panTo.data() + k);
+        const V rankTo = V::load (r.rankTo.data() + k);
+        for (int j = 0; j < count; ++j)
+        {
+            const V coef8ms = V::splat (frames[j].s.coef8ms), coef20ms = V::splat (frames[j].s.coef20ms);
+            gain = smoothedStep (gain, gainTo, coef8ms);
+            panLeft = smoothedStep (panLeft, panLeftTo, coef8ms);
+            panRight = smoothedStep (panRight, panRightTo, coef8ms);
+            pan = smoothedStep (pan, panTo, coef8ms);
+            rank = smoothedStep (rank, rankTo, coef20ms);
+            const int at = j * stride + k;
+            const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
+            V l, rt;
+            gainsOf (V::load (levels + at), gain, fade, panLeft, panRight, l, rt);
+            l.store (left + at);
+            rt.store (right + at);
+        }
+        gain.store (r.gain.data() + k);
+        panLeft.store (r.panLeft.data() + k);
+        panRight.store (r.panRight.data() + k);
+        pan.store (r.pan.data() + k);
+        rank.store (r.rank.data() + k);
+    }
+}
+
+#if VESK_WIDE_LANES_AVX
+VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count,
+                                          const float* levels, const float* fades, float* left, float* right) noexcept
+{
+    smoothGainsOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count, levels, fades, left, right);
+}
+#endif
+
 /** The group's gains at each sample of a run, from their amp envelopes'
     levels (laid out as the gains): the voices' gain, pan and chord-rank
     smoothing steps sample by sample as on each voice's own path, across the
     voices at once and in registers. A settled voice's stays put. A stolen
     voice's gains fade (`fades`, laid out as the levels, when any voice
-    fades) and its fade moves on through the run. */
+    fades) and its fade moves on through the run. The gains past the
+    voices are written but mean nothing. */
 void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
                     const float* fades, PlainRunScratch::Channels& gains) noexcept
 {
-    constexpr int stride = voiceGroupSize;
-    using Row = std::array<float, voiceGroupSize>;
-    Row gain, panLeft, panRight, pan, rank, gainTo, panLeftTo, panRightTo, panTo, rankTo;
+    GainRows r;
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
     {
         const auto& v = *voices[k];
-        gain[k] = v.gain;
-        panLeft[k] = v.panGain[0];
-        panRight[k] = v.panGain[1];
-        pan[k] = v.pan;
-        rank[k] = v.chordRank;
-        gainTo[k] = v.gainTarget;
-        panLeftTo[k] = v.panGainTarget[0];
-        panRightTo[k] = v.panGainTarget[1];
-        panTo[k] = v.panTarget;
-        rankTo[k] = v.chordRankTarget;
+        r.gain[k] = v.gain;
+        r.panLeft[k] = v.panGain[0];
+        r.panRight[k] = v.panGain[1];
+        r.pan[k] = v.pan;
+        r.rank[k] = v.chordRank;
+        r.gainTo[k] = v.gainTarget;
+        r.panLeftTo[k] = v.panGainTarget[0];
+        r.panRightTo[k] = v.panGainTarget[1];
+        r.panTo[k] = v.panTarget;
+        r.rankTo[k] = v.chordRankTarget;
     }
-    for (int j = 0; j < count; ++j)
-    {
-        const float coef8ms = frames[j].s.coef8ms, coef20ms = frames[j].s.coef20ms;
-        float* left = gains[0].data() + j * stride;
-        float* right = gains[1].data() + j * stride;
-        const float* level = levels + j * stride;
-        const float* fade = fades != nullptr ? fades + j * stride : unfaded.data();
-        for (size_t k = 0; k < (size_t) voiceCount; ++k)
-        {
-            gain[k] = smoothedStep (gain[k], gainTo[k], coef8ms);
-            panLeft[k] = smoothedStep (panLeft[k], panLeftTo[k], coef8ms);
-            panRight[k] = smoothedStep (panRight[k], panRightTo[k], coef8ms);
-            pan[k] = smoothedStep (pan[k], panTo[k], coef8ms);
-            rank[k] = smoothedStep (rank[k], rankTo[k], coef20ms);
-            gainsOf (level[k], gain[k], fade[k], panLeft[k], panRight[k], left[k], right[k]);
-        }
-    }
+#if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+        smoothGainsWidest (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
+    else
+#endif
+        smoothGainsOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count, levels,
+                              fades, gains[0].data(), gains[1].data());
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
     {
         auto& v = *voices[k];
-        v.gain = gain[k];
-        v.panGain = { panLeft[k], panRight[k] };
-        v.pan = pan[k];
-        v.chordRank = rank[k];
+        v.gain = r.gain[k];
+        v.panGain = { r.panLeft[k], r.panRight[k] };
+        v.pan = r.pan[k];
+        v.chordRank = r.rank[k];
     }
 }
 /** Adds each voice's output times its gain into the sum, at every sample
@@ -285,6 +332,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
     std::array<float, voiceGroupSize> gainLeft, gainRight;
     std::array<int, voiceGroupSize> controlsTaken;
+    std::array<VoiceMips, voiceGroupSize> mips;
 
     // The phases and the held envelopes' stage clocks: each voice's are a
     // chain of adds, so the voices step side by side rather than one after another.
@@ -386,20 +434,13 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             lastFilterColumn = filterColumn;
             lastBefore = before;
         }
+        mips[(size_t) k] = { v.mipLower, v.mipUpper, v.mipFrac };
         for (int c = 0; c < channels; ++c)
             if (throughRecord[c])
-            {
                 scratch.blended[(size_t) c].blendMips (v.mipLower, v.mipUpper, v.mipFrac);
-                readSharpSpan (scratch.blended[(size_t) c], v.mipLower, v.mipUpper, v.mipFrac, phases + k, stride, count,
-                               in[c] + k, stride);
-            }
             else
                 readSharpSpan (*s.current, c == 0 ? f.reads.left : f.reads.right, v.mipLower, v.mipUpper, v.mipFrac,
                                phases + k, stride, count, in[c] + k, stride);
-        if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
-            for (int c = 0; c < channels; ++c)
-                for (int j = 0; j < count; ++j)
-                    in[c][j * stride + k] *= fade;
 
         if (spans)
         {
@@ -415,6 +456,15 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
     }
+    // Through a record the voices read side by side, a sample at a time.
+    for (int c = 0; c < channels; ++c)
+        if (throughRecord[c])
+            readSharpAcross (scratch.blended[(size_t) c], mips.data(), voiceCount, phases, count, in[c], stride);
+    for (int k = 0; k < voiceCount; ++k)
+        if (const float fade = foldFade (step[(size_t) k]); fade < 1.0f)
+            for (int c = 0; c < channels; ++c)
+                for (int j = 0; j < count; ++j)
+                    in[c][j * stride + k] *= fade;
     if (spans)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)

@@ -8,8 +8,10 @@
 
 namespace veskvoice
 {
-/** One sample of a one-pole smoothing of x toward target. */
-inline float smoothedStep (float x, float target, float coef) noexcept
+/** One sample of a one-pole smoothing of x toward target: on floats for
+    one value, on lanes for several, each lane stepping as a float would. */
+template <typename Value>
+inline Value smoothedStep (Value x, Value target, Value coef) noexcept
 {
     return x + (target - x) * coef;
 }

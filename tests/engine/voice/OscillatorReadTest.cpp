@@ -78,6 +78,18 @@ std::unique_ptr<VeskTableSet> sineSet()
         }
     return set;
 }
+
+/** A two-table set of uneven content, so every tap and blend weight of a read matters. */
+std::unique_ptr<VeskTableSet> unevenSet (juce::Random& random)
+{
+    auto set = std::make_unique<VeskTableSet> (2);
+    for (auto& t : set->tables)
+        for (int f = 0; f < VeskTable::numFrames; ++f)
+            for (int k = 0; k < VeskTable::numMips; ++k)
+                for (int i = 0; i < VeskTable::mipLength (k); ++i)
+                    t.mip (f, k)[i] = random.nextFloat() * 2.0f - 1.0f;
+    return set;
+}
 } // namespace
 
 TEST (OscillatorRead, CubicReadFollowsTheCycleAcrossMipsAndTheWrap)
@@ -131,13 +143,8 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
     // Two tables of uneven content (so every tap and blend weight matters), read at every kind of
     // context: one frame or a pair, one table or two, one mip or a blended pair, phases across the wrap;
     // each read alone, all reads of a context as one batch of many voices, and as spans of one voice.
-    auto set = std::make_unique<VeskTableSet> (2);
     juce::Random random (27);
-    for (auto& t : set->tables)
-        for (int f = 0; f < VeskTable::numFrames; ++f)
-            for (int k = 0; k < VeskTable::numMips; ++k)
-                for (int i = 0; i < VeskTable::mipLength (k); ++i)
-                    t.mip (f, k)[i] = random.nextFloat() * 2.0f - 1.0f;
+    auto set = unevenSet (random);
 
     struct Context { int frameA, frameB; float frameFrac; int tableA, tableB; float tableFrac; };
     struct Mips { int lower, upper; float frac; };
@@ -195,6 +202,59 @@ TEST (OscillatorRead, UnblurredReadsAloneAndInBatchesMatchTheLevelByLevelReadExa
         std::vector<float> read (batch.size());
         readSharpBatch (*set, ctx, batch.data(), (int) batch.size(), read.data());
         EXPECT_EQ (read, expected) << c.frameA << " " << c.tableB;
+    }
+}
+
+TEST (OscillatorRead, VoicesReadSideBySideThroughARecordGetWhatEachReadsAlone)
+{
+    // Groups of voices whose mips are one level, two of one length, two of
+    // different lengths, and a part group mixing them all (then a last few,
+    // too few to share a register), with the short top mips (whose taps
+    // wrap often) and phases at both ends of the cycle.
+    juce::Random random (41);
+    auto set = unevenSet (random);
+    const ReadCtx ctx { 20, 21, 0.35f, 0, 1, 0.7f };
+    auto record = std::make_unique<BlendedRecord>();
+    record->readyFor (*set, ctx);
+    ASSERT_TRUE (record->readyFor (*set, ctx));
+
+    const std::vector<VoiceMips> kinds[] {
+        { { 0, 1, 0.0f }, { 5, 5, 0.6f }, { 31, 31, 0.3f }, { 12, 13, 0.00005f } },
+        { { 0, 1, 0.4f }, { 13, 14, 0.5f }, { 29, 30, 0.9f }, { 4, 5, 0.01f } },
+        { { 3, 4, 0.4f }, { 11, 12, 0.5f }, { 27, 28, 0.2f }, { 7, 8, 0.99f } },
+        { { 30, 31, 0.7f }, { 3, 4, 0.5f }, { 31, 31, 0.0f }, { 9, 10, 0.25f }, { 19, 20, 0.6f } },
+    };
+    std::vector<VoiceMips> mips;
+    for (const auto& kind : kinds)
+        for (int k = 0; k < 16 && (&kind != &kinds[3] || k < 10); ++k)
+            mips.push_back (kind[(size_t) k % kind.size()]);
+    for (const auto& m : mips)
+        record->blendMips (m.lower, m.upper, m.frac);
+
+    const int count = 9, stride = (int) mips.size() + 3;
+    std::vector<double> phases ((size_t) (count * stride), -1.0e9);
+    for (int j = 0; j < count; ++j)
+        for (int k = 0; k < (int) mips.size(); ++k)
+            phases[(size_t) (j * stride + k)] = j == 0 ? 0.0 : (j == 1 ? 4095.999 : 4096.0 * random.nextDouble());
+    for (const int voices : { (int) mips.size(), (int) mips.size() - 7 })
+    for (auto lanes : { LaneWidth::narrow, LaneWidth::wide, LaneWidth::widest })
+    {
+        const ScopedLaneWidth width (lanes);
+        std::vector<float> out ((size_t) (count * stride), 7.0f);
+        readSharpAcross (*record, mips.data(), voices, phases.data(), count, out.data(), stride);
+        for (int j = 0; j < count; ++j)
+            for (int k = 0; k < stride; ++k)
+            {
+                const auto at = (size_t) (j * stride + k);
+                if (k >= voices)
+                {
+                    ASSERT_EQ (out[at], 7.0f) << "slot " << k << " past the voices was written";
+                    continue;
+                }
+                const ReadSpec spec { &ctx, mips[(size_t) k].lower, mips[(size_t) k].upper, mips[(size_t) k].frac, 0.0f };
+                ASSERT_EQ (out[at], readOscillatorByLevels (*set, spec, phases[at]))
+                    << "voice " << k << " of " << voices << " sample " << j << " lanes " << (int) lanes;
+            }
     }
 }
 
