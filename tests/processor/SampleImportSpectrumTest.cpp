@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 using vesktest::TestHost;
@@ -262,4 +264,53 @@ TEST_F (SampleImportSpectrumTest, ABellRingsItsInharmonicPartialsAtTheirLevelsAs
         for (int m = 1; m < 3; ++m)
             EXPECT_NEAR (partialDb (audio, onset, seconds, m), partialDb (asBuffer (source), 0, seconds, m), 6.0)
                 << "partial " << m << " at " << seconds << " s";
+}
+
+TEST_F (SampleImportSpectrumTest, ABellPlaysAtItsSourcesLevel)
+{
+    // An imported note plays at a level set by its shape and the output
+    // gain, whatever the file's level: a bell peaking at half scale comes
+    // back at its source's level, on both channels. Its fundamental rings in
+    // the resonator, whose strike position costs that mode most of what the
+    // engine plays into it.
+    const double f0 = midiHz (67);
+    std::vector<RingingMode> modes;
+    for (int m = 0; m < 5; ++m)
+        modes.push_back ({ std::array { 1.0, 2.7565, 5.4039, 8.933, 13.3443 }[(size_t) m] * f0,
+                           std::pow (10.0, -4.0 * m / 20.0), 3.0 / (1.0 + 0.5 * m) });
+    auto bell = ringingModes (modes, 2.0, rate, 0);
+    const float peak = *std::max_element (bell.begin(), bell.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    for (auto& v : bell)
+        v *= 0.5f / std::abs (peak);
+    const auto family = vesktest::sources::familyNote ("bell");
+
+    struct Case
+    {
+        const char* name;
+        std::vector<float> source;
+        int note, onset;
+        double hz;
+    };
+    const Case cases[] { { "G4 bell", bell, 67, 0, f0 },
+                         { "C5 bell after a silence", family.channels.front(), family.midiNote,
+                           (int) std::lround (family.onset * rate), family.keyHz() } };
+    const int length = (int) (0.8 * rate);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto audio = importAndPlay (c.source, c.note, 1.0);
+        const auto source = asBuffer (c.source);
+        const int onset = std::max (0, measure::onsetSample (audio));
+        const auto rootOf = [&] (const juce::AudioBuffer<float>& x, int channel, int from) {
+            return measure::toneAmplitude (x, channel, rate, c.hz, from, length);
+        };
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_NEAR (20.0 * std::log10 (rootOf (audio, channel, onset) / rootOf (source, 0, c.onset)), 0.0, 1.5)
+                << "the fundamental against the source's (dB), channel " << channel;
+            EXPECT_NEAR (20.0 * std::log10 (measure::rms (audio, channel, onset, length) / measure::rms (source, 0, c.onset, length)),
+                         0.0, 1.5)
+                << "the level over the note against the source's (dB), channel " << channel;
+        }
+    }
 }

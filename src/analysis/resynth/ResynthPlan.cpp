@@ -160,7 +160,8 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
         add ("f2_filtreso_damp", info.resoDampTilt);
         add ("f2_filtreso_pos", info.resoPosition);
         add ("f2_filtreso_autogain", 0.0f);
-        add ("f2_filtreso_excite", 0.8f);
+        add ("f2_filtreso_gain", info.resoGainDb);
+        add ("f2_filtreso_excite", VeskSampleImport::resoStrikeExcite);
     }
     return out;
 }

@@ -263,6 +263,55 @@ void fitPositionAndTone (const std::vector<M>& matched, const Ratios& ratios, in
     fit.levelCost = (float) best;
     fit.cutoff01 = fc >= 19000.0 ? 1.0f : (float) std::clamp (std::log (fc / 20.0) / 6.907755278982137, 0.0, 1.0);
 }
+
+/** The bank's gain that plays the note at the level of one without a
+    resonator. Such a note plays its cycle at unit peak, so it is heard at
+    the source's level against the source's own peak. Here the cycle is
+    the fundamental alone and the bank rings the rest: the bank, set up as
+    the plan sets it, is struck and played on a unit sine at the
+    fundamental, and its output over the note's first 0.1 s is brought to
+    the source's level over the same stretch against that stretch's peak. */
+float levelGainDb (const std::vector<float>& signal, double sampleRate, int onset, const ResoFit& fit)
+{
+    const int length = std::min ((int) (0.1 * sampleRate), (int) signal.size() - onset);
+    if (length < 64)
+        return 0.0f;
+    double peak = 0.0, sourcePower = 0.0;
+    for (int n = onset; n < onset + length; ++n)
+    {
+        peak = std::max (peak, (double) std::abs (signal[(size_t) n]));
+        sourcePower += (double) signal[(size_t) n] * signal[(size_t) n];
+    }
+    if (! (peak > 0.0))
+        return 0.0f;
+
+    veskreso::ResoSetupInput in;
+    in.material = fit.material;
+    in.resonance = fit.decay01;
+    in.cutoffNorm = fit.cutoff01;
+    in.attackSeconds = resoStrikeAttackSeconds;
+    in.voiceHz = fit.f0;
+    in.anchorNote = 69.0f;
+    in.stereo = false;
+    in.modes = (float) fit.modes;
+    in.damp = fit.damp;
+    in.position = fit.position;
+    in.excite = resoStrikeExcite;
+    veskreso::ResoCoefficients block;
+    veskreso::ResoBankState bank;
+    bool strike = true;
+    veskreso::setupReso (block, &bank, 1, in, strike, sampleRate);
+    double bankPower = 0.0;
+    for (int n = 0; n < length; ++n)
+    {
+        const double y = veskreso::processResoBank (block, bank, 0, (float) std::sin (2.0 * pi * fit.f0 * n / sampleRate));
+        bankPower += y * y;
+    }
+    if (! (bankPower > 0.0))
+        return 0.0f;
+    const double wanted = sourcePower / (peak * peak);
+    return (float) std::clamp (10.0 * std::log10 (wanted / bankPower), -24.0, 24.0);
+}
 } // namespace
 
 float resoDecay01FromT60 (float seconds) noexcept
@@ -323,6 +372,7 @@ ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, do
     if (! fitModes (parts, ratios, sampleRate, fit, matched))
         return fit;
     fitPositionAndTone (matched, ratios, fit.material, fit);
+    fit.gainDb = levelGainDb (signal, sampleRate, onset, fit);
     fit.valid = true;
     return fit;
 }
@@ -345,6 +395,7 @@ void analyseResonator (const std::vector<float>& mono, double sampleRate, int on
     info.resoDampTilt = fit.damp;
     info.resoPosition = fit.position;
     info.resoTone = fit.cutoff01;
+    info.resoGainDb = fit.gainDb;
     info.resoFundamentalHz = fit.f0;
     info.resoT60 = fit.t60AtF0;
     info.resoHarmonicError = fit.harmonicCost;

@@ -20,6 +20,7 @@ struct ResoFit
     float damp = 0.0f;           // -1..1, positive when high modes die faster
     float position = 0.37f;
     float cutoff01 = 1.0f;       // log 20 Hz..20 kHz
+    float gainDb = 0.0f;         // the bank's gain that plays the note at its source's level
     float f0 = 0.0f;             // fundamental refined against the material
     float t60AtF0 = 0.0f;
     float harmonicCost = 0.0f;
@@ -34,6 +35,9 @@ struct ResoFit
 /** The filter envelope attack an imported resonator plays with: the
     shortest, so its strike is the shortest and brightest the engine plays. */
 constexpr float resoStrikeAttackSeconds = 0.001f;
+
+/** How hard an imported resonator is struck at the note's start. */
+constexpr float resoStrikeExcite = 0.8f;
 
 /** The resonator decay setting 0..0.9943 for a 60 dB ring time in seconds. */
 float resoDecay01FromT60 (float seconds) noexcept;

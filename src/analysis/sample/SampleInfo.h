@@ -192,6 +192,7 @@ struct Info
     float resoDampTilt = 0.0f;
     float resoPosition = 0.37f;
     float resoTone = 1.0f;
+    float resoGainDb = 0.0f;
     float resoFundamentalHz = 0.0f;
     float resoT60 = 0.0f;
     float resoHarmonicError = 0.0f;
