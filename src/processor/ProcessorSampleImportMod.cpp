@@ -188,11 +188,17 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
     }
 
     // The unison detune swell that lines the stack's copies up where the
-    // source's do: per voice, from each note's start.
-    if (const int detune = vesktargets::modTargetIndex ("unidetune"); plan.unisonSweep && detune >= 0)
+    // source's do: per voice, from each note's start. The phases written
+    // with it line the copies up only after the swell's drift; a stack left
+    // without its swell (every slot in use) starts its copies at random.
+    if (plan.unisonSweep)
     {
+        const int detune = vesktargets::modTargetIndex ("unidetune");
         bool noSlot = false;
-        if (const int slot = claimSlot ({ detune }, noSlot); slot >= 0)
+        const int slot = detune >= 0 ? claimSlot ({ detune }, noSlot) : -1;
+        if (slot < 0)
+            setPlainParameter ("uniphase", 1.0f);
+        else
         {
             envelopeSource (slot, tarvol::SourceType::env);
             modEngine.writeNodeConfigToState (state, nullptr);

@@ -45,8 +45,7 @@ bool played (const ImportStanding& s)
 // off the list, and every figure not listed must be on target.
 const std::set<std::string> openFigures {
     "filter sweep/attack",
-    "filter sweep @0/attack",
-    "unison pad @0/centroid"
+    "filter sweep @0/attack"
 };
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)

@@ -428,6 +428,40 @@ TEST_F (SampleImportEnvelopeTest, SpreadStackHoldsAndFadesLikeTheSource)
         }
 }
 
+TEST (SampleImportStack, WithNoModSlotForItsSwellAStackStartsItsCopiesAtRandom)
+{
+    // The spread pad lines its copies up at the source's moment through a
+    // detune swell in a MOD slot. With every slot already in use the phases
+    // that need the swell would line the copies up at another moment, so the
+    // copies start at random instead.
+    constexpr float randomPhases = 1.0f;
+    const auto note = vesktest::sources::familyNote ("unison pad");
+    ASSERT_FALSE (note.channels.empty());
+    const vesktest::TempFolder folder;
+    const auto file = folder.file ("pad.wav");
+    ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+    for (const int slotsInUse : { 0, 12 })
+    {
+        TestHost host;
+        host.processor().setNonRealtime (true);
+        host.prepare (rate, 256);
+        auto& vesk = host.vesk();
+        for (int s = 0; s < slotsInUse; ++s)
+            vesk.setLfoActive (s, true, nullptr);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        // Imported over the patch, as REANALYZE does: the slots in use stay.
+        ASSERT_TRUE (vesk.importSample (file, false, nullptr, &outcome)) << outcome.message;
+
+        auto* phase = vesk.getParameterState().getParameter ("uniphase");
+        ASSERT_NE (phase, nullptr);
+        const float mode = phase->convertFrom0to1 (phase->getValue());
+        if (slotsInUse < 12)
+            EXPECT_NE (mode, randomPhases) << "phases that line up with the swell";
+        else
+            EXPECT_EQ (mode, randomPhases) << "no swell, so no line-up at a wrong moment";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AStackKeepsItsOuterCopiesAsQuietAsTheSources)
 {
     // A saw with copies 6 cents either side at 0.3 of its level: played with

@@ -19,7 +19,9 @@
 #include "analysis/sample/StackPhase.h"
 #include "analysis/sample/Unison.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace VeskSampleImport
 {
@@ -207,6 +209,24 @@ void unisonStage (AnalysisContext& c, Info& info)
         }
     if (! unison.found)
         return;
+    // The width a window reads moves with the moment of the beat it sits in,
+    // so the stack's width is the middle of three moments' readings.
+    if (c.activeEnd > c.activeStart)
+    {
+        std::vector<float> widths { unison.detuneCents };
+        for (const int third : { 1, 2 })
+        {
+            const int frame = c.activeStart + third * (c.activeEnd - c.activeStart) / 3;
+            const auto other = estimateUnison (c.mono, frame * c.hop + c.frameSize / 2, c.sampleRate, info.fundamentalHz, b);
+            if (other.found && other.voices == unison.voices)
+                widths.push_back (other.detuneCents);
+        }
+        if (widths.size() == 3)
+        {
+            std::sort (widths.begin(), widths.end());
+            unison.detuneCents = widths[1];
+        }
+    }
     info.unisonFound = true;
     info.unisonDetuneCents = unison.detuneCents;
     info.unisonVoices = unison.voices;
