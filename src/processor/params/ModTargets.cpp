@@ -245,6 +245,8 @@ const DormantDef* dormantDefOf (int target)
     return &kDormantDefs[rows[(size_t) target]];
 }
 
+std::span<const DormantDef> dormantDefs() noexcept { return kDormantDefs; }
+
 namespace vesktargets
 {
 int modTargetIndex (const juce::String& id)

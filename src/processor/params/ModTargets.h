@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 /** One modulation target: its id (for most rows the id of the parameter it
@@ -34,6 +35,9 @@ struct DormantDef
 
 /** The dormant row of a target, or null when it has none. */
 const DormantDef* dormantDefOf (int target);
+
+/** Every dormant row, in table order. */
+std::span<const DormantDef> dormantDefs() noexcept;
 
 namespace vesktargets
 {

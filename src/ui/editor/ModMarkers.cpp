@@ -67,6 +67,23 @@ juce::String dormantNote (int n, const juce::String& typeName)
 }
 } // namespace
 
+void VeskEditorContent::refreshDormantMarkers()
+{
+    if (dormantWatch == nullptr)
+    {
+        juce::StringArray typeIds;
+        for (const auto& module : fxModules)
+            if (module.hasType)
+                typeIds.add (module.typeParamId);
+        dormantWatch = std::make_unique<veskui::DormantRoutingWatch> (processor.getParameterState(),
+                                                                      processor.getModEngine(), typeIds);
+    }
+    if (! dormantWatch->changed (processor.rootMirrors().filter2Active.load (std::memory_order_relaxed)))
+        return;
+    refreshFxTypeDormantMarkers();
+    refreshFilterTypeDormantMarkers();
+}
+
 void VeskEditorContent::refreshFxTypeDormantMarkers()
 {
     auto& state = processor.getParameterState();

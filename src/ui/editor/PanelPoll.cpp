@@ -75,8 +75,7 @@ void VeskEditorContent::timerCallback()
     refreshSectionModMasks();
     refreshPatternModOutlines();
     refreshAirMarkers();
-    refreshFxTypeDormantMarkers();
-    refreshFilterTypeDormantMarkers();
+    refreshDormantMarkers();
     mainOverlay.animate();
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())

@@ -13,6 +13,7 @@
 #include "ui/common/VeskLookAndFeel.h"
 #include "ui/common/VeskMidiArmOverlay.h"
 #include "ui/common/VeskPickCombo.h"
+#include "ui/editor/DormantRoutingWatch.h"
 #include "ui/editor/PanelPollClock.h"
 #include "ui/editor/PanelPopouts.h"
 #include "ui/editor/PanelWidgets.h"
@@ -843,6 +844,8 @@ public:
     void refreshFilterTypeDormantMarkers();
     void refreshFxSatOsButton();
     void refreshFxTypeDormantMarkers();
+    /** Both dormant refreshes, run only when something they count or show moved. */
+    void refreshDormantMarkers();
     void refreshListenUi();
     void refreshModUiAfterLoad();
     void refreshPatternModOutlines();
@@ -1646,6 +1649,7 @@ public:
     juce::uint16 patternRoutedMask = 0;
     juce::uint32 patternRouteHash = 0;
     std::array<juce::String, 2> filterDormantSignature, filterTypeHelpBase;
+    std::unique_ptr<veskui::DormantRoutingWatch> dormantWatch; // made on the first poll
     std::array<bool, 6> randHoverShown {};
     std::array<juce::Point<int>, 6> randHoverPos;
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using vesktest::ui::PanelRig;
 
 namespace
@@ -89,6 +91,44 @@ TEST (ModMarkers, FilterTypeStarsResoOnlyForAFilterThatExists)
     rig.tick();
     EXPECT_EQ (f1.typeCombo.getItemText (9), "RESO");
     EXPECT_EQ (f1.captions[7].getText(), "TYPE");
+}
+
+TEST (ModMarkers, EachValueACountReadsMovesTheStarsOnTheNextTick)
+{
+    MarkerRig rig;
+    rig.setParam ("fxGrind_type", 0.0f); // FOLDBACK: the BITCRUSH knobs sleep
+    rig.setParam ("fxRez_mode", 4.0f);   // SIDECHAIN: the root sleeps unless SNAP follows the scale
+    rig.setParam ("fxRez_snap", 0.0f);
+    rig.route (1, "fxGrind_bits", 0.5f);
+    rig.route (1, "fxRez_root", 0.5f);
+    rig.route (0, "f2_filtreso_damp", 0.5f);
+    rig.tick();
+    const auto& panel = *rig.panel;
+    const auto stars = [&panel] {
+        return panel.fxModules[1].typeCombo.getItemText (3) + "|" + panel.fxModules[6].typeCombo.getItemText (1) + "|"
+               + panel.filterPanels[1].typeCombo.getItemText (9);
+    };
+    ASSERT_EQ (stars(), "BITCRUSH  *|ROOT  *|RESO");
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* stars;
+    };
+    const Step steps[] = {
+        { "the routing slot removed", [&] { rig.setActiveSlots ({ 0, 2 }); }, "BITCRUSH|ROOT|RESO" },
+        { "the routing slot back", [&] { rig.setActiveSlots ({ 0, 1, 2 }); }, "BITCRUSH  *|ROOT  *|RESO" },
+        { "SNAP follows the scale", [&] { rig.setParam ("fxRez_snap", 2.0f); }, "BITCRUSH  *|ROOT|RESO" },
+        { "filter 2 added", [&] { rig.processor().setFilter2Active (true, nullptr); }, "BITCRUSH  *|ROOT|RESO  *" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.change);
+        step.apply();
+        rig.tick();
+        EXPECT_EQ (stars(), step.stars);
+    }
 }
 
 TEST (ModMarkers, CollapsedHeadersCarryTheSlotsRoutedIntoTheirSection)
