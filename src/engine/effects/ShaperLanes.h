@@ -18,9 +18,36 @@ using veskvoice::Quad;
 
 // ---- floats ------------------------------------------------------------
 
+// The vector types by their size in bytes. Each is spelled out for one size:
+// a vector size that depends on a template argument is ignored by some
+// compilers, which then give a plain scalar.
+template <int bytes>
+struct VectorTypes;
+template <>
+struct VectorTypes<16>
+{
+    typedef int Ints __attribute__ ((vector_size (16)));
+    typedef long long Longs __attribute__ ((vector_size (16)));
+    typedef double Doubles __attribute__ ((vector_size (16)));
+};
+template <>
+struct VectorTypes<32>
+{
+    typedef int Ints __attribute__ ((vector_size (32)));
+    typedef long long Longs __attribute__ ((vector_size (32)));
+    typedef double Doubles __attribute__ ((vector_size (32)));
+};
+template <>
+struct VectorTypes<64>
+{
+    typedef int Ints __attribute__ ((vector_size (64)));
+    typedef long long Longs __attribute__ ((vector_size (64)));
+    typedef double Doubles __attribute__ ((vector_size (64)));
+};
+
 /** A Block's lanes as whole numbers of the same size, and a lane mask. */
 template <typename Block>
-using BitsOf = int __attribute__ ((vector_size (sizeof (Block))));
+using BitsOf = typename VectorTypes<(int) sizeof (Block)>::Ints;
 template <typename Block>
 using VectorOf = decltype (Block::v);
 template <typename Block>
@@ -110,8 +137,8 @@ VESK_AVX512 inline bool any (MaskOf<HexaLanes> k) noexcept
 template <int n>
 struct Doubles
 {
-    using Vector = double __attribute__ ((vector_size (8 * n)));
-    using Bits = long long __attribute__ ((vector_size (8 * n)));
+    using Vector = typename VectorTypes<8 * n>::Doubles;
+    using Bits = typename VectorTypes<8 * n>::Longs;
     Vector v;
 
     VESK_LANES_INLINE static Doubles splat (double x) noexcept { return { Vector {} + x }; }

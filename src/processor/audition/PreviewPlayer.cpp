@@ -78,7 +78,12 @@ void VeskPreviewPlayer::start()
         fillLocked (primeFrames);
         playingSession.store (fillSession, std::memory_order_release);
     }
-    thread.moveToFrontOfQueue (this);
+    // The reader may have just looked, found nothing to decode and be about
+    // to set its long idle wait; moving it to the front could land before
+    // that and be overwritten. Taking it off the thread waits for a look in
+    // progress to finish, and adding it back calls it at once.
+    thread.removeTimeSliceClient (this);
+    thread.addTimeSliceClient (this);
 }
 
 void VeskPreviewPlayer::stop()

@@ -88,6 +88,8 @@ void VeskEditorContent::refreshContrastMode()
 
     auto* top = getTopLevelComponent();
     recolour (top != nullptr ? *top : *this, before, after);
+    // The sync slashes are coloured by the poll only when a switch flips.
+    syncSlashOnShown = -1;
 
     panicButton.setColour (juce::TextButton::textColourOffId, highContrast ? juce::Colours::white : juce::Colour (0xFFFF0000));
     presetBox.setColour (juce::ComboBox::textColourId, vkText);

@@ -168,7 +168,15 @@ TEST (HighContrast, MenuRowBrightensThePaletteAndOffRestoresIt)
             .withMultipliedSaturation (saturation);
     };
 
+    // An off sync slash is drawn in the palette's dim, faded: the poll colours it.
+    auto& slash = panel.lfoModules[2].syncSlashLabel;
+    const auto offSlash = [] { return vkDim.withAlpha ((juce::uint8) 0x66); };
+    rig.tick();
+    ASSERT_EQ (slash.findColour (juce::Label::textColourId), offSlash());
+
     toggle();
+    rig.tick();
+    EXPECT_EQ (slash.findColour (juce::Label::textColourId), offSlash()) << "the off slash takes the new palette";
     EXPECT_TRUE (panel.highContrast);
     EXPECT_TRUE (vkHighContrastOn);
     EXPECT_EQ (rig.processor().settings().getInt ("highContrast", -1), 1);
@@ -182,6 +190,8 @@ TEST (HighContrast, MenuRowBrightensThePaletteAndOffRestoresIt)
     EXPECT_EQ (panel.presetBox.findColour (juce::ComboBox::textColourId), juce::Colours::white);
 
     toggle();
+    rig.tick();
+    EXPECT_EQ (slash.findColour (juce::Label::textColourId), offSlash()) << "and the old one back";
     EXPECT_FALSE (vkHighContrastOn);
     EXPECT_EQ (rig.processor().settings().getInt ("highContrast", -1), 0);
     EXPECT_EQ (vkText, vkTextBase);
