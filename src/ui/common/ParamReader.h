@@ -15,7 +15,7 @@ class ParamReader
 {
 public:
     ParamReader() = default;
-    ParamReader (juce::AudioProcessorValueTreeState& state, const juce::StringArray& ids)
+    ParamReader (const juce::AudioProcessorValueTreeState& state, const juce::StringArray& ids)
     {
         values.reserve ((size_t) ids.size());
         for (const auto& id : ids)
@@ -23,6 +23,7 @@ public:
     }
 
     bool empty() const noexcept { return values.empty(); }
+    size_t size() const noexcept { return values.size(); }
 
     /** The value of the `index`th id given; 0 for an id the state does not hold. */
     float value (size_t index) const noexcept

@@ -19,8 +19,7 @@ DormantRoutingWatch::DormantRoutingWatch (const juce::AudioProcessorValueTreeSta
             targets.push_back (t);
     }
     ids.removeDuplicates (false);
-    for (const auto& id : ids)
-        params.push_back (state.getRawParameterValue (id));
+    params = ParamReader (state, ids);
 
     constexpr auto slots = (size_t) tarvol::VeskModEngine::numSlots;
     seen.resize (1 + params.size() + slots + targets.size() * slots);
@@ -41,8 +40,8 @@ bool DormantRoutingWatch::changed (bool filter2Active)
     };
 
     note (filter2Active ? 1.0f : 0.0f);
-    for (const auto* p : params)
-        note (p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f);
+    for (size_t i = 0; i < params.size(); ++i)
+        note (params.value (i));
     constexpr int slots = tarvol::VeskModEngine::numSlots;
     for (int s = 0; s < slots; ++s)
         note (engine.slots[(size_t) s].active ? 1.0f : 0.0f);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/modulation/ModEngine.h"
+#include "ui/common/ParamReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
 #include <vector>
 
 namespace veskui
@@ -25,7 +25,7 @@ public:
 
 private:
     const tarvol::VeskModEngine& engine;
-    std::vector<const std::atomic<float>*> params;
+    ParamReader params;
     std::vector<int> targets;
     std::vector<float> seen;
     bool primed = false;
