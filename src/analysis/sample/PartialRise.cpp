@@ -1,6 +1,7 @@
 #include "analysis/sample/PartialRise.h"
 
 #include "analysis/sample/FineLevel.h"
+#include "analysis/sample/HannWeight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ std::vector<double> hann (int length)
 {
     std::vector<double> w ((size_t) length);
     for (int i = 0; i < length; ++i)
-        w[(size_t) i] = 0.5 - 0.5 * std::cos (twoPi * (i + 0.5) / length);
+        w[(size_t) i] = hannMidpointWeight (i, length);
     return w;
 }
 

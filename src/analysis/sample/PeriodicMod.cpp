@@ -1,5 +1,7 @@
 #include "analysis/sample/PeriodicMod.h"
 
+#include "analysis/sample/HannWeight.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -302,7 +304,7 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
     double c = 0.0, s = 0.0, weightSum = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        const double wi = 0.5 - 0.5 * std::cos (twoPi * (i + 0.5) / n);
+        const double wi = hannMidpointWeight (i, n);
         c += r[(size_t) i] * wi * std::cos (twoPi * i / period);
         s += r[(size_t) i] * wi * std::sin (twoPi * i / period);
         weightSum += wi;

@@ -1,5 +1,6 @@
 #include "analysis/sample/StackTimbre.h"
 
+#include "analysis/sample/HannWeight.h"
 #include "analysis/sample/StackPhase.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
         for (int n = 0; n < points; ++n)
         {
             const double u = (n + 0.5) / points;
-            const double w = 0.5 - 0.5 * std::cos (6.283185307179586 * u);
+            const double w = hannWeight (u);
             const double seconds = centreSeconds + (u - 0.5) * windowSeconds;
             heard += w * w * stackBeatPower (j * (phaseStep + seconds / beatSeconds), voices);
             weights += w * w;
