@@ -111,11 +111,23 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
         param->endChangeGesture();
     }
 
-    if (plan.resonator)
+    if (plan.resonator || plan.filterSeries)
     {
         setFilter2Bypass (false, undo);
         setFilter2Active (true, undo);
     }
+    // Filter 2 as filter 1's second section follows its key and its envelope's time range too.
+    if (plan.filterSeries)
+        for (const auto* id : { "keytrack", "keytrack_anchor", "fenvtimex" })
+        {
+            auto* one = parameterState.getParameter (id);
+            auto* two = parameterState.getParameter ("f2_" + juce::String (id));
+            if (one == nullptr || two == nullptr || std::abs (two->getValue() - one->getValue()) < 1.0e-7f)
+                continue;
+            two->beginChangeGesture();
+            two->setValueNotifyingHost (one->getValue());
+            two->endChangeGesture();
+        }
 
     if (plan.enginesWritable)
         literalActive.store (false);
@@ -137,6 +149,8 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
         setShape (ampShape, plan.ampCurveKind, plan.ampCurveBend);
     if (plan.filterShapesWritable)
         setShape (filterShape, plan.filterCurveKind, plan.filterCurveBend);
+    if (plan.filterShapesWritable && plan.filterSeries)
+        setShape (filter2Shape, plan.filterCurveKind, plan.filterCurveBend);
 
     const auto installDrawn = [this] (int slot, const std::array<float, drawnCycleSize>& cycle) {
         copyFinite (cycle, drawnCycles[(size_t) slot].data(), drawnCycleSize);

@@ -99,6 +99,9 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         sampleModSlots[vibratoFadeRole] = slot;
     };
 
+    // Filter 2 played as filter 1's second section moves with filter 1's cutoff.
+    const int secondCutoff = vesktargets::modTargetIndex ("f2_cutoff");
+
     // LFOs for the detected periodic movements.
     const std::pair<const VeskSampleImport::Info::ModDetect*, const char*> lfos[] = {
         { &info.gainMod, "gain" }, { &info.pitchMod, "pitch" }, { &info.cutoffMod, "cutoff" }
@@ -109,8 +112,9 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         if (! detect->found)
             continue;
         const int target = vesktargets::modTargetIndex (targetId);
+        const bool bothCutoffs = role == brightLfoRole && plan.filterSeries;
         bool noSlot = false;
-        const int slot = claimSlot ({ target }, noSlot);
+        const int slot = bothCutoffs ? claimSlot ({ target, secondCutoff }, noSlot) : claimSlot ({ target }, noSlot);
         if (slot < 0)
             continue;
         auto& c = modEngine.slots[(size_t) slot];
@@ -125,6 +129,8 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         slotParam (slot, "rate", rateKnob (detect->rateHz));
         slotParam (slot, "depth", range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
         setRouting (slot, target, 1.0f);
+        if (bothCutoffs)
+            setRouting (slot, secondCutoff, 1.0f);
         sampleModSlots[(size_t) role] = slot;
         if (role == vibratoRole && detect->delaySeconds > 0.0f)
             fadeVibratoIn (slot, detect->delaySeconds);
@@ -221,7 +227,8 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
     {
         const int cutoff = vesktargets::modTargetIndex ("cutoff");
         bool noSlot = false;
-        if (const int slot = claimSlot ({ cutoff }, noSlot); slot >= 0)
+        if (const int slot = plan.filterSeries ? claimSlot ({ cutoff, secondCutoff }, noSlot) : claimSlot ({ cutoff }, noSlot);
+            slot >= 0)
         {
             auto& c = modEngine.slots[(size_t) slot];
             c.source = tarvol::SourceType::mseg;
@@ -235,6 +242,8 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
             slotParam (slot, "rate", rateKnob (1.0f / std::max (plan.brightMsegSeconds, 0.05f)));
             slotParam (slot, "depth", clampFinite (plan.brightMsegDepth, 0.0f, 1.0f));
             setRouting (slot, cutoff, 1.0f);
+            if (plan.filterSeries)
+                setRouting (slot, secondCutoff, 1.0f);
             sampleModSlots[brightMsegRole] = slot;
         }
     }

@@ -43,10 +43,7 @@ bool played (const ImportStanding& s)
 // within 15 %, centroid within 10 %), as "family/measure". Every one stays
 // measured: a listed figure that reaches its target fails until it is taken
 // off the list, and every figure not listed must be on target.
-const std::set<std::string> openFigures {
-    "filter sweep/attack",
-    "filter sweep @0/attack"
-};
+const std::set<std::string> openFigures {};
 
 void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)
 {

@@ -98,6 +98,22 @@ std::vector<float> filterSweep()
     return ladderLowPass (note, 1.5, [] (double t) { return 110.0 * std::pow (2000.0 / 110.0, std::min (t / 1.4, 1.0)); });
 }
 
+/** A saw at 110 Hz under two equal resonant low-pass sections whose cutoff
+    opens, closes part way and opens again: a contour no filter envelope plays. */
+std::vector<float> openCloseOpenSweep()
+{
+    auto note = scaled (saw (110.0, 2.2, rate, 0.5f), [] (double t) {
+        return std::min (t / 0.01, 1.0) * (t < 1.8 ? 1.0 : std::pow (10.0, -(t - 1.8) / 0.2));
+    });
+    return sweepFilter (note, rate, 0, true, [] (double t) {
+        if (t < 0.5)
+            return 150.0 * std::pow (2000.0 / 150.0, t / 0.5);
+        if (t < 1.0)
+            return 2000.0 * std::pow (400.0 / 2000.0, (t - 0.5) / 0.5);
+        return 400.0 * std::pow (1500.0 / 400.0, std::min (t - 1.0, 0.5) / 0.5);
+    }, 2.0);
+}
+
 /** A saw at 220 Hz with a vibrato of half a semitone either way at 5.5 Hz. */
 std::vector<float> vibratoNote() { return faded (vibratoSaw (220.0, 2.0, rate, 5.5, 0.5), 0.02, 0.05); }
 
@@ -243,6 +259,7 @@ TEST_F (SampleImportBrightness, FilterSweepIsNotReadAsALevelRise)
 INSTANTIATE_TEST_SUITE_P (
     Notes, SampleImportBrightnessTest,
     ::testing::Values (sweepCase,
+                       Case { "OpenCloseOpenSweep", openCloseOpenSweep, 45, 1.8, 1.8 },
                        Case { "VibratoSaw", vibratoNote, 57, 9.0, 1.9 },
                        Case { "BowedTone", bowedTone, 55, 9.0, 2.2 },
                        Case { "OpeningTone", openingTone, 57, 9.0, 2.3 },

@@ -100,6 +100,10 @@ struct Note
     double held = 1.5;       // note-off, seconds after the note's start
     double length = 2.5;     // of the note after its lead
     std::function<double (double)> gainAt;
+    /** When given, the cutoff (seconds from the note's start -> Hz) of two
+        equal low-pass sections of quality `q` the note is played through. */
+    std::function<double (double)> cutoffAt;
+    double q = 0.7071;
 };
 
 struct Heard
@@ -142,7 +146,10 @@ protected:
 
     Heard importAndPlay (const Note& note)
     {
-        const auto x = shapedSaw (note.hz, note.lead, note.length, note.gainAt);
+        auto x = shapedSaw (note.hz, note.lead, note.length, note.gainAt);
+        if (note.cutoffAt)
+            x = sweepFilter (x, rate, 0, true, [&note] (double t) { return note.cutoffAt (std::max (0.0, t - note.lead)); },
+                             note.q);
         EXPECT_TRUE (importFile ({ x }));
         const auto audio = playHeld (note.midiNote, note.held, note.length);
 
@@ -166,6 +173,48 @@ double afterNoteOffDb (const std::vector<double>& track, double held, double aft
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 } // namespace
+
+TEST_F (SampleImportEnvelopeTest, AResonantSweepKeepsItsLevelAlongItsPathAndInItsTail)
+{
+    // Saws under two equal resonant low-pass sections that open from the
+    // fundamental and then hold: the level the filter makes along its path
+    // (the ring on the lowest harmonics, its fall as the cutoff leaves them)
+    // comes back at each moment of the sweep, and the tail, where the source
+    // stays as bright, falls as the source's does; after a silence and from
+    // the file's first sample.
+    struct Sweep
+    {
+        double hz;
+        int midiNote;
+        double toHz, seconds, q, lead;
+    };
+    for (const auto& s : { Sweep { 82.41, 40, 3000.0, 0.9, 1.5, 0.1 }, Sweep { 164.81, 52, 1500.0, 1.2, 2.0, 0.0 } })
+    {
+        Note note;
+        note.hz = s.hz;
+        note.midiNote = s.midiNote;
+        note.lead = s.lead;
+        note.held = 1.5;
+        note.length = 2.0;
+        note.gainAt = [] (double t) {
+            const double level = std::min (t / 0.01, 1.0);
+            return t < 1.5 ? level : level * dbToGain (-20.0 * (t - 1.5) / 0.2);
+        };
+        note.cutoffAt = [s] (double t) { return s.hz * std::pow (s.toHz / s.hz, std::min (t, s.seconds) / s.seconds); };
+        note.q = s.q;
+        auto heard = importAndPlay (note);
+        // The render is read as a host lines it up: from the reported latency on.
+        const auto latency = (long) std::lround (host.vesk().reportedLatencyNow() / rate / followHop);
+        heard.render.erase (heard.render.begin(), heard.render.begin() + std::min (latency, (long) heard.render.size()));
+        const double sourceHeld = spanDb (heard.source, 1.3, 1.45), renderHeld = spanDb (heard.render, 1.3, 1.45);
+        for (const double at : { 0.1, 0.2, 0.4, 0.7, 1.0 })
+            EXPECT_NEAR (spanDb (heard.render, at, at + 0.02) - renderHeld, spanDb (heard.source, at, at + 0.02) - sourceHeld, 1.5)
+                << s.hz << " Hz, Q " << s.q << ", " << at << " s in";
+        // The first 20 dB of the fall, what is heard most, take as long as the source's.
+        EXPECT_NEAR (fallSeconds (heard.render, note.held, 20.0) / fallSeconds (heard.source, note.held, 20.0), 1.0, 0.15)
+            << s.hz << " Hz, Q " << s.q;
+    }
+}
 
 TEST_F (SampleImportEnvelopeTest, AttackTimesComeBackWithinFifteenPercent)
 {

@@ -77,6 +77,12 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
 }
 } // namespace
 
+bool playsTwoSections (const VeskSampleImport::Info& info, bool filterWritable)
+{
+    return filterWritable && info.filterEnvValid && info.filterMoving && info.filterTwoSections && info.filterKind == 0
+           && ! info.resoFitAccepted;
+}
+
 std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWritable)
 {
     const auto& info = a.info;
@@ -100,17 +106,25 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
 
     if (info.filterEnvValid)
     {
-        add ("filttype", info.filterMoving ? (float) info.filterKind : 0.0f);
+        // Two sections in series are each a 12 dB low-pass, and filter 2
+        // plays what filter 1 plays.
+        const bool series = playsTwoSections (info, filterWritable);
+        const auto filterWrite = [&] (const char* id, float value) {
+            add (id, value);
+            if (series)
+                out.push_back ({ "f2_" + juce::String (id), value });
+        };
+        filterWrite ("filttype", info.filterMoving ? (float) info.filterKind : 0.0f);
         if (info.filterMoving)
-            add ("filtslope", (float) info.filterFourPole);
+            filterWrite ("filtslope", series ? 0.0f : (float) info.filterFourPole);
         const float noiseCutoff = info.noiseLowpassHz > 20.0f ? std::log (info.noiseLowpassHz / 20.0f) / std::log (1000.0f) : 1.0f;
-        add ("cutoff", useMseg ? info.brightMsegRange[1] : std::min (info.filterEnvBase, noiseCutoff));
-        add ("filtenv", useMseg ? 0.0f : info.filterEnvAmount);
-        add ("resonance", info.resonance);
-        add ("fattack", info.filterAttack);
-        add ("fdecay", info.filterDecay);
-        add ("fsustain", info.filterSustain);
-        add ("frelease", info.filterRelease);
+        filterWrite ("cutoff", useMseg ? info.brightMsegRange[1] : std::min (info.filterEnvBase, noiseCutoff));
+        filterWrite ("filtenv", useMseg ? 0.0f : info.filterEnvAmount);
+        filterWrite ("resonance", info.resonance);
+        filterWrite ("fattack", info.filterAttack);
+        filterWrite ("fdecay", info.filterDecay);
+        filterWrite ("fsustain", info.filterSustain);
+        filterWrite ("frelease", info.filterRelease);
         add ("aattack", info.ampAttack);
         add ("adecay", info.ampDecay);
         add ("asustain", info.ampSustain);
@@ -200,6 +214,7 @@ Plan buildPlan (const Analysis& a, int lockMask)
     plan.drawnB = a.drawnB;
     plan.postImage = post && info.imageWidth > 0.0f;
     plan.resonator = filter && info.resoFitAccepted;
+    plan.filterSeries = playsTwoSections (info, filter);
     plan.burst = mod && info.burstFound;
     plan.burstAmount = info.burstAmount;
     plan.burstTime = info.burstTime;
@@ -247,7 +262,7 @@ std::vector<int> lockedGroupsTouched (const Analysis& a, int lockMask)
     touched[G::mod] = touched[G::mod] || open.burst || open.pitchEnv || open.brightMsegOn || open.unisonSweep
                       || (open.modWritable && (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found));
     touched[G::post] = touched[G::post] || open.postImage;
-    touched[G::filter] = touched[G::filter] || open.resonator;
+    touched[G::filter] = touched[G::filter] || open.resonator || open.filterSeries;
     for (int g = 0; g < vesklocks::numGroups; ++g)
         if (touched[(size_t) g] && (lockMask & (1 << g)) != 0)
             locked.push_back (g);

@@ -53,6 +53,10 @@ struct Plan
     std::array<float, drawnSize> drawnA {}, drawnB {};
     bool postImage = false;
     bool resonator = false;
+    /** Filter 2 runs after filter 1 as its second section: the same low-pass,
+        cutoff, resonance and filter envelope (stage curves included), and
+        whatever moves filter 1's cutoff moves it too. */
+    bool filterSeries = false;
     bool burst = false;
     float burstAmount = 0.0f, burstTime = 0.0f;
     bool pitchEnv = false;
@@ -71,6 +75,11 @@ struct Plan
     float unisonSweepCents = 0.0f, unisonSweepSeconds = 0.0f;
     int lockMask = 0;
 };
+
+/** Whether the analysed filter is played as filter 1 and filter 2 in
+    series: a moving low-pass heard as two resonant sections, with filter 2
+    free (no resonator in it) and the filter group writable. */
+bool playsTwoSections (const VeskSampleImport::Info& info, bool filterWritable);
 
 /** The parameter values the analysis implies, in a fixed order; ids may
     repeat (the first one wins when the plan is built). Nothing is clamped. */

@@ -17,8 +17,7 @@ double filterResponseSpread (const FilterModelFit& filter, const std::vector<flo
     const auto at = (size_t) std::clamp (frame, 0, (int) filter.cutoffCurve.size() - 1);
     std::vector<double> levels;
     for (const float centre : bandCentres)
-        levels.push_back (filterResponseDb (filter.kind, filter.fourPole != 0, centre, filter.cutoffCurve[at],
-                                            filter.resonance, sampleRate));
+        levels.push_back (modelResponseDb (filter, centre, filter.cutoffCurve[at], sampleRate));
     double mean = 0.0;
     for (const double l : levels)
         mean += l;

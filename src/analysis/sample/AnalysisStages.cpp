@@ -55,6 +55,7 @@ void copyFilterModel (const FilterModelFit& fit, Info& info)
     info.filterFourPole = fit.fourPole;
     info.filterFrameCount = fit.frameCount;
     info.filterTwoPolePreferred = fit.preferTwoPole;
+    info.filterTwoSections = fit.twoSections;
     info.filterModelResonance = fit.resonance;
     info.filterFlatErrorDb = fit.flatError;
     info.filterMinCutoffHz = fit.minCutoff;
@@ -281,8 +282,7 @@ void resonanceStage (AnalysisContext& c, Info& info)
     info.resonance = filter.resonance;
     const double modelCutoff = resonanceCutoff (filter, {}, c.analysisFrame);
     if (info.pitched && modelCutoff > 0.0)
-        c.filterResponseCurve = filterResponseCurve (filter.kind, filter.fourPole != 0, filter.resonance, modelCutoff,
-                                                     c.sampleRate);
+        c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
 }
 void bodyStage (AnalysisContext& c, Info& info)
 {

@@ -90,6 +90,72 @@ float straightAttack (const std::vector<float>& curve, int first, int last, floa
     return std::max (attack, std::min (attack / 0.7f, (float) (reached - first) * hopSeconds));
 }
 
+/** The filter envelope plays its attack as a straight line on the
+    normalised scale from the note-on, while the moving filter's path is read
+    in frames a window long on a grid of cutoffs: no frame lies at the onset,
+    and the first ones lie on the rise only on average. When the path's rise
+    from the onset is a straight line, that line is carried back to the
+    onset, so the envelope starts where the filter did and rises as fast;
+    its top stays. */
+void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext& c, Info& info)
+{
+    if (info.filterCurveKind[0] != stageLinear || ! (info.filterEnvAmount > 0.0f) || c.hop <= 0)
+        return;
+    const float top = info.filterEnvBase + info.filterEnvAmount;
+    const double onset = c.onsetSample / c.sampleRate;
+    std::vector<double> t, v;
+    for (int k = std::max (0, (c.onsetSample + c.hop - 1) / c.hop); k < (int) curve.size(); ++k)
+    {
+        if (curve[(size_t) k] > info.filterEnvBase + 0.7f * info.filterEnvAmount)
+            break;
+        t.push_back (((double) k * c.hop + 0.5 * c.frameSize) / c.sampleRate - onset);
+        v.push_back (curve[(size_t) k]);
+    }
+    constexpr size_t fewestFrames = 6;
+    if (t.size() < fewestFrames)
+        return;
+    const double n = (double) t.size();
+    double mt = 0.0, mv = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        mt += t[i] / n, mv += v[i] / n;
+    double stt = 0.0, stv = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        stt += (t[i] - mt) * (t[i] - mt), stv += (t[i] - mt) * (v[i] - mv);
+    const double slope = stt > 0.0 ? stv / stt : 0.0, start = mv - slope * mt;
+    double squares = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        squares += std::pow (v[i] - start - slope * t[i], 2.0) / n;
+    // A rise that is no straight line from the onset (a held start, a
+    // delayed sweep) keeps the reading it has: one grid step of scatter.
+    constexpr double straightScatter = 0.015;
+    if (! (slope > 0.0) || std::sqrt (squares) > straightScatter)
+        return;
+    const auto base = (float) std::clamp (start, 0.0, (double) info.filterEnvBase);
+    info.filterEnvBase = base;
+    info.filterEnvAmount = top - base;
+    info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
+}
+
+/** How far the brightness may move in the release of a note that keeps it:
+    5 %, on the normalised cutoff scale. */
+const float heldBrightnessStep = std::log (1.05f) / std::log (1000.0f);
+
+/** Whether the note keeps its brightness while it is heard to fade: from the
+    note-off until its level has fallen 20 dB, within 5 % of the brightness
+    at the note-off, over at least three frames. */
+bool keepsBrightnessInRelease (const std::vector<float>& bright, const std::vector<float>& rms, int releaseStart)
+{
+    const int n = (int) std::min (bright.size(), rms.size());
+    if (releaseStart <= 0 || releaseStart >= n || ! (bright[(size_t) releaseStart] > 0.0f))
+        return false;
+    const float held = rms[(size_t) releaseStart - 1], reference = bright[(size_t) releaseStart];
+    int frames = 0;
+    for (int k = releaseStart; k < n && rms[(size_t) k] >= 0.1f * held; ++k, ++frames)
+        if (std::abs (bright[(size_t) k] / reference - 1.0f) > 0.05f)
+            return false;
+    return frames >= 3;
+}
+
 void copyMseg (const BrightMsegFit& fit, Info& info)
 {
     info.brightMsegError = fit.envelopeMisfit;
@@ -180,13 +246,23 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
              info.filterRelease);
     info.filterAttack = straightAttack (curve, activeStart, bN, c.hopSeconds, info.filterAttack);
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
+    if (filter.moving)
+        carryAttackToOnset (curve, c, info);
     info.filterEnvValid = true;
     // The cutoff is followed up to the note-off only: a filter held open
     // there is not heard to close as the note fades, so it closes no sooner
     // than the level does (a quick close would darken, and with resonance
-    // swell, the note's tail).
+    // swell, the note's tail). A note that keeps its brightness while it
+    // fades keeps its filter open: the filter's release is drawn out until,
+    // over the amp's release, it moves the cutoff no further than that
+    // brightness was heard to hold.
     if (info.filterSustain > 0.0f)
+    {
         info.filterRelease = std::max (info.filterRelease, info.ampRelease);
+        const float closes = info.filterEnvAmount * info.filterSustain;
+        if (c.structure.hasRelease && closes > 0.0f && keepsBrightnessInRelease (c.glideFreeBright, rms, c.structure.releaseStart))
+            info.filterRelease = std::clamp (info.ampRelease * closes / heldBrightnessStep, info.filterRelease, 30.0f);
+    }
 
     if (! filter.found || ! (filter.lowpassOk || filter.moving))
         return;

@@ -390,7 +390,16 @@ double filterResponseDb (int kind, bool fourPole, double f, double fc, double r,
 
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
 {
-    return (float) std::max (filterResponseDb (candidate / 2, candidate % 2 == 1, f, fc, r, sampleRate), -50.0);
+    const double db = candidate == twoSectionLowpass ? 2.0 * filterResponseDb (0, false, f, fc, r, sampleRate)
+                                                     : filterResponseDb (candidate / 2, candidate % 2 == 1, f, fc, r, sampleRate);
+    return (float) std::max (db, -50.0);
+}
+
+double modelResponseDb (const FilterModelFit& fit, double f, double fc, double sampleRate) noexcept
+{
+    if (fit.twoSections)
+        return 2.0 * filterResponseDb (0, false, f, fc, fit.resonance, sampleRate);
+    return filterResponseDb (fit.kind, fit.fourPole != 0, f, fc, fit.resonance, sampleRate);
 }
 
 int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCount>& errors, bool& preferTwoPole) noexcept
@@ -419,7 +428,7 @@ void fitCandidate (PathFit& pathFit, int candidate, const Resonances& rs, Candid
 {
     for (float r : rs)
         pathFit.fit (candidate, r, best);
-    if (candidate / 2 != 0)
+    if (candidate / 2 != 0 && candidate != twoSectionLowpass)
         return;
     CandidateFit flat;
     for (float r : rs)
@@ -427,6 +436,30 @@ void fitCandidate (PathFit& pathFit, int candidate, const Resonances& rs, Candid
     const double first = best.error;
     if (flat.error <= std::max (1.05 * first, first + 0.25))
         best = std::move (flat);
+}
+
+/** The two-section low-pass at the resonance that fits best: a coarse
+    grid, then halved steps around the best of it. */
+CandidateFit fitTwoSections (PathFit& pathFit)
+{
+    CandidateFit best;
+    const auto tryAt = [&] (float r) {
+        if (r < 0.0f || r > 0.5f)
+            return;
+        CandidateFit one;
+        fitCandidate (pathFit, twoSectionLowpass, std::array<float, 1> { r }, one);
+        if (one.error < best.error)
+            best = std::move (one);
+    };
+    for (const float r : { 0.05f, 0.15f, 0.25f, 0.35f, 0.45f })
+        tryAt (r);
+    for (const float step : { 0.05f, 0.025f })
+    {
+        const float centre = best.resonance;
+        tryAt (centre - step);
+        tryAt (centre + step);
+    }
+    return best;
 }
 
 std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<double>& grid)
@@ -468,11 +501,25 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
 
     fit.flatError = flatModelError (values);
     const int chosen = chooseFilterCandidate (fit.errors, fit.preferTwoPole);
+    // A four-pole low-pass may be two resonant sections as well as one over
+    // a flat one: the two place their peak and its breadth differently, and
+    // the one that fits the bands clearly better is the filter heard.
+    if (chosen == 1)
+    {
+        auto sections = fitTwoSections (pathFit);
+        if (sections.error < 0.97 * best[1].error)
+        {
+            fit.twoSections = true;
+            best[1] = std::move (sections);
+            fit.paths[1] = pathInHz (best[1].path, grid);
+        }
+    }
+    const int shape = fit.twoSections ? twoSectionLowpass : chosen;
     fit.found = true;
     fit.kind = chosen / 2;
     fit.fourPole = chosen % 2;
     fit.resonance = best[(size_t) chosen].resonance;
-    fit.bestError = fit.errors[(size_t) chosen];
+    fit.bestError = (float) best[(size_t) chosen].error;
     fit.lowpassError = fit.errors[0];
     fit.frameCount = (int) frames.size();
     fit.frames = frames;
@@ -493,7 +540,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     // low-pass could never count as moving.
     const bool lowpass = chosen / 2 == 0;
     const float reference = lowpass ? fit.flatError : fit.errors[0];
-    const float chosenError = fit.errors[(size_t) chosen];
+    const float chosenError = fit.bestError;
     if (! (0.55f * reference >= chosenError && chosenError <= 3.2f && reference >= 1.5f
            && fit.maxCutoff >= 1.4f * fit.minCutoff))
         return fit;
@@ -511,7 +558,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         const auto earlyLoudness = frameLoudness (earlyValues);
         PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
         CandidateFit refit;
-        fitCandidate (earlyFit, chosen, std::array<float, 1> { fit.resonance }, refit);
+        fitCandidate (earlyFit, shape, std::array<float, 1> { fit.resonance }, refit);
         if (refit.path.size() == early.size())
         {
             best[(size_t) chosen] = std::move (refit);
@@ -544,24 +591,23 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     for (int b = 0; b < env.bandCount; ++b)
         if (heard[(size_t) b])
             bodyPower += std::pow (10.0, body[(size_t) b] / 10.0);
-    const double below = belowBandsBody (env, values, frames, best[(size_t) chosen], chosen, grid, sampleRate);
+    const double below = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
     const double belowPower = std::isfinite (below) ? std::pow (10.0, below / 10.0) : 0.0;
     bodyPower = std::max (bodyPower + belowPower, 1.0e-30);
     // A resonant filter lifts the harmonics near its cutoff over the body's
     // own level; that boost is the filter's too, so it is taken out of the
     // level, up to what the fitted resonance can give at its peak.
-    const double resonantPeak = std::max (1.0, std::pow (10.0, filterResponseDb (fit.kind, fit.fourPole != 0, 1000.0, 1000.0,
-                                                                                 fit.resonance, sampleRate) / 10.0));
+    const double resonantPeak = std::max (1.0, std::pow (10.0, modelResponseDb (fit, 1000.0, 1000.0, sampleRate) / 10.0));
     fit.levelComp.resize ((size_t) envelopeFrames);
     for (int e = 0; e < envelopeFrames; ++e)
     {
-        double power = belowPower > 0.0 ? std::pow (10.0, (filterTemplateDb (chosen, belowBandsHz, fit.cutoffCurve[(size_t) e],
+        double power = belowPower > 0.0 ? std::pow (10.0, (filterTemplateDb (shape, belowBandsHz, fit.cutoffCurve[(size_t) e],
                                                                               fit.resonance, sampleRate)
                                                            + below) / 10.0)
                                         : 0.0;
         for (int b = 0; b < env.bandCount; ++b)
             if (heard[(size_t) b])
-                power += std::pow (10.0, (filterTemplateDb (chosen, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
+                power += std::pow (10.0, (filterTemplateDb (shape, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
                                                          fit.resonance, sampleRate)
                                       + body[(size_t) b]) / 10.0);
         fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, resonantPeak);

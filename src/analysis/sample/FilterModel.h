@@ -27,6 +27,10 @@ struct FilterModelFit
     std::vector<float> cutoffCurve;   // Hz per envelope frame, moving filter only
     std::vector<float> levelComp;     // 0.03 up to the resonant peak per envelope frame, moving filter only
     bool preferTwoPole = false;
+    // A four-pole low-pass heard as two equal resonant sections in series
+    // (each 12 dB at `resonance`) rather than one resonant section over a
+    // flat one: its peak is broader and its level smoother along the path.
+    bool twoSections = false;
     bool lowpassOk = false;
     std::vector<float> lowpassCurve;  // Hz per envelope frame, only when lowpassOk
     std::vector<int> frames;          // envelope frame of each analysis frame
@@ -50,9 +54,17 @@ std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std:
     frequencies are held below 0.49 of the sample rate. */
 double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept;
 
-/** Magnitude response in dB (clamped at -50) of a candidate at cutoff `fc`
-    and resonance `r` for a band centred on `f`. */
+/** The template of a low-pass in two equal resonant 12 dB sections, beside
+    the fit's candidates (filterTemplateDb takes it as a candidate). */
+constexpr int twoSectionLowpass = FilterModelFit::candidateCount;
+
+/** Magnitude response in dB (clamped at -50) of a candidate (or
+    twoSectionLowpass) at cutoff `fc` and resonance `r` for a band centred on `f`. */
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept;
+
+/** Magnitude response in dB, unclamped, of the fitted filter (its kind,
+    poles, sections and resonance) at frequency `f` with cutoff `fc`. */
+double modelResponseDb (const FilterModelFit& fit, double f, double fc, double sampleRate) noexcept;
 
 /** The candidate with the smallest error (the lower index on ties); a 24 dB
     winner within 3 % of its 12 dB twin yields the twin and sets `preferTwoPole`. */

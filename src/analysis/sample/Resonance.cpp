@@ -148,14 +148,17 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
                       pitched);
 }
 
-std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
+namespace
+{
+template <typename ResponseDb>
+std::vector<float> responseCurve (double sampleRate, ResponseDb&& responseDb)
 {
     std::vector<double> gains ((size_t) chunkBins, 1.0);
     double largest = 1.0e-9;
     for (int j = 1; j < chunkBins; ++j)
     {
         const double f = j * sampleRate / chunkSize;
-        const double level = filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
+        const double level = responseDb (f);
         gains[(size_t) j] = std::pow (10.0, level / 20.0);
         if (f >= 90.0 && f <= 0.35 * sampleRate)
             largest = std::max (largest, gains[(size_t) j]);
@@ -164,5 +167,18 @@ std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonanc
     for (int j = 1; j < chunkBins; ++j)
         curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, 0.05, 1.0);
     return curve;
+}
+} // namespace
+
+std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
+{
+    return responseCurve (sampleRate, [&] (double f) {
+        return filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
+    });
+}
+
+std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate)
+{
+    return responseCurve (sampleRate, [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
 }
 } // namespace VeskSampleImport

@@ -33,4 +33,7 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
     limited to 0.05..1; bin 0 is 1. */
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz,
                                         double sampleRate);
+
+/** The same curve for the fitted filter as it is played (its sections included). */
+std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate);
 } // namespace VeskSampleImport

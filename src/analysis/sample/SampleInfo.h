@@ -143,6 +143,7 @@ struct Info
     bool filterMoving = false;
     int filterKind = 0;               // 0 low-pass, 1 band-pass, 2 high-pass, 7 notch
     int filterFourPole = 0;
+    bool filterTwoSections = false;   // a four-pole low-pass played as two resonant 12 dB sections in series
     int filterFrameCount = 0;
     float filterModelResonance = 0.1f;
     float filterFlatErrorDb = 0.0f;

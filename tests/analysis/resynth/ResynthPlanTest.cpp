@@ -129,6 +129,44 @@ TEST (ResynthPlan, FlagsFollowTheirGroups)
     EXPECT_FLOAT_EQ (byId (mod.writes).at ("cutoff"), 0.4f) << "MOD locked: no MSEG, so the envelope base";
 }
 
+TEST (ResynthPlan, ALowPassHeardAsTwoSectionsRunsFilterTwoAsFilterOnesSecond)
+{
+    // A moving low-pass of two resonant sections: filter 1 and filter 2 each
+    // play one 12 dB section with the same cutoff, resonance and envelope.
+    // A resonator in filter 2 or a locked filter group keeps one filter.
+    auto a = std::make_unique<Analysis>();
+    auto& i = a->info;
+    i.ok = a->valid = i.pitched = true;
+    i.filterEnvValid = i.filterMoving = i.filterTwoSections = true;
+    i.filterKind = 0;
+    i.filterFourPole = 1;
+    i.filterEnvBase = 0.25f;
+    i.filterEnvAmount = 0.4f;
+    i.resonance = 0.25f;
+    i.filterAttack = 1.4f;
+    i.filterRelease = 9.0f;
+
+    const auto plan = buildPlan (*a, 0);
+    EXPECT_TRUE (plan.filterSeries);
+    const auto m = byId (plan.writes);
+    EXPECT_FLOAT_EQ (m.at ("filtslope"), 0.0f);
+    for (const char* id : { "filttype", "filtslope", "cutoff", "filtenv", "resonance", "fattack", "fdecay", "fsustain", "frelease" })
+    {
+        ASSERT_EQ (m.count ("f2_" + juce::String (id)), 1u) << id;
+        EXPECT_EQ (m.at ("f2_" + juce::String (id)), m.at (id)) << id;
+    }
+
+    i.resoFitAccepted = true;
+    const auto withResonator = buildPlan (*a, 0);
+    EXPECT_FALSE (withResonator.filterSeries);
+    EXPECT_FLOAT_EQ (byId (withResonator.writes).at ("filtslope"), 1.0f) << "one filter plays both sections";
+    EXPECT_FLOAT_EQ (byId (withResonator.writes).at ("f2_filttype"), 9.0f);
+    i.resoFitAccepted = false;
+    const auto locked = buildPlan (*a, filterBit);
+    EXPECT_FALSE (locked.filterSeries);
+    EXPECT_EQ (byId (locked.writes).count ("f2_cutoff"), 0u);
+}
+
 TEST (ResynthPlan, LockReportNamesTheTouchedLockedGroups)
 {
     const auto a = fullAnalysis();

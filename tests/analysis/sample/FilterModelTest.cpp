@@ -259,3 +259,29 @@ TEST (FilterModel, ClosingLowPassOnANoteFromTheFilesFirstSampleIsFollowedFromIts
     EXPECT_NEAR (std::log2 (fromFirstSample (0.3) / cutoffAt (0.3)), 0.0, 0.5) << fromFirstSample (0.3);
     EXPECT_GT (std::log2 (fromFirstSample (0.03) / fromFirstSample (0.3)), 1.5);
 }
+
+TEST (FilterModel, AResonantFourPoleLowPassIsReadAsTheSectionsItIsMadeOf)
+{
+    // A saw under an opening four-pole low-pass: two equal resonant sections
+    // are read as such, with the resonance whose damping gives their Q; one
+    // resonant section over a flat one is the other four-pole shape.
+    struct Case
+    {
+        double flatQ, resonantQ;
+        bool twoSections;
+    };
+    for (const auto& c : { Case { 1.2, 1.2, true }, Case { 2.0, 2.0, true }, Case { 3.0, 3.0, true },
+                           Case { 0.7071, 4.0, false } })
+    {
+        const auto first = sweepFilter (saw (110, 2.5, rate, 0.5f), rate, 0, false, sweep (130, 2500), c.flatQ);
+        const auto x = sweepFilter (first, rate, 0, false, sweep (130, 2500), c.resonantQ);
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        ASSERT_TRUE (fit.moving) << c.resonantQ;
+        EXPECT_EQ (fit.kind, 0) << c.resonantQ;
+        EXPECT_EQ (fit.fourPole, 1) << c.resonantQ;
+        EXPECT_EQ (fit.twoSections, c.twoSections) << c.flatQ << " then " << c.resonantQ;
+        if (c.twoSections)
+            EXPECT_NEAR (0.5 + 24.0 * fit.resonance * fit.resonance, c.resonantQ, 0.25 * c.resonantQ) << c.resonantQ;
+    }
+}
