@@ -33,8 +33,35 @@ juce::AudioProcessor::BusesProperties VeskAudioProcessor::makeBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
+void VeskAudioProcessor::PlaySlotSyncPoller::ride (bool riding)
+{
+    if (riding)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (veskblock::LatencyReport::pollIntervalMs);
+}
+
+void VeskAudioProcessor::PlaySlotSyncPoller::runIfDue (double nowMs)
+{
+    if (nowMs - lastPollMs >= veskblock::LatencyReport::pollIntervalMs - earlyMs)
+        timerCallback();
+}
+
+void VeskAudioProcessor::rideMessagePolls (bool riding)
+{
+    if (playSlotSyncPoller != nullptr)
+        playSlotSyncPoller->ride (riding);
+}
+
+void VeskAudioProcessor::runMessagePollsIfDue (double nowMs)
+{
+    if (playSlotSyncPoller != nullptr)
+        playSlotSyncPoller->runIfDue (nowMs);
+}
+
 void VeskAudioProcessor::PlaySlotSyncPoller::timerCallback()
 {
+    lastPollMs = juce::Time::getMillisecondCounterHiRes();
     owner.pollPlaySlotSync();
     owner.latencyReport.poll();
     if (owner.midiLearnPoller != nullptr)

@@ -246,6 +246,14 @@ public:
     /** One tick of the PLAY slot poller: mirrors a slot switch the audio
         thread made, acknowledges it and frees retired slot blocks. */
     void pollPlaySlotSync();
+    /** The message thread's polls of what the audio thread leaves it (slot
+        launches, the latency to report, resting MIDI learn) run on their own
+        timer; an open editor whose poll rides on the display's refresh
+        (which wakes the message thread anyway) takes them along while
+        `riding`, calling `runMessagePollsIfDue` on each refresh: the polls
+        keep their spacing and the timer rests. Message thread. */
+    void rideMessagePolls (bool riding);
+    void runMessagePollsIfDue (double nowMs);
 
     /** The pattern player, for reading its slot hand-over counters. */
     const VeskPlay::PlayEngine& getPlayEngine() const noexcept { return playEngine; }
@@ -1187,7 +1195,14 @@ private:
         }
         ~PlaySlotSyncPoller() override { stopTimer(); }
         void timerCallback() override;
+        /** Rests the own timer while another clock runs `runIfDue`, and starts it again after. */
+        void ride (bool riding);
+        /** Polls when the spacing has passed since the last poll (a few ms early still counts). */
+        void runIfDue (double nowMs);
         VeskAudioProcessor& owner;
+        double lastPollMs = -1.0e9;
+        /** A refresh this much early still polls: at 100 Hz every fifth, at 60 Hz every third. */
+        static constexpr double earlyMs = 5.0;
     };
 
     /** Sets the live and detached slots as one step of the current transaction. */

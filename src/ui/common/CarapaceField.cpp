@@ -46,14 +46,15 @@ void toWords (const std::vector<float>& rgb, std::vector<juce::uint32>& words) n
 }
 
 /** Three box blurs of the given radii, each a horizontal then a vertical pass. */
-void blur (std::vector<float>& rgb, std::vector<float>& tmp, int width, int height, std::initializer_list<int> radii)
+void blur (std::vector<float>& rgb, std::vector<float>& tmp, std::vector<float>& sums, int width, int height,
+           std::initializer_list<int> radii)
 {
+    sums.resize ((size_t) (3 * width));
     for (int r : radii)
     {
         for (int row = 0; row < height; ++row)
             detail::boxBlurLine (rgb.data() + 3 * row * width, tmp.data() + 3 * row * width, width, 3, r);
-        for (int column = 0; column < width; ++column)
-            detail::boxBlurLine (tmp.data() + 3 * column, rgb.data() + 3 * column, height, 3 * width, r);
+        detail::boxBlurColumns (tmp.data(), rgb.data(), height, 3 * width, r, sums.data());
     }
 }
 
@@ -275,8 +276,8 @@ void Field::downsampleAndBlur()
                       * (fullRgb[(size_t) (3 * (r0 + x0) + c)] + fullRgb[(size_t) (3 * (r0 + x1) + c)]
                          + fullRgb[(size_t) (3 * (r1 + x0) + c)] + fullRgb[(size_t) (3 * (r1 + x1) + c)]);
         }
-    blur (halfRgb, halfTmp, halfWidth, halfHeight, { 10, 11, 11 });
-    blur (fullRgb, fullTmp, fullWidth, fullHeight, { 4, 5, 5 });
+    blur (halfRgb, halfTmp, blurSums, halfWidth, halfHeight, { 10, 11, 11 });
+    blur (fullRgb, fullTmp, blurSums, fullWidth, fullHeight, { 4, 5, 5 });
 }
 
 void Field::poll()

@@ -97,7 +97,7 @@ private:
     std::vector<float> normalX, normalY, normalZ, hueBase, baseR, baseG, baseB, vignette;
     std::array<float, 1025> cosTable {};
     std::array<float, 257> shadeTable {};
-    std::vector<float> fullRgb, fullTmp, halfRgb, halfTmp;
+    std::vector<float> fullRgb, fullTmp, halfRgb, halfTmp, blurSums;
     std::vector<float> lastFullRgb, lastHalfRgb; // the frame rendered before, to tell the drift
 
     double prevMs = -1.0, phi = 0.0, spacing = frameSpacingMs;

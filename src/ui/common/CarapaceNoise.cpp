@@ -92,4 +92,32 @@ void boxBlurLine (const float* in, float* out, int n, int stride, int r) noexcep
         }
     }
 }
+
+void boxBlurColumns (const float* in, float* out, int rows, int rowFloats, int r, float* sums) noexcept
+{
+    if (rows <= 0)
+        return;
+    const float scale = 1.0f / (float) (2 * r + 1);
+    const auto row = [&] (int index) { return in + (size_t) juce::jlimit (0, rows - 1, index) * (size_t) rowFloats; };
+    const float* first = row (0);
+    for (int c = 0; c < rowFloats; ++c)
+        sums[c] = (float) (r + 1) * first[c];
+    for (int k = 1; k <= r; ++k)
+    {
+        const float* next = row (k);
+        for (int c = 0; c < rowFloats; ++c)
+            sums[c] += next[c];
+    }
+    for (int p = 0; p < rows; ++p)
+    {
+        float* target = out + (size_t) p * (size_t) rowFloats;
+        const float* entering = row (p + r + 1);
+        const float* leaving = row (p - r);
+        for (int c = 0; c < rowFloats; ++c)
+        {
+            target[c] = sums[c] * scale;
+            sums[c] += entering[c] - leaving[c];
+        }
+    }
+}
 } // namespace veskcarapace::detail

@@ -35,4 +35,11 @@ float vignette (int column, int row) noexcept;
     of interleaved RGB, each channel on its own: every output is the mean of
     the 2r + 1 inputs around it, indices clamped to the line. */
 void boxBlurLine (const float* in, float* out, int n, int stride, int r) noexcept;
+
+/** `boxBlurLine` down every column of a picture of `rows` rows of
+    `rowFloats` floats at once, reading and writing whole rows in memory
+    order: a column walked with a row's stride misses the cache at every
+    sample. Each column gets to the bit what `boxBlurLine` gives it alone.
+    `sums` is scratch for `rowFloats` floats. */
+void boxBlurColumns (const float* in, float* out, int rows, int rowFloats, int r, float* sums) noexcept;
 } // namespace veskcarapace::detail

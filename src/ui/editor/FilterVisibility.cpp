@@ -219,8 +219,7 @@ int VeskEditorContent::comboWidthForItems (const juce::ComboBox& combo) const
 void VeskEditorContent::followFilterState()
 {
     const auto& mirrors = processor.rootMirrors();
-    auto* route = processor.getParameterState().getRawParameterValue ("filt2route");
-    const int routeNow = route != nullptr && route->load() > 0.5f ? 1 : 0;
+    const int routeNow = filterReads.on (filterRouteRead) ? 1 : 0;
     if (mirrors.filter2Active.load (std::memory_order_relaxed) != filter2ActiveShown
         || mirrors.filter1Bypass.load (std::memory_order_relaxed) != filter1BypassShown
         || mirrors.filter2Bypass.load (std::memory_order_relaxed) != filter2BypassShown || routeNow != filterRouteShown)

@@ -57,8 +57,8 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
     if (mode >= 0 && (mode > 0 ? 1 : 0) != skinMode)
         applySkinMode (mode);
 
-    const auto liveNow = [this, paused] { return skinMode == 1 && fieldRef != nullptr && isShowing() && ! paused; };
-    const bool live = liveNow();
+    // Asked once a tick: whether the window shows is a round trip to the display server.
+    const bool live = skinMode == 1 && fieldRef != nullptr && ! paused && isShowing();
     auto& onsets = processor.skinOnsets;
     if (live != skinLiveSeen)
     {
@@ -67,7 +67,7 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
         if (live)
             impactCounterSeen = (juce::uint32) onsets.events.load();
     }
-    if (! liveNow())
+    if (! live)
         return;
 
     const auto counter = (juce::uint32) onsets.events.load();

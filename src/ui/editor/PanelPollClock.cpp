@@ -1,12 +1,24 @@
 #include "ui/editor/PanelPollClock.h"
 
-PanelPollClock::PanelPollClock (juce::Component& panel, std::function<void()> pollIn)
-    : poll (std::move (pollIn)), blank (&panel, [this] { onBlank(); })
+PanelPollClock::PanelPollClock (juce::Component& panel, std::function<void()> pollIn, Rider riderIn)
+    : poll (std::move (pollIn)), rider (std::move (riderIn)), blank (&panel, [this] { onBlank(); })
 {
     startTimer (pollMs);
 }
 
-PanelPollClock::~PanelPollClock() { stopTimer(); }
+PanelPollClock::~PanelPollClock()
+{
+    stopTimer();
+    setRiding (false);
+}
+
+void PanelPollClock::setRiding (bool on)
+{
+    if (on == riding || ! rider.ride)
+        return;
+    riding = on;
+    rider.ride (on);
+}
 
 void PanelPollClock::onBlank()
 {
@@ -14,6 +26,9 @@ void PanelPollClock::onBlank()
     lastBlankMs = now;
     if (getTimerInterval() != watchMs)
         startTimer (watchMs);
+    setRiding (true);
+    if (riding && rider.blank)
+        rider.blank (now);
     if (now - lastPollMs < pollMs - earlyMs)
         return;
     lastPollMs = now;
@@ -27,6 +42,7 @@ void PanelPollClock::timerCallback()
         return;
     if (getTimerInterval() != pollMs)
         startTimer (pollMs);
+    setRiding (false);
     lastPollMs = now;
     poll();
 }

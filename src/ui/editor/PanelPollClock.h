@@ -14,7 +14,17 @@
 class PanelPollClock : private juce::Timer
 {
 public:
-    PanelPollClock (juce::Component& panel, std::function<void()> poll);
+    /** Another owner's periodic work that rides on the same blanks while
+        they drive the poll, so its own timer can rest: `ride` says when it
+        starts (true) and stops (false) riding, `blank` runs on each blank
+        with the blank's time and does what is due. */
+    struct Rider
+    {
+        std::function<void (bool riding)> ride;
+        std::function<void (double nowMs)> blank;
+    };
+
+    PanelPollClock (juce::Component& panel, std::function<void()> poll, Rider rider = {});
     ~PanelPollClock() override;
 
     static constexpr int pollMs = 33;
@@ -23,7 +33,11 @@ private:
     void timerCallback() override;
     void onBlank();
 
+    void setRiding (bool);
+
     std::function<void()> poll;
+    Rider rider;
+    bool riding = false;
     juce::VBlankAttachment blank;
     double lastPollMs = 0.0, lastBlankMs = -1.0e9;
 

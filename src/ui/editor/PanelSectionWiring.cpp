@@ -73,8 +73,7 @@ void VeskEditorContent::forceClosePopoutsOnHide()
 
 int VeskEditorContent::filterTypeValue (int filterIndex) const
 {
-    auto* value = processor.getParameterState().getRawParameterValue (filterIndex == 0 ? "filttype" : "f2_filttype");
-    return value != nullptr ? juce::jlimit (0, 9, juce::roundToInt (value->load())) : 0;
+    return juce::jlimit (0, 9, juce::roundToInt (filterReads.value (filterIndex == 0 ? filterTypeRead : filter2TypeRead)));
 }
 
 juce::String VeskEditorContent::lfoNameProp (int slot) { return "lfo" + juce::String (slot + 1) + "Name"; }

@@ -74,7 +74,10 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     setupHelpText();
     installPanelListeners();
     syncPlayOrderSeqDim (playSlotBinder.valueOf ("play_mode") >= 0.5f);
-    pollClock = std::make_unique<PanelPollClock> (*this, [this] { timerCallback(); });
+    pollClock = std::make_unique<PanelPollClock> (
+        *this, [this] { timerCallback(); },
+        PanelPollClock::Rider { [this] (bool riding) { processor.rideMessagePolls (riding); },
+                                [this] (double nowMs) { processor.runMessagePollsIfDue (nowMs); } });
     scrollFlushTimer.callback = [this] { applyPendingScroll(); };
     setSize (designWidth, totalHeight());
     loadSkinImages();

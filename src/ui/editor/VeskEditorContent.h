@@ -1565,6 +1565,9 @@ public:
     veskui::ParamReader envTimeSwitches;   // the three envelope time modes, then lfo<n>_timex
     veskui::ParamReader syncValues;        // syncon, syncnum, syncden: MOD slots, PLAY, then each rack readout
     veskui::ParamReader bodyRowAmounts;    // hb_amt, body_mix
+    /** Filter 2's routing, both filters' types and the saturator's oversampling, at these indices. */
+    enum FilterRead : size_t { filterRouteRead, filterTypeRead, filter2TypeRead, satOversamplingRead };
+    veskui::ParamReader filterReads { processor.getParameterState(), { "filt2route", "filttype", "f2_filttype", "fxSat_os" } };
     int syncSlashOnShown = -1;             // which sync slashes are drawn as on (bit per readout); -1 none yet
 
     // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display

@@ -247,8 +247,7 @@ void VeskEditorContent::setupFxModules()
 void VeskEditorContent::refreshFxSatOsButton()
 {
     auto& button = fxModules[0].oversamplingButton;
-    auto* raw = processor.getParameterState().getRawParameterValue ("fxSat_os");
-    const int choice = raw != nullptr ? juce::jlimit (0, 2, (int) raw->load()) : 0;
+    const int choice = juce::jlimit (0, 2, (int) filterReads.value (satOversamplingRead));
     static const char* const texts[] = { "OFF", "2X", "4X" };
     if (button.getButtonText() != texts[choice])
         button.setButtonText (texts[choice]);

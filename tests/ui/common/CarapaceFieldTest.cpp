@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <thread>
@@ -318,5 +320,33 @@ TEST (CarapaceNoise, BoxBlurIsAClampedRunningMean)
     {
         EXPECT_NEAR (out[(size_t) (3 * p)], expected[p], 1e-6f) << p;
         EXPECT_NEAR (out[(size_t) (3 * p + 1)], 2.0f, 1e-6f); // a constant channel stays constant
+    }
+}
+
+TEST (CarapaceNoise, ColumnBlurGivesEveryColumnToTheBitWhatTheLineBlurGivesIt)
+{
+    using veskcarapace::detail::boxBlurColumns;
+    using veskcarapace::detail::boxBlurLine;
+    struct Case
+    {
+        int rows, width, r;
+    };
+    // One row, radii past both ends, and the field's own two picture sizes.
+    for (const auto c : { Case { 1, 1, 0 }, Case { 1, 4, 3 }, Case { 5, 3, 1 }, Case { 7, 4, 20 },
+                          Case { 320, 113, 5 }, Case { 160, 57, 11 } })
+    {
+        const int rowFloats = 3 * c.width;
+        const size_t count = (size_t) (c.rows * rowFloats);
+        std::vector<float> in (count), alone (count, -1.0f), together (count + 1, -7.0f), sums ((size_t) rowFloats);
+        juce::Random random (c.rows * 131 + c.width * 7 + c.r);
+        for (auto& v : in)
+            v = random.nextFloat() * 255.0f - 20.0f;
+        for (int column = 0; column < rowFloats; column += 3)
+            boxBlurLine (in.data() + column, alone.data() + column, c.rows, rowFloats, c.r);
+        boxBlurColumns (in.data(), together.data(), c.rows, rowFloats, c.r, sums.data());
+        for (size_t k = 0; k < count; ++k)
+            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[k]), std::bit_cast<std::uint32_t> (alone[k]))
+                << c.rows << " x " << c.width << " r " << c.r << " at " << k;
+        EXPECT_EQ (together[count], -7.0f) << "nothing is written past the picture";
     }
 }

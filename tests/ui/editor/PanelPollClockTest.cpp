@@ -57,3 +57,35 @@ TEST (PanelPollClock, ASyncSwitchFlippedByTheHostEnablesItsDivisionAndLightsItsS
         }
     }
 }
+
+TEST (PanelPollClock, TheProcessorsLatencyReachesTheHostWhileItsPollRidesOnTheWindowAndAfterTheWindowCloses)
+{
+    // The processor's message-thread poll (slot launches, latency, resting
+    // MIDI learn) rests its own timer while the window's refresh carries it,
+    // and takes it back when the editor goes: the host hears of every change
+    // of the side-chain lookahead either way.
+    EditorOnDesktop rig;
+    rig.setParam ("fxRez_mode", 4.0f);
+    rig.setParam ("fxRez_sclook", 1.0f);
+    rig.processor().getParameterState().state.setProperty ("fxBypass6", false, nullptr);
+    rig.open();
+    const auto reportsRange = [&rig] (int range, const char* when) {
+        rig.setParam ("fxRez_scrange", (float) range);
+        rig.host.render (1);
+        const int wanted = rig.processor().rezLookaheadWantedSamples();
+        EXPECT_TRUE (loopUntil ([&] { return rig.processor().getLatencySamples() == 197 + wanted; }))
+            << when << ", range " << range << ": " << rig.processor().getLatencySamples() << " for " << wanted;
+        return wanted;
+    };
+    int before = -1;
+    for (const int range : { 3, 1, 2, 0, 3 })
+    {
+        const int wanted = reportsRange (range, "window open");
+        EXPECT_NE (wanted, before) << "each range moves the latency";
+        before = wanted;
+    }
+    rig.driver.reset();
+    rig.window.reset();
+    rig.editor.reset();
+    EXPECT_NE (reportsRange (1, "editor closed"), before);
+}
