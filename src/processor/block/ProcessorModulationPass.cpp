@@ -59,6 +59,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     const float blockSeconds = (float) (n / rate);
     curveBank.blockStarted();
     engine.serveRunResets(); // slot edits of the message thread, before any slot is read
+    refreshRoutedLists();
 
     tarvol::ClockTransport transport;
     transport.positionWhilePlaying = modTransport.positionWhilePlaying;
