@@ -885,7 +885,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     int shown = 0;
     if (ownPosition)
     {
-        for (int k = 0; k < count; ++k)
+        for (int k = 0; k < pool.inUse(); ++k)
             if (const auto& v = voiceAt (k); v.isActive() && ! v.listenVoice)
                 veskvoice::collectDistinct (positions.data(), shown, maxVoices, v.sound.morph);
     }

@@ -89,7 +89,7 @@ void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
 
     // The newest sounding voice, searched once per pass.
     const Voice* newest = nullptr;
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         if (const auto& v = (*voicePool)[i]; v.isActive() && (newest == nullptr || v.startStamp > newest->startStamp))
             newest = &v;
     if (newest != nullptr)
