@@ -1474,6 +1474,8 @@ private:
     // The routing stage of the block (processor/block/ProcessorRoutingStage.cpp).
     void runRoutingStage (int numSamples) noexcept;
     void updateRemapTimeGains (int sampleOffset) noexcept;
+    /** Works out again which targets each slot reaches, once a depth or anything else moved the count. */
+    void refreshRoutedLists() noexcept;
     void findRoutedTargets() noexcept;
     void sumFastTargets() noexcept;
     void sumPerVoiceAmounts() noexcept;

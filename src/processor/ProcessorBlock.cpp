@@ -22,6 +22,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     if (panicRequested.exchange (false))
         doPanic();
+    voicePool->findInUse();
 
     retuneVoicesFromMts();
 

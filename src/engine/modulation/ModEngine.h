@@ -182,9 +182,11 @@ public:
 
     std::array<Slot, Slots> slots {};
     // Routing depth (-1..1) and bypass: written in place by the editor while
-    // the audio block reads them, so each is a relaxed atomic.
-    std::array<veskmod::Relaxed<float>, numRoutings> depth {};
-    std::array<veskmod::Relaxed<bool>, numRoutings> bypass {};
+    // the audio block reads them, so each is a relaxed atomic; every store
+    // raises the setting-change count, as the block keeps which targets
+    // each slot reaches until it moves.
+    std::array<veskmod::Announced<float>, numRoutings> depth {};
+    std::array<veskmod::Announced<bool>, numRoutings> bypass {};
 
     /** The routing's depth, 0 while it is bypassed. */
     float routedDepth (int slot, int target) const noexcept

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "processor/params/SettingChangeCount.h"
+
 #include <atomic>
 
 namespace veskmod
 {
 /** A setting the message thread writes in place and the audio thread reads
     once per block: a relaxed atomic that still copies and converts like the
-    plain value, so settings records stay simple aggregates. */
-template <typename T>
+    plain value, so settings records stay simple aggregates.
+
+    An announced one also raises the setting-change count after every store,
+    so a reader that keeps what it worked out from it looks again. */
+template <typename T, bool announced = false>
 class Relaxed
 {
 public:
@@ -18,7 +23,12 @@ public:
     Relaxed& operator= (T v) noexcept { set (v); return *this; }
 
     T get() const noexcept { return value.load (std::memory_order_relaxed); }
-    void set (T v) noexcept { value.store (v, std::memory_order_relaxed); }
+    void set (T v) noexcept
+    {
+        value.store (v, std::memory_order_relaxed);
+        if constexpr (announced)
+            veskparams::raiseSettingChange();
+    }
     operator T() const noexcept { return get(); }
 
     /** Explicit casts to other types go through the stored value (an enum to int, for one). */
@@ -28,4 +38,7 @@ public:
 private:
     std::atomic<T> value;
 };
+
+template <typename T>
+using Announced = Relaxed<T, true>;
 } // namespace veskmod

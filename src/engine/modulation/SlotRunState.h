@@ -77,7 +77,12 @@ struct RunResetRequests
 
     /** Settings written before the raise are seen by the block that takes it. */
     void raise (int slot, std::uint32_t bits) noexcept { words[(size_t) slot].fetch_or (bits, std::memory_order_release); }
-    std::uint32_t take (int slot) noexcept { return words[(size_t) slot].exchange (0, std::memory_order_acquire); }
+    /** Most blocks find nothing raised: a plain look first spares them the exchange. */
+    std::uint32_t take (int slot) noexcept
+    {
+        auto& word = words[(size_t) slot];
+        return word.load (std::memory_order_relaxed) == 0 ? 0u : word.exchange (0, std::memory_order_acquire);
+    }
     void clear() noexcept
     {
         for (auto& w : words)

@@ -41,7 +41,10 @@ struct EditedSteps
 
     /** The step's new value, written before, is seen by the block that takes it. */
     void raise (int step) noexcept { bits.fetch_or (std::uint64_t { 1 } << step, std::memory_order_release); }
-    std::uint64_t take() noexcept { return bits.exchange (0, std::memory_order_acquire); }
+    std::uint64_t take() noexcept
+    {
+        return bits.load (std::memory_order_relaxed) == 0 ? 0u : bits.exchange (0, std::memory_order_acquire);
+    }
 };
 
 /** The run state of a PACHINKO slot. */

@@ -395,7 +395,7 @@ VeskAudioProcessor::Voice* VeskAudioProcessor::pickLiveStealVictim (juce::uint32
 
 void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
 {
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);

@@ -167,7 +167,7 @@ void VeskAudioProcessor::unisonBlockStep() noexcept
     if (b.glideMode == 2)
         return; // the MONO voice keeps its note-start placement
     const auto& flags = routing.voiceModFlags;
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);

@@ -16,6 +16,14 @@ VeskAudioProcessor::VoicePool::~VoicePool()
     ::operator delete (storage, std::align_val_t (16));
 }
 
+void VeskAudioProcessor::VoicePool::findInUse() noexcept
+{
+    int end = size();
+    while (end > 0 && slots()[end - 1].isFree())
+        --end;
+    inUseEnd = end;
+}
+
 void VeskAudioProcessor::VoicePool::growTo (int target)
 {
     target = juce::jlimit (0, maxVoices, target);

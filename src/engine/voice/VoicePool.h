@@ -11,6 +11,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/block/RoutingBlock.h"
 
+#include <algorithm>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -127,6 +129,14 @@ public:
     int size() const noexcept { return count.load (std::memory_order_acquire); }
     Voice& operator[] (int index) noexcept { return slots()[index]; }
 
+    /** One past the highest voice that may not be free: every voice from
+        here up has a silent amp envelope and no effect tail, so a scan for
+        sounding voices can stop here. Found once a block (`findInUse`) and
+        raised whenever a voice starts (`started`). Audio thread only. */
+    int inUse() const noexcept { return std::min (inUseEnd, size()); }
+    void findInUse() noexcept;
+    void started (const Voice& v) noexcept { inUseEnd = std::max (inUseEnd, (int) (&v - slots()) + 1); }
+
     /** Constructs voices at the top until the pool holds `target` (at most maxVoices). */
     void growTo (int target);
 
@@ -191,6 +201,7 @@ public:
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }
+    const Voice* slots() const noexcept { return reinterpret_cast<const Voice*> (storage); }
 
     void* storage = nullptr;
     double preparedRate = 0.0;
@@ -198,4 +209,5 @@ private:
     // Published only after the new slots are built, so a reader on the
     // audio thread never walks into a half-constructed voice.
     std::atomic<int> count { 0 };
+    int inUseEnd = maxVoices;
 };

@@ -285,7 +285,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     const int end = juce::jmin (start + length, buffer.getNumSamples());
     float* outL = buffer.getWritePointer (0);
     float* outR = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
 
     // Per-voice modulation runs only where some per-voice slot reaches a voice.
     const bool perVoiceWork = r.voiceModPresent || flags[veskblock::groupPosition] || flags[veskblock::groupFilter]

@@ -49,6 +49,7 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
 
     // A voice that sounded restarts its envelopes from where they stand.
     v.ampEnv.start (wasSounding ? v.ampEnv.level : 0.0f);
+    voicePool->started (v);
     v.filterEnv.start (wasSounding ? v.filterEnv.level : 0.0f);
     v.filter2Env.start (wasSounding ? v.filter2Env.level : 0.0f);
 

@@ -261,7 +261,7 @@ void VeskAudioProcessor::finishVoiceAnalysers (int numSamples) noexcept
 {
     auto& engine = modEngine;
     const double rate = voiceEngine.sampleRate;
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
     for (int s = 0; s < numSlots; ++s)
     {
         const auto& c = engine.slots[(size_t) s];

@@ -27,7 +27,13 @@ void OutputGain::clearDcBlocker() noexcept
 
 void OutputGain::setBlock (float gainDb, bool afterLimiter, bool snap) noexcept
 {
-    const float g = std::pow (10.0f, juce::jlimit (-60.0f, 12.0f, gainDb) / 20.0f);
+    const float db = juce::jlimit (-60.0f, 12.0f, gainDb);
+    if (! (db == lastDb))
+    {
+        lastDb = db;
+        lastGain = std::pow (10.0f, db / 20.0f);
+    }
+    const float g = lastGain;
     target = afterLimiter ? 1.0f : 0.0f;
     if (snap)
     {

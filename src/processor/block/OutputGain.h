@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace veskblock
@@ -41,5 +42,7 @@ private:
     std::vector<float> after;
     float target = 0.0f, step = 0.0f, dcCoef = 0.0f;
     std::array<float, 2> prevIn {}, prevOut {};
+    /** The last level in dB and its gain: the level mostly holds from block to block. */
+    float lastDb = std::numeric_limits<float>::quiet_NaN(), lastGain = 1.0f;
 };
 } // namespace veskblock

@@ -15,7 +15,7 @@ void VeskAudioProcessor::retuneVoicesFromMts() noexcept
         return;
 
     const double rate = juce::jmax (1.0, getSampleRate());
-    for (int i = 0; i < numConstructedVoices(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
     {
         auto& v = voiceAt (i);
         if (! v.isActive() || v.stealing || v.listenVoice || v.note < 0 || v.noteHz <= 0.0)

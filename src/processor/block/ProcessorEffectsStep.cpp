@@ -200,7 +200,7 @@ const VeskAudioProcessor::Voice* VeskAudioProcessor::newestHeldVoice() noexcept
 {
     constexpr int releaseStage = 5;
     const Voice* newest = nullptr;
-    for (int i = 0; i < numConstructedVoices(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
     {
         const auto& v = voiceAt (i);
         if (v.isLive() && ! v.listenVoice && v.ampEnv.stage != releaseStage

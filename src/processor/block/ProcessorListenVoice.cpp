@@ -14,7 +14,7 @@ constexpr float listenVelocity = 0.8f;
 
 bool VeskAudioProcessor::hasLiveListenVoice() noexcept
 {
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         if (const auto& v = voiceAt (i); v.listenVoice && v.isLive())
             return true;
     return false;
@@ -22,7 +22,7 @@ bool VeskAudioProcessor::hasLiveListenVoice() noexcept
 
 void VeskAudioProcessor::retuneListenVoices (double targetHz) noexcept
 {
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
     {
         auto& v = voiceAt (i);
         if (! v.listenVoice || ! v.isLive())
@@ -75,7 +75,7 @@ void VeskAudioProcessor::runListenVoice (int n) noexcept
     if (L.note < 0)
         L.targetHz.store (0.0f, std::memory_order_relaxed);
     L.unvoicedSamples = 0;
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         if (const auto& v = voiceAt (i); v.keyHeld && v.isActive() && ! v.listenVoice)
         {
             releaseListenVoiceIfActive();

@@ -59,6 +59,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     const float blockSeconds = (float) (n / rate);
     curveBank.blockStarted();
     engine.serveRunResets(); // slot edits of the message thread, before any slot is read
+    refreshRoutedLists();
 
     tarvol::ClockTransport transport;
     transport.positionWhilePlaying = modTransport.positionWhilePlaying;
@@ -469,7 +470,8 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& n
     newest = nullptr;
     int live = 0, highest = -1000, lowest = 1000, held = 0;
     std::array<int, maxVoices> heldNotesNow {};
-    for (int i = 0; i < voicePool->size(); ++i)
+    const int inUse = voicePool->inUse();
+    for (int i = 0; i < inUse; ++i)
     {
         const auto& v = (*voicePool)[i];
         if (! v.isLive())
@@ -488,7 +490,7 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& n
 
     std::sort (heldNotesNow.begin(), heldNotesNow.begin() + held);
     const int distinct = (int) (std::unique (heldNotesNow.begin(), heldNotesNow.begin() + held) - heldNotesNow.begin());
-    for (int i = 0; i < voicePool->size() && held > 0; ++i)
+    for (int i = 0; i < inUse && held > 0; ++i)
     {
         auto& v = (*voicePool)[i];
         if (! v.isActive() || ! v.keyHeld)
@@ -505,7 +507,7 @@ void VeskAudioProcessor::updateSlotGates() noexcept
 {
     auto& engine = modEngine;
     bool anyKeyHeld = false;
-    for (int i = 0; i < voicePool->size() && ! anyKeyHeld; ++i)
+    for (int i = 0; i < voicePool->inUse() && ! anyKeyHeld; ++i)
         anyKeyHeld = (*voicePool)[i].isLive() && (*voicePool)[i].keyHeld;
 
     constexpr int anchorSongPosition = 2, anchorFree = 3, loopMode = 2;
@@ -541,7 +543,7 @@ void VeskAudioProcessor::updateSlotGates() noexcept
 const VeskAudioProcessor::Voice* VeskAudioProcessor::newestLiveVoice() noexcept
 {
     const Voice* newest = nullptr;
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         if (const auto& v = (*voicePool)[i]; v.isLive() && (newest == nullptr || v.startStamp > newest->startStamp))
             newest = &v;
     return newest;

@@ -7,7 +7,7 @@
 void VeskAudioProcessor::publishPlayheads (float position) noexcept
 {
     panelFeed.morphPosition = position;
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
     int sounding = 0;
     bool live = false;
     for (int k = 0; k < count; ++k)

@@ -133,7 +133,7 @@ void VeskAudioProcessor::resolveRezKeys (veskfx::RezParams& p) noexcept
     struct Entry { juce::uint32 stamp; float hz; int note; };
     std::array<Entry, veskblock::RezNoteState::maxKeys> entries {};
     int count = 0;
-    for (int i = 0; i < numConstructedVoices(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
     {
         const auto& v = voiceAt (i);
         if (! v.isLive() || ! v.keyHeld || ! (v.freqTarget > 1.0))

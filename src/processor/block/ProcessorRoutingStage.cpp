@@ -89,7 +89,7 @@ void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
 
     // The newest sounding voice, searched once per pass.
     const Voice* newest = nullptr;
-    for (int i = 0; i < voicePool->size(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         if (const auto& v = (*voicePool)[i]; v.isActive() && (newest == nullptr || v.startStamp > newest->startStamp))
             newest = &v;
     if (newest != nullptr)
@@ -100,32 +100,60 @@ void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
     remaps.updateTimeGains (clock, sampleOffset);
 }
 
-void VeskAudioProcessor::findRoutedTargets() noexcept
+void VeskAudioProcessor::refreshRoutedLists() noexcept
 {
-    // A zero depth gives a zero amount, which every sum below skips: only
-    // the routed targets need visiting, and a slot has few of them.
+    // A zero depth gives a zero amount, which every sum skips: only the
+    // routed targets need visiting, and a slot has few of them. The depths
+    // only move with the count, so the lists are worked out again only then.
     auto& r = routing;
+    if (! r.depthsWatch.moved())
+        return;
+    r.routedSlots.fill (0);
     for (int s = 0; s < numSlots; ++s)
     {
         auto& list = r.routed[(size_t) s];
         int count = 0;
+        const auto* depth = modEngine.depth.data() + (size_t) s * (size_t) numTargetsHere;
+        // Most depths are zero: a run of eight is passed over when none
+        // has a bit set but the sign's.
+        for (int from = 0; from < numTargetsHere; from += 8)
+        {
+            const int to = juce::jmin (from + 8, numTargetsHere);
+            std::uint32_t set = 0;
+            for (int t = from; t < to; ++t)
+                set |= std::bit_cast<std::uint32_t> (depth[t].get());
+            if ((set & 0x7fffffffu) == 0)
+                continue;
+            for (int t = from; t < to; ++t)
+                if (depth[t].get() != 0.0f)
+                {
+                    list[(size_t) count++] = (short) t;
+                    r.routedSlots[(size_t) t] |= (std::uint16_t) (1u << s);
+                }
+        }
+        r.depthCount[(size_t) s] = count;
+    }
+}
+
+void VeskAudioProcessor::findRoutedTargets() noexcept
+{
+    auto& r = routing;
+    for (int s = 0; s < numSlots; ++s)
+    {
+        int count = 0;
         if (modEngine.slots[(size_t) s].active)
         {
-            const bool everyTarget = ! std::isfinite (modEngine.state[(size_t) s].weight.get());
-            const auto* depth = modEngine.depth.data() + (size_t) s * (size_t) numTargetsHere;
-            // Most depths are zero: a run of eight is passed over when none
-            // has a bit set but the sign's.
-            for (int from = 0; from < numTargetsHere; from += 8)
+            count = r.depthCount[(size_t) s];
+            // A weight that is not finite makes even a zero depth contribute:
+            // such a slot lists every target, and its list is worked out
+            // again next block.
+            if (! std::isfinite (modEngine.state[(size_t) s].weight.get()))
             {
-                const int to = juce::jmin (from + 8, numTargetsHere);
-                std::uint32_t set = 0;
-                for (int t = from; t < to; ++t)
-                    set |= std::bit_cast<std::uint32_t> (depth[t].get());
-                if ((set & 0x7fffffffu) == 0 && ! everyTarget)
-                    continue;
-                for (int t = from; t < to; ++t)
-                    if (everyTarget || depth[t].get() != 0.0f)
-                        list[(size_t) count++] = (short) t;
+                auto& list = r.routed[(size_t) s];
+                for (int t = 0; t < numTargetsHere; ++t)
+                    list[(size_t) t] = (short) t;
+                count = numTargetsHere;
+                r.depthsWatch.forget();
             }
         }
         r.routedCount[(size_t) s] = count;

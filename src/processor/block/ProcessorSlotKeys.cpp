@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/CurveParam.h"
 
+#include <bit>
+
 // Slots modulating other slots' own knobs: the offsets of the 24 key targets
 // of a slot and of its SYNC MULT, and the knob values with those offsets.
 
@@ -16,8 +18,10 @@ void VeskAudioProcessor::sumSlotKeys (int slot, std::initializer_list<int> keys,
     {
         const int t = veskblock::targets::slotKey (slot, key);
         float sum = 0.0f;
-        for (int j = 0; j < numSlots; ++j)
+        // Only the slots with a depth into this knob, in slot order.
+        for (auto from = (unsigned) routing.routedSlots[(size_t) t]; from != 0; from &= from - 1)
         {
+            const int j = std::countr_zero (from);
             const auto& c = modEngine.slots[(size_t) j];
             // A slot never moves its own DEPTH.
             if (! c.active || c.bypass || (key == veskblock::targets::depth && j == slot))
@@ -40,8 +44,9 @@ void VeskAudioProcessor::sumSyncMult (int slot, const veskblock::SlotRow& source
     const int t = veskblock::targets::firstSyncMult + slot;
     float sum = 0.0f;
     bool routed = false;
-    for (int j = 0; j < numSlots; ++j)
+    for (auto from = (unsigned) routing.routedSlots[(size_t) t]; from != 0; from &= from - 1)
     {
+        const int j = std::countr_zero (from);
         const auto& c = modEngine.slots[(size_t) j];
         const float d = modEngine.routedDepth (j, t);
         if (! c.active || c.bypass || std::abs (d) <= 1.0e-6f)

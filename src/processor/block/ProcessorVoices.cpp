@@ -17,7 +17,7 @@ constexpr juce::uint32 noAgeLimit = 0xffffffffu;
 int VeskAudioProcessor::countLiveVoices() noexcept
 {
     int live = 0;
-    for (int i = 0; i < numConstructedVoices(); ++i)
+    for (int i = 0; i < voicePool->inUse(); ++i)
         live += voiceAt (i).isLive() ? 1 : 0;
     return live;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/modulation/Relaxed.h"
+#include "processor/params/SettingChangeCount.h"
 
 #include <array>
+#include <cstdint>
 
 namespace veskblock
 {
@@ -135,6 +137,15 @@ struct RoutingBlock
         then still give a contribution. */
     std::array<std::array<short, routingTargets>, routingSlots> routed {};
     std::array<int, routingSlots> routedCount {};
+
+    /** Every slot's list of targets with a depth, active or not, worked out
+        again only when the setting-change count moved (each depth store
+        raises it) or a list was lately overwritten; `routedCount` gives the
+        active slots theirs each block. */
+    std::array<int, routingSlots> depthCount {};
+    /** Per target, a bit for each slot with a depth into it, from the same look. */
+    std::array<std::uint16_t, routingTargets> routedSlots {};
+    veskparams::SettingWatch depthsWatch;
 
     /** The shared modulation sum: the offset every block-level reader adds, without the per-voice slots. */
     std::array<float, routingTargets> shared {};

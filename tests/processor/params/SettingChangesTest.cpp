@@ -154,6 +154,10 @@ TEST (SettingChanges, AnEffectSettingChangedBetweenTwoBlocksIsHeardInTheNextBloc
         }
         ASSERT_EQ (changed.samplesRendered(), unchanged.samplesRendered()) << path.what;
 
+        // One more block each, so neither host's first look at the settings
+        // after the other's setup can pick up the change on its own.
+        changed.render (1);
+        unchanged.render (1);
         path.change (changed);
         unchanged.render ((int) ((changed.samplesRendered() - unchanged.samplesRendered()) / kBlock));
         // The block after the change leaves the instrument the reported latency later.
