@@ -1,6 +1,8 @@
 #include "analysis/resynth/Refiner.h"
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
+
 // REFINE: the engines' estimated timbre tuned toward the cycles the last
 // sample import extracted (message thread).
 
@@ -42,9 +44,28 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
             refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), starts[e], full);
     }
 
+    // The tables play every frame at one peak, so a refined timbre with
+    // another crest factor would change the note's loudness: REFINE tunes
+    // the timbre only, and GAIN takes back what the engines' level moved.
+    auto meter = VeskRefiner::create();
+    double before = 0.0, after = 0.0;
+    for (size_t e = 0; e < 2; ++e)
+    {
+        before += std::pow (10.0, meter->playedLevelDb (starts[e]) / 10.0);
+        after += std::pow (10.0, meter->playedLevelDb (refined[e]) / 10.0);
+    }
+    const double levelMoveDb = before > 0.0 && after > 0.0 ? 10.0 * std::log10 (after / before) : 0.0;
+
     undoManager.beginNewTransaction ("REFINE");
     for (size_t e = 0; e < 2; ++e)
         applyEstimatedEndpoint (refined[e], engines[e].suffix);
+    if (auto* gain = parameterState.getParameter ("gain"); gain != nullptr && std::isfinite (levelMoveDb)
+                                                           && std::abs (levelMoveDb) > 0.01)
+    {
+        const auto range = parameterState.getParameterRange ("gain");
+        const float gainDb = range.convertFrom0to1 (gain->getValue());
+        setPlainParameter ("gain", range.snapToLegalValue (gainDb - (float) levelMoveDb));
+    }
     // The parameter values enter the tree inside this step, so undo takes them back together.
     parameterState.copyState();
     undoManager.beginNewTransaction();

@@ -3,6 +3,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportAndPlay.h"
 #include "support/Measure.h"
 #include "support/StateTrees.h"
 #include "support/TempFolder.h"
@@ -136,4 +137,46 @@ TEST_F (RefineAction, WithoutAnImportOrWithADrawnCycleNothingChanges)
     importNote();
     p().setPlainParameter ("shape_b", (float) shapeDraw);
     refused ("This patch plays the sample's exact harmonic levels through a DRAW cycle");
+}
+
+// The imported note played after REFINE, against the same note played as
+// imported, both measured against the file: a refined timbre keeps the
+// note's loudness (the tables play every frame at one peak, whatever its
+// crest factor) and its brightness comes no farther from the file's, for a
+// note whose colour the import split between the engine and a moving
+// low-pass as for a plain pulse, which comes closer.
+TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
+{
+    vesktest::sources::SourceNote pulse;
+    pulse.family = "pulse";
+    pulse.channels = { pulseNote() };
+    pulse.midiNote = 57;
+    pulse.noteOff = 2.0;
+    struct Case
+    {
+        vesktest::sources::SourceNote note;
+        bool closer; // whether the refine must bring the brightness closer, not only keep it
+    };
+    const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false }, { pulse, true } };
+
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto imported = vesktest::importAndPlay (c.note, folder.folder());
+        ASSERT_TRUE (imported.imported) << c.note.family << ": " << imported.message;
+        for (const bool full : { false, true })
+        {
+            const auto refined = vesktest::importAndPlay (c.note, folder.folder(), [full] (VeskAudioProcessor& p, juce::String& why) {
+                return p.refineEngines (full, &why);
+            });
+            const auto name = c.note.family + (full ? ", full" : ", quick");
+            ASSERT_TRUE (refined.imported) << name << ": " << refined.message;
+            EXPECT_EQ (refined.nonFiniteSamples, 0) << name;
+            EXPECT_NEAR (refined.renderLevelDb, imported.renderLevelDb, 0.3) << name;
+            const double allowed = c.closer ? 0.5 * imported.centroidError : imported.centroidError + 0.005;
+            EXPECT_LE (refined.centroidError, allowed)
+                << name << ": centroid " << imported.renderCentroidHz << " -> " << refined.renderCentroidHz << " Hz, source "
+                << imported.sourceCentroidHz << " Hz";
+        }
+    }
 }

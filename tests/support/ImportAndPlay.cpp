@@ -45,7 +45,7 @@ bool timeOnTarget (double source, double render)
     return std::abs (render - source) <= timeTargetRatio * source;
 }
 
-ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder)
+ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder, const AfterImport& afterImport)
 {
     const double rate = sources::sourceRate;
     ImportStanding standing;
@@ -70,6 +70,11 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     file.deleteFile();
     if (! standing.imported)
         return standing;
+    if (afterImport && ! afterImport (p, standing.message))
+    {
+        standing.imported = false;
+        return standing;
+    }
 
     // The note is played once the load's fade is over, as a player would:
     // the output is muted until the new tables are in (at most 200 ms).
@@ -102,6 +107,12 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
     standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),
                                                        measure::logMelFrames (render, rate, renderSpan));
+    const auto heldLevelDb = [] (const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span) {
+        const float level = measure::rms (audio, 0, span.start, span.noteOff - span.start);
+        return 20.0 * std::log10 (std::max (1.0e-9, (double) level));
+    };
+    standing.sourceLevelDb = heldLevelDb (source, sourceSpan);
+    standing.renderLevelDb = heldLevelDb (render, renderSpan);
     return standing;
 }
 } // namespace vesktest

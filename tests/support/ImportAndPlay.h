@@ -6,6 +6,9 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <functional>
+
+class VeskAudioProcessor;
 
 /** A source note against the patch imported from it: the note is written to
     a file, imported into a fresh processor, played at its key for its held
@@ -34,11 +37,17 @@ struct ImportStanding
     /** Mean centroid in Hz of the frames both sound in, and their mean relative difference. */
     double sourceCentroidHz = 0.0, renderCentroidHz = 0.0, centroidError = 0.0;
     double logMelDistance = 0.0;
+    /** RMS level in dB of the held part of the note (its key down). */
+    double sourceLevelDb = 0.0, renderLevelDb = 0.0;
 
     double pitchError() const { return renderCents - sourceCents; }
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }
     bool centroidOnTarget() const { return centroidError <= centroidTargetRatio; }
 };
 
-ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder);
+/** What is done to the imported patch before it is played (a user's edit or
+    action); false fails the standing with `why` as its message. */
+using AfterImport = std::function<bool (VeskAudioProcessor&, juce::String& why)>;
+
+ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder, const AfterImport& afterImport = {});
 } // namespace vesktest

@@ -93,6 +93,17 @@ float VeskRefiner::distance (const VeskEngineParams& params)
     return (float) (mse + 200.0 * c * c);
 }
 
+double VeskRefiner::playedLevelDb (const VeskEngineParams& params)
+{
+    std::array<float, frameLength> frame;
+    renderer.renderFrame (params, frame.data(), 0.0f, 0);
+    double power = 0.0;
+    for (const float x : frame)
+        power += (double) x * (double) x;
+    power /= frameLength;
+    return power > 1.0e-20 && std::isfinite (power) ? 10.0 * std::log10 (power) : -200.0;
+}
+
 void VeskRefiner::descend (VeskEngineParams& params, float VeskEngineParams::*field)
 {
     // Only a strictly smaller distance moves the value, so the current value

@@ -34,6 +34,11 @@ public:
         target's highest one above the floor count. */
     float distance (const VeskEngineParams& params);
 
+    /** The power in dB of the frame the engine plays for params: the tables
+        play each frame at one peak, so a timbre with a higher crest factor
+        sounds quieter by what this falls. */
+    double playedLevelDb (const VeskEngineParams& params);
+
 private:
     VeskRefiner();
 
