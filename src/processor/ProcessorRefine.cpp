@@ -47,10 +47,15 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
     // The tables play every frame at one peak, so a refined timbre with
     // another crest factor would change the note's loudness: REFINE tunes
     // the timbre only, and GAIN takes back what the engines' level moved.
+    // Only the engines ENGINE MODE lets through count (A, MIX, B).
+    const auto* modeValue = parameterState.getRawParameterValue ("engmode");
+    const int mode = modeValue != nullptr ? (int) std::lround (modeValue->load()) : 1;
     auto meter = VeskRefiner::create();
     double before = 0.0, after = 0.0;
     for (size_t e = 0; e < 2; ++e)
     {
+        if ((e == 0 && mode == 2) || (e == 1 && mode == 0))
+            continue;
         before += std::pow (10.0, meter->playedLevelDb (starts[e]) / 10.0);
         after += std::pow (10.0, meter->playedLevelDb (refined[e]) / 10.0);
     }

@@ -156,20 +156,33 @@ TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
     {
         vesktest::sources::SourceNote note;
         bool closer; // whether the refine must bring the brightness closer, not only keep it
+        bool engineAOnly = false; // the player leaves only engine A sounding, engine B another shape
     };
-    const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false }, { pulse, true } };
+    const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false },
+                         { pulse, true },
+                         { pulse, true, true } };
 
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        const auto imported = vesktest::importAndPlay (c.note, folder.folder());
+        const auto edit = [&c] (VeskAudioProcessor& p) {
+            if (! c.engineAOnly)
+                return;
+            p.setPlainParameter ("engmode", 0.0f);
+            p.setPlainParameter ("shape_b", 2.0f); // TRIANGLE: B's refine starts elsewhere and moves its level otherwise
+        };
+        const auto imported = vesktest::importAndPlay (c.note, folder.folder(), [&edit] (VeskAudioProcessor& p, juce::String&) {
+            edit (p);
+            return true;
+        });
         ASSERT_TRUE (imported.imported) << c.note.family << ": " << imported.message;
         for (const bool full : { false, true })
         {
-            const auto refined = vesktest::importAndPlay (c.note, folder.folder(), [full] (VeskAudioProcessor& p, juce::String& why) {
+            const auto refined = vesktest::importAndPlay (c.note, folder.folder(), [full, &edit] (VeskAudioProcessor& p, juce::String& why) {
+                edit (p);
                 return p.refineEngines (full, &why);
             });
-            const auto name = c.note.family + (full ? ", full" : ", quick");
+            const auto name = c.note.family + (c.engineAOnly ? ", engine A alone" : "") + (full ? ", full" : ", quick");
             ASSERT_TRUE (refined.imported) << name << ": " << refined.message;
             EXPECT_EQ (refined.nonFiniteSamples, 0) << name;
             EXPECT_NEAR (refined.renderLevelDb, imported.renderLevelDb, 0.3) << name;
