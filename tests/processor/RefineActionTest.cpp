@@ -157,7 +157,9 @@ TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
         vesktest::sources::SourceNote note;
         bool closer; // whether the refine must bring the brightness closer, not only keep it
     };
-    const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false }, { pulse, true } };
+    const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false },
+                         { pulse, true },
+                         { vesktest::sources::familyNote ("sub"), false } };
 
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
