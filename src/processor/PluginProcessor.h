@@ -1069,6 +1069,9 @@ public:
     struct RefineSource
     {
         std::array<float, 4096> cycleA {}, cycleB {};
+        /** How many of the cycles' harmonics the source holds: a recording's
+            cycle stops at the band its sample rate left; a wavetable holds all. */
+        int recordedHarmonics = 256;
         bool refineAvailable = false;
     };
     RefineSource refineSource;

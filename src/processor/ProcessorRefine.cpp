@@ -41,7 +41,8 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
         if (e == 1 && refineSource.cycleB == refineSource.cycleA && VeskEngineParams::equal (starts[1], starts[0]))
             refined[1] = refined[0];
         else
-            refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), starts[e], full);
+            refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), starts[e], full,
+                                                        refineSource.recordedHarmonics);
     }
 
     // The tables play every frame at one peak, so a refined timbre with

@@ -176,6 +176,8 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
     {
         copyFinite (analysis.cycleA, refineSource.cycleA.data(), refineSource.cycleA.size());
         copyFinite (analysis.cycleB, refineSource.cycleB.data(), refineSource.cycleB.size());
+        const int recorded = VeskSampleResynth::recordedHarmonics (analysis.info);
+        refineSource.recordedHarmonics = recorded > 0 ? recorded : 256;
         refineSource.refineAvailable = true;
         sourcePath = file.getFullPathName();
         sourceHash = veskHashFileContents (file);

@@ -160,7 +160,8 @@ TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
     };
     const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false },
                          { pulse, true },
-                         { pulse, true, true } };
+                         { pulse, true, true },
+                         { vesktest::sources::familyNote ("sub"), false } };
 
     const vesktest::TempFolder folder;
     for (const auto& c : cases)

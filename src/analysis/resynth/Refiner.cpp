@@ -143,7 +143,8 @@ void VeskRefiner::coordinateDescent (VeskEngineParams& params, int passes)
             descend (params, field);
 }
 
-VeskEngineParams VeskRefiner::refine (const float* target, const VeskEngineParams& start, bool full)
+VeskEngineParams VeskRefiner::refine (const float* target, const VeskEngineParams& start, bool full,
+                                      int recordedHarmonics)
 {
     std::array<float, frameLength> copy;
     std::copy (target, target + frameLength, copy.begin());
@@ -152,9 +153,11 @@ VeskEngineParams VeskRefiner::refine (const float* target, const VeskEngineParam
     // A cycle taken from a recording stops at the harmonics its sample rate
     // left: above them it says nothing, and the engine's own harmonics there
     // (which playback band-limits anyway) must not outweigh the heard ones.
-    comparedHarmonics = numHarmonics;
-    while (comparedHarmonics > 1 && targetDb[(size_t) comparedHarmonics] <= floorDb)
-        --comparedHarmonics;
+    // Below that band a missing harmonic is one the sound lacks: a sine's
+    // cycle ends at its fundamental, and what a candidate adds above it is
+    // heard, so the band comes from the source, never from where the
+    // target's harmonics happen to end.
+    comparedHarmonics = std::clamp (recordedHarmonics, 1, numHarmonics);
     targetCentroid = centroid (targetDb.data());
 
     if (! full)

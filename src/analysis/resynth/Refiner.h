@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/resynth/FrameRenderer.h"
+#include "engine/wavetable/FrameStages.h"
 
 #include <array>
 #include <memory>
@@ -21,8 +22,11 @@ public:
 
     /** Analyses target (copied, never modified) and returns start refined:
         three passes in the quick mode; the full mode also surveys the
-        shapes SAW to SINE and tries the archetype starts. */
-    VeskEngineParams refine (const float* target, const VeskEngineParams& start, bool full);
+        shapes SAW to SINE and tries the archetype starts. recordedHarmonics
+        is how many of the target's harmonics its source holds (a recording
+        stops at the band its sample rate left); the distance compares those. */
+    VeskEngineParams refine (const float* target, const VeskEngineParams& start, bool full,
+                             int recordedHarmonics = vesktable::frameHarmonics);
 
     /** passes (at least 1) rounds over the ten descriptors, in place. */
     void coordinateDescent (VeskEngineParams& params, int passes);
@@ -30,8 +34,9 @@ public:
     /** Mean squared dB difference of the harmonic levels (against each
         frame's harmonic energy, floor -140 dB) of the rendered frame of
         params and the last refined target, plus 200 times the squared
-        difference of the log2 spectral centroids. Only harmonics up to the
-        target's highest one above the floor count. */
+        difference of the log2 spectral centroids, over the harmonics the
+        target's source holds: there a harmonic the target lacks is at the
+        floor, so every harmonic a candidate adds costs. */
     float distance (const VeskEngineParams& params);
 
     /** The power in dB of the frame the engine plays for params: the tables
@@ -54,5 +59,5 @@ private:
     std::array<vesktable::Complex, 4096> frameIn {}, frameOut {};
     std::array<float, 257> targetDb {};
     double targetCentroid = 1.0;
-    int comparedHarmonics = 256; // set by refine from the target
+    int comparedHarmonics = 256; // set by refine from the target's source
 };

@@ -44,7 +44,7 @@ int comparedHarmonics (const VeskSampleImport::Info& info, int kept, float nhrDb
     if (info.pitchMod.found || VeskSampleImport::stacksPartials (info) || ! (info.fundamentalHz > 0.0f)
         || ! (nhrDb <= cleanNhrDb))
         return kept;
-    const int room = (int) std::floor (0.35 * info.sampleRate / info.fundamentalHz);
+    const int room = recordedHarmonics (info);
     return 2 * kept <= room ? 2 * kept : kept;
 }
 
@@ -68,6 +68,13 @@ float stereoPan (const Analysis& a)
     return std::abs (p - 0.5) < 0.01 ? 0.5f : (float) std::clamp (p, 0.0, 1.0);
 }
 } // namespace
+
+int recordedHarmonics (const VeskSampleImport::Info& info) noexcept
+{
+    if (! (info.fundamentalHz > 0.0f) || ! (info.sampleRate > 0.0) || ! std::isfinite (info.sampleRate))
+        return 0;
+    return (int) std::min (1.0e6, std::floor (0.35 * info.sampleRate / info.fundamentalHz));
+}
 
 bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failureMessage)
 {

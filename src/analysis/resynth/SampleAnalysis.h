@@ -12,4 +12,9 @@ namespace VeskSampleResynth
     left invalid and the reason in `failureMessage`, when the file cannot be
     used. Message thread; touches no processor. */
 bool analyseForImport (const juce::File& file, Analysis& analysis, juce::String* failureMessage = nullptr);
+
+/** The harmonics the import reads of a pitched recording: those below 0.35
+    of its sample rate, all of them uncapped. 0 when the pitch or the rate is
+    unknown. */
+int recordedHarmonics (const VeskSampleImport::Info& info) noexcept;
 } // namespace VeskSampleResynth

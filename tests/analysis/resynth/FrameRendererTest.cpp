@@ -197,6 +197,7 @@ TEST (FrameRendererCrossCheck, MatchesTheGeneratorWithoutBodyBankOrSecondShape)
         [] (VeskEngineParams& e) { e.cycle = 2.5f; e.weight = 0.4f; },
         [] (VeskEngineParams& e) { e.cycle = 3.0f; e.cyclekey = true; },
         [] (VeskEngineParams& e) { e.crush = 0.3f; },
+        [] (VeskEngineParams& e) { e.crush = 0.5f; },
         [] (VeskEngineParams& e) { e.crush = 0.8f; e.weight = 0.2f; },
         [] (VeskEngineParams& e) { e.drive = 0.5f; e.bright = 0.65f; },
         [] (VeskEngineParams& e) { e.shape2 = e.shape; e.shapeinf = 0.7f; e.soft = 0.8f; },

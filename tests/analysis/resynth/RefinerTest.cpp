@@ -108,8 +108,8 @@ TEST (Refiner, FullModePicksTheShapeOfASquareTarget)
 
 TEST (Refiner, DistanceIsMeanSquaredDbPlusCentroidTerm)
 {
-    // Target: harmonic 1 and half as much harmonic 2, nothing above, so only
-    // those two count; candidate: a sine. Levels against the harmonic energy
+    // Target: harmonic 1 and half as much harmonic 2 from a source that
+    // holds only those two, so only they count; candidate: a sine. Levels against the harmonic energy
     // are -0.97 and -6.99 dB against the sine's 0 dB and -140 dB floor (mean
     // square 8846.3); centroids 1.3333 and 1 harmonics (200 * 0.415^2 = 34.4).
     std::vector<float> target ((size_t) N);
@@ -121,7 +121,7 @@ TEST (Refiner, DistanceIsMeanSquaredDbPlusCentroidTerm)
     VeskEngineParams sine;
     sine.shape = shapeSine;
     auto refiner = VeskRefiner::create();
-    refiner->refine (target.data(), sine, false);
+    refiner->refine (target.data(), sine, false, 2);
     EXPECT_NEAR (refiner->distance (sine), 8846.3 + 34.4, 1.0);
 }
 
@@ -137,8 +137,35 @@ TEST (Refiner, ARecordedCycleIsComparedOnItsOwnHarmonicsWhateverTheirPhases)
         for (int t = 0; t < N; ++t)
             shifted[(size_t) t] += mags[(size_t) (2 * h)] * (float) std::cos (2.0 * M_PI * h * t / 2048.0 + 0.7 * h * h);
     auto refiner = VeskRefiner::create();
-    refiner->refine (shifted.data(), saw, false);
+    refiner->refine (shifted.data(), saw, false, 76);
     EXPECT_LT (refiner->distance (saw), 0.01f);
+}
+
+TEST (Refiner, HarmonicsACandidateAddsToASineCost)
+{
+    // A sine's cycle ends at its fundamental, but a low note's band holds
+    // every harmonic above it: CRUSH's steps and DRIVE's fold are heard, so
+    // the distance sees them and the refine takes them back out.
+    VeskEngineParams sine;
+    sine.shape = shapeSine;
+    const auto target = rendered (sine);
+    struct Case
+    {
+        float VeskEngineParams::*field;
+        float value;
+    };
+    auto refiner = VeskRefiner::create();
+    for (const Case c : { Case { &VeskEngineParams::crush, 0.5f }, Case { &VeskEngineParams::drive, 0.6f } })
+    {
+        auto start = sine;
+        start.*(c.field) = c.value;
+        refiner->refine (target.data(), start, false);
+        EXPECT_GT (refiner->distance (start), 100.0f) << c.value;
+        EXPECT_LT (refiner->distance (sine), 0.01f);
+        const auto result = refiner->refine (target.data(), start, false);
+        EXPECT_LT (result.*(c.field), 0.05f) << c.value;
+        EXPECT_LT (refiner->distance (result), 1.0f) << c.value;
+    }
 }
 
 TEST (Refiner, NonNumbersNeverWin)
