@@ -144,7 +144,8 @@ TEST_F (RefineAction, WithoutAnImportOrWithADrawnCycleNothingChanges)
 // note's loudness (the tables play every frame at one peak, whatever its
 // crest factor) and its brightness comes no farther from the file's, for a
 // note whose colour the import split between the engine and a moving
-// low-pass as for a plain pulse, which comes closer.
+// low-pass as for a plain pulse, which comes closer (also with engine A
+// alone sounding), and a low sine gets no steps or drive added.
 TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
 {
     vesktest::sources::SourceNote pulse;
