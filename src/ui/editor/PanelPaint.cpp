@@ -124,7 +124,7 @@ void VeskEditorContent::paint (juce::Graphics& g)
             ensureNativeImages (field);
             g.setOpacity (1.0f);
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            drawStretched (g, nativeFull, { 0, -scrollY, W, 2560 });
+            fieldBand.draw (g, nativeFull, lastFrameCount, W, 2560, scrollY, H);
             if (glow.count > 0)
                 glow.paint (g, 0.0f, (float) -scrollY, { 0, 0, W, H }, 1.0f, field.fullImage,
                             (double) veskclock::nowMs());
