@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 using vesktest::ui::OverlayRig;
 
 namespace
@@ -201,10 +199,15 @@ TEST (OverlayPainting, SeenThroughItShowsWhatOneLayerOverTheWholeOverlayShows)
     const int neighbour = vesktargets::modTargetIndex ("position");
     rig.overlay.addTarget (neighbour, rig.dialBounds.translated (42, 0), false, false, {}, {});
     rig.processor().setLfoActive (1, true, nullptr);
-    for (const auto [slot, target, depth] : { std::tuple { 0, rig.dial, 0.5f }, { 1, rig.dial, -0.3f },
-                                              { 0, neighbour, 0.8f }, { 0, rig.hBar, -0.5f }, { 1, rig.hBar, 0.4f },
-                                              { 0, rig.vBar, 0.7f } })
-        rig.processor().setRouting (slot, target, depth);
+    struct Routing
+    {
+        int slot, target;
+        float depth;
+    };
+    const Routing routings[] = { { 0, rig.dial, 0.5f },      { 1, rig.dial, -0.3f }, { 0, neighbour, 0.8f },
+                                 { 0, rig.hBar, -0.5f },     { 1, rig.hBar, 0.4f },  { 0, rig.vBar, 0.7f } };
+    for (const auto& r : routings)
+        rig.processor().setRouting (r.slot, r.target, r.depth);
     rig.overlay.setShowAll (true);
     rig.overlay.setAssignMode (true);
 
