@@ -92,7 +92,7 @@ void blendRows (const juce::Image::BitmapData& in, juce::Image::BitmapData& out,
 }
 } // namespace
 
-void stretchRows (const juce::Image& source, int height, int top, juce::Image& band)
+void stretchRows (const juce::Image& source, int height, int top, juce::Image& band, bool atClipEdge)
 {
     const int width = band.getWidth(), rows = band.getHeight();
     const int sw = source.getWidth(), sh = source.getHeight();
@@ -124,10 +124,8 @@ void stretchRows (const juce::Image& source, int height, int top, juce::Image& b
 
     // The inverse holds no shear: every column's source position is the same
     // on every row. A row the clip covers whole reaches the renderer as its
-    // first pixel alone, the rest but the last in one span, and the last
-    // alone (the edge table stops a hair short of the clip's right edge, so
-    // the renderer blends that column at 254/255 over what lies under it;
-    // here it is opaque).
+    // first pixel alone and the rest in one span, or, at the clip's edge, the
+    // rest but the last in one span and the last alone.
     std::vector<Tap> columns ((size_t) width);
     const auto stepColumns = [&] (int x, int n) {
         const auto ends = spanEnds (x, n, 0);
@@ -136,9 +134,10 @@ void stretchRows (const juce::Image& source, int height, int top, juce::Image& b
             columns[(size_t) i] = tapOf (across.next(), sw - 1);
     };
     stepColumns (0, 1);
-    if (width > 2)
-        stepColumns (1, width - 2);
+    const int lastAlone = atClipEdge && width > 2 ? 1 : 0;
     if (width > 1)
+        stepColumns (1, width - 1 - lastAlone);
+    if (lastAlone > 0)
         stepColumns (width - 1, 1);
     if (channels == 4)
         blendRows<4> (in, out, columns, rows, [&] (int y) { return tapOf (rowTap (y), sh - 1); });
@@ -171,7 +170,7 @@ void StretchedBand::draw (juce::Graphics& g, const juce::Image& source, juce::ui
     }
     if (drawnFrom != source.getPixelData() || drawnVersion != version || drawnHeight != height || drawnTop != first)
     {
-        stretchRows (source, height, first, band);
+        stretchRows (source, height, first, band, atClipEdge);
         drawnFrom = source.getPixelData();
         drawnVersion = version;
         drawnHeight = height;

@@ -10,8 +10,11 @@ namespace veskcarapace
     clamped edges) onto a context whose origin is the band's top-left and
     whose paint spans whole rows: the same pixels, worked out per source
     column once a row instead of per pixel in two dimensions. `band` must
-    have the source's pixel format. */
-void stretchRows (const juce::Image& source, int height, int top, juce::Image& band);
+    have the source's pixel format. `atClipEdge`: the stretch's right edge
+    meets the clip's, where the renderer's edge table stops a hair short and
+    leaves the last column to a span of its own (drawn at 254/255 over what
+    lies under it; here opaque). */
+void stretchRows (const juce::Image& source, int height, int top, juce::Image& band, bool atClipEdge);
 
 /** The visible rows of a small picture stretched to a large area, kept as an
     image at the display's pixels and redrawn only when the picture, the area
@@ -19,6 +22,9 @@ void stretchRows (const juce::Image& source, int height, int top, juce::Image& b
 class StretchedBand
 {
 public:
+    /** `atClipEdge`: the area's right edge is the painted component's (see `stretchRows`). */
+    explicit StretchedBand (bool atClipEdge) : atClipEdge (atClipEdge) {}
+
     /** Draws `source` stretched to (0, -top, width, height), clipped to rows
         0 .. visibleHeight - 1, at the context's origin. `version` tells a new
         picture in the same image apart. Where the context scales, draws
@@ -28,6 +34,7 @@ public:
     void reset();
 
 private:
+    const bool atClipEdge;
     juce::Image band;
     const juce::ImagePixelData* drawnFrom = nullptr;
     juce::uint32 drawnVersion = 0;

@@ -281,8 +281,11 @@ void VeskEditorContent::paint (juce::Graphics& g)
         paintWavetableDisplay (g);
     if (expanded (Wavetable) && ! wavetableBodyRect.isEmpty() && sheets.glass.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        drawStretched (g, sheets.glass, wavetableBodyRect);
+        // The glass never changes: stretched once for the body's size and copied after.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (wavetableBodyRect.getPosition());
+        const int w = wavetableBodyRect.getWidth(), h = wavetableBodyRect.getHeight();
+        glassBand.draw (g, sheets.glass, 0, w, h, 0, h);
     }
 
     for (int i = 0; i < 10; ++i)

@@ -34,5 +34,5 @@ private:
     void paintCarapace (juce::Graphics&, float ink);
     void paintImageSkin (juce::Graphics&);
 
-    veskcarapace::StretchedBand fieldBand; // the top rows of the panel's stretched field
+    veskcarapace::StretchedBand fieldBand { true }; // the top rows of the panel's stretched field
 };

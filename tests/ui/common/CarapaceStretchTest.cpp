@@ -1,5 +1,5 @@
-// The stretched field's rows worked out column by column give the picture the
-// framework's high-quality resampling paints, pixel for pixel.
+// Stretched rows worked out column by column give the picture the framework's
+// high-quality resampling paints, pixel for pixel.
 #include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceStretch.h"
 
@@ -21,9 +21,10 @@ juce::Image noisePicture (int w, int h, unsigned seed)
 }
 
 /** The framework's own stretch of the whole picture to (0, -top, width, height), rows 0 .. rows - 1. */
-juce::Image frameworkStretch (const juce::Image& source, int width, int height, int top, int rows, float scale = 1.0f)
+juce::Image frameworkStretch (const juce::Image& source, int width, int height, int top, int rows, float scale = 1.0f,
+                              int spareColumns = 0)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) (width + spareColumns) * scale),
                        juce::roundToInt ((float) rows * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (juce::Colours::black); // as the panel fills under its field
@@ -68,14 +69,17 @@ struct StretchCase
 {
     const char* name;
     int sourceWidth, sourceHeight, width, height, top, rows;
+    bool atClipEdge;
 };
 
 const StretchCase stretchCases[] = {
-    { "field, top of the panel", 113, 320, 900, 2560, 0, 420 },
-    { "field, scrolled to its bottom edge", 113, 320, 900, 2560, 2100, 460 },
-    { "field, a wider window", 113, 320, 1237, 2560, 611, 90 },
-    { "half field, sixteen times", 57, 160, 900, 2560, 95, 130 },
-    { "tiny picture, every pixel an edge", 3, 2, 17, 13, 0, 13 },
+    { "field, top of the panel", 113, 320, 900, 2560, 0, 420, true },
+    { "field, scrolled to its bottom edge", 113, 320, 900, 2560, 2100, 460, true },
+    { "field, a wider window", 113, 320, 1237, 2560, 611, 90, true },
+    { "half field, sixteen times", 57, 160, 900, 2560, 95, 130, true },
+    { "tiny picture, every pixel an edge", 3, 2, 17, 13, 0, 13, true },
+    { "a sheet inside the panel", 440, 62, 880, 124, 0, 124, false },
+    { "tiny picture inside the panel", 3, 2, 17, 13, 0, 13, false },
 };
 } // namespace
 
@@ -86,15 +90,20 @@ TEST (CarapaceStretch, RowsWorkedOutByColumnAreTheFrameworksStretchPixelForPixel
         SCOPED_TRACE (c.name);
         const auto source = noisePicture (c.sourceWidth, c.sourceHeight, (unsigned) c.width);
         juce::Image band (juce::Image::ARGB, c.width, c.rows, false, juce::SoftwareImageType());
-        veskcarapace::stretchRows (source, c.height, c.top, band);
-        EXPECT_TRUE (sameButTheLastColumn (band, frameworkStretch (source, c.width, c.height, c.top, c.rows)));
+        veskcarapace::stretchRows (source, c.height, c.top, band, c.atClipEdge);
+        if (c.atClipEdge)
+            EXPECT_TRUE (sameButTheLastColumn (band, frameworkStretch (source, c.width, c.height, c.top, c.rows)));
+        else
+            EXPECT_TRUE (vesktest::ui::identical (
+                band, frameworkStretch (source, c.width, c.height, c.top, c.rows, 1.0f, 5)
+                          .getClippedImage ({ 0, 0, c.width, c.rows })));
     }
 }
 
 TEST (CarapaceStretch, ABandShowsEachNewPictureAndEachScrollAndDefersToAScaledContext)
 {
     auto picture = noisePicture (113, 320, 1);
-    veskcarapace::StretchedBand band;
+    veskcarapace::StretchedBand band { true };
     const auto drawn = [&band] (const juce::Image& source, juce::uint32 version, int top, float scale = 1.0f) {
         juce::Image image (juce::Image::ARGB, juce::roundToInt (900 * scale), juce::roundToInt (300 * scale), true,
                            juce::SoftwareImageType());
@@ -119,4 +128,26 @@ TEST (CarapaceStretch, ABandShowsEachNewPictureAndEachScrollAndDefersToAScaledCo
     // A scaled context gets the framework's own resampling at its pixels.
     EXPECT_TRUE (vesktest::ui::identical (drawn (picture, 2, 400, 1.5f),
                                           frameworkStretch (picture, 900, 2560, 400, 300, 1.5f)));
+}
+
+TEST (CarapaceStretch, ABandInsideThePanelDrawsWhereTheFrameworkDrawsTheSheet)
+{
+    const auto sheet = noisePicture (440, 62, 7);
+    const juce::Rectangle<int> body (10, 57, 880, 124);
+    juce::Image expected (juce::Image::ARGB, 900, 200, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (expected);
+        g.fillAll (juce::Colours::black);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (sheet, body.getX(), body.getY(), body.getWidth(), body.getHeight(), 0, 0, 440, 62);
+    }
+    juce::Image shown (juce::Image::ARGB, 900, 200, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (shown);
+        g.fillAll (juce::Colours::black);
+        veskcarapace::StretchedBand band { false };
+        g.setOrigin (body.getPosition());
+        band.draw (g, sheet, 0, body.getWidth(), body.getHeight(), 0, body.getHeight());
+    }
+    EXPECT_TRUE (vesktest::ui::identical (shown, expected));
 }
