@@ -754,6 +754,8 @@ public:
     void setLfoProcType (int slot, int stage, int type);
     /** Whether a slot offers SYNC MULT: an active global LFO, STEP, PACHINKO or MSEG slot with sync on. */
     bool syncMultEligible (int slot) const;
+    /** The same, with the slot's sync switch given as its value in the parameter state (no lookup by name). */
+    bool syncMultEligible (int slot, const std::atomic<float>* syncSwitch) const;
     /** The PLAY sync multiplier's exponent in force and the one asked for, as the last block left them. */
     int playSyncMultApplied() const noexcept { return playStep.shownApplied.load (std::memory_order_relaxed); }
     int playSyncMultRequested() const noexcept { return playStep.shownRequested.load (std::memory_order_relaxed); }
@@ -766,6 +768,8 @@ public:
     int numActiveLfos() const noexcept;
     /** A parameter's value through its response curve; 0 for an id that names no parameter. */
     float effLoad (const juce::String& id) const;
+    /** The same for a value of the parameter state; 0 for none. */
+    float effLoad (const std::atomic<float>* value) const;
     /** Whether the target is audible in the patch as it stands: a knob of a bypassed
         module, an unsynced multiplier or a pad of a slot that is no X/Y pad is not
         (processor/ProcessorModLiveness.cpp). Message thread. */

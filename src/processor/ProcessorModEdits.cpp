@@ -92,13 +92,19 @@ void VeskAudioProcessor::setLfoProcType (int slot, int stage, int type)
 
 bool VeskAudioProcessor::syncMultEligible (int slot) const
 {
+    return slotInRange (slot)
+           && syncMultEligible (slot, parameterState.getRawParameterValue ("lfo" + juce::String (slot + 1) + "_syncon"));
+}
+
+bool VeskAudioProcessor::syncMultEligible (int slot, const std::atomic<float>* syncSwitch) const
+{
     if (! slotInRange (slot))
         return false;
     const auto& c = modEngine.slots[(size_t) slot];
     using S = tarvol::SourceType;
     const S source = c.source;
     const bool clocked = source == S::lfo || source == S::step || source == S::pachinko || source == S::mseg;
-    return c.active && clocked && c.domain != 1 && effLoad ("lfo" + juce::String (slot + 1) + "_syncon") > 0.5f;
+    return c.active && clocked && c.domain != 1 && effLoad (syncSwitch) > 0.5f;
 }
 
 int VeskAudioProcessor::numActiveLfos() const noexcept
@@ -111,7 +117,11 @@ int VeskAudioProcessor::numActiveLfos() const noexcept
 
 float VeskAudioProcessor::effLoad (const juce::String& id) const
 {
-    const auto* value = parameterState.getRawParameterValue (id);
+    return effLoad (parameterState.getRawParameterValue (id));
+}
+
+float VeskAudioProcessor::effLoad (const std::atomic<float>* value) const
+{
     if (value == nullptr)
         return 0.0f;
     const float raw = value->load (std::memory_order_relaxed);

@@ -32,6 +32,9 @@ public:
         return v != nullptr ? v->load (std::memory_order_relaxed) : 0.0f;
     }
 
+    /** Where the `index`th value lives in the state; null for an id the state does not hold. */
+    const std::atomic<float>* pointer (size_t index) const noexcept { return values[index]; }
+
     /** Whether the `index`th switch is on (above 0.5); a missing one is off. */
     bool on (size_t index) const noexcept { return value (index) > 0.5f; }
 

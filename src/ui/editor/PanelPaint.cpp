@@ -124,7 +124,7 @@ void VeskEditorContent::paint (juce::Graphics& g)
             ensureNativeImages (field);
             g.setOpacity (1.0f);
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            drawStretched (g, nativeFull, { 0, -scrollY, W, 2560 });
+            fieldBand.draw (g, nativeFull, lastFrameCount, W, 2560, scrollY, H);
             if (glow.count > 0)
                 glow.paint (g, 0.0f, (float) -scrollY, { 0, 0, W, H }, 1.0f, field.fullImage,
                             (double) veskclock::nowMs());
@@ -281,8 +281,11 @@ void VeskEditorContent::paint (juce::Graphics& g)
         paintWavetableDisplay (g);
     if (expanded (Wavetable) && ! wavetableBodyRect.isEmpty() && sheets.glass.isValid())
     {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        drawStretched (g, sheets.glass, wavetableBodyRect);
+        // The glass never changes: stretched once for the body's size and copied after.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (wavetableBodyRect.getPosition());
+        const int w = wavetableBodyRect.getWidth(), h = wavetableBodyRect.getHeight();
+        glassBand.draw (g, sheets.glass, 0, w, h, 0, h);
     }
 
     for (int i = 0; i < 10; ++i)

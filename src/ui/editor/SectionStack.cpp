@@ -162,6 +162,7 @@ void VeskEditorContent::applySkinMode (int mode)
         fieldRef.reset();
         nativeFull = nativeHalf = nativeBright = brightScratch = juce::Image();
         lastFrameCount = 0xffffffffu;
+        fieldBand.reset();
     }
     glow.count = 0;
     fieldShown.reset();

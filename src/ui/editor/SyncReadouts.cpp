@@ -72,7 +72,7 @@ void VeskEditorContent::refreshSyncButtons()
         m.syncNumSlider.setEnabled (on);
         m.syncDenSlider.setEnabled (on);
         slash (m.syncSlashLabel, (size_t) s, on);
-        if (syncMultShowLive && processor.syncMultEligible (s))
+        if (syncMultShowLive && processor.syncMultEligible (s, syncValues.pointer (3 * (size_t) s)))
         {
             const auto& sync = engine.state[(size_t) s].syncMult;
             readout (m.syncCaption, sync.shownApplied.get(), sync.shownTarget.get(),

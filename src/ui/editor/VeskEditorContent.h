@@ -6,6 +6,7 @@
 #include "ui/common/CarapaceFrameChange.h"
 #include "ui/common/CarapaceGlow.h"
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/CarapaceStretch.h"
 #include "ui/common/ParamReader.h"
 #include "ui/common/TempoHeader.h"
 #include "ui/common/VeskIconButtons.h"
@@ -1580,6 +1581,8 @@ public:
     SkinSheets sheets;
     juce::Image nativeFull, nativeHalf, brightScratch, nativeBright;
     juce::uint32 lastFrameCount = 0xffffffffu;
+    veskcarapace::StretchedBand fieldBand { true }; // the stretched field's rows the panel shows
+    veskcarapace::StretchedBand glassBand { false }; // the glass over the wavetable display, at its size
     veskcarapace::glow::GlowLayer glow;
     veskcarapace::FrameChange fieldShown; // the field frame the panel last repainted for
     float scrollbarFade = 0.0f;

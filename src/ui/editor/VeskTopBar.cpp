@@ -71,9 +71,7 @@ void VeskTopBar::paintCarapace (juce::Graphics& g, float ink)
         g.reduceClipRegion (strip);
         g.setOpacity (1.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const auto& image = panel.nativeFull;
-        if (image.isValid())
-            g.drawImage (image, 0, 0, W, 2560, 0, 0, image.getWidth(), image.getHeight());
+        fieldBand.draw (g, panel.nativeFull, panel.lastFrameCount, W, 2560, 0, height);
         if (panel.glow.count > 0)
             panel.glow.paint (g, 0.0f, 0.0f, strip, 1.0f, field.fullImage, (double) veskclock::nowMs());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/CarapaceStretch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,4 +33,6 @@ public:
 private:
     void paintCarapace (juce::Graphics&, float ink);
     void paintImageSkin (juce::Graphics&);
+
+    veskcarapace::StretchedBand fieldBand { true }; // the top rows of the panel's stretched field
 };

@@ -148,6 +148,11 @@ public:
 
     /** Strokes a depth arc or segment, dashed when its routing has a remap. */
     static void strokeDepthArc (juce::Graphics& g, const juce::Path& path, juce::PathStrokeType stroke, bool dashed);
+    /** Everything drawn for one target. */
+    void paintTarget (juce::Graphics& g, const Tgt& rec, int slot, int barSlot);
+    /** Where a target's drawing can reach, its strokes' widths and smoothing
+        included; empty when nothing is drawn for it. */
+    juce::Rectangle<int> reachOf (const Tgt& rec, int slot) const;
 
     //============================================================================== owner callbacks
     std::function<void (int target, bool connected)> onRoutingChanged;

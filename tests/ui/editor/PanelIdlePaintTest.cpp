@@ -3,6 +3,7 @@
 #include "EditorOnDesktop.h"
 #include "support/ui/ManualClock.h"
 #include "support/ui/RepaintRecorder.h"
+#include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceSkin.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,51 @@ TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsOnEveryTickWhileItLi
     // Its rise and fall follow the tick, whatever the field does meanwhile.
     rig.run (10);
     EXPECT_GE (rig.probe.paints, 10);
+}
+
+TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
+{
+    IdleEditor rig (1);
+    auto& panel = rig.panel();
+    ASSERT_EQ (panel.scrollY, 0);
+    const int W = panel.getWidth(), H = panel.getHeight();
+    // The field as the framework stretches it over the panel, from one picture.
+    const auto stretched = [W, H] (const juce::Image& picture) {
+        juce::Image image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (picture, 0, 0, W, 2560, 0, 0, picture.getWidth(), picture.getHeight());
+        return image;
+    };
+    const auto before = stretched (panel.nativeFull);
+
+    // The field drifts for a while at once (as after a stall), and the window
+    // repaints the panel for the frame that moved.
+    const auto frameOnScreen = panel.lastFrameCount;
+    rig.fieldMs += 20000.0;
+    for (int i = 0; i < 10 && (rig.probe.paints == 0 || panel.lastFrameCount == frameOnScreen); ++i)
+        rig.run (1, true);
+    ASSERT_GT (rig.probe.paints, 0);
+    ASSERT_NE (panel.lastFrameCount, frameOnScreen);
+
+    // Where the two frames differ, the panel shows the new one wherever its
+    // backdrop shows through the controls.
+    const auto shown = vesktest::ui::renderComponent (panel);
+    vesktest::ui::writeSnapshot (shown, "PanelIdlePaintCarapace", "panel-after-a-field-frame");
+    const auto after = stretched (panel.nativeFull);
+    int showsNew = 0, showsOld = 0;
+    for (int y = 0; y < H; y += 2)
+        for (int x = 0; x < W - 1; x += 2)
+        {
+            const auto oldPixel = before.getPixelAt (x, y), newPixel = after.getPixelAt (x, y);
+            if (oldPixel == newPixel)
+                continue;
+            const auto here = shown.getPixelAt (x, y);
+            showsNew += here == newPixel ? 1 : 0;
+            showsOld += here == oldPixel ? 1 : 0;
+        }
+    EXPECT_GT (showsNew, 1000);
+    EXPECT_LT (showsOld, showsNew / 20) << showsNew << " pixels show the new frame";
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelIdlePaint, ::testing::Values (0, 1),

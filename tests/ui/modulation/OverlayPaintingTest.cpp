@@ -2,6 +2,7 @@
 // depth band of a dial, dashes for a remap, the bypass colour, bar segments.
 #include "support/ui/OverlayRig.h"
 #include "support/ui/Snapshot.h"
+#include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,56 @@ TEST (OverlayPainting, BarsShowOnlyWhenRoutedOrInAssignMode)
     // The bright segment covers the left half's outer part (centre - 0.5 x half width onwards).
     EXPECT_LE (ink.getX(), bar.getCentreX() - 10 + 2);
     EXPECT_GE (ink.getX(), bar.getCentreX() - 10 - 3);
+}
+
+namespace
+{
+/** The backdrop as a skin host whose MOD ink is seen through at a chosen alpha. */
+struct SkinnedBackdrop : Backdrop, veskcarapace::SkinHost
+{
+    using Backdrop::Backdrop;
+    bool carapaceActive() const override { return true; }
+    float carapaceInkAlpha() const override { return 1.0f; }
+    float carapaceModAlpha() const override { return modAlpha; }
+    void carapaceWindowBackdrop (juce::Graphics&, juce::Component&, juce::Rectangle<int>) override {}
+    float modAlpha = 1.0f;
+};
+} // namespace
+
+TEST (OverlayPainting, SeenThroughItShowsWhatOneLayerOverTheWholeOverlayShows)
+{
+    OverlayRig rig;
+    SkinnedBackdrop backdrop (rig.overlay);
+    // A second dial close beside the first, so their rings meet, and routings
+    // on every target from two slots with SHOW ALL: bands, lanes, rings, bars.
+    const int neighbour = vesktargets::modTargetIndex ("position");
+    rig.overlay.addTarget (neighbour, rig.dialBounds.translated (42, 0), false, false, {}, {});
+    rig.processor().setLfoActive (1, true, nullptr);
+    struct Routing
+    {
+        int slot, target;
+        float depth;
+    };
+    const Routing routings[] = { { 0, rig.dial, 0.5f },      { 1, rig.dial, -0.3f }, { 0, neighbour, 0.8f },
+                                 { 0, rig.hBar, -0.5f },     { 1, rig.hBar, 0.4f },  { 0, rig.vBar, 0.7f } };
+    for (const auto& r : routings)
+        rig.processor().setRouting (r.slot, r.target, r.depth);
+    rig.overlay.setShowAll (true);
+    rig.overlay.setAssignMode (true);
+
+    // One layer: everything drawn at full strength onto a clear picture, laid
+    // over the backdrop at the alpha.
+    const auto layer = vesktest::ui::renderComponent (rig.overlay);
+    juce::Image expected (juce::Image::ARGB, backdrop.getWidth(), backdrop.getHeight(), true);
+    {
+        juce::Graphics g (expected);
+        g.fillAll (backdropColour);
+        g.setOpacity (0.9f);
+        g.drawImageAt (layer, 0, 0);
+    }
+    backdrop.modAlpha = 0.9f;
+    const auto shown = vesktest::ui::renderComponent (backdrop);
+    vesktest::ui::writeSnapshot (shown, "ModOverlayPainting", "seen_through");
+    ASSERT_GT (vesktest::ui::countInk (shown, shown.getBounds(), backdropColour), 500);
+    EXPECT_TRUE (vesktest::ui::identical (shown, expected));
 }
