@@ -1073,9 +1073,10 @@ public:
     struct RefineSource
     {
         std::array<float, 4096> cycleA {}, cycleB {};
-        /** How many of the cycles' harmonics the source holds: a recording's
-            cycle stops at the band its sample rate left; a wavetable holds all. */
-        int recordedHarmonics = 256;
+        /** How many of each cycle's harmonics REFINE compares (A, B): a
+            recording's cycle stops at the band its sample rate left, or
+            sooner where its upper harmonics are blurred; a wavetable holds all. */
+        std::array<int, 2> recordedHarmonics { 256, 256 };
         bool refineAvailable = false;
     };
     RefineSource refineSource;

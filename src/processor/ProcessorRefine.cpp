@@ -42,7 +42,7 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
             refined[1] = refined[0];
         else
             refined[e] = VeskRefiner::create()->refine (engines[e].target.data(), starts[e], full,
-                                                        refineSource.recordedHarmonics);
+                                                        refineSource.recordedHarmonics[e]);
     }
 
     // The tables play every frame at one peak, so a refined timbre with

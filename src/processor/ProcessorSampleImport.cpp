@@ -149,8 +149,19 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
         setShape (ampShape, plan.ampCurveKind, plan.ampCurveBend);
     if (plan.filterShapesWritable)
         setShape (filterShape, plan.filterCurveKind, plan.filterCurveBend);
-    if (plan.filterShapesWritable && plan.filterSeries)
-        setShape (filter2Shape, plan.filterCurveKind, plan.filterCurveBend);
+    // Filter 2 as filter 1's second section plays filter 1's stage curves as
+    // they now stand: fitted, or the player's own where MOD is locked.
+    if (plan.filterSeries)
+    {
+        std::array<int, 3> kinds {};
+        std::array<float, 3> bends {};
+        for (size_t k = 0; k < 3; ++k)
+        {
+            kinds[k] = filterShape.types[k].get();
+            bends[k] = filterShape.bends[k].get();
+        }
+        setShape (filter2Shape, kinds, bends);
+    }
 
     const auto installDrawn = [this] (int slot, const std::array<float, drawnCycleSize>& cycle) {
         copyFinite (cycle, drawnCycles[(size_t) slot].data(), drawnCycleSize);
@@ -176,8 +187,11 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
     {
         copyFinite (analysis.cycleA, refineSource.cycleA.data(), refineSource.cycleA.size());
         copyFinite (analysis.cycleB, refineSource.cycleB.data(), refineSource.cycleB.size());
-        const int recorded = VeskSampleResynth::recordedHarmonics (analysis.info);
-        refineSource.recordedHarmonics = recorded > 0 ? recorded : 256;
+        const auto& info = analysis.info;
+        const bool twoCycles = info.stereoEngines;
+        refineSource.recordedHarmonics = { VeskSampleResynth::refineHarmonics (info, info.harmonicsA),
+                                           VeskSampleResynth::refineHarmonics (info, twoCycles ? info.harmonicsB
+                                                                                               : info.harmonicsA) };
         refineSource.refineAvailable = true;
         sourcePath = file.getFullPathName();
         sourceHash = veskHashFileContents (file);

@@ -110,7 +110,7 @@ bool VeskAudioProcessor::importWavetable (const juce::File& file, juce::String* 
     };
     twoPeriods (frames.front(), refineSource.cycleA);
     twoPeriods (frames.back(), refineSource.cycleB);
-    refineSource.recordedHarmonics = 256;
+    refineSource.recordedHarmonics = { 256, 256 };
 
     VeskAnalyzer analyser;
     float noise = 0.0f;

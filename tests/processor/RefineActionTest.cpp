@@ -145,7 +145,8 @@ TEST_F (RefineAction, WithoutAnImportOrWithADrawnCycleNothingChanges)
 // crest factor) and its brightness comes no farther from the file's, for a
 // note whose colour the import split between the engine and a moving
 // low-pass as for a plain pulse, which comes closer (also with engine A
-// alone sounding), and a low sine gets no steps or drive added.
+// alone sounding), a low sine gets no steps or drive added, and a lead
+// whose vibrato blurs its upper harmonics is not charged for them.
 TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
 {
     vesktest::sources::SourceNote pulse;
@@ -158,11 +159,13 @@ TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
         vesktest::sources::SourceNote note;
         bool closer; // whether the refine must bring the brightness closer, not only keep it
         bool engineAOnly = false; // the player leaves only engine A sounding, engine B another shape
+        double slack = 0.005;     // how much farther the brightness may come (a vibrato's blurred top moves a little)
     };
     const Case cases[] { { vesktest::sources::familyNote ("bowed brightening"), false },
                          { pulse, true },
                          { pulse, true, true },
-                         { vesktest::sources::familyNote ("sub"), false } };
+                         { vesktest::sources::familyNote ("sub"), false },
+                         { vesktest::sources::familyNote ("vibrato lead"), false, false, 0.05 } };
 
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
@@ -188,7 +191,7 @@ TEST (RefinedImport, KeepsTheLevelAndComesNoFartherFromTheSourcesBrightness)
             ASSERT_TRUE (refined.imported) << name << ": " << refined.message;
             EXPECT_EQ (refined.nonFiniteSamples, 0) << name;
             EXPECT_NEAR (refined.renderLevelDb, imported.renderLevelDb, 0.3) << name;
-            const double allowed = c.closer ? 0.5 * imported.centroidError : imported.centroidError + 0.005;
+            const double allowed = c.closer ? 0.5 * imported.centroidError : imported.centroidError + c.slack;
             EXPECT_LE (refined.centroidError, allowed)
                 << name << ": centroid " << imported.renderCentroidHz << " -> " << refined.renderCentroidHz << " Hz, source "
                 << imported.sourceCentroidHz << " Hz";

@@ -114,6 +114,8 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
             if (series)
                 out.push_back ({ "f2_" + juce::String (id), value });
         };
+        if (series)
+            out.push_back ({ "filt2route", 0.0f }); // SERIAL: the second section after the first
         filterWrite ("filttype", info.filterMoving ? (float) info.filterKind : 0.0f);
         if (info.filterMoving)
             filterWrite ("filtslope", series ? 0.0f : (float) info.filterFourPole);

@@ -32,17 +32,22 @@ double energyOf (const float* frame)
     return sum;
 }
 
+/** A pitch that swings or a stack of detuned copies blurs a cycle's upper
+    harmonics into their gaps, so where its harmonics end says nothing. */
+bool upperHarmonicsBlurred (const VeskSampleImport::Info& info)
+{
+    return info.pitchMod.found || VeskSampleImport::stacksPartials (info);
+}
+
 /** The harmonics the draw fit compares for a cycle that keeps `kept` of
     them. When a steady, clean cycle's harmonics stop at under half of what
     its band could hold, the tone truly ends there: the fit looks an octave
     further, so that an engine whose harmonics go on above the cycle's is
-    heard as brighter than it. A swinging pitch or a stack of copies blurs the
-    upper harmonics into their gaps, so their end says nothing there. */
+    heard as brighter than it. */
 int comparedHarmonics (const VeskSampleImport::Info& info, int kept, float nhrDb)
 {
     constexpr float cleanNhrDb = -60.0f;
-    if (info.pitchMod.found || VeskSampleImport::stacksPartials (info) || ! (info.fundamentalHz > 0.0f)
-        || ! (nhrDb <= cleanNhrDb))
+    if (upperHarmonicsBlurred (info) || ! (info.fundamentalHz > 0.0f) || ! (nhrDb <= cleanNhrDb))
         return kept;
     const int room = recordedHarmonics (info);
     return 2 * kept <= room ? 2 * kept : kept;
@@ -74,6 +79,12 @@ int recordedHarmonics (const VeskSampleImport::Info& info) noexcept
     if (! (info.fundamentalHz > 0.0f) || ! (info.sampleRate > 0.0) || ! std::isfinite (info.sampleRate))
         return 0;
     return (int) std::min (1.0e6, std::floor (0.35 * info.sampleRate / info.fundamentalHz));
+}
+
+int refineHarmonics (const VeskSampleImport::Info& info, int kept) noexcept
+{
+    const int band = upperHarmonicsBlurred (info) ? kept : recordedHarmonics (info);
+    return band > 0 ? band : 256;
 }
 
 bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failureMessage)

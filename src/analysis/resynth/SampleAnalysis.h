@@ -17,4 +17,11 @@ bool analyseForImport (const juce::File& file, Analysis& analysis, juce::String*
     of its sample rate, all of them uncapped. 0 when the pitch or the rate is
     unknown. */
 int recordedHarmonics (const VeskSampleImport::Info& info) noexcept;
+
+/** How many harmonics REFINE compares for a cycle that keeps `kept` of them:
+    the whole recorded band (a harmonic missing there is one the sound lacks,
+    so what a candidate adds there is heard), but only the kept ones where a
+    swinging pitch or a stack of copies blurs the upper harmonics. 256 when
+    neither is known. */
+int refineHarmonics (const VeskSampleImport::Info& info, int kept) noexcept;
 } // namespace VeskSampleResynth

@@ -150,6 +150,8 @@ TEST (ResynthPlan, ALowPassHeardAsTwoSectionsRunsFilterTwoAsFilterOnesSecond)
     EXPECT_TRUE (plan.filterSeries);
     const auto m = byId (plan.writes);
     EXPECT_FLOAT_EQ (m.at ("filtslope"), 0.0f);
+    ASSERT_EQ (m.count ("filt2route"), 1u) << "a routing left at PARALLEL would add the sections";
+    EXPECT_FLOAT_EQ (m.at ("filt2route"), 0.0f) << "SERIAL";
     for (const char* id : { "filttype", "filtslope", "cutoff", "filtenv", "resonance", "fattack", "fdecay", "fsustain", "frelease" })
     {
         ASSERT_EQ (m.count ("f2_" + juce::String (id)), 1u) << id;
