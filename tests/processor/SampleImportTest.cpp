@@ -7,6 +7,7 @@
 #include "engine/wavetable/SourceFileHash.h"
 #include "processor/PluginProcessor.h"
 #include "state/LockGroups.h"
+#include "support/ImportSources.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
 #include "support/ProcessorDrive.h"
@@ -529,4 +530,31 @@ TEST_F (SampleImportTest, PlayFedSlotsThatFindNoRoomAreListed)
     ASSERT_TRUE (result.ok);
     EXPECT_TRUE (result.outcome.playSlotsCarried);
     EXPECT_EQ (result.outcome.droppedPlaySlots.size(), 1u);
+}
+
+TEST_F (SampleImportTest, AResonantSweepRunsFilterTwoInSeriesWithFilterOnesStageCurvesWhateverWasLocked)
+{
+    // Filter 2 plays filter 1's second section: in series whatever its
+    // routing was left at, and with filter 1's stage curves as they stand
+    // after the import (fitted, or the player's own where MOD is locked).
+    const auto file = write ("sweep.wav", vesktest::sources::familyNote ("filter sweep").channels);
+    for (const int lockMask : { 0, modBit })
+    {
+        SCOPED_TRACE (lockMask == 0 ? "nothing locked" : "MOD locked");
+        p().setPresetLockMask (0);
+        vesktest::setPlain (p(), "filt2route", 1.0f); // PARALLEL, filter 2 off
+        p().filterShape.types[0] = 4;
+        p().filterShape.bends[0] = 0.5f;
+        p().setPresetLockMask (lockMask);
+        ASSERT_TRUE (import (file, false).ok);
+        EXPECT_TRUE (p().filter2ActiveInState());
+        EXPECT_EQ (vesktest::plainOf (p(), "filt2route"), 0.0f) << "SERIAL";
+        for (size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ (p().filter2Shape.types[k].get(), p().filterShape.types[k].get()) << k;
+            EXPECT_EQ (p().filter2Shape.bends[k].get(), p().filterShape.bends[k].get()) << k;
+        }
+        if (lockMask != 0)
+            EXPECT_EQ (p().filterShape.types[0].get(), 4) << "the player's curve stays under a MOD lock";
+    }
 }
