@@ -57,8 +57,8 @@ bool VeskAudioProcessor::refineEngines (bool full, juce::String* reason)
     {
         if ((e == 0 && mode == 2) || (e == 1 && mode == 0))
             continue;
-        before += std::pow (10.0, meter->playedLevelDb (starts[e]) / 10.0);
-        after += std::pow (10.0, meter->playedLevelDb (refined[e]) / 10.0);
+        before += meter->playedPower (starts[e]);
+        after += meter->playedPower (refined[e]);
     }
     const double levelMoveDb = before > 0.0 && after > 0.0 ? 10.0 * std::log10 (after / before) : 0.0;
 

@@ -93,7 +93,7 @@ float VeskRefiner::distance (const VeskEngineParams& params)
     return (float) (mse + 200.0 * c * c);
 }
 
-double VeskRefiner::playedLevelDb (const VeskEngineParams& params)
+double VeskRefiner::playedPower (const VeskEngineParams& params)
 {
     std::array<float, frameLength> frame;
     renderer.renderFrame (params, frame.data(), 0.0f, 0);
@@ -101,7 +101,7 @@ double VeskRefiner::playedLevelDb (const VeskEngineParams& params)
     for (const float x : frame)
         power += (double) x * (double) x;
     power /= frameLength;
-    return power > 1.0e-20 && std::isfinite (power) ? 10.0 * std::log10 (power) : -200.0;
+    return power > silentPower && std::isfinite (power) ? power : silentPower;
 }
 
 void VeskRefiner::descend (VeskEngineParams& params, float VeskEngineParams::*field)

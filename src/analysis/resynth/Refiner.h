@@ -39,10 +39,11 @@ public:
         floor, so every harmonic a candidate adds costs. */
     float distance (const VeskEngineParams& params);
 
-    /** The power in dB of the frame the engine plays for params: the tables
-        play each frame at one peak, so a timbre with a higher crest factor
-        sounds quieter by what this falls. */
-    double playedLevelDb (const VeskEngineParams& params);
+    /** The mean power of the frame the engine plays for params, at least
+        `silentPower` (also for a frame that is not finite): the tables play each frame at one peak, so a timbre with a
+        higher crest factor sounds quieter by what this falls. */
+    double playedPower (const VeskEngineParams& params);
+    static constexpr double silentPower = 1.0e-20;
 
 private:
     VeskRefiner();
