@@ -2,6 +2,7 @@
 // the daily gate, the messages after a check the user asked for, the update
 // dialog announced once per version, and the dialog's buttons and notes.
 #include "ui/editor/PanelRig.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
 
@@ -26,25 +27,9 @@ constexpr std::int64_t day = 86400000;
 constexpr std::int64_t now = 1800000000000; // a fixed wall clock
 
 /** Sets "TARVOL_NO_UPDATE_CHECK" (or removes it) and puts the old value back. */
-struct ScopedSwitch
+struct ScopedSwitch : vesktest::ScopedEnvironment
 {
-    explicit ScopedSwitch (const char* value)
-    {
-        if (const char* old = std::getenv ("TARVOL_NO_UPDATE_CHECK"))
-            before = old;
-        if (value != nullptr)
-            setenv ("TARVOL_NO_UPDATE_CHECK", value, 1);
-        else
-            unsetenv ("TARVOL_NO_UPDATE_CHECK");
-    }
-    ~ScopedSwitch()
-    {
-        if (before)
-            setenv ("TARVOL_NO_UPDATE_CHECK", before->c_str(), 1);
-        else
-            unsetenv ("TARVOL_NO_UPDATE_CHECK");
-    }
-    std::optional<std::string> before;
+    explicit ScopedSwitch (const char* value) : ScopedEnvironment ("TARVOL_NO_UPDATE_CHECK", value) {}
 };
 
 /** A processor whose update service answers with a fixed reply, counting requests. */
