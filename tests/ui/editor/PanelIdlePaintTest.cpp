@@ -4,9 +4,13 @@
 #include "support/ui/ManualClock.h"
 #include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/CarapaceSkin.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -147,6 +151,49 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
         areas << area.toString() << "; ";
     }
     EXPECT_LT (askedPixels, rig.editor->getWidth() * rig.editor->getHeight() / 10) << areas;
+}
+
+TEST (PanelIdlePaint, AKnobTheAudioModulatesRepaintsOnEveryTickAndOnceMoreWhenItsRoutingGoes)
+{
+    IdleEditor rig (0);
+    auto& p = rig.processor();
+    const int position = vesktargets::modTargetIndex ("position");
+    const auto& knob = rig.panel().controlKnobs[0];
+    const auto knobArea = rig.editor->getLocalArea (&knob, knob.getLocalBounds());
+    const auto knobAsked = [&rig, knobArea] {
+        const bool asked = std::any_of (rig.asked->areas.begin(), rig.asked->areas.end(),
+                                        [knobArea] (const auto& area) { return area.intersects (knobArea); });
+        rig.asked->clear();
+        return asked;
+    };
+    const auto sum = [&p, position] { return p.getTargetModSums()[(size_t) position].load(); };
+
+    // MOD 1 an X/Y pad whose right edge drives POSITION, the dot moving to
+    // that edge: each block moves the knob's ring off the knob's position.
+    p.setLfoSource (0, tarvol::SourceType::xy);
+    p.xyEdgeTarget[0][1] = position;
+    p.setRouting (0, position, 1.0f);
+    rig.run (1);
+    rig.asked->clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        p.setXyPad (0, 0.7f + 0.1f * (float) i, 0.5f);
+        rig.host.render (1);
+        ASSERT_GT (std::abs (sum()), 0.01f);
+        rig.run (1);
+        EXPECT_TRUE (knobAsked()) << "tick " << i;
+    }
+
+    // The routing removed: the next block leaves the knob alone; the ring is
+    // taken off once, then nothing more is asked of it.
+    p.setRouting (0, position, 0.0f);
+    rig.host.render (1);
+    ASSERT_EQ (sum(), 0.0f);
+    rig.run (1);
+    EXPECT_TRUE (knobAsked());
+    rig.host.render (1);
+    rig.run (2);
+    EXPECT_FALSE (knobAsked());
 }
 
 TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsOnEveryTickWhileItLives)
