@@ -226,6 +226,7 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
         return image;
     };
     const auto before = stretched (panel.nativeFull);
+    const auto shownBefore = vesktest::ui::renderComponent (panel);
 
     // The field drifts for a while at once (as after a stall), and the window
     // repaints the panel for the frame that moved.
@@ -254,6 +255,18 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
         }
     EXPECT_GT (showsNew, 1000);
     EXPECT_LT (showsOld, showsNew / 20) << showsNew << " pixels show the new frame";
+
+    // The header strips show the brightened frame: most of their pixels move with it.
+    int stripPixels = 0, stripMoved = 0;
+    for (const auto& header : panel.sectionHeaderRect)
+        for (int y = header.getY(); y < header.getBottom() && y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                ++stripPixels;
+                stripMoved += shown.getPixelAt (x, y) != shownBefore.getPixelAt (x, y) ? 1 : 0;
+            }
+    ASSERT_GT (stripPixels, 0);
+    EXPECT_GT (stripMoved, stripPixels / 2) << stripMoved << " of " << stripPixels << " header pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelIdlePaint, ::testing::Values (0, 1),
