@@ -47,9 +47,14 @@ struct FieldDrivenByTest
 
 struct IdleEditor : EditorOnDesktop
 {
-    explicit IdleEditor (int skin) : skinMode (skin)
+    /** `onlySection`: that section alone open (the rest collapsed), for a case about one of its controls. */
+    explicit IdleEditor (int skin, int onlySection = -1) : skinMode (skin)
     {
-        setAllCollapsed (false);
+        if (onlySection < 0)
+            setAllCollapsed (false);
+        else
+            processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (onlySection), false,
+                                                               nullptr);
         open();
         editor->addAndMakeVisible (probe);
         probe.setAlwaysOnTop (true);
@@ -62,7 +67,7 @@ struct IdleEditor : EditorOnDesktop
         }
         // Let the opening settle: the window's first paints, the first ticks'
         // fades and, in the carapace skin, the field's first frame.
-        run (60, skin == 1);
+        run (skin == 1 || onlySection < 0 ? 60 : 10, skin == 1);
         if (skin == 1)
             EXPECT_TRUE (panel().fieldRef->get().hasFrame);
         run (5);
@@ -155,7 +160,7 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
 
 TEST (PanelIdlePaint, AKnobTheAudioModulatesRepaintsOnEveryTickAndOnceMoreWhenItsRoutingGoes)
 {
-    IdleEditor rig (0);
+    IdleEditor rig (0, Controls);
     auto& p = rig.processor();
     const int position = vesktargets::modTargetIndex ("position");
     const auto& knob = rig.panel().controlKnobs[0];
