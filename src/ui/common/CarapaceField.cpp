@@ -52,8 +52,7 @@ void blur (std::vector<float>& rgb, std::vector<float>& tmp, std::vector<float>&
     sums.resize ((size_t) (3 * width));
     for (int r : radii)
     {
-        for (int row = 0; row < height; ++row)
-            detail::boxBlurLine (rgb.data() + 3 * row * width, tmp.data() + 3 * row * width, width, 3, r);
+        detail::boxBlurRows (rgb.data(), tmp.data(), height, width, r);
         detail::boxBlurColumns (tmp.data(), rgb.data(), height, 3 * width, r, sums.data());
     }
 }
@@ -250,7 +249,8 @@ void Field::shade()
         const float d = nx * Lx + ny * Ly + nz * Lz;
         const float diffuse = detail::clamp01 (d);
         const float s = std::max (0.0f, 2.0f * (nx * Vx + ny * Vy + nz * Vz) * d - vl);
-        const float spec = std::pow (s, 26.0f);
+        // Most of the relief faces away from the highlight: pow (0, 26) is 0, and slow.
+        const float spec = s > 0.0f ? std::pow (s, 26.0f) : 0.0f;
         const float u = 1.6f * diffuse + hueBase[k];
         const float shadeValue = lookup (shadeTable, (1.0f - diffuse) * 256.0f);
         const float kd = (0.7f * shadeValue + 0.3f) * 0.188f;

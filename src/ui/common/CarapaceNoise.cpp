@@ -1,5 +1,6 @@
 #include "ui/common/CarapaceNoise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veskcarapace::detail
@@ -90,6 +91,45 @@ void boxBlurLine (const float* in, float* out, int n, int stride, int r) noexcep
             out[p * stride + channel] = sum * scale;
             sum += at (p + r + 1, channel) - at (p - r, channel);
         }
+    }
+}
+
+void boxBlurRows (const float* in, float* out, int rows, int width, int r) noexcept
+{
+    if (width <= 0)
+        return;
+    const float scale = 1.0f / (float) (2 * r + 1);
+    const int last = width - 1;
+    // Outputs before `middle` lose a clamped sample, from `tail` on they gain one.
+    const int middle = std::min (r, width), tail = std::max (middle, last - r);
+    for (int row = 0; row < rows; ++row)
+    {
+        const float* line = in + (size_t) row * (size_t) (3 * width);
+        float* target = out + (size_t) row * (size_t) (3 * width);
+        const auto pixel = [line, last] (int index) { return line + 3 * juce::jlimit (0, last, index); };
+        float s0 = (float) (r + 1) * line[0], s1 = (float) (r + 1) * line[1], s2 = (float) (r + 1) * line[2];
+        for (int k = 1; k <= r; ++k)
+        {
+            const float* v = pixel (k);
+            s0 += v[0];
+            s1 += v[1];
+            s2 += v[2];
+        }
+        const auto step = [&] (int p, const float* entering, const float* leaving) {
+            target[3 * p] = s0 * scale;
+            target[3 * p + 1] = s1 * scale;
+            target[3 * p + 2] = s2 * scale;
+            s0 += entering[0] - leaving[0];
+            s1 += entering[1] - leaving[1];
+            s2 += entering[2] - leaving[2];
+        };
+        int p = 0;
+        for (; p < middle; ++p)
+            step (p, pixel (p + r + 1), line);
+        for (; p < tail; ++p)
+            step (p, line + 3 * (p + r + 1), line + 3 * (p - r));
+        for (; p < width; ++p)
+            step (p, pixel (p + r + 1), pixel (p - r));
     }
 }
 

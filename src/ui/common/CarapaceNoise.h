@@ -36,6 +36,12 @@ float vignette (int column, int row) noexcept;
     the 2r + 1 inputs around it, indices clamped to the line. */
 void boxBlurLine (const float* in, float* out, int n, int stride, int r) noexcept;
 
+/** `boxBlurLine` along each of `rows` rows of `width` interleaved RGB
+    pixels, the three channels' running sums side by side and the clamped
+    ends apart from the middle, where no index needs clamping. Each row gets
+    to the bit what `boxBlurLine` gives it alone. */
+void boxBlurRows (const float* in, float* out, int rows, int width, int r) noexcept;
+
 /** `boxBlurLine` down every column of a picture of `rows` rows of
     `rowFloats` floats at once, reading and writing whole rows in memory
     order: a column walked with a row's stride misses the cache at every

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace veskcarapace
@@ -58,12 +60,41 @@ Tap tapOf (int hiRes, int last) noexcept
         return { last, 0 };
     return { lo, hiRes & 255 };
 }
+/** A column's left source pixel and the weights of it and the next one. A
+    right weight of 0 reads one column on (the spare one past the last is
+    there for this) and adds nothing. */
+struct ColumnTap
+{
+    int at;
+    float left, right;
+};
+
+/** One row of four-channel pixels from its mixed source row, each pixel's
+    four channels at once: the same sums as one channel at a time, each exact. */
+void blendColumns (const float* mixed, const std::vector<ColumnTap>& columns, juce::uint8* dest) noexcept
+{
+    using Floats = float __attribute__ ((vector_size (16)));
+    using Ints = std::int32_t __attribute__ ((vector_size (16)));
+    using Bytes = std::uint8_t __attribute__ ((vector_size (4)));
+    const Floats half { 32768.0f, 32768.0f, 32768.0f, 32768.0f };
+    for (const auto& c : columns)
+    {
+        Floats left, right;
+        std::memcpy (&left, mixed + 4 * c.at, sizeof (left));
+        std::memcpy (&right, mixed + 4 * c.at + 4, sizeof (right));
+        const Floats sum = half + c.left * left + c.right * right;
+        const Bytes pixel = __builtin_convertvector (__builtin_convertvector (sum, Ints) >> 16, Bytes);
+        std::memcpy (dest, &pixel, sizeof (pixel));
+        dest += 4;
+    }
+}
+
 /** Each row: every source column blended between its two source rows once,
     then each pixel between its two columns. The renderer's four-tap sum
     splits into these two exactly; every sum stays below 2^24, so floats
     hold it exactly and the last step is the renderer's shift by 16. */
 template <int channels, typename RowTap>
-void blendRows (const juce::Image::BitmapData& in, juce::Image::BitmapData& out, const std::vector<Tap>& columns,
+void blendRows (const juce::Image::BitmapData& in, juce::Image::BitmapData& out, const std::vector<ColumnTap>& columns,
                 int rows, RowTap&& rowTap)
 {
     const int sourceValues = in.width * channels;
@@ -78,16 +109,16 @@ void blendRows (const juce::Image::BitmapData& in, juce::Image::BitmapData& out,
             mixed[(size_t) i] = keep * (float) upper[i] + take * (float) lower[i];
 
         auto* dest = out.getLinePointer (y);
-        for (const auto& c : columns)
-        {
-            const float* left = mixed.data() + c.at * channels;
-            // A right weight of 0 reads one column on (the spare one past the
-            // last is there for this) and adds nothing.
-            const float l = (float) (256 - c.weight), r = (float) c.weight;
-            for (int k = 0; k < channels; ++k)
-                dest[k] = (juce::uint8) ((juce::uint32) (32768.0f + l * left[k] + r * left[k + channels]) >> 16);
-            dest += channels;
-        }
+        if constexpr (channels == 4)
+            blendColumns (mixed.data(), columns, dest);
+        else
+            for (const auto& c : columns)
+            {
+                const float* left = mixed.data() + c.at * channels;
+                for (int k = 0; k < channels; ++k)
+                    dest[k] = (juce::uint8) ((juce::uint32) (32768.0f + c.left * left[k] + c.right * left[k + channels]) >> 16);
+                dest += channels;
+            }
     }
 }
 } // namespace
@@ -126,12 +157,15 @@ void stretchRows (const juce::Image& source, int height, int top, juce::Image& b
     // on every row. A row the clip covers whole reaches the renderer as its
     // first pixel alone and the rest in one span, or, at the clip's edge, the
     // rest but the last in one span and the last alone.
-    std::vector<Tap> columns ((size_t) width);
+    std::vector<ColumnTap> columns ((size_t) width);
     const auto stepColumns = [&] (int x, int n) {
         const auto ends = spanEnds (x, n, 0);
         Stepper across (ends[0], ends[1], n, -128);
         for (int i = x; i < x + n; ++i)
-            columns[(size_t) i] = tapOf (across.next(), sw - 1);
+        {
+            const auto tap = tapOf (across.next(), sw - 1);
+            columns[(size_t) i] = { tap.at, (float) (256 - tap.weight), (float) tap.weight };
+        }
     };
     stepColumns (0, 1);
     const int lastAlone = atClipEdge && width > 2 ? 1 : 0;

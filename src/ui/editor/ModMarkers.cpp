@@ -291,16 +291,16 @@ void VeskEditorContent::refreshPatternModOutlines()
 
 void VeskEditorContent::refreshAirMarkers()
 {
-    auto& state = processor.getParameterState();
     const auto& engine = processor.getModEngine();
     const bool showAll = showAllButton.getToggleState();
     const int shown = assignSlot >= 0 ? assignSlot : focusedSlot;
+    static const std::array<int, 2> airTargets { vesktargets::modTargetIndex ("aircolor"),
+                                                 vesktargets::modTargetIndex ("aircolor_b") };
     for (size_t k = 0; k < 2; ++k)
     {
-        const char* const id = k == 0 ? "aircolor" : "aircolor_b";
-        const auto* raw = state.getRawParameterValue (id);
+        const auto* raw = pollReads.pointer (k == 0 ? airColourRead : airColourBRead);
         const float v = raw != nullptr ? raw->load() : 0.5f;
-        const int t = vesktargets::modTargetIndex (id);
+        const int t = airTargets[k];
         juce::uint16 routed = 0, marked = 0, live = 0;
         for (int s = 0; t >= 0 && s < 12; ++s)
         {

@@ -57,8 +57,7 @@ void VeskEditorContent::tickCarapaceSkin (bool paused)
     if (mode >= 0 && (mode > 0 ? 1 : 0) != skinMode)
         applySkinMode (mode);
 
-    // Asked once a tick: whether the window shows is a round trip to the display server.
-    const bool live = skinMode == 1 && fieldRef != nullptr && ! paused && isShowing();
+    const bool live = skinMode == 1 && fieldRef != nullptr && ! paused && showingWatch.showing ((double) veskclock::nowMs());
     auto& onsets = processor.skinOnsets;
     if (live != skinLiveSeen)
     {
@@ -153,7 +152,7 @@ void VeskEditorContent::tickPlayheadTrail (bool paused)
     const float m = feed.morphPosition;
 
     float c = 0.0f;
-    if (auto* position = processor.getParameterState().getRawParameterValue ("position"))
+    if (auto* position = pollReads.pointer (positionRead))
     {
         c = position->load();
         const auto& bank = processor.getCurveBank();

@@ -64,7 +64,20 @@ void VeskEditorContent::drawSectionHeader (juce::Graphics& g, int i, const juce:
             g.setOpacity (1.0f);
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             if (nativeBright.isValid())
+            {
+                // The strip's rows of the picture stretched over the whole
+                // panel, kept until the next frame; the last column, which the
+                // framework blends over what lies under it, is left to it.
+                {
+                    juce::Graphics::ScopedSaveState atStrip (g);
+                    g.reduceClipRegion (0, y, W - 1, h);
+                    g.setOrigin ({ 0, y });
+                    headerBands[(size_t) i].draw (g, nativeBright, lastFrameCount, W, 2560, scrollY + y, h);
+                }
+                juce::Graphics::ScopedSaveState lastColumn (g);
+                g.reduceClipRegion (W - 1, y, 1, h);
                 g.drawImage (nativeBright, 0, -scrollY, W, 2560, 0, 0, nativeBright.getWidth(), nativeBright.getHeight());
+            }
             if (glow.count > 0)
                 glow.paint (g, 0.0f, (float) -scrollY, strip, 1.0f, field.fullImage,
                             (double) veskclock::nowMs());

@@ -67,9 +67,11 @@ void VeskEditorContent::timerCallback()
     followEnvGraphs();
     // PLAY: the edited copy, the shift-mode texts, ORDER's dimming, the sync readouts.
     playSlotBinder.sync();
-    if ((playSlotBinder.valueOf ("play_shiftmode") > 0.5f ? 1 : 0) != shiftModeShown)
+    if ((playSlotBinder.valueOf ("play_shiftmode", pollReads.pointer (playShiftModeRead)) > 0.5f ? 1 : 0)
+        != shiftModeShown)
         setupShiftKnobText();
-    if (const bool seq = playSlotBinder.valueOf ("play_mode") >= 0.5f; seq != playOrderDimmed)
+    if (const bool seq = playSlotBinder.valueOf ("play_mode", pollReads.pointer (playModeRead)) >= 0.5f;
+        seq != playOrderDimmed)
         syncPlayOrderSeqDim (seq);
     refreshSyncButtons();
     refreshSectionModMasks();

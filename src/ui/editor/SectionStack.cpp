@@ -163,6 +163,8 @@ void VeskEditorContent::applySkinMode (int mode)
         nativeFull = nativeHalf = nativeBright = brightScratch = juce::Image();
         lastFrameCount = 0xffffffffu;
         fieldBand.reset();
+        for (auto& band : headerBands)
+            band.reset();
     }
     glow.count = 0;
     fieldShown.reset();

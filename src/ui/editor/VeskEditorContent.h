@@ -17,6 +17,7 @@
 #include "ui/editor/DormantRoutingWatch.h"
 #include "ui/editor/PanelPollClock.h"
 #include "ui/editor/PanelPopouts.h"
+#include "ui/editor/ShowingWatch.h"
 #include "ui/editor/PanelWidgets.h"
 #include "ui/editor/TapTempo.h"
 #include "ui/editor/VeskAirColorPopup.h"
@@ -1160,6 +1161,8 @@ public:
     /** A check the user asked for: answered with a message or the dialog. */
     void startManualUpdateCheck();
     juce::String updateLatestKnown() const;
+    mutable std::optional<juce::String> latestKnownSeen; // the latest known version last read into a number
+    mutable std::int64_t latestKnownNumber = -1;
 
     // Members, in declaration order ---------------------------------------------------
     // 1 window callbacks
@@ -1569,6 +1572,10 @@ public:
     /** Filter 2's routing, both filters' types and the saturator's oversampling, at these indices. */
     enum FilterRead : size_t { filterRouteRead, filterTypeRead, filter2TypeRead, satOversamplingRead };
     veskui::ParamReader filterReads { processor.getParameterState(), { "filt2route", "filttype", "f2_filttype", "fxSat_os" } };
+    /** The AIR colours, the morph position and PLAY's shift mode and mode, at these indices. */
+    enum PollRead : size_t { airColourRead, airColourBRead, positionRead, playShiftModeRead, playModeRead };
+    veskui::ParamReader pollReads { processor.getParameterState(),
+                                    { "aircolor", "aircolor_b", "position", "play_shiftmode", "play_mode" } };
     int syncSlashOnShown = -1;             // which sync slashes are drawn as on (bit per readout); -1 none yet
 
     // 46 painting: skin sheets, the carapace backdrop, the animations of the poll and the wavetable display
@@ -1583,11 +1590,19 @@ public:
     juce::uint32 lastFrameCount = 0xffffffffu;
     veskcarapace::StretchedBand fieldBand { true }; // the stretched field's rows the panel shows
     veskcarapace::StretchedBand glassBand { false }; // the glass over the wavetable display, at its size
+    /** The brightened field behind each section's header strip, stretched as over the whole panel. */
+    std::array<veskcarapace::StretchedBand, 10> headerBands {
+        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
+        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
+        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
+        veskcarapace::StretchedBand { true }
+    };
     veskcarapace::glow::GlowLayer glow;
     veskcarapace::FrameChange fieldShown; // the field frame the panel last repainted for
     float scrollbarFade = 0.0f;
     bool scrollbarDragging = false;
     bool skinLiveSeen = false;
+    ShowingWatch showingWatch { *this }; // whether the panel shows, for the carapace animation
     juce::uint32 impactCounterSeen = 0, fieldFrameSeen = 0;
     std::array<juce::Point<float>, 6> recentImpacts;
     int recentImpactCount = 0, recentImpactNext = 0;

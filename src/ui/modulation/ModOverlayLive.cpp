@@ -92,6 +92,20 @@ float VeskModOverlay::modDeltaNorm (int target) const
     return liveValuesFor && liveValuesFor (target, base, effective) ? std::abs (effective - base) : 0.0f;
 }
 
+bool VeskModOverlay::movedInLastBlock (int target) const
+{
+    // A target the last block left where its knob puts it has no distance to
+    // show, whatever its curve: the poll asks this of every target on every
+    // tick, and working out the distance takes a few virtual calls each.
+    if (hostParameter (target) == nullptr)
+        return true;
+    const int t = juce::jlimit (0, vesktargets::numTargets - 1, target);
+    if (processor->getTargetModSums()[(size_t) t].load (std::memory_order_relaxed) != 0.0f)
+        return true;
+    return t >= vesktargets::firstShapingTarget && t <= vesktargets::lastShapingTarget
+           && processor->xyPadContribution (t) != 0.0f;
+}
+
 void VeskModOverlay::animate()
 {
     if (processor == nullptr)
@@ -99,8 +113,7 @@ void VeskModOverlay::animate()
     pollSolo();
     for (const auto& rec : targets)
     {
-        const float delta = modDeltaNorm (rec.target);
-        const bool moving = delta > 0.003f;
+        const bool moving = movedInLastBlock (rec.target) && modDeltaNorm (rec.target) > 0.003f;
         if (moving || movingTargets.count (rec.target) != 0)
             repaint (rec.bounds.expanded (11).getIntersection (getLocalBounds()));
         if (moving)

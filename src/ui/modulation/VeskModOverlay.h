@@ -120,6 +120,8 @@ public:
     float effNorm (int target) const;
     /** How far the live modulation moves the target, in normalised units. */
     float modDeltaNorm (int target) const;
+    /** Whether the last block moved the target off its knob's position at all (false: its distance is nil). */
+    bool movedInLastBlock (int target) const;
     /** The host parameter a target moves; null for one without (found by id once per processor). */
     juce::RangedAudioParameter* hostParameter (int target) const;
 

@@ -156,6 +156,11 @@ void VeskPlaySlotBinder::refresh (Binding& b, float v)
 
 float VeskPlaySlotBinder::valueOf (const juce::String& paramId) const
 {
+    return valueOf (paramId, processor != nullptr ? processor->getParameterState().getRawParameterValue (paramId) : nullptr);
+}
+
+float VeskPlaySlotBinder::valueOf (const juce::String& paramId, const std::atomic<float>* live) const
+{
     if (processor == nullptr)
         return 0.0f;
     if (editSlot >= 0)
@@ -166,9 +171,7 @@ float VeskPlaySlotBinder::valueOf (const juce::String& paramId) const
         if (VeskAudioProcessor::playSnapshotParamRaw (params, paramId, v))
             return v;
     }
-    if (auto* value = processor->getParameterState().getRawParameterValue (paramId))
-        return value->load();
-    return 0.0f;
+    return live != nullptr ? live->load() : 0.0f;
 }
 
 bool VeskPlaySlotBinder::writing() const { return processor != nullptr && editSlot >= 0 && ! syncing; }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,8 @@ public:
         settings while that slot is empty), else the live parameter; 0 for an
         id that names nothing or without a processor. */
     float valueOf (const juce::String& paramId) const;
+    /** `valueOf` with the live parameter's value found beforehand (null: none). */
+    float valueOf (const juce::String& paramId, const std::atomic<float>* live) const;
 
     std::function<void()> onEditSlotChanged;
     VeskAudioProcessor* processor = nullptr;

@@ -25,9 +25,14 @@ juce::String VeskEditorContent::updateLatestKnown() const { return processor.set
 
 bool VeskEditorContent::updateKnownNewer() const
 {
-    const auto latest = numberOf (updateLatestKnown());
-    const auto running = tarvolupdate::versionNumber (veskProgramVersion);
-    return latest >= 0 && running >= 0 && latest > running;
+    // Asked on every tick: a version is read into a number only when the latest known one changed.
+    static const auto running = tarvolupdate::versionNumber (veskProgramVersion);
+    if (auto latestText = updateLatestKnown(); latestText != latestKnownSeen)
+    {
+        latestKnownNumber = numberOf (latestText);
+        latestKnownSeen = std::move (latestText);
+    }
+    return latestKnownNumber >= 0 && running >= 0 && latestKnownNumber > running;
 }
 
 void VeskEditorContent::startManualUpdateCheck()

@@ -323,30 +323,65 @@ TEST (CarapaceNoise, BoxBlurIsAClampedRunningMean)
     }
 }
 
+namespace
+{
+/** Pictures for the blurs that work on a whole picture at once: one row or
+    column, radii past both ends, and the field's own two picture sizes. */
+struct BlurCase
+{
+    int rows, width, r;
+};
+constexpr BlurCase blurCases[] { { 1, 1, 0 }, { 1, 4, 3 }, { 5, 3, 1 }, { 7, 4, 20 }, { 4, 1, 2 },
+                                 { 3, 9, 4 }, { 320, 113, 5 }, { 160, 57, 11 } };
+
+/** Interleaved RGB of a case's size, random within and past the colour range. */
+std::vector<float> blurInput (const BlurCase& c)
+{
+    std::vector<float> in ((size_t) (3 * c.rows * c.width));
+    juce::Random random (c.rows * 131 + c.width * 7 + c.r);
+    for (auto& v : in)
+        v = random.nextFloat() * 255.0f - 20.0f;
+    return in;
+}
+
+/** Every sample of `whole` (one longer than the picture) bit for bit as `alone`, and nothing past the end. */
+void expectBitForBit (const std::vector<float>& whole, const std::vector<float>& alone, const BlurCase& c)
+{
+    for (size_t k = 0; k < alone.size(); ++k)
+        ASSERT_EQ (std::bit_cast<std::uint32_t> (whole[k]), std::bit_cast<std::uint32_t> (alone[k]))
+            << c.rows << " x " << c.width << " r " << c.r << " at " << k;
+    EXPECT_EQ (whole[alone.size()], -7.0f) << "nothing is written past the picture";
+}
+} // namespace
+
 TEST (CarapaceNoise, ColumnBlurGivesEveryColumnToTheBitWhatTheLineBlurGivesIt)
 {
     using veskcarapace::detail::boxBlurColumns;
     using veskcarapace::detail::boxBlurLine;
-    struct Case
-    {
-        int rows, width, r;
-    };
-    // One row, radii past both ends, and the field's own two picture sizes.
-    for (const auto c : { Case { 1, 1, 0 }, Case { 1, 4, 3 }, Case { 5, 3, 1 }, Case { 7, 4, 20 },
-                          Case { 320, 113, 5 }, Case { 160, 57, 11 } })
+    for (const auto& c : blurCases)
     {
         const int rowFloats = 3 * c.width;
-        const size_t count = (size_t) (c.rows * rowFloats);
-        std::vector<float> in (count), alone (count, -1.0f), together (count + 1, -7.0f), sums ((size_t) rowFloats);
-        juce::Random random (c.rows * 131 + c.width * 7 + c.r);
-        for (auto& v : in)
-            v = random.nextFloat() * 255.0f - 20.0f;
+        const auto in = blurInput (c);
+        std::vector<float> alone (in.size(), -1.0f), together (in.size() + 1, -7.0f), sums ((size_t) rowFloats);
         for (int column = 0; column < rowFloats; column += 3)
             boxBlurLine (in.data() + column, alone.data() + column, c.rows, rowFloats, c.r);
         boxBlurColumns (in.data(), together.data(), c.rows, rowFloats, c.r, sums.data());
-        for (size_t k = 0; k < count; ++k)
-            ASSERT_EQ (std::bit_cast<std::uint32_t> (together[k]), std::bit_cast<std::uint32_t> (alone[k]))
-                << c.rows << " x " << c.width << " r " << c.r << " at " << k;
-        EXPECT_EQ (together[count], -7.0f) << "nothing is written past the picture";
+        expectBitForBit (together, alone, c);
+    }
+}
+
+TEST (CarapaceNoise, RowBlurGivesEveryRowToTheBitWhatTheLineBlurGivesIt)
+{
+    using veskcarapace::detail::boxBlurLine;
+    using veskcarapace::detail::boxBlurRows;
+    for (const auto& c : blurCases)
+    {
+        const size_t rowFloats = (size_t) (3 * c.width);
+        const auto in = blurInput (c);
+        std::vector<float> alone (in.size(), -1.0f), together (in.size() + 1, -7.0f);
+        for (size_t row = 0; row < (size_t) c.rows; ++row)
+            boxBlurLine (in.data() + row * rowFloats, alone.data() + row * rowFloats, c.width, 3, c.r);
+        boxBlurRows (in.data(), together.data(), c.rows, c.width, c.r);
+        expectBitForBit (together, alone, c);
     }
 }

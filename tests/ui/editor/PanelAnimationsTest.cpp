@@ -134,6 +134,17 @@ TEST (PanelAnimations, FieldRunsOnlyWhileTheCarapaceSkinIsShownAndLive)
     ASSERT_EQ (panel.glow.count, 1);
     EXPECT_FLOAT_EQ (panel.glow.spots[0].level, 0.75f);
 
+    // A host that hides the window stops the demand and the detector on the
+    // next tick; shown again, the next tick starts them again.
+    for (const bool shown : { false, true, false, true })
+    {
+        panel.setVisible (shown);
+        field.demandMs = 0;
+        panel.tickCarapaceSkin (false);
+        EXPECT_EQ (rig.processor().reactiveSkin.load(), shown) << shown;
+        EXPECT_EQ (field.demandMs.load() != 0u, shown) << shown;
+    }
+
     // Switching the skin off stops the demand and the audio side's detector.
     veskcarapace::globalSkinMode() = 0;
     panel.tickCarapaceSkin (false);

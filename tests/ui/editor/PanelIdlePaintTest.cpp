@@ -4,9 +4,13 @@
 #include "support/ui/ManualClock.h"
 #include "support/ui/RepaintRecorder.h"
 #include "support/ui/Snapshot.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/CarapaceSkin.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -43,9 +47,14 @@ struct FieldDrivenByTest
 
 struct IdleEditor : EditorOnDesktop
 {
-    explicit IdleEditor (int skin) : skinMode (skin)
+    /** `onlySection`: that section alone open (the rest collapsed), for a case about one of its controls. */
+    explicit IdleEditor (int skin, int onlySection = -1) : skinMode (skin)
     {
-        setAllCollapsed (false);
+        if (onlySection < 0)
+            setAllCollapsed (false);
+        else
+            processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (onlySection), false,
+                                                               nullptr);
         open();
         editor->addAndMakeVisible (probe);
         probe.setAlwaysOnTop (true);
@@ -58,7 +67,7 @@ struct IdleEditor : EditorOnDesktop
         }
         // Let the opening settle: the window's first paints, the first ticks'
         // fades and, in the carapace skin, the field's first frame.
-        run (60, skin == 1);
+        run (skin == 1 || onlySection < 0 ? 60 : 10, skin == 1);
         if (skin == 1)
             EXPECT_TRUE (panel().fieldRef->get().hasFrame);
         run (5);
@@ -149,6 +158,49 @@ TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)
     EXPECT_LT (askedPixels, rig.editor->getWidth() * rig.editor->getHeight() / 10) << areas;
 }
 
+TEST (PanelIdlePaint, AKnobTheAudioModulatesRepaintsOnEveryTickAndOnceMoreWhenItsRoutingGoes)
+{
+    IdleEditor rig (0, Controls);
+    auto& p = rig.processor();
+    const int position = vesktargets::modTargetIndex ("position");
+    const auto& knob = rig.panel().controlKnobs[0];
+    const auto knobArea = rig.editor->getLocalArea (&knob, knob.getLocalBounds());
+    const auto knobAsked = [&rig, knobArea] {
+        const bool asked = std::any_of (rig.asked->areas.begin(), rig.asked->areas.end(),
+                                        [knobArea] (const auto& area) { return area.intersects (knobArea); });
+        rig.asked->clear();
+        return asked;
+    };
+    const auto sum = [&p, position] { return p.getTargetModSums()[(size_t) position].load(); };
+
+    // MOD 1 an X/Y pad whose right edge drives POSITION, the dot moving to
+    // that edge: each block moves the knob's ring off the knob's position.
+    p.setLfoSource (0, tarvol::SourceType::xy);
+    p.xyEdgeTarget[0][1] = position;
+    p.setRouting (0, position, 1.0f);
+    rig.run (1);
+    rig.asked->clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        p.setXyPad (0, 0.7f + 0.1f * (float) i, 0.5f);
+        rig.host.render (1);
+        ASSERT_GT (std::abs (sum()), 0.01f);
+        rig.run (1);
+        EXPECT_TRUE (knobAsked()) << "tick " << i;
+    }
+
+    // The routing removed: the next block leaves the knob alone; the ring is
+    // taken off once, then nothing more is asked of it.
+    p.setRouting (0, position, 0.0f);
+    rig.host.render (1);
+    ASSERT_EQ (sum(), 0.0f);
+    rig.run (1);
+    EXPECT_TRUE (knobAsked());
+    rig.host.render (1);
+    rig.run (2);
+    EXPECT_FALSE (knobAsked());
+}
+
 TEST (PanelIdlePaintCarapace, AnOnsetLightsAGlowThatRepaintsOnEveryTickWhileItLives)
 {
     IdleEditor rig (1);
@@ -179,6 +231,7 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
         return image;
     };
     const auto before = stretched (panel.nativeFull);
+    const auto shownBefore = vesktest::ui::renderComponent (panel);
 
     // The field drifts for a while at once (as after a stall), and the window
     // repaints the panel for the frame that moved.
@@ -207,6 +260,18 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
         }
     EXPECT_GT (showsNew, 1000);
     EXPECT_LT (showsOld, showsNew / 20) << showsNew << " pixels show the new frame";
+
+    // The header strips show the brightened frame: most of their pixels move with it.
+    int stripPixels = 0, stripMoved = 0;
+    for (const auto& header : panel.sectionHeaderRect)
+        for (int y = header.getY(); y < header.getBottom() && y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                ++stripPixels;
+                stripMoved += shown.getPixelAt (x, y) != shownBefore.getPixelAt (x, y) ? 1 : 0;
+            }
+    ASSERT_GT (stripPixels, 0);
+    EXPECT_GT (stripMoved, stripPixels / 2) << stripMoved << " of " << stripPixels << " header pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelIdlePaint, ::testing::Values (0, 1),
