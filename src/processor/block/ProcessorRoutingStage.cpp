@@ -42,10 +42,11 @@ constexpr auto kSummedTargets = [] {
 
 bool rowsDiffer (const float* a, const float* b, size_t count) noexcept
 {
+    // Rows mostly match: without an early way out the comparison runs in vector lanes.
+    bool differ = false;
     for (size_t i = 0; i < count; ++i)
-        if (! (a[i] == b[i]))
-            return true;
-    return false;
+        differ |= ! (a[i] == b[i]);
+    return differ;
 }
 } // namespace
 
@@ -68,9 +69,33 @@ void VeskAudioProcessor::runRoutingStage (int numSamples) noexcept
     addPadEdges();
     applyListenOffsets (r.shared, r.shapingModulated, numSamples);
     closeRoutingStage();
+    publishTargetSums();
+}
 
-    for (int t = 0; t < numTargetsHere; ++t)
-        targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
+void VeskAudioProcessor::publishTargetSums() noexcept
+{
+    // Most sums hold still from block to block: a run of them is stored only
+    // when one of it moved, bit for bit. After a store from another thread
+    // every sum is stored again, as if none had been stored before.
+    auto& r = routing;
+    const auto overwritten = targetSumsOverwritten.load (std::memory_order_acquire);
+    const bool storeAll = overwritten != r.sumsOverwrittenSeen;
+    r.sumsOverwrittenSeen = overwritten;
+    constexpr int run = 16;
+    for (int from = 0; from < numTargetsHere; from += run)
+    {
+        const int to = juce::jmin (from + run, numTargetsHere);
+        std::uint32_t moved = 0;
+        for (int t = from; t < to; ++t)
+            moved |= std::bit_cast<std::uint32_t> (r.total[(size_t) t]) ^ std::bit_cast<std::uint32_t> (r.totalStored[(size_t) t]);
+        if (moved == 0 && ! storeAll)
+            continue;
+        for (int t = from; t < to; ++t)
+        {
+            targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
+            r.totalStored[(size_t) t] = r.total[(size_t) t];
+        }
+    }
 }
 
 void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
@@ -209,10 +234,13 @@ void VeskAudioProcessor::sumPerVoiceAmounts() noexcept
         r.perVoiceSlot[(size_t) s] = perVoice;
         if (! perVoice)
         {
-            for (auto& row : r.voiceAmount)
-                row[(size_t) s] = 0.0f;
+            if (! r.voiceAmountCleared[(size_t) s])
+                for (auto& row : r.voiceAmount)
+                    row[(size_t) s] = 0.0f;
+            r.voiceAmountCleared[(size_t) s] = true;
             continue;
         }
+        r.voiceAmountCleared[(size_t) s] = false;
 
         const bool bipolar = c.bipolar;
         for (size_t row = 0; row < kPerVoiceTargets.size(); ++row)
