@@ -1249,6 +1249,7 @@ private:
     static void imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
     float curvedValue (const char* id, float fallback) const noexcept;
     float slotDepthSetting (int slot) const noexcept;
+    /** Audio thread: whether any voice sounds (below the pool's in-use bound). */
     bool anyVoiceActive() const noexcept;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
