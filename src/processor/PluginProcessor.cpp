@@ -277,6 +277,7 @@ void VeskAudioProcessor::computeTargetRanges()
     }
     // "voice_level" has no parameter; its offsets are in semitones.
     targetModSpan[numTargets - 1] = 36.0f;
+    offsetOnTop.clear();
 }
 
 void VeskAudioProcessor::copySettingsIntoState()

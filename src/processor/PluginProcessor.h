@@ -55,6 +55,7 @@
 #include "processor/block/ListenOffsetState.h"
 #include "processor/block/LatencyReport.h"
 #include "processor/block/ListenVoiceState.h"
+#include "processor/block/OffsetOnTopMemo.h"
 #include "processor/block/OutputGain.h"
 #include "processor/block/PostBlockState.h"
 #include "processor/block/RackStage.h"
@@ -590,7 +591,7 @@ public:
         return remaps.remap (slot, target, value, bipolar);
     }
     /** A value with a modulation offset on top: plain addition for a linear
-        target, in the normalised range (clamped) for a skewed one. */
+        target, in the normalised range (clamped) for a skewed one. Audio thread. */
     float applyModOffsetOnTop (int target, float value, float offset) const noexcept;
     /** Assigns a pad edge (0 top, 1 right, 2 bottom, 3 left) of an X/Y slot. */
     void setXyEdge (int slot, int edge, int target, bool positive) noexcept;
@@ -1248,6 +1249,7 @@ private:
     static void imageTapThunk (void* context, const float* const* channels, int numSamples) noexcept;
     float curvedValue (const char* id, float fallback) const noexcept;
     float slotDepthSetting (int slot) const noexcept;
+    /** Audio thread: whether any voice sounds (below the pool's in-use bound). */
     bool anyVoiceActive() const noexcept;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -1519,9 +1521,15 @@ private:
     std::array<float, numTargets> targetModSpan {};
     std::array<bool, numTargets> targetSkewed {};
     std::array<juce::NormalisableRange<float>, numTargets> targetRanges;
+    mutable veskblock::OffsetOnTopMemo<numTargets> offsetOnTop; ///< audio thread: applyModOffsetOnTop's last results
     std::array<veskcurve::Param*, numTargets> targetCurveParams {};
     std::array<const std::atomic<float>*, numTargets> targetValues {};
     std::array<std::atomic<float>, numTargets> targetModSum {};
+    /** Raised (release) after a thread other than the audio thread stores into
+        `targetModSum`: the audio thread then stores every sum afresh, where it
+        otherwise stores only the sums that moved. */
+    std::atomic<std::uint32_t> targetSumsOverwritten { 0 };
+    void publishTargetSums() noexcept;
 
     VeskListen::Worker listenWorker;
     veskpitch::Tracker listenTracker;

@@ -64,6 +64,7 @@ void VeskAudioProcessor::freezeListen()
     for (const int t : s.listenShapeTarget)
         if (t >= 0)
             targetModSum[(size_t) t].store (0.0f, relaxed);
+    targetSumsOverwritten.fetch_add (1, std::memory_order_release);
     s.listenGate.store (0.0f, relaxed);
     listenSettings.listenOn.store (false, relaxed);
     tableGenerator.request (true);

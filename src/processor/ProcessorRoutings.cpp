@@ -107,7 +107,11 @@ float VeskAudioProcessor::applyModOffsetOnTop (int target, float value, float of
 {
     if ((unsigned) target >= (unsigned) numTargetsHere || ! targetSkewed[(size_t) target])
         return value + offset;
-    const auto& range = targetRanges[(size_t) target];
-    const float position = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, value)));
-    return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, position + offset));
+    return offsetOnTop.get (target, value, offset,
+                            [&range = targetRanges[(size_t) target]] (float v, float o)
+                            {
+                                const float position
+                                    = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, v)));
+                                return range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, position + o));
+                            });
 }

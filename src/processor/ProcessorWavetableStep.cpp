@@ -22,7 +22,7 @@ float routedDepth (const tarvol::VeskModEngine& engine, int slot, int target) no
 bool VeskAudioProcessor::anyVoiceActive() const noexcept
 {
     auto& pool = *voicePool;
-    for (int i = 0, n = pool.size(); i < n; ++i)
+    for (int i = 0, n = pool.inUse(); i < n; ++i)
         if (pool[i].isActive())
             return true;
     return false;

@@ -123,7 +123,7 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
     // frequency a voice can reach in it.
     const auto& b = voiceEngine.block;
     const double headroom = std::exp2 (((double) b.pitchTarget + pitchModHeadroomSemitones()) / 12.0);
-    const int count = voicePool->size();
+    const int count = voicePool->inUse();
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);

@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceEngineState.h"
 
+#include "engine/voice/AirNoise.h"
 #include "processor/params/FmRatios.h"
 
 #include <cmath>
@@ -54,6 +55,10 @@ void VoiceEngineState::prepare (double rate) noexcept
     coef20ms = onePole (0.02, sampleRate);
     stealFadeLength = std::max (1, (int) std::lround (sampleRate * 0.003));
     coef3ms = onePole (0.003, sampleRate);
+    coef30ms = 1.0f - (float) std::exp (-1.0 / (0.03 * sampleRate));
+    airLowpassCoef = veskair::lowpassCoef (sampleRate);
+    for (const bool snapping : { false, true })
+        listenGlideCoef[snapping ? 1 : 0] = 1.0 - std::exp (-1.0 / ((snapping ? 0.005 : 0.01) * sampleRate));
 
     pitch.reset (sampleRate, 0.01);
     for (auto* s : { &position, &posSpread, &blur, &fmAmount, &fmFine, &fmFixed, &fmFeedback, &fmPhase })

@@ -86,6 +86,11 @@ struct VoiceEngineState
 
     /** The 3 ms one-pole coefficient of the audio-rate gain and level modulation. */
     double coef3ms = 1.0;
+    /** Coefficients that follow only the rate: the harmonic layer's 30 ms
+        one-pole, the AIR noise's low-pass, and the LISTEN glide's (snapping
+        in 5 ms, else 10 ms). */
+    float coef30ms = 1.0f, airLowpassCoef = 1.0f;
+    std::array<double, 2> listenGlideCoef { 1.0, 1.0 }; // [snapping]
 
     juce::uint32 voiceStartCounter = 0;
     int voiceLimit = 64;

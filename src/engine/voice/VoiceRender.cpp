@@ -268,7 +268,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     base.coef8ms = (float) e.coef8ms;
     base.coef20ms = (float) e.coef20ms;
     base.glideCoef = b.glideCoef;
-    base.listenGlideCoef = 1.0 - std::exp (-1.0 / ((listenFollow.snapActive ? 0.005 : 0.01) * e.sampleRate));
+    base.listenGlideCoef = e.listenGlideCoef[listenFollow.snapActive ? 1 : 0];
     base.detune = b.detune;
     base.detuneRaw = b.detuneRaw;
     base.ownDetune = flags[veskblock::groupDetune];
@@ -319,13 +319,13 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
     runningSection.body = &body;
     runningSection.filter2InUse = fs.filter2WasActive;
     const bool filter1InUse = fs.filter1WasActive;
-    const float coef30ms = 1.0f - (float) std::exp (-1.0 / (0.03 * e.sampleRate));
+    const float coef30ms = e.coef30ms;
 
     // AIR and MESH.
     auto& sv = soundValues;
     veskvoice::AirSample runningAir;
     runningAir.meshOn = sv.meshOn;
-    runningAir.lowpassCoef = veskair::lowpassCoef (e.sampleRate);
+    runningAir.lowpassCoef = e.airLowpassCoef;
     runningAir.tables = &meshTables;
     const std::array<int, 2> airRows { veskblock::perVoiceRow (28), veskblock::perVoiceRow (29) };
     const std::array<int, 2> meshRows { veskblock::perVoiceRow (478), veskblock::perVoiceRow (479) };
@@ -880,8 +880,9 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         }
     }
 
-    // The table display marks each sounding voice's own position, or the shared one.
-    std::array<float, maxVoices> positions {};
+    // The table display marks each sounding voice's own position, or the
+    // shared one; only the first `shown` are written and read.
+    std::array<float, maxVoices> positions;
     int shown = 0;
     if (ownPosition)
     {

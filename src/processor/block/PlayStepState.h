@@ -37,6 +37,8 @@ struct PlayStepState
         one the modulation asks for now (it lands at the next switch point). */
     std::atomic<int> shownApplied { 0 }, shownRequested { 0 };
     SideChainTrigger sideChain;
+    /** The step rate in Hz as last worked out, and the knob position (0..1) it came from. */
+    float rateHz = 0.0f, rateFrom = -1.0f;
 
     /** The sync multiplier's exponent for a modulation offset, with hysteresis:
         range 0 gives -2..2, 1 gives -1..1, 2 gives -3..3. */

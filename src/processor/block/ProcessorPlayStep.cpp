@@ -59,7 +59,13 @@ VeskPlay::Params VeskAudioProcessor::readPlayParams() noexcept
     p.stepLenQuarters = (float) std::max (whole (value (ptr.play_syncnum)), 1) / (float) std::max (whole (value (ptr.play_syncden)), 1)
                         * 4.0f;
     const float r = std::clamp (modulated (t.rate, ptr.play_rate, latch.rate), 0.0f, 1.0f);
-    p.rate = (float) (0.05 * std::pow (4000.0, (double) r));
+    // The power is worked out again only when the position moved.
+    if (! (r == playStep.rateFrom))
+    {
+        playStep.rateFrom = r;
+        playStep.rateHz = (float) (0.05 * std::pow (4000.0, (double) r));
+    }
+    p.rate = playStep.rateHz;
     p.swing = std::clamp (modulated (t.swing, ptr.play_swing, latch.swing), 0.0f, 0.75f);
     p.gate = std::clamp (modulated (t.gate, ptr.play_gate, latch.gate), 0.01f, 2.0f);
     p.octaves = std::clamp (rounded (value (ptr.play_octaves) + latch.octaves), 1, 4);

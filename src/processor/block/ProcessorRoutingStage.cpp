@@ -40,12 +40,24 @@ constexpr auto kSummedTargets = [] {
     return table;
 }();
 
+/** Whether any of `count` floats differ bit for bit; a count known when
+    compiling runs in vector lanes. */
+template <int Count>
+bool bitsDiffer (const float* a, const float* b) noexcept
+{
+    std::uint32_t moved = 0;
+    for (int i = 0; i < Count; ++i)
+        moved |= std::bit_cast<std::uint32_t> (a[i]) ^ std::bit_cast<std::uint32_t> (b[i]);
+    return moved != 0;
+}
+
 bool rowsDiffer (const float* a, const float* b, size_t count) noexcept
 {
+    // Rows mostly match: without an early way out the comparison runs in vector lanes.
+    bool differ = false;
     for (size_t i = 0; i < count; ++i)
-        if (! (a[i] == b[i]))
-            return true;
-    return false;
+        differ |= ! (a[i] == b[i]);
+    return differ;
 }
 } // namespace
 
@@ -68,9 +80,33 @@ void VeskAudioProcessor::runRoutingStage (int numSamples) noexcept
     addPadEdges();
     applyListenOffsets (r.shared, r.shapingModulated, numSamples);
     closeRoutingStage();
+    publishTargetSums();
+}
 
-    for (int t = 0; t < numTargetsHere; ++t)
-        targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
+void VeskAudioProcessor::publishTargetSums() noexcept
+{
+    // Most sums hold still from block to block: a run of them is stored only
+    // when one of it moved, bit for bit. After a store from another thread
+    // every sum is stored again, as if none had been stored before.
+    auto& r = routing;
+    const auto overwritten = targetSumsOverwritten.load (std::memory_order_acquire);
+    const bool storeAll = overwritten != r.sumsOverwrittenSeen;
+    r.sumsOverwrittenSeen = overwritten;
+    constexpr int run = 16, lastRun = numTargetsHere % run;
+    for (int from = 0; from < numTargetsHere; from += run)
+    {
+        const int to = juce::jmin (from + run, numTargetsHere);
+        const float* now = r.total.data() + from;
+        const float* stored = r.totalStored.data() + from;
+        const bool moved = to - from == run ? bitsDiffer<run> (now, stored) : bitsDiffer<lastRun> (now, stored);
+        if (! moved && ! storeAll)
+            continue;
+        for (int t = from; t < to; ++t)
+        {
+            targetModSum[(size_t) t].store (r.total[(size_t) t], std::memory_order_relaxed);
+            r.totalStored[(size_t) t] = r.total[(size_t) t];
+        }
+    }
 }
 
 void VeskAudioProcessor::updateRemapTimeGains (int sampleOffset) noexcept
@@ -167,18 +203,23 @@ void VeskAudioProcessor::sumFastTargets() noexcept
     auto& r = routing;
     r.fastCoeffPrev = r.fastCoeff;
     r.fastSumPrev = r.fastSum;
+    std::array<bool, numSlots> global {};
+    for (int s = 0; s < numSlots; ++s)
+    {
+        const auto& c = modEngine.slots[(size_t) s];
+        global[(size_t) s] = c.active && c.domain != 1 && ! modEngine.state[(size_t) s].voiceDependent;
+    }
     for (size_t row = 0; row < kFastTargets.size(); ++row)
     {
         const int t = kFastTargets[row];
         float sum = 0.0f;
         for (int s = 0; s < numSlots; ++s)
         {
-            const auto& c = modEngine.slots[(size_t) s];
-            const auto& st = modEngine.state[(size_t) s];
             float w = 0.0f;
-            if (c.active && c.domain != 1 && ! st.voiceDependent)
+            if (global[(size_t) s])
             {
-                const bool bipolar = c.bipolar;
+                const auto& st = modEngine.state[(size_t) s];
+                const bool bipolar = modEngine.slots[(size_t) s].bipolar;
                 w = modEngine.routedDepth (s, t) * st.weight * targetModSpan[(size_t) t] * (bipolar ? 1.0f : 2.0f);
                 if (w != 0.0f)
                     sum += w * remapSlot (s, t, st.blockValue, bipolar);
@@ -209,10 +250,13 @@ void VeskAudioProcessor::sumPerVoiceAmounts() noexcept
         r.perVoiceSlot[(size_t) s] = perVoice;
         if (! perVoice)
         {
-            for (auto& row : r.voiceAmount)
-                row[(size_t) s] = 0.0f;
+            if (! r.voiceAmountCleared[(size_t) s])
+                for (auto& row : r.voiceAmount)
+                    row[(size_t) s] = 0.0f;
+            r.voiceAmountCleared[(size_t) s] = true;
             continue;
         }
+        r.voiceAmountCleared[(size_t) s] = false;
 
         const bool bipolar = c.bipolar;
         for (size_t row = 0; row < kPerVoiceTargets.size(); ++row)

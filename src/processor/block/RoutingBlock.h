@@ -119,12 +119,18 @@ struct RoutingBlock
 
     /** The block's modulation sum of every target, stored into the published sums at the end. */
     std::array<float, routingTargets> total {};
+    /** What this thread last stored into the published sums, and the count of
+        stores from elsewhere it had seen then. */
+    std::array<float, routingTargets> totalStored {};
+    std::uint32_t sumsOverwrittenSeen = 0;
 
     /** Slot weights of the eleven fast targets (global slots only) and their previous block. */
     std::array<SlotRow, 11> fastCoeff {}, fastCoeffPrev {};
     /** Per-voice amounts of the 47 per-voice targets; the previous block's rows of targets 0..3. */
     std::array<SlotRow, 47> voiceAmount {};
     std::array<SlotRow, 4> voiceAmountPrev {};
+    /** Per slot, its column of `voiceAmount` holds only zeros since it last stopped being per voice. */
+    std::array<bool, routingSlots> voiceAmountCleared {};
     std::array<bool, routingSlots> perVoiceSlot {};
     std::array<bool, numVoiceModGroups> voiceModFlags {};
     bool voiceModPresent = false;

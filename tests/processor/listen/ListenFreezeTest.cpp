@@ -81,3 +81,21 @@ TEST_F (ListenFreeze, BeforeAnythingIsHeardFreezingOnlyEndsListening)
     EXPECT_EQ (timbreValues(), before);
     EXPECT_FALSE (settings().listenOn.load());
 }
+
+TEST_F (ListenFreeze, OtherModulationOfTheTimbreKnobsStillShowsAfterwards)
+{
+    // Nothing was heard yet, so LISTEN moves nothing; a MACRO routed into a
+    // timbre knob shows the same offset in the block after FREEZE as before.
+    p().setLfoActive (0, true, nullptr);
+    p().setLfoSource (0, tarvol::SourceType::macro);
+    setPlain ("lfo1_macro", 0.8f);
+    setPlain ("lfo1_depth", 1.0f);
+    p().setRouting (0, target ("bright"), 0.5f);
+    host.render (200); // the MACRO's smoothing has come to rest
+    const float routed = modSum ("bright");
+    ASSERT_GT (std::abs (routed), 0.01f);
+
+    p().freezeListen();
+    host.render (1);
+    EXPECT_EQ (modSum ("bright"), routed);
+}
