@@ -1,4 +1,5 @@
 #include "ui/common/SkinImages.h"
+#include "ui/common/SkinPng.h"
 #include "ui/common/VeskLookAndFeel.h"
 
 #include <BinaryData.h>
@@ -147,5 +148,6 @@ juce::Image loadSkinImage (const juce::String& fileName)
     const char* data = BinaryData::getNamedResource (veskSkinResourceName (fileName).toRawUTF8(), size);
     if (data == nullptr || size <= 4)
         return {};
-    return juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    const auto image = veskskin::decodeEmbeddedPng (data, (size_t) size);
+    return image.isValid() ? image : juce::ImageFileFormat::loadFrom (data, (size_t) size);
 }
