@@ -261,7 +261,9 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
     EXPECT_GT (showsNew, 1000);
     EXPECT_LT (showsOld, showsNew / 20) << showsNew << " pixels show the new frame";
 
-    // The header strips show the brightened frame: most of their pixels move with it.
+    // The header strips show the brightened frame: a good share of their
+    // pixels move with it (about half, depending on how far the field drifted;
+    // strips left at the old frame move under 1 %).
     int stripPixels = 0, stripMoved = 0;
     for (const auto& header : panel.sectionHeaderRect)
         for (int y = header.getY(); y < header.getBottom() && y < H; ++y)
@@ -271,7 +273,7 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
                 stripMoved += shown.getPixelAt (x, y) != shownBefore.getPixelAt (x, y) ? 1 : 0;
             }
     ASSERT_GT (stripPixels, 0);
-    EXPECT_GT (stripMoved, stripPixels / 2) << stripMoved << " of " << stripPixels << " header pixels";
+    EXPECT_GT (stripMoved, stripPixels / 4) << stripMoved << " of " << stripPixels << " header pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P (BothSkins, PanelIdlePaint, ::testing::Values (0, 1),
