@@ -235,6 +235,11 @@ TEST (PanelIdlePaintCarapace, AFieldFrameThatMovedShowsInThePanelRepaintedForIt)
 
     // The field drifts for a while at once (as after a stall), and the window
     // repaints the panel for the frame that moved.
+    // One tick first: the field renders only while the editor's ticks keep
+    // asking for frames (within half a second of real time), and the pictures
+    // taken above can take longer than that in a slow build.
+    rig.run (1);
+    rig.probe.paints = 0;
     const auto frameOnScreen = panel.lastFrameCount;
     rig.fieldMs += 20000.0;
     for (int i = 0; i < 10 && (rig.probe.paints == 0 || panel.lastFrameCount == frameOnScreen); ++i)
