@@ -2,6 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 namespace veskcarapace
 {
 /** Renders rows [top, top + band height) of `source` stretched to
@@ -40,4 +44,13 @@ private:
     juce::uint32 drawnVersion = 0;
     int drawnHeight = 0, drawnTop = 0;
 };
+
+/** `count` bands alike, one per strip of a picture. */
+template <size_t count>
+std::array<StretchedBand, count> stretchedBands (bool atClipEdge)
+{
+    return [atClipEdge]<size_t... i> (std::index_sequence<i...>) {
+        return std::array<StretchedBand, count> { ((void) i, StretchedBand { atClipEdge })... };
+    }(std::make_index_sequence<count> {});
+}
 } // namespace veskcarapace

@@ -1591,12 +1591,7 @@ public:
     veskcarapace::StretchedBand fieldBand { true }; // the stretched field's rows the panel shows
     veskcarapace::StretchedBand glassBand { false }; // the glass over the wavetable display, at its size
     /** The brightened field behind each section's header strip, stretched as over the whole panel. */
-    std::array<veskcarapace::StretchedBand, 10> headerBands {
-        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
-        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
-        veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true }, veskcarapace::StretchedBand { true },
-        veskcarapace::StretchedBand { true }
-    };
+    std::array<veskcarapace::StretchedBand, 10> headerBands = veskcarapace::stretchedBands<10> (true);
     veskcarapace::glow::GlowLayer glow;
     veskcarapace::FrameChange fieldShown; // the field frame the panel last repainted for
     float scrollbarFade = 0.0f;
