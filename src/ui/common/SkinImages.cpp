@@ -83,7 +83,9 @@ const std::vector<juce::Image>& sharedKnobFrames()
     auto& sheets = shared();
     if (! sheets.framesCut)
     {
-        sheets.knobFrames = cutKnobFrames (sharedSheet ("Vesk_KNOB_STRIP.png"));
+        // The frames are copies, so the strip itself is not kept.
+        ++sheets.decodes;
+        sheets.knobFrames = cutKnobFrames (loadSkinImage ("Vesk_KNOB_STRIP.png"));
         sheets.framesCut = true;
     }
     return sheets.knobFrames;

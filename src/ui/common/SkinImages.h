@@ -37,6 +37,36 @@ void clearSlots();
     The section sheets are large (up to 3600 px wide), so a second panel and
     every later one share the first one's pictures. Message thread. */
 juce::Image sharedSheet (const juce::String& fileName);
+/** One of the panel's section sheets, taken from the shared set the first
+    time anything draws or measures it. The carapace skin never draws the
+    section sheets and a panel that is never shown never paints, so neither
+    decodes the 185 MB they come to. Message thread. */
+class SkinSheet
+{
+public:
+    explicit SkinSheet (const char* fileName) : file (fileName) {}
+
+    const juce::Image& image() const
+    {
+        if (! taken)
+        {
+            picture = sharedSheet (file);
+            taken = true;
+        }
+        return picture;
+    }
+    operator const juce::Image&() const { return image(); }
+    bool isValid() const { return image().isValid(); }
+    int getWidth() const { return image().getWidth(); }
+    int getHeight() const { return image().getHeight(); }
+    juce::Rectangle<int> getBounds() const { return image().getBounds(); }
+
+private:
+    const char* file;
+    mutable juce::Image picture;
+    mutable bool taken = false;
+};
+
 /** The knob frames of the shared knob strip, cut once per process. */
 const std::vector<juce::Image>& sharedKnobFrames();
 /** Drops the shared sheets and frames (the last panel of the process closed). */

@@ -26,6 +26,10 @@ public:
 
     juce::Image knobWell;
     std::vector<juce::Image> knobFrames;
+    /** When set, `knobFrames` is filled from the process's shared knob frames
+        the first time a knob is drawn from them, so a panel that never draws
+        one (the carapace skin, a panel never shown) never cuts the strip. */
+    bool knobFramesShared = false;
     bool violetAccent = false;
     juce::Typeface::Ptr numbersTypeface;
 

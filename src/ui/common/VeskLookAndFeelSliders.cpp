@@ -1,5 +1,6 @@
 // Knob and engine-slot slider drawing of the house look-and-feel.
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/SkinImages.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/VeskLookAndFeel.h"
 
@@ -63,6 +64,8 @@ void VeskLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     const juce::Point<float> u (std::sin (angle), -std::cos (angle));
 
     const bool carapace = veskcarapace::skinActiveFor (slider);
+    if (! carapace && knobFramesShared && knobFrames.empty())
+        knobFrames = veskskin::sharedKnobFrames();
     const bool image = ! carapace && knobWell.isValid() && ! knobFrames.empty();
     const float r2 = 0.84f * R;
     float drawSize = 0.0f;

@@ -32,21 +32,8 @@ void VeskEditorContent::buildModSharedControls()
 
 void VeskEditorContent::loadSkinImages()
 {
-    // The sheets are decoded once per process and shared while any panel lives.
-    using Sheet = juce::Image SkinSheets::*;
-    static const std::pair<Sheet, const char*> panelSheets[] = {
-        { &SkinSheets::display, "Vesk_01_DISPLAY.png" },        { &SkinSheets::engines, "Vesk_02_ENGINES_2.png" },
-        { &SkinSheets::controls, "Vesk_03_CONTROLS.png" },      { &SkinSheets::amp, "Vesk_04_AMP.png" },
-        { &SkinSheets::filter, "Vesk_05_FILTER.png" },          { &SkinSheets::modulation, "Vesk_06_MODULATION.png" },
-        { &SkinSheets::fxBar, "Vesk_07_FXBAR.png" },            { &SkinSheets::fxDetail, "Vesk_08_FXDETAIL.png" },
-        { &SkinSheets::play, "Vesk_13_PLAY-2.png" },            { &SkinSheets::enginesUnlit, "Vesk_02_ENGINES_UNLIT_2.png" },
-        { &SkinSheets::modulationXy, "Vesk_06_MODULATION_XY.png" }, { &SkinSheets::glass, "Vesk_09_GLASS.png" },
-        { &SkinSheets::header, "Vesk_HEADER.png" },             { &SkinSheets::topBar, "Vesk_00_TOPBAR.png" },
-        { &SkinSheets::bevel, "Vesk_10_BEVEL.png" },            { &SkinSheets::modBevel, "Vesk_11_MODBEVEL.png" },
-        { &SkinSheets::ctrlBevel, "Vesk_12_CTRLBEVEL.png" },    { &SkinSheets::dotWell, "Vesk_DOTWELL.png" },
-    };
-    for (const auto& [member, file] : panelSheets)
-        sheets.*member = veskskin::sharedSheet (file);
+    // The sheets are decoded once per process and shared while any panel lives;
+    // the section sheets only once something draws them (`SkinSheets`).
     xyWindowSkin = veskskin::sharedSheet ("Vesk_WIN_XY.png");
     xyPad.background = xyWindowSkin;
     xyPad.repaint();
@@ -73,10 +60,11 @@ void VeskEditorContent::loadSkinImages()
     skin (shapeCombos[0], "filtcombo");
     skin (shapeCombos[1], "filtcombo");
 
-    // Knob frames: cut once per process; both look-and-feels share the frames.
-    mainLookAndFeel.knobFrames = veskskin::sharedKnobFrames();
+    // Knob frames: cut once per process, when a knob first needs them; both
+    // look-and-feels share the frames.
+    mainLookAndFeel.knobFramesShared = true;
     engineBLookAndFeel.knobWell = mainLookAndFeel.knobWell;
-    engineBLookAndFeel.knobFrames = mainLookAndFeel.knobFrames;
+    engineBLookAndFeel.knobFramesShared = true;
 
     // The first panel of the process decides the skin mode.
     const int offered = processor.settings().getInt ("skin", 0) > 0 ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/CarapaceStretch.h"
 #include "ui/common/ParamReader.h"
+#include "ui/common/SkinImages.h"
 #include "ui/common/TempoHeader.h"
 #include "ui/common/VeskIconButtons.h"
 #include "ui/common/VeskKnob.h"
@@ -1582,8 +1583,14 @@ public:
     /** The section sheets the panel paints; null images are simply not drawn. */
     struct SkinSheets
     {
-        juce::Image display, engines, enginesUnlit, controls, amp, filter, modulation, modulationXy, fxBar, fxDetail,
-            play, glass, header, topBar, bevel, modBevel, ctrlBevel, dotWell;
+        using Sheet = veskskin::SkinSheet;
+        Sheet display { "Vesk_01_DISPLAY.png" }, engines { "Vesk_02_ENGINES_2.png" },
+            enginesUnlit { "Vesk_02_ENGINES_UNLIT_2.png" }, controls { "Vesk_03_CONTROLS.png" },
+            amp { "Vesk_04_AMP.png" }, filter { "Vesk_05_FILTER.png" }, modulation { "Vesk_06_MODULATION.png" },
+            modulationXy { "Vesk_06_MODULATION_XY.png" }, fxBar { "Vesk_07_FXBAR.png" },
+            fxDetail { "Vesk_08_FXDETAIL.png" }, play { "Vesk_13_PLAY-2.png" }, glass { "Vesk_09_GLASS.png" },
+            header { "Vesk_HEADER.png" }, topBar { "Vesk_00_TOPBAR.png" }, bevel { "Vesk_10_BEVEL.png" },
+            modBevel { "Vesk_11_MODBEVEL.png" }, ctrlBevel { "Vesk_12_CTRLBEVEL.png" }, dotWell { "Vesk_DOTWELL.png" };
     };
     SkinSheets sheets;
     juce::Image nativeFull, nativeHalf, brightScratch, nativeBright;

@@ -32,6 +32,7 @@ TEST (SkinSheets, KnobStripGivesSixtyOneFramesPickedBySliderPosition)
 {
     PanelRig rig;
     auto& panel = rig.build();
+    renderComponent (panel); // the frames are cut when a knob first draws
     const auto& frames = panel.mainLookAndFeel.knobFrames;
     ASSERT_EQ (frames.size(), 61u);
     for (const auto& frame : frames)
@@ -124,7 +125,7 @@ TEST (SkinSheets, SheetsAreDecodedOncePerProcessWhileAnyPanelLives)
     {
         VeskEditorContent second (rig.processor());
         EXPECT_EQ (veskskin::sharedSheetDecodes(), decodes);
-        EXPECT_TRUE (second.sheets.engines == first->sheets.engines); // the same pixels, not a copy
+        EXPECT_TRUE (second.sheets.engines.image() == first->sheets.engines.image()); // the same pixels, not a copy
     }
     // Closing one of two keeps the shared faces for the other.
     EXPECT_TRUE (VeskLookAndFeel::winButton.isValid());
@@ -136,4 +137,31 @@ TEST (SkinSheets, SheetsAreDecodedOncePerProcessWhileAnyPanelLives)
     VeskEditorContent again (rig.processor());
     EXPECT_GT (veskskin::sharedSheetDecodes(), decodes);
     EXPECT_TRUE (VeskLookAndFeel::winButton.isValid());
+}
+
+TEST (SkinSheets, SectionSheetsAndKnobFramesAreDecodedOnlyWhenAPlainPanelDrawsThem)
+{
+    for (const int skin : { 1, 0 })
+    {
+        UndecidedModes undecided;
+        PanelRig rig;
+        rig.processor().settings().setValue ("skin", skin);
+        auto& panel = rig.build();
+        const int built = veskskin::sharedSheetDecodes();
+        EXPECT_TRUE (panel.mainLookAndFeel.knobFrames.empty()) << skin;
+        const auto image = renderComponent (panel);
+        const int decoded = veskskin::sharedSheetDecodes() - built;
+        if (skin == 1)
+        {
+            // The carapace panel draws its own field: only the wavetable glass is a sheet.
+            EXPECT_LE (decoded, 1);
+            EXPECT_TRUE (panel.mainLookAndFeel.knobFrames.empty());
+        }
+        else
+        {
+            // The plain panel draws the sections it shows from their sheets, its knobs from the strip.
+            EXPECT_GE (decoded, 5);
+            EXPECT_EQ (panel.mainLookAndFeel.knobFrames.size(), 61u);
+        }
+    }
 }
