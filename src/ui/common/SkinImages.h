@@ -40,7 +40,7 @@ juce::Image sharedSheet (const juce::String& fileName);
 /** One of the panel's section sheets, taken from the shared set the first
     time anything draws or measures it. The carapace skin never draws the
     section sheets and a panel that is never shown never paints, so neither
-    decodes the 185 MB they come to. Message thread. */
+    decodes the 168 MB they come to. Message thread. */
 class SkinSheet
 {
 public:

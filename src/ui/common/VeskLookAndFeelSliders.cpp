@@ -1,7 +1,7 @@
 // Knob and engine-slot slider drawing of the house look-and-feel.
 #include "ui/common/CarapaceSkin.h"
-#include "ui/common/SkinImages.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/SkinImages.h"
 #include "ui/common/VeskLookAndFeel.h"
 
 #include <cmath>
