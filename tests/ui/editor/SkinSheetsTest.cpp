@@ -149,7 +149,7 @@ TEST (SkinSheets, SectionSheetsAndKnobFramesAreDecodedOnlyWhenAPlainPanelDrawsTh
         auto& panel = rig.build();
         const int built = veskskin::sharedSheetDecodes();
         EXPECT_TRUE (panel.mainLookAndFeel.knobFrames.empty()) << skin;
-        const auto image = renderComponent (panel);
+        renderComponent (panel);
         const int decoded = veskskin::sharedSheetDecodes() - built;
         if (skin == 1)
         {
