@@ -1,10 +1,13 @@
 // A ".veskpack" as a user might be handed it: whatever the bytes hold,
-// installing it writes only inside its pack folder of the presets folder,
-// leaves no staging folder and no link behind, and a refused install writes
-// nothing at all.
+// installing it writes only inside its pack folder of the presets folder
+// (one folder of it, whatever the pack calls itself), leaves no staging
+// folder and no link behind, its presets name no source outside the pack,
+// and a refused install writes nothing at all.
 
 #include "fuzz/support/FuzzProcessor.h"
+#include "platform/ContainedPaths.h"
 #include "support/TempFolder.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPackFile.h"
 
 namespace
@@ -42,13 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         root.deleteRecursively();
         veskfuzz::require (root.createDirectory(), "the fixture is writable");
         const auto result = VeskPackFile::installPack (root, archive, mode, limit);
-        const auto target = root.getChildFile (result.folderName);
+        const auto target = veskplatform::paths::childOf (root, result.folderName);
+        veskfuzz::require (target != juce::File(), "the pack folder is one folder of the presets folder");
         juce::int64 bytes = 0;
         for (const auto& f : everything (root))
         {
             veskfuzz::require (! f.isSymbolicLink(), "no link is ever written");
             veskfuzz::require (result.ok && (f == target || f.isAChildOf (target)), "files land in the pack folder, and only on success");
             bytes += f.isDirectory() ? 0 : f.getSize();
+            if (f.hasFileExtension ("xml"))
+                for (const auto& source : VeskPresetSources::sourcesSeenIn (f))
+                    veskfuzz::require (VeskPresetSources::isConfined (source, target), "a preset names only what its pack carries");
         }
         veskfuzz::require (bytes <= limit, "the limit holds for what is really written");
         // An empty input leaves no archive file: writing no bytes deletes it.

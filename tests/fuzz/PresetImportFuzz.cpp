@@ -1,12 +1,14 @@
 // A dropped file of any content imported into a small preset library: a file
 // that is refused, or that the library already holds, writes nothing; an
-// imported one adds exactly one file, which reads back as a preset document
-// under the name the import reports.
+// imported one adds exactly one file, inside the Imported folder, which reads
+// back as a preset document under the name the import reports and names no
+// source file to read.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "state/PresetDocument.h"
 #include "support/TempFolder.h"
 #include "ui/presets/PresetImport.h"
+#include "ui/presets/PresetSources.h"
 
 namespace
 {
@@ -49,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     veskfuzz::require (after.size() == before.size() + 1, "an import adds exactly one file");
     const auto& added = result.entry.file;
     veskfuzz::require (after.contains (added) && ! before.contains (added), "the reported file is the new one");
+    veskfuzz::require (added.getParentDirectory() == library.getChildFile (VeskPresetImport::kImportedFolder), "the copy is in the Imported folder");
+    for (const auto& source : VeskPresetSources::sourcesSeenIn (added))
+        veskfuzz::require (VeskPresetSources::isConfined (source, {}), "the copy names no file to read");
     veskfuzz::require (veskstate::readPresetDocument (added, { "VESK" }).root != nullptr, "the new file reads back as a preset document");
     veskfuzz::require (result.entry.meta.name.isNotEmpty(), "the new preset has a name");
     added.deleteFile(); // keep the library as it was for the next input

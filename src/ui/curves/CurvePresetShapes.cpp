@@ -1,5 +1,7 @@
 #include "ui/curves/CurvePresetShapes.h"
 
+#include "platform/ContainedPaths.h"
+
 namespace veskcurvepresets
 {
 namespace
@@ -107,6 +109,8 @@ juce::String fileNameFor (const juce::String& presetName)
     juce::String name (presetName);
     for (const char* c = "\\/:*?\"<>|"; *c != 0; ++c)
         name = name.replaceCharacter ((juce::juce_wchar) *c, '_');
-    return name;
+    // A typed "~" at the start would name a home folder to the file layer.
+    return veskplatform::paths::plainFileNameFrom (name, "Curve", veskplatform::paths::maxFileNameBytes
+                                                                      - veskplatform::paths::replaceTemporaryBytes - 16);
 }
 } // namespace veskcurvepresets

@@ -1,5 +1,6 @@
 #include "ui/curves/VeskDrawEditor.h"
 #include "platform/AtomicFileWrite.h"
+#include "platform/ContainedPaths.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/curves/CurvePresetShapes.h"
 
@@ -213,8 +214,8 @@ void VeskDrawEditor::writePresetFile (const juce::String& name, const char* exte
 {
     auto folder = getPresetsFolder();
     folder.createDirectory();
-    const auto file = folder.getChildFile (veskcurvepresets::fileNameFor (name) + extension);
-    const bool written = veskplatform::replaceFileAtomically (file, [&text] (juce::OutputStream& out) {
+    const auto file = veskplatform::paths::childOf (folder, veskcurvepresets::fileNameFor (name) + extension);
+    const bool written = file != juce::File() && veskplatform::replaceFileAtomically (file, [&text] (juce::OutputStream& out) {
         return out.writeText (text, false, false, "\r\n");
     });
     if (! written)

@@ -5,6 +5,7 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "platform/ContainedPaths.h"
 #include "platform/SystemTrash.h"
 #include "processor/PluginProcessor.h"
 #include "ui/common/VeskDialogs.h"
@@ -222,8 +223,8 @@ void VeskPresetBrowserContent::batchSetType (const juce::String& type)
 
 void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFolder, bool move)
 {
-    const auto target = packFolder.isEmpty() ? presetsDir : presetsDir.getChildFile (packFolder);
-    if (! target.isDirectory() && ! target.createDirectory().wasOk())
+    const auto target = packFolder.isEmpty() ? presetsDir : veskplatform::paths::childOf (presetsDir, packFolder);
+    if (target == juce::File() || (! target.isDirectory() && ! target.createDirectory().wasOk()))
     {
         VeskDialogs::veskShowMessage (dialogParent(), juce::MessageBoxIconType::WarningIcon, move ? "MOVE TO PACK" : "COPY TO PACK",
                                       "Could not create " + target.getFullPathName().quoted() + ".");
@@ -240,7 +241,7 @@ void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFo
             ++counts.skippedReadOnly;
             continue;
         }
-        const auto destination = target.getChildFile (entry.file.getFileName());
+        const auto destination = veskplatform::paths::childOf (target, entry.file.getFileName());
         if (sameFile (destination, entry.file))
         {
             toSelect.add (destination);
@@ -251,7 +252,8 @@ void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFo
             ++counts.skippedExists;
             continue;
         }
-        const bool ok = move ? entry.file.moveFileTo (destination) : copyPresetFile (entry.file, destination);
+        const bool ok = destination != juce::File()
+                        && (move ? entry.file.moveFileTo (destination) : copyPresetFile (entry.file, destination));
         counts.count (ok);
         if (! ok)
             continue;

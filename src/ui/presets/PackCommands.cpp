@@ -1,5 +1,6 @@
 #include "ui/presets/PackCommands.h"
 
+#include "platform/ContainedPaths.h"
 #include "platform/SystemTrash.h"
 #include "platform/UserFolders.h"
 #include "ui/common/VeskDialogs.h"
@@ -126,7 +127,7 @@ void PackCommands::deletePack (const PresetPackInfo& pack)
     {
         if (button != 0)
             return;
-        const auto folder = pack.folderName.isEmpty() ? juce::File() : c.host.presetsRoot().getChildFile (pack.folderName);
+        const auto folder = veskplatform::paths::childOf (c.host.presetsRoot(), pack.folderName);
         const bool refused = VeskPackFile::isProtectedPackName (pack.name) || VeskPackFile::isProtectedPackName (pack.folderName)
                              || ! folder.isDirectory() || ! veskplatform::trash::moveToTrash (folder);
         if (refused)
@@ -147,13 +148,13 @@ void PackCommands::installPackFile (const juce::File& archive)
         message ("INSTALL FAILED", folderName.quoted() + " is a reserved pack name.");
         return;
     }
-    if (! root.getChildFile (folderName).isDirectory())
+    if (! veskplatform::paths::childOf (root, folderName).isDirectory())
     {
         runInstall (archive, VeskPackFile::InstallMode::merge);
         return;
     }
 
-    const bool replaceBlocked = VeskPackFile::isProtectedPackName (folderName) && ! folderName.trim().equalsIgnoreCase ("Factory");
+    const bool replaceBlocked = ! VeskPackFile::isReplaceableFolder (folderName);
     VeskDialogs::AlertRequest request;
     request.title = "INSTALL PACK";
     request.message = "A pack folder named " + folderName.quoted() + " already exists.\n\n"

@@ -1,4 +1,6 @@
 #include "platform/AtomicFileWrite.h"
+#include "platform/ContainedPaths.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPackFile.h"
 
 #include <memory>
@@ -78,14 +80,13 @@ private:
     {
         if (meta.source.isEmpty())
             return;
-        const auto source = juce::File::isAbsolutePath (meta.source) ? juce::File (meta.source) : juce::File();
+        const auto source = VeskPresetSources::storedSourceFile (meta.source);
         if (source.existsAsFile())
         {
             if (usedSources.contains (meta.source))
                 return;
             usedSources.add (meta.source);
-            const auto folder = meta.sourceKind.equalsIgnoreCase ("sample") ? "Samples/" : "Wavetables/";
-            addFile (source, folder + source.getFileName(), audioLevel);
+            addFile (source, VeskPresetSources::archiveFolderFor (meta.sourceKind) + "/" + source.getFileName(), audioLevel);
         }
         else if (! meta.hasEmbeddedSource)
         {
@@ -121,7 +122,12 @@ ExportResult exportPackFolder (const juce::File& presetsRoot, const PresetPackIn
         return result;
     }
 
-    const auto folder = presetsRoot.getChildFile (pack.folderName);
+    const auto folder = veskplatform::paths::childOf (presetsRoot, pack.folderName);
+    if (folder == juce::File())
+    {
+        result.error = quoted + " has no folder on disk -- nothing to export.";
+        return result;
+    }
     const auto packJson = folder.getChildFile ("pack.json");
     ArchiveWriter writer (result);
     juce::var json;
@@ -137,8 +143,10 @@ ExportResult exportPackFolder (const juce::File& presetsRoot, const PresetPackIn
 
     if (json.isObject())
     {
+        // The artwork is a file of the pack folder itself: a value that climbs
+        // out, names a home folder or a full path names no artwork.
         const auto artwork = json["artwork"].toString();
-        const auto artworkFile = artwork.isNotEmpty() ? folder.getChildFile (artwork) : juce::File();
+        const auto artworkFile = veskplatform::paths::childOf (folder, artwork);
         if (artworkFile.existsAsFile())
             writer.addFile (artworkFile, artwork, audioLevel);
     }

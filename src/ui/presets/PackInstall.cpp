@@ -1,5 +1,8 @@
+#include "platform/ContainedPaths.h"
 #include "platform/SystemTrash.h"
 #include "state/Utf8Text.h"
+#include "ui/presets/PresetMetaRewrite.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPackFile.h"
 
 #include <cstring>
@@ -23,7 +26,7 @@ bool isReadableName (const juce::String& name)
 bool isSafeEntryName (const juce::String& name)
 {
     if (name.isEmpty() || name.startsWithChar ('/') || name.startsWithChar ('~') || name.startsWithChar ('\\')
-        || name.contains (".."))
+        || name.contains ("..") || ! veskplatform::paths::isPlainRelativePath (name))
         return false;
     if (! name.containsAnyOf ("/\\"))
         return true;
@@ -34,11 +37,22 @@ bool isSafeEntryName (const juce::String& name)
     return false;
 }
 
+bool showsAsWritten (const juce::String& name)
+{
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+        if (veskplatform::paths::isControlCharacter (*p) || veskplatform::paths::isTextDirectionCharacter (*p))
+            return false;
+    return true;
+}
+
 juce::String refusedText (const juce::String& name)
 {
-    // The message is shown to the user, so an unreadable name is not quoted.
+    // The message is shown to the user, so a name that is not readable text,
+    // or would escape or reorder the message, is not quoted.
     if (! isReadableName (name))
         return "Refused an entry whose name is not readable text -- install cancelled.";
+    if (! showsAsWritten (name))
+        return "Refused an entry whose name holds control or text-direction characters -- install cancelled.";
     return "Refused unsafe entry " + name.quoted() + " -- install cancelled.";
 }
 
@@ -56,9 +70,9 @@ std::vector<ArchiveEntry> entriesOf (const juce::ZipFile& zip)
 juce::File freeStagingFolder (const juce::File& presetsRoot, const juce::String& folderName)
 {
     const auto base = "." + folderName + ".veskinstall";
-    auto candidate = presetsRoot.getChildFile (base);
+    auto candidate = veskplatform::paths::childOf (presetsRoot, base);
     for (int n = 2; candidate.exists() && n <= 999; ++n)
-        candidate = presetsRoot.getChildFile (base + juce::String (n));
+        candidate = veskplatform::paths::childOf (presetsRoot, base + juce::String (n));
     return candidate.exists() ? juce::File() : candidate;
 }
 
@@ -73,10 +87,10 @@ public:
     juce::String unpack (int index, const juce::File& staging)
     {
         const auto& name = zip.getEntry (index)->filename;
-        const auto target = staging.getChildFile (name);
         // Vetting already refused climbing names; this keeps any name the
         // file layer would resolve differently inside the staging folder.
-        if (! target.isAChildOf (staging))
+        const auto target = veskplatform::paths::descendantOf (staging, name);
+        if (target == juce::File())
             return refusedText (name);
 
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
@@ -128,8 +142,36 @@ bool mergeInto (const juce::File& staged, const juce::File& target)
 {
     for (const auto& f : staged.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
     {
-        const auto dest = target.getChildFile (f.getRelativePathFrom (staged));
-        if (dest.exists() || ! dest.getParentDirectory().createDirectory() || ! f.moveFileTo (dest))
+        const auto dest = veskplatform::paths::descendantOf (target, f.getRelativePathFrom (staged));
+        if (dest == juce::File() || dest.exists() || ! dest.getParentDirectory().createDirectory() || ! f.moveFileTo (dest))
+            return false;
+    }
+    return true;
+}
+
+/** A preset of the pack may name as its source only a file the pack
+    carries: the export, the whole-patch save and the re-analysis read that
+    file, so a shared preset naming a private file would hand it on. Each
+    staged preset's source is pointed at the pack's own copy where the pack
+    is installed, or kept as a bare file name. */
+bool confineSources (const juce::File& staging, const juce::File& target)
+{
+    const auto confined = [&target] (const juce::File& preset) {
+        for (const auto& source : VeskPresetSources::sourcesSeenIn (preset))
+            if (! VeskPresetSources::isConfined (source, target))
+                return false;
+        return true;
+    };
+    for (const auto& f : staging.findChildFiles (juce::File::findFiles, true, "*.xml", juce::File::FollowSymlinks::no))
+    {
+        if (confined (f))
+            continue;
+        (void) VeskPresetLib::rewriteMetaOnDisk (f, [&] (VeskPresetMeta& meta) {
+            meta.source = VeskPresetSources::confinedSource (meta, staging, target);
+        });
+        // A file its readers read differently (a second metadata element, one
+        // the parser does not take) is refused rather than guessed at.
+        if (! confined (f))
             return false;
     }
     return true;
@@ -199,15 +241,19 @@ InstallResult installPack (const juce::File& presetsRoot, const juce::File& arch
     if (result.error.isNotEmpty())
         return result;
 
-    const bool replacingProtected = mode == InstallMode::replace && isProtectedPackName (result.folderName)
-                                    && ! result.folderName.trim().equalsIgnoreCase ("Factory");
-    if (replacingProtected)
+    if (mode == InstallMode::replace && ! isReplaceableFolder (result.folderName))
     {
         result.error = quoted + " is a protected folder and can't be replaced (MERGE is still possible).";
         return result;
     }
 
-    const auto target = presetsRoot.getChildFile (result.folderName);
+    // Everything below is created, moved or trashed only inside this folder.
+    const auto target = veskplatform::paths::childOf (presetsRoot, result.folderName);
+    if (target == juce::File())
+    {
+        result.error = quoted + " can't be a folder of " + presetsRoot.getFullPathName() + ".";
+        return result;
+    }
     // Both modes unpack into a hidden staging folder first, so a refusal
     // while unpacking (a short read, the size limit) never leaves part of a
     // pack in the library.
@@ -224,7 +270,7 @@ InstallResult installPack (const juce::File& presetsRoot, const juce::File& arch
         const auto& name = zip.getEntry (i)->filename;
         if (isDirectoryEntry (name))
             continue;
-        if (mode == InstallMode::merge && target.getChildFile (name).existsAsFile())
+        if (mode == InstallMode::merge && veskplatform::paths::descendantOf (target, name).existsAsFile())
         {
             result.keptFiles.add (name);
             continue;
@@ -241,6 +287,15 @@ InstallResult installPack (const juce::File& presetsRoot, const juce::File& arch
             return result;
         }
         ++result.filesInstalled;
+    }
+    if (! confineSources (staging, target))
+    {
+        staging.deleteRecursively();
+        result.filesInstalled = 0;
+        result.keptFiles.clear();
+        result.error = "A preset of this pack names a source file the pack does not carry, and it could not be "
+                       "corrected -- install cancelled.";
+        return result;
     }
 
     if (mode == InstallMode::merge)

@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "state/PresetDocument.h"
 #include "ui/common/VeskDialogs.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPresetBrowser.h"
 
 // RE-ANALYZE: the sample or wavetable a preset was made from is imported
@@ -32,7 +33,7 @@ void VeskEditorContent::reanalyzePresetEntry (const ::PresetEntry& entry)
 
     auto* parent = getParentComponent();
     auto* owner = parent != nullptr && parent->isShowing() ? parent : static_cast<juce::Component*> (this);
-    auto analysed = juce::File::isAbsolutePath (meta.source) ? juce::File (meta.source) : juce::File();
+    auto analysed = VeskPresetSources::storedSourceFile (meta.source);
     std::optional<veskstate::EmbeddedSource> embedded;
     juce::File temporary;
     if (! analysed.existsAsFile())

@@ -1,7 +1,10 @@
 #include "ui/presets/PresetImport.h"
 
+#include "platform/ContainedPaths.h"
 #include "state/PresetDocument.h"
 #include "state/PresetMeta.h"
+#include "ui/presets/PresetNameRules.h"
+#include "ui/presets/PresetSources.h"
 
 #include <optional>
 
@@ -58,10 +61,41 @@ const PresetEntry* identicalEntry (const PresetLibraryScan& library, const juce:
     return nullptr;
 }
 
+/** A file stem of the Imported folder: legal on every system, one plain
+    name (never a home folder), with room for the " 99999" of a unique name,
+    ".xml" and the temporary a rewrite goes through. */
 juce::String legalOrPreset (const juce::String& name)
 {
-    const auto legal = juce::File::createLegalFileName (name);
-    return legal.isNotEmpty() ? legal : juce::String ("Preset");
+    namespace paths = veskplatform::paths;
+    constexpr int stemBytes = paths::maxFileNameBytes - paths::replaceTemporaryBytes - 4 - 6;
+    return paths::plainFileNameFrom (juce::File::createLegalFileName (name), "Preset", stemBytes);
+}
+
+/** The dropped file carries no other file: a source it names elsewhere is
+    kept as a bare file name, so nothing reads that file on its behalf. */
+bool confineSource (juce::XmlElement* metaElement)
+{
+    if (metaElement == nullptr)
+        return false;
+    VeskPresetMeta meta;
+    meta.source = metaElement->getStringAttribute ("source");
+    meta.sourceKind = metaElement->getStringAttribute ("sourceKind");
+    const auto confined = VeskPresetSources::confinedSource (meta, {}, {});
+    if (confined == meta.source)
+        return false;
+    if (confined.isEmpty())
+        metaElement->removeAttribute ("source");
+    else
+        metaElement->setAttribute ("source", confined);
+    return true;
+}
+
+bool sourcesConfined (const juce::File& preset)
+{
+    for (const auto& source : VeskPresetSources::sourcesSeenIn (preset))
+        if (! VeskPresetSources::isConfined (source, {}))
+            return false;
+    return true;
 }
 } // namespace
 
@@ -94,8 +128,8 @@ Result importPresetFile (const juce::File& presetsFolder, const juce::File& drop
         return r;
     }
 
-    const auto folder = presetsFolder.getChildFile (kImportedFolder);
-    if (! folder.createDirectory() && ! folder.isDirectory())
+    const auto folder = veskplatform::paths::childOf (presetsFolder, kImportedFolder);
+    if (folder == juce::File() || (! folder.createDirectory() && ! folder.isDirectory()))
         return failure (Result::failed, "Could not create the Imported preset folder.");
 
     juce::StringArray takenNames;
@@ -111,16 +145,22 @@ Result importPresetFile (const juce::File& presetsFolder, const juce::File& drop
 
     const bool renamed = displayName != nameInFile;
     const auto stem = pickUniqueName (legalOrPreset (displayName), [&] (const juce::String& candidate) {
-        return folder.getChildFile (candidate + ".xml").exists() || (renamed && nameTaken (candidate));
+        return veskplatform::paths::childOf (folder, candidate + ".xml").exists() || (renamed && nameTaken (candidate));
     });
-    if (! VeskPresetLib::fileStemMatchesName (stem, displayName))
+    // A stored name that is no plain file name (a later save builds its path
+    // from it) gives way to the stem, as one that does not match it does.
+    if (! VeskPresetLib::fileStemMatchesName (stem, displayName) || VeskPresetRename::fileNameProblem (displayName).isNotEmpty())
         displayName = stem;
-    const auto target = folder.getChildFile (stem + ".xml");
+    const auto target = veskplatform::paths::childOf (folder, stem + ".xml");
+    if (target == juce::File())
+        return failure (Result::failed, "Could not write the preset into the Imported folder.");
 
     bool written = false;
-    if (nameInFile.isNotEmpty() && nameInFile != displayName)
+    const bool sourceConfined = confineSource (metaElement);
+    if ((nameInFile.isNotEmpty() && nameInFile != displayName) || sourceConfined)
     {
-        metaElement->setAttribute ("name", displayName);
+        if (nameInFile.isNotEmpty())
+            metaElement->setAttribute ("name", displayName);
         juce::XmlElement::TextFormat format;
         format.lineWrapLength = 60;
         format.newLineChars = "\r\n";
@@ -132,6 +172,13 @@ Result importPresetFile (const juce::File& presetsFolder, const juce::File& drop
     }
     if (! written || ! target.existsAsFile())
         return failure (Result::failed, "Could not write the preset into the Imported folder.");
+    // A file whose readers find different metadata (a second element, one the
+    // parser drops) could still name a file elsewhere: it is not taken.
+    if (! sourcesConfined (target))
+    {
+        target.deleteFile();
+        return failure (Result::notAPreset, "That file is not a Vesk preset.");
+    }
 
     Result r;
     r.status = Result::imported;

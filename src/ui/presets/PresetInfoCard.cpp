@@ -4,6 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/presets/PresetLibraryLists.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/SimilarPresets.h"
 
 #include <map>
@@ -36,7 +37,7 @@ juce::String datesLineOf (const VeskPresetMeta& meta)
     a pipe or device named by a shared preset is never opened. */
 void fillSourceStatus (VeskPresetInfoData& info, const VeskPresetMeta& meta)
 {
-    const juce::File source = juce::File::isAbsolutePath (meta.source) ? juce::File (meta.source) : juce::File();
+    const auto source = VeskPresetSources::storedSourceFile (meta.source);
     if (! veskplatform::isRegularFile (source))
     {
         info.sourceStatus = "source missing";

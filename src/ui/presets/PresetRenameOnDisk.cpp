@@ -1,5 +1,6 @@
 #include "ui/presets/PresetRenameOnDisk.h"
 
+#include "platform/ContainedPaths.h"
 #include "ui/presets/PresetFileWriter.h"
 #include "ui/presets/PresetMetaRewrite.h"
 
@@ -55,7 +56,10 @@ RenameResult renameOnDisk (const juce::File& file, const juce::String& newName)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return failed ("The preset file no longer exists.");
 
-    const auto target = file.getSiblingFile (newName + ".xml");
+    // The name is outside text: it names one file beside the old one or none.
+    const auto target = veskplatform::paths::childOf (file.getParentDirectory(), newName + ".xml");
+    if (target == juce::File())
+        return failed ("The name can't be used as a file name.");
     if (target.getFileName() == file.getFileName())
         return storeName (file, newName) ? succeeded (file) : failed ("The preset file could not be written.");
 

@@ -1,9 +1,12 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "platform/ContainedPaths.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/common/VeskPaths.h"
 #include "ui/editor/ProgramVersion.h"
 #include "ui/presets/PresetFileWriter.h"
+#include "ui/presets/PresetNameRules.h"
+#include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPackFile.h"
 
 #include <algorithm>
@@ -26,7 +29,7 @@ bool samePath (const juce::File& a, const juce::File& b)
 juce::int64 readSourceForEmbed (const VeskAudioProcessor& processor, const juce::String& path,
                                 VeskPresetFile::EmbeddedSource& out)
 {
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    const auto file = VeskPresetSources::storedSourceFile (path);
     if (file.existsAsFile())
     {
         out.name = file.getFileName();
@@ -122,8 +125,8 @@ juce::File VeskEditorContent::presetSaveFolder (const juce::String& pack) const
     // folder (or name no safe folder at all): its presets go where it lives.
     for (const auto& info : libraryPacks)
         if (info.name.equalsIgnoreCase (pack) && info.folderName.isNotEmpty())
-            return presetsDir().getChildFile (info.folderName);
-    return presetsDir().getChildFile (VeskPackFile::sanitizePackFolderName (pack));
+            return veskplatform::paths::childOf (presetsDir(), info.folderName);
+    return veskplatform::paths::childOf (presetsDir(), VeskPackFile::sanitizePackFolderName (pack));
 }
 
 void VeskEditorContent::presetSaveRequested (VeskPresetMeta meta, const juce::String& pack, bool embedSource,
@@ -134,10 +137,19 @@ void VeskEditorContent::presetSaveRequested (VeskPresetMeta meta, const juce::St
         sectionSaveRequested (std::move (meta));
         return;
     }
+    // The name and the pack come from the form, which may hold a preset's
+    // stored name unchanged: neither may lead out of the presets folder.
     const auto folder = presetSaveFolder (pack);
+    const auto nameProblem = VeskPresetRename::fileNameProblem (meta.name);
+    const auto target = nameProblem.isEmpty() ? veskplatform::paths::childOf (folder, meta.name + ".xml") : juce::File();
+    if (target == juce::File())
+    {
+        VeskDialogs::veskShowMessage (presetAlertOwner(), juce::MessageBoxIconType::WarningIcon, "SAVE FAILED",
+                                      nameProblem.isNotEmpty() ? nameProblem : "The pack " + pack.quoted() + " has no folder in the presets folder.");
+        return;
+    }
     if (! isUnsorted (pack))
         (void) folder.createDirectory(); // a failure is reported by the writer
-    const auto target = folder.getChildFile (meta.name + ".xml");
 
     meta.pack = pack;
     meta.engine = veskProgramVersion;

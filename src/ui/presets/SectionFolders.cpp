@@ -1,5 +1,6 @@
 #include "ui/presets/SectionFolders.h"
 
+#include "platform/ContainedPaths.h"
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/PresetNameRules.h"
 
@@ -58,8 +59,8 @@ SectionFileChoice sectionPresetFile (Family family, const juce::String& name)
         return { {}, checked.error };
 
     const auto folder = familyFolder (family);
-    const auto file = folder.getChildFile (checked.name + ".xml");
-    if (file.getParentDirectory() != folder) // the name rules already forbid this; never trust a path blindly
+    const auto file = veskplatform::paths::childOf (folder, checked.name + ".xml");
+    if (file == juce::File()) // the name rules already forbid this; never trust a path blindly
         return { {}, "The name can't be used as a file name." };
     if (! folder.createDirectory())
         return { {}, "The folder " + folder.getFullPathName().quoted() + " could not be created." };

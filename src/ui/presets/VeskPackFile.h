@@ -16,9 +16,15 @@ namespace VeskPackFile
     because it names the loose files of the presets folder, not a folder). */
 bool isProtectedPackName (const juce::String& name);
 
-/** A pack name made safe as a folder or file name on every system:
-    forbidden characters and control characters become "_", trailing dots
-    and blanks go, and an empty result becomes "Pack". */
+/** Whether REPLACE may put an archive in the place of this folder: never for
+    a protected one (MERGE still may add to it). */
+bool isReplaceableFolder (const juce::String& folderName);
+
+/** A pack name made safe as a folder or file name on every system, one
+    plain name of the presets folder: forbidden, control and text-direction
+    characters and a leading "~" become "_", the name is cut to leave room
+    for its staging folder's name, trailing dots and blanks go, and an empty
+    result becomes "Pack". */
 juce::String sanitizePackFolderName (const juce::String& packName);
 
 //==============================================================================

@@ -504,21 +504,20 @@ void VeskPresetSaveDialogContent::attemptSave()
         nameField.grabKeyboardFocus();
         return;
     }
-    // The name at opening skips the rules, so a preset saved under older
-    // rules can still be updated under its own name.
-    if (name != nameAtOpen)
+    // The name at opening skips the portability rules, so a preset saved
+    // under older rules can still be updated under its own name; but it came
+    // from the file, so it must still name one file of its folder.
+    const auto problem = name != nameAtOpen ? VeskPresetRename::validateName (name).error
+                                            : VeskPresetRename::fileNameProblem (name);
+    if (problem.isNotEmpty())
     {
-        const auto check = VeskPresetRename::validateName (name);
-        if (! check.ok)
-        {
-            juce::Component::SafePointer<VeskPresetSaveDialogContent> safe (this);
-            VeskDialogs::veskShowMessage (promptOwner(), juce::MessageBoxIconType::WarningIcon, "INVALID NAME", check.error,
-                                          [safe] {
-                                              if (safe != nullptr)
-                                                  safe->nameField.grabKeyboardFocus();
-                                          });
-            return;
-        }
+        juce::Component::SafePointer<VeskPresetSaveDialogContent> safe (this);
+        VeskDialogs::veskShowMessage (promptOwner(), juce::MessageBoxIconType::WarningIcon, "INVALID NAME", problem,
+                                      [safe] {
+                                          if (safe != nullptr)
+                                              safe->nameField.grabKeyboardFocus();
+                                      });
+        return;
     }
 
     VeskPresetMeta meta;

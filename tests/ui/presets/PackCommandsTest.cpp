@@ -151,13 +151,25 @@ TEST (PackCommands, InstallAsksMergeOrReplaceWhenTheFolderExists)
     EXPECT_EQ (rig.installed, juce::StringArray ("Fresh"));
     rig.script.dismissAlert();
 
-    rig.commands->installPackFile (archive ("Factory"));
+    rig.commands->installPackFile (archive ("Drums"));
     ASSERT_TRUE (rig.script.alertOpen());
     EXPECT_EQ (rig.script.alerts.back().buttons, juce::StringArray ({ "MERGE", "REPLACE", "CANCEL" }));
     EXPECT_EQ (rig.script.alerts.back().escapeButton, 2);
     ASSERT_TRUE (rig.script.pressButton ("REPLACE"));
     rig.settle();
-    EXPECT_FALSE (rig.root.getChildFile ("Factory/f.xml").exists());
+    EXPECT_TRUE (rig.root.getChildFile ("Drums/Presets/new.xml").existsAsFile());
+    rig.script.dismissAlert();
+
+    // A pack that calls itself "Factory" never takes the factory folder's place.
+    rig.commands->installPackFile (archive ("Factory"));
+    ASSERT_TRUE (rig.script.alertOpen());
+    EXPECT_EQ (rig.lastMessage(), "INSTALL PACK: A pack folder named \"Factory\" already exists.\n\n"
+                                  "MERGE keeps existing files and only adds new ones.\n"
+                                  "REPLACE is not available for this protected folder.");
+    EXPECT_EQ (rig.script.alerts.back().buttons, juce::StringArray ({ "MERGE", "CANCEL" }));
+    ASSERT_TRUE (rig.script.pressButton ("MERGE"));
+    rig.settle();
+    EXPECT_TRUE (rig.root.getChildFile ("Factory/f.xml").existsAsFile());
     EXPECT_TRUE (rig.root.getChildFile ("Factory/Presets/new.xml").existsAsFile());
     rig.script.dismissAlert();
 
@@ -174,5 +186,5 @@ TEST (PackCommands, InstallAsksMergeOrReplaceWhenTheFolderExists)
     rig.commands->installPackFile (archive ("Unsorted"));
     rig.settle();
     EXPECT_EQ (rig.lastMessage(), "INSTALL FAILED: \"Unsorted\" is a reserved pack name.");
-    EXPECT_EQ (rig.installed, juce::StringArray ({ "Fresh", "Factory" }));
+    EXPECT_EQ (rig.installed, juce::StringArray ({ "Fresh", "Drums", "Factory" }));
 }

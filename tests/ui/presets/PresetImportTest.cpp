@@ -159,3 +159,54 @@ TEST (PresetImport, UniqueNamesCountUpFromTwo)
     EXPECT_EQ (VeskPresetImport::pickUniqueName ("Lead", isTaken), "Lead");
     EXPECT_EQ (VeskPresetImport::pickUniqueName ("Pad", isTaken), "Pad 4");
 }
+
+TEST (PresetImport, StoredNamesAndSourcesThatPointElsewhereStayInTheImportedFolder)
+{
+    const struct
+    {
+        juce::String droppedFile, nameInFile, expectedFile, expectedName;
+    } cases[] = {
+        { "~.xml", "~", "_.xml", "_" },
+        { "~vesk-no-such-user.xml", "~vesk-no-such-user", "_vesk-no-such-user.xml", "_vesk-no-such-user" },
+        { "x.xml", "~", "x.xml", "x" },
+        { "abs.xml", "/abs", "abs.xml", "abs" },
+        { "...xml", "..", "Preset.xml", "Preset" },
+        { juce::CharPointer_UTF8 ("\xe2\x80\xae" "flip.xml"), juce::CharPointer_UTF8 ("\xe2\x80\xae" "flip"), "_flip.xml", "_flip" },
+    };
+    for (const auto& c : cases)
+    {
+        Library lib;
+        vesktest::TempFolder work { "vesk-cwd-" };
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        work.folder().setAsCurrentWorkingDirectory();
+        // Spelled out: the framework's getChildFile would take "~.xml" for a file of the working folder.
+        const auto dropped = write (juce::File (lib.outside.folder().getFullPathName() + "/" + c.droppedFile),
+                                    presetText (c.nameInFile.toRawUTF8()));
+
+        const auto result = VeskPresetImport::importPresetFile (lib.presets, dropped);
+        previous.setAsCurrentWorkingDirectory();
+        ASSERT_EQ (result.status, Status::imported) << c.nameInFile;
+        EXPECT_EQ (result.entry.file, lib.imported (c.expectedFile)) << c.nameInFile;
+        EXPECT_EQ (VeskPresetMeta::fastReadFromFile (result.entry.file).storedName, c.expectedName) << c.nameInFile;
+        EXPECT_EQ (lib.importedCount(), 1) << c.nameInFile;
+        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.nameInFile;
+    }
+
+    // The dropped file carries no other file: a source elsewhere keeps only its name.
+    Library lib;
+    const auto secret = write (lib.outside.folder().getChildFile ("secret.wav"), "PRIVATE");
+    const auto withSource = presetText ("Lead").replace ("<VeskMeta name=\"Lead\"",
+                                                         "<VeskMeta name=\"Lead\" source=\"" + secret.getFullPathName() + "\" sourceKind=\"sample\"");
+    const auto result = VeskPresetImport::importPresetFile (lib.presets, write (lib.outside.folder().getChildFile ("Lead.xml"), withSource));
+    ASSERT_EQ (result.status, Status::imported);
+    EXPECT_EQ (result.entry.meta.source, "secret.wav");
+    EXPECT_EQ (VeskPresetMeta::fastReadFromFile (result.entry.file).source, "secret.wav");
+    EXPECT_EQ (result.entry.meta.name, "Lead");
+
+    // One whose readers would find different sources is not taken at all.
+    const auto twoFaced = "<VESK><PARAM id=\"gain\"><VeskMeta source=\"" + secret.getFullPathName() + "\"/></PARAM><VeskMeta name=\"Two\"/></VESK>";
+    const auto refused = VeskPresetImport::importPresetFile (lib.presets, write (lib.outside.folder().getChildFile ("Two.xml"), twoFaced));
+    EXPECT_EQ (refused.status, Status::notAPreset);
+    EXPECT_EQ (refused.message, "That file is not a Vesk preset.");
+    EXPECT_EQ (lib.importedCount(), 1);
+}

@@ -4,6 +4,17 @@
 
 using VeskPresetRename::validateName;
 
+namespace
+{
+juce::String repeated (juce::juce_wchar c, int count)
+{
+    juce::String text;
+    for (int i = 0; i < count; ++i)
+        text << juce::String::charToString (c);
+    return text;
+}
+} // namespace
+
 TEST (PresetNameRules, EveryRuleWithItsMessage)
 {
     const juce::String forbidden ("The name can't contain any of these characters: < > : \" / \\ | ? *");
@@ -59,4 +70,45 @@ TEST (PresetNameRules, EveryRuleWithItsMessage)
         EXPECT_EQ (v.error, c.error) << c.text;
         EXPECT_EQ (v.name, c.name) << c.text;
     }
+}
+
+TEST (PresetNameRules, ANameIsOnePlainFileNameOfItsFolder)
+{
+    const juce::String control ("The name can't contain control characters.");
+    const juce::String direction ("The name can't contain characters that change the direction of the text.");
+    const juce::String tilde ("The name can't start with a tilde (~).");
+    const juce::String bytes ("The name is too long for a file name (237 bytes at most; a letter outside ASCII takes 2 to 4).");
+    const auto piano = (juce::juce_wchar) 0x1f3b9; // four bytes in UTF-8
+
+    const struct
+    {
+        juce::String text, error;
+    } cases[] = {
+        { "~", tilde },
+        { "~user", tilde },
+        { " ~x", tilde },
+        { "~/x", "The name can't contain any of these characters: < > : \" / \\ | ? *" }, // the older rule comes first
+        { "a~b", {} },
+        { repeated (piano, 59), {} },   // 236 bytes
+        { repeated (piano, 60), bytes }, // 240 bytes in 60 characters: its file name and the temporary's would not fit
+        { repeated (piano, 64), bytes },
+        { repeated ('a', 100), {} },
+        { "Lead" + repeated (0x202e, 1) + "vaw", direction },
+        { "Lead" + repeated (0x2066, 1), direction },
+        { "Lead" + repeated (0x9b, 1) + "31m", control },
+        { "Lead" + repeated (0x85, 1), control },
+    };
+    for (const auto& c : cases)
+    {
+        const auto v = validateName (c.text);
+        EXPECT_EQ (v.error, c.error) << c.text;
+        EXPECT_EQ (v.ok, c.error.isEmpty()) << c.text;
+    }
+
+    // A name kept from older rules meets only the file-name rules.
+    EXPECT_EQ (VeskPresetRename::fileNameProblem ("con"), "");
+    EXPECT_EQ (VeskPresetRename::fileNameProblem ("Bass."), "");
+    EXPECT_EQ (VeskPresetRename::fileNameProblem ("/abs/x"), "The name can't contain a slash or a backslash.");
+    EXPECT_EQ (VeskPresetRename::fileNameProblem ("~"), tilde);
+    EXPECT_EQ (VeskPresetRename::fileNameProblem (repeated (piano, 64)), bytes);
 }

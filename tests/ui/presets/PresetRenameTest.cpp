@@ -3,6 +3,8 @@
 // prompt loop, the records that follow the preset to its new key and the
 // editor's current preset.
 #include "support/ReadOnlyFolder.h"
+#include "support/TempFolder.h"
+#include "support/TempHome.h"
 #include "ui/presets/BatchRig.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetRenameOnDisk.h"
@@ -100,6 +102,30 @@ TEST (PresetRename, OnDiskRenamesAndRewritesTheNameOrPutsEverythingBack)
     EXPECT_EQ (held.loadFileAsString(), before);
 }
 
+TEST (PresetRename, ANameTheFileLayerWouldReadAsAnotherFolderMovesNothing)
+{
+    vesktest::ScopedTempHome home;
+    vesktest::TempFolder work { "vesk-cwd-" };
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    work.folder().setAsCurrentWorkingDirectory();
+    const auto folder = home.folder().getChildFile ("rename");
+    folder.createDirectory();
+    const auto file = writeLibraryPreset (folder, "bass.xml");
+    const auto before = file.loadFileAsString();
+    // The file layer took "~x" for a file of the working folder, "~/x" for one of the home folder.
+    for (const char* name : { "~x", "~", "~/x", "~vesk-no-such-user", "../x", "/abs/x" })
+    {
+        const auto result = VeskPresetRename::renameOnDisk (file, name);
+        EXPECT_FALSE (result.ok) << name;
+        EXPECT_EQ (result.error, "The name can't be used as a file name.") << name;
+        EXPECT_EQ (fileNamesIn (folder), names ({ "bass.xml" })) << name;
+        EXPECT_EQ (file.loadFileAsString(), before) << name;
+        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << name;
+        EXPECT_EQ (home.folder().getNumberOfChildFiles (juce::File::findFiles), 0) << name;
+    }
+    previous.setAsCurrentWorkingDirectory();
+}
+
 TEST (PresetRename, RenameFromTheListMovesTheFileItsRecordsAndTheSelection)
 {
     BatchRig rig;
@@ -124,6 +150,11 @@ TEST (PresetRename, RenameFromTheListMovesTheFileItsRecordsAndTheSelection)
         { "warm", "A preset named \"warm\" already exists in this folder." },
         { " a/b", "The name can't contain any of these characters: < > : \" / \\ | ? *" },
         { "  ", "The name can't be empty." },
+        { "~x", "The name can't start with a tilde (~)." },
+        { "~", "The name can't start with a tilde (~)." },
+        { juce::CharPointer_UTF8 ("Pad\xe2\x80\xaegnp"), "The name can't contain characters that change the direction of the text." },
+        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xb9"), 64),
+          "The name is too long for a file name (237 bytes at most; a letter outside ASCII takes 2 to 4)." },
     };
     for (const auto& r : refused)
     {

@@ -3,6 +3,7 @@
 #include "processor/audition/AuditionPhrases.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskLookAndFeel.h"
+#include "support/TempFolder.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
@@ -584,6 +585,54 @@ TEST (PresetSaveWindow, UpdateOffersThePacksAndSavesIntoThePacksOwnFolder)
     EXPECT_EQ (VeskPresetMeta::fastReadFromFile (source).pack, "../x");
     EXPECT_FALSE (panel.presetSaveDialog->isShowing());
     EXPECT_FALSE (presets.getParentDirectory().getChildFile ("x").exists());
+}
+
+TEST (PresetSaveWindow, AStoredNameUpdatedUnchangedMustStillBeAFileOfItsFolder)
+{
+    HeaderOnDesktop rig;
+    auto& panel = rig.openHeader();
+    DialogScript script;
+    vesktest::TempFolder work { "vesk-cwd-" }, outside { "vesk-outside-" };
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    work.folder().setAsCurrentWorkingDirectory();
+    const auto user = VeskPaths::presetsDir().getChildFile ("User");
+
+    // Stored names an install or an import kept, each in a file the library shows under that name.
+    for (const auto& stored : { outside.folder().getChildFile ("x").getFullPathName(), juce::String ("~"),
+                                juce::String ("~vesk-no-such-user"), juce::String ("..") })
+    {
+        user.deleteRecursively();
+        // Spelled out: the framework's getChildFile would take "~.xml" for a file of the working folder.
+        const juce::File file (user.getFullPathName() + "/" + juce::File::createLegalFileName (stored) + ".xml");
+        writePresetFile (file, rig.processor().captureFullState(), stored);
+        panel.loadPreset (libraryEntry (file), false, false);
+        ASSERT_EQ (panel.currentPresetMeta.name, stored);
+
+        panel.savePreset (true); // UPDATE PRESET, and EDIT INFO in the browser, open this form
+        auto& form = panel.presetSaveDialog->content;
+        ASSERT_EQ (form.nameField.getText(), stored);
+        script.alerts.clear();
+        form.saveButton.triggerClick();
+        drainMessages();
+        const auto problem = VeskPresetRename::fileNameProblem (stored);
+        if (problem.isNotEmpty())
+        {
+            ASSERT_EQ (script.alerts.size(), 1u) << stored;
+            EXPECT_EQ (script.alerts[0].title, "INVALID NAME") << stored;
+            EXPECT_EQ (script.alerts[0].message, problem) << stored;
+            script.dismissAlert();
+            panel.presetSaveDialog->close();
+        }
+        else
+        {
+            EXPECT_TRUE (script.alerts.empty()) << stored;
+            EXPECT_TRUE (panel.currentPresetFile.isAChildOf (user)) << stored;
+        }
+        EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << stored << ": saved in place or not at all";
+        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << stored;
+        EXPECT_EQ (outside.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << stored;
+    }
+    previous.setAsCurrentWorkingDirectory();
 }
 
 TEST (PresetSaveWindow, ResizingScalesTheFormAndRemembersTheZoom)

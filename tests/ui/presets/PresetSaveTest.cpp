@@ -6,7 +6,11 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
+#include "support/TempFolder.h"
+#include "ui/presets/PackArchives.h"
 #include "ui/presets/PresetFiles.h"
+#include "ui/presets/PresetNameRules.h"
+#include "ui/presets/VeskPackFile.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +280,7 @@ TEST (PresetSave, PackDecidesTheFolder)
         { "UNSORTED", "A.xml" },         { "User", "User/A.xml" },
         { "../x", "Weird/A.xml" },       { "Bass Pack", "BassFolder/A.xml" },
         { "My/../Pack", "My_.._Pack/A.xml" }, { "..", "Pack/A.xml" },
+        { "~", "_/A.xml" },                  { "~vesk-no-such-user", "_vesk-no-such-user/A.xml" },
     };
     for (const auto& c : cases)
     {
@@ -343,4 +348,81 @@ TEST (PresetSave, TagChoicesMergeLetterCaseAndSort)
     entries[1].meta.tags = { "dark", "Airy" };
     entries[2].meta.tags = { "DARK", "WIDE", "bass" };
     EXPECT_EQ (VeskEditorContent::scanPresetTags (entries).tags, juce::StringArray ({ "Airy", "bass", "Dark", "wide" }));
+}
+
+TEST (PresetSave, ANameThatWouldLeadOutOfTheFolderWritesNothing)
+{
+    SaveRig rig;
+    vesktest::TempFolder work { "vesk-cwd-" }, outside { "vesk-outside-" };
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    work.folder().setAsCurrentWorkingDirectory();
+    const auto opened = writePresetFile (userPreset ("Hit.xml"), rig.processor().captureFullState(), "Hit");
+    const auto before = opened.loadFileAsString();
+    // The handler builds the path itself, whatever the form let through.
+    for (const auto& name : { juce::String ("~x"), juce::String ("~"), juce::String ("~vesk-no-such-user"),
+                              juce::String ("../x"), outside.folder().getChildFile ("x").getFullPathName() })
+    {
+        rig.script.alerts.clear();
+        rig.save (named (name), "User", false, true, opened);
+        ASSERT_EQ (rig.script.alerts.size(), 1u) << name;
+        EXPECT_EQ (rig.script.alerts[0].title, "SAVE FAILED") << name;
+        EXPECT_EQ (rig.script.alerts[0].message, VeskPresetRename::fileNameProblem (name)) << name;
+        EXPECT_EQ (opened.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << name;
+        EXPECT_EQ (opened.loadFileAsString(), before) << name;
+    }
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (outside.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (PresetSave, APresetFromAPackEmbedsOnlyTheSourceThePackCarries)
+{
+    SaveRig rig;
+    const auto secret = rig.home.folder().getChildFile ("secret.wav");
+    ASSERT_TRUE (secret.replaceWithText ("PRIVATE"));
+    const auto presetNaming = [&rig] (const juce::String& name, const juce::String& source)
+    {
+        auto xml = rig.processor().captureFullState().createXml();
+        VeskPresetMeta meta;
+        meta.name = name;
+        meta.source = source;
+        meta.sourceKind = "sample";
+        xml->addChildElement (meta.toXml().release());
+        return xml->toString();
+    };
+    const auto archive = writeArchive (rig.home.folder().getChildFile ("Kit.veskpack"),
+                                       { { "pack.json", "{\"name\":\"Kit\"}" },
+                                         { "Presets/Leak.xml", presetNaming ("Leak", secret.getFullPathName()) },
+                                         { "Presets/Own.xml", presetNaming ("Own", "/elsewhere/kick.wav") },
+                                         { "Samples/kick.wav", "RIFFkick" } });
+    ASSERT_TRUE (VeskPackFile::installPack (rig.presets(), archive, VeskPackFile::InstallMode::merge).ok);
+    rig.panel->refreshPresetBox();
+
+    const struct
+    {
+        const char* preset;
+        const char* embedded; // the bytes the saved copy carries; none when null
+    } cases[] = { { "Leak", nullptr }, { "Own", "RIFFkick" } };
+    for (const auto& c : cases)
+    {
+        rig.script.alerts.clear();
+        rig.panel->loadPreset (libraryEntry (rig.presets().getChildFile ("Kit/Presets/" + juce::String (c.preset) + ".xml")), false, false);
+        rig.save (named (juce::String (c.preset) + " copy"), "User", true);
+        const auto root = parsed (userPreset (juce::String (c.preset) + " copy.xml"));
+        ASSERT_NE (root, nullptr) << c.preset;
+        const auto* element = root->getChildByName ("VeskSourceFile");
+        ASSERT_EQ (element != nullptr, c.embedded != nullptr) << c.preset;
+        if (element != nullptr)
+        {
+            juce::MemoryOutputStream decoded;
+            ASSERT_TRUE (juce::Base64::convertFromBase64 (decoded, element->getStringAttribute ("data")));
+            EXPECT_EQ (decoded.toString(), c.embedded);
+        }
+        else
+        {
+            ASSERT_EQ (rig.script.alerts.size(), 1u);
+            EXPECT_EQ (rig.script.alerts[0].message, "The source file could not be found or read -- saved without an embedded copy.");
+        }
+        EXPECT_FALSE (userPreset (juce::String (c.preset) + " copy.xml").loadFileAsString().contains (juce::Base64::toBase64 ("PRIVATE")));
+    }
 }

@@ -68,6 +68,16 @@ TEST (PackNames, FolderNamesAreSafeAndReservedNamesProtected)
         { " . .  ..", "Pack" },
         { "", "Pack" },
         { juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xe9\x9f\xb3"), juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xe9\x9f\xb3") },
+        // One folder of the presets folder, whatever the name: never a home folder,
+        // no escape or text-direction character, and room for its staging folder.
+        { "~", "_" },
+        { " ~ ", "_" },
+        { "~root", "_root" },
+        { "~/.ssh", "__.ssh" },
+        { "a~", "a~" },
+        { juce::CharPointer_UTF8 ("Evil\xe2\x80\xaegnp"), "Evil_gnp" },
+        { juce::CharPointer_UTF8 ("Esc\xc2\x9b" "2J"), "Esc_2J" },
+        { juce::String::repeatedString ("a", 300), juce::String::repeatedString ("a", 239) },
     };
     for (const auto& [in, expected] : names)
         EXPECT_EQ (sanitizePackFolderName (in), expected) << in;
@@ -218,7 +228,11 @@ TEST (PackInstall, ExportedPackUnpacksIntoItsFolder)
     EXPECT_EQ (result.filesInstalled, 3);
     EXPECT_EQ (installSuccessText (result), "3 file(s) installed into \"Leads _ Pads\".");
     const auto folder = p.root.getChildFile ("Leads _ Pads");
-    EXPECT_EQ (folder.getChildFile ("Presets/Lead.xml").loadFileAsString(), a.loadFileAsString());
+    // The preset comes as it was written, its source now the copy the pack carries.
+    const auto installed = VeskPresetMeta::fastReadFromFile (folder.getChildFile ("Presets/Lead.xml"));
+    EXPECT_EQ (installed.source, folder.getChildFile ("Samples/kick.wav").getFullPathName());
+    EXPECT_EQ (installed.name, "Lead");
+    EXPECT_EQ (installed.sourceKind, "sample");
     EXPECT_EQ (folder.getChildFile ("Samples/kick.wav").loadFileAsString(), "RIFFkick.wav");
 
     // The library finds the installed preset under the pack's name.
@@ -409,10 +423,10 @@ TEST (PackInstall, ReplaceStagesThenTrashesTheOldFolder)
     EXPECT_TRUE (p.root.getChildFile ("Keys/Presets/b.xml").existsAsFile());
 }
 
-TEST (PackInstall, ReplaceOfProtectedFoldersOnlyForFactory)
+TEST (PackInstall, ReplaceOfProtectedFoldersIsRefusedTheFactoryFolderToo)
 {
     Packs p;
-    for (const char* name : { "User", "Sections", "MSEG" })
+    for (const char* name : { "User", "Sections", "MSEG", "Factory" })
     {
         p.root.getChildFile (juce::String (name) + "/mine.xml").create();
         const auto archive = writeArchive (p.out.getChildFile (juce::String (name) + ".veskpack"), { { "Presets/b.xml", "new" } });
@@ -420,9 +434,6 @@ TEST (PackInstall, ReplaceOfProtectedFoldersOnlyForFactory)
                    juce::String ("\"") + name + "\" is a protected folder and can't be replaced (MERGE is still possible).");
         EXPECT_TRUE (p.root.getChildFile (juce::String (name) + "/mine.xml").existsAsFile());
         EXPECT_TRUE (installPack (p.root, archive, InstallMode::merge).ok);
+        EXPECT_TRUE (p.root.getChildFile (juce::String (name) + "/mine.xml").existsAsFile());
     }
-    p.root.getChildFile ("Factory/old.xml").create();
-    const auto factory = writeArchive (p.out.getChildFile ("Factory.veskpack"), { { "Presets/b.xml", "new" } });
-    ASSERT_TRUE (installPack (p.root, factory, InstallMode::replace).ok);
-    EXPECT_FALSE (p.root.getChildFile ("Factory/old.xml").exists());
 }
