@@ -1,4 +1,5 @@
 #include "processor/settings/DataMigration.h"
+#include "platform/ContainedPaths.h"
 #include "platform/UserFolders.h"
 
 #include <atomic>
@@ -49,8 +50,11 @@ void copyTree (const juce::File& source, const juce::File& destination, Migratio
     {
         if (child.isSymbolicLink())
             continue;
-        const auto target = destination.getChildFile (child.getFileName());
-        if (child.isDirectory())
+        // A file named "~..." would be read as a home folder; it is not carried over.
+        const auto target = veskplatform::paths::childOf (destination, child.getFileName());
+        if (target == juce::File())
+            ++result.failed;
+        else if (child.isDirectory())
             copyTree (child, target, result);
         else if (target.exists())
             ++result.skipped;

@@ -1,5 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
+#include "platform/ContainedPaths.h"
 #include "ui/common/SkinImages.h"
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/SectionFolders.h"
@@ -89,8 +90,8 @@ void veskMoveLegacyModPresets (const juce::File& oldFolder, const juce::File& ne
     newFolder.createDirectory();
     for (const auto& file : oldFolder.findChildFiles (juce::File::findFiles, false, "*.xml"))
     {
-        const auto target = newFolder.getChildFile (file.getFileName());
-        if (! target.exists())
+        const auto target = veskplatform::paths::childOf (newFolder, file.getFileName());
+        if (target != juce::File() && ! target.exists())
             file.moveFileTo (target);
     }
     if (oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*") == 0)

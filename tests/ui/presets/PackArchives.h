@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/presets/PresetLibraryScan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <utility>
@@ -41,6 +43,16 @@ inline juce::String entryText (const juce::File& archive, const juce::String& na
         return {};
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
     return in != nullptr ? in->readEntireStreamAsString() : juce::String();
+}
+
+/** The entries a scan of the presets folder `root` lists under a pack label. */
+inline std::vector<PresetEntry> packEntries (const juce::File& root, const juce::String& packLabel)
+{
+    std::vector<PresetEntry> picked;
+    for (const auto& e : PresetLibraryScan::scan (root).entries)
+        if (e.packLabel == packLabel)
+            picked.push_back (e);
+    return picked;
 }
 
 /** Every file and folder below `folder`, relative to it, sorted. */

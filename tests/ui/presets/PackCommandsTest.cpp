@@ -151,37 +151,41 @@ TEST (PackCommands, InstallAsksMergeOrReplaceWhenTheFolderExists)
     EXPECT_EQ (rig.installed, juce::StringArray ("Fresh"));
     rig.script.dismissAlert();
 
-    rig.commands->installPackFile (archive ("Drums"));
-    ASSERT_TRUE (rig.script.alertOpen());
-    EXPECT_EQ (rig.script.alerts.back().buttons, juce::StringArray ({ "MERGE", "REPLACE", "CANCEL" }));
-    EXPECT_EQ (rig.script.alerts.back().escapeButton, 2);
-    ASSERT_TRUE (rig.script.pressButton ("REPLACE"));
-    rig.settle();
-    EXPECT_TRUE (rig.root.getChildFile ("Drums/Presets/new.xml").existsAsFile());
-    rig.script.dismissAlert();
-
-    // A pack that calls itself "Factory" never takes the factory folder's place.
-    rig.commands->installPackFile (archive ("Factory"));
-    ASSERT_TRUE (rig.script.alertOpen());
-    EXPECT_EQ (rig.lastMessage(), "INSTALL PACK: A pack folder named \"Factory\" already exists.\n\n"
-                                  "MERGE keeps existing files and only adds new ones.\n"
-                                  "REPLACE is not available for this protected folder.");
-    EXPECT_EQ (rig.script.alerts.back().buttons, juce::StringArray ({ "MERGE", "CANCEL" }));
-    ASSERT_TRUE (rig.script.pressButton ("MERGE"));
-    rig.settle();
-    EXPECT_TRUE (rig.root.getChildFile ("Factory/f.xml").existsAsFile());
-    EXPECT_TRUE (rig.root.getChildFile ("Factory/Presets/new.xml").existsAsFile());
-    rig.script.dismissAlert();
-
-    rig.commands->installPackFile (archive ("User"));
-    ASSERT_TRUE (rig.script.alertOpen());
-    EXPECT_EQ (rig.lastMessage(), "INSTALL PACK: A pack folder named \"User\" already exists.\n\n"
-                                  "MERGE keeps existing files and only adds new ones.\n"
-                                  "REPLACE is not available for this protected folder.");
-    EXPECT_EQ (rig.script.alerts.back().buttons, juce::StringArray ({ "MERGE", "CANCEL" }));
-    ASSERT_TRUE (rig.script.pressButton ("CANCEL"));
-    rig.settle();
-    EXPECT_FALSE (rig.root.getChildFile ("User/Presets").exists());
+    // An existing folder: MERGE or REPLACE, or MERGE alone for a protected one, the factory's
+    // too (a pack that calls itself "Factory" never takes the factory folder's place).
+    const struct
+    {
+        const char* name;
+        bool replaceable;
+        const char* press;
+        const char* kept;  // a file of the folder that stays
+        const char* added; // the archive's file afterwards; none when cancelled
+    } existing[] = {
+        { "Drums", true, "REPLACE", nullptr, "Drums/Presets/new.xml" },
+        { "Factory", false, "MERGE", "Factory/f.xml", "Factory/Presets/new.xml" },
+        { "User", false, "CANCEL", nullptr, nullptr },
+    };
+    for (const auto& c : existing)
+    {
+        rig.commands->installPackFile (archive (c.name));
+        ASSERT_TRUE (rig.script.alertOpen()) << c.name;
+        EXPECT_EQ (rig.lastMessage(), "INSTALL PACK: A pack folder named \"" + juce::String (c.name) + "\" already exists.\n\n"
+                                      "MERGE keeps existing files and only adds new ones.\n"
+                                      + juce::String (c.replaceable ? "REPLACE moves the existing folder to the system trash first."
+                                                                    : "REPLACE is not available for this protected folder."));
+        const auto buttons = c.replaceable ? juce::StringArray ({ "MERGE", "REPLACE", "CANCEL" }) : juce::StringArray ({ "MERGE", "CANCEL" });
+        EXPECT_EQ (rig.script.alerts.back().buttons, buttons) << c.name;
+        EXPECT_EQ (rig.script.alerts.back().escapeButton, buttons.size() - 1) << c.name;
+        ASSERT_TRUE (rig.script.pressButton (c.press)) << c.name;
+        rig.settle();
+        if (c.kept != nullptr)
+            EXPECT_TRUE (rig.root.getChildFile (c.kept).existsAsFile()) << c.name;
+        if (c.added != nullptr)
+            EXPECT_TRUE (rig.root.getChildFile (c.added).existsAsFile()) << c.name;
+        else
+            EXPECT_FALSE (rig.root.getChildFile (juce::String (c.name) + "/Presets").exists()) << c.name;
+        rig.script.dismissAlert();
+    }
 
     rig.commands->installPackFile (archive ("Unsorted"));
     rig.settle();

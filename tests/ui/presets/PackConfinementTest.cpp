@@ -1,8 +1,8 @@
 // Hostile packs: whatever an archive names (its pack, its entries, the
 // artwork and the sources of its presets), installing it writes only inside
 // its pack folder, and exporting it again reads only files of that folder.
-#include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/WorkingFolder.h"
 #include "ui/presets/PackArchives.h"
 #include "ui/presets/VeskPackFile.h"
 
@@ -11,10 +11,7 @@
 #include <cstdlib>
 
 using namespace VeskPackFile;
-using vesktest::ui::entryNames;
-using vesktest::ui::entryText;
-using vesktest::ui::treeOf;
-using vesktest::ui::writeArchive;
+using namespace vesktest::ui;
 
 namespace
 {
@@ -26,29 +23,24 @@ using Entries = std::vector<std::pair<juce::String, juce::String>>;
 struct Sandbox
 {
     vesktest::ScopedTempHome home;
-    vesktest::TempFolder library { "vesk-library-" }, trash { "vesk-trash-" }, work { "vesk-cwd-" },
-        archives { "vesk-archives-" };
+    vesktest::TempFolder library { "vesk-library-" }, trash { "vesk-trash-" }, archives { "vesk-archives-" };
+    vesktest::ScopedWorkingFolder work;
     juce::File root = library.file ("Presets");
     juce::File secret = home.folder().getChildFile ("secret.txt");
-    juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
     juce::StringArray homeBefore;
 
     Sandbox()
     {
         ::setenv ("XDG_DATA_HOME", trash.folder().getFullPathName().toRawUTF8(), 1);
-        work.folder().setAsCurrentWorkingDirectory();
         root.createDirectory();
         secret.replaceWithText ("PRIVATE");
         home.folder().getChildFile (".bashrc").replaceWithText ("# mine");
         homeBefore = treeOf (home.folder());
     }
 
-    ~Sandbox() { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
-
     juce::File archive (const juce::String& fileName, const Entries& entries) const
     {
-        // Spelled out: the framework's getChildFile would take "~.veskpack" for a file of the working folder.
-        return writeArchive (juce::File (archives.folder().getFullPathName() + "/" + fileName), entries);
+        return writeArchive (vesktest::literalChild (archives.folder(), fileName), entries);
     }
 
     /** Nothing changed in the home folder or the working folder, and every
@@ -57,7 +49,7 @@ struct Sandbox
     {
         EXPECT_EQ (treeOf (home.folder()), homeBefore);
         EXPECT_EQ (secret.loadFileAsString(), "PRIVATE");
-        EXPECT_TRUE (treeOf (work.folder()).isEmpty()) << treeOf (work.folder()).joinIntoString (", ");
+        EXPECT_TRUE (work.isEmpty()) << treeOf (work.folder()).joinIntoString (", ");
         const auto pack = root.getChildFile (folderName);
         for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
             EXPECT_TRUE (f == pack || f.isAChildOf (pack)) << f.getFullPathName();
@@ -71,14 +63,6 @@ struct Sandbox
         return {};
     }
 
-    std::vector<PresetEntry> entriesOf (const juce::String& packLabel) const
-    {
-        std::vector<PresetEntry> picked;
-        for (const auto& e : PresetLibraryScan::scan (root).entries)
-            if (e.packLabel == packLabel)
-                picked.push_back (e);
-        return picked;
-    }
 };
 
 juce::String preset (const juce::String& name, const juce::String& attributes = {}, const juce::String& before = {})
@@ -223,7 +207,7 @@ TEST (PackConfinement, ReExportingAnInstalledPackCarriesNoFileFromOutside)
         ASSERT_TRUE (installPack (box.root, archive, InstallMode::merge).ok) << artwork;
 
         const auto exported = box.archives.file ("again.veskpack");
-        const auto result = exportPackFolder (box.root, box.packNamed ("Leaky"), box.entriesOf ("Leaky"), "", exported);
+        const auto result = exportPackFolder (box.root, box.packNamed ("Leaky"), packEntries (box.root, "Leaky"), "", exported);
         ASSERT_TRUE (result.ok) << artwork << ": " << result.error;
         EXPECT_EQ (entryNames (exported), juce::StringArray ({ "pack.json", "Presets/a.xml", "Presets/b.xml" })) << artwork;
         for (const auto& name : entryNames (exported))
@@ -245,7 +229,7 @@ TEST (PackConfinement, ThePacksOwnArtworkAndTheUsersOwnSourcesStillTravel)
     folder.getChildFile ("Kick.xml").replaceWithText (preset ("Kick", "source=\"" + sample.getFullPathName() + "\" sourceKind=\"sample\""));
 
     const auto exported = box.archives.file ("mine.veskpack");
-    const auto result = exportPackFolder (box.root, box.packNamed ("Mine"), box.entriesOf ("Mine"), "", exported);
+    const auto result = exportPackFolder (box.root, box.packNamed ("Mine"), packEntries (box.root, "Mine"), "", exported);
     ASSERT_TRUE (result.ok) << result.error;
     EXPECT_EQ (entryNames (exported), juce::StringArray ({ "pack.json", "cover.png", "Presets/Kick.xml", "Samples/kick.wav" }));
     EXPECT_EQ (entryText (exported, "Samples/kick.wav"), "RIFFmine");

@@ -2,6 +2,7 @@
 // what is found already there, and the names a copy gets.
 #include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/WorkingFolder.h"
 #include "ui/common/VeskPaths.h"
 #include "ui/presets/PresetImport.h"
 
@@ -176,20 +177,15 @@ TEST (PresetImport, StoredNamesAndSourcesThatPointElsewhereStayInTheImportedFold
     for (const auto& c : cases)
     {
         Library lib;
-        vesktest::TempFolder work { "vesk-cwd-" };
-        const auto previous = juce::File::getCurrentWorkingDirectory();
-        work.folder().setAsCurrentWorkingDirectory();
-        // Spelled out: the framework's getChildFile would take "~.xml" for a file of the working folder.
-        const auto dropped = write (juce::File (lib.outside.folder().getFullPathName() + "/" + c.droppedFile),
-                                    presetText (c.nameInFile.toRawUTF8()));
+        vesktest::ScopedWorkingFolder work;
+        const auto dropped = write (vesktest::literalChild (lib.outside.folder(), c.droppedFile), presetText (c.nameInFile.toRawUTF8()));
 
         const auto result = VeskPresetImport::importPresetFile (lib.presets, dropped);
-        previous.setAsCurrentWorkingDirectory();
         ASSERT_EQ (result.status, Status::imported) << c.nameInFile;
         EXPECT_EQ (result.entry.file, lib.imported (c.expectedFile)) << c.nameInFile;
         EXPECT_EQ (VeskPresetMeta::fastReadFromFile (result.entry.file).storedName, c.expectedName) << c.nameInFile;
         EXPECT_EQ (lib.importedCount(), 1) << c.nameInFile;
-        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.nameInFile;
+        EXPECT_TRUE (work.isEmpty()) << c.nameInFile;
     }
 
     // The dropped file carries no other file: a source elsewhere keeps only its name.

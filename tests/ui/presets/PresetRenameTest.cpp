@@ -3,8 +3,8 @@
 // prompt loop, the records that follow the preset to its new key and the
 // editor's current preset.
 #include "support/ReadOnlyFolder.h"
-#include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/WorkingFolder.h"
 #include "ui/presets/BatchRig.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/PresetRenameOnDisk.h"
@@ -105,9 +105,7 @@ TEST (PresetRename, OnDiskRenamesAndRewritesTheNameOrPutsEverythingBack)
 TEST (PresetRename, ANameTheFileLayerWouldReadAsAnotherFolderMovesNothing)
 {
     vesktest::ScopedTempHome home;
-    vesktest::TempFolder work { "vesk-cwd-" };
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    work.folder().setAsCurrentWorkingDirectory();
+    vesktest::ScopedWorkingFolder work;
     const auto folder = home.folder().getChildFile ("rename");
     folder.createDirectory();
     const auto file = writeLibraryPreset (folder, "bass.xml");
@@ -120,10 +118,9 @@ TEST (PresetRename, ANameTheFileLayerWouldReadAsAnotherFolderMovesNothing)
         EXPECT_EQ (result.error, "The name can't be used as a file name.") << name;
         EXPECT_EQ (fileNamesIn (folder), names ({ "bass.xml" })) << name;
         EXPECT_EQ (file.loadFileAsString(), before) << name;
-        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << name;
+        EXPECT_TRUE (work.isEmpty()) << name;
         EXPECT_EQ (home.folder().getNumberOfChildFiles (juce::File::findFiles), 0) << name;
     }
-    previous.setAsCurrentWorkingDirectory();
 }
 
 TEST (PresetRename, RenameFromTheListMovesTheFileItsRecordsAndTheSelection)

@@ -3,8 +3,8 @@
 #include "processor/audition/AuditionPhrases.h"
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskLookAndFeel.h"
-#include "support/TempFolder.h"
 #include "support/TempHome.h"
+#include "support/WorkingFolder.h"
 #include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/Snapshot.h"
@@ -592,9 +592,8 @@ TEST (PresetSaveWindow, AStoredNameUpdatedUnchangedMustStillBeAFileOfItsFolder)
     HeaderOnDesktop rig;
     auto& panel = rig.openHeader();
     DialogScript script;
-    vesktest::TempFolder work { "vesk-cwd-" }, outside { "vesk-outside-" };
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    work.folder().setAsCurrentWorkingDirectory();
+    vesktest::ScopedWorkingFolder work;
+    vesktest::TempFolder outside { "vesk-outside-" };
     const auto user = VeskPaths::presetsDir().getChildFile ("User");
 
     // Stored names an install or an import kept, each in a file the library shows under that name.
@@ -602,8 +601,7 @@ TEST (PresetSaveWindow, AStoredNameUpdatedUnchangedMustStillBeAFileOfItsFolder)
                                 juce::String ("~vesk-no-such-user"), juce::String ("..") })
     {
         user.deleteRecursively();
-        // Spelled out: the framework's getChildFile would take "~.xml" for a file of the working folder.
-        const juce::File file (user.getFullPathName() + "/" + juce::File::createLegalFileName (stored) + ".xml");
+        const auto file = vesktest::literalChild (user, juce::File::createLegalFileName (stored) + ".xml");
         writePresetFile (file, rig.processor().captureFullState(), stored);
         panel.loadPreset (libraryEntry (file), false, false);
         ASSERT_EQ (panel.currentPresetMeta.name, stored);
@@ -629,10 +627,9 @@ TEST (PresetSaveWindow, AStoredNameUpdatedUnchangedMustStillBeAFileOfItsFolder)
             EXPECT_TRUE (panel.currentPresetFile.isAChildOf (user)) << stored;
         }
         EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << stored << ": saved in place or not at all";
-        EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << stored;
+        EXPECT_TRUE (work.isEmpty()) << stored;
         EXPECT_EQ (outside.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << stored;
     }
-    previous.setAsCurrentWorkingDirectory();
 }
 
 TEST (PresetSaveWindow, ResizingScalesTheFormAndRemembersTheZoom)

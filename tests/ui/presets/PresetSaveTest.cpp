@@ -6,7 +6,7 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
-#include "support/TempFolder.h"
+#include "support/WorkingFolder.h"
 #include "ui/presets/PackArchives.h"
 #include "ui/presets/PresetFiles.h"
 #include "ui/presets/PresetNameRules.h"
@@ -353,9 +353,8 @@ TEST (PresetSave, TagChoicesMergeLetterCaseAndSort)
 TEST (PresetSave, ANameThatWouldLeadOutOfTheFolderWritesNothing)
 {
     SaveRig rig;
-    vesktest::TempFolder work { "vesk-cwd-" }, outside { "vesk-outside-" };
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    work.folder().setAsCurrentWorkingDirectory();
+    vesktest::TempFolder outside { "vesk-outside-" };
+    vesktest::ScopedWorkingFolder work;
     const auto opened = writePresetFile (userPreset ("Hit.xml"), rig.processor().captureFullState(), "Hit");
     const auto before = opened.loadFileAsString();
     // The handler builds the path itself, whatever the form let through.
@@ -370,8 +369,7 @@ TEST (PresetSave, ANameThatWouldLeadOutOfTheFolderWritesNothing)
         EXPECT_EQ (opened.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << name;
         EXPECT_EQ (opened.loadFileAsString(), before) << name;
     }
-    previous.setAsCurrentWorkingDirectory();
-    EXPECT_EQ (work.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (work.isEmpty());
     EXPECT_EQ (outside.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 

@@ -43,14 +43,7 @@ struct Packs
         return f;
     }
 
-    std::vector<PresetEntry> entriesOf (const juce::String& packLabel) const
-    {
-        std::vector<PresetEntry> picked;
-        for (const auto& e : PresetLibraryScan::scan (root).entries)
-            if (e.packLabel == packLabel)
-                picked.push_back (e);
-        return picked;
-    }
+    std::vector<PresetEntry> entriesOf (const juce::String& packLabel) const { return vesktest::ui::packEntries (root, packLabel); }
 
     static PresetEntry entry (const juce::File& f) { return { f, VeskPresetMeta::fastReadFromFile (f), "x" }; }
 
