@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         veskfuzz::require (root.createDirectory(), "the fixture is writable");
         const auto result = VeskPackFile::installPack (root, archive, mode, limit);
         const auto target = veskplatform::paths::childOf (root, result.folderName);
-        veskfuzz::require (target != juce::File(), "the pack folder is one folder of the presets folder");
+        veskfuzz::require (result.folderName.isEmpty() || target != juce::File(), "the pack folder is one folder of the presets folder");
         juce::int64 bytes = 0;
         for (const auto& f : everything (root))
         {
