@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             veskfuzz::require (result.ok && (f == target || f.isAChildOf (target)), "files land in the pack folder, and only on success");
             bytes += f.isDirectory() ? 0 : f.getSize();
             if (f.hasFileExtension ("xml"))
-                for (const auto& source : VeskPresetSources::sourcesSeenIn (f))
-                    veskfuzz::require (VeskPresetSources::isConfined (source, target), "a preset names only what its pack carries");
+                veskfuzz::require (VeskPresetSources::namesOnlySourcesIn (f, target), "a preset names only what its pack carries");
         }
         veskfuzz::require (bytes <= limit, "the limit holds for what is really written");
         // An empty input leaves no archive file: writing no bytes deletes it.

@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto& added = result.entry.file;
     veskfuzz::require (after.contains (added) && ! before.contains (added), "the reported file is the new one");
     veskfuzz::require (added.getParentDirectory() == library.getChildFile (VeskPresetImport::kImportedFolder), "the copy is in the Imported folder");
-    for (const auto& source : VeskPresetSources::sourcesSeenIn (added))
-        veskfuzz::require (VeskPresetSources::isConfined (source, {}), "the copy names no file to read");
+    veskfuzz::require (VeskPresetSources::namesOnlySourcesIn (added, {}), "the copy names no file to read");
     veskfuzz::require (veskstate::readPresetDocument (added, { "VESK" }).root != nullptr, "the new file reads back as a preset document");
     veskfuzz::require (result.entry.meta.name.isNotEmpty(), "the new preset has a name");
     added.deleteFile(); // keep the library as it was for the next input

@@ -50,10 +50,11 @@ void copyTree (const juce::File& source, const juce::File& destination, Migratio
     {
         if (child.isSymbolicLink())
             continue;
-        // A file named "~..." would be read as a home folder; it is not carried over.
+        // A file named "~..." would be read as a home folder: it stays in the
+        // old folder, which is left as it is anyway.
         const auto target = veskplatform::paths::childOf (destination, child.getFileName());
         if (target == juce::File())
-            ++result.failed;
+            ++result.skipped;
         else if (child.isDirectory())
             copyTree (child, target, result);
         else if (target.exists())

@@ -156,22 +156,16 @@ bool mergeInto (const juce::File& staged, const juce::File& target)
     is installed, or kept as a bare file name. */
 bool confineSources (const juce::File& staging, const juce::File& target)
 {
-    const auto confined = [&target] (const juce::File& preset) {
-        for (const auto& source : VeskPresetSources::sourcesSeenIn (preset))
-            if (! VeskPresetSources::isConfined (source, target))
-                return false;
-        return true;
-    };
     for (const auto& f : staging.findChildFiles (juce::File::findFiles, true, "*.xml", juce::File::FollowSymlinks::no))
     {
-        if (confined (f))
+        if (VeskPresetSources::namesOnlySourcesIn (f, target))
             continue;
         (void) VeskPresetLib::rewriteMetaOnDisk (f, [&] (VeskPresetMeta& meta) {
             meta.source = VeskPresetSources::confinedSource (meta, staging, target);
         });
         // A file its readers read differently (a second metadata element, one
         // the parser does not take) is refused rather than guessed at.
-        if (! confined (f))
+        if (! VeskPresetSources::namesOnlySourcesIn (f, target))
             return false;
     }
     return true;

@@ -90,13 +90,6 @@ bool confineSource (juce::XmlElement* metaElement)
     return true;
 }
 
-bool sourcesConfined (const juce::File& preset)
-{
-    for (const auto& source : VeskPresetSources::sourcesSeenIn (preset))
-        if (! VeskPresetSources::isConfined (source, {}))
-            return false;
-    return true;
-}
 } // namespace
 
 juce::String pickUniqueName (const juce::String& base, const std::function<bool (const juce::String&)>& isTaken)
@@ -174,7 +167,7 @@ Result importPresetFile (const juce::File& presetsFolder, const juce::File& drop
         return failure (Result::failed, "Could not write the preset into the Imported folder.");
     // A file whose readers find different metadata (a second element, one the
     // parser drops) could still name a file elsewhere: it is not taken.
-    if (! sourcesConfined (target))
+    if (! VeskPresetSources::namesOnlySourcesIn (target, {}))
     {
         target.deleteFile();
         return failure (Result::notAPreset, "That file is not a Vesk preset.");

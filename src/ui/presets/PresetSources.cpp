@@ -57,4 +57,12 @@ juce::StringArray sourcesSeenIn (const juce::File& preset)
             }
     return sources;
 }
+
+bool namesOnlySourcesIn (const juce::File& preset, const juce::File& packFolder)
+{
+    for (const auto& source : sourcesSeenIn (preset))
+        if (! isConfined (source, packFolder))
+            return false;
+    return true;
+}
 } // namespace VeskPresetSources

@@ -34,4 +34,8 @@ bool isConfined (const juce::String& source, const juce::File& packFolder);
     parsed document (what a load takes) and the library scan's text search
     (what the export and the info card take). */
 juce::StringArray sourcesSeenIn (const juce::File& preset);
+
+/** Whether every source the readers of the file find is confined to
+    `packFolder` (isConfined). */
+bool namesOnlySourcesIn (const juce::File& preset, const juce::File& packFolder);
 } // namespace VeskPresetSources
