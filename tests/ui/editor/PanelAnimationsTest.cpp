@@ -258,8 +258,18 @@ TEST (PanelAnimations, TheDrawersAndThePatternWindowsRingsMoveWithTheirModulatio
     // The live arcs stand elsewhere as the LFO moves on.
     EXPECT_FALSE (identical (rings[0], rings[1]));
     EXPECT_FALSE (identical (drifts[0], drifts[1]));
-    writeSnapshot (rings[1], "PanelAnimations", "drawer-rate-ring-live");
-    writeSnapshot (drifts[1], "PanelAnimations", "pattern-drift-ring-live");
+    // As the user sees them, the recorders taken off: the editor and the pattern window around each knob.
+    panel.drawerOverlay.setCachedComponentImage (nullptr);
+    panel.patternOverlay.setCachedComponentImage (nullptr);
+    auto& content = panel.popouts.patternWindow->content;
+    writeSnapshot (renderComponent (*rig.editor).getClippedImage (
+                       rig.editor->getLocalArea (&panel.drawerOverlay, rateArea.expanded (40))),
+                   "PanelAnimations", "drawer-rate-ring-live");
+    writeSnapshot (renderComponent (content).getClippedImage (
+                       content.getLocalArea (&panel.patternOverlay, driftArea.expanded (40))),
+                   "PanelAnimations", "pattern-drift-ring-live");
+    rig.drawer = &RepaintRecorder::installOn (panel.drawerOverlay);
+    rig.pattern = &RepaintRecorder::installOn (panel.patternOverlay);
 
     // A window that is not shown costs nothing: no repaint asked of its overlay.
     panel.popouts.patternWindow->forceClose();
