@@ -461,6 +461,8 @@ public:
     double getStandaloneTempo() const noexcept { return standaloneTempo.load (std::memory_order_relaxed); }
     /** Whether the stand-alone tempo follows an external MIDI clock source. */
     bool followsExternalClock() const noexcept { return standaloneSync.syncEnabled.load (std::memory_order_relaxed); }
+    /** The tempo the external clock gave the last block that followed it. */
+    double externalClockTempo() const noexcept { return standaloneSync.displayTempo.load (std::memory_order_relaxed); }
     // The settings menu's SYNC SOURCE rows (processor/clock/StandaloneSyncSource.cpp)
     /** Stand-alone only: stores the source under "standaloneSyncId" and "standaloneSyncName"
         and opens it; empty texts choose the internal clock. */

@@ -57,8 +57,6 @@ namespace
 constexpr const char* effectKnobIds[] = { VESK_EFFECT_KNOBS (VESK_KNOB_ID) };
 #undef VESK_KNOB_ID
 
-constexpr const char* onTargetIds[] = { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on",
-                                        "fxReverb_on", "fxSmear_on", "fxRez_on" };
 constexpr const char* syncMultTargetIds[] = { "fxChorus_syncmult", "fxDelay_syncmult", "fxSmear_syncmult" };
 } // namespace
 
@@ -72,8 +70,8 @@ void VeskAudioProcessor::resolveEffectTargets()
         fxBlock.knobValues[k] = parameterState.getRawParameterValue (effectKnobIds[k]);
         fxBlock.knobParams[k] = dynamic_cast<veskcurve::Param*> (parameterState.getParameter (effectKnobIds[k]));
     }
-    for (size_t m = 0; m < std::size (onTargetIds); ++m)
-        fxBlock.onTargets[m] = vesktargets::modTargetIndex (onTargetIds[m]);
+    for (size_t m = 0; m < fxBlock.onTargets.size(); ++m)
+        fxBlock.onTargets[m] = vesktargets::fxOnTarget ((int) m);
     for (size_t i = 0; i < std::size (syncMultTargetIds); ++i)
         fxBlock.syncMultTargets[i] = vesktargets::modTargetIndex (syncMultTargetIds[i]);
 

@@ -22,6 +22,18 @@ void VeskStandaloneSync::closeInput()
     deviceOpen = false;
 }
 
+std::function<juce::Array<juce::MidiDeviceInfo>()>& VeskStandaloneSync::inputSource()
+{
+    static std::function<juce::Array<juce::MidiDeviceInfo>()> source;
+    return source;
+}
+
+juce::Array<juce::MidiDeviceInfo> VeskStandaloneSync::availableInputs()
+{
+    const auto& source = inputSource();
+    return source ? source() : juce::MidiInput::getAvailableDevices();
+}
+
 const juce::MidiDeviceInfo* VeskStandaloneSync::findDevice (const juce::Array<juce::MidiDeviceInfo>& devices,
                                                             const juce::String& identifier, const juce::String& name)
 {
@@ -46,7 +58,7 @@ bool VeskStandaloneSync::select (const juce::String& identifier, const juce::Str
     if (identifier.isEmpty())
         return true;
 
-    const auto devices = juce::MidiInput::getAvailableDevices();
+    const auto devices = availableInputs();
     const auto* device = findDevice (devices, identifier, name);
     if (device == nullptr)
     {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The stand-alone application's external MIDI clock: a MIDI-input callback
@@ -48,6 +49,11 @@ public:
     /** Message thread. Selects the sync source by identifier, else by name;
         an empty identifier turns sync off. False when no such device exists. */
     bool select (const juce::String& identifier, const juce::String& name);
+
+    /** The MIDI inputs a clock source is chosen from: the system's, unless a
+        source of devices is installed (as tests do, on machines without MIDI). */
+    static juce::Array<juce::MidiDeviceInfo> availableInputs();
+    static std::function<juce::Array<juce::MidiDeviceInfo>()>& inputSource();
 
     /** The device select() would choose from this list, or nullptr. */
     static const juce::MidiDeviceInfo* findDevice (const juce::Array<juce::MidiDeviceInfo>& devices,

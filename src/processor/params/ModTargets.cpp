@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace vesktargets
 {
@@ -256,6 +257,13 @@ int modTargetIndex (const juce::String& id)
         if (std::strcmp (kAllTargetsVec[i].id, text) == 0)
             return (int) i;
     return -1;
+}
+
+int fxOnTarget (int module)
+{
+    static constexpr const char* ids[] = { "fxSat_on", "fxGrind_on", "fxChorus_on", "fxDelay_on",
+                                           "fxReverb_on", "fxSmear_on", "fxRez_on" };
+    return module >= 0 && module < (int) std::size (ids) ? modTargetIndex (ids[module]) : -1;
 }
 
 bool isModTargetAvailable (int target, bool filter2Active) noexcept

@@ -54,6 +54,10 @@ extern const char* const kSuffixes[numSlotKeys];
 /** The target index of an id (exact, case-sensitive), or -1. */
 int modTargetIndex (const juce::String& id);
 
+/** The target of an effect module's on switch, by module (SAT, GRIND, CHORUS,
+    DELAY, REVERB, SMEAR, RERE8R); -1 for any other number. */
+int fxOnTarget (int module);
+
 /** False exactly for the filter-2 targets while filter 2 is inactive. */
 bool isModTargetAvailable (int target, bool filter2Active) noexcept;
 

@@ -16,4 +16,15 @@ VeskMidiLearnHost* midiHostOf (const juce::Component& control)
             return host;
     return nullptr;
 }
+
+void markResponseCurve (juce::Slider& knob, bool curved)
+{
+    auto& props = knob.getProperties();
+    if (curved)
+        props.set ("respCurve", true);
+    else
+        props.remove ("respCurve");
+    knob.updateText();
+    knob.repaint();
+}
 } // namespace veskknob

@@ -15,6 +15,10 @@ juce::String midiParamOf (const juce::Component& control);
 /** The nearest ancestor that offers MIDI learn, or null when the control has
     no "midiParam" or no ancestor is a host. */
 VeskMidiLearnHost* midiHostOf (const juce::Component& control);
+
+/** Gives a knob the response-curve mark ("respCurve") or takes it away, then
+    lets it show its value text again, which may pass through the curve. */
+void markResponseCurve (juce::Slider& knob, bool curved);
 } // namespace veskknob
 
 /** The popup-click rules every house knob shares, over any slider class: a

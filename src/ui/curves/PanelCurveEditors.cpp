@@ -100,6 +100,14 @@ void VeskEditorContent::openMsegEditor (int slotArgument)
         processor.setMsegModel (slot, atOpen);
         repaintOverlays();
     };
+    // The playhead: where the slot plays its shape now, as the last block left it; a
+    // shape played per voice shows the newest voice's place, and none while no voice sounds.
+    editor.getMsegPhase = [this, slot] {
+        const auto& shown = processor.modDisplay();
+        if (processor.getModEngine().slots[(size_t) slot].domain == 1)
+            return processor.panelFeed.voiceCount > 0 ? shown.voiceMsegPhase[(size_t) slot].get() : -1.0f;
+        return shown.phase[(size_t) slot].get();
+    };
     installCurveEditorServices (editor);
 
     openPopout (window);

@@ -1,13 +1,15 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/LabelEditing.h"
 #include "ui/editor/PanelMenuAtMouse.h"
 #include "ui/pattern/PlaySlotMenu.h"
 
 // The three dot menus (MOD slot, FILTER, PLAY slot) and what their items do.
 // Copying only fills the panel's clipboard; every paste, capture or clear is
-// one named undo step.
+// one named undo step. FILTER 2, the PLAY slots and the dots of switches also
+// offer their target to the MOD slots (ASSIGN TO).
 
 namespace
 {
@@ -38,13 +40,26 @@ void VeskEditorContent::showFilterDotMenu (int filter)
     menu.addItem (1, "COPY FILTER " + juce::String (filter + 1));
     menu.addItem (2, c < 0 ? juce::String ("PASTE") : "PASTE (FROM FILTER " + juce::String (c + 1) + ")",
                   c >= 0 && c != filter && filter2);
+    if (filter == 1 && filter2)
+    {
+        menu.addSeparator();
+        menu.addItem (3, "ASSIGN TO");
+    }
     showPanelMenuAtMouse (*this, menu, [this, filter] (int id) { filterDotMenuPicked (filter, id); });
 }
 
 void VeskEditorContent::showPlaySlotMenu (int slot)
 {
-    const auto menu = veskplayslots::slotMenu (processor, slot);
+    auto menu = veskplayslots::slotMenu (processor, slot);
+    menu.addSeparator();
+    menu.addItem (veskplayslots::assignTo, "ASSIGN TO...");
     showPanelMenuAtMouse (*this, menu, [this, slot] (int id) { playSlotMenuPicked (slot, id); });
+}
+
+void VeskEditorContent::showAssignToMenuFor (int target)
+{
+    if (target >= 0 && vesktargets::isModTargetAvailable (target, processor.rootMirrors().filter2Active.load()))
+        mainOverlay.showAssignToMenu (target);
 }
 
 void VeskEditorContent::modDotMenuPicked (int slot, int itemId)
@@ -69,6 +84,16 @@ void VeskEditorContent::filterDotMenuPicked (int filter, int itemId)
     if (itemId == 1)
     {
         filterClipboard = filter;
+        return;
+    }
+    if (itemId == 3)
+    {
+        // The next menu opens once this one has closed, and only while the panel is still there.
+        juce::Component::SafePointer<VeskEditorContent> self (this);
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->showAssignToMenuFor (vesktargets::modTargetIndex ("f2_on"));
+        });
         return;
     }
     if (itemId != 2)
@@ -105,6 +130,8 @@ void VeskEditorContent::playSlotMenuPicked (int slot, int itemId)
 {
     if (itemId == veskplayslots::rename)
         startPlaySlotRename (slot);
+    else if (itemId == veskplayslots::assignTo)
+        showAssignToMenuFor (vesktargets::modTargetIndex ("play_slot"));
     else if (veskplayslots::runSlotCommand (processor, slot, itemId))
         repaint (playSlotStripRect);
 }

@@ -65,9 +65,10 @@ void VeskEditorContent::stepDisplayRenderScale()
     repaint (wavetableBodyRect);
 }
 
-void VeskEditorContent::showProcessorTempo()
+void VeskEditorContent::showProcessorTempo() { showTempo (processor.getStandaloneTempo()); }
+
+void VeskEditorContent::showTempo (double tempo)
 {
-    const double tempo = processor.getStandaloneTempo();
     if (std::abs (tempo - bpmField.tempo) > 0.000001)
     {
         bpmField.tempo = tempo;

@@ -160,6 +160,8 @@ void VeskEditorContent::refreshStandaloneHeader()
     if (bpmField.dimmed != locked)
     {
         bpmField.dimmed = locked;
+        if (locked && bpmField.editor.isVisible())
+            bpmField.cancelEdit(); // a tempo being typed gives way to the clock's
         bpmField.repaint();
     }
     if (tapButton.active == locked)
@@ -167,9 +169,11 @@ void VeskEditorContent::refreshStandaloneHeader()
         tapButton.active = ! locked;
         tapButton.setEnabled (! locked);
         if (locked)
-            tapTempo.clear();
+            tapButton.flash = 0.0f;
+        tapTempo.clear();
         tapButton.repaint();
     }
+    showTempo (locked ? processor.externalClockTempo() : processor.getStandaloneTempo());
 }
 
 void VeskEditorContent::followRefineAvailable()

@@ -206,3 +206,22 @@ void VeskEditorContent::tickPlayheadTrail (bool paused)
     }
     tableSetSeen = set;
 }
+
+void VeskEditorContent::animateOverlays (bool paused)
+{
+    // Each overlay repaints only the knobs its live modulation moves, so an
+    // overlay with nothing moving costs a walk over its targets and no paint.
+    if (! paused)
+    {
+        mainOverlay.animate();
+        if (drawerOverlay.isShowing())
+            drawerOverlay.animate();
+        if (veskPopoutShowing (popouts.patternWindow))
+            patternOverlay.animate();
+        for (auto& surface : windowSurfaces)
+            if (auto* window = surface->window.getComponent(); surface->ownsOverlay && window != nullptr && window->isVisible())
+                surface->overlay->animate();
+    }
+    for (auto& surface : windowSurfaces)
+        refreshWindowSurface (*surface);
+}

@@ -13,16 +13,25 @@ bool VeskEditorContent::keyPressed (const juce::KeyPress& key)
 
     const auto mods = key.getModifiers();
     const bool bare = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && airColorPopup.isOpen)
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare)
     {
-        airColorPopup.dismiss();
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && bare && midiArmedId.isNotEmpty())
-    {
-        midiDisarm();
-        return true;
+        // Escape backs out of the innermost thing under way: an armed MIDI
+        // learn, then the AIR COLOR popup, then assign mode.
+        if (midiArmedId.isNotEmpty())
+        {
+            midiDisarm();
+            return true;
+        }
+        if (airColorPopup.isOpen)
+        {
+            airColorPopup.dismiss();
+            return true;
+        }
+        if (assignSlot >= 0)
+        {
+            toggleAssignMode (assignSlot);
+            return true;
+        }
     }
 
     if (! keyShortcuts)

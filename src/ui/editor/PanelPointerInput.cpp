@@ -3,6 +3,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
+#include "processor/params/ModTargets.h"
 #include "ui/common/UiClock.h"
 #include "ui/common/VeskClicks.h"
 
@@ -160,11 +161,12 @@ void VeskEditorContent::mouseDown (const juce::MouseEvent& e)
         }
         if (popup && (inCell || onDot))
         {
-            // A popup click on the cell away from its dot does nothing. The
-            // Shift variant belongs to the assign menu of the module's on
-            // switch, which the overlay does not offer yet.
+            // A popup click on the cell away from its dot does nothing; with
+            // Shift the dot offers its on switch to the MOD slots.
             if (onDot && ! shift)
                 toggleFxBypassUi (j);
+            else if (onDot)
+                showAssignToMenuFor (vesktargets::fxOnTarget (j));
             return;
         }
     }
@@ -190,10 +192,12 @@ void VeskEditorContent::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    // 11 Shift with a popup click on the PLAY dot belongs to the assign menu of PLAY's
-    // mute, which the overlay does not offer yet: it must not switch PLAY instead.
+    // 11 Shift with a popup click on the PLAY dot offers PLAY's mute to the MOD slots.
     if (popup && shift && inGrown (sectionDotRect[Play], p))
+    {
+        showAssignToMenuFor (vesktargets::modTargetIndex ("play_mute"));
         return;
+    }
 
     // 12 the section bypass dots (a second or third click of a multi-click does nothing)
     if (isBypassOnlyDotAt (p))

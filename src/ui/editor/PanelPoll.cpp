@@ -23,12 +23,17 @@ void VeskEditorContent::timerCallback()
 {
     followDwellPreviews();
     followUndoArrows();
+    followCurveMarkers();
     // The MOD drawer grows with the shown slot's source (a pad, a chain) wherever that changed.
-    if (! sectionCollapsed[Modulation] && getHeight() != totalHeight())
+    if (! sectionCollapsed[Modulation])
     {
-        layoutLfoDrawer();
-        setSize (getWidth(), totalHeight());
-        repaint();
+        updateModChainLit();
+        if (getHeight() != totalHeight())
+        {
+            layoutLfoDrawer();
+            setSize (getWidth(), totalHeight());
+            repaint();
+        }
     }
     if (auto identity = processor.takePendingLoadIdentity())
     {
@@ -46,12 +51,6 @@ void VeskEditorContent::timerCallback()
     refreshFxSatOsButton();
     refreshEnvTimeModeText();
     followMidiArm();
-    for (auto& surface : windowSurfaces)
-    {
-        refreshWindowSurface (*surface);
-        if (auto* window = surface->window.getComponent(); surface->ownsOverlay && window != nullptr && window->isVisible())
-            surface->overlay->animate();
-    }
     tickPlayheadTrail (paused);
     tickRezDisplay (paused, false);
     tickPostDisplays();
@@ -78,7 +77,7 @@ void VeskEditorContent::timerCallback()
     refreshPatternModOutlines();
     refreshAirMarkers();
     refreshDormantMarkers();
-    mainOverlay.animate();
+    animateOverlays (paused);
     // The INPUT B meter follows the live second input while the drawer shows it.
     if (inputBMeter.isVisible())
         inputBMeter.repaint();

@@ -1,12 +1,14 @@
 #include "processor/params/CurveParam.h"
+#include "ui/common/VeskPopupClickSlider.h"
 #include "ui/editor/VeskEditorContent.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // Response curves on knobs: the curve editor opened for one parameter and
 // wired to the processor's curve bank, the reset, and the knob texts that
-// show and take the curved value.
+// show and take the curved value, and the mark of a curved knob.
 
 namespace
 {
@@ -63,4 +65,41 @@ juce::String VeskEditorContent::curveHelpSuffix (const juce::Component* componen
                        ? " RESPONSE CURVE: custom (your curve reshapes the knob position; right-click > EDIT or RESET RESPONSE CURVE)."
                        : juce::String();
     return {};
+}
+
+void VeskEditorContent::followCurveMarkers()
+{
+    const auto& bank = processor.getCurveBank();
+    if (bank.generation() == curveBankVersionSeen)
+        return;
+    curveBankVersionSeen = bank.generation();
+
+    std::map<juce::String, juce::String> now;
+    for (const auto& [id, index] : bank.curvedIds())
+        now[id] = bank.slot (index).nodeText + (bank.slot (index).throughCurve ? "|T" : "");
+    juce::StringArray changed;
+    for (const auto& [id, signature] : now)
+        if (const auto seen = curveSignatures.find (id); seen == curveSignatures.end() || seen->second != signature)
+            changed.add (id);
+    for (const auto& entry : curveSignatures)
+        if (now.count (entry.first) == 0)
+            changed.add (entry.first);
+    curveSignatures = std::move (now);
+    if (changed.isEmpty())
+        return;
+
+    // Hidden knobs too: a collapsed section shows the right mark when it opens.
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& parent) {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* knob = dynamic_cast<juce::Slider*> (child))
+                if (const auto id = veskknob::midiParamOf (*knob); id.isNotEmpty() && changed.contains (id))
+                    veskknob::markResponseCurve (*knob, bank.curvedIds().count (id) > 0);
+            walk (*child);
+        }
+    };
+    walk (*this);
+    for (auto* graph : { &filterPanels[0].envDisplay, &filterPanels[1].envDisplay, &ampEnvDisplay })
+        graph->repaint();
+    modDisplay.repaint();
 }

@@ -4,7 +4,7 @@
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/PanelServiceCalls.h"
 
-// The section wiring services the panel's passes call. Those not built yet do nothing.
+// The section wiring services the panel's passes call.
 
 int VeskEditorContent::addNextLfo (int sourceType, const juce::ValueTree& savedSettings)
 {
@@ -115,4 +115,3 @@ void VeskEditorContent::toggleAssignMode (int slot)
     }
     layoutLfoDrawer();
 }
-void VeskEditorContent::updateModChainLit() {}

@@ -171,15 +171,8 @@ void VeskEditorContent::refreshWindowSurface (WinSurface& surface)
     for (const auto& knob : knobs)
     {
         const bool has = curved.count (knob.id) > 0;
-        auto& props = knob.slider->getProperties();
-        if (props.contains ("respCurve") == has)
-            continue;
-        if (has)
-            props.set ("respCurve", true);
-        else
-            props.remove ("respCurve");
-        knob.slider->updateText();
-        knob.slider->repaint();
+        if (knob.slider->getProperties().contains ("respCurve") != has)
+            veskknob::markResponseCurve (*knob.slider, has);
     }
 
     juce::Slider* armed = nullptr;

@@ -41,6 +41,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -652,6 +653,8 @@ public:
     void tickPlayheadTrail (bool paused);
     /** The tick's paused flag: animations wait while a knob drags or a scroll just happened. */
     bool animationPaused() const;
+    /** The live modulation of every shown overlay (unless paused), then the pop-out surfaces' refresh. */
+    void animateOverlays (bool paused);
 
     // Section stack ----------------------------------------------------------------
     static constexpr int designWidth = 900;
@@ -715,6 +718,8 @@ public:
     void showModDotMenu (int slot);
     void showFilterDotMenu (int filter);
     void showPlaySlotMenu (int slot);
+    /** The main overlay's ASSIGN TO menu of a target, when it is one that can be modulated now. */
+    void showAssignToMenuFor (int target);
     /** The menus' answers (0: dismissed). */
     void modDotMenuPicked (int slot, int itemId);
     void filterDotMenuPicked (int filter, int itemId);
@@ -1025,6 +1030,11 @@ public:
     void resetResponseCurve (const juce::String& paramId);
     /** The hover help's note on a knob that carries a response curve; empty otherwise. */
     juce::String curveHelpSuffix (const juce::Component* component) const;
+    /** Poll step: the main panel's knobs whose response curve appeared, changed or went
+        since the last tick take or lose their mark and show their value text again. */
+    void followCurveMarkers();
+    int curveBankVersionSeen = -1;                      // the curve bank's generation the marks follow
+    std::map<juce::String, juce::String> curveSignatures; // per curved id: its node text, "|T" when modulation runs through it
     /** The curve presets folder and the per-user settings of a curve editor. */
     void installCurveEditorServices (VeskDrawEditor& editor);
     void openRemapEditor (int slot, int target, int view);
@@ -1697,6 +1707,8 @@ public:
     void tempoEntered (double bpm);
     /** The tempo field takes the processor's tempo when it differs. */
     void showProcessorTempo();
+    /** The tempo field shows this tempo (repainted only when it moved). */
+    void showTempo (double tempo);
     /** The preset box's popup click: SHOW IN FOLDER, UPDATE PRESET, CANCEL. */
     void showPresetNameMenu();
     void presetNameMenuPicked (int itemId);

@@ -1,9 +1,11 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/common/HouseColours.h"
 #include "ui/editor/PanelPopouts.h"
 
-// The MOD module's own buttons and title: none of them is an undo step. A
+// The MOD module's own buttons and title, and the light of its FUNC + PROC
+// button: none of them is an undo step. A
 // name is stored at once in the state tree (so the host state and presets
 // keep it); the chain view is a per-user preference.
 
@@ -38,6 +40,23 @@ void VeskEditorContent::toggleModChainFrom (int slot)
     layoutLfoDrawer();
     setSize (getWidth(), totalHeight());
     repaint();
+}
+
+void VeskEditorContent::updateModChainLit()
+{
+    // FUNC + PROC lights in the slot's colour while its chain does something:
+    // a FUNCTION with an input to work on, or a processor stage.
+    const int shown = shownSlot();
+    const auto& slot = processor.getModEngine().slots[(size_t) shown];
+    const bool lit = (slot.inputBType != 0 && slot.func != 0) || slot.proc1 != (int) tarvol::ProcType::none
+                  || slot.proc2 != (int) tarvol::ProcType::none;
+    const auto colour = lit ? slotColour[(size_t) shown] : vkDim;
+    auto& button = lfoModules[(size_t) shown].chainButton;
+    if (button.findColour (juce::TextButton::textColourOffId) == colour)
+        return;
+    button.setColour (juce::TextButton::textColourOffId, colour);
+    button.setColour (juce::TextButton::textColourOnId, colour);
+    button.repaint();
 }
 
 void VeskEditorContent::toggleSequenceWindow()

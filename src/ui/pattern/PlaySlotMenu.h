@@ -16,7 +16,8 @@ enum MenuItem : int
     paste,
     clear,
     switchQuantized,
-    switchImmediate
+    switchImmediate,
+    assignTo // only in the PLAY panel's menu, below the others
 };
 
 /** CAPTURE CURRENT, RENAME, COPY, PASTE, CLEAR and the two SWITCH items,

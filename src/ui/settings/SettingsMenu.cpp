@@ -22,17 +22,9 @@
 
 namespace vesksettingsmenu
 {
-std::function<juce::Array<juce::MidiDeviceInfo>()>& midiInputSource()
-{
-    static std::function<juce::Array<juce::MidiDeviceInfo>()> source;
-    return source;
-}
+std::function<juce::Array<juce::MidiDeviceInfo>()>& midiInputSource() { return VeskStandaloneSync::inputSource(); }
 
-juce::Array<juce::MidiDeviceInfo> midiInputs()
-{
-    const auto& source = midiInputSource();
-    return source ? source() : juce::MidiInput::getAvailableDevices();
-}
+juce::Array<juce::MidiDeviceInfo> midiInputs() { return VeskStandaloneSync::availableInputs(); }
 } // namespace vesksettingsmenu
 
 namespace

@@ -122,8 +122,9 @@ TEST (TempoField, WheelDoubleClickAndTypingSetTheTempo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        f.field.tempo = c.start; // as the owner shows a tempo from elsewhere
-        f.field.repaint();
+        // A tempo from elsewhere, shown by the owner; its poll keeps the field on the processor's.
+        f.rig.processor().setStandaloneTempo (c.start);
+        f.panel.showProcessorTempo();
         f.told.clear();
 
         c.act (f);

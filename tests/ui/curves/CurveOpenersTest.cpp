@@ -1,3 +1,4 @@
+#include "../editor/EditorOnDesktop.h"
 #include "../editor/PanelRig.h"
 #include "../../engine/voice/VoiceRig.h"
 #include "support/Measure.h"
@@ -286,4 +287,100 @@ TEST (CurveOpeners, AnMsegPresetEditedOnTheToolbarReachesTheSlotAndItsPresetFold
     EXPECT_TRUE (p.getModEngine().msegs[2].text.startsWith ("N 0.0000,1.0000 1.0000,0.0000"));
     p.getParameterState().copyState();
     EXPECT_EQ (undo.getUndoDescription(), "MSEG " + o.panel().lfoDisplayName (2));
+}
+
+namespace
+{
+/** The editor window with MODULATION open and MOD 1 an MSEG of a two-second cycle,
+    its MSEG editor opened with the module's EDIT button. */
+struct MsegPlayheadRig : vesktest::ui::EditorOnDesktop
+{
+    MsegPlayheadRig (bool perVoice)
+    {
+        auto& p = processor();
+        p.setLfoActive (0, true, nullptr);
+        p.setLfoSource (0, tarvol::SourceType::mseg);
+        setParam ("lfo1_rate", std::log (10.0f) / std::log (4000.0f)); // 0.5 Hz
+        p.getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
+        auto& panel = open();
+        if (perVoice)
+        {
+            vesktest::ui::DialogScript script;
+            driver->click (driver->centreOf (panel.lfoModules[0].voicingCombo));
+            vesktest::ui::drainMessages (1); // the box opens its menu on the next turn of the loop
+            EXPECT_TRUE (script.choosePath ("PER-VOICE"));
+            vesktest::ui::drainMessages();
+            EXPECT_EQ (p.getModEngine().slots[0].domain.get(), 1);
+        }
+        driver->click (driver->centreOf (panel.lfoModules[0].msegEditButton));
+        EXPECT_TRUE (veskPopoutShowing (panel.popouts.msegEditor));
+    }
+
+    VeskDrawEditor& editor() { return panel().popouts.msegEditor->content; }
+
+    /** The editor's 33 ms tick, then its picture. */
+    juce::Image tickAndDraw()
+    {
+        editor().timerCallback();
+        return vesktest::ui::renderComponent (editor());
+    }
+
+    /** Pixels of the editor's column at a phase that stand out brighter than the
+        column four pixels to the left: the playhead's line. */
+    int lineAt (const juce::Image& image, float phase)
+    {
+        const auto& area = editor().curveArea;
+        const int x = area.getX() + (int) ((float) (area.getWidth() - 1) * phase);
+        int bright = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            bright += image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x - 4, y).getBrightness() + 0.15f ? 1 : 0;
+        return bright;
+    }
+};
+} // namespace
+
+TEST (CurveOpeners, TheMsegEditorsPlayheadFollowsTheSlotAsTheAudioPlaysIt)
+{
+    MsegPlayheadRig rig (false);
+    auto& host = rig.host;
+    auto& e = rig.editor();
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.8f), host.samplesRendered());
+    host.renderSeconds (0.4);
+    auto image = rig.tickAndDraw();
+    const float first = e.msegPlayhead;
+    EXPECT_FLOAT_EQ (first, rig.processor().modDisplay().phase[0].get());
+    EXPECT_GT (first, 0.05f);
+    EXPECT_LT (first, 0.95f);
+    EXPECT_GT (rig.lineAt (image, first), e.curveArea.getHeight() / 3);
+    vesktest::ui::writeSnapshot (image, "CurveOpeners", "mseg-playhead");
+
+    host.renderSeconds (0.3);
+    image = rig.tickAndDraw();
+    const float later = e.msegPlayhead;
+    EXPECT_NEAR (later - first, 0.15f, 0.03f); // 0.3 s of a two-second cycle
+    EXPECT_GT (rig.lineAt (image, later), e.curveArea.getHeight() / 3);
+    EXPECT_LT (rig.lineAt (image, first), e.curveArea.getHeight() / 3);
+}
+
+TEST (CurveOpeners, APerVoiceMsegShowsTheNewestVoiceAndNoPlayheadWithoutOne)
+{
+    MsegPlayheadRig rig (true);
+    auto& host = rig.host;
+    auto& e = rig.editor();
+    host.renderSeconds (0.1);
+    rig.tickAndDraw();
+    EXPECT_FLOAT_EQ (e.msegPlayhead, -1.0f);
+
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.8f), host.samplesRendered());
+    host.renderSeconds (0.5);
+    const auto image = rig.tickAndDraw();
+    EXPECT_NEAR (e.msegPlayhead, 0.25f, 0.03f); // the voice's own clock, from its note-on
+    EXPECT_FLOAT_EQ (e.msegPlayhead, rig.processor().modDisplay().voiceMsegPhase[0].get());
+    EXPECT_GT (rig.lineAt (image, e.msegPlayhead), e.curveArea.getHeight() / 3);
+
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), host.samplesRendered());
+    host.renderSeconds (3.0);
+    ASSERT_EQ (rig.processor().panelFeed.voiceCount.get(), 0);
+    rig.tickAndDraw();
+    EXPECT_FLOAT_EQ (e.msegPlayhead, -1.0f);
 }

@@ -1,6 +1,8 @@
 // The MOD, FILTER and PLAY slot dot menus, opened through the editor window:
-// their items, what copying and pasting do and which of them are undo steps.
+// their items, what copying and pasting do and which of them are undo steps;
+// and the ASSIGN TO menus of the switches that the dots and menus offer.
 #include "EditorOnDesktop.h"
+#include "processor/params/ModTargets.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/Snapshot.h"
 
@@ -163,7 +165,7 @@ TEST (DotMenus, PlaySlotMenuCapturesCopiesAndPastes)
                (std::vector<Item> { { 1, "CAPTURE CURRENT", true, false }, { 2, "RENAME", false, false },
                                     { 3, "COPY", false, false }, { 4, "PASTE", false, false },
                                     { 5, "CLEAR", false, false }, { 6, "SWITCH: QUANTIZED", true, true },
-                                    { 7, "SWITCH: IMMEDIATE", true, false } }));
+                                    { 7, "SWITCH: IMMEDIATE", true, false }, { 8, "ASSIGN TO...", true, false } }));
     choose (script, 1);
     EXPECT_TRUE (p.getPlaySlotBank().slots[0].used);
     EXPECT_EQ (rig.undo().getUndoDescription(), "Capture PLAY slot 1");
@@ -213,4 +215,75 @@ TEST (DotMenus, SnapshotOfTheModDotMenuAsShown)
     juce::PopupMenu::dismissAllActiveMenus();
     ASSERT_TRUE (vesktest::ui::drainMessages());
     EXPECT_EQ (panel.modSlotClipboard, 1); // dismissed: nothing chosen
+}
+
+TEST (DotMenus, DotsAndMenusOfSwitchesOfferThemToTheModSlots)
+{
+    EditorOnDesktop rig;
+    rig.setActiveSlots ({ 0 });
+    for (const int section : { Effects, Play })
+        rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (section), false, nullptr);
+    auto& panel = rig.open();
+    auto& p = rig.processor();
+    DialogScript script;
+    rig.driver->click (rig.centre (panel.addFilterDotRect));
+    ASSERT_TRUE (p.rootMirrors().filter2Active.load());
+
+    struct Case
+    {
+        juce::String what, target;
+        std::function<void()> open;
+    };
+    std::vector<Case> cases;
+    for (int j = 0; j < 7; ++j)
+        cases.push_back ({ "FX dot " + juce::String (j), kAllTargetsVec[(size_t) vesktargets::fxOnTarget (j)].id,
+                           [&, j] { rig.driver->rightClick (rig.centre (panel.fxDotRect[(size_t) j]), shift); } });
+    cases.push_back ({ "PLAY dot", "play_mute",
+                       [&] { rig.driver->rightClick (rig.centre (panel.sectionDotRect[Play]), shift); } });
+    cases.push_back ({ "FILTER 2 dot menu", "f2_on", [&] {
+                          rig.driver->rightClick (rig.centre (panel.filterDotRect[1]), shift);
+                          ASSERT_TRUE (script.menuOpen());
+                          EXPECT_EQ (script.menus.back().back().text, "ASSIGN TO");
+                          choose (script, 3);
+                      } });
+    cases.push_back ({ "PLAY slot menu", "play_slot", [&] {
+                          rig.driver->rightClick (rig.centre (panel.playSlotRect[3]));
+                          ASSERT_TRUE (script.menuOpen());
+                          choose (script, 8);
+                      } });
+
+    const auto fxBypass = p.getFxRack().bypass;
+    auto* play = p.getParameterState().getRawParameterValue ("play_on");
+    const float playOn = play->load();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int target = vesktargets::modTargetIndex (c.target);
+        ASSERT_GE (target, 0);
+        const auto depth = [&] { return p.getModEngine().depth[(size_t) target].get(); }; // MOD 1's row
+        const int steps = rig.undoSteps();
+        c.open();
+        ASSERT_TRUE (script.menuOpen());
+        const auto& menu = script.menus.back();
+        ASSERT_TRUE (menu[0].sectionHeader);
+        EXPECT_EQ (menu[0].text, "ASSIGN TO");
+        EXPECT_EQ (menu[1].text.upToFirstOccurrenceOf (" (", false, false), "MOD 1");
+        choose (script, 1000); // MOD 1
+        EXPECT_FLOAT_EQ (depth(), 1.0f);
+        EXPECT_EQ (rig.undo().getUndoDescription(), "Connect MOD");
+        EXPECT_EQ (rig.undoSteps(), steps + 1);
+        rig.driver->click (rig.driver->centreOf (panel.undoButton));
+        EXPECT_FLOAT_EQ (depth(), 0.0f);
+    }
+    // The Shift gestures open the menu only: no bypass, no PLAY switch.
+    for (size_t j = 0; j < 7; ++j)
+        EXPECT_EQ ((bool) p.getFxRack().bypass[j], (bool) fxBypass[j]) << j;
+    EXPECT_EQ (play->load(), playOn);
+
+    // FILTER 1 has no switch of its own to offer.
+    rig.driver->rightClick (rig.centre (panel.filterDotRect[0]), shift);
+    ASSERT_TRUE (script.menuOpen());
+    for (const auto& item : script.menus.back())
+        EXPECT_FALSE (item.text.startsWith ("ASSIGN"));
+    script.dismissMenu();
 }

@@ -1,11 +1,18 @@
-// The poll's animations: impact glows, the playhead trail and the carapace
-// field that runs only while its skin is shown.
+// The poll's animations: impact glows, the playhead trail, the carapace
+// field that runs only while its skin is shown, and the live modulation rings
+// of the MOD drawer and the PLAY PATTERN window.
+#include "EditorOnDesktop.h"
+#include "processor/params/ModTargets.h"
+#include "support/ui/RepaintRecorder.h"
 #include "support/ui/ScopedSkinMode.h"
+#include "support/ui/Snapshot.h"
 #include "support/ui/ManualClock.h"
 #include "support/ui/UiFixture.h"
 #include "ui/editor/PanelRig.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -186,4 +193,92 @@ TEST (PanelAnimations, ScrollThumbFadesInAfterAScrollAndOutAgain)
     for (int i = 0; i < 40; ++i)
         panel.tickScrollbarFade();
     EXPECT_EQ (panel.scrollbarFade, 0.0f);
+}
+
+namespace
+{
+/** The editor with MOD 1 (a quick LFO) routed to MOD 2's RATE and to PLAY's DRIFT,
+    MOD 2 in the drawer and the PLAY PATTERN window open; each overlay's repaints recorded. */
+struct MovingRings : vesktest::ui::EditorOnDesktop
+{
+    MovingRings()
+    {
+        auto& p = processor();
+        setActiveSlots ({ 0, 1 });
+        setParam ("lfo1_rate", 0.45f);
+        setParam ("lfo1_depth", 1.0f);
+        p.setRouting (0, vesktargets::modTargetIndex ("lfo2_rate"), 0.8f);
+        p.setRouting (0, vesktargets::modTargetIndex ("play_drift"), 0.8f);
+        p.getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
+        auto& panel = open();
+        driver->click (centre (panel.modDotRect[1]));
+        panel.openPatternWindow();
+        EXPECT_TRUE (veskPopoutShowing (panel.popouts.patternWindow));
+        tick();
+        drawer = &RepaintRecorder::installOn (panel.drawerOverlay);
+        pattern = &RepaintRecorder::installOn (panel.patternOverlay);
+    }
+
+    /** Where a knob lies on an overlay. */
+    static juce::Rectangle<int> on (VeskModOverlay& overlay, juce::Component& knob)
+    {
+        return overlay.getLocalArea (knob.getParentComponent(), knob.getBounds());
+    }
+    static bool askedFor (const RepaintRecorder& asked, juce::Rectangle<int> area)
+    {
+        return std::any_of (asked.areas.begin(), asked.areas.end(), [area] (auto r) { return r.intersects (area); });
+    }
+
+    RepaintRecorder* drawer = nullptr;
+    RepaintRecorder* pattern = nullptr;
+};
+} // namespace
+
+TEST (PanelAnimations, TheDrawersAndThePatternWindowsRingsMoveWithTheirModulation)
+{
+    MovingRings rig;
+    auto& panel = rig.panel();
+    auto& rateKnob = panel.lfoModules[1].rateKnob;
+    auto& driftKnob = panel.popouts.patternWindow->content.driftKnob;
+    const auto rateArea = MovingRings::on (panel.drawerOverlay, rateKnob);
+    const auto driftArea = MovingRings::on (panel.patternOverlay, driftKnob);
+
+    std::vector<juce::Image> rings, drifts;
+    for (int k = 0; k < 2; ++k)
+    {
+        rig.host.renderSeconds (0.15);
+        rig.drawer->clear();
+        rig.pattern->clear();
+        rig.tick();
+        EXPECT_TRUE (MovingRings::askedFor (*rig.drawer, rateArea)) << k;
+        EXPECT_TRUE (MovingRings::askedFor (*rig.pattern, driftArea)) << k;
+        rings.push_back (renderComponent (panel.drawerOverlay).getClippedImage (rateArea.expanded (11)));
+        drifts.push_back (renderComponent (panel.patternOverlay).getClippedImage (driftArea.expanded (11)));
+    }
+    // The live arcs stand elsewhere as the LFO moves on.
+    EXPECT_FALSE (identical (rings[0], rings[1]));
+    EXPECT_FALSE (identical (drifts[0], drifts[1]));
+    // As the user sees them, the recorders taken off: the editor and the pattern window around each knob.
+    panel.drawerOverlay.setCachedComponentImage (nullptr);
+    panel.patternOverlay.setCachedComponentImage (nullptr);
+    auto& content = panel.popouts.patternWindow->content;
+    writeSnapshot (renderComponent (*rig.editor).getClippedImage (
+                       rig.editor->getLocalArea (&panel.drawerOverlay, rateArea.expanded (40))),
+                   "PanelAnimations", "drawer-rate-ring-live");
+    writeSnapshot (renderComponent (content).getClippedImage (
+                       content.getLocalArea (&panel.patternOverlay, driftArea.expanded (40))),
+                   "PanelAnimations", "pattern-drift-ring-live");
+    rig.drawer = &RepaintRecorder::installOn (panel.drawerOverlay);
+    rig.pattern = &RepaintRecorder::installOn (panel.patternOverlay);
+
+    // A window that is not shown costs nothing: no repaint asked of its overlay.
+    panel.popouts.patternWindow->forceClose();
+    rig.driver->click (rig.centre (panel.sectionHeaderRect[Modulation]));
+    ASSERT_TRUE (panel.sectionCollapsed[Modulation]);
+    rig.host.renderSeconds (0.15);
+    rig.drawer->clear();
+    rig.pattern->clear();
+    rig.tick (2);
+    EXPECT_TRUE (rig.drawer->nothingAsked());
+    EXPECT_TRUE (rig.pattern->nothingAsked());
 }

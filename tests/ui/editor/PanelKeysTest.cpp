@@ -104,3 +104,42 @@ TEST (PanelKeys, NothingIsTakenWhileAnEditorWindowIsOpen)
     rig.tick();
     EXPECT_TRUE (panel.keyPressed (typed ('1')));
 }
+
+TEST (PanelKeys, EscapeLeavesAssignModeAfterMidiLearnAndWithShortcutsOff)
+{
+    for (const bool shortcuts : { true, false })
+    {
+        SCOPED_TRACE (shortcuts ? "shortcuts on" : "shortcuts off");
+        EditorOnDesktop rig;
+        rig.processor().setLfoActive (0, true, nullptr);
+        rig.processor().setLfoActive (2, true, nullptr);
+        rig.processor().getParameterState().state.setProperty ("lfoCollapsed", false, nullptr);
+        auto& panel = openFocused (rig, shortcuts);
+        const auto escape = [&rig] { rig.driver->keyPress (juce::KeyPress (juce::KeyPress::escapeKey)); };
+
+        // MOD 3's ASSIGN, clicked in the drawer: the keys stay with the window.
+        rig.driver->click (rig.centre (panel.modDotRect[2]));
+        auto& assign = panel.lfoModules[2].assignButton;
+        ASSERT_TRUE (assign.isShowing());
+        rig.driver->click (rig.driver->centreOf (assign));
+        ASSERT_EQ (panel.assignSlot, 2);
+        ASSERT_TRUE (panel.mainOverlay.assignMode);
+
+        // An armed MIDI learn is the first thing Escape takes back; assign mode stays.
+        panel.midiArm ("cutoff", nullptr, false);
+        ASSERT_TRUE (panel.midiArmedId.isNotEmpty());
+        escape();
+        EXPECT_TRUE (panel.midiArmedId.isEmpty());
+        EXPECT_EQ (panel.assignSlot, 2);
+
+        escape();
+        EXPECT_EQ (panel.assignSlot, -1);
+        EXPECT_FALSE (assign.getToggleState());
+        for (auto* overlay : { &panel.mainOverlay, &panel.drawerOverlay, &panel.patternOverlay })
+            EXPECT_FALSE (overlay->assignMode);
+        EXPECT_EQ (panel.focusedSlot, 2);
+
+        // With nothing left to leave, Escape is not taken.
+        EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    }
+}

@@ -4,6 +4,7 @@
 #include "processor/params/CurveParam.h"
 #include "support/Measure.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +145,83 @@ TEST (ResponseCurveKnob, ALiveEditIsHeardInTheRenderedNoteBeforeOkAndCancelResto
 
     PeerDriver (window).click (PeerDriver (window).centreOf (window.content.cancelButton));
     EXPECT_NEAR (brightness(), open, 0.1 * open);
+}
+
+namespace
+{
+/** Opens the right-click menu of a knob in the window and picks the entry whose text starts so. */
+bool pickFromKnobMenu (EditorOnDesktop& rig, vesktest::ui::DialogScript& script, juce::Component& knob,
+                       const juce::String& start)
+{
+    const auto shown = script.menus.size();
+    rig.driver->rightClick (rig.driver->centreOf (knob));
+    if (script.menus.size() != shown + 1)
+        return false;
+    for (const auto& item : script.menus.back())
+        if (item.text.startsWith (start) && item.enabled && ! item.separator)
+        {
+            const bool chosen = script.chooseId (item.id);
+            vesktest::ui::drainMessages();
+            return chosen;
+        }
+    script.dismissMenu();
+    return false;
+}
+
+bool marked (juce::Component& knob) { return knob.getProperties().contains ("respCurve"); }
+} // namespace
+
+TEST (ResponseCurveKnob, MainPanelKnobsTakeAndLoseTheMarkOnTheNextTickHiddenOnesToo)
+{
+    EditorOnDesktop rig;
+    rig.processor().getParameterState().state.setProperty ("filterCollapsed", false, nullptr);
+    auto& panel = rig.open();
+    vesktest::ui::DialogScript script;
+    auto& cutoff = panel.filterPanels[0].cutoffKnob;
+    rig.tick();
+    ASSERT_FALSE (marked (cutoff));
+    const auto plain = vesktest::ui::renderComponent (cutoff);
+    const auto plainText = cutoff.getTextFromValue (cutoff.getValue());
+
+    // EDIT RESPONSE CURVE... from the knob's own menu, the end dragged down, OK.
+    ASSERT_TRUE (pickFromKnobMenu (rig, script, cutoff, "EDIT RESPONSE CURVE"));
+    auto& window = *panel.popouts.responseEditor;
+    auto& e = window.content;
+    const auto from = window.getLocalPoint (&e, juce::Point<float> (e.xToPx (1.0f), e.ampToPy (1.0f) + 2.0f)).roundToInt();
+    const auto to = window.getLocalPoint (&e, juce::Point<float> (e.xToPx (1.0f), e.ampToPy (0.5f))).roundToInt();
+    PeerDriver (window).drag (from, to);
+    PeerDriver (window).click (PeerDriver (window).centreOf (e.okButton));
+    ASSERT_TRUE (curved (rig, "cutoff"));
+
+    EXPECT_FALSE (marked (cutoff)); // not before the poll
+    rig.tick();
+    EXPECT_TRUE (marked (cutoff));
+    const auto curvedImage = vesktest::ui::renderComponent (cutoff);
+    vesktest::ui::writeSnapshot (curvedImage, "ResponseCurveKnob", "cutoff-with-curve-mark");
+    vesktest::ui::writeSnapshot (plain, "ResponseCurveKnob", "cutoff-plain");
+    EXPECT_FALSE (vesktest::ui::identical (plain, curvedImage));
+    // Fully open, the knob reads the curved value: half way.
+    EXPECT_NE (cutoff.getTextFromValue (cutoff.getValue()), plainText);
+
+    // A curve on a knob of a collapsed section marks it too, so it opens showing it.
+    auto* bright = panel.findMidiKnob ("bright");
+    ASSERT_NE (bright, nullptr);
+    ASSERT_FALSE (bright->isShowing());
+    rig.processor().getUndoManager().beginNewTransaction();
+    rig.processor().setParamCurveUndoable ("bright", falling, false);
+    rig.tick();
+    EXPECT_TRUE (marked (*bright));
+    rig.tick();
+    EXPECT_TRUE (marked (*bright)); // a tick with nothing new changes nothing
+
+    // The top bar's undo takes the second curve back, RESET the first.
+    rig.driver->click (rig.driver->centreOf (panel.undoButton));
+    rig.tick();
+    EXPECT_FALSE (marked (*bright));
+    EXPECT_TRUE (marked (cutoff));
+    ASSERT_TRUE (pickFromKnobMenu (rig, script, cutoff, "RESET RESPONSE CURVE"));
+    rig.tick();
+    EXPECT_FALSE (marked (cutoff));
+    EXPECT_EQ (cutoff.getTextFromValue (cutoff.getValue()), plainText);
+    EXPECT_TRUE (vesktest::ui::identical (plain, vesktest::ui::renderComponent (cutoff)));
 }
