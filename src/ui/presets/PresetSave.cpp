@@ -5,6 +5,7 @@
 #include "ui/editor/ProgramVersion.h"
 #include "ui/presets/PresetFileWriter.h"
 #include "ui/presets/VeskPackFile.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 #include <algorithm>
 
@@ -238,4 +239,7 @@ void VeskEditorContent::commitPresetSave (VeskPresetMeta meta, const juce::File&
     processor.markPresetSaved();
     if (presetSaveDialog != nullptr)
         presetSaveDialog->close();
+    // The browser's list and info card read the file as it is now on disk.
+    if (presetBrowser != nullptr)
+        presetBrowser->content.refreshLibrary();
 }
