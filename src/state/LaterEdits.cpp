@@ -8,19 +8,21 @@ namespace
 {
 const juce::Identifier idKey ("id");
 
-juce::String keyOf (const juce::ValueTree& child)
+/** Each child by its type, its "id" where it has one, and its place among the
+    siblings of the same type and id (so a list of alike children pairs up by place). */
+std::map<juce::String, juce::ValueTree> childrenByKey (const juce::ValueTree& tree)
 {
-    const auto type = child.getType().toString();
-    return child.hasProperty (idKey) ? type + "#" + child[idKey].toString() : type;
-}
-
-/** Each child by its key; false when two siblings share one. */
-bool childrenByKey (const juce::ValueTree& tree, std::map<juce::String, juce::ValueTree>& out)
-{
+    std::map<juce::String, juce::ValueTree> children;
+    std::map<juce::String, int> seen;
     for (const auto& child : tree)
-        if (! out.emplace (keyOf (child), child).second)
-            return false;
-    return true;
+    {
+        auto key = child.getType().toString();
+        if (child.hasProperty (idKey))
+            key << "#" << child[idKey].toString();
+        key << "@" << seen[key]++;
+        children.emplace (key, child);
+    }
+    return children;
 }
 
 void takeProperty (juce::ValueTree& result, const juce::ValueTree& now, const juce::Identifier& name)
@@ -42,28 +44,11 @@ void mergeProperties (juce::ValueTree& result, const juce::ValueTree& left, cons
             takeProperty (result, now, name);
 }
 
-void takeChildrenWhole (juce::ValueTree& result, const juce::ValueTree& now)
-{
-    result.removeAllChildren (nullptr);
-    for (const auto& child : now)
-        result.appendChild (child.createCopy(), nullptr);
-}
-
 void mergeInto (juce::ValueTree& result, const juce::ValueTree& left, const juce::ValueTree& now)
 {
     mergeProperties (result, left, now);
 
-    std::map<juce::String, juce::ValueTree> leftChildren, nowChildren, resultChildren;
-    if (! childrenByKey (left, leftChildren) || ! childrenByKey (now, nowChildren)
-        || ! childrenByKey (result, resultChildren))
-    {
-        bool same = left.getNumChildren() == now.getNumChildren();
-        for (int k = 0; same && k < left.getNumChildren(); ++k)
-            same = left.getChild (k).isEquivalentTo (now.getChild (k));
-        if (! same)
-            takeChildrenWhole (result, now);
-        return;
-    }
+    auto leftChildren = childrenByKey (left), nowChildren = childrenByKey (now), resultChildren = childrenByKey (result);
 
     auto keys = leftChildren;
     keys.insert (nowChildren.begin(), nowChildren.end());

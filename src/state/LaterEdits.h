@@ -12,8 +12,7 @@ namespace veskstate
     differs from `left`: there the user edited after the trial, and the result
     holds `now`'s value. Properties are compared one by one; children are
     matched by type and, where they have one, their "id" (so each "PARAM" is
-    its own entry) and compared recursively. Siblings that cannot be matched
-    one to one (lists with repeated keys) are taken whole from `now` when the
-    list was edited. */
+    its own entry), alike siblings by their place among them, and compared
+    recursively. */
 juce::ValueTree withLaterEdits (const juce::ValueTree& before, const juce::ValueTree& left, const juce::ValueTree& now);
 } // namespace veskstate

@@ -58,7 +58,7 @@ TEST (LaterEdits, WhatTheTrialStillHoldsGoesBackAndLaterEditsStay)
     EXPECT_DOUBLE_EQ (valueOf (before, "a"), 0.1) << "the snapshot itself is not touched";
 }
 
-TEST (LaterEdits, AddedRemovedAndListChildrenFollowTheUser)
+TEST (LaterEdits, AddedRemovedAndListedChildrenFollowTheUser)
 {
     const auto before = state (0.1, 0.2, 0.3, 1, 10);
     auto left = before.createCopy();
@@ -69,7 +69,7 @@ TEST (LaterEdits, AddedRemovedAndListChildrenFollowTheUser)
     EXPECT_TRUE (back.getChildWithName ("routings").isValid());
     EXPECT_FALSE (back.getChildWithProperty ("id", "c").isValid());
 
-    // A list of alike children (no key of their own) edited after the trial is taken whole.
+    // Alike children (no key of their own) pair up by their place: only the one edited after the trial stays.
     auto listBefore = juce::ValueTree ("VESK");
     for (int k = 0; k < 2; ++k)
         listBefore.appendChild (juce::ValueTree ("node", { { "x", k } }), nullptr);
@@ -78,7 +78,9 @@ TEST (LaterEdits, AddedRemovedAndListChildrenFollowTheUser)
     auto listNow = listLeft.createCopy();
     listNow.getChild (1).setProperty ("x", 9, nullptr);
     back = veskstate::withLaterEdits (listBefore, listLeft, listNow);
-    EXPECT_TRUE (back.isEquivalentTo (listNow));
+    ASSERT_EQ (back.getNumChildren(), 2);
+    EXPECT_EQ ((int) back.getChild (0)["x"], 0);
+    EXPECT_EQ ((int) back.getChild (1)["x"], 9);
     back = veskstate::withLaterEdits (listBefore, listLeft, listLeft.createCopy());
     EXPECT_TRUE (back.isEquivalentTo (listBefore));
 }
