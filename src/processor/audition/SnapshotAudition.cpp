@@ -1,6 +1,7 @@
 #include "processor/audition/SnapshotAudition.h"
 
 #include "processor/PluginProcessor.h"
+#include "state/LaterEdits.h"
 
 namespace VeskAudition
 {
@@ -22,6 +23,7 @@ bool SnapshotAudition::begin (const Apply& apply, Restore restore, AuditionPhras
     taken = processor.captureFullState();
     if (! processor.changeStateUnrecorded ([this, &apply] { return apply (processor); }))
         return false;
+    left = processor.captureFullState();
     restoreTaken = std::move (restore);
     active = true;
     processor.startAudition (std::move (phrase));
@@ -35,11 +37,15 @@ bool SnapshotAudition::stop()
     active = false;
     processor.stopAudition();
     flushPendingEdits (processor);
-    processor.changeStateUnrecorded ([this] {
+    // What the user changed while the trial played is theirs: only what still
+    // holds the trial's value goes back.
+    const auto back = veskstate::withLaterEdits (taken, left, processor.captureFullState());
+    processor.changeStateUnrecorded ([this, &back] {
         if (restoreTaken)
-            restoreTaken (processor, taken);
+            restoreTaken (processor, back);
         return true;
     });
+    left = {};
     restoreTaken = nullptr;
     return true;
 }

@@ -16,14 +16,17 @@ namespace VeskAudition
 
     `begin` takes a full-state snapshot, makes the trial change unrecorded
     (inside the load gate, the loading flag raised, the parameters written
-    into the state tree without undo), and starts the phrase. `stop` stops
-    the phrase and hands the snapshot to the restore function given to
-    `begin`, again unrecorded, then flushes the parameter state.
+    into the state tree without undo), keeps the state the trial left, and
+    starts the phrase. `stop` stops the phrase and hands the restore function
+    given to `begin` the snapshot with every later edit laid over it (whatever
+    differs now from what the trial left keeps its present value), again
+    unrecorded.
 
     The trial never enters the undo history, so the user's own edits made
-    while it plays (a knob turn) stay undoable steps: they are flushed into
-    their step before the snapshot is taken and before the restore, and a
-    restore that touches only what the trial changed leaves them standing.
+    while it plays (a knob turn, even of the auditioned family) stay, as
+    undoable steps: they are flushed into their step before the snapshot is
+    taken and before the restore, and the restore puts back only what still
+    holds the trial's value.
     The restore function decides what goes back: a section audition puts
     its family back (VeskAudioProcessor::restoreSectionFamily), a variation
     audition the parameters the variation set.
@@ -54,7 +57,7 @@ public:
 
 private:
     VeskAudioProcessor& processor;
-    juce::ValueTree taken;
+    juce::ValueTree taken, left;
     Restore restoreTaken;
     bool active = false;
 };

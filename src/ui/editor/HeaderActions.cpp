@@ -61,7 +61,9 @@ void VeskEditorContent::toggleFavoritePreset()
         return;
     VeskPresetLib::toggleFavorite (processor.settings(), VeskPresetLib::presetKey (currentPresetFile, presetsDir()));
     refreshPresetFavStar();
-    veskservicecalls::report ("refreshLibrary");
+    // An open browser follows at once: its star column, FAVORITES filter and sort.
+    if (presetBrowser != nullptr)
+        presetBrowser->content.refreshLibrary();
 }
 
 bool VeskEditorContent::presetIsReadOnly (const juce::File& file) const

@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/UiClock.h"
+#include "ui/effects/PostBarFollow.h"
 
 // The 33 ms poll: the panel's only view of what changes elsewhere (the audio
 // thread, loaders, undo, pop-outs, settings). Each step compares a value with
@@ -48,6 +49,7 @@ void VeskEditorContent::timerCallback()
     followSlotActivity();
     followFilterState();
     followBypassDots();
+    veskpostbar::followChain (*this);
     refreshFxSatOsButton();
     refreshEnvTimeModeText();
     followMidiArm();

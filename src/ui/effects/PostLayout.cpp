@@ -1,6 +1,7 @@
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/VeskEditorContent.h"
 #include "ui/effects/DetailPlacement.h"
+#include "ui/effects/PostBarFollow.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -15,6 +16,19 @@ using veskdetail::place;
 using veskdetail::placeKnob;
 
 const char* const postNames[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
+
+/** The PRE toggle's help as the bar shows it: which module it moves and where that module runs now. */
+juce::String postPreHelp (const char* module, bool beforeRack)
+{
+    return juce::String ("PRE - process ") + module + " before the EFFECTS rack instead of after it. Now "
+           + (beforeRack ? "before" : "after") + " the rack.";
+}
+
+/** RESET's help names the page it resets, the one the POST detail shows. */
+juce::String postResetHelp (const char* page)
+{
+    return juce::String ("RESET - puts every control of the ") + page + " page back to its default (one undo step).";
+}
 
 /** A knob cell whose caption grows about the knob's centre when its text is wider than the cell (BASS MONO). */
 void placeKnobFitted (juce::Slider& knob, juce::Label& caption, int x, int captionY)
@@ -53,9 +67,11 @@ void VeskEditorContent::layoutPostDotBar()
         auto& pre = postPreButtons[module];
         pre.setToggleState (postPreShown[module], juce::dontSendNotification);
         place (pre, dot.getX() + nameWidth + 24, bar.getY() + 18, 40, 18);
+        storeHelp (pre, postPreHelp (postNames[module], postPreShown[module]));
     }
     postDotRect[3] = { bar.getX() + o + q * 3 - 4, y, 8, 8 };
     place (postResetButton, bar.getRight() - 52, bar.getY() + 18, 48, 18);
+    storeHelp (postResetButton, postResetHelp (postNames[focusedPost >= 0 && focusedPost <= 3 ? focusedPost : 1]));
 }
 
 void VeskEditorContent::layoutPostDetail()
@@ -175,4 +191,25 @@ void VeskEditorContent::layoutPostDetail()
     }
     // The POST targets follow every post layout.
     registerPostModTargets();
+}
+
+void veskpostbar::followChain (VeskEditorContent& panel)
+{
+    if (panel.postBarRect.isEmpty())
+        return;
+    const auto& chain = panel.processor.getPostChain();
+    bool same = true;
+    for (size_t m = 0; m < 3; ++m)
+        same &= chain.beforeRackGroup[m].load (std::memory_order_relaxed) == panel.postPreShown[m];
+    // The dots stand left to right in the chain's order.
+    for (size_t position = 0; position + 1 < 3; ++position)
+    {
+        const auto here = (size_t) juce::jlimit (0, 2, chain.order[position].load (std::memory_order_relaxed));
+        const auto next = (size_t) juce::jlimit (0, 2, chain.order[position + 1].load (std::memory_order_relaxed));
+        same &= panel.postDotRect[here].getX() < panel.postDotRect[next].getX();
+    }
+    if (same)
+        return;
+    panel.layoutPostDotBar();
+    panel.repaint (panel.postBarRect);
 }

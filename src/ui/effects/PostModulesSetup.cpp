@@ -174,8 +174,7 @@ void VeskEditorContent::togglePostPre (int module)
     const bool pre = ! group.load();
     group.store (pre);
     processor.getParameterState().state.setProperty ("postPre" + juce::String ((int) m), pre, &undo);
-    postPreShown[m] = group.load();
-    postPreButtons[m].setToggleState (postPreShown[m], juce::dontSendNotification);
+    layoutPostDotBar(); // the toggle, its mirror and its help follow the chain
     repaint (postBarRect);
 }
 

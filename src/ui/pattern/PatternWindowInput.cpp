@@ -220,6 +220,11 @@ void VeskPatternWindow::mouseUp (const juce::MouseEvent& e)
         pushEdit (true);
         paintRow = -1;
     }
+    if (pastEndPressRow >= 0)
+    {
+        pastEndPressRow = -1;
+        repaint (laneArea);
+    }
 }
 
 void VeskPatternWindow::mouseDoubleClick (const juce::MouseEvent& e)
@@ -387,6 +392,7 @@ void VeskPatternWindow::handleLaneMouseDown (const juce::MouseEvent& e)
         }
         paintRow = row;
         paintErase = isMenuPress (e);
+        pastEndPressRow = firstVisibleStep + (p.x - cells.getX()) / cw >= rowLength (row) ? row : -1;
         paintAt (row, p);
         return;
     }

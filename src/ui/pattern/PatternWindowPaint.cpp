@@ -219,8 +219,10 @@ void VeskPatternWindow::paintLaneRows (juce::Graphics& g, bool skinned, float in
 
             const juce::Rectangle<int> inner (column.getX() + 2, cells.getY() + 2, juce::jmax (cw, 4) - 4,
                                               juce::jmax (cells.getHeight(), 4) - 4);
+            // An ARP order other than PATTERN plays the held keys, not the grid: the grid shows what is drawn.
             if (row == 0)
-                paintPatternCell (g, column, inner, s, showLive, shownPattern, cellAlpha, skinned, inkAlpha);
+                paintPatternCell (g, column, inner, s, showLive && ! arpNote, arpNote ? pattern : shownPattern,
+                                  cellAlpha, skinned, inkAlpha);
             else
             {
                 float shown = 0.0f, drawn = 0.0f;
@@ -258,6 +260,8 @@ void VeskPatternWindow::paintLaneRows (juce::Graphics& g, bool skinned, float in
             g.fillPath (arrow);
         }
 
+        paintPastEndHint (g, row, cells, length, ink.alpha);
+
         if (! lengthTextAreas[r].isEmpty())
         {
             g.setFont (numbersFontOf (12.0f));
@@ -267,6 +271,8 @@ void VeskPatternWindow::paintLaneRows (juce::Graphics& g, bool skinned, float in
 
         if (row == 0)
             paintGridLabels (g, cells, display, skinned, inkAlpha);
+        if (arpNote)
+            paintUnplayedGridNote (g, cells, ink.alpha);
     }
 
     g.restoreState();

@@ -226,6 +226,8 @@ public:
     int laneScroll = 0;
     int firstVisibleStep = 0;
     int paintRow = -1, lengthDragRow = -1;
+    /** The row whose press landed on a step past its end (-1 none): its hint lights while held. */
+    int pastEndPressRow = -1;
     bool paintErase = false, gridRangeDragging = false, windowDragging = false, laneScrollDragging = false;
     /** What the header and the chips showed at the last tick. */
     juce::String shownBank;
@@ -287,6 +289,10 @@ private:
                         float drawn, bool ghost, int cellAlpha, bool skinned, float inkAlpha);
     void paintGridLabels (juce::Graphics&, juce::Rectangle<int> cells, const VeskPlay::PlayDisplay& display,
                           bool skinned, float inkAlpha);
+    /** Over the columns of a row that lie past its end: what they are and how to reach them. */
+    void paintPastEndHint (juce::Graphics&, int row, juce::Rectangle<int> cells, int length, float inkAlpha);
+    /** Over the PATTERN grid while the ARP order does not play it: why, and what would. */
+    void paintUnplayedGridNote (juce::Graphics&, juce::Rectangle<int> cells, float inkAlpha);
     juce::Font numbersFontOf (float height) const;
     void setupKnob (VeskWindowKnob& knob, juce::Label& label, const juce::String& caption);
     void styleCaption (juce::Label& label, const juce::String& caption);

@@ -8,6 +8,7 @@
 #include "ui/presets/PresetNameRules.h"
 #include "ui/presets/PresetSources.h"
 #include "ui/presets/VeskPackFile.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 #include <algorithm>
 
@@ -250,4 +251,7 @@ void VeskEditorContent::commitPresetSave (VeskPresetMeta meta, const juce::File&
     processor.markPresetSaved();
     if (presetSaveDialog != nullptr)
         presetSaveDialog->close();
+    // The browser's list and info card read the file as it is now on disk.
+    if (presetBrowser != nullptr)
+        presetBrowser->content.refreshLibrary();
 }

@@ -4,6 +4,7 @@
 #include "ui/editor/ProgramVersion.h"
 #include "ui/presets/PresetFileWriter.h"
 #include "ui/presets/SectionFolders.h"
+#include "ui/presets/VeskPresetBrowser.h"
 
 // Saving one family of the patch as a section preset through the save dialog.
 
@@ -53,6 +54,8 @@ void VeskEditorContent::commitSectionSave (vesksections::Family family, VeskPres
         VeskDialogs::showWriteFailed (presetAlertOwner(), "SAVE FAILED", file, "write");
         return;
     }
+    if (presetBrowser != nullptr)
+        presetBrowser->content.refreshSectionLibrary();
     if (presetSaveDialog != nullptr)
         presetSaveDialog->close();
 }

@@ -122,27 +122,39 @@ TEST (SnapshotAudition, StopGivesTheSoundBackAndLeavesNoUndoStep)
 
 TEST (SnapshotAudition, AKnobTurnedDuringTheAuditionSurvivesStopAsAnUndoStep)
 {
-    Rig rig;
-    const auto before = playNote (rig.host);
-    const float attackBefore = rig.value ("aattack"), brightBefore = rig.value ("bright");
-    ASSERT_TRUE (rig.begin());
-    rig.host.renderSeconds (0.2);
+    // One knob of the auditioned family and one of another: STOP puts back
+    // only what the section itself still holds, never a turned knob.
+    for (const char* turned : { "bright", "aattack" })
+    {
+        SCOPED_TRACE (turned);
+        Rig rig;
+        const auto before = playNote (rig.host);
+        const float crushBefore = rig.value ("crush"), brightBefore = rig.value ("bright");
+        ASSERT_TRUE (rig.begin());
+        rig.host.renderSeconds (0.2);
+        const float heldByTheTrial = rig.value (turned);
 
-    // Turned and stopped at once, before the parameter state's 100 ms flush.
-    turnKnob (rig.p(), "aattack", 0.7f);
-    ASSERT_TRUE (rig.audition.stop());
+        // Turned and stopped at once, before the parameter state's 100 ms flush.
+        turnKnob (rig.p(), turned, 0.3f);
+        ASSERT_TRUE (rig.audition.stop());
 
-    EXPECT_NEAR (rig.value ("aattack"), 0.7f, 1.0e-6f) << "the knob keeps its turn";
-    EXPECT_EQ (rig.value ("bright"), brightBefore) << "the section's family is back as it was";
-    auto& undo = rig.p().getUndoManager();
-    ASSERT_TRUE (undo.canUndo());
-    EXPECT_EQ (undo.getUndoDescription(), "Turn knob");
-    EXPECT_NE (playNote (rig.host).level, before.level) << "the turned attack is heard";
+        EXPECT_NEAR (rig.value (turned), 0.3f, 1.0e-6f) << "the knob keeps its turn";
+        EXPECT_EQ (rig.value ("crush"), crushBefore) << "the section's own change is taken back";
+        if (juce::String (turned) != "bright")
+            EXPECT_EQ (rig.value ("bright"), brightBefore);
+        auto& undo = rig.p().getUndoManager();
+        ASSERT_TRUE (undo.canUndo());
+        EXPECT_EQ (undo.getUndoDescription(), "Turn knob");
+        EXPECT_NE (playNote (rig.host).level, before.level) << "the turn is heard";
 
-    ASSERT_TRUE (undo.undo());
-    EXPECT_NEAR (rig.value ("aattack"), attackBefore, 1.0e-6f);
-    EXPECT_FALSE (undo.canUndo()) << "the audition itself left no step";
-    expectSameSound (before, playNote (rig.host), "with the turn undone");
+        // Undo gives the knob back as it stood when it was turned, and nothing else moves.
+        ASSERT_TRUE (undo.undo());
+        EXPECT_NEAR (rig.value (turned), heldByTheTrial, 1.0e-6f);
+        EXPECT_EQ (rig.value ("crush"), crushBefore);
+        EXPECT_FALSE (undo.canUndo()) << "the audition itself left no step";
+        if (juce::String (turned) != "bright")
+            expectSameSound (before, playNote (rig.host), "with the turn undone");
+    }
 }
 
 TEST (SnapshotAudition, AnApplyThatChangesNothingStartsNoAudition)

@@ -264,17 +264,30 @@ TEST (CarapaceField, PacedByItsDriftItShowsWhatEveryFrameShowedFromAFractionOfTh
 
 TEST (CarapaceField, StopsPrecomputingWithinOneRow)
 {
-    Field field (Field::Driver::caller);
-    int rowsAsked = 0;
-    EXPECT_FALSE (field.precompute ([&] { return ++rowsAsked > 3; }));
-    EXPECT_EQ (rowsAsked, 4); // three rows done, stopped before the fourth
-    field.demandMs = demandStamp;
-    EXPECT_FALSE (field.framePass (demandStamp, 0.0)); // an unfinished precomputation renders nothing
+    // The stop is asked before every row: a stop raised after row k ends the
+    // precomputation with k rows done, and nothing renders until a whole one ran.
+    for (const int rowsDone : { 0, 1, 3, Field::fullHeight - 1 })
+    {
+        SCOPED_TRACE (rowsDone);
+        Field field (Field::Driver::caller);
+        int rowsAsked = 0;
+        EXPECT_FALSE (field.precompute ([&] { return ++rowsAsked > rowsDone; }));
+        EXPECT_EQ (rowsAsked, rowsDone + 1);
+        field.demandMs = demandStamp;
+        EXPECT_FALSE (field.framePass (demandStamp, 0.0)) << "an unfinished precomputation renders nothing";
 
-    // The real thread is stopped mid-precomputation by the destructor.
+        rowsAsked = 0;
+        EXPECT_TRUE (field.precompute ([&] { return ++rowsAsked < 0; }));
+        EXPECT_EQ (rowsAsked, Field::fullHeight) << "run again, it does every row";
+        EXPECT_TRUE (field.framePass (demandStamp, 0.0));
+        field.poll();
+        EXPECT_TRUE (field.hasFrame);
+    }
+
+    // The real thread, stopped by the destructor while it precomputes (the
+    // sanitizer builds watch that it lets go of the field before it dies).
     auto threaded = std::make_unique<Field>();
     threaded.reset();
-    SUCCEED();
 }
 
 TEST (CarapaceNoise, RangesAndShapes)

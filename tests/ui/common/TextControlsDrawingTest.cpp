@@ -120,8 +120,11 @@ TEST (TextControls, TableHeaderLines)
     EXPECT_TRUE (coloursNear (image.getPixelAt (79, 5), vkBgMid.brighter (0.12f), 2));   // right edge of column 1
     EXPECT_TRUE (coloursNear (image.getPixelAt (139, 5), vkBgMid.brighter (0.12f), 2));  // right edge of column 2
 
-    header.setSize (200, 0);
-    EXPECT_NO_THROW (renderComponent (header));
+    // Squeezed to one pixel, the header is all bottom line, still cut by the column edges.
+    header.setSize (200, 1);
+    image = renderComponent (header);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (150, 0), vkBgMid.interpolatedWith (juce::Colours::black, 0x59 / 255.0f), 3));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (79, 0), vkBgMid.brighter (0.12f), 2));
     header.setLookAndFeel (nullptr);
 }
 

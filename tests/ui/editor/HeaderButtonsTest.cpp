@@ -2,6 +2,8 @@
 // preset, browser and settings services, panic, undo and redo, hover help,
 // the wavetable export chooser and the preset box's menu.
 #include "HeaderRig.h"
+#include "ui/presets/PresetFiles.h"
+#include "ui/presets/PresetLibraryLists.h"
 #include "analysis/sample/SampleFiles.h"
 #include "engine/wavetable/TableParams.h"
 #include "support/Measure.h"
@@ -21,37 +23,75 @@ using namespace vesktest::ui;
 TEST (HeaderButtons, EachButtonAsksItsService)
 {
     HeaderOnDesktop rig;
+    DialogScript script;
+    const auto alpha = writePresetFile (userPreset ("Alpha.xml"), rig.processor().captureFullState(), "Alpha");
+    const auto beta = writePresetFile (userPreset ("Beta.xml"), rig.processor().captureFullState(), "Beta");
     auto& panel = rig.openHeader();
+
+    juce::File first;
+    const auto listed = [&panel] {
+        juce::StringArray names;
+        for (const auto& entry : panel.presetBrowser->content.filteredPresets)
+            names.add (entry.file.getFileName());
+        return names.joinIntoString ("|");
+    };
     const struct
     {
         juce::Component& control;
-        const char* call;
+        const char* what;
+        std::function<void()> check;
     } cases[] = {
-        { panel.prevPresetButton, "" }, { panel.nextPresetButton, "" }, // an empty library: nothing to step to
-        { panel.saveButton, "" }, // opens the save dialog, below
-        { panel.gearButton, "" }, // its own menu (SettingsMenu tests)
-        { panel.presetBox, "" }, // opens the preset browser, below
-        { panel.deleteButton, "" },   { panel.starButton, "" }, // no preset file loaded
+        { panel.nextPresetButton, "> from no preset loads the first", [&] {
+             first = panel.currentPresetFile;
+             EXPECT_TRUE (first == alpha || first == beta) << first.getFullPathName();
+         } },
+        { panel.nextPresetButton, "> loads the other", [&] {
+             EXPECT_EQ (panel.currentPresetFile, first == alpha ? beta : alpha);
+         } },
+        { panel.prevPresetButton, "< goes back", [&] { EXPECT_EQ (panel.currentPresetFile, first); } },
+        { panel.presetBox, "the box opens the browser; it stays open, showing only favourites", [&] {
+             ASSERT_NE (panel.presetBrowser, nullptr);
+             EXPECT_TRUE (panel.presetBrowser->isShowing());
+             EXPECT_EQ (panel.currentPresetFile.getFileName(), first.getFileName()) << "opening it loads nothing";
+             panel.presetBrowser->content.facetRowClicked ("QUICK", "FAVORITES", {});
+             EXPECT_EQ (panel.currentPresetFile.getFileName(), first.getFileName()) << "neither does its filter";
+             // Moved clear of the header, as a user drags it aside by its title bar.
+             panel.presetBrowser->setTopLeftPosition (panel.presetBrowser->getX(), rig.editor->getScreenY() + 120);
+         } },
+        { panel.starButton, "the star marks it, and the open browser's FAVORITES list follows", [&] {
+             EXPECT_TRUE (panel.starButton.getToggleState());
+             EXPECT_TRUE (VeskPresetLib::readFavorites (rig.processor().settings())
+                              .contains (VeskPresetLib::presetKey (first, VeskPaths::presetsDir())));
+             EXPECT_EQ (listed(), first.getFileName());
+         } },
+        { panel.starButton, "a second click unmarks it", [&] {
+             EXPECT_FALSE (panel.starButton.getToggleState());
+             EXPECT_EQ (listed(), "");
+             panel.presetBrowser->close();
+         } },
+        { panel.deleteButton, "DEL asks before it trashes the loaded preset", [&] {
+             ASSERT_TRUE (script.alertOpen());
+             EXPECT_EQ (script.alerts.back().title, "DELETE PRESET");
+             EXPECT_TRUE (script.pressButton ("NO"));
+             EXPECT_TRUE (first.existsAsFile());
+         } },
+        { panel.gearButton, "the gear opens the settings menu", [&] {
+             ASSERT_TRUE (script.menuOpen());
+             EXPECT_TRUE (script.dismissMenu());
+         } },
+        { panel.saveButton, "SAVE opens the save dialog; closed, it leaves the header clickable", [&] {
+             ASSERT_NE (panel.presetSaveDialog, nullptr);
+             EXPECT_TRUE (panel.presetSaveDialog->isShowing());
+             EXPECT_FALSE (panel.presetSaveDialog->content.isUpdate) << "a new preset (UPDATE PRESET is in the name menu)";
+             panel.presetSaveDialog->close();
+         } },
     };
     for (const auto& c : cases)
     {
-        ServiceCalls services;
+        SCOPED_TRACE (c.what);
         rig.click (c.control);
-        EXPECT_EQ (services.calls.joinIntoString ("|"), c.call);
-        if (&c.control == &panel.saveButton)
-        {
-            // SAVE opened the save dialog for a new preset; closed, it leaves the header clickable.
-            ASSERT_NE (panel.presetSaveDialog, nullptr);
-            EXPECT_TRUE (panel.presetSaveDialog->isShowing());
-            EXPECT_FALSE (panel.presetSaveDialog->content.isUpdate);
-            panel.presetSaveDialog->close();
-        }
-        if (&c.control == &panel.presetBox)
-        {
-            ASSERT_NE (panel.presetBrowser, nullptr);
-            EXPECT_TRUE (panel.presetBrowser->isShowing());
-            panel.presetBrowser->close();
-        }
+        drainMessages();
+        c.check();
     }
 
     // IMPORT builds the sample browser and opens it in its IMPORT mode.

@@ -151,12 +151,27 @@ TEST (FxDetail, SnapshotsShowCaptionsOverTheirKnobsWithoutOverlaps)
         const auto image = vesktest::ui::renderComponent (panel);
         vesktest::ui::writeSnapshot (image.getClippedImage (panel.fxBarRect.getUnion (panel.fxDetailRect)), "FxPanels",
                                      juce::String ("fx_") + name);
-        // Each knob shows its dial: ink inside the knob against the panel around it.
+        // Each knob shows its dial (ink inside the knob against the panel around
+        // it) under its caption, whose lettering is painted centred over the dial.
+        int knobs = 0;
         for (auto* c : shown)
             if (auto* knob = dynamic_cast<juce::Slider*> (c); knob != nullptr && knob->getWidth() == 58)
-                EXPECT_GT (vesktest::ui::countInk (image, knob->getBounds().reduced (8, 4),
-                                                   image.getPixelAt (knob->getX() + 1, knob->getY() + 1)),
-                           40);
+            {
+                ++knobs;
+                const auto background = image.getPixelAt (knob->getX() + 1, knob->getY() + 1);
+                EXPECT_GT (vesktest::ui::countInk (image, knob->getBounds().reduced (8, 4), background), 40);
+                auto* caption = rig.labelAbove (*knob);
+                ASSERT_NE (caption, nullptr) << knob->getBounds().toString();
+                SCOPED_TRACE (caption->getText());
+                EXPECT_TRUE (caption->getText().isNotEmpty());
+                const auto ink = vesktest::ui::inkBounds (image, caption->getBounds(),
+                                                          image.getPixelAt (caption->getX(), caption->getY()), 40);
+                ASSERT_FALSE (ink.isEmpty()) << "the caption is painted";
+                EXPECT_NEAR (ink.getCentreX(), knob->getBounds().getCentreX(), 3)
+                    << ink.toString() << " in " << caption->getBounds().toString();
+                EXPECT_GE (ink.getWidth(), 6 * caption->getText().length() / 2) << "the whole word, not a clipped part";
+            }
+        EXPECT_GE (knobs, 4);
     }
 }
 

@@ -56,15 +56,22 @@ struct FxWindow : EditorOnDesktop
         return captions;
     }
 
-    /** The text of the visible label directly above a control (its caption). */
-    juce::String captionAbove (juce::Component& control)
+    /** The visible label directly above a control (its caption), or none. */
+    juce::Label* labelAbove (juce::Component& control)
     {
         for (auto* c : panel().getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (c); label != nullptr && label->isVisible()
                 && label->getX() == control.getX() && label->getBottom() <= control.getY()
                 && label->getBottom() >= control.getY() - 4)
-                return label->getText();
-        return "?";
+                return label;
+        return nullptr;
+    }
+
+    /** The text of a control's caption; "?" when it has none. */
+    juce::String captionAbove (juce::Component& control)
+    {
+        auto* label = labelAbove (control);
+        return label != nullptr ? label->getText() : juce::String ("?");
     }
 
     juce::StringArray comboCaptions()

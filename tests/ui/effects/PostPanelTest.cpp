@@ -355,3 +355,33 @@ TEST (PostPanel, MonoCheckAndDeltaAreOffOnceTheEditorCloses)
     rig.focus (limit);
     EXPECT_FALSE (rig.panel().limitButtons[5].getToggleState());
 }
+
+TEST (PostPanel, BarHelpNamesWhereEachModuleRunsAndWhichPageResetRestores)
+{
+    PostWindow rig;
+    auto& panel = rig.panel();
+    const auto pre = [] (const char* module, const char* where) {
+        return juce::String ("PRE - process ") + module + " before the EFFECTS rack instead of after it. Now " + where
+               + " the rack.";
+    };
+    const auto reset = [] (const char* page) {
+        return juce::String ("RESET - puts every control of the ") + page + " page back to its default (one undo step).";
+    };
+    EXPECT_EQ (panel.helpTextOf (panel.postPreButtons[1]), pre ("EQ", "after"));
+
+    // PRE clicked: the poll sees the chain change and the entry follows; undo brings it back.
+    rig.driver->click (rig.centre (panel.postPreButtons[1].getBounds()));
+    rig.tick();
+    EXPECT_EQ (panel.helpTextOf (panel.postPreButtons[1]), pre ("EQ", "before"));
+    EXPECT_EQ (panel.helpTextOf (panel.postPreButtons[2]), pre ("IMAGE", "after"));
+    panel.undoOrRedo (false);
+    rig.tick();
+    EXPECT_EQ (panel.helpTextOf (panel.postPreButtons[1]), pre ("EQ", "after"));
+
+    const char* const pages[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
+    for (int page : { limit, comp, image })
+    {
+        rig.focus (page);
+        EXPECT_EQ (panel.helpTextOf (panel.postResetButton), reset (pages[page]));
+    }
+}

@@ -1,5 +1,7 @@
 // Depth gestures on the modulation overlay's own targets: shift-drags on a
-// dial, presses and lane drags on bars, and the one undo step each leaves.
+// dial (in the editor window, undone from its top bar), presses and lane drags
+// on bars, and the one undo step each leaves.
+#include "OverlayWindow.h"
 #include "support/ui/MouseEvents.h"
 #include "support/ui/OverlayRig.h"
 
@@ -7,6 +9,7 @@
 
 using vesktest::ui::mouseAt;
 using vesktest::ui::OverlayRig;
+using vesktest::ui::OverlayWindow;
 
 namespace
 {
@@ -32,30 +35,30 @@ TEST (OverlayDepthGestures, ShiftDragOnADialMovesTheDepthByPixelsInOneUndoStep)
 {
     struct Case
     {
-        float upPixels, expected;
+        int upPixels;
+        float expected;
     };
-    for (const auto c : { Case { 60.0f, 0.68f }, Case { 200.0f, 1.0f }, Case { -25.0f, 0.0f } })
+    for (const auto c : { Case { 60, 0.68f }, Case { 200, 1.0f }, Case { -25, 0.0f } })
     {
         SCOPED_TRACE (c.upPixels);
-        OverlayRig rig;
-        rig.processor().setRouting (0, rig.dial, 0.2f);
+        OverlayWindow rig;
+        rig.processor().setRouting (0, rig.cutoff, 0.2f);
         rig.processor().writeRoutingsToState (nullptr);
-        const auto from = rig.dialCentre(); // the knob body
+        const auto from = rig.body (rig.cutoffSquare);
         int clicks = 0;
-        rig.overlay.onDepthClick = [&clicks] (int, int) { ++clicks; };
+        rig.panel().mainOverlay.onDepthClick = [&clicks] (int, int) { ++clicks; };
 
-        gesture (rig.overlay, from, { from.translated (0, -c.upPixels * 0.5f), from.translated (0, -c.upPixels) },
-                 shiftLeft);
+        rig.driver->drag (from, from.translated (0, -c.upPixels), 8, juce::ModifierKeys::shiftModifier);
 
-        EXPECT_NEAR (rig.depth (0, rig.dial), c.expected, 1.0e-5f);
+        EXPECT_NEAR (rig.depth (rig.cutoff), c.expected, 1.0e-4f);
         EXPECT_EQ (rig.undoSteps(), 1);
         EXPECT_EQ (rig.undo().getUndoDescription(), "Adjust MOD depth");
         EXPECT_EQ (clicks, 0);
 
-        // The step holds the whole gesture: undo brings back the depth it started from.
-        rig.undo().undo();
-        rig.processor().loadRoutingsFromState();
-        EXPECT_NEAR (rig.depth (0, rig.dial), 0.2f, 1.0e-5f);
+        // The step holds the whole gesture: the top bar's undo brings back the depth it started from.
+        rig.driver->click (rig.driver->centreOf (rig.panel().undoButton));
+        EXPECT_NEAR (rig.depth (rig.cutoff), 0.2f, 1.0e-5f);
+        EXPECT_FALSE (rig.undo().canUndo());
     }
 }
 

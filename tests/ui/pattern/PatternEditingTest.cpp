@@ -6,6 +6,7 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceSkin.h"
+#include "ui/common/HouseColours.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,103 @@ TEST (PatternEditing, AClickInARowWritesTheValueOfItsHeightAndARightClickErases)
         EXPECT_FLOAT_EQ (rig.lane (c.row, 0), c.value);
     }
     EXPECT_EQ (rig.undo().getUndoDescription(), "Edit PLAY lanes") << "each stroke is committed on release";
+}
+
+TEST (PatternEditing, AStepPastARowsEndIsWrittenAndTheRowSaysHowToReachIt)
+{
+    for (const int skin : { 0, 1 }) // plain, carapace
+    {
+        SCOPED_TRACE (skin == 0 ? "plain" : "carapace");
+        veskcarapace::globalSkinMode() = skin;
+        const juce::String look (skin == 0 ? "-plain" : "-carapace");
+        EditRig rig;
+        auto& w = rig.content();
+        ASSERT_EQ (rig.processor().getLiveLanes().vel.length, 1) << "a new lane is one step long";
+        const auto cells = w.laneRowAreas[1].cells;
+        const int cw = cells.getWidth() / 16;
+        // Lettering past the end of a row: any ink against the cells' face there (HARMONIC draws
+        // nothing for its zeros), or the bright ink of a press (VELOCITY).
+        const auto lettering = [&] (bool bright) {
+            const auto row = w.laneRowAreas[bright ? 1 : 12].cells;
+            const auto pastEnd = row.withLeft (row.getX() + cw + 4).reduced (0, 4);
+            const auto image = renderComponent (w);
+            return bright ? countNear (image, pastEnd, vkText, 40)
+                          : countInk (image, pastEnd, image.getPixelAt (pastEnd.getX() + 2, pastEnd.getY() + 1), 30);
+        };
+        const int dimBefore = lettering (false);
+        EXPECT_GT (dimBefore, 100) << "the columns past the end say what they are";
+        EXPECT_LT (lettering (true), 5);
+
+        // A press on step 5 lights the hint while it is held, and writes the step (it plays once the lane reaches it).
+        rig.windowDriver->pressAt (cellPoint (rig, 1, 4, 33));
+        EXPECT_GT (lettering (true), 50);
+        writeSnapshot (renderComponent (w), "PatternEditing", "past-end-pressed" + look);
+        rig.windowDriver->releaseAt (cellPoint (rig, 1, 4, 33));
+        EXPECT_LT (lettering (true), 5);
+        EXPECT_FLOAT_EQ (rig.lane (1, 4), 0.5f);
+        EXPECT_EQ (rig.processor().getLiveLanes().vel.length, 1);
+
+        // Lengthened by its END marker, the row shows the step and no hint is left.
+        const auto end = windowPoint (rig, { cells.getX() + cw, cells.getY() + 20 });
+        rig.windowDriver->drag (end, windowPoint (rig, { cells.getRight() - 1, cells.getY() + 20 }));
+        EXPECT_EQ (rig.processor().getLiveLanes().vel.length, 16);
+        EXPECT_LT (lettering (false), dimBefore / 10) << "no step lies past the end now";
+        // Its bar stands half as high as the untouched step beside it (0.5 against 1.0).
+        const auto image = renderComponent (w);
+        writeSnapshot (image, "PatternEditing", "past-end-lengthened" + look);
+        const auto lit = [&] (int column) {
+            const juce::Rectangle<int> strip (cells.getX() + cw * column + cw / 2, cells.getY() + 3, 1, cells.getHeight() - 6);
+            return countInk (image, strip, image.getPixelAt (strip.getX(), strip.getY()));
+        };
+        EXPECT_GT (lit (4), 3) << "the step written past the end";
+        EXPECT_LT (lit (4), lit (5) - 3);
+    }
+    veskcarapace::globalSkinMode() = -1;
+}
+
+TEST (PatternEditing, APatternClickInArpFillsItsCellAndTheGridSaysWhatPlaysIt)
+{
+    EditRig rig;
+    auto& w = rig.content();
+    ASSERT_NE (rig.processor().readPlayParamsFromApvts().order, 14) << "an ARP order that plays the held keys";
+    const auto cells = w.laneRowAreas[0].cells;
+    const int cw = cells.getWidth() / 16;
+    const auto note = cells.withHeight (20);
+    const juce::Colour amber (0xFFFFD23A);
+    EXPECT_GT (countNear (renderComponent (w), note, amber, 40), 20) << "why the grid is not heard";
+
+    // With PLAY off, and on with keys held and the pattern evolving, a click shows its cell filled,
+    // not only an outline of it.
+    for (const bool on : { false, true })
+    {
+        SCOPED_TRACE (on ? "PLAY on" : "PLAY off");
+        rig.setParam ("play_on", on ? 1.0f : 0.0f);
+        if (on)
+        {
+            rig.setParam ("play_lock", 0.0f);
+            rig.setParam ("play_drift", 1.0f);
+            rig.host.addMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), rig.host.samplesRendered());
+            rig.host.addMidi (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), rig.host.samplesRendered());
+            rig.host.renderSeconds (4.0);
+        }
+        rig.host.render (4);
+        rig.tickWindow();
+        const int column = on ? 5 : 2;
+        rig.click (0, column, 120);
+        rig.host.render (4);
+        rig.tickWindow();
+        const juce::Rectangle<int> inner (cells.getX() + cw * column + 4, cells.getY() + 21, cw - 8,
+                                          cells.getHeight() - 24);
+        const auto image = renderComponent (w);
+        writeSnapshot (image, "PatternEditing", on ? "arp-pattern-click-playing" : "arp-pattern-click");
+        // The middle of the cell's width, down the grid: a filled cell lights several pixels there.
+        const juce::Rectangle<int> strip (inner.getCentreX(), inner.getY(), 1, inner.getHeight());
+        EXPECT_GT (countInk (image, strip, image.getPixelAt (strip.getX(), inner.getY())), 4);
+    }
+
+    rig.setParam ("play_order", 14.0f);
+    rig.tickWindow();
+    EXPECT_LT (countNear (renderComponent (w), note, amber, 40), 5) << "ORDER PATTERN plays the grid";
 }
 
 TEST (PatternEditing, ThePatternRowWritesGridValuesHalvesToEvenAndLockedRowsIgnorePresses)

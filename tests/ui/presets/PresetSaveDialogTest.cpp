@@ -7,6 +7,7 @@
 #include "support/WorkingFolder.h"
 #include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
+#include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/TestDisplays.h"
 #include "support/ui/UiFixture.h"
@@ -14,6 +15,7 @@
 #include "ui/presets/PresetFiles.h"
 #include "state/PresetVocabulary.h"
 #include "ui/presets/PresetNameRules.h"
+#include "ui/presets/VeskPresetBrowser.h"
 #include "ui/presets/VeskPresetSaveDialog.h"
 
 #include <gtest/gtest.h>
@@ -558,6 +560,56 @@ TEST (PresetSaveWindow, SaveThroughTheRealWindowWritesThePresetAndCloses)
     driver.keyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     drainMessages();
     EXPECT_FALSE (dialog.isShowing());
+}
+
+TEST (PresetSaveWindow, ASaveWithTheBrowserOpenRefreshesItsListAndItsCard)
+{
+    HeaderOnDesktop rig;
+    DialogScript script;
+    const auto night = writePresetFile (userPreset ("Night.xml"), rig.processor().captureFullState(), "Night");
+    auto& panel = rig.openHeader();
+    rig.click (panel.nextPresetButton);
+    ASSERT_EQ (panel.currentPresetFile, night);
+    rig.click (panel.presetBox);
+    ASSERT_NE (panel.presetBrowser, nullptr);
+    auto& browser = *panel.presetBrowser;
+    auto& c = browser.content;
+    PeerDriver inBrowser (browser);
+    const auto shownDescription = [&c, &night] {
+        for (const auto& entry : c.filteredPresets)
+            if (entry.file == night)
+                return entry.meta.description;
+        return juce::String ("(not listed)");
+    };
+
+    // EDIT INFO from the browser: the list and the card read the new text at once.
+    inBrowser.click (browser.getLocalPoint (&c.editInfoButton, c.editInfoButton.getLocalBounds().getCentre()));
+    ASSERT_NE (panel.presetSaveDialog, nullptr);
+    auto& dialog = *panel.presetSaveDialog;
+    ASSERT_TRUE (dialog.isShowing());
+    EXPECT_TRUE (dialog.content.isUpdate);
+    PeerDriver form (dialog);
+    form.typeInto (dialog.content.descriptionField, "Deep and dark");
+    form.click (form.centreOf (dialog.content.saveButton));
+    drainMessages();
+    EXPECT_FALSE (dialog.isShowing());
+    EXPECT_EQ (VeskPresetMeta::fastReadFromFile (night).description, "Deep and dark");
+    EXPECT_EQ (shownDescription(), "Deep and dark");
+    EXPECT_EQ (c.infoText.info.description, "Deep and dark");
+
+    // A new preset saved meanwhile joins the open browser's list.
+    browser.setTopLeftPosition (browser.getX(), rig.editor->getScreenY() + 120); // moved clear of the header
+    rig.click (panel.saveButton);
+    ASSERT_TRUE (dialog.isShowing());
+    form.typeInto (dialog.content.nameField, "Dawn");
+    form.click (form.centreOf (dialog.content.saveButton));
+    drainMessages();
+    ASSERT_TRUE (userPreset ("Dawn.xml").existsAsFile());
+    bool listed = false;
+    for (const auto& entry : c.filteredPresets)
+        listed |= entry.file == userPreset ("Dawn.xml");
+    EXPECT_TRUE (listed);
+    browser.close();
 }
 
 TEST (PresetSaveWindow, UpdateOffersThePacksAndSavesIntoThePacksOwnFolder)

@@ -141,6 +141,23 @@ TEST (SectionActions, AuditionPlaysTheSectionAndStopGivesThePatchBack)
     ASSERT_TRUE (s.rig.undo().undo());
     EXPECT_NEAR (s.value ("aattack"), attackBefore, 1.0e-6f);
 
+    // Knobs of the auditioned family turned while it plays stay as turned: the
+    // one the section set and one it left alone. The section's own change goes.
+    const float crushBefore = s.value ("crush");
+    s.click (c.auditionButton);
+    s.rig.setParam ("crush", 0.6f);
+    turnKnob (s.p(), "bright", 0.25f);
+    s.click (c.auditionButton);
+    EXPECT_NEAR (s.value ("bright"), 0.25f, 1.0e-6f);
+    EXPECT_NE (s.value ("crush"), crushBefore);
+    s.rig.flushParameters();
+    EXPECT_EQ (s.lastStep(), "Turn knob");
+    ASSERT_TRUE (s.rig.undo().undo());
+    EXPECT_EQ (s.value ("bright"), brightSaved) << "the turn undone: the knob as it stood when taken";
+    s.rig.setParam ("bright", 0.0f);
+    s.rig.setParam ("crush", 0.0f);
+    s.rig.flushParameters();
+
     // APPLY while it plays: the audition goes first, the apply is one step.
     s.click (c.auditionButton);
     s.click (c.applyButton);
@@ -215,7 +232,18 @@ TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
     EXPECT_EQ (dialog->content.familyValue.getText(), "ENVELOPES");
     EXPECT_TRUE (s.panel().sectionSaveMode);
     EXPECT_EQ (s.panel().sectionSaveFile, file);
-    dialog->close();
+
+    // Saved through the form: the file on disk, the list and the info card all read the new text.
+    PeerDriver form (*dialog);
+    form.typeInto (dialog->content.descriptionField, "Slow and warm");
+    form.click (form.centreOf (dialog->content.saveButton));
+    drainMessages();
+    EXPECT_FALSE (dialog->isShowing()) << "a successful save closes the form";
+    EXPECT_EQ (VeskPresetMeta::fastReadFromFile (file).description, "Slow and warm");
+    ASSERT_EQ (c.filteredSections.size(), 1u);
+    EXPECT_EQ (c.filteredSections[0].meta.description, "Slow and warm");
+    EXPECT_TRUE (c.sectionInfoText.hasPreset);
+    EXPECT_EQ (c.sectionInfoText.description, "Slow and warm");
 
     s.click (c.saveSectionButton);
     ASSERT_TRUE (s.script.menuOpen());
@@ -227,7 +255,15 @@ TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
     EXPECT_EQ (dialog->content.nameField.getText(), "");
     EXPECT_EQ (dialog->content.familyValue.getText(), "POST");
     EXPECT_EQ (s.panel().sectionSaveFamily, vesksections::post);
-    dialog->close();
+    // The new preset is listed at once, with the browser still open.
+    form.typeInto (dialog->content.nameField, "Wide Glue");
+    form.click (form.centreOf (dialog->content.saveButton));
+    drainMessages();
+    const auto saved = vesksections::sectionPresetFile (vesksections::post, "Wide Glue").file;
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (dialog->isShowing());
+    ASSERT_EQ (c.filteredSections.size(), 2u);
+    EXPECT_TRUE (c.filteredSections[0].meta.name == "Wide Glue" || c.filteredSections[1].meta.name == "Wide Glue");
 
     // DELETE asks first (an audition of the preset ends before the question);
     // NO keeps the file, YES moves it to the trash and the list forgets it.
@@ -248,7 +284,8 @@ TEST (SectionActions, EditInfoSaveFromCurrentAndDeleteReachTheFormAndTheFiles)
         drainMessages();
     }
     EXPECT_FALSE (file.existsAsFile());
-    EXPECT_TRUE (c.filteredSections.empty());
+    ASSERT_EQ (c.filteredSections.size(), 1u);
+    EXPECT_EQ (c.filteredSections[0].meta.name, "Wide Glue");
     EXPECT_EQ (c.sectionInfoText.hasPreset, false);
     EXPECT_FALSE (c.applyButton.isEnabled());
 }
