@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 // Notes through steady settings are most of what a synth plays: their
 // voices need no glide or modulation work, only the phase, the table read,
@@ -338,7 +339,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     // chain of adds, so the voices step side by side rather than one after another.
     double* const phases = scratch.phases.data();
     std::array<double, voiceGroupSize> phase, step;
-    std::array<float, voiceGroupSize> ampTime, filterTime, filter2Time;
+    std::array<float, voiceGroupSize> ampTime {}, filterTime {}, filter2Time {};
     for (int k = 0; k < voiceCount; ++k)
     {
         const auto& v = *voices[k];
@@ -364,12 +365,16 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 phase[k] = wrapPhase (phase[k] + step[k]);
             }
         }
-    for (int j = 0; j < count; ++j)
-        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    // Each clock is a chain of adds through the run; a register of voices
+    // steps its chain at a time, so the clocks stay in registers throughout.
+    static_assert (voiceGroupSize % Lanes::width == 0);
+    for (int k = 0; k < voiceCount; k += Lanes::width)
+        for (auto* time : { ampTime.data(), filterTime.data(), filter2Time.data() })
         {
-            ampTime[k] += dt;
-            filterTime[k] += dt;
-            filter2Time[k] += dt;
+            Lanes t = Lanes::load (time + k);
+            for (int j = 0; j < count; ++j)
+                t = t + dt;
+            t.store (time + k);
         }
 
     // Every voice reads through the same context: while it holds, its
@@ -465,7 +470,12 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < count; ++j)
                     in[c][j * stride + k] *= fade;
-    if (spans)
+    // Controls that every voice took once hold through the run: the filter
+    // reads their first row alone, so the others are not filled in.
+    bool controlsHold = spans;
+    for (int k = 0; k < voiceCount && controlsHold; ++k)
+        controlsHold = controlsTaken[(size_t) k] == 1;
+    if (spans && ! controlsHold)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
@@ -480,7 +490,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             for (int k = 0; k < voiceCount; ++k)
                 states[(size_t) k] = &voices[k]->sound.filters[0][(size_t) c];
             runStateVariableSpan (states.data(), voiceCount, type, f.section.setting[0].slope24 == 1, g, damping, cutoffHz,
-                                  resonance, in[c], out[c], count, stride);
+                                  resonance, in[c], out[c], count, stride, controlsHold);
         }
     }
     else if (settings.sectionOn)
