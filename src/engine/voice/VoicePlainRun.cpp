@@ -390,6 +390,12 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     // stand in, and filter 2's column is not read at all.
     int lastMoving = -1, lastFilterColumn = -1;
     EnvelopesBefore lastBefore;
+    // The column of levels each copy takes (-1: its own), copied row by row
+    // after every voice had its turn: a row's voices lie side by side.
+    std::array<int, voiceGroupSize> levelsOf;
+    levelsOf.fill (-1);
+    const int copiedRows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
+    bool anyCopies = false;
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
@@ -413,13 +419,10 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
                 v.filterEnv = twin.filterEnv;
-                const int rows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
                 if (spans)
                     filterColumn = lastFilterColumn;
-                float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
-                for (int c = 0; c < rows; ++c)
-                    for (int j = 0; j < count; ++j)
-                        columns[c][j * stride + k] = columns[c][j * stride + lastMoving];
+                levelsOf[(size_t) k] = levelsOf[(size_t) lastMoving] >= 0 ? levelsOf[(size_t) lastMoving] : lastMoving;
+                anyCopies = true;
                 if (settings.filter2Envelope)
                     v.filter2Env = twin.filter2Env;
             }
@@ -460,6 +463,18 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         v.sound.morph = s.position;
         v.sound.levelDb = 0.0f;
         v.oscPhase = phase[(size_t) k];
+    }
+    if (anyCopies)
+    {
+        float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
+        for (int c = 0; c < copiedRows; ++c)
+            for (int j = 0; j < count; ++j)
+            {
+                float* const row = columns[c] + j * stride;
+                for (int k = 0; k < voiceCount; ++k)
+                    if (const int from = levelsOf[(size_t) k]; from >= 0)
+                        row[k] = row[from];
+            }
     }
     // Through a record the voices read side by side, a sample at a time.
     for (int c = 0; c < channels; ++c)
