@@ -155,6 +155,12 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
 }
 
 #if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY void smoothGainsWide (GainRows& r, int voiceCount, const SampleFrame* frames, int count, const float* levels,
+                                     const float* fades, float* left, float* right) noexcept
+{
+    smoothGainsOf<OctoLanes> (r, (voiceCount + 7) / 8 * 8, frames, count, levels, fades, left, right);
+}
+
 VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count,
                                           const float* levels, const float* fades, float* left, float* right) noexcept
 {
@@ -190,6 +196,8 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
         smoothGainsWidest (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
+    else if (wideLanesAvailable())
+        smoothGainsWide (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
     else
 #endif
         smoothGainsOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count, levels,
@@ -204,14 +212,13 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
     }
 }
 /** Adds each voice's output times its gain into the sum, at every sample
-    of the run: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    of the run from sample j on: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
     for the voices k in order. Each sample's sum is a chain of adds, so four
     samples' chains run side by side in one register, each adding in the
     same order as it would alone. */
-void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+void mixVoicesFrom (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
 {
     constexpr int stride = voiceGroupSize;
-    int j = 0;
     for (; j + 4 <= count; j += 4)
     {
         Quad acc = Quad::load (sum + j);
@@ -246,6 +253,60 @@ void mixVoices (const float* out, const float* gains, int gainStride, int voiceC
             s += out[j * stride + k] * gains[j * gainStride + k];
         sum[j] = s;
     }
+}
+
+#if VESK_WIDE_LANES_AVX
+/** mixVoicesFrom's four-by-four blocks two at a time in the halves of AVX
+    registers (samples j .. j + 3 in the low half, j + 4 .. j + 7 in the
+    high one), each sample's chain adding in the same order; returns the
+    first sample left for the narrow lanes. */
+VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
+                                  float* sum) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    int j = 0;
+    for (; j + 8 <= count; j += 8)
+    {
+        Octo acc = Octo::load (sum + j);
+        int k = 0;
+        for (; k + 4 <= voiceCount; k += 4)
+        {
+            Octo x[4], g[4];
+            for (int t = 0; t < 4; ++t)
+            {
+                x[t] = Octo::rows (out + (j + t) * stride + k, out + (j + 4 + t) * stride + k);
+                g[t] = Octo::rows (gains + (j + t) * gainStride + k, gains + (j + 4 + t) * gainStride + k);
+            }
+            Octo::transpose (x[0], x[1], x[2], x[3]);
+            Octo::transpose (g[0], g[1], g[2], g[3]);
+            for (int v = 0; v < 4; ++v)
+                acc = acc + x[v] * g[v];
+        }
+        for (; k < voiceCount; ++k)
+        {
+            const auto column = [&] (const float* p, int rowStride, int from) {
+                return Quad::of (p[(from + 0) * rowStride + k], p[(from + 1) * rowStride + k], p[(from + 2) * rowStride + k],
+                                 p[(from + 3) * rowStride + k]);
+            };
+            acc = acc + Octo::of (column (out, stride, j), column (out, stride, j + 4))
+                            * Octo::of (column (gains, gainStride, j), column (gains, gainStride, j + 4));
+        }
+        acc.store (sum + j);
+    }
+    return j;
+}
+#endif
+
+/** Adds each voice's output times its gain into the sum, at every sample
+    of the run, in the widest lanes the processor runs (see mixVoicesFrom). */
+void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+{
+    int j = 0;
+#if VESK_WIDE_LANES_AVX
+    if (wideLanesAvailable())
+        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
+#endif
+    mixVoicesFrom (j, out, gains, gainStride, voiceCount, count, sum);
 }
 } // namespace
 
