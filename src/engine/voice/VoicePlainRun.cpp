@@ -338,7 +338,7 @@ bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& s
     const bool ampGoesOn = (amp.stage >= 1 && amp.stage <= 4 && config.mode != tarvol::envmode::oneShot)
                         || tarvol::releaseGoesOn (amp, config, settings.engine->sampleRate, count);
     return v.isActive() && detuneSettled && ! v.gliding && ! (v.stealing && v.stealFadeLeft <= count)
-        && ! (settings.harmonicOn && v.fromPattern) && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
+        && ! (settings.harmonicOn && v.fromPattern) && (! v.sound.levelStarted || v.sound.levelDb == 0.0f) && ampGoesOn;
 }
 
 void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
@@ -522,7 +522,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
 
         v.sound.morph = s.position;
+        // Plain frames hold the level at 0 dB: a note's level starts there too.
         v.sound.levelDb = 0.0f;
+        v.sound.levelStarted = true;
         v.oscPhase = phase[(size_t) k];
     }
     if (anyCopies)
