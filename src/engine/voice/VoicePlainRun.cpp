@@ -211,41 +211,92 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         v.chordRank = r.rank[k];
     }
 }
-/** Adds each voice's output times its gain into the sum, at every sample
-    of the run from sample j on: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
-    for the voices k in order. Each sample's sum is a chain of adds, so four
-    samples' chains run side by side in one register, each adding in the
-    same order as it would alone. */
-void mixVoicesFrom (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+/** The mix's samples four at a time in a Quad. */
+struct MixNarrow
 {
-    constexpr int stride = voiceGroupSize;
-    for (; j + 4 <= count; j += 4)
+    using Value = Quad;
+    static constexpr int samples = 4;
+    /** Row t of the samples from p (rows rowStride apart): four voices of sample t. */
+    VESK_LANES_INLINE static Quad row (const float* p, int rowStride, int t) noexcept { return Quad::load (p + t * rowStride); }
+    /** One voice's samples from p, rowStride apart. */
+    VESK_LANES_INLINE static Quad column (const float* p, int rowStride) noexcept
     {
-        Quad acc = Quad::load (sum + j);
+        return Quad::of (p[0], p[rowStride], p[2 * rowStride], p[3 * rowStride]);
+    }
+};
+
+#if VESK_WIDE_LANES_AVX
+/** Eight at a time in an AVX register: samples 0 .. 3 in its low half, 4 .. 7 in its high one. */
+struct MixWide
+{
+    using Value = Octo;
+    static constexpr int samples = 8;
+    VESK_AVX static Octo row (const float* p, int rowStride, int t) noexcept
+    {
+        return Octo::rows (p + t * rowStride, p + (4 + t) * rowStride);
+    }
+    VESK_AVX static Octo column (const float* p, int rowStride) noexcept
+    {
+        return Octo::of (MixNarrow::column (p, rowStride), MixNarrow::column (p + 4 * rowStride, rowStride));
+    }
+};
+#endif
+
+/** Adds each voice's output times its gain into the sum from sample j on,
+    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    for the voices k in order. Each sample's sum is a chain of adds, so the
+    samples' chains run side by side in one register, each adding in the
+    same order as it would alone. Returns the first sample left (fewer than
+    Mix::samples). */
+template <typename Mix>
+VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count,
+                                   float* sum) noexcept
+{
+    using V = typename Mix::Value;
+    constexpr int stride = voiceGroupSize;
+    for (; j + Mix::samples <= count; j += Mix::samples)
+    {
+        V acc = V::load (sum + j);
         int k = 0;
         for (; k + 4 <= voiceCount; k += 4)
         {
-            // Four samples by four voices, turned so each Quad holds one voice's four samples.
-            Quad x[4], g[4];
+            // Four voices of each sample, turned so each register holds one voice's samples.
+            V x[4], g[4];
             for (int t = 0; t < 4; ++t)
             {
-                x[t] = Quad::load (out + (j + t) * stride + k);
-                g[t] = Quad::load (gains + (j + t) * gainStride + k);
+                x[t] = Mix::row (out + j * stride + k, stride, t);
+                g[t] = Mix::row (gains + j * gainStride + k, gainStride, t);
             }
-            Quad::transpose (x[0], x[1], x[2], x[3]);
-            Quad::transpose (g[0], g[1], g[2], g[3]);
+            V::transpose (x[0], x[1], x[2], x[3]);
+            V::transpose (g[0], g[1], g[2], g[3]);
             for (int v = 0; v < 4; ++v)
                 acc = acc + x[v] * g[v];
         }
         for (; k < voiceCount; ++k)
-        {
-            const auto at = [&] (const float* p, int rowStride, int t) { return p[(j + t) * rowStride + k]; };
-            acc = acc + Quad::of (at (out, stride, 0), at (out, stride, 1), at (out, stride, 2), at (out, stride, 3))
-                            * Quad::of (at (gains, gainStride, 0), at (gains, gainStride, 1), at (gains, gainStride, 2),
-                                        at (gains, gainStride, 3));
-        }
+            acc = acc + Mix::column (out + j * stride + k, stride) * Mix::column (gains + j * gainStride + k, gainStride);
         acc.store (sum + j);
     }
+    return j;
+}
+
+#if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
+                                  float* sum) noexcept
+{
+    return mixVoicesIn<MixWide> (0, out, gains, gainStride, voiceCount, count, sum);
+}
+#endif
+
+/** mixVoicesIn in the widest lanes the processor runs, then the samples left one by one. */
+void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    int j = 0;
+#if VESK_WIDE_LANES_AVX
+    if (wideLanesAvailable())
+        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
+#endif
+    j = mixVoicesIn<MixNarrow> (j, out, gains, gainStride, voiceCount, count, sum);
     for (; j < count; ++j)
     {
         float s = sum[j];
@@ -253,60 +304,6 @@ void mixVoicesFrom (int j, const float* out, const float* gains, int gainStride,
             s += out[j * stride + k] * gains[j * gainStride + k];
         sum[j] = s;
     }
-}
-
-#if VESK_WIDE_LANES_AVX
-/** mixVoicesFrom's four-by-four blocks two at a time in the halves of AVX
-    registers (samples j .. j + 3 in the low half, j + 4 .. j + 7 in the
-    high one), each sample's chain adding in the same order; returns the
-    first sample left for the narrow lanes. */
-VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
-                                  float* sum) noexcept
-{
-    constexpr int stride = voiceGroupSize;
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-    {
-        Octo acc = Octo::load (sum + j);
-        int k = 0;
-        for (; k + 4 <= voiceCount; k += 4)
-        {
-            Octo x[4], g[4];
-            for (int t = 0; t < 4; ++t)
-            {
-                x[t] = Octo::rows (out + (j + t) * stride + k, out + (j + 4 + t) * stride + k);
-                g[t] = Octo::rows (gains + (j + t) * gainStride + k, gains + (j + 4 + t) * gainStride + k);
-            }
-            Octo::transpose (x[0], x[1], x[2], x[3]);
-            Octo::transpose (g[0], g[1], g[2], g[3]);
-            for (int v = 0; v < 4; ++v)
-                acc = acc + x[v] * g[v];
-        }
-        for (; k < voiceCount; ++k)
-        {
-            const auto column = [&] (const float* p, int rowStride, int from) {
-                return Quad::of (p[(from + 0) * rowStride + k], p[(from + 1) * rowStride + k], p[(from + 2) * rowStride + k],
-                                 p[(from + 3) * rowStride + k]);
-            };
-            acc = acc + Octo::of (column (out, stride, j), column (out, stride, j + 4))
-                            * Octo::of (column (gains, gainStride, j), column (gains, gainStride, j + 4));
-        }
-        acc.store (sum + j);
-    }
-    return j;
-}
-#endif
-
-/** Adds each voice's output times its gain into the sum, at every sample
-    of the run, in the widest lanes the processor runs (see mixVoicesFrom). */
-void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
-{
-    int j = 0;
-#if VESK_WIDE_LANES_AVX
-    if (wideLanesAvailable())
-        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
-#endif
-    mixVoicesFrom (j, out, gains, gainStride, voiceCount, count, sum);
 }
 } // namespace
 
