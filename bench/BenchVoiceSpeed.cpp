@@ -6,8 +6,9 @@
 // worst block of each kind, the held blocks' speed against real time and
 // the voices sounding while held. The voice cap is an argument: at 64 the
 // default cap steals what does not fit, at 256 every unison copy sounds.
-// Chains: filter 1; both filters (a ladder in parallel with the modal
-// resonator); and that with every rack and post module on.
+// Chains: the default patch (only the releases lengthened); filter 1; both
+// filters (a ladder in parallel with the modal resonator); and that with
+// every rack and post module on.
 #include "BenchSupport.h"
 #include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
@@ -30,8 +31,20 @@ enum Chain
 {
     filterOne = 0,
     bothFiltersReso,
-    fullChain
+    fullChain,
+    defaultPatch
 };
+
+const char* labelOf (Chain chain)
+{
+    switch (chain)
+    {
+        case filterOne: return "filter 1";
+        case bothFiltersReso: return "ladder parallel RESO";
+        case fullChain: return "full chain";
+        default: return "default patch";
+    }
+}
 
 /** Args: notes, unison voices per note, chain (see Chain), voice cap. */
 void BM_VoiceSpeed (benchmark::State& state)
@@ -47,13 +60,17 @@ void BM_VoiceSpeed (benchmark::State& state)
     const Settings both { { "filttype", 4 },      { "cutoff", 0.6f },   { "resonance", 0.5f },
                           { "f2_filttype", 9 },   { "filt2route", 1 },  { "f2_resonance", 0.6f },
                           { "f2_filtreso_modes", 32 }, { "f2_filtreso_excite", 0.5f }, { "f2_keytrack", 1 } };
-    p->getParameterState().state.setProperty ("filter2Active", chain != filterOne, nullptr);
-    for (const auto& [id, plain] : (chain == filterOne ? filter1 : both))
-        veskbench::setPlain (*p, id, plain);
+    if (chain != defaultPatch)
+    {
+        p->getParameterState().state.setProperty ("filter2Active", chain != filterOne, nullptr);
+        for (const auto& [id, plain] : (chain == filterOne ? filter1 : both))
+            veskbench::setPlain (*p, id, plain);
+    }
     veskbench::setPlain (*p, "univoices", (float) unison);
     veskbench::setPlain (*p, "arelease", 0.5f);
     veskbench::setPlain (*p, "frelease", 0.5f);
-    veskbench::switchEffects (*p, chain == fullChain);
+    if (chain != defaultPatch)
+        veskbench::switchEffects (*p, chain == fullChain);
 
     p->prepareToPlay (kRate, kBlock);
     p->setVoiceRandomSeed (1);
@@ -99,7 +116,8 @@ void BM_VoiceSpeed (benchmark::State& state)
     held.report (state, "held", budget);
     releasing.report (state, "release", budget);
     state.counters["release_per_held"] = held.meanSeconds() > 0.0 ? releasing.meanSeconds() / held.meanSeconds() : 0.0;
-    state.SetLabel (chain == filterOne ? "filter 1" : (chain == bothFiltersReso ? "ladder parallel RESO" : "full chain"));
+    state.counters["struck_per_held"] = held.meanSeconds() > 0.0 ? struck.meanSeconds() / held.meanSeconds() : 0.0;
+    state.SetLabel (labelOf (chain));
     veskbench::setVoiceCap (64);
 }
 } // namespace
@@ -119,5 +137,11 @@ BENCHMARK (BM_VoiceSpeed)
     ->Args ({ 1, 1, fullChain, 64 })
     ->Args ({ 16, 1, fullChain, 64 })
     ->Args ({ 16, 8, fullChain, 256 })
+    ->Args ({ 1, 1, defaultPatch, 64 })
+    ->Args ({ 16, 1, defaultPatch, 64 })
+    ->Args ({ 32, 1, defaultPatch, 64 })
+    ->Args ({ 1, 8, defaultPatch, 64 })
+    ->Args ({ 16, 8, defaultPatch, 256 })
+    ->Args ({ 32, 8, defaultPatch, 256 })
     ->Unit (benchmark::kMillisecond)
     ->MinTime (0.5);

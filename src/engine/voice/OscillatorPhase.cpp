@@ -43,6 +43,56 @@ void stepPhasesNarrow (double* phase, const double* step, int voiceCount, int co
 }
 
 #if VESK_WIDE_LANES_AVX
+/** Four voices' phases held in one AVX register through the whole run, two
+    registers side by side so their chains of steps overlap; the last few
+    voices one at a time, each held in a register. */
+VESK_LANES_INLINE VESK_AVX __m256d steppedWithin (__m256d phase, __m256d step, __m256d period) noexcept
+{
+    const __m256d next = _mm256_add_pd (phase, step);
+    return _mm256_sub_pd (next, _mm256_and_pd (_mm256_cmp_pd (next, period, _CMP_GE_OQ), period));
+}
+
+VESK_AVX void stepPhasesWide (double* phase, const double* step, int voiceCount, int count, double* rows, int stride) noexcept
+{
+    const __m256d period = _mm256_set1_pd (4096.0);
+    int k = 0;
+    for (; k + 8 <= voiceCount; k += 8)
+    {
+        __m256d a = _mm256_loadu_pd (phase + k), b = _mm256_loadu_pd (phase + k + 4);
+        const __m256d sa = _mm256_loadu_pd (step + k), sb = _mm256_loadu_pd (step + k + 4);
+        for (int j = 0; j < count; ++j)
+        {
+            _mm256_storeu_pd (rows + j * stride + k, a);
+            _mm256_storeu_pd (rows + j * stride + k + 4, b);
+            a = steppedWithin (a, sa, period);
+            b = steppedWithin (b, sb, period);
+        }
+        _mm256_storeu_pd (phase + k, a);
+        _mm256_storeu_pd (phase + k + 4, b);
+    }
+    for (; k + 4 <= voiceCount; k += 4)
+    {
+        __m256d a = _mm256_loadu_pd (phase + k);
+        const __m256d sa = _mm256_loadu_pd (step + k);
+        for (int j = 0; j < count; ++j)
+        {
+            _mm256_storeu_pd (rows + j * stride + k, a);
+            a = steppedWithin (a, sa, period);
+        }
+        _mm256_storeu_pd (phase + k, a);
+    }
+    for (; k < voiceCount; ++k)
+    {
+        double p = phase[k];
+        for (int j = 0; j < count; ++j)
+        {
+            rows[j * stride + k] = p;
+            p = steppedWithin (p, step[k]);
+        }
+        phase[k] = p;
+    }
+}
+
 /** Eight voices at a time, each eight's phases held in one register through the whole run. */
 VESK_AVX512 void stepPhasesWidest (double* phase, const double* step, int voiceCount, int count, double* rows,
                                    int stride) noexcept
@@ -71,6 +121,11 @@ void stepPhasesThroughRun (double* phase, const double* step, int voiceCount, in
     if (widestLanesAvailable())
     {
         stepPhasesWidest (phase, step, voiceCount, count, rows, stride);
+        return;
+    }
+    if (wideLanesAvailable())
+    {
+        stepPhasesWide (phase, step, voiceCount, count, rows, stride);
         return;
     }
 #endif

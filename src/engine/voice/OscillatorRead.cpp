@@ -248,27 +248,30 @@ namespace
     share their length, so their taps and fractions), one lane per read. */
 struct FourSpots
 {
-    int mask;
-    std::array<int, 4> i;
+    QuadInts i;
     Quad t;
     bool unwrapped; ///< no tap of any read wraps round the mip
 
     FourSpots() noexcept = default; // filled in before it is read
     FourSpots (int group, double p0, double p1, double p2, double p3) noexcept
     {
-        mask = (VeskTable::frameSize >> group) - 1;
-        if (! splitFourPhases (p0, p1, p2, p3, kMipPhaseScale[(size_t) group], i.data(), t))
+        const int mask = (VeskTable::frameSize >> group) - 1;
+        if (! splitFourPhases (p0, p1, p2, p3, kMipPhaseScale[(size_t) group], i, t))
         {
             const int mip = 4 * group;
             const CubicSpot a (mip, p0), b (mip, p1), c (mip, p2), d (mip, p3);
-            i = { a.i, b.i, c.i, d.i };
+            i = QuadInts::of (a.i, b.i, c.i, d.i);
             t = Quad::of (a.t, b.t, c.t, d.t);
         }
-        unwrapped = std::min ({ i[0], i[1], i[2], i[3] }) >= 1 && std::max ({ i[0], i[1], i[2], i[3] }) + 2 <= mask;
+        unwrapped = i.allWithin (1, mask - 2);
     }
 
-    /** Read r's taps from the mip whose first sample is at s, in a row. */
-    VESK_LANES_INLINE Quad row (const float* s, int r) const noexcept { return rowAt (s, i[(size_t) r], mask); }
+    /** Read R's taps from the mip whose first sample is at s (its length less one `mask`), in a row. */
+    template <int R>
+    VESK_LANES_INLINE Quad row (const float* s, int mask) const noexcept
+    {
+        return rowAt (s, i.template lane<R>(), mask);
+    }
 };
 
 /** What a span of reads blends, taken out of the context into locals: read
@@ -294,9 +297,10 @@ struct SpanNarrow
 {
     using Value = Quad;
     static constexpr int sets = 1;
-    VESK_LANES_INLINE static Quad rows (const float* s, const FourSpots* at, int r) noexcept
+    template <int R>
+    VESK_LANES_INLINE static Quad rows (const float* s, const FourSpots* at) noexcept
     {
-        return Quad::load (s + at[0].i[(size_t) r] - 1);
+        return Quad::load (s + at[0].i.template lane<R>() - 1);
     }
     VESK_LANES_INLINE static Quad of (const Quad* q) noexcept { return q[0]; }
 };
@@ -307,9 +311,10 @@ struct SpanWide
 {
     using Value = Octo;
     static constexpr int sets = 2;
-    VESK_AVX static Octo rows (const float* s, const FourSpots* at, int r) noexcept
+    template <int R>
+    VESK_AVX static Octo rows (const float* s, const FourSpots* at) noexcept
     {
-        return Octo::rows (s + at[0].i[(size_t) r] - 1, s + at[1].i[(size_t) r] - 1);
+        return Octo::rows (s + at[0].i.template lane<R>() - 1, s + at[1].i.template lane<R>() - 1);
     }
     VESK_AVX static Octo of (const Quad* q) noexcept { return Octo::of (q[0], q[1]); }
 };
@@ -319,28 +324,29 @@ struct SpanWidest
 {
     using Value = Hexa;
     static constexpr int sets = 4;
-    VESK_AVX512 static Hexa rows (const float* s, const FourSpots* at, int r) noexcept
+    template <int R>
+    VESK_AVX512 static Hexa rows (const float* s, const FourSpots* at) noexcept
     {
-        return Hexa::rows (s + at[0].i[(size_t) r] - 1, s + at[1].i[(size_t) r] - 1, s + at[2].i[(size_t) r] - 1,
-                           s + at[3].i[(size_t) r] - 1);
+        return Hexa::rows (s + at[0].i.template lane<R>() - 1, s + at[1].i.template lane<R>() - 1,
+                           s + at[2].i.template lane<R>() - 1, s + at[3].i.template lane<R>() - 1);
     }
     VESK_AVX512 static Hexa of (const Quad* q) noexcept { return Hexa::of (q[0], q[1], q[2], q[3]); }
 };
 #endif
 
-/** Read r's taps of every set from the mip whose first sample is at s: row
-    r of each set side by side; wrapped round the mip set by set unless no
-    tap of any set wraps. */
-template <typename Lanes, bool Unwrapped>
-VESK_LANES_INLINE typename Lanes::Value rowsOf (const float* s, const FourSpots* at, int r) noexcept
+/** Read R's taps of every set from the mip whose first sample is at s
+    (its length less one `mask`): row R of each set side by side; wrapped
+    round the mip set by set unless no tap of any set wraps. */
+template <typename Lanes, bool Unwrapped, int R>
+VESK_LANES_INLINE typename Lanes::Value rowsOf (const float* s, int mask, const FourSpots* at) noexcept
 {
     if constexpr (Unwrapped)
-        return Lanes::rows (s, at, r);
+        return Lanes::template rows<R> (s, at);
     else
     {
         Quad q[Lanes::sets];
         for (int g = 0; g < Lanes::sets; ++g)
-            q[g] = at[g].row (s, r);
+            q[g] = at[g].template row<R> (s, mask);
         return Lanes::of (q);
     }
 }
@@ -353,13 +359,14 @@ VESK_LANES_INLINE void rowsAtMip (const SpanSources& src, int mip, const FourSpo
 {
     using V = typename Lanes::Value;
     const int offset = VeskTable::kMipOffset[(size_t) mip];
+    const int mask = (VeskTable::frameSize >> (mip >> 2)) - 1;
     const V frameFrac = V::splat (src.frameFrac), tableFrac = V::splat (src.tableFrac);
-    for (int r = 0; r < 4; ++r)
-    {
+    forEachOfFour ([&] (auto row) VESK_LANES_INLINE_LAMBDA {
+        constexpr int r = decltype (row)::value;
         const auto table = [&] (int t) VESK_LANES_INLINE_LAMBDA {
-            const V a = rowsOf<Lanes, Unwrapped> (src.records[t][0] + offset, at, r);
+            const V a = rowsOf<Lanes, Unwrapped, r> (src.records[t][0] + offset, mask, at);
             if constexpr (Frames)
-                return blendOf (a, rowsOf<Lanes, Unwrapped> (src.records[t][1] + offset, at, r), frameFrac);
+                return blendOf (a, rowsOf<Lanes, Unwrapped, r> (src.records[t][1] + offset, mask, at), frameFrac);
             else
                 return a;
         };
@@ -367,7 +374,7 @@ VESK_LANES_INLINE void rowsAtMip (const SpanSources& src, int mip, const FourSpo
             rows[r] = blendOf (table (0), table (1), tableFrac);
         else
             rows[r] = table (0);
-    }
+    });
 }
 
 /** The cubic of every read of the sets from their rows: turned into taps, then summed. */
@@ -419,7 +426,18 @@ VESK_LANES_INLINE void sharpSpanWith (const SpanSources& src, const double* phas
     for (int first = 0; first < count; first += perStep)
     {
         const int here = std::min (perStep, count - first);
-        const auto phaseAt = [&] (int k) { return phases[(first + std::min (k, here - 1)) * phaseStride]; };
+        // A last short step reads its last phase again in the places past the span.
+        double tail[perStep];
+        const double* from = phases + first * phaseStride;
+        int fromStride = phaseStride;
+        if (here < perStep)
+        {
+            for (int k = 0; k < perStep; ++k)
+                tail[k] = from[std::min (k, here - 1) * phaseStride];
+            from = tail;
+            fromStride = 1;
+        }
+        const auto phaseAt = [from, fromStride] (int k) { return from[k * fromStride]; };
         FourSpots lower[sets], upper[sets];
         bool unwrapped = true;
         for (int g = 0; g < sets; ++g)

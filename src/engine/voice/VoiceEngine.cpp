@@ -18,31 +18,33 @@ void clearEnvelopes (Voice& v) noexcept
 }
 
 /** The slot a new voice takes: the first free one, else the oldest ringing
-    tail, else the oldest steal fade, else the oldest of all. */
-Voice& pickSlot (VeskAudioProcessor& p, int count) noexcept
+    tail, else the oldest steal fade, else the oldest of all. No slot below
+    `firstMaybeFree` is free (the caller knows it from its last pick), so
+    the search for a free one starts there. */
+int pickSlot (VeskAudioProcessor& p, int count, int firstMaybeFree = 0) noexcept
 {
-    Voice* tail = nullptr;
-    Voice* fading = nullptr;
-    Voice* oldest = nullptr;
+    for (int i = firstMaybeFree; i < count; ++i)
+        if (p.voiceAt (i).isFree())
+            return i;
+    int tail = -1, fading = -1, oldest = -1;
+    const auto older = [&p] (int i, int than) { return than < 0 || p.voiceAt (i).startStamp < p.voiceAt (than).startStamp; };
     for (int i = 0; i < count; ++i)
     {
-        auto& v = p.voiceAt (i);
-        if (v.isFree())
-            return v;
+        const auto& v = p.voiceAt (i);
         if (v.ampEnv.stage == 0)
         {
-            if (tail == nullptr || v.startStamp < tail->startStamp)
-                tail = &v;
+            if (older (i, tail))
+                tail = i;
         }
         else if (v.stealing)
         {
-            if (fading == nullptr || v.startStamp < fading->startStamp)
-                fading = &v;
+            if (older (i, fading))
+                fading = i;
         }
-        if (oldest == nullptr || v.startStamp < oldest->startStamp)
-            oldest = &v;
+        if (older (i, oldest))
+            oldest = i;
     }
-    return tail != nullptr ? *tail : (fading != nullptr ? *fading : *oldest);
+    return tail >= 0 ? tail : (fading >= 0 ? fading : oldest);
 }
 
 void startStealFade (Voice& v, int length) noexcept
@@ -293,16 +295,28 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const int voicesBefore = countLiveVoices();
     const float velocityShare = velocity / std::sqrt ((float) unison);
 
+    // The live voices are counted once and kept up to date as the copies
+    // start: a voice's state changes only where this loop changes it. A slot
+    // found free leaves no free slot below it for the next copy.
+    int live = 0;
+    for (int i = 0; i < count; ++i)
+        live += voiceAt (i).isLive() ? 1 : 0;
+    int firstMaybeFree = 0;
     for (int u = 0; u < unison; ++u)
     {
-        int live = 0;
-        for (int i = 0; i < count; ++i)
-            live += voiceAt (i).isLive() ? 1 : 0;
         if (live >= polyphonyLimit)
             if (auto* victim = pickLiveStealVictim (counterAtCall))
+            {
+                const bool victimWasLive = victim->isLive();
                 startStealFade (*victim, voiceEngine.stealFadeLength);
+                live -= victimWasLive && ! victim->isLive() ? 1 : 0;
+            }
 
-        auto& v = pickSlot (*this, count);
+        const int slot = pickSlot (*this, count, firstMaybeFree);
+        auto& v = voiceAt (slot);
+        if (v.isFree())
+            firstMaybeFree = slot + 1;
+        live -= v.isLive() ? 1 : 0;
         // A slot that is not sounding starts from silence, whatever level a
         // panic or a finished fade left in it.
         const bool wasSounding = v.isActive();
@@ -349,6 +363,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.samplesSinceStart = 0;
         v.chordRank = v.chordRankTarget = 0.0f;
         latchVoiceContext (v, note, velocity, voicesBefore);
+        live += v.isLive() ? 1 : 0;
     }
 }
 

@@ -292,12 +292,12 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
 
 void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
                            const float* damping, const float* cutoffHz, const float* resonance, const float* in,
-                           float* out, int samples, int stride) noexcept
+                           float* out, int samples, int stride, bool controlsHold) noexcept
 {
     inSpanGroups (count, [&] (int first, int n) {
         onNarrowestBlock (n, [&] (auto runs, int m) {
             runs.stateVariableSpan (m, states + first, type, slope24, g + first, damping + first, cutoffHz + first,
-                                    resonance + first, in + first, out + first, samples, stride);
+                                    resonance + first, in + first, out + first, samples, stride, controlsHold);
         });
     });
 }

@@ -163,10 +163,12 @@ void runStateVariableLanes (const FilterLane* lanes, int count, int type, bool s
     lane i (input, output and its controls: coefficient, damping, cutoff
     and resonance) sits at [j * stride + i]; the lanes from count up to
     spanLanesTaken (count) must hold finite values. Each output is what
-    runFilterCore gives that lane's instance with those controls. */
+    runFilterCore gives that lane's instance with those controls. Where the
+    caller knows the controls hold through the run (`controlsHold`), only
+    their first row is read. */
 void runStateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24, const float* g,
                            const float* damping, const float* cutoffHz, const float* resonance, const float* in,
-                           float* out, int samples, int stride) noexcept;
+                           float* out, int samples, int stride, bool controlsHold) noexcept;
 
 /** Cutoff in Hz for a normalised cutoff (20 Hz..20 kHz, exponential) and a
     key-tracking factor, never above 0.49 of the sample rate. */

@@ -27,7 +27,7 @@ struct FilterBlockRuns
                                float* out) noexcept;
     static void stateVariableSpan (int count, FilterInstanceState* const* states, int type, bool slope24,
                                    const float* g, const float* damping, const float* cutoffHz, const float* resonance,
-                                   const float* in, float* out, int samples, int stride) noexcept;
+                                   const float* in, float* out, int samples, int stride, bool controlsHold) noexcept;
 };
 
 // VoiceFilterNarrow.cpp and VoiceFilterNarrowFour.cpp
@@ -193,44 +193,60 @@ VESK_LANES_INLINE void runWithCoefficients (bool controlsRest, const Coefficient
         run (coefficientsAt);
 }
 
-/** Whether some voice's cutoff in the run is where a low-pass opens toward its dry input. */
+/** Whether some voice's cutoff in the run is where a low-pass opens toward
+    its dry input. Counted as a sum of flags, which the compiler keeps in
+    registers across a row of voices. */
 inline bool anyOpens (const float* cutoffHz, int count, int samples, int stride) noexcept
 {
-    bool opens = false;
+    int opens = 0;
     for (int j = 0; j < samples; ++j)
+    {
+        const float* row = cutoffHz + j * stride;
         for (int i = 0; i < count; ++i)
-            opens |= cutoffHz[j * stride + i] > openingCutoffHz;
-    return opens;
+            opens |= row[i] > openingCutoffHz ? 1 : 0;
+    }
+    return opens != 0;
 }
 
-/** stateVariableBlock through several samples. */
+/** stateVariableBlock through several samples. A low-pass whose cutoff
+    opens toward the dry input fades to it in the lanes too, its dry shares
+    worked out once where the cutoffs and resonances rest through the run.
+    Controls the caller knows to hold (`controlsHold`) are read from the
+    first row alone. */
 template <typename Block>
 VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24,
                                           const float* g, const float* damping, const float* cutoffHz,
                                           const float* resonance, const float* in, float* out, int samples,
-                                          int stride) noexcept
+                                          int stride, bool controlsHold) noexcept
 {
     constexpr int w = Block::width;
     const auto stateOf = [states] (int i) { return states[i]; };
     StateVariableMemories<Block> memories (stateOf, count);
     const Block root2 = Block::splat (sqrt2);
-    const bool opens = type == filterLp && anyOpens (cutoffHz, count, samples, stride);
+    const bool opens = type == filterLp && anyOpens (cutoffHz, count, controlsHold ? 1 : samples, stride);
+    const bool sharesRest = opens && (controlsHold || (rowsRest (cutoffHz, count, samples, stride)
+                                                       && rowsRest (resonance, count, samples, stride)));
+    const Block restingShare = sharesRest ? openShareOf (Block::load (cutoffHz), Block::load (resonance)) : Block::splat (0.0f);
     const auto run = [&] (auto coefficientsAt) VESK_LANES_INLINE_LAMBDA {
         for (int j = 0; j < samples; ++j)
         {
             const int at = j * stride;
-            const float* x = in + at;
-            float* y = out + at;
-            stateVariableWith (memories.stage1, memories.stage2, Block::load (x), type, slope24, coefficientsAt (at)).store (y);
-            if (opens)
-                for (int i = 0; i < count; ++i)
-                    y[i] = openAtHighCutoff (y[i], x[i], cutoffHz[at + i], resonance[at + i]);
+            const Block x = Block::load (in + at);
+            const Block y = stateVariableWith (memories.stage1, memories.stage2, x, type, slope24, coefficientsAt (at));
+            if (! opens)
+                y.store (out + at);
+            else
+            {
+                const Block share = sharesRest ? restingShare : openShareOf (Block::load (cutoffHz + at), Block::load (resonance + at));
+                openTowardsDry (y, x, share).store (out + at);
+            }
         }
     };
     const auto coefficientsAt = [&] (int at) VESK_LANES_INLINE_LAMBDA {
         return stateVariableCoefficientsOf (slope24, Block::load (g + at), Block::load (damping + at), root2);
     };
-    runWithCoefficients (rowsRest (g, w, samples, stride) && rowsRest (damping, w, samples, stride), coefficientsAt, run);
+    runWithCoefficients (controlsHold || (rowsRest (g, w, samples, stride) && rowsRest (damping, w, samples, stride)),
+                         coefficientsAt, run);
     memories.storeTo (stateOf, count);
 }
 
@@ -406,9 +422,10 @@ struct StateVariableSpanRun
     VESK_LANES_INLINE
     static void run (int count, FilterInstanceState* const* states, int type, bool slope24, const float* g,
                      const float* damping, const float* cutoffHz, const float* resonance, const float* in, float* out,
-                     int samples, int stride) noexcept
+                     int samples, int stride, bool controlsHold) noexcept
     {
-        stateVariableSpan<Block> (states, count, type, slope24, g, damping, cutoffHz, resonance, in, out, samples, stride);
+        stateVariableSpan<Block> (states, count, type, slope24, g, damping, cutoffHz, resonance, in, out, samples, stride,
+                                  controlsHold);
     }
 };
 
@@ -478,10 +495,10 @@ template <LaneWidth width, typename Block>
 void FilterBlockRuns<width, Block>::stateVariableSpan (int count, FilterInstanceState* const* states, int type,
                                                        bool slope24, const float* g, const float* damping,
                                                        const float* cutoffHz, const float* resonance, const float* in,
-                                                       float* out, int samples, int stride) noexcept
+                                                       float* out, int samples, int stride, bool controlsHold) noexcept
 {
     filtercore::runInEntry<width, filtercore::StateVariableSpanRun, Block> (count, states, type, slope24, g, damping,
                                                                             cutoffHz, resonance, in, out, samples,
-                                                                            stride);
+                                                                            stride, controlsHold);
 }
 } // namespace veskvoice

@@ -91,20 +91,37 @@ VESK_LANES_INLINE T stateVariableOf (T* stage1, T* stage2, T x, int type, bool s
     return stateVariableWith (stage1, stage2, x, type, slope24, stateVariableCoefficientsOf (slope24, g, damping, sqrtTwo));
 }
 
-inline float smoothStep (float u) noexcept { return u * u * (3.0f - 2.0f * u); }
+template <typename T>
+VESK_LANES_INLINE T smoothStep (T u) noexcept
+{
+    return u * u * (3.0f - 2.0f * u);
+}
 
 /** Near the top of the range a lightly resonant low-pass fades to the dry
     input, so a fully open filter really is transparent. */
 constexpr float openingCutoffHz = 16000.0f;
 
+/** The dry input's share of a low-pass at a cutoff and resonance: 0 at or
+    below the opening cutoff (and for a cutoff that is not a number), rising
+    to 1 at 20 kHz unless the resonance holds it back. */
+template <typename T>
+VESK_LANES_INLINE T openShareOf (T cutoffHz, T resonance) noexcept
+{
+    const T t = clampLanes ((cutoffHz - openingCutoffHz) / 4000.0f, 0.0f, 1.0f);
+    const T r = clampLanes ((resonance - 0.1f) * 5.0f, 0.0f, 1.0f);
+    return smoothStep (t) * (1.0f - smoothStep (r));
+}
+
+/** The filtered y faded toward the dry x by its share d, y itself where the share is 0. */
+template <typename T>
+VESK_LANES_INLINE T openTowardsDry (T y, T x, T d) noexcept
+{
+    return selectAboveZero (d, y + (x - y) * d, y);
+}
+
 inline float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexcept
 {
-    if (cutoffHz <= openingCutoffHz)
-        return y;
-    const float t = std::min ((cutoffHz - openingCutoffHz) / 4000.0f, 1.0f);
-    const float r = std::clamp ((resonance - 0.1f) * 5.0f, 0.0f, 1.0f);
-    const float d = smoothStep (t) * (1.0f - smoothStep (r));
-    return d > 0.0f ? y + (x - y) * d : y;
+    return openTowardsDry (y, x, openShareOf (cutoffHz, resonance));
 }
 
 /** The input as it was the oversampling latency ago: the ladders open

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 /** Inlines a function worked on lanes into its caller: called out of line, lanes travel through memory. */
@@ -57,6 +59,16 @@ struct Lanes
         return { _mm_min_ps (_mm_max_ps (v.lo, l), h), _mm_min_ps (_mm_max_ps (v.hi, l), h) };
     }
     friend Lanes sqrtLanes (Lanes v) noexcept { return { _mm_sqrt_ps (v.lo), _mm_sqrt_ps (v.hi) }; }
+    /** Each lane of a where that lane of test is above 0, else b's. */
+    friend Lanes selectAboveZero (Lanes test, Lanes a, Lanes b) noexcept
+    {
+        return { selected (test.lo, a.lo, b.lo), selected (test.hi, a.hi, b.hi) };
+    }
+    static __m128 selected (__m128 test, __m128 a, __m128 b) noexcept
+    {
+        const __m128 above = _mm_cmpgt_ps (test, _mm_setzero_ps());
+        return _mm_or_ps (_mm_and_ps (above, a), _mm_andnot_ps (above, b));
+    }
     /** Each lane as veskfx::flush leaves a float. */
     friend Lanes flushLanes (Lanes v) noexcept { return { flushed (v.lo), flushed (v.hi) }; }
     static __m128 flushed (__m128 x) noexcept
@@ -114,6 +126,13 @@ struct Lanes
         Lanes r;
         for (int i = 0; i < width; ++i)
             r.v[i] = flushLanes (a.v[i]);
+        return r;
+    }
+    friend Lanes selectAboveZero (Lanes test, Lanes a, Lanes b) noexcept
+    {
+        Lanes r;
+        for (int i = 0; i < width; ++i)
+            r.v[i] = test.v[i] > 0.0f ? a.v[i] : b.v[i];
         return r;
     }
 #endif
@@ -186,11 +205,48 @@ struct Quad
     }
 };
 
+/** Four ints held in one register where SSE runs (four reads' whole
+    sample indices): each lane is taken out of the register by its number,
+    never through memory, where a narrow store read back wide would stall. */
+struct QuadInts
+{
+#if VESK_VOICE_LANES_SSE
+    __m128i v;
+
+    static QuadInts of (int a, int b, int c, int d) noexcept { return { _mm_setr_epi32 (a, b, c, d) }; }
+    template <int R>
+    int lane() const noexcept
+    {
+        return _mm_cvtsi128_si32 (_mm_shuffle_epi32 (v, _MM_SHUFFLE (R, R, R, R)));
+    }
+    /** Whether every lane lies within [low, high] (low above INT_MIN, high below INT_MAX). */
+    bool allWithin (int low, int high) const noexcept
+    {
+        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (v, _mm_set1_epi32 (low - 1)),
+                                          _mm_cmplt_epi32 (v, _mm_set1_epi32 (high + 1)));
+        return _mm_movemask_ps (_mm_castsi128_ps (in)) == 0xf;
+    }
+#else
+    int v[4];
+
+    static QuadInts of (int a, int b, int c, int d) noexcept { return { { a, b, c, d } }; }
+    template <int R>
+    int lane() const noexcept
+    {
+        return v[R];
+    }
+    bool allWithin (int low, int high) const noexcept
+    {
+        return std::min ({ v[0], v[1], v[2], v[3] }) >= low && std::max ({ v[0], v[1], v[2], v[3] }) <= high;
+    }
+#endif
+};
+
 /** Four phases pk (p0 .. p3, each >= 0) at a scale, split into whole parts
-    and fractions: whole[k] and lane k of fraction are what
+    and fractions: lane k of whole and of fraction are what
     (int) std::floor (pk * scale) and (float) (pk * scale - std::floor (pk * scale)) give. Returns
     false, writing nothing, when some scaled phase is below 0. */
-inline bool splitFourPhases (double p0, double p1, double p2, double p3, double scale, int* whole, Quad& fraction) noexcept
+inline bool splitFourPhases (double p0, double p1, double p2, double p3, double scale, QuadInts& whole, Quad& fraction) noexcept
 {
 #if VESK_VOICE_LANES_SSE
     const __m128d s = _mm_set1_pd (scale), zero = _mm_setzero_pd();
@@ -202,7 +258,7 @@ inline bool splitFourPhases (double p0, double p1, double p2, double p3, double 
     const __m128 f0 = _mm_cvtpd_ps (_mm_sub_pd (x0, _mm_cvtepi32_pd (w0)));
     const __m128 f1 = _mm_cvtpd_ps (_mm_sub_pd (x1, _mm_cvtepi32_pd (w1)));
     fraction.v = _mm_movelh_ps (f0, f1);
-    _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole), _mm_unpacklo_epi64 (w0, w1));
+    whole.v = _mm_unpacklo_epi64 (w0, w1);
     return true;
 #else
     const double p[4] { p0, p1, p2, p3 };
@@ -213,12 +269,23 @@ inline bool splitFourPhases (double p0, double p1, double p2, double p3, double 
         if (x < 0.0)
             return false;
         const double fl = std::floor (x);
-        whole[k] = (int) fl;
+        whole.v[k] = (int) fl;
         f[k] = (float) (x - fl);
     }
     fraction = Quad::load (f);
     return true;
 #endif
+}
+
+/** Calls f (std::integral_constant<int, R>()) for R = 0 .. 3 in order: the
+    four rows of a read, each with its number known to the compiler. */
+template <typename F>
+VESK_LANES_INLINE void forEachOfFour (F&& f) noexcept
+{
+    f (std::integral_constant<int, 0>());
+    f (std::integral_constant<int, 1>());
+    f (std::integral_constant<int, 2>());
+    f (std::integral_constant<int, 3>());
 }
 
 /** N groups of lanes (Lanes, or any type with its operations) worked as
@@ -289,6 +356,7 @@ struct LaneBlock
     friend VESK_LANES_INLINE LaneBlock operator* (float a, const LaneBlock& b) noexcept { return splat (a) * b; }
     friend VESK_LANES_INLINE LaneBlock operator* (const LaneBlock& a, float b) noexcept { return a * splat (b); }
     friend VESK_LANES_INLINE LaneBlock operator/ (float a, const LaneBlock& b) noexcept { return splat (a) / b; }
+    friend VESK_LANES_INLINE LaneBlock operator/ (const LaneBlock& a, float b) noexcept { return a / splat (b); }
     friend VESK_LANES_INLINE LaneBlock clampLanes (const LaneBlock& v, float low, float high) noexcept
     {
         return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return clampLanes (v.part[i], low, high); });
@@ -301,9 +369,14 @@ struct LaneBlock
     {
         return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return flushLanes (v.part[i]); });
     }
+    friend VESK_LANES_INLINE LaneBlock selectAboveZero (const LaneBlock& test, const LaneBlock& a, const LaneBlock& b) noexcept
+    {
+        return each ([&] (int i) VESK_LANES_INLINE_LAMBDA { return selectAboveZero (test.part[i], a.part[i], b.part[i]); });
+    }
 };
 
 /** The scalar twins of clampLanes and sqrtLanes (and flushLanes above), so code written once runs on one voice or on lanes. */
 inline float clampLanes (float v, float low, float high) noexcept { return std::clamp (v, low, high); }
 inline float sqrtLanes (float v) noexcept { return std::sqrt (v); }
+inline float selectAboveZero (float test, float a, float b) noexcept { return test > 0.0f ? a : b; }
 } // namespace veskvoice

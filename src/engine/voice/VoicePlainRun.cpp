@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 
 // Notes through steady settings are most of what a synth plays: their
 // voices need no glide or modulation work, only the phase, the table read,
@@ -154,6 +155,12 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
 }
 
 #if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY void smoothGainsWide (GainRows& r, int voiceCount, const SampleFrame* frames, int count, const float* levels,
+                                     const float* fades, float* left, float* right) noexcept
+{
+    smoothGainsOf<OctoLanes> (r, (voiceCount + 7) / 8 * 8, frames, count, levels, fades, left, right);
+}
+
 VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count,
                                           const float* levels, const float* fades, float* left, float* right) noexcept
 {
@@ -189,6 +196,8 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
         smoothGainsWidest (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
+    else if (wideLanesAvailable())
+        smoothGainsWide (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
     else
 #endif
         smoothGainsOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count, levels,
@@ -202,42 +211,92 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         v.chordRank = r.rank[k];
     }
 }
-/** Adds each voice's output times its gain into the sum, at every sample
-    of the run: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
-    for the voices k in order. Each sample's sum is a chain of adds, so four
-    samples' chains run side by side in one register, each adding in the
-    same order as it would alone. */
-void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+/** The mix's samples four at a time in a Quad. */
+struct MixNarrow
 {
-    constexpr int stride = voiceGroupSize;
-    int j = 0;
-    for (; j + 4 <= count; j += 4)
+    using Value = Quad;
+    static constexpr int samples = 4;
+    /** Row t of the samples from p (rows rowStride apart): four voices of sample t. */
+    VESK_LANES_INLINE static Quad row (const float* p, int rowStride, int t) noexcept { return Quad::load (p + t * rowStride); }
+    /** One voice's samples from p, rowStride apart. */
+    VESK_LANES_INLINE static Quad column (const float* p, int rowStride) noexcept
     {
-        Quad acc = Quad::load (sum + j);
+        return Quad::of (p[0], p[rowStride], p[2 * rowStride], p[3 * rowStride]);
+    }
+};
+
+#if VESK_WIDE_LANES_AVX
+/** Eight at a time in an AVX register: samples 0 .. 3 in its low half, 4 .. 7 in its high one. */
+struct MixWide
+{
+    using Value = Octo;
+    static constexpr int samples = 8;
+    VESK_AVX static Octo row (const float* p, int rowStride, int t) noexcept
+    {
+        return Octo::rows (p + t * rowStride, p + (4 + t) * rowStride);
+    }
+    VESK_AVX static Octo column (const float* p, int rowStride) noexcept
+    {
+        return Octo::of (MixNarrow::column (p, rowStride), MixNarrow::column (p + 4 * rowStride, rowStride));
+    }
+};
+#endif
+
+/** Adds each voice's output times its gain into the sum from sample j on,
+    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    for the voices k in order. Each sample's sum is a chain of adds, so the
+    samples' chains run side by side in one register, each adding in the
+    same order as it would alone. Returns the first sample left (fewer than
+    Mix::samples). */
+template <typename Mix>
+VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count,
+                                   float* sum) noexcept
+{
+    using V = typename Mix::Value;
+    constexpr int stride = voiceGroupSize;
+    for (; j + Mix::samples <= count; j += Mix::samples)
+    {
+        V acc = V::load (sum + j);
         int k = 0;
         for (; k + 4 <= voiceCount; k += 4)
         {
-            // Four samples by four voices, turned so each Quad holds one voice's four samples.
-            Quad x[4], g[4];
+            // Four voices of each sample, turned so each register holds one voice's samples.
+            V x[4], g[4];
             for (int t = 0; t < 4; ++t)
             {
-                x[t] = Quad::load (out + (j + t) * stride + k);
-                g[t] = Quad::load (gains + (j + t) * gainStride + k);
+                x[t] = Mix::row (out + j * stride + k, stride, t);
+                g[t] = Mix::row (gains + j * gainStride + k, gainStride, t);
             }
-            Quad::transpose (x[0], x[1], x[2], x[3]);
-            Quad::transpose (g[0], g[1], g[2], g[3]);
+            V::transpose (x[0], x[1], x[2], x[3]);
+            V::transpose (g[0], g[1], g[2], g[3]);
             for (int v = 0; v < 4; ++v)
                 acc = acc + x[v] * g[v];
         }
         for (; k < voiceCount; ++k)
-        {
-            const auto at = [&] (const float* p, int rowStride, int t) { return p[(j + t) * rowStride + k]; };
-            acc = acc + Quad::of (at (out, stride, 0), at (out, stride, 1), at (out, stride, 2), at (out, stride, 3))
-                            * Quad::of (at (gains, gainStride, 0), at (gains, gainStride, 1), at (gains, gainStride, 2),
-                                        at (gains, gainStride, 3));
-        }
+            acc = acc + Mix::column (out + j * stride + k, stride) * Mix::column (gains + j * gainStride + k, gainStride);
         acc.store (sum + j);
     }
+    return j;
+}
+
+#if VESK_WIDE_LANES_AVX
+VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
+                                  float* sum) noexcept
+{
+    return mixVoicesIn<MixWide> (0, out, gains, gainStride, voiceCount, count, sum);
+}
+#endif
+
+/** mixVoicesIn in the widest lanes the processor runs, then the samples left one by one. */
+void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+{
+    constexpr int stride = voiceGroupSize;
+    int j = 0;
+#if VESK_WIDE_LANES_AVX
+    if (wideLanesAvailable())
+        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
+#endif
+    j = mixVoicesIn<MixNarrow> (j, out, gains, gainStride, voiceCount, count, sum);
     for (; j < count; ++j)
     {
         float s = sum[j];
@@ -276,7 +335,7 @@ bool voiceIsPlain (const Voice& v, bool detuneSettled, const PlainRunSettings& s
     const bool ampGoesOn = (amp.stage >= 1 && amp.stage <= 4 && config.mode != tarvol::envmode::oneShot)
                         || tarvol::releaseGoesOn (amp, config, settings.engine->sampleRate, count);
     return v.isActive() && detuneSettled && ! v.gliding && ! (v.stealing && v.stealFadeLeft <= count)
-        && ! (settings.harmonicOn && v.fromPattern) && v.sound.levelStarted && v.sound.levelDb == 0.0f && ampGoesOn;
+        && ! (settings.harmonicOn && v.fromPattern) && (! v.sound.levelStarted || v.sound.levelDb == 0.0f) && ampGoesOn;
 }
 
 void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const PlainRunSettings& settings,
@@ -338,7 +397,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     // chain of adds, so the voices step side by side rather than one after another.
     double* const phases = scratch.phases.data();
     std::array<double, voiceGroupSize> phase, step;
-    std::array<float, voiceGroupSize> ampTime, filterTime, filter2Time;
+    std::array<float, voiceGroupSize> ampTime {}, filterTime {}, filter2Time {};
     for (int k = 0; k < voiceCount; ++k)
     {
         const auto& v = *voices[k];
@@ -364,12 +423,16 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 phase[k] = wrapPhase (phase[k] + step[k]);
             }
         }
-    for (int j = 0; j < count; ++j)
-        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    // Each clock is a chain of adds through the run; a register of voices
+    // steps its chain at a time, so the clocks stay in registers throughout.
+    static_assert (voiceGroupSize % Lanes::width == 0);
+    for (int k = 0; k < voiceCount; k += Lanes::width)
+        for (auto* time : { ampTime.data(), filterTime.data(), filter2Time.data() })
         {
-            ampTime[k] += dt;
-            filterTime[k] += dt;
-            filter2Time[k] += dt;
+            Lanes t = Lanes::load (time + k);
+            for (int j = 0; j < count; ++j)
+                t = t + dt;
+            t.store (time + k);
         }
 
     // Every voice reads through the same context: while it holds, its
@@ -385,6 +448,12 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     // stand in, and filter 2's column is not read at all.
     int lastMoving = -1, lastFilterColumn = -1;
     EnvelopesBefore lastBefore;
+    // The column of levels each copy takes (-1: its own), copied row by row
+    // after every voice had its turn: a row's voices lie side by side.
+    std::array<int, voiceGroupSize> levelsOf;
+    levelsOf.fill (-1);
+    const int copiedRows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
+    bool anyCopies = false;
     for (int k = 0; k < voiceCount; ++k)
     {
         auto& v = *voices[k];
@@ -408,13 +477,10 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
                 v.filterEnv = twin.filterEnv;
-                const int rows = spans ? 1 : (settings.filter2Envelope ? 3 : 2);
                 if (spans)
                     filterColumn = lastFilterColumn;
-                float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
-                for (int c = 0; c < rows; ++c)
-                    for (int j = 0; j < count; ++j)
-                        columns[c][j * stride + k] = columns[c][j * stride + lastMoving];
+                levelsOf[(size_t) k] = levelsOf[(size_t) lastMoving] >= 0 ? levelsOf[(size_t) lastMoving] : lastMoving;
+                anyCopies = true;
                 if (settings.filter2Envelope)
                     v.filter2Env = twin.filter2Env;
             }
@@ -453,8 +519,22 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
 
         v.sound.morph = s.position;
+        // Plain frames hold the level at 0 dB: a note's level starts there too.
         v.sound.levelDb = 0.0f;
+        v.sound.levelStarted = true;
         v.oscPhase = phase[(size_t) k];
+    }
+    if (anyCopies)
+    {
+        float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
+        for (int c = 0; c < copiedRows; ++c)
+            for (int j = 0; j < count; ++j)
+            {
+                float* const row = columns[c] + j * stride;
+                for (int k = 0; k < voiceCount; ++k)
+                    if (const int from = levelsOf[(size_t) k]; from >= 0)
+                        row[k] = row[from];
+            }
     }
     // Through a record the voices read side by side, a sample at a time.
     for (int c = 0; c < channels; ++c)
@@ -465,7 +545,12 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             for (int c = 0; c < channels; ++c)
                 for (int j = 0; j < count; ++j)
                     in[c][j * stride + k] *= fade;
-    if (spans)
+    // Controls that every voice took once hold through the run: the filter
+    // reads their first row alone, so the others are not filled in.
+    bool controlsHold = spans;
+    for (int k = 0; k < voiceCount && controlsHold; ++k)
+        controlsHold = controlsTaken[(size_t) k] == 1;
+    if (spans && ! controlsHold)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
@@ -480,7 +565,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             for (int k = 0; k < voiceCount; ++k)
                 states[(size_t) k] = &voices[k]->sound.filters[0][(size_t) c];
             runStateVariableSpan (states.data(), voiceCount, type, f.section.setting[0].slope24 == 1, g, damping, cutoffHz,
-                                  resonance, in[c], out[c], count, stride);
+                                  resonance, in[c], out[c], count, stride, controlsHold);
         }
     }
     else if (settings.sectionOn)

@@ -39,7 +39,8 @@ struct PlainRunSettings
 bool framesArePlain (const SampleFrame* frames, int count, const PlainRunSettings& settings) noexcept;
 
 /** Whether a voice may run plain through `count` plain frames: sounding,
-    its detune settled (`detuneSettled`), not gliding, its level at 0 dB,
+    its detune settled (`detuneSettled`), not gliding, its level at 0 dB
+    (or, at a note's first sample, about to start there),
     and its amp envelope short of the end of its release and of a one-shot
     decay, and a stolen voice's fade-out short of its end, so it sounds
     through the run. Its envelopes, its gain and pan smoothing and its fade

@@ -82,7 +82,7 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
             else
                 runStateVariableSpan (states.data(), voiceCount, setting.type, slope24, g.data(), damping.data(),
                                       cutoffHz.data(), resonance.data(), x[(size_t) c].data(), y[(size_t) c].data(), count,
-                                      stride);
+                                      stride, false);
         }
         return;
     }

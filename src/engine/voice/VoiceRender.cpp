@@ -825,9 +825,8 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             return veskvoice::voiceIsPlain (v, settled, plain, remaining);
         };
         // Voices first..last-1, every one plain (`plainNow`) or none: those
-        // not yet plain (a note's first sample starts its level, a unison
-        // copy's detune reaches its spread) go sample by sample until they
-        // all are, then plainly on.
+        // not yet plain (a unison copy's detune reaching its spread, a
+        // glide) go sample by sample until they all are, then plainly on.
         const auto renderVoices = [&] (int first, int last, bool plainNow) {
             const auto allPlain = [&] (int remaining) {
                 for (int k = first; k < last; ++k)

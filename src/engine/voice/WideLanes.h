@@ -118,6 +118,11 @@ struct OctoLanes
         return { _mm256_min_ps (_mm256_max_ps (x.v, _mm256_set1_ps (low)), _mm256_set1_ps (high)) };
     }
     friend VESK_AVX OctoLanes sqrtLanes (OctoLanes x) noexcept { return { _mm256_sqrt_ps (x.v) }; }
+    /** Each lane of a where that lane of test is above 0, else b's. */
+    friend VESK_AVX OctoLanes selectAboveZero (OctoLanes test, OctoLanes a, OctoLanes b) noexcept
+    {
+        return { _mm256_blendv_ps (b.v, a.v, _mm256_cmp_ps (test.v, _mm256_setzero_ps(), _CMP_GT_OQ)) };
+    }
     friend VESK_AVX OctoLanes flushLanes (OctoLanes x) noexcept
     {
         const __m256 size = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x.v);
@@ -193,6 +198,10 @@ struct HexaLanes
         return { _mm512_min_ps (_mm512_max_ps (x.v, _mm512_set1_ps (low)), _mm512_set1_ps (high)) };
     }
     friend VESK_AVX512 HexaLanes sqrtLanes (HexaLanes x) noexcept { return { _mm512_sqrt_ps (x.v) }; }
+    friend VESK_AVX512 HexaLanes selectAboveZero (HexaLanes test, HexaLanes a, HexaLanes b) noexcept
+    {
+        return { _mm512_mask_blend_ps (_mm512_cmp_ps_mask (test.v, _mm512_setzero_ps(), _CMP_GT_OQ), b.v, a.v) };
+    }
     friend VESK_AVX512 HexaLanes flushLanes (HexaLanes x) noexcept
     {
         const __m512 size = _mm512_castsi512_ps (_mm512_and_si512 (_mm512_castps_si512 (x.v), _mm512_set1_epi32 (0x7fffffff)));

@@ -157,6 +157,13 @@ TEST (VoiceRenderReference, FilterLanesMatchTheScalarFilterVoiceByVoice)
           { { "filttype", 4 }, { "cutoff", 0.6f }, { "resonance", 0.5f }, { "f2_filttype", 9 }, { "filt2route", 1 },
             { "f2_resonance", 0.6f }, { "f2_filtreso_modes", 32 } } },
         { "filter 1 low-pass 24 dB", false, 8, { { "filtslope", 1 }, { "cutoff", 0.55f }, { "resonance", 0.4f } } },
+        // Low-passes that open toward the dry input: fully open at the top of the range, and one the
+        // filter envelope sweeps through the opening band with a resonance that holds the fade back.
+        { "fully open low-pass, unison 8", false, 8, { { "cutoff", 1.0f }, { "resonance", 0.0f } } },
+        { "low-pass swept through its opening, unison 3", false, 3,
+          { { "cutoff", 0.95f }, { "resonance", 0.2f }, { "filtenv", 0.3f }, { "fattack", 0.05f }, { "fdecay", 0.1f },
+            { "fsustain", 0.3f } },
+          24000 },
         // Held in sustain within a few milliseconds and long enough for the
         // unison gains and pans to settle: the voices run whole stretches at once.
         { "held low-pass 24 dB with filter envelope, unison 8", false, 8,
@@ -295,6 +302,11 @@ TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
           true,
           {},
           true },
+        { "fully open low-pass, unison 8", false, 8, { { "cutoff", 1.0f }, { "resonance", 0.0f } } },
+        { "low-pass swept through its opening, unison 3", false, 3,
+          { { "cutoff", 0.95f }, { "resonance", 0.2f }, { "filtenv", 0.3f }, { "fattack", 0.05f }, { "fdecay", 0.1f },
+            { "fsustain", 0.3f } },
+          24000 },
     };
     for (const auto& s : scenarios)
     {
