@@ -49,6 +49,13 @@ std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double
     the frames where both sound (NaN when there are none). */
 double centroidError (const std::vector<double>& source, const std::vector<double>& render);
 
+/** Mean power midway between partials 1..count of f0 over the mean power
+    of the partials themselves, in dB, over `length` samples from `start`:
+    the floor between the partials (noise, breath, a bow) under the tone.
+    Partials above 0.45 of the rate are left out. */
+double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
+                               int length);
+
 /** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
     the start to the end of the buffer. */
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);
