@@ -190,8 +190,13 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
 
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
-    constexpr int window = 4096, advance = 256;
+    constexpr int advance = 256;
     const int held = span.noteOff - span.start, hop = (int) std::lround (0.02 * sampleRate);
+    // A note too short for 4096 samples after its first quarter is read
+    // with the longest window that fits (1024 at the least).
+    int window = 4096;
+    while (window > 1024 && window + advance > held - held / 4)
+        window /= 2;
     const float* x = audio.getReadPointer (0);
     const auto hann = hannWindow (window);
     std::vector<double> cents;

@@ -32,7 +32,8 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
 
 /** Median pitch against the key in cents over the sustain (a quarter of the
     held time in, up to the note-off): the frequency of the strongest partial
-    within a semitone of the key, read every 20 ms from 4096 samples by the
+    within a semitone of the key, read every 20 ms from 4096 samples (the longest window that fits for a
+    note too short for them, 1024 at the least) by the
     turn of its phase; NaN when there is no reading. The fundamental partial
     stands for the pitch, so an inharmonic note or a chord reads its lowest
     partial and its root. */
