@@ -137,7 +137,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
         "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
-        "glockenspiel C7/pitch", "glockenspiel C7/attack", "glockenspiel C7/centroid",
+        "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
     };
