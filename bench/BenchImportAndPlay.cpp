@@ -1,12 +1,15 @@
 // Import and play: every family of source note is imported into a fresh
 // processor, played at its key for its held time and let go; the source and
-// the render are measured by the same code. Prints one table with the pitch
+// the render are measured by the same code. Prints one table for the
+// synthesised families and one for the recorded instruments, with the pitch
 // error, the attack, decay and release of both, the centroid error over
-// time, the log-mel distance and the import time; a mark names each figure
-// off its target (pitch 3 cents, times 15 %, centroid 10 %). Then the import
-// time of a 3 s note with the whole process held to one core.
+// time, the log-mel distance, the floor between the partials of both and the
+// import time; a mark names each figure off its target (pitch 3 cents, times
+// 15 %, centroid 10 %). Then the import time of a 3 s note with the whole
+// process held to one core.
 #include "BenchSupport.h"
 #include "support/ImportAndPlay.h"
+#include "support/RecordedNotes.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -33,23 +36,23 @@ void printRow (const ImportStanding& s)
         std::printf ("%-22s import failed: %s\n", s.family.toRawUTF8(), s.message.toRawUTF8());
         return;
     }
-    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %7.2f%s\n", s.family.toRawUTF8(), s.pitchError(),
+    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %6.1f/%6.1f %7.2f%s\n", s.family.toRawUTF8(), s.pitchError(),
                  s.pitchOnTarget() ? " " : "*", timePair (s.source.attack, s.render.attack).toRawUTF8(),
                  timePair (s.source.decay, s.render.decay).toRawUTF8(),
                  timePair (s.source.release, s.render.release).toRawUTF8(), 100.0 * s.centroidError,
-                 s.centroidOnTarget() ? " " : "*", s.logMelDistance, s.importSeconds,
+                 s.centroidOnTarget() ? " " : "*", s.logMelDistance, s.sourceFloorDb, s.renderFloorDb, s.importSeconds,
                  s.nonFiniteSamples > 0 ? "  non-finite samples" : "");
 }
 
-void BM_ImportAndPlayFamilies (benchmark::State& state)
+/** Imports and plays every note, printing one row each and how many are on every target. */
+void printTable (benchmark::State& state, const std::vector<vesktest::sources::SourceNote>& notes)
 {
     veskbench::keepOutOfRealHome();
     const vesktest::TempFolder folder ("vesk-bench-");
-    const auto notes = vesktest::sources::importFamilies();
     for (auto _ : state)
     {
-        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %7s\n", "family", "pitch(c)", "attack s/r", "decay s/r",
-                     "release s/r", "centr(%)", "mel(dB)", "imp(s)");
+        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %13s %7s\n", "family", "pitch(c)", "attack s/r", "decay s/r",
+                     "release s/r", "centr(%)", "mel(dB)", "floor s/r dB", "imp(s)");
         int onTarget = 0;
         for (const auto& note : notes)
         {
@@ -65,6 +68,11 @@ void BM_ImportAndPlayFamilies (benchmark::State& state)
         state.counters["on_target"] = onTarget;
     }
 }
+
+void BM_ImportAndPlayFamilies (benchmark::State& state) { printTable (state, vesktest::sources::importFamilies()); }
+
+/** The same table for the notes of recorded instruments, which the import was not tuned on. */
+void BM_ImportAndPlayRecorded (benchmark::State& state) { printTable (state, vesktest::sources::recordedNotes()); }
 
 /** Holds every thread of the process to the CPU this one runs on, and gives them back their CPUs when it goes. */
 class OneCore
@@ -115,11 +123,12 @@ void BM_ImportThreeSecondNoteOnOneCore (benchmark::State& state)
         worst = std::max (worst, s);
         ++n;
     }
-    std::printf ("\nimport of a %.1f s note on one core: %.3f s on average, %.3f s at worst (under 2 s wanted)\n",
+    std::printf ("\nimport of a %.1f s note on one core: %.3f s on average, %.3f s at worst (under 1.5 s wanted)\n",
                  note.seconds(), total / n, worst);
     state.counters["import_s"] = total / n;
 }
 } // namespace
 
 BENCHMARK (BM_ImportAndPlayFamilies)->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (BM_ImportAndPlayRecorded)->Iterations (1)->Unit (benchmark::kSecond);
 BENCHMARK (BM_ImportThreeSecondNoteOnOneCore)->Iterations (3)->Unit (benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // Every family of played note, imported into a patch and played back at its
 // key: the render keeps the source's pitch, envelope times and brightness
-// over time. Each family is imported and played once per run; each test
-// reads the same figures.
+// over time. The synthesised families are made here from their recipes; the
+// recorded ones are notes of sampled instruments kept as fixtures, which the
+// import was not tuned on. Each note is imported and played once per run;
+// each test reads the same figures.
 #include "support/ImportAndPlay.h"
+#include "support/RecordedNotes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +20,24 @@ using vesktest::ImportStanding;
 
 namespace
 {
+std::vector<ImportStanding> importAndPlayAll (const std::vector<vesktest::sources::SourceNote>& notes)
+{
+    const vesktest::TempFolder folder;
+    std::vector<ImportStanding> result;
+    for (const auto& note : notes)
+        result.push_back (vesktest::importAndPlay (note, folder.folder()));
+    return result;
+}
+
 const std::vector<ImportStanding>& standings()
 {
-    static const auto all = [] {
-        const vesktest::TempFolder folder;
-        std::vector<ImportStanding> result;
-        for (const auto& note : vesktest::sources::importFamilies())
-            result.push_back (vesktest::importAndPlay (note, folder.folder()));
-        return result;
-    }();
+    static const auto all = importAndPlayAll (vesktest::sources::importFamilies());
+    return all;
+}
+
+const std::vector<ImportStanding>& recordedStandings()
+{
+    static const auto all = importAndPlayAll (vesktest::sources::recordedNotes());
     return all;
 }
 
@@ -39,42 +51,97 @@ bool played (const ImportStanding& s)
     return s.imported && s.nonFiniteSamples == 0;
 }
 
-// The figures still off their target (pitch within 3 cents, envelope times
-// within 15 %, centroid within 10 %), as "family/measure". Every one stays
-// measured: a listed figure that reaches its target fails until it is taken
-// off the list, and every figure not listed must be on target.
-const std::set<std::string> openFigures {};
+/** The figures still off their target (pitch within 3 cents, envelope times
+    within 15 %, centroid within 10 %), as "family/measure". Every one stays
+    measured: a listed figure that reaches its target fails until it is taken
+    off the list, every figure not listed must be on target, and a listed
+    family that is not in the suite fails too. */
+using OpenFigures = std::set<std::string>;
 
-void expectTarget (const ImportStanding& s, const char* measure, bool onTarget, const juce::String& figures)
+void expectTarget (const OpenFigures& open, const ImportStanding& s, const char* measure, bool onTarget,
+                   const juce::String& figures)
 {
-    if (openFigures.count (s.family.toStdString() + "/" + measure) > 0)
+    if (open.count (s.family.toStdString() + "/" + measure) > 0)
         EXPECT_FALSE (onTarget) << s.family << ", " << measure << " is on target now (" << figures
                                 << "): take it off the open list";
     else
         EXPECT_TRUE (onTarget) << s.family << ", " << measure << ": " << figures;
 }
-} // namespace
 
-TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
+void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigures& open)
 {
     using Times = vesktest::measure::EnvelopeTimes;
     const std::array<std::pair<const char*, double Times::*>, 3> stages { { { "attack", &Times::attack },
                                                                             { "decay", &Times::decay },
                                                                             { "release", &Times::release } } };
     const auto shown = [] (double t) { return t < 0.0 ? juce::String ("none") : juce::String (t, 3) + " s"; };
-    for (const auto& s : standings())
+    for (const auto& entry : open)
+    {
+        const auto family = entry.substr (0, entry.rfind ('/'));
+        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
+            << entry << " names no note of the suite";
+    }
+    for (const auto& s : all)
     {
         if (! played (s))
             continue;
-        expectTarget (s, "pitch", s.pitchOnTarget(),
+        expectTarget (open, s, "pitch", s.pitchOnTarget(),
                       "source " + juce::String (s.sourceCents, 2) + " cents, render " + juce::String (s.renderCents, 2));
         for (const auto& [name, time] : stages)
-            expectTarget (s, name, vesktest::timeOnTarget (s.source.*time, s.render.*time),
+            expectTarget (open, s, name, vesktest::timeOnTarget (s.source.*time, s.render.*time),
                           "source " + shown (s.source.*time) + ", render " + shown (s.render.*time));
-        expectTarget (s, "centroid", s.centroidOnTarget(),
+        expectTarget (open, s, "centroid", s.centroidOnTarget(),
                       "source " + juce::String (s.sourceCentroidHz, 0) + " Hz, render " + juce::String (s.renderCentroidHz, 0)
                           + " Hz, " + juce::String (100.0 * s.centroidError, 1) + " % apart");
     }
+}
+} // namespace
+
+TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
+{
+    const OpenFigures open {
+        "low filtered saw/centroid", "low filtered saw @0/centroid",
+        "stiff string sharp/centroid", "stiff string sharp @0/attack",
+        "resonant sweep/pitch", "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
+        "resonant sweep @0/pitch", "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
+        "resonant sweep @0/centroid",
+        "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
+        "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
+        "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
+        "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
+    };
+    expectEveryTarget (standings(), open);
+}
+
+TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightness)
+{
+    // Struck, plucked, bowed, blown, sung, organ, mallet and bass notes, low
+    // to high, two with vibrato and four tuned off their key.
+    EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
+    const OpenFigures open {
+        "piano C4 sharp/attack", "piano C4 sharp/release", "piano C4 sharp/centroid",
+        "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
+        "nylon guitar E3/attack", "nylon guitar E3/decay", "nylon guitar E3/release",
+        "harp C6/attack", "harp C6/release",
+        "violin A4/attack",
+        "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
+        "string ensemble G3/release", "string ensemble G3/centroid",
+        "flute D6/centroid",
+        "trumpet A#4/attack", "trumpet A#4/centroid",
+        "clarinet D4/pitch",
+        "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
+        "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
+        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay", "voice oohs A3 sharp/release",
+        "voice oohs A3 sharp/centroid",
+        "church organ C3/attack", "church organ C3/centroid",
+        "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
+        "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
+        "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
+        "glockenspiel C7/decay", "glockenspiel C7/centroid",
+        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
+        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
+    };
+    expectEveryTarget (recordedStandings(), open);
 }
 
 // The measures themselves, on the sources: what was made is read back, and a

@@ -62,19 +62,9 @@ double lowestStrongPartialHz (const juce::AudioBuffer<float>& audio, int start, 
     return 0.0;
 }
 
-/** Mean power midway between partials 1..count of f0 over the mean power
-    of the partials themselves, in dB: the noise floor under the tone. */
 double floorUnderPartialsDb (const juce::AudioBuffer<float>& audio, double f0, int count, int start, int length)
 {
-    double gaps = 0.0, tones = 0.0;
-    for (int k = 1; k <= count; ++k)
-    {
-        // Several readings across each gap, away from both partials' skirts.
-        for (double at : { 0.35, 0.45, 0.55, 0.65 })
-            gaps += std::pow (measure::toneAmplitude (audio, 0, rate, (k + at) * f0, start, length), 2.0) / 4.0;
-        tones += std::pow (measure::toneAmplitude (audio, 0, rate, k * f0, start, length), 2.0);
-    }
-    return db (gaps / tones);
+    return measure::floorBetweenPartialsDb (audio, rate, f0, count, start, length);
 }
 
 class SampleImportSpectrumTest : public ::testing::Test

@@ -37,6 +37,9 @@ struct ImportStanding
     /** Mean centroid in Hz of the frames both sound in, and their mean relative difference. */
     double sourceCentroidHz = 0.0, renderCentroidHz = 0.0, centroidError = 0.0;
     double logMelDistance = 0.0;
+    /** The floor between the first 12 partials in dB under them, over the
+        sustain, each read at its own measured pitch. */
+    double sourceFloorDb = 0.0, renderFloorDb = 0.0;
     /** RMS level in dB of the held part of the note (its key down). */
     double sourceLevelDb = 0.0, renderLevelDb = 0.0;
 

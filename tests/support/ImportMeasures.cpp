@@ -1,5 +1,7 @@
 #include "support/ImportMeasures.h"
 
+#include "support/Measure.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -188,8 +190,13 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
 
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
-    constexpr int window = 4096, advance = 256;
+    constexpr int advance = 256;
     const int held = span.noteOff - span.start, hop = (int) std::lround (0.02 * sampleRate);
+    // A note too short for 4096 samples after its first quarter is read
+    // with the longest window that fits (1024 at the least).
+    int window = 4096;
+    while (window > 1024 && window + advance > held - held / 4)
+        window /= 2;
     const float* x = audio.getReadPointer (0);
     const auto hann = hannWindow (window);
     std::vector<double> cents;
@@ -231,6 +238,20 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
             ++frames;
         }
     return frames > 0 ? sum / frames : std::numeric_limits<double>::quiet_NaN();
+}
+
+double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
+                               int length)
+{
+    double gaps = 0.0, tones = 0.0;
+    for (int k = 1; k <= count && (k + 1) * f0 < 0.45 * sampleRate; ++k)
+    {
+        // Several readings across each gap, away from both partials' skirts.
+        for (double at : { 0.35, 0.45, 0.55, 0.65 })
+            gaps += std::pow (toneAmplitude (audio, 0, sampleRate, (k + at) * f0, start, length), 2.0) / 4.0;
+        tones += std::pow (toneAmplitude (audio, 0, sampleRate, k * f0, start, length), 2.0);
+    }
+    return 10.0 * std::log10 ((gaps + 1.0e-30) / (tones + 1.0e-30));
 }
 
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span)

@@ -32,7 +32,8 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
 
 /** Median pitch against the key in cents over the sustain (a quarter of the
     held time in, up to the note-off): the frequency of the strongest partial
-    within a semitone of the key, read every 20 ms from 4096 samples by the
+    within a semitone of the key, read every 20 ms from 4096 samples (the longest window that fits for a
+    note too short for them, 1024 at the least) by the
     turn of its phase; NaN when there is no reading. The fundamental partial
     stands for the pitch, so an inharmonic note or a chord reads its lowest
     partial and its root. */
@@ -48,6 +49,13 @@ std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double
 /** Mean relative difference of the render's centroid from the source's over
     the frames where both sound (NaN when there are none). */
 double centroidError (const std::vector<double>& source, const std::vector<double>& render);
+
+/** Mean power midway between partials 1..count of f0 over the mean power
+    of the partials themselves, in dB, over `length` samples from `start`:
+    the floor between the partials (noise, breath, a bow) under the tone.
+    Partials above 0.45 of the rate are left out. */
+double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
+                               int length);
 
 /** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
     the start to the end of the buffer. */

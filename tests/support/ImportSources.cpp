@@ -92,12 +92,53 @@ struct Recipe
     double lead = leadSilence;
     /** The decay the note makes, where the body's own ringing makes it (seconds to 10 %). */
     double bodyDecay = 0.0;
+    /** Above 1: the note is driven this far over full scale and clipped there, as a recording too hot. */
+    double clipDrive = 0.0;
+    /** Above 0: the note is heard in a room whose tail rings this long (seconds to 60 dB). */
+    double roomSeconds = 0.0;
 };
 
 /** Room after the note-off for the release to fall 50 dB, and a little silence. */
-double tailFor (const Recipe& r) { return 2.5 * r.envelope.release + 0.15; }
+double tailFor (const Recipe& r) { return std::max (2.5 * r.envelope.release, r.roomSeconds) + 0.15; }
 
 int samplesOf (double seconds) { return (int) std::lround (seconds * rate); }
+
+/** The dry note with a room's diffuse tail added 6 dB under it: four
+    feedback combs of mutually prime delays set to fall 60 dB in
+    `seconds`, through two all-passes. */
+std::vector<float> inARoom (const std::vector<float>& dry, double seconds)
+{
+    std::vector<float> wet (dry.size(), 0.0f);
+    for (const double delay : { 0.0297, 0.0371, 0.0411, 0.0437 })
+    {
+        const int d = samplesOf (delay);
+        const auto g = (float) std::pow (10.0, -3.0 * delay / seconds);
+        std::vector<float> line (dry.size(), 0.0f);
+        for (size_t n = 0; n < dry.size(); ++n)
+            line[n] = dry[n] + (n >= (size_t) d ? g * line[n - (size_t) d] : 0.0f);
+        for (size_t n = 0; n < dry.size(); ++n)
+            wet[n] += 0.25f * line[n];
+    }
+    for (const double delay : { 0.005, 0.0017 })
+    {
+        const int d = samplesOf (delay);
+        constexpr float g = 0.7f;
+        std::vector<float> out (wet.size(), 0.0f);
+        for (size_t n = 0; n < wet.size(); ++n)
+        {
+            const float back = n >= (size_t) d ? out[n - (size_t) d] : 0.0f, in = n >= (size_t) d ? wet[n - (size_t) d] : 0.0f;
+            out[n] = -g * wet[n] + in + g * back;
+        }
+        wet = std::move (out);
+    }
+    float dryPeak = 1.0e-9f, wetPeak = 1.0e-9f;
+    for (size_t n = 0; n < dry.size(); ++n)
+        dryPeak = std::max (dryPeak, std::abs (dry[n])), wetPeak = std::max (wetPeak, std::abs (wet[n]));
+    std::vector<float> out (dry);
+    for (size_t n = 0; n < out.size(); ++n)
+        out[n] += 0.5f * dryPeak / wetPeak * wet[n];
+    return out;
+}
 
 /** Shapes the body by the envelope, scales it to a peak of 0.5, puts the
     lead silence before it and records the facts. */
@@ -110,6 +151,11 @@ SourceNote finish (const Recipe& r, std::vector<float> body, double lead)
         peak = std::max (peak, std::abs (v));
     for (auto& v : body)
         v *= peak > 0.0f ? 0.5f / peak : 0.0f;
+    if (r.roomSeconds > 0.0)
+        body = inARoom (body, r.roomSeconds);
+    if (r.clipDrive > 1.0)
+        for (auto& v : body)
+            v = std::clamp (v * (float) (2.0 * r.clipDrive), -0.999f, 0.999f);
 
     std::vector<float> x ((size_t) samplesOf (lead), 0.0f);
     x.insert (x.end(), body.begin(), body.end());
@@ -272,6 +318,48 @@ std::vector<float> struckBody (const Recipe& r)
     return x;
 }
 
+/** A saw under a gentle fixed low-pass: bright, every harmonic in place. */
+std::vector<float> filteredSawBody (const Recipe& r)
+{
+    return samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 2500.0; });
+}
+
+/** A stiff string struck: partial n at n f0 sqrt(1 + B n^2), the higher ringing shorter. */
+std::vector<float> stiffStringBody (const Recipe& r)
+{
+    const double f0 = hzOf (r), b = 4.0e-4;
+    std::vector<samples::RingingMode> modes;
+    for (int n = 1; n * f0 * std::sqrt (1.0 + b * n * n) < 0.4 * rate && n <= 40; ++n)
+        modes.push_back ({ n * f0 * std::sqrt (1.0 + b * n * n), 0.3 / std::pow (n, 0.9), 6.0 / (1.0 + 0.25 * n) });
+    return samples::ringingModes (modes, r.held + tailFor (r), rate, 0);
+}
+
+/** A saw through a resonant 24 dB low-pass that opens from under the
+    fundamental to 5 kHz over the held note. */
+std::vector<float> resonantSweepBody (const Recipe& r)
+{
+    const double f0 = hzOf (r), held = r.held;
+    return samples::sweepFilter (sawBody (r), rate, 0, true,
+                                 [f0, held] (double t) { return 0.7 * f0 * std::pow (5000.0 / (0.7 * f0), std::min (t, held) / held); },
+                                 6.0);
+}
+
+/** The first twelve harmonics of a saw, and nothing above them. */
+std::vector<float> twelveHarmonicsBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return k <= 12 ? sawHarmonic (k) : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** A pluck: saw and square through a low-pass that closes as it rings. */
+std::vector<float> pluckBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return sawHarmonic (k) + 0.3 * squareHarmonic (k); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return samples::sweepFilter (x, rate, 0, false, [] (double t) { return 800.0 + 5000.0 * std::exp (-t / 0.3); });
+}
+
 Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
 {
     return { attack, decay, sustain, release, exponential };
@@ -289,6 +377,12 @@ std::vector<Family> families()
     bell.bodyDecay = 4.0 / 3.0;
     Recipe onset { "10 ms onset", 64, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.15) };
     onset.lead = 0.3;
+    Recipe stiff { "stiff string sharp", 50, 15.0, 1.4, envelope (0.002, 0.0, 1.0, 0.25) };
+    stiff.bodyDecay = 1.0;
+    Recipe clipped { "clipped pluck", 52, 0.0, 1.2, envelope (0.005, 0.6, 0.3, 0.15, true) };
+    clipped.clipDrive = 3.0;
+    Recipe room { "pluck in a room", 55, 0.0, 1.2, envelope (0.005, 0.5, 0.2, 0.12, true) };
+    room.roomSeconds = 1.2;
     return {
         { { "plucked bass", 36, 0.0, 1.0, envelope (0.003, 0.4, 0.35, 0.12, true) }, pluckBassBody },
         { { "slow pad", 60, 0.0, 1.6, envelope (1.0, 0.0, 1.0, 0.8) }, slowPadBody },
@@ -306,6 +400,13 @@ std::vector<Family> families()
         { { "15 cents sharp", 60, 15.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, sawBody },
         { onset, sawBody },
         { { "struck decay", 48, 0.0, 1.2, envelope (0.002, 1.0, 0.0, 0.15, true) }, struckBody },
+        { { "low filtered saw", 33, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, filteredSawBody },
+        { stiff, stiffStringBody },
+        { { "resonant sweep", 40, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, resonantSweepBody },
+        { { "80 ms note", 64, 0.0, 0.08, envelope (0.005, 0.0, 1.0, 0.03) }, sawBody },
+        { { "twelve harmonics", 57, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, twelveHarmonicsBody },
+        { clipped, pluckBody },
+        { room, pluckBody },
     };
 }
 } // namespace

@@ -35,6 +35,19 @@ bool sameBrightness (const std::array<double, 257>& target, const std::array<dou
     const double t = centre (target), r = centre (rendered);
     return t <= 0.0 || std::abs (r / t - 1.0) <= brightnessTolerance;
 }
+
+/** The share of the frame's power on harmonics from..to. */
+double powerShare (const std::array<double, 257>& m, int from, int to)
+{
+    double part = 0.0, total = 0.0;
+    for (int h = 1; h <= vesktable::frameHarmonics; ++h)
+    {
+        total += m[(size_t) h] * m[(size_t) h];
+        if (h >= from && h <= to)
+            part += m[(size_t) h] * m[(size_t) h];
+    }
+    return total > 0.0 ? part / total : 0.0;
+}
 } // namespace
 
 void harmonicMags (const float* frame, std::array<double, 257>& mags)
@@ -51,7 +64,8 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags)
     }
 }
 
-DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics)
+DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics, int keptHarmonics,
+                        int roomHarmonics)
 {
     DrawFit fit;
     std::vector<float> rendered ((size_t) vesktable::frameLength, 0.0f);
@@ -76,8 +90,17 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
             diff[(size_t) used] = 20.0 * std::log10 (t[(size_t) h] / std::max (r[(size_t) h], 1.0e-9));
             ++used;
         }
+    if (keptHarmonics > 0 && roomHarmonics > keptHarmonics)
+    {
+        const int to = std::min (roomHarmonics, vesktable::frameHarmonics);
+        const double added = powerShare (r, keptHarmonics + 1, to);
+        fit.addsHarmonics = added > 0.01 && powerShare (t, keptHarmonics + 1, to) < 0.1 * added;
+    }
     if (used < 3)
+    {
+        fit.poor = fit.addsHarmonics;
         return fit;
+    }
 
     double mean = 0.0;
     for (int i = 0; i < used; ++i)
@@ -96,7 +119,7 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     fit.rmsDb = (float) std::sqrt (squares / used);
     fit.maxDevDb = (float) largest;
     fit.harmonics = used;
-    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count);
+    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count) || fit.addsHarmonics;
     return fit;
 }
 } // namespace VeskSampleResynth

@@ -15,6 +15,7 @@ struct DrawFit
     float maxDevDb = 0.0f; ///< largest absolute deviation about the mean, dB
     int harmonics = 0;     ///< harmonics compared
     int outliers = 0;      ///< harmonics within 30 dB of the strongest that deviate by more than 9 dB
+    bool addsHarmonics = false; ///< the render sounds harmonics above those the target ends at
     bool poor = false;     ///< the engine cannot reproduce the target; play it drawn instead
 };
 
@@ -24,6 +25,12 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags);
 
 /** Renders params (no RANDOM, seed 0, empty drawn cycles) and compares its
     first maxHarmonics (1..64) harmonics with those of target: poor when
-    their shapes differ or the render is brighter or darker by over 10 %. */
-DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics);
+    their shapes differ or the render is brighter or darker by over 10 %.
+    With `keptHarmonics` above 0 the target's tone ends there although its
+    band would hold harmonics up to `roomHarmonics`: the render is poor too
+    when it puts over 1 % of its power on the harmonics in between where the
+    target puts under a tenth of that, since it would add harmonics the
+    source lacks. */
+DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics, int keptHarmonics = 0,
+                        int roomHarmonics = 0);
 } // namespace VeskSampleResynth

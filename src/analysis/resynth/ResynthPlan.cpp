@@ -12,6 +12,16 @@ namespace VeskSampleResynth
 {
 namespace
 {
+/** Breath or bow noise at a note's onset reads, to a pitch tracker, as a
+    pitch far above the tone's, falling onto it as the tone takes over: a
+    glide of more than an octave on a note that carries such noise is that
+    onset, not a pitch the note plays. */
+bool breathReadAsGlide (const VeskSampleImport::Info& info)
+{
+    constexpr float octaveCents = 1200.0f, noisyNote = 0.1f;
+    return std::abs (info.pitchEnvAmount) > octaveCents && std::max (info.noiseA, info.noiseB) >= noisyNote;
+}
+
 void appendEngine (std::vector<Write>& out, const VeskEngineParams& e, const juce::String& suffix, float air,
                    float airColor, float mesh, float weight, float pan)
 {
@@ -220,7 +230,7 @@ Plan buildPlan (const Analysis& a, int lockMask)
     plan.burst = mod && info.burstFound;
     plan.burstAmount = info.burstAmount;
     plan.burstTime = info.burstTime;
-    plan.pitchEnv = mod && info.pitchEnvValid && ! (plan.resonator && info.resoTuneSet);
+    plan.pitchEnv = mod && info.pitchEnvValid && ! (plan.resonator && info.resoTuneSet) && ! breathReadAsGlide (info);
     plan.pitchEnvSemitones = info.pitchEnvAmount / 100.0f;
     plan.pitchEnvDecay = info.pitchEnvDecay;
     plan.pitchEnvDecayBend = info.pitchEnvDecayBend;

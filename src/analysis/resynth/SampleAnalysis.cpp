@@ -120,10 +120,14 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
 
     if (info.pitched)
     {
-        a.drawFitA = measureDrawFit (a.cycleA.data(), a.paramsA, comparedHarmonics (info, info.harmonicsA, info.nhrDbA));
-        a.drawFitB = info.stereoEngines
-                         ? measureDrawFit (a.cycleB.data(), a.paramsB, comparedHarmonics (info, info.harmonicsB, info.nhrDbB))
-                         : a.drawFitA;
+        // Where the tone's harmonics truly end below its band, an engine
+        // that sounds on above them adds what the source lacks.
+        const int room = upperHarmonicsBlurred (info) ? 0 : recordedHarmonics (info);
+        const auto fitOf = [&] (const float* cycle, const VeskEngineParams& params, int kept, float nhrDb) {
+            return measureDrawFit (cycle, params, comparedHarmonics (info, kept, nhrDb), room > 0 ? kept : 0, room);
+        };
+        a.drawFitA = fitOf (a.cycleA.data(), a.paramsA, info.harmonicsA, info.nhrDbA);
+        a.drawFitB = info.stereoEngines ? fitOf (a.cycleB.data(), a.paramsB, info.harmonicsB, info.nhrDbB) : a.drawFitA;
         if (a.drawFitA.poor)
         {
             a.useDrawnA = true;

@@ -152,9 +152,16 @@ AnalysisFrameChoice chooseAnalysisFrame (const AnalysisContext& c, const Info& i
         choice.window = (double) shortest > room ? shortest : (int) std::min (room, 16384.0);
     }
 
+    // The centre keeps a whole 16384-sample spectrum inside the file where
+    // it can, but never leaves the sounding note for it: a note shorter than
+    // that is read where it sounds, the rest of the window being silence.
     const long long centre = (long long) choice.frame * c.hop + c.frameSize / 2;
+    const long long firstSounding = (long long) c.activeStart * c.hop + c.frameSize / 2;
+    const long long lastSounding = (long long) c.activeEnd * c.hop + c.frameSize / 2;
     const long long last = (long long) c.mono.size() - 8193;
-    choice.centre = (int) (centre < 8193 ? 8193 : std::min (centre, last));
+    const long long whole = centre < 8193 ? 8193 : std::min (centre, last);
+    const bool onTheNote = whole >= firstSounding && whole <= lastSounding;
+    choice.centre = (int) std::clamp (onTheNote ? whole : centre, 0LL, std::max (0LL, (long long) c.mono.size() - 1));
     return choice;
 }
 } // namespace VeskSampleImport

@@ -109,9 +109,15 @@ void subharmonicStage (AnalysisContext& c, Info& info)
 {
     if (! info.pitched || info.chordDetected || info.fundamentalHz < 36.0f)
         return;
-    const int divisor = subharmonicDivisor (c.mono, analysisCentre (c), c.sampleRate, info.fundamentalHz);
+    // A series under the note is there throughout it; a resonance sweeping
+    // past, or a formant of one moment, lifts the gaps only where it is.
+    const auto centres = heldCentres (c);
+    const int divisor = subharmonicDivisor (c.mono, centres[1], c.sampleRate, info.fundamentalHz);
     if (divisor < 2)
         return;
+    for (int centre : { centres[0], centres[2] })
+        if (subharmonicDivisor (c.mono, centre, c.sampleRate, info.fundamentalHz) != divisor)
+            return;
     info.fundamentalHz /= (float) divisor;
     info.subharmonicDivisor = divisor;
 }
@@ -134,8 +140,9 @@ void octaveUpStage (AnalysisContext& c, Info& info)
 {
     if (! (info.rawFundamentalHz > 0.0f) || info.chordDetected || info.sweepDetected)
         return;
-    if (! looksLikeSubOctave (c.mono, analysisCentre (c), c.sampleRate, info.fundamentalHz))
-        return;
+    for (int centre : heldCentres (c))
+        if (! looksLikeSubOctave (c.mono, centre, c.sampleRate, info.fundamentalHz))
+            return;
     info.fundamentalHz *= 2.0f;
     info.octaveUpApplied = true;
 }

@@ -155,6 +155,52 @@ double refinePitch (const std::vector<float>& signal, const std::vector<int>& ce
     return std::isfinite (refined) && std::abs (refined / f0 - 1.0) <= 0.03 ? refined : scanned;
 }
 
+double soundingPitchHz (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0,
+                        double spread)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (! (f0 > 1.0) || ! (sampleRate > 0.0) || centres.empty())
+        return none;
+    const int length = pitchStretchLength (f0);
+    const double binHz = sampleRate / paddedSize;
+    double num = 0.0, den = 0.0;
+    for (int centre : centres)
+    {
+        const auto power = paddedPower (signal, centre, length);
+        for (int h = 1; h <= 3 && h * f0 * (1.0 + spread + 0.03) < 0.45 * sampleRate; ++h)
+        {
+            const auto lo = (size_t) std::max (2.0, std::floor (h * f0 * (1.0 - spread - 0.03) / binHz));
+            const auto hi = std::min (power.size() - 2, (size_t) std::ceil (h * f0 * (1.0 + spread + 0.03) / binHz));
+            size_t best = lo;
+            for (size_t k = lo; k <= hi; ++k)
+                if (power[k] > power[best])
+                    best = k;
+            // A peak on the search's edge is the skirt of something else.
+            if (best <= lo || best >= hi || ! (power[best] > 0.0))
+                continue;
+            const double a = std::log (power[best - 1] + 1.0e-30), b = std::log (power[best]),
+                         g = std::log (power[best + 1] + 1.0e-30);
+            const double curve = a - 2.0 * b + g;
+            const double offset = curve < 0.0 ? std::clamp (0.5 * (a - g) / curve, -0.5, 0.5) : 0.0;
+            num += power[best] * ((double) best + offset) * binHz / h;
+            den += power[best];
+        }
+    }
+    return den > 0.0 ? num / den : none;
+}
+
+double nearerToSounding (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate,
+                         double reading, double corrected)
+{
+    if (! (reading > 1.0) || ! (corrected > 1.0) || std::abs (corrected / reading - 1.0) > 0.03)
+        return corrected;
+    const double middle = std::sqrt (reading * corrected);
+    const double sounding = soundingPitchHz (signal, centres, sampleRate, middle, std::abs (corrected / reading - 1.0));
+    if (! std::isfinite (sounding))
+        return corrected;
+    return std::abs (std::log (corrected / sounding)) <= std::abs (std::log (reading / sounding)) ? corrected : reading;
+}
+
 int pitchStretchLength (double f0) noexcept { return f0 < 60.0 ? 2 * chunkSize : chunkSize; }
 
 std::vector<int> heldStretchCentres (int centre, int first, int last, double f0)

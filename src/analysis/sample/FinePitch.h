@@ -17,6 +17,21 @@ double refinePitch (const std::vector<float>& signal, int centre, double sampleR
     choir, average out over the held part of the note. */
 double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0);
 
+/** What the note sounds at, read straight from its lowest partials: in each
+    stretch around `centres` the peak of each of the first three partials
+    within ±(spread + 3 %) of its harmonic of `f0`, interpolated, as a
+    fundamental (its frequency over its number), power-weighted over the
+    partials and stretches. NaN when no partial stands out. */
+double soundingPitchHz (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0,
+                        double spread);
+
+/** Of a first pitch reading and its fine correction, the one nearer to what
+    the note sounds at (soundingPitchHz over `centres`): a correction may not
+    leave the pitch farther from it than the reading was. A correction of more
+    than 3 % is no fine step and is kept as it is. */
+double nearerToSounding (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate,
+                         double reading, double corrected);
+
 /** Samples of one stretch the fine pitch measures around a centre: twice as
     many below 60 Hz, where the harmonics lie only a few bins apart. */
 int pitchStretchLength (double f0) noexcept;

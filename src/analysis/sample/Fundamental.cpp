@@ -19,6 +19,17 @@ int analysisCentre (const AnalysisContext& c)
     return (int) std::clamp (sample, 0LL, last);
 }
 
+std::array<int, 3> heldCentres (const AnalysisContext& c)
+{
+    const int first = c.structure.found ? c.structure.sustainStart : c.activeStart;
+    const int last = c.structure.found ? c.structure.sustainEnd : c.activeEnd;
+    const long long size = std::max (1LL, (long long) c.mono.size());
+    const auto sampleOf = [&] (int frame) {
+        return (int) std::clamp ((long long) frame * c.hop + c.frameSize / 2, 0LL, size - 1);
+    };
+    return { sampleOf (first + (last - first) / 4), analysisCentre (c), sampleOf (last - (last - first) / 4) };
+}
+
 double probeFundamental (const AnalysisContext& c)
 {
     const int count = (int) c.mono.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 namespace VeskSampleImport
@@ -9,6 +10,11 @@ struct AnalysisContext;
 /** The sample in the middle of the held part of the note (or of the active
     range when no hold was found), where the spectral checks look. */
 int analysisCentre (const AnalysisContext& context);
+
+/** The analysis centre with the samples a quarter and three quarters into
+    the held part (or the active range): where an octave correction, which
+    one moment's spectrum can suggest, must hold throughout the note. */
+std::array<int, 3> heldCentres (const AnalysisContext& context);
 
 /** The fundamental of the most confident of seven period detections spread
     over the active range; 0 when none finds a period. */

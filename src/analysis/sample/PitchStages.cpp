@@ -56,10 +56,12 @@ void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
     c.analysisCentreSample = choice.centre;
 }
 
-void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
+namespace
 {
-    if (! info.pitched)
-        return;
+/** The stiffness fit or the fine pitch of the held part; true when the pitch
+    came from the centre of a vibrato, which no steady partial shows. */
+bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
+{
     const auto fit = estimateInharmonicity (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz,
                                             c.analysisWindow);
     if (fit.valid)
@@ -73,7 +75,7 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
         info.stretchExponent = fit.stretchSlope;
         info.partialCount = fit.inliers;
         info.highestPartial = fit.highestHarmonic;
-        return;
+        return false;
     }
 
     // A vibrato smears the harmonics into bands whose edges are their
@@ -82,7 +84,7 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     if (! s.found)
     {
         info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
-        return;
+        return false;
     }
     if (! s.shortHold)
     {
@@ -91,7 +93,7 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
         if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
         {
             info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
-            return;
+            return true;
         }
     }
     // Measured over the whole hold, past an onset glide, so that the note's
@@ -118,5 +120,25 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     }
     const auto centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
     info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
+    return false;
+}
+} // namespace
+
+void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched)
+        return;
+    const float reading = info.fundamentalHz;
+    if (stiffnessOrFinePitch (c, info))
+        return;
+    // The stiffness law and the harmonic clusters each weigh the upper
+    // partials, which a stiff string stretches and a moving filter turns; the
+    // ear hears the lowest ones. Neither step may move a reading away from them.
+    const auto& s = c.structure;
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const auto centres = s.found ? heldStretchCentres (c.analysisCentreSample, sampleOf (s.sustainStart),
+                                                       sampleOf (s.sustainEnd), reading)
+                                 : std::vector<int> { c.analysisCentreSample };
+    info.fundamentalHz = (float) nearerToSounding (c.mono, centres, c.sampleRate, reading, info.fundamentalHz);
 }
 } // namespace VeskSampleImport

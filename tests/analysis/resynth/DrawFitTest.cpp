@@ -105,3 +105,29 @@ TEST (DrawFit, FewerThanThreeQualifyingHarmonicsGiveTheZeroResult)
         EXPECT_FALSE (fit.poor);
     }
 }
+
+TEST (DrawFit, AnEngineThatSoundsAboveWhereTheTargetEndsIsPoor)
+{
+    // A tone of twelve saw harmonics against the engine's full saw: the
+    // twelve match, but above them the saw goes on where the source holds
+    // nothing, which only counts where the source's band had room for more.
+    const auto sawUpTo = [] (int last) {
+        std::vector<float> frame ((size_t) N, 0.0f);
+        for (int h = 1; h <= last; ++h)
+            for (int t = 0; t < N; ++t)
+                frame[(size_t) t] += (float) (std::sin (2.0 * M_PI * h * t / (N / 2.0)) / h);
+        return frame;
+    };
+    struct Case { const char* name; int last, kept, room; bool adds; };
+    for (const auto& c : { Case { "twelve of a hundred", 12, 12, 100, true }, Case { "twelve of twenty", 12, 12, 20, true },
+                           Case { "the band ends at twelve", 12, 12, 12, false }, Case { "not asked", 12, 0, 0, false },
+                           Case { "a whole saw", 200, 200, 256, false } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = sawUpTo (c.last);
+        const auto fit = measureDrawFit (target.data(), VeskEngineParams {}, 24, c.kept, c.room);
+        EXPECT_EQ (fit.addsHarmonics, c.adds);
+        if (c.adds)
+            EXPECT_TRUE (fit.poor);
+    }
+}

@@ -1,4 +1,5 @@
 #include "analysis/resynth/ResynthPlan.h"
+#include "analysis/resynth/SampleAnalysis.h"
 #include "state/LockGroups.h"
 
 #include <gtest/gtest.h>
@@ -227,5 +228,28 @@ TEST (ResynthPlan, AStackLinedUpByADetuneSwellKeepsItsPhasesOnlyWithTheSwell)
             EXPECT_GT (plan.unisonSweepSeconds, 0.05f) << c.name;
             EXPECT_LT (plan.unisonSweepSeconds, 0.8f) << c.name;
         }
+    }
+}
+
+TEST (ResynthPlan, ABreathyOnsetReadAsAGlideOfOverAnOctaveIsNoPitchEnvelope)
+{
+    // The breath before a recorded saxophone's tone reads as a pitch some
+    // octaves up falling onto the note; the note itself plays no such chirp.
+    Analysis sax;
+    const juce::File file (juce::String (VESK_TEST_DATA_DIR) + "/processor/fixtures/recorded-notes/alto-sax-E4-vibrato.wav");
+    ASSERT_TRUE (analyseForImport (file, sax));
+    EXPECT_FALSE (buildPlan (sax, 0).pitchEnv) << "a glide of " << sax.info.pitchEnvAmount << " cents was kept";
+
+    // A glide of that size on a note without noise (a swept drum) is kept,
+    // and so is a smaller one on a breathy note.
+    struct Case { float cents, noise; bool kept; };
+    for (const auto& c : { Case { 3000.0f, 0.0f, true }, Case { -3000.0f, 0.3f, false }, Case { 3000.0f, 0.3f, false },
+                           Case { 600.0f, 0.3f, true } })
+    {
+        auto a = fullAnalysis();
+        a->info.resoTuneSet = a->info.resoFitAccepted = false;
+        a->info.pitchEnvAmount = c.cents;
+        a->info.noiseA = a->info.noiseB = c.noise;
+        EXPECT_EQ (buildPlan (*a, 0).pitchEnv, c.kept) << c.cents << " cents, noise " << c.noise;
     }
 }

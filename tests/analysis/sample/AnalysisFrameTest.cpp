@@ -165,7 +165,10 @@ TEST (AnalysisFrame, WithoutRoomTheBrightestFrameGetsAnEightThousandSampleWindow
     const auto choice = chooseAnalysisFrame (c, info, centroid);
     EXPECT_EQ (choice.frame, 3);
     EXPECT_EQ (choice.window, 8192);
-    EXPECT_EQ (choice.centre, 8193); // beyond the short file; later windows pad with zeros
+    // A file too short for a whole spectrum is read where its note sounds,
+    // not past its end: the windows pad with silence instead.
+    EXPECT_EQ (choice.centre, 3 * c.hop + c.frameSize / 2);
+    EXPECT_LT (choice.centre, (int) c.mono.size());
 }
 
 TEST (AnalysisFrame, MovingFilterPrefersFramesItColoursLeast)

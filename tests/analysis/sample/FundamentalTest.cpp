@@ -155,3 +155,36 @@ TEST (Fundamental, DegenerateInputsLeaveFiniteValues)
     }
     EXPECT_FALSE (analyse (dc, sr).pitched);
 }
+
+TEST (Fundamental, AResonantSweepFromNearlyClosedKeepsItsFundamental)
+{
+    // A saw through a resonant low-pass that opens from under its
+    // fundamental: the moving peak rings between the harmonics, at every
+    // moment somewhere else, which is no series under the note and no
+    // octave. The fine step after the first reading weighs the harmonics the
+    // peak lifts; it may not leave the pitch farther from the note's own.
+    const double sr = 48000.0;
+    struct Case
+    {
+        double f0, fromHz, toHz, q;
+        bool fourPole;
+    };
+    for (const auto& c : { Case { 55.0, 40.0, 6000.0, 8.0, true }, Case { 82.4, 60.0, 5000.0, 6.0, false },
+                           Case { 110.0, 70.0, 8000.0, 10.0, true }, Case { 146.8, 120.0, 4000.0, 5.0, true },
+                           Case { 65.4, 50.0, 3000.0, 12.0, false } })
+    {
+        SCOPED_TRACE (c.f0);
+        const double seconds = 2.0;
+        const auto x = samples::sweepFilter (samples::saw (c.f0, seconds, sr, 0.5f), sr, 0, c.fourPole,
+                                             [&] (double t) { return c.fromHz * std::pow (c.toHz / c.fromHz, t / seconds); },
+                                             c.q);
+        const auto info = analyse (x, sr);
+        ASSERT_TRUE (info.ok);
+        EXPECT_EQ (info.subharmonicDivisor, 1);
+        EXPECT_FALSE (info.octaveUpApplied);
+        EXPECT_NEAR (info.fundamentalHz, c.f0, c.f0 * 0.03);
+        const auto centsOff = [&] (double hz) { return std::abs (1200.0 * std::log2 (hz / c.f0)); };
+        EXPECT_LE (centsOff (info.fundamentalHz), centsOff (info.rawFundamentalHz) + 0.5)
+            << "first reading " << info.rawFundamentalHz << " Hz, after the fine step " << info.fundamentalHz << " Hz";
+    }
+}
