@@ -48,6 +48,26 @@ private:
 
 JUCE_IMPLEMENT_SINGLETON (OpenChoosers)
 
+/** Paints every window of the program now. A picked menu's window is gone
+    by the time its pick is handled, but the windows it covered repaint only
+    when the message loop next runs; a pick that opens a dialog, or does
+    slow work first, would keep the menu's picture on screen until then. */
+void repaintWindowsNow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || ! window->isVisible())
+            continue;
+        if (auto* peer = window->getPeer())
+        {
+            window->repaint();
+            peer->performAnyPendingRepaintsNow();
+        }
+    }
+}
+
 } // namespace
 
 const juce::String& writeFailedAdvice()
@@ -63,6 +83,8 @@ void Presenter::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Op
     if (auto* house = houseLookAndFeel())
         shown.setLookAndFeel (house);
     shown.showMenuAsync (options, [done = std::move (done)] (int id) {
+        if (id != 0)
+            repaintWindowsNow();
         if (done)
             done (id);
     });
