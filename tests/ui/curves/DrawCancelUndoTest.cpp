@@ -41,10 +41,11 @@ TEST (DrawCancelUndo, OneUndoFromTheTopBarBringsBackTheShapeAndTheSoundBeforeThe
     {
         float shapeBefore; // a shape index below DRAW (7)
     };
-    for (const Case c : { Case { 1.0f }, Case { 4.0f } })
+    for (const Case c : { Case { 1.0f }, Case { 5.0f } })
     {
         SCOPED_TRACE (c.shapeBefore);
         HeaderOnDesktop rig;
+        rig.host.processor().setNonRealtime (true); // each block plays the tables its parameters call for
         rig.processor().getParameterState().state.setProperty (VeskEditorContent::collapseKey (Engines),
                                                                false, nullptr);
         rig.setParam ("engmode", 0.0f); // engine A alone
@@ -70,7 +71,8 @@ TEST (DrawCancelUndo, OneUndoFromTheTopBarBringsBackTheShapeAndTheSoundBeforeThe
         EXPECT_EQ (plainValue (rig.processor(), "shape"), 7.0f);
         EXPECT_LT (hear (rig.host).level, 1.0e-4f) << "the empty cycle of the opening plays nothing";
 
-        // One UNDO from the top bar.
+        // One UNDO from the top bar (once the parameter state has flushed the pick, as its timer does).
+        rig.flushParameters();
         rig.tick();
         ASSERT_TRUE (panel.undoButton.isEnabled());
         rig.click (panel.undoButton);
