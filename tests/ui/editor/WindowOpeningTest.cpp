@@ -9,6 +9,7 @@
 #include "support/ui/Snapshot.h"
 #include "support/ui/TestDisplays.h"
 #include "support/ui/UiFixture.h"
+#include "ui/common/CarapaceWindowSkin.h"
 #include "ui/common/VeskAlert.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,20 @@ juce::Image screenPicture (const veskdisplays::Display& display, juce::Component
     return screen;
 }
 
+/** The carapace field's first frame, rendered as its thread would, and taken
+    up by the editor and the window as their ticks do. */
+void showFirstSkinFrame (HeaderOnDesktop& rig, juce::Component& window)
+{
+    ASSERT_NE (rig.panel().fieldRef, nullptr);
+    auto& field = rig.panel().fieldRef->get();
+    ASSERT_TRUE (field.precompute ([] { return false; }));
+    field.framePass (juce::Time::getMillisecondCounter(), 33.0);
+    rig.tick();
+    if (auto* skinned = dynamic_cast<veskcarapace::WindowSkin*> (&window))
+        skinned->ticker.timerCallback();
+    ASSERT_TRUE (field.hasFrame);
+}
+
 void opensInsideTheWorkArea (juce::Rectangle<int> screen, int skin)
 {
     const auto display = displayOf (screen, screen.getHeight() - 40);
@@ -43,6 +58,7 @@ void opensInsideTheWorkArea (juce::Rectangle<int> screen, int skin)
         SCOPED_TRACE (opener.name);
         ScopedDisplays displays ({ display });
         ScopedSkinMode skinMode (skin);
+        FieldDrivenByTest fieldDriver;
         RealAlerts script;
         HeaderOnDesktop rig;
         opener.prepare (rig);
@@ -52,6 +68,9 @@ void opensInsideTheWorkArea (juce::Rectangle<int> screen, int skin)
         ASSERT_TRUE (drainMessages());
         auto* window = newestWindow (rig, before);
         ASSERT_NE (window, nullptr) << "nothing opened";
+
+        if (skin == 1)
+            showFirstSkinFrame (rig, *window);
 
         const auto bounds = window->getScreenBounds();
         EXPECT_TRUE (display.userArea.contains (bounds)) << bounds.toString() << " on " << where;
