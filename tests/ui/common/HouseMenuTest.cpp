@@ -1,6 +1,7 @@
 // House popup menus: shown with the newest live house look-and-feel, their
 // options passed through the process-wide hook, a pick handled once the
 // windows under the menu have painted again.
+#include "support/TestHost.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/PeerDriver.h"
 #include "support/ui/UiFixture.h"
@@ -107,11 +108,12 @@ TEST (HouseMenu, APickIsHandledAfterTheWindowsUnderTheMenuHavePaintedAgain)
         ASSERT_TRUE (menuOnScreen());
         paintsBeforePick = owner.paintsWithoutMenu;
 
+        paintsBeforePick = owner.paintsWithoutMenu;
         vesktest::ui::PeerDriver keys (owner);
         for (int i = 0; i < c.downs; ++i)
             keys.keyPress (juce::KeyPress (juce::KeyPress::downKey));
         keys.keyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (vesktest::ui::drainMessages());
+        ASSERT_TRUE (vesktest::TestHost::pumpMessagesUntil ([&] { return chosen != 0; }, 5000));
         EXPECT_EQ (chosen, c.picked);
         EXPECT_TRUE (menuGoneAtPick);
         EXPECT_GT (paintsAtPick, paintsBeforePick) << "the window under the menu painted before the pick ran";

@@ -41,11 +41,19 @@ void showFirstSkinFrame (HeaderOnDesktop& rig, juce::Component& window)
     ASSERT_NE (rig.panel().fieldRef, nullptr);
     auto& field = rig.panel().fieldRef->get();
     ASSERT_TRUE (field.precompute ([] { return false; }));
-    field.framePass (juce::Time::getMillisecondCounter(), 33.0);
-    rig.tick();
-    if (auto* skinned = dynamic_cast<veskcarapace::WindowSkin*> (&window))
-        skinned->ticker.timerCallback();
+    auto* skinned = dynamic_cast<veskcarapace::WindowSkin*> (&window);
+    // Each tick asks for a frame; the field renders one when asked.
+    for (int round = 1; round <= 10 && ! field.hasFrame; ++round)
+    {
+        rig.tick();
+        if (skinned != nullptr)
+            skinned->ticker.timerCallback();
+        field.framePass (juce::Time::getMillisecondCounter(), 33.0 * round);
+    }
     ASSERT_TRUE (field.hasFrame);
+    rig.tick();
+    if (skinned != nullptr)
+        skinned->ticker.timerCallback();
 }
 
 void opensInsideTheWorkArea (juce::Rectangle<int> screen, int skin)
