@@ -32,6 +32,9 @@ public:
         new client first. */
     void recheck (const std::string& runningVersion);
     Snapshot snapshot() const;
+    /** True when checks have somewhere to go; a build without an update
+        service (no endpoint) can never check, so it offers no check at all. */
+    bool hasEndpoint() const noexcept { return ! baseUrl.empty(); }
 
     /** Where checks go and how they fetch; the next client built uses them. */
     void setSource (std::string baseUrl, jaxo::ui::update::FetchFunction fetch);

@@ -56,8 +56,10 @@ void drawSheet (Canvas& c, const Image& im)
     c.verticalGradient (0, 0, w, h, hex (0x1C1C1C), bgDark);
     c.roundedRectOutline (6, 6, w - 6, h - 6, 18, 3, hex (0x2C2C2C));
     c.line (24, 10, w - 24, 10, 2, hex (0x3A3A3A, 0.8f));
-    // Section wells: a row of recessed panels.
-    const int wells = std::max (1, (int) (w / 900));
+    // Section wells: a row of recessed panels, one per column of the section's
+    // layout; the X/Y drawer is one surface around its pad, so one well.
+    const bool oneSurface = std::string (im.file).find ("_XY") != std::string::npos;
+    const int wells = oneSurface ? 1 : std::max (1, (int) (w / 900));
     for (int i = 0; i < wells; ++i)
     {
         const float x0 = 40 + i * (w - 80) / wells, x1 = x0 + (w - 80) / wells - 30;

@@ -43,17 +43,32 @@ void applyOutline (juce::AlertWindow& alert, juce::Component* owner)
     }
 }
 
+/** Marks the button Return presses as the default one. In an alert without
+    text fields it is also first in the focus order, so whenever the alert
+    takes the keyboard (when it opens, and again when the display's focus
+    event for its new window arrives) the keys land on it, never on a
+    button beside it that Space would press. */
 void markDefaultButton (juce::AlertWindow& alert)
 {
     std::vector<juce::Button*> buttons;
+    bool hasFields = false;
     for (auto* child : alert.getChildren())
+    {
         if (auto* button = dynamic_cast<juce::Button*> (child))
             buttons.push_back (button);
-    if (buttons.size() < 2)
-        return;
+        hasFields = hasFields || dynamic_cast<juce::TextEditor*> (child) != nullptr;
+    }
+    const auto isDefault = [] (juce::Button* b) { return b->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)); };
+    const bool hasDefault = std::any_of (buttons.begin(), buttons.end(), isDefault);
     for (auto* button : buttons)
-        if (button->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
+    {
+        const bool isTheDefault = isDefault (button);
+        if (isTheDefault && buttons.size() >= 2)
             button->getProperties().set ("vkDefaultButton", true);
+        // The framework gives every alert button the same first place.
+        if (hasDefault && ! hasFields)
+            button->setExplicitFocusOrder (isTheDefault ? 1 : 2);
+    }
 }
 } // namespace
 

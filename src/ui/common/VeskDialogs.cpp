@@ -48,6 +48,33 @@ private:
 
 JUCE_IMPLEMENT_SINGLETON (OpenChoosers)
 
+/** How long a pick waits after its menu closed: a few of the window
+    system's repaint rounds, too short for a user to notice. */
+constexpr int pickSettleMs = 50;
+
+/** Asks every window of the program to paint now. A picked menu's window is
+    gone by the time its pick is handled, but the windows it covered repaint
+    only in the window system's next repaint round (a window whose last
+    picture the display has not taken yet waits for that round anyway); a
+    pick that opens a dialog, or does slow work first, would keep the
+    menu's picture on screen until then. So a pick is handled only after
+    these rounds have had their turn. */
+void repaintWindowsNow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (window == nullptr || ! window->isVisible())
+            continue;
+        if (auto* peer = window->getPeer())
+        {
+            window->repaint();
+            peer->performAnyPendingRepaintsNow();
+        }
+    }
+}
+
 } // namespace
 
 const juce::String& writeFailedAdvice()
@@ -63,8 +90,15 @@ void Presenter::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Op
     if (auto* house = houseLookAndFeel())
         shown.setLookAndFeel (house);
     shown.showMenuAsync (options, [done = std::move (done)] (int id) {
-        if (done)
+        if (! done)
+            return;
+        if (id == 0)
+        {
             done (id);
+            return;
+        }
+        repaintWindowsNow();
+        juce::Timer::callAfterDelay (pickSettleMs, [done, id] { done (id); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseComboPopup.h"
+#include "ui/common/KeysElsewhere.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/editor/KnobValueText.h"
 #include "ui/editor/PanelRowIds.h"
@@ -310,6 +311,9 @@ void VeskEditorContent::ShapeComboBox::popupFinished (int result)
         setSelectedId (result, juce::sendNotificationSync);
         pickedFromPopup = saved;
     }
+    // A pick that opened a window (DRAW) leaves the keys with that window.
+    if (veskKeysHeldByAnotherWindow (*this))
+        return;
     if (auto* handler = getAccessibilityHandler())
         handler->grabFocus();
 }

@@ -164,8 +164,9 @@ void VeskEditorContent::showSampleMenu()
     juce::PopupMenu menu;
     menu.addItem (1, "FILE...");
     menu.addItem (2, "INPUT...");
-    if (processor.listenSettings.on())
-        menu.addItem (3, "STOP LISTENING");
+    // Always listed, so the way to end listening is where the user last saw it;
+    // it can be picked only while listening.
+    menu.addItem (3, "STOP LISTENING", processor.listenSettings.on());
     menu.addSeparator();
     menu.addItem (4, "CANCEL");
     showMenuFor (*this, sampleButton, menu, [this] (int id) {

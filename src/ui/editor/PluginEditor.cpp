@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
+#include "ui/common/KeysElsewhere.h"
 #include "ui/common/UiBorderIndex.h"
 #include "ui/common/UiClock.h"
 #include "ui/common/VeskBorder.h"
@@ -302,9 +303,7 @@ void VeskAudioProcessorEditor::timerCallback()
     setSize (w, getHeight());
     // The editor takes the keys once it is laid out, unless one of its pop-out
     // windows opened meanwhile and already holds them.
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    const bool keysInAnotherWindow = focused != nullptr && focused->getTopLevelComponent() != getTopLevelComponent();
-    if (! hasKeyboardFocus (true) && ! keysInAnotherWindow)
+    if (! hasKeyboardFocus (true) && ! veskKeysHeldByAnotherWindow (*this))
         grabKeyboardFocus();
 }
 

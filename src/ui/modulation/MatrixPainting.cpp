@@ -277,6 +277,10 @@ void VeskModMatrix::paintMinimap (juce::Graphics& g)
     g.setColour (skinOn ? juce::Colours::white.withAlpha ((juce::uint8) 0x1A) : juce::Colour (0xFF262626));
     g.drawRect (box, 1.0f);
 
+    // The map stays in its box: a view larger than the whole graph (a lone
+    // tile zoomed out) would otherwise outline itself across the window.
+    juce::Graphics::ScopedSaveState inBox (g);
+    g.reduceClipRegion (box.toNearestInt());
     auto b = worldBounds();
     b.setSize (juce::jmax (1.0f, b.getWidth()), juce::jmax (1.0f, b.getHeight()));
     const float s = juce::jmin (160.0f / b.getWidth(), 90.0f / b.getHeight());

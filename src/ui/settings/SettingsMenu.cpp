@@ -39,7 +39,7 @@ enum MenuId
     clearAllLearnId = 298, noMappingsId = 299, mappingFirstId = 300,
     tuningStateId = 1000, tuningPausedId = 1001, loadSclId = 1010, loadKbmId = 1011, clearKbmId = 1012,
     resetTuningId = 1013, ignoreMtsId = 1014, noMasterId = 1015,
-    updateStateId = 1100, updateDownloadId = 1101, updateCheckId = 1102, updateAutoId = 1103,
+    updateStateId = 1100, updateDownloadId = 1101, updateCheckId = 1102, updateAutoId = 1103, updateNoServiceId = 1104,
     syncInternalId = 1200, syncDeviceFirstId = 1201, syncMissingId = 1299,
 };
 
@@ -168,6 +168,7 @@ void VeskEditorContent::showSettingsMenu()
         addRow (tuning, noMasterId, "MTS-ESP: NO MASTER", false, false);
     menu.addSubMenu ("TUNING", tuning, true, dotIfLit (tuned, "veskTuningDot"));
 
+    const bool serviced = processor.updates().hasEndpoint();
     const bool checking = processor.updates().snapshot().state == 1;
     const bool newer = updateKnownNewer();
     juce::PopupMenu updates;
@@ -180,9 +181,12 @@ void VeskEditorContent::showSettingsMenu()
         addRow (updates, updateStateId, "VERSION v" + juce::String (veskProgramVersion), false, false);
     if (newer)
         addRow (updates, updateDownloadId, "DOWNLOAD v" + updateLatestKnown() + "...", true, false);
-    addRow (updates, updateCheckId, "CHECK NOW", ! checking, false);
+    if (! serviced)
+        addRow (updates, updateNoServiceId, "THIS BUILD CANNOT CHECK FOR UPDATES", false, false);
+    addRow (updates, updateCheckId, "CHECK NOW", serviced && ! checking, false);
     updates.addSeparator();
-    addRow (updates, updateAutoId, "ALWAYS CHECK FOR UPDATES", true, settings.getInt ("updateAutoCheck", 1) != 0);
+    addRow (updates, updateAutoId, "ALWAYS CHECK FOR UPDATES", serviced,
+            serviced && settings.getInt ("updateAutoCheck", 1) != 0);
     menu.addSubMenu ("UPDATES", updates, true, dotIfLit (newer, "veskUpdateDot"));
 
     juce::Component::SafePointer<VeskEditorContent> safe (this);

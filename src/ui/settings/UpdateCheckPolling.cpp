@@ -27,6 +27,9 @@ bool VeskEditorContent::updateKnownNewer() const
 {
     // Asked on every tick: a version is read into a number only when the latest known one changed.
     static const auto running = tarvolupdate::versionNumber (veskProgramVersion);
+    // A version another build found is no offer this one can follow.
+    if (! processor.updates().hasEndpoint())
+        return false;
     if (auto latestText = updateLatestKnown(); latestText != latestKnownSeen)
     {
         latestKnownNumber = numberOf (latestText);
@@ -37,6 +40,9 @@ bool VeskEditorContent::updateKnownNewer() const
 
 void VeskEditorContent::startManualUpdateCheck()
 {
+    // Without an update service there is nothing to ask; the menu says so and offers no check.
+    if (! processor.updates().hasEndpoint())
+        return;
     processor.updates().recheck (veskProgramVersion);
     updateAwaiting = true;
     updateManual = true;
@@ -50,7 +56,8 @@ void VeskEditorContent::followUpdateCheck()
     if (! updateCheckStarted)
     {
         updateCheckStarted = true;
-        const bool off = veskupdate::automaticCheckSwitchedOff() || settings.getInt ("updateAutoCheck", 1) == 0;
+        const bool off = ! processor.updates().hasEndpoint() || veskupdate::automaticCheckSwitchedOff()
+                         || settings.getInt ("updateAutoCheck", 1) == 0;
         const auto last = std::max (sharedLast.load(), storedLastCheck (settings));
         const auto sinceLast = veskupdate::wallClockMs() - last;
         const bool checkedToday = last > 0 && sinceLast >= 0 && sinceLast < checkIntervalMs;

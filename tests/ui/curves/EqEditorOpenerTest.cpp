@@ -6,6 +6,7 @@
 #include "support/ui/Snapshot.h"
 
 #include "engine/post/EqModel.h"
+#include "processor/params/ModTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -36,15 +36,6 @@ struct PaintProbe : juce::Component
     juce::Rectangle<int> painted;
 };
 
-/** Hands the shared carapace field's frames to the test while it lives: the
-    field renders a frame only when the test asks for one, so its drift cannot
-    land inside a window the test is measuring. */
-struct FieldDrivenByTest
-{
-    FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::caller; }
-    ~FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::ownThread; }
-};
-
 struct IdleEditor : EditorOnDesktop
 {
     /** `onlySection`: that section alone open (the rest collapsed), for a case about one of its controls. */

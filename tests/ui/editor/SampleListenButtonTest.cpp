@@ -71,18 +71,27 @@ TEST (SampleListenButton, ItsMenuStopsListening)
     ASSERT_EQ (panel.sampleButton.getButtonText(), "INPUT");
 
     DialogScript script;
-    rig.click (panel.sampleButton);
-    ASSERT_TRUE (script.menuOpen());
-    juce::StringArray items;
-    for (const auto& item : script.menus.back())
-        items.add (item.separator ? "-" : juce::String (item.id) + " " + item.text);
-    EXPECT_EQ (items.joinIntoString ("|"), "1 FILE...|2 INPUT...|3 STOP LISTENING|-|4 CANCEL");
+    const auto shownItems = [&] {
+        rig.click (panel.sampleButton);
+        juce::StringArray items;
+        if (script.menuOpen())
+            for (const auto& item : script.menus.back())
+                items.add (item.separator ? "-" : juce::String (item.id) + " " + item.text + (item.enabled ? "" : " (off)"));
+        return items.joinIntoString ("|");
+    };
+    EXPECT_EQ (shownItems(), "1 FILE...|2 INPUT...|3 STOP LISTENING|-|4 CANCEL");
 
     ASSERT_TRUE (script.choosePath ("STOP LISTENING"));
     ASSERT_TRUE (drainMessages());
     EXPECT_FALSE (rig.processor().listenSettings.on());
     EXPECT_EQ (panel.sampleButton.getButtonText(), "SAMPLE");
     EXPECT_EQ (panel.sampleButton.findColour (juce::TextButton::textColourOffId), vkDim);
+
+    // Not listening, the menu keeps its rows and STOP LISTENING cannot be picked.
+    EXPECT_EQ (shownItems(), "1 FILE...|2 INPUT...|3 STOP LISTENING (off)|-|4 CANCEL");
+    EXPECT_FALSE (script.choosePath ("STOP LISTENING"));
+    ASSERT_TRUE (script.dismissMenu());
+    ASSERT_TRUE (drainMessages());
 
     // FILE... and INPUT... go to the sample loader and the LISTEN window.
     for (const char* path : { "FILE...", "INPUT..." })

@@ -8,6 +8,7 @@
 #include "support/ProcessorDrive.h"
 #include "support/ui/DialogScript.h"
 #include "support/ui/OverlayRig.h"
+#include "support/ui/ScopedSkinMode.h"
 #include "support/ui/Snapshot.h"
 #include "ui/modulation/RemapClipboard.h"
 
@@ -321,4 +322,46 @@ TEST (XyCluster, TheYSliderAtItsBottomPutsThePadAtTheBottomAndASliderPositionSur
     rig.processor().setStateInformation (saved.getData(), (int) saved.getSize());
     EXPECT_EQ (rig.padX(), x);
     EXPECT_EQ (rig.padY(), 1.0f);
+}
+
+// The drawer of an X/Y slot is the pad's own: no frame of the LFO layout's
+// columns crosses it, in either skin.
+TEST (XyCluster, NoColumnFrameOfTheLfoLayoutCrossesThePad)
+{
+    for (int skin : { 0, 1 })
+    {
+        SCOPED_TRACE (skin);
+        vesktest::ui::ScopedSkinMode skinMode (skin);
+        vesktest::ui::FieldDrivenByTest fieldDriver;
+        XyWindow rig;
+        auto& panel = rig.panel();
+        if (skin == 1)
+        {
+            auto& field = panel.fieldRef->get();
+            ASSERT_TRUE (field.precompute ([] { return false; }));
+            field.framePass (juce::Time::getMillisecondCounter(), 33.0);
+            rig.tick();
+        }
+        const auto picture = vesktest::ui::renderComponent (panel);
+        const auto drawer = panel.modDrawer.getBounds();
+
+        // Across the row just over the pad, the face behind the cluster is
+        // one surface: every pixel not under a control is within a few
+        // levels of the face's colour beside the pad.
+        const auto pad = panel.getLocalArea (&panel.xyPad, panel.xyPad.getLocalBounds());
+        const int y = pad.getY() - 4;
+        juce::RectangleList<int> controls;
+        for (auto* child : panel.modDrawer.getChildren())
+            if (child->isVisible() && child->getWidth() < drawer.getWidth() / 2) // controls, not the overlays
+                controls.add (panel.getLocalArea (&panel.modDrawer, child->getBounds()).expanded (3));
+        controls.add (pad.expanded (3));
+        const auto face = picture.getPixelAt (pad.getCentreX() - 40, y);
+        juce::StringArray seams;
+        for (int x = drawer.getX() + 4; x < drawer.getRight() - 4; ++x)
+            if (! controls.containsPoint ({ x, y }) && ! vesktest::ui::coloursNear (picture.getPixelAt (x, y), face, 6))
+                seams.add (juce::String (x));
+        EXPECT_TRUE (seams.isEmpty()) << "a frame on the row over the pad at x = " << seams.joinIntoString (" ");
+        vesktest::ui::writeSnapshot (picture.getClippedImage (drawer.expanded (0, 20).getIntersection (panel.getLocalBounds())),
+                                     "XyCluster", skin == 1 ? "drawer-carapace" : "drawer-plain");
+    }
 }

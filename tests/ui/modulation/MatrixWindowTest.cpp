@@ -635,3 +635,29 @@ TEST (MatrixWindow, At900PxEveryToolbarCaptionAndTheTitleShowWholeInEitherLookAn
         EXPECT_NEAR ((float) whole.getLength(), inkWidthOf (font, "MOD MATRIX"), 1.5f);
     }
 }
+
+// The minimap keeps its viewport outline inside its box, however much larger
+// than the graph the view is.
+TEST (MatrixWindow, TheMinimapDrawsNothingOutsideItsBox)
+{
+    for (float zoom : { 0.35f, 2.0f })
+    {
+        SCOPED_TRACE (zoom);
+        MatrixRig rig;
+        rig.processor().setLfoActive (1, false, nullptr);
+        rig.processor().setRouting (0, vesktargets::modTargetIndex ("cutoff"), 0.0f);
+        rig.processor().setRouting (1, vesktargets::modTargetIndex ("resonance"), 0.0f);
+        auto& m = rig.open();
+        m.zoom = zoom;
+        m.repaint();
+        const auto image = renderComponent (m);
+        writeSnapshot (image, "MatrixWindow", "lone-tile-zoom-" + juce::String (zoom));
+        const juce::Rectangle<int> box ((int) m.graphArea.getRight() - 190, (int) m.graphArea.getBottom() - 120, 180, 110);
+        juce::RectangleList<int> outside (m.graphArea.toNearestInt());
+        outside.subtract (box.expanded (2));
+        int acid = 0;
+        for (const auto& r : outside)
+            acid += countNear (image, r, vkAcid, 16);
+        EXPECT_EQ (acid, 0) << "acid outline pixels outside the minimap";
+    }
+}

@@ -313,8 +313,9 @@ TEST (SampleBrowser, SampleMenuOffersStopListeningOnlyWhileListening)
     ASSERT_TRUE (r.script.menuOpen());
     juce::StringArray items;
     for (const auto& item : r.script.menus.back())
-        items.add (item.separator ? "-" : juce::String (item.id) + " " + item.text);
-    EXPECT_EQ (items.joinIntoString ("|"), "1 FILE...|2 INPUT...|-|4 CANCEL");
+        items.add (item.separator ? "-" : juce::String (item.id) + " " + item.text + (item.enabled ? "" : " (off)"));
+    EXPECT_EQ (items.joinIntoString ("|"), "1 FILE...|2 INPUT...|3 STOP LISTENING (off)|-|4 CANCEL");
+    EXPECT_FALSE (r.script.choosePath ("STOP LISTENING"));
     ASSERT_TRUE (r.script.choosePath ("CANCEL"));
     ASSERT_TRUE (drainMessages());
     EXPECT_EQ (r.panel->popouts.sampleBrowser, nullptr);

@@ -7,6 +7,7 @@
 #include "support/ui/DialogScript.h"
 #include "support/ui/UiFixture.h"
 #include "ui/common/CarapaceSkin.h"
+#include "ui/editor/ProgramVersion.h"
 #include "ui/settings/SettingsMenu.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,14 @@ struct MenuRig : ProcessWideValues, HeaderOnDesktop
         return nullptr;
     }
 
+    /** Gives the update check a service that always finds this version current. */
+    void serveUpdates()
+    {
+        processor().updates().setSource ("https://updates.example", [] (const std::string&, std::function<bool()>) {
+            return jaxo::ui::update::FetchResult { true, 304, "" };
+        });
+    }
+
     void pick (int id)
     {
         openMenu();
@@ -119,8 +128,8 @@ TEST (SettingsMenu, GearOpensTheRowsInOrderWithTheirTicks)
         "TUNING|0|", "TUNING/STANDARD (12-TET)|1000|D", "---", "TUNING/LOAD SCALA (.SCL)...|1010|",
         "TUNING/LOAD KEYBOARD MAP (.KBM)...|1011|", "---", "TUNING/IGNORE MTS-ESP|1014|",
         "TUNING/MTS-ESP: NO MASTER|1015|D",
-        "UPDATES|0|", "UPDATES/VERSION v2026.11.263|1100|D", "UPDATES/CHECK NOW|1102|", "---",
-        "UPDATES/ALWAYS CHECK FOR UPDATES|1103|T",
+        "UPDATES|0|", "UPDATES/VERSION v2026.11.263|1100|D", "UPDATES/THIS BUILD CANNOT CHECK FOR UPDATES|1104|D",
+        "UPDATES/CHECK NOW|1102|D", "---", "UPDATES/ALWAYS CHECK FOR UPDATES|1103|D",
         "BORDER COLOR|8|",
     };
     EXPECT_EQ (rows.joinIntoString ("\n"), expected.joinIntoString ("\n"));
@@ -145,6 +154,7 @@ TEST (SettingsMenu, GearOpensTheRowsInOrderWithTheirTicks)
 TEST (SettingsMenu, EachPickStoresItsKeyAndFlipsItsTick)
 {
     MenuRig rig;
+    rig.serveUpdates();
     auto& panel = rig.panel;
     const struct
     {
@@ -428,5 +438,44 @@ TEST (SettingsMenuUpdates, CheckNowShowsCheckingThenTheDownloadOpensTheDialog)
     ASSERT_EQ (rig.script.alerts.size(), 2u);
     EXPECT_EQ (rig.script.alerts[1].buttons, juce::StringArray ({ "DOWNLOAD NOW", "LATER" }));
     ASSERT_TRUE (rig.script.pressButton ("LATER"));
+    ASSERT_TRUE (drainMessages());
+}
+
+TEST (SettingsMenuUpdates, WithoutAServiceTheRowsSaySoAndNothingIsCheckedOrReported)
+{
+    MenuRig rig;
+    ASSERT_FALSE (rig.processor().updates().hasEndpoint()) << "the default build has no update service";
+    // A newer version another build found, and the automatic check switched on.
+    rig.processor().settings().setValue ("updateLatestKnown", "2099.01.1");
+    rig.processor().settings().setValue ("updateAutoCheck", 1);
+    for (int i = 0; i < 3; ++i)
+        rig.panel.timerCallback();
+    ASSERT_TRUE (drainMessages());
+    EXPECT_EQ (rig.processor().updates().snapshot().state, 0) << "no check started";
+    EXPECT_TRUE (rig.script.alerts.empty()) << "no failed check reported";
+
+    const auto rows = rowsUnder (rig.openMenu(), "UPDATES");
+    const juce::StringArray expected {
+        "UPDATES/VERSION v" + juce::String (veskProgramVersion) + "|1100|D",
+        "UPDATES/THIS BUILD CANNOT CHECK FOR UPDATES|1104|D",
+        "UPDATES/CHECK NOW|1102|D",
+        "---",
+        "UPDATES/ALWAYS CHECK FOR UPDATES|1103|D",
+    };
+    EXPECT_EQ (rows.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    EXPECT_FALSE (rig.script.choosePath ("UPDATES/CHECK NOW")) << "CHECK NOW cannot be picked";
+    EXPECT_FALSE (rig.script.choosePath ("UPDATES/ALWAYS CHECK FOR UPDATES"));
+    ASSERT_TRUE (rig.script.dismissMenu());
+    ASSERT_TRUE (drainMessages());
+    EXPECT_TRUE (rig.script.alerts.empty());
+
+    // With a service the same rows offer the check and show the stored choice.
+    rig.serveUpdates();
+    const auto served = rowsUnder (rig.openMenu(), "UPDATES");
+    EXPECT_TRUE (served.contains ("UPDATES/CHECK NOW|1102|")) << served.joinIntoString ("\n");
+    EXPECT_TRUE (served.contains ("UPDATES/ALWAYS CHECK FOR UPDATES|1103|T"));
+    EXPECT_TRUE (served.contains ("UPDATES/DOWNLOAD v2099.01.1...|1101|"));
+    EXPECT_FALSE (served.joinIntoString ("\n").contains ("CANNOT"));
+    ASSERT_TRUE (rig.script.dismissMenu());
     ASSERT_TRUE (drainMessages());
 }
