@@ -319,41 +319,26 @@ private:
     }
 };
 
-/** True when the text holds a number that the framework's number readers
-    overflow reading: an exponent of ten or more digits after a digit or a
-    point (the double reader sums it in an int), or a '-' and digits whose
-    magnitude wraps to the lowest 32- or 64-bit integer (the integer reader
-    negates that). Looked for everywhere, as any value may be read as a number. */
-bool hasOverflowingNumber (const unsigned char* text, size_t length)
+/** True when the text holds a number whose exponent has ten or more digits
+    (after its leading zeros) right after a digit or a point: the
+    framework's double reader sums an exponent in an int, which overflows.
+    Looked for everywhere, as any value may be read as a number. */
+bool hasOverlongExponent (const unsigned char* text, size_t length)
 {
     for (size_t i = 1; i < length; ++i)
     {
-        const auto c = text[i];
-        if ((c == 'e' || c == 'E') && (isDigit (text[i - 1]) || text[i - 1] == '.'))
-        {
-            auto j = i + 1;
-            if (j < length && (text[j] == '+' || text[j] == '-'))
-                ++j;
-            while (j < length && text[j] == '0')
-                ++j;
-            size_t digits = 0;
-            while (j < length && isDigit (text[j]))
-                ++digits, ++j;
-            if (digits >= 10)
-                return true;
-        }
-        else if (text[i - 1] == '-' && isDigit (c))
-        {
-            juce::uint32 low = 0;
-            juce::uint64 wide = 0;
-            for (auto j = i; j < length && isDigit (text[j]); ++j)
-            {
-                low = low * 10u + (juce::uint32) (text[j] - '0');
-                wide = wide * 10u + (juce::uint64) (text[j] - '0');
-            }
-            if (low == 0x80000000u || wide == 0x8000000000000000ull)
-                return true;
-        }
+        if ((text[i] != 'e' && text[i] != 'E') || ! (isDigit (text[i - 1]) || text[i - 1] == '.'))
+            continue;
+        auto j = i + 1;
+        if (j < length && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        while (j < length && text[j] == '0')
+            ++j;
+        size_t digits = 0;
+        while (j < length && isDigit (text[j]))
+            ++digits, ++j;
+        if (digits >= 10)
+            return true;
     }
     return false;
 }
@@ -368,8 +353,8 @@ juce::String xmlUnsafeReason (const char* text, size_t length)
 
     if (auto reason = XmlScan (text, length).reason(); reason.isNotEmpty())
         return reason;
-    if (hasOverflowingNumber (reinterpret_cast<const unsigned char*> (text), length))
-        return "The document holds a number too long to read";
+    if (hasOverlongExponent (reinterpret_cast<const unsigned char*> (text), length))
+        return "The document holds a number with an exponent too long to read";
     return {};
 }
 

@@ -10,9 +10,8 @@
     over a hex character reference the end cuts off, recurses once per nested
     element, never returns from an instruction met inside an element, expands
     entities a DTD declares (reading other files for them), re-reads the name
-    of an unknown entity as markup, and its number readers overflow on an
-    exponent of ten digits or a negative integer that wraps to the lowest
-    value. So the text is read here first, without recursion, as the subset of
+    of an unknown entity as markup, and its number reader overflows on an
+    exponent of ten digits. So the text is read here first, without recursion, as the subset of
     XML that this program writes and the reader handles safely: one element
     tree, attributes in quotes, only the five entities of XML itself and
     character references closed by ';', comments and CDATA, instructions only

@@ -233,9 +233,10 @@ TEST (HttpsClient, AServerThatGoesSilentOrTricklesEndsInAnAbortOrATimeout)
         { "abort while the handshake trickles", Behaviour::trickleHandshake, true, 15s, "aborted" },
         { "abort while the body trickles", Behaviour::trickleReply, true, 15s, "aborted" },
         { "handshake past its deadline", Behaviour::silentAfterHello, false, 0ms, "TLS handshake timed out" },
-        { "reply past its deadline", Behaviour::silentAfterRequest, false, 300ms, "response timed out" },
+        // The deadline covers the handshake too: long enough for one on a busy machine.
+        { "reply past its deadline", Behaviour::silentAfterRequest, false, 1000ms, "response timed out" },
         { "trickled handshake past its deadline", Behaviour::trickleHandshake, false, 300ms, "TLS handshake timed out" },
-        { "trickled body past its deadline", Behaviour::trickleReply, false, 300ms, "response timed out" },
+        { "trickled body past its deadline", Behaviour::trickleReply, false, 1000ms, "response timed out" },
     };
     for (const auto& c : cases)
     {

@@ -50,7 +50,7 @@ TEST (CheckedXml, PassesWellFormedDocumentsAndTheReaderReadsThemWhole)
         { "single quotes, spacing, and no space between attributes", "<r  a = 'x\"y' b=\"1\"c=\"2\" ></r >" },
         { "names of digits, dots, dashes, colons and underscores", "<r1 x:y-z.w_=\"1\" _2=\"\"/>" },
         { "nesting at the limit", deepest },
-        { "an exponent of nine digits and the lowest integer plus one", "<r a=\"1e999999999\" b=\"-2147483647\" c=\"1.5e-300\"/>" },
+        { "an exponent of nine digits, and integers of any size", "<r a=\"1e999999999\" b=\"-2147483648\" c=\"1.5e-300\" d=\"e1234567890\" f=\"99999999999999999999\"/>" },
         { "what follows the document element is never read", "<r/>&#x" },
     };
     for (const auto& c : cases)

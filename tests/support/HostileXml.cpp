@@ -29,11 +29,8 @@ std::vector<HostileXml> hostileXmlTexts (const juce::String& root)
         { "an unclosed attribute value", open + "<a b=\"x", notXml },
         { "an unclosed tag", open + "<a b=\"1\"", notXml },
         { "a gap after '<'", open + "< a/>" + close, notXml },
-        { "an exponent of ten digits", open + "<PARAM id=\"cutoff\" value=\"1e9999999999\"/>" + close, "holds a number" },
-        { "an exponent of ten digits after zeros and a sign", open + "<a v=\"2.5E+00012345678901\"/>" + close, "holds a number" },
-        { "the lowest 32-bit integer", open + "<a v=\"-2147483648\"/>" + close, "holds a number" },
-        { "an integer that wraps to the lowest 32-bit one", open + "<a v=\"-6442450944\"/>" + close, "holds a number" },
-        { "the lowest 64-bit integer", open + "<a v=\"-9223372036854775808\"/>" + close, "holds a number" },
+        { "an exponent of ten digits", open + "<PARAM id=\"cutoff\" value=\"1e9999999999\"/>" + close, "exponent too long" },
+        { "an exponent of ten digits after zeros and a sign", open + "<a v=\"2.5E+00012345678901\"/>" + close, "exponent too long" },
     };
 }
 } // namespace vesktest

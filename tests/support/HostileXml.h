@@ -7,7 +7,7 @@
 namespace vesktest
 {
 /** An XML text the framework's reader would mishandle (read past its end,
-    recurse without bound, hang, expand a DTD, overflow a number reader on),
+    recurse without bound, hang, expand a DTD, overflow its number reader on),
     the reason the checked reader gives for it, and a word of what it is. */
 struct HostileXml
 {
