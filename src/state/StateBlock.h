@@ -22,8 +22,8 @@ inline constexpr int maxStateBytes = 16 * 1024 * 1024;
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 
 /** The document element of a block, or nullptr when the block is too short
-    or larger than maxStateBytes, has a wrong magic, a non-positive length, text that is not XML, or is
-    nested deeper than maxStateNesting. A length beyond the data uses the
-    bytes present. */
+    or larger than maxStateBytes, has a wrong magic, a non-positive length,
+    or text that is not XML or that xmlUnsafeReason refuses. A length beyond
+    the data uses the bytes present. */
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
 } // namespace veskstate
