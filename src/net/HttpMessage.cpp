@@ -99,79 +99,176 @@ UrlParts parseUrl (const std::string& url)
     return parts;
 }
 
-bool parseHttp (const std::string& raw, int& status, std::string& body)
+namespace
 {
-    if (raw.size() < 4)
-        return false;
-    const auto headEnd = raw.find ("\r\n\r\n");
-    if (headEnd == std::string::npos)
-        return false;
+enum class Chunks
+{
+    whole,
+    cut,
+    malformed
+};
 
-    const std::string_view head (raw.data(), headEnd);
-    const auto statusEnd = head.find (crlf);
-    const auto statusLine = head.substr (0, statusEnd);
-    const auto space = statusLine.find (' ');
-    if (space == std::string_view::npos)
-        return false;
-    // The code is read as atoi reads it, from at most the 4 characters after
-    // the space: a code that is not a number gives 0 and is the caller's to judge.
-    status = std::atoi (std::string (statusLine.substr (space + 1, 4)).c_str());
-
-    bool chunked = false;
-    for (auto lineStart = statusEnd; lineStart != std::string_view::npos;)
-    {
-        lineStart += crlf.size();
-        const auto lineEnd = head.find (crlf, lineStart);
-        const auto line = head.substr (lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
-        lineStart = lineEnd;
-
-        const auto colon = line.find (':');
-        if (colon == std::string_view::npos)
-            continue;
-        if (equalsIgnoringCase (trimmed (line.substr (0, colon)), "Transfer-Encoding")
-            && namesChunkedCoding (trimmed (line.substr (colon + 1))))
-            chunked = true;
-    }
-
-    const std::string_view rawBody = std::string_view (raw).substr (headEnd + 4);
-    if (! chunked)
-    {
-        body.assign (rawBody);
-        return true;
-    }
-    body.clear();
-    return dechunk (rawBody, body);
-}
-
-bool dechunk (std::string_view data, std::string& out)
+/** Decodes chunks into out (when given) up to the zero-size chunk; cut
+    when the data ends first, malformed when the coding is broken. */
+Chunks decodeChunks (std::string_view data, std::string* out)
 {
     size_t pos = 0;
-    while (pos < data.size())
+    for (;;)
     {
-        if (data.size() - pos < 2)
-            return false;
         const auto lineEnd = data.find (crlf, pos);
-        if (lineEnd == std::string_view::npos || lineEnd == pos)
-            return false;
-
+        if (lineEnd == std::string_view::npos)
+        {
+            // A size line still arriving, unless what has come cannot start one.
+            const auto partial = data.substr (pos);
+            return partial.empty() || hexDigitValue (partial.front()) >= 0 ? Chunks::cut : Chunks::malformed;
+        }
         size_t size = 0;
-        if (! readChunkSize (data.substr (pos, lineEnd - pos), size))
-            return false;
+        if (lineEnd == pos || ! readChunkSize (data.substr (pos, lineEnd - pos), size))
+            return Chunks::malformed;
         if (size == 0)
-            return true; // trailer lines and anything after them are not read
+            return Chunks::whole; // trailer lines and anything after them are not read
 
         const auto chunkStart = lineEnd + crlf.size();
         const auto remaining = data.size() - chunkStart;
         // Compared against what is left, never as chunkStart + size, which a
         // huge size could wrap past the end.
         if (size > remaining)
-            return false;
-        out.append (data.substr (chunkStart, size));
-
-        if (remaining - size < crlf.size() || data.substr (chunkStart + size, crlf.size()) != crlf)
-            return false;
+            return Chunks::cut;
+        if (out != nullptr)
+            out->append (data.substr (chunkStart, size));
+        const auto after = data.substr (chunkStart + size, crlf.size());
+        if (after.size() < crlf.size())
+            return crlf.substr (0, after.size()) == after ? Chunks::cut : Chunks::malformed;
+        if (after != crlf)
+            return Chunks::malformed;
         pos = chunkStart + size + crlf.size();
     }
+}
+
+/** The framing of a reply's header block. */
+struct Head
+{
+    size_t bodyStart = 0;
+    int status = 0;
+    bool chunked = false;
+    bool hasLength = false;
+    size_t length = 0;
+};
+
+/** A Content-Length value: decimal digits only, and no larger than a size. */
+bool readLength (std::string_view value, size_t& length)
+{
+    if (value.empty())
+        return false;
+    length = 0;
+    for (const char c : value)
+    {
+        if (c < '0' || c > '9' || length > (std::numeric_limits<size_t>::max() - 9) / 10)
+            return false;
+        length = length * 10 + (size_t) (c - '0');
+    }
     return true;
+}
+
+ReplyProgress readHead (std::string_view raw, Head& head)
+{
+    const auto headEnd = raw.find ("\r\n\r\n");
+    if (headEnd == std::string_view::npos)
+        return ReplyProgress::incomplete;
+
+    const auto headText = raw.substr (0, headEnd);
+    const auto statusEnd = headText.find (crlf);
+    const auto statusLine = headText.substr (0, statusEnd);
+    const auto space = statusLine.find (' ');
+    if (space == std::string_view::npos)
+        return ReplyProgress::malformed;
+    // The code is read as atoi reads it, from at most the 4 characters after
+    // the space: a code that is not a number gives 0 and is the caller's to judge.
+    head.status = std::atoi (std::string (statusLine.substr (space + 1, 4)).c_str());
+    head.bodyStart = headEnd + 4;
+
+    for (auto lineStart = statusEnd; lineStart != std::string_view::npos;)
+    {
+        lineStart += crlf.size();
+        const auto lineEnd = headText.find (crlf, lineStart);
+        const auto line = headText.substr (lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
+        lineStart = lineEnd;
+
+        const auto colon = line.find (':');
+        if (colon == std::string_view::npos)
+            continue;
+        const auto name = trimmed (line.substr (0, colon));
+        const auto value = trimmed (line.substr (colon + 1));
+        if (equalsIgnoringCase (name, "Transfer-Encoding") && namesChunkedCoding (value))
+            head.chunked = true;
+        else if (equalsIgnoringCase (name, "Content-Length"))
+        {
+            size_t length = 0;
+            // Two lengths that differ leave the end of the body unknown.
+            if (! readLength (value, length) || (head.hasLength && length != head.length))
+                return ReplyProgress::malformed;
+            head.hasLength = true;
+            head.length = length;
+        }
+    }
+    return ReplyProgress::complete;
+}
+
+bool hasNoBody (const Head& head, bool toHeadRequest)
+{
+    return toHeadRequest || (head.status >= 100 && head.status < 200) || head.status == 204 || head.status == 304;
+}
+} // namespace
+
+ReplyProgress replyProgress (std::string_view raw, bool toHeadRequest)
+{
+    Head head;
+    if (const auto progress = readHead (raw, head); progress != ReplyProgress::complete)
+        return progress;
+    if (hasNoBody (head, toHeadRequest))
+        return ReplyProgress::complete;
+
+    const auto body = raw.substr (head.bodyStart);
+    if (head.chunked)
+    {
+        switch (decodeChunks (body, nullptr))
+        {
+            case Chunks::whole: return ReplyProgress::complete;
+            case Chunks::cut: return ReplyProgress::incomplete;
+            case Chunks::malformed: return ReplyProgress::malformed;
+        }
+    }
+    if (head.hasLength)
+        return body.size() >= head.length ? ReplyProgress::complete : ReplyProgress::incomplete;
+    return ReplyProgress::bodyUntilClose;
+}
+
+bool parseHttp (const std::string& raw, int& status, std::string& body, bool toHeadRequest)
+{
+    Head head;
+    if (readHead (raw, head) != ReplyProgress::complete)
+        return false;
+    status = head.status;
+    body.clear();
+    if (hasNoBody (head, toHeadRequest))
+        return true;
+
+    const auto rawBody = std::string_view (raw).substr (head.bodyStart);
+    if (head.chunked)
+        return dechunk (rawBody, body);
+    if (head.hasLength)
+    {
+        if (rawBody.size() < head.length)
+            return false;
+        body.assign (rawBody.substr (0, head.length));
+        return true;
+    }
+    body.assign (rawBody);
+    return true;
+}
+
+bool dechunk (std::string_view data, std::string& out)
+{
+    return decodeChunks (data, &out) == Chunks::whole;
 }
 } // namespace jaxo::net::internal

@@ -4,7 +4,8 @@
 #include <string_view>
 
 /** What of HTTP/1.1 the HTTPS client needs around its connection: the
-    split of the request URL, and the status and body of a complete reply.
+    split of the request URL, whether a reply has all arrived, and the
+    status and body of a complete reply.
     None of them touches the network or throws; bad input gives false. */
 namespace jaxo::net::internal
 {
@@ -21,14 +22,30 @@ struct UrlParts
 /** Splits a URL; always gives some split. */
 UrlParts parseUrl (const std::string& url);
 
-/** Reads a reply received up to the server's close: the status code from the
-    status line and the body after the blank line, with chunked transfer
-    coding removed when a Transfer-Encoding header names it. Returns false
-    when the reply is not well formed. */
-bool parseHttp (const std::string& raw, int& status, std::string& body);
+/** How far the bytes of a reply received so far go. */
+enum class ReplyProgress
+{
+    incomplete,     ///< the header block, or the body its framing announces, has not all arrived
+    bodyUntilClose, ///< no Content-Length and not chunked: the body runs to the end of the connection
+    complete,       ///< whole by its own framing (or a status or request that has no body)
+    malformed       ///< not an HTTP reply, broken chunked coding, or conflicting lengths
+};
 
-/** Appends the chunks of a chunked body to out. Returns true when the coding
-    is well formed up to a zero-size chunk or up to the end of a complete
-    chunk; after false, out holds the chunks decoded so far. */
+/** Judges a reply by its framing: the length Content-Length gives, a chunked
+    body up to its zero-size chunk, or no body at all for a status of 1xx,
+    204 or 304 and for the reply to a HEAD request. A reply of bodyUntilClose
+    is whole only when the server ended the connection in order (TLS
+    close_notify); a reset, or an end without it, may have cut it short. */
+ReplyProgress replyProgress (std::string_view raw, bool toHeadRequest = false);
+
+/** Reads a complete reply (by replyProgress, bodyUntilClose counting as
+    complete): the status code from the status line and the body after the
+    blank line, cut to its Content-Length or with chunked transfer coding
+    removed. Returns false when the reply is malformed or incomplete. */
+bool parseHttp (const std::string& raw, int& status, std::string& body, bool toHeadRequest = false);
+
+/** Appends the chunks of a chunked body to out. Returns true when the
+    coding is well formed up to its zero-size chunk (trailers and what
+    follows are not read); after false, out holds the chunks decoded so far. */
 bool dechunk (std::string_view data, std::string& out);
 } // namespace jaxo::net::internal

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
@@ -32,7 +33,8 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr int waitSliceMs = 250;
+/** The longest a wait goes before the abort predicate is asked again. */
+constexpr int waitSliceMs = 100;
 constexpr size_t maxReplyBytes = 8u * 1024u * 1024u;
 
 bool aborted (const TlsConfig& config) { return config.shouldAbort && config.shouldAbort(); }
@@ -59,23 +61,88 @@ std::string loadCaPemFile (mbedtls_x509_crt& chain, const std::string& path)
     return {};
 }
 
-/** The library's socket sender writes with write(), which raises SIGPIPE
-    when the server has already gone (a reset after its reply, and then our
-    close_notify): that would end the whole host. Same results otherwise. */
-int sendWithoutSignal (void* context, const unsigned char* buf, size_t len)
+long long millisecondsUntil (Clock::time_point deadline)
 {
-    const int fd = static_cast<mbedtls_net_context*> (context)->fd;
-    if (fd < 0)
-        return MBEDTLS_ERR_NET_INVALID_CONTEXT;
-    const auto sent = ::send (fd, buf, len, MSG_NOSIGNAL);
-    if (sent >= 0)
-        return (int) sent;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return MBEDTLS_ERR_SSL_WANT_WRITE;
-    if (errno == EPIPE || errno == ECONNRESET)
-        return MBEDTLS_ERR_NET_CONN_RESET;
-    return MBEDTLS_ERR_NET_SEND_FAILED;
+    return std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
 }
+
+/** The connected socket as the TLS layer reads and writes it. Every read and
+    write asks the abort predicate and the exchange's deadline first, and
+    waits in short slices, so a server that trickles its bytes is held to
+    the deadline as a silent one is; once it has stopped the call, every
+    further read and write fails at once. */
+struct Channel
+{
+    enum class Stop
+    {
+        none,
+        timedOut,
+        aborted
+    };
+
+    int fd = -1;
+    Clock::time_point deadline;
+    const TlsConfig* config = nullptr;
+    Stop stop = Stop::none;
+
+    /** Waits until the socket is ready for `events`; false once the call
+        is to stop (and `stop` says why). */
+    bool awaitReady (short events)
+    {
+        for (;;)
+        {
+            if (stop == Stop::none && aborted (*config))
+                stop = Stop::aborted;
+            if (stop == Stop::none && millisecondsUntil (deadline) <= 0)
+                stop = Stop::timedOut;
+            if (stop != Stop::none)
+                return false;
+            pollfd p { fd, events, 0 };
+            const int ready = ::poll (&p, 1, (int) std::min<long long> (waitSliceMs, millisecondsUntil (deadline)));
+            // An error on the socket is left to the read or write to report.
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                return true;
+        }
+    }
+
+    static int send (void* context, const unsigned char* buf, size_t len)
+    {
+        auto& c = *static_cast<Channel*> (context);
+        for (;;)
+        {
+            if (! c.awaitReady (POLLOUT))
+                return MBEDTLS_ERR_SSL_TIMEOUT;
+            // Not write(): that raises SIGPIPE when the server has already
+            // gone, which would end the whole host.
+            const auto sent = ::send (c.fd, buf, len, MSG_NOSIGNAL);
+            if (sent >= 0)
+                return (int) sent;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            if (errno == EPIPE || errno == ECONNRESET)
+                return MBEDTLS_ERR_NET_CONN_RESET;
+            return MBEDTLS_ERR_NET_SEND_FAILED;
+        }
+    }
+
+    static int receive (void* context, unsigned char* buf, size_t len)
+    {
+        auto& c = *static_cast<Channel*> (context);
+        for (;;)
+        {
+            if (! c.awaitReady (POLLIN))
+                return MBEDTLS_ERR_SSL_TIMEOUT;
+            const auto got = ::recv (c.fd, buf, len, 0);
+            if (got >= 0)
+                return (int) got;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            if (errno == ECONNRESET || errno == EPIPE)
+                return MBEDTLS_ERR_NET_CONN_RESET;
+            return MBEDTLS_ERR_NET_RECV_FAILED;
+        }
+    }
+};
 
 /** Everything one call sets up, released in this order on every way out. */
 struct Session
@@ -86,6 +153,7 @@ struct Session
     mbedtls_x509_crt caChain;
     mbedtls_entropy_context entropy;
     mbedtls_ctr_drbg_context random;
+    Channel channel;
 
     Session()
     {
@@ -99,6 +167,7 @@ struct Session
 
     ~Session()
     {
+        // Sent through the channel, so it too ends at the deadline or abort.
         mbedtls_ssl_close_notify (&ssl);
         mbedtls_net_free (&net);
         mbedtls_ssl_free (&ssl);
@@ -148,7 +217,8 @@ Attempt awaitConnect (int fd, Clock::time_point deadline, const TlsConfig& confi
 }
 
 /** Opens and connects a socket to the first address that takes it; the
-    descriptor is blocking again once connected, or -1. */
+    descriptor stays non-blocking (every read and write waits through the
+    channel), or -1. */
 int connectToAny (const addrinfo* addresses, Clock::time_point deadline, const TlsConfig& config, bool& timedOut)
 {
     for (auto* a = addresses; a != nullptr; a = a->ai_next)
@@ -169,12 +239,97 @@ int connectToAny (const addrinfo* addresses, Clock::time_point deadline, const T
         else if (errno == EINPROGRESS)
             attempt = awaitConnect (fd, deadline, config);
 
-        if (attempt == Attempt::connected && ::fcntl (fd, F_SETFL, flags) == 0)
+        if (attempt == Attempt::connected)
             return fd;
         timedOut |= attempt == Attempt::timedOut;
         ::close (fd);
     }
     return -1;
+}
+
+enum class Resolution
+{
+    resolved,
+    failed,
+    timedOut,
+    aborted
+};
+
+/** The addresses of the URL's host into `result` (freed with freeaddrinfo).
+    The C library resolves on its own thread while this one polls the abort
+    predicate and the deadline, so a slow name server neither holds the call
+    past them nor keeps a caller waiting that has given up. A lookup given up
+    while the library still works on it is left to the library, which writes
+    its answer into the request: that small block is then never freed. */
+Resolution resolve (const internal::UrlParts& url, Clock::time_point deadline, const TlsConfig& config, addrinfo*& result)
+{
+    result = nullptr;
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+
+    // An address written as numbers needs no name server.
+    addrinfo numeric = hints;
+    numeric.ai_flags = AI_NUMERICHOST;
+    if (::getaddrinfo (url.host.c_str(), url.port.c_str(), &numeric, &result) == 0 && result != nullptr)
+        return Resolution::resolved;
+    if (result != nullptr)
+        ::freeaddrinfo (result);
+    result = nullptr;
+#if defined(__GLIBC__)
+    struct Lookup
+    {
+        std::string host, port;
+        addrinfo hints {};
+        gaicb block {};
+    };
+    auto* lookup = new Lookup { url.host, url.port, hints, {} };
+    lookup->block.ar_name = lookup->host.c_str();
+    lookup->block.ar_service = lookup->port.c_str();
+    lookup->block.ar_request = &lookup->hints;
+    gaicb* requests[] = { &lookup->block };
+    if (::getaddrinfo_a (GAI_NOWAIT, requests, 1, nullptr) != 0)
+    {
+        delete lookup;
+        return Resolution::failed;
+    }
+    for (;;)
+    {
+        if (const int state = ::gai_error (&lookup->block); state != EAI_INPROGRESS)
+        {
+            result = state == 0 ? lookup->block.ar_result : nullptr;
+            delete lookup;
+            return result != nullptr ? Resolution::resolved : Resolution::failed;
+        }
+        const bool abort = aborted (config);
+        const auto remaining = millisecondsUntil (deadline);
+        if (abort || remaining <= 0)
+        {
+            const int cancelled = ::gai_cancel (&lookup->block);
+            if (cancelled == EAI_ALLDONE && lookup->block.ar_result != nullptr)
+                ::freeaddrinfo (lookup->block.ar_result);
+            if (cancelled != EAI_NOTCANCELED)
+                delete lookup;
+            return abort ? Resolution::aborted : Resolution::timedOut;
+        }
+        const auto sliceMs = std::min<long long> (waitSliceMs, remaining);
+        const timespec slice { 0, (long) sliceMs * 1000000L };
+        const gaicb* const waiting[] = { &lookup->block };
+        ::gai_suspend (waiting, 1, &slice);
+    }
+#else
+    (void) deadline;
+    (void) config;
+    if (::getaddrinfo (url.host.c_str(), url.port.c_str(), &hints, &result) != 0 || result == nullptr)
+    {
+        if (result != nullptr)
+            ::freeaddrinfo (result);
+        result = nullptr;
+        return Resolution::failed;
+    }
+    return Resolution::resolved;
+#endif
 }
 
 std::string requestText (const Request& request, const internal::UrlParts& url)
@@ -194,11 +349,6 @@ std::string requestText (const Request& request, const internal::UrlParts& url)
     if (post)
         text += request.body;
     return text;
-}
-
-bool isWaiting (int code)
-{
-    return code == MBEDTLS_ERR_SSL_WANT_READ || code == MBEDTLS_ERR_SSL_WANT_WRITE || code == MBEDTLS_ERR_SSL_TIMEOUT;
 }
 
 bool isReadToRepeat (int code)
@@ -262,19 +412,17 @@ Response perform (const Request& request, const TlsConfig& config)
     if (aborted (config))
         return failure ("aborted");
 
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
+    const auto connectDeadline = Clock::now() + config.connectTimeout;
+    const auto connectMs = std::to_string (std::max<long long> (0, config.connectTimeout.count()));
     addrinfo* addresses = nullptr;
-    if (::getaddrinfo (url.host.c_str(), url.port.c_str(), &hints, &addresses) != 0 || addresses == nullptr)
+    switch (resolve (url, connectDeadline, config, addresses))
     {
-        if (addresses != nullptr)
-            ::freeaddrinfo (addresses);
-        return failure ("could not resolve host: " + url.host + " (DNS failure or no network)");
+        case Resolution::resolved: break;
+        case Resolution::aborted: return failure ("aborted");
+        case Resolution::timedOut: return failure ("could not resolve host: " + url.host + " (no answer within " + connectMs + " ms)");
+        case Resolution::failed: return failure ("could not resolve host: " + url.host + " (DNS failure or no network)");
     }
 
-    const auto connectDeadline = Clock::now() + std::chrono::milliseconds (std::max (0, config.connectTimeoutSec) * 1000LL);
     bool timedOut = false;
     s.net.fd = connectToAny (addresses, connectDeadline, config, timedOut);
     ::freeaddrinfo (addresses);
@@ -284,7 +432,7 @@ Response perform (const Request& request, const TlsConfig& config)
         if (aborted (config))
             return failure ("aborted");
         if (timedOut)
-            return failure ("connect timed out after " + std::to_string (config.connectTimeoutSec) + "s: " + url.host + ":" + url.port
+            return failure ("connect timed out after " + connectMs + " ms: " + url.host + ":" + url.port
                             + " (no route, or a firewall/proxy is dropping the connection)");
         return failure ("connection refused: " + url.host + ":" + url.port);
     }
@@ -304,29 +452,35 @@ Response perform (const Request& request, const TlsConfig& config)
     mbedtls_ssl_conf_rng (&s.conf, mbedtls_ctr_drbg_random, &s.random);
     mbedtls_ssl_conf_authmode (&s.conf, config.verifyPeer ? MBEDTLS_SSL_VERIFY_REQUIRED : MBEDTLS_SSL_VERIFY_NONE);
     mbedtls_ssl_conf_ca_chain (&s.conf, &s.caChain, nullptr);
-    mbedtls_ssl_conf_read_timeout (&s.conf, waitSliceMs);
 
     if (mbedtls_ssl_setup (&s.ssl, &s.conf) != 0)
         return failure ("ssl_setup failed");
     if (mbedtls_ssl_set_hostname (&s.ssl, url.host.c_str()) != 0)
         return failure ("set_hostname failed");
-    mbedtls_ssl_set_bio (&s.ssl, &s.net, sendWithoutSignal, nullptr, mbedtls_net_recv_timeout);
 
-    const auto ioDeadline = Clock::now() + std::chrono::seconds (config.ioTimeoutSec);
+    // One deadline for the handshake, the request and the whole reply.
+    s.channel.fd = s.net.fd;
+    s.channel.deadline = Clock::now() + config.ioTimeout;
+    s.channel.config = &config;
+    mbedtls_ssl_set_bio (&s.ssl, &s.channel, Channel::send, Channel::receive, nullptr);
+    const auto stopped = [&s] (const char* timeoutText) -> std::optional<Response>
+    {
+        if (s.channel.stop == Channel::Stop::aborted)
+            return failure ("aborted");
+        if (s.channel.stop == Channel::Stop::timedOut)
+            return failure (timeoutText);
+        return std::nullopt;
+    };
 
     for (;;)
     {
         const int r = mbedtls_ssl_handshake (&s.ssl);
+        if (auto stop = stopped ("TLS handshake timed out"))
+            return *stop;
         if (r == 0)
             break;
-        if (isWaiting (r))
-        {
-            if (aborted (config))
-                return failure ("aborted");
-            if (Clock::now() >= ioDeadline)
-                return failure ("TLS handshake timed out");
+        if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
             continue;
-        }
         if (r == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED)
             return failure ("TLS certificate verification failed for " + url.host + " (a proxy or security product may be intercepting HTTPS)");
         return failure (handshakeFailure (r));
@@ -336,6 +490,8 @@ Response perform (const Request& request, const TlsConfig& config)
     for (size_t written = 0; written < text.size();)
     {
         const int r = mbedtls_ssl_write (&s.ssl, reinterpret_cast<const unsigned char*> (text.data()) + written, text.size() - written);
+        if (auto stop = stopped ("request timed out"))
+            return *stop;
         if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
             continue;
         if (r <= 0)
@@ -343,11 +499,19 @@ Response perform (const Request& request, const TlsConfig& config)
         written += (size_t) r;
     }
 
+    // Read until the reply is whole by its own framing, or the connection
+    // ends; only a close_notify ends a reply that has no framing.
+    const bool toHead = request.method == "HEAD";
     std::string reply;
+    bool closedInOrder = false;
     unsigned char buffer[4096];
-    for (;;)
+    for (auto progress = internal::replyProgress (reply, toHead);
+         progress != internal::ReplyProgress::complete && progress != internal::ReplyProgress::malformed;
+         progress = internal::replyProgress (reply, toHead))
     {
         const int r = mbedtls_ssl_read (&s.ssl, buffer, sizeof (buffer));
+        if (auto stop = stopped ("response timed out"))
+            return *stop;
         if (r > 0)
         {
             reply.append (reinterpret_cast<const char*> (buffer), (size_t) r);
@@ -355,24 +519,35 @@ Response perform (const Request& request, const TlsConfig& config)
                 return failure ("response exceeded size limit");
             continue;
         }
-        // The reply ends with the connection: "Connection: close" was asked for.
-        if (r == 0 || r == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || r == MBEDTLS_ERR_NET_CONN_RESET)
-            break;
-        if (isReadToRepeat (r))
-            continue;
-        if (isWaiting (r))
+        if (r == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY)
         {
-            if (aborted (config))
-                return failure ("aborted");
-            if (Clock::now() >= ioDeadline)
-                return failure ("response timed out");
-            continue;
+            closedInOrder = true;
+            break;
         }
+        // A reset, or an end without close_notify, may have cut the reply.
+        if (r == 0 || r == MBEDTLS_ERR_NET_CONN_RESET || r == MBEDTLS_ERR_SSL_CONN_EOF)
+            break;
+        if (isReadToRepeat (r) || r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
+            continue;
         return failure ("TLS read failed");
     }
 
+    switch (internal::replyProgress (reply, toHead))
+    {
+        case internal::ReplyProgress::complete: break;
+        case internal::ReplyProgress::bodyUntilClose:
+            if (closedInOrder)
+                break;
+            return failure ("response cut short: the connection ended without the server closing it");
+        case internal::ReplyProgress::incomplete:
+            if (reply.find ("\r\n\r\n") == std::string::npos)
+                return failure ("malformed HTTP response");
+            return failure ("response cut short: the connection ended before the whole body");
+        case internal::ReplyProgress::malformed: return failure ("malformed HTTP response");
+    }
+
     Response response;
-    if (! internal::parseHttp (reply, response.status, response.body))
+    if (! internal::parseHttp (reply, response.status, response.body, toHead))
         return failure ("malformed HTTP response");
     response.ok = true;
     return response;

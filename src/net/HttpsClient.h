@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,17 +39,23 @@ struct TlsConfig
     std::string caCertPath;
     /** When false, no bundle is loaded and the certificate is not checked. */
     bool verifyPeer = true;
-    /** One deadline for connecting, over every resolved address. */
-    int connectTimeoutSec = 10;
-    /** One deadline for the handshake and reading the whole reply. */
-    int ioTimeoutSec = 15;
-    /** Polled while waiting; returning true ends the call with "aborted". */
+    /** One deadline for resolving the name and connecting, over every
+        resolved address. */
+    std::chrono::milliseconds connectTimeout { 10000 };
+    /** One deadline for the whole exchange once connected: the handshake,
+        the request and every byte of the reply. It holds however the server
+        paces its bytes. */
+    std::chrono::milliseconds ioTimeout { 15000 };
+    /** Polled on every pass of every wait and read, at least every 100 ms;
+        returning true ends the call with "aborted" at once. */
     std::function<bool()> shouldAbort;
 };
 
 /** Sends the request and waits for the whole reply, for at most about the
-    two time-outs plus name resolution and sending. Safe to call from
-    several threads at once. */
+    two time-outs. A reply is whole only by its own framing (Content-Length,
+    a chunked body's last chunk) or, without one, when the server closes the
+    connection in order; a reply cut short fails. Safe to call from several
+    threads at once. */
 Response perform (const Request& request, const TlsConfig& config);
 
 /** The first system CA bundle that exists, or an empty string. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/CheckedXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,31 +18,12 @@ inline constexpr juce::uint32 stateMagic = 0x21324356;
     cost the host minutes and gigabytes. */
 inline constexpr int maxStateBytes = 16 * 1024 * 1024;
 
-/** Deepest element nesting a restored state may have. Real states are a few
-    levels deep; the cap keeps a hostile block from exhausting the stack of
-    the recursive parser. */
-inline constexpr int maxStateNesting = 64;
-
-/** Why XML text must not be given to the framework's reader, or an empty
-    string when it may be: nested deeper than maxStateNesting (the reader is
-    recursive), or a processing instruction ("<?") after the first element
-    starts (the reader never returns from one met inside an element), or a
-    numeric character reference that the end of the text cuts off (the
-    reader reads past the end over it).
-    Counted without parsing, so safe on any bytes. */
-juce::String xmlUnsafeReason (const char* text, size_t length);
-
-/** The document element of XML text, or nullptr when it is not XML or
-    xmlUnsafeReason refuses it: every reader of XML from outside goes
-    through here or checks xmlUnsafeReason itself. */
-std::unique_ptr<juce::XmlElement> parseCheckedXml (const juce::String& text);
-
 /** Replaces `dest` with the block holding `xml`. */
 void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& dest);
 
 /** The document element of a block, or nullptr when the block is too short
-    or larger than maxStateBytes, has a wrong magic, a non-positive length, text that is not XML, or is
-    nested deeper than maxStateNesting. A length beyond the data uses the
-    bytes present. */
+    or larger than maxStateBytes, has a wrong magic, a non-positive length,
+    or text that is not XML or that xmlUnsafeReason refuses. A length beyond
+    the data uses the bytes present. */
 std::unique_ptr<juce::XmlElement> readStateBlock (const void* data, int sizeInBytes);
 } // namespace veskstate

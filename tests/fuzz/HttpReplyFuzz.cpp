@@ -1,7 +1,8 @@
 // The bytes a server sends back, read as a whole reply, as a chunked body and
 // as a URL: nothing reads past the input, a well-formed reply's body is the
-// bytes after its header block or their decoded chunks, and a decoded body
-// coded again as one chunk decodes to itself.
+// bytes after its header block (up to its length) or their decoded chunks,
+// a reply judged complete reads as one, and a decoded body coded again as
+// one chunk decodes to itself.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "net/HttpMessage.h"
@@ -24,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         veskfuzz::require (headEnd != std::string::npos, "a well-formed reply has a header block");
         const auto rawBody = std::string_view (raw).substr (headEnd + 4);
         std::string decoded;
-        veskfuzz::require (body == rawBody || (dechunk (rawBody, decoded) && decoded == body),
+        veskfuzz::require (rawBody.substr (0, body.size()) == body || (dechunk (rawBody, decoded) && decoded == body),
                            "the body is the bytes after the header block or their chunks");
     }
+    const auto progress = replyProgress (raw);
+    if (progress == ReplyProgress::complete || progress == ReplyProgress::bodyUntilClose)
+        veskfuzz::require (parseHttp (raw, status, body), "a reply judged whole reads as one");
+    else
+        veskfuzz::require (! parseHttp (raw, status, body), "a reply judged cut short or malformed does not read");
 
     std::string out;
     const bool ok = dechunk (raw, out);

@@ -4,8 +4,10 @@
 // "name" sets a root property, "Child.name" a property of that child (made
 // when missing), "@id" the value of a parameter. "VeskLiteralTable.fill" and "VeskDrawnCycles.fill0".."fill3"
 // read the value as hex bytes and store them repeated to exactly the size of
-// a block, so the loaders take arbitrary sample bits. Every such state loads, leaves every
-// table finite and in range, and sounds finite.
+// a block, so the loaders take arbitrary sample bits. Every such state loads
+// (but one with a number whose exponent the framework's number reader would
+// overflow on, which is refused and changes nothing), leaves every table
+// finite and in range, and sounds finite.
 
 #include "fuzz/support/FuzzProcessor.h"
 #include "processor/PluginProcessor.h"
@@ -90,6 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     veskstate::writeStateBlock (*tree.createXml(), block);
     const int loadsBefore = processor.loadCounter.load();
     processor.setStateInformation (block.getData(), (int) block.getSize());
+    // A value with a number the framework's number reader overflows on is
+    // the one thing that makes a well-formed tree's state refused.
+    const auto* text = static_cast<const char*> (block.getData()) + 8;
+    if (veskstate::xmlUnsafeReason (text, block.getSize() - 9).isNotEmpty())
+    {
+        veskfuzz::require (processor.loadCounter.load() == loadsBefore, "a refused state does not load");
+        return 0;
+    }
     veskfuzz::require (processor.loadCounter.load() == loadsBefore + 1, "a well-formed state loads");
     veskfuzz::requireStateTablesInRange (processor);
 

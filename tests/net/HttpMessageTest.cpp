@@ -57,7 +57,14 @@ TEST (HttpReply, ReadsStatusAndBodyAndRefusesMalformedReplies)
 {
     const ReplyCase cases[] = {
         { "no content", "HTTP/1.1 204 No Content\r\n\r\n", true, 204, "" },
-        { "plain body, content length not used", reply ("HTTP/1.1 200 OK\r\nContent-Length: 2", "hello"), true, 200, "hello" },
+        { "body cut to its length", reply ("HTTP/1.1 200 OK\r\nContent-Length: 2", "hello"), true, 200, "he" },
+        { "body shorter than its length", reply ("HTTP/1.1 200 OK\r\nContent-Length: 1000", "0123456789"), false, 0, "" },
+        { "two lengths that differ", reply ("HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length: 3", "abc"), false, 0, "" },
+        { "the same length twice", reply ("HTTP/1.1 200 OK\r\nContent-Length: 2\r\ncontent-length:  2 ", "abc"), true, 200, "ab" },
+        { "a length with a sign", reply ("HTTP/1.1 200 OK\r\nContent-Length: +2", "abc"), false, 0, "" },
+        { "a length past any size", reply ("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999", "abc"), false, 0, "" },
+        { "not modified has no body", reply ("HTTP/1.1 304 Not Modified\r\nContent-Length: 40", ""), true, 304, "" },
+        { "no framing: the body runs to the end", reply ("HTTP/1.1 200 OK", "all of it"), true, 200, "all of it" },
         { "status line only, no reason", reply ("HTTP/1.0 404", "gone"), true, 404, "gone" },
         { "code of letters", reply ("HTTP/1.1 abc OK", "x"), true, 0, "x" },
         { "code read from four characters", reply ("HTTP/1.1 20000", ""), true, 2000, "" },
@@ -91,6 +98,8 @@ TEST (HttpReply, FindsChunkedCodingWhateverTheCaseAndSpacing)
         { "another header naming chunked", reply ("HTTP/1.1 200 OK\r\nX-Transfer-Encoding: chunked", "1\r\nq\r\n0\r\n\r\n"), true, 200, "1\r\nq\r\n0\r\n\r\n" },
         { "header line without a colon skipped", reply ("HTTP/1.1 200 OK\r\ngarbage\r\nTransfer-Encoding: chunked", "1\r\nq\r\n0\r\n\r\n"), true, 200, "q" },
         { "chunked body that does not decode", reply (chunkedHead, "5\r\nabc"), false, 200, "" },
+        { "chunked body without its last chunk", reply (chunkedHead, "3\r\nabc\r\n"), false, 200, "" },
+        { "chunked wins over a length", reply ("HTTP/1.1 200 OK\r\nContent-Length: 1\r\nTransfer-Encoding: chunked", "3\r\nabc\r\n0\r\n\r\n"), true, 200, "abc" },
     };
     for (const auto& c : cases)
     {
@@ -112,11 +121,11 @@ TEST (HttpChunks, DecodesWellFormedCodingAndRefusesBrokenCoding)
         bool ok;
         std::string out;
     } cases[] = {
-        { "empty", "", true, "" },
+        { "empty", "", false, "" },
         { "extension after ;", "5;name=value\r\nhello\r\n0\r\n\r\n", true, "hello" },
         { "two chunks, upper-case hex", "A\r\n0123456789\r\n2\r\nab\r\n0\r\n\r\n", true, "0123456789ab" },
         { "trailers ignored", "1\r\nx\r\n0\r\nExpires: never\r\n\r\njunk", true, "x" },
-        { "ends after a chunk, no zero chunk", "2\r\nab\r\n3\r\ncde\r\n", true, "abcde" },
+        { "ends after a chunk, no zero chunk", "2\r\nab\r\n3\r\ncde\r\n", false, "abcde" },
         { "leading zeros fit", "000000000000000000000000003\r\nabc\r\n0\r\n\r\n", true, "abc" },
         { "truncated chunk", "5\r\nabc", false, "" },
         { "truncated by one byte", "5\r\nabcd", false, "" },
@@ -138,4 +147,36 @@ TEST (HttpChunks, DecodesWellFormedCodingAndRefusesBrokenCoding)
         EXPECT_EQ (dechunk (c.data, out), c.ok) << c.what;
         EXPECT_EQ (out, c.out) << c.what;
     }
+}
+
+TEST (HttpReply, KnowsWhenAReplyHasAllArrived)
+{
+    using P = ReplyProgress;
+    const struct
+    {
+        const char* what;
+        std::string raw;
+        bool toHead;
+        ReplyProgress progress;
+    } cases[] = {
+        { "nothing yet", "", false, P::incomplete },
+        { "header block still arriving", "HTTP/1.1 200 OK\r\nContent-Len", false, P::incomplete },
+        { "body short of its length", reply ("HTTP/1.1 200 OK\r\nContent-Length: 5", "hell"), false, P::incomplete },
+        { "body of its length", reply ("HTTP/1.1 200 OK\r\nContent-Length: 5", "hello"), false, P::complete },
+        { "length of zero", reply ("HTTP/1.1 200 OK\r\nContent-Length: 0", ""), false, P::complete },
+        { "chunks still arriving", reply (chunkedHead, "5\r\nhel"), false, P::incomplete },
+        { "size line still arriving", reply (chunkedHead, "5\r\nhello\r\n1"), false, P::incomplete },
+        { "CRLF after the data still arriving", reply (chunkedHead, "5\r\nhello\r"), false, P::incomplete },
+        { "last chunk arrived", reply (chunkedHead, "5\r\nhello\r\n0\r\n"), false, P::complete },
+        { "broken chunk coding", reply (chunkedHead, "5\r\nhelloXY"), false, P::malformed },
+        { "size line of no hex", reply (chunkedHead, "z"), false, P::malformed },
+        { "no framing", reply ("HTTP/1.1 200 OK", "some"), false, P::bodyUntilClose },
+        { "no content", reply ("HTTP/1.1 204 No Content", ""), false, P::complete },
+        { "an interim status", reply ("HTTP/1.1 100 Continue", ""), false, P::complete },
+        { "the reply to HEAD has no body", reply ("HTTP/1.1 200 OK\r\nContent-Length: 5", ""), true, P::complete },
+        { "no space in the status line", reply ("HTTP/1.1-200", ""), false, P::malformed },
+        { "a length of letters", reply ("HTTP/1.1 200 OK\r\nContent-Length: five", "hello"), false, P::malformed },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (replyProgress (c.raw, c.toHead), c.progress) << c.what;
 }

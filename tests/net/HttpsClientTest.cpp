@@ -86,8 +86,54 @@ TEST (HttpsClient, RepliesComeBackWithTheirStatusAndDecodedBody)
 
     LoopbackTlsServer lineFeeds ("HTTP/1.1 200 OK\nContent-Length: 2\n\nhi");
     expectFailure (jaxo::net::perform (get (lineFeeds.url ("/")), rig.config()), "malformed HTTP response", "line feeds only");
-    LoopbackTlsServer brokenChunks ("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel");
-    expectFailure (jaxo::net::perform (get (brokenChunks.url ("/")), rig.config()), "malformed HTTP response", "truncated chunk");
+    LoopbackTlsServer brokenChunks ("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXY");
+    expectFailure (jaxo::net::perform (get (brokenChunks.url ("/")), rig.config()), "malformed HTTP response", "chunk not followed by CRLF");
+}
+
+TEST (HttpsClient, AReplyIsWholeByItsFramingAndOnlyAnOrderlyCloseEndsOneWithout)
+{
+    const std::string cut = "response cut short: the connection ended before the whole body";
+    const std::string unclosed = "response cut short: the connection ended without the server closing it";
+    const std::string longerThanSent = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789";
+    const std::string unframed = "HTTP/1.1 200 OK\r\n\r\n0123456789";
+    const std::string lastChunkMissing = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n";
+    const struct
+    {
+        const char* what;
+        std::string reply;
+        Behaviour behaviour;
+        std::string error; // empty: ok with `body`
+        std::string body;
+    } cases[] = {
+        { "shorter than its length, then a reset", longerThanSent, Behaviour::replyThenReset, cut, "" },
+        { "shorter than its length, then close_notify", longerThanSent, Behaviour::reply, cut, "" },
+        { "shorter than its length, then a plain close", longerThanSent, Behaviour::replyThenHangUp, cut, "" },
+        { "chunked without its last chunk, then close_notify", lastChunkMissing, Behaviour::reply, cut, "" },
+        { "chunked without its last chunk, then a reset", lastChunkMissing, Behaviour::replyThenReset, cut, "" },
+        { "no framing, then a reset", unframed, Behaviour::replyThenReset, unclosed, "" },
+        { "no framing, then a plain close", unframed, Behaviour::replyThenHangUp, unclosed, "" },
+        { "no framing, then close_notify", unframed, Behaviour::reply, "", "0123456789" },
+        { "whole by its length, then a plain close", okReply, Behaviour::replyThenHangUp, "", "hello" },
+        { "bytes past its length are not body", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", Behaviour::reply, "", "abc" },
+        { "whole chunked body, then a reset", lastChunkMissing + "0\r\n\r\n", Behaviour::replyThenReset, "", "hello" },
+        { "two lengths that differ", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", Behaviour::reply,
+          "malformed HTTP response", "" },
+        { "a length that is not a number", "HTTP/1.1 200 OK\r\nContent-Length: 3x\r\n\r\nabc", Behaviour::reply, "malformed HTTP response", "" },
+    };
+    const ClientRig rig;
+    for (const auto& c : cases)
+    {
+        LoopbackTlsServer server (c.reply, c.behaviour);
+        const auto r = jaxo::net::perform (get (server.url ("/")), rig.config());
+        if (! c.error.empty())
+        {
+            expectFailure (r, c.error, c.what);
+            continue;
+        }
+        EXPECT_TRUE (r.ok) << c.what << ": " << r.error;
+        EXPECT_EQ (r.status, 200) << c.what;
+        EXPECT_EQ (r.body, c.body) << c.what;
+    }
 }
 
 TEST (HttpsClient, SendsExactlyTheRequestItWasGiven)
@@ -150,6 +196,13 @@ TEST (HttpsClient, RefusesAServerItCannotVerify)
                        "TLS certificate verification failed for 127.0.0.1 (a proxy or security product may be intercepting HTTPS)", "wrong CA");
     }
     {
+        // Signed by the trusted CA, but for another host name.
+        LoopbackTlsServer server (okReply, Behaviour::reply, LoopbackTlsServer::Name::otherHost);
+        expectFailure (jaxo::net::perform (get (server.url ("/")), rig.config()),
+                       "TLS certificate verification failed for 127.0.0.1 (a proxy or security product may be intercepting HTTPS)",
+                       "certificate for another host name");
+    }
+    {
         // With verification off no bundle is read at all, so a missing one does not matter.
         LoopbackTlsServer server (okReply);
         auto config = rig.config();
@@ -161,27 +214,35 @@ TEST (HttpsClient, RefusesAServerItCannotVerify)
     }
 }
 
-TEST (HttpsClient, AServerThatGoesSilentEndsInAnAbortOrATimeout)
+TEST (HttpsClient, AServerThatGoesSilentOrTricklesEndsInAnAbortOrATimeout)
 {
+    using namespace std::chrono_literals;
     const ClientRig rig;
+    // A body that takes 20 s at the server's pace of a byte every 20 ms.
+    const std::string slowBody = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string (1000, 'v');
     const struct
     {
         const char* what;
         Behaviour behaviour;
         bool abortOnSilence;
-        int ioTimeoutSec;
+        std::chrono::milliseconds ioTimeout;
         const char* error;
     } cases[] = {
-        { "abort during the handshake", Behaviour::silentAfterHello, true, 15, "aborted" },
-        { "abort while waiting for the reply", Behaviour::silentAfterRequest, true, 15, "aborted" },
-        { "handshake past its deadline", Behaviour::silentAfterHello, false, 0, "TLS handshake timed out" },
-        { "reply past its deadline", Behaviour::silentAfterRequest, false, 1, "response timed out" },
+        { "abort during the handshake", Behaviour::silentAfterHello, true, 15s, "aborted" },
+        { "abort while waiting for the reply", Behaviour::silentAfterRequest, true, 15s, "aborted" },
+        { "abort while the handshake trickles", Behaviour::trickleHandshake, true, 15s, "aborted" },
+        { "abort while the body trickles", Behaviour::trickleReply, true, 15s, "aborted" },
+        { "handshake past its deadline", Behaviour::silentAfterHello, false, 0ms, "TLS handshake timed out" },
+        // The deadline covers the handshake too: long enough for one on a busy machine.
+        { "reply past its deadline", Behaviour::silentAfterRequest, false, 1000ms, "response timed out" },
+        { "trickled handshake past its deadline", Behaviour::trickleHandshake, false, 300ms, "TLS handshake timed out" },
+        { "trickled body past its deadline", Behaviour::trickleReply, false, 1000ms, "response timed out" },
     };
     for (const auto& c : cases)
     {
-        LoopbackTlsServer server ("", c.behaviour);
+        LoopbackTlsServer server (slowBody, c.behaviour);
         auto config = rig.config();
-        config.ioTimeoutSec = c.ioTimeoutSec;
+        config.ioTimeout = c.ioTimeout;
         if (c.abortOnSilence)
             config.shouldAbort = [&server] { return server.reachedSilence(); };
         expectFailure (jaxo::net::perform (get (server.url ("/")), config), c.error, c.what);
@@ -223,9 +284,9 @@ TEST (HttpsClientSetup, ReportsAbortRefusalAndConnectTimeoutWithTheirTexts)
     {
         const vesktest::StalledListener stalled;
         auto config = rig.config();
-        config.connectTimeoutSec = 0;
+        config.connectTimeout = std::chrono::milliseconds (0);
         expectFailure (jaxo::net::perform (get ("https://127.0.0.1:" + stalled.port() + "/x"), config),
-                       "connect timed out after 0s: 127.0.0.1:" + stalled.port() + " (no route, or a firewall/proxy is dropping the connection)",
+                       "connect timed out after 0 ms: 127.0.0.1:" + stalled.port() + " (no route, or a firewall/proxy is dropping the connection)",
                        "listener that never accepts");
     }
 }

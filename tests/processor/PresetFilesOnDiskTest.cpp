@@ -1,6 +1,8 @@
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
 #include "state/LockGroups.h"
+#include "ui/presets/PresetImport.h"
+#include "support/HostileXml.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
 #include "support/TempHome.h"
@@ -73,6 +75,35 @@ TEST (PresetFilesOnDisk, HostileFilesAreRefusedWithTheirReasonAndChangeNothing)
         EXPECT_EQ (host.saveState(), saved) << file.getFileName();
     }
     EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST (PresetFilesOnDisk, XmlTheReaderWouldMishandleIsRefusedOnLoadAndOnDrop)
+{
+    vesktest::ScopedTempHome home;
+    TestHost host;
+    auto& p = host.vesk();
+    const auto saved = host.saveState();
+    const auto presets = userPresets().getParentDirectory();
+    const auto before = presets.findChildFiles (juce::File::findFiles, true).size();
+    const auto elsewhere = home.folder().getChildFile ("Downloads");
+    elsewhere.createDirectory();
+    int n = 0;
+    for (const auto& c : vesktest::hostileXmlTexts ("VESK"))
+    {
+        const auto name = "hostile" + juce::String (n++) + ".xml";
+        const auto result = p.loadPresetFile (writePreset (name.toRawUTF8(), c.text), 0);
+        EXPECT_FALSE (result.loaded) << c.what;
+        EXPECT_TRUE (result.error.contains (c.reason)) << c.what << ": " << result.error;
+
+        // Dropped on the editor from another folder: refused, nothing imported.
+        const auto dropped = elsewhere.getChildFile (name);
+        ASSERT_TRUE (dropped.replaceWithText (c.text));
+        const auto drop = VeskPresetImport::importPresetFile (presets, dropped);
+        EXPECT_TRUE (drop.status == VeskPresetImport::Result::notAPreset || drop.status == VeskPresetImport::Result::failed)
+            << c.what << ": " << drop.message;
+        EXPECT_EQ (host.saveState(), saved) << c.what;
+    }
+    EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, true).size(), before + n) << "only the files written here";
 }
 
 TEST (PresetFilesOnDisk, NonFiniteValuesLoadAsDefaultsAndTheSoundStaysFinite)

@@ -2,6 +2,7 @@
 #include "processor/params/ModTargets.h"
 #include "state/StateBlock.h"
 #include "state/StateMigration.h"
+#include "support/HostileXml.h"
 #include "support/Measure.h"
 #include "support/ProcessorDrive.h"
 #include "support/StateTrees.h"
@@ -126,6 +127,29 @@ TEST (ProcessorState, BadBlocksLeaveThePatchUntouched)
     }
     host.vesk().setStateInformation (good.getData(), 8);
 
+    EXPECT_EQ (host.vesk().loadCounter.load(), loads);
+    EXPECT_TRUE (host.vesk().getParameterState().copyState().isEquivalentTo (before));
+}
+
+TEST (ProcessorState, HostileXmlInABlockIsRefusedAndLeavesThePatchUntouched)
+{
+    TestHost host;
+    host.processor().getParameters()[0]->setValueNotifyingHost (0.37f);
+    const auto before = host.vesk().getParameterState().copyState();
+    const int loads = host.vesk().loadCounter.load();
+    for (const auto& c : vesktest::hostileXmlTexts ("VESK"))
+    {
+        // The block as a host hands it back: magic, length, the text, a zero.
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int) veskstate::stateMagic);
+        out.writeInt ((int) c.text.getNumBytesAsUTF8());
+        out.write (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        out.flush();
+        host.vesk().setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_FALSE (host.vesk().isLoadingState()) << c.what;
+    }
     EXPECT_EQ (host.vesk().loadCounter.load(), loads);
     EXPECT_TRUE (host.vesk().getParameterState().copyState().isEquivalentTo (before));
 }

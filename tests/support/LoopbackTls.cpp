@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <strings.h>
@@ -127,6 +128,12 @@ size_t announcedLength (const std::string& head)
 // Long enough for the slowest checked build; a broken client fails the test
 // by its results, not by hanging it.
 constexpr uint32_t serverReadTimeoutMs = 20000;
+
+// A trickling server sends one byte this often, for at most this many bytes:
+// far slower than any deadline of the tests, and over in 1.5 s if the client
+// never gives up.
+constexpr auto trickleGap = std::chrono::milliseconds (20);
+constexpr int trickleBytes = 75;
 } // namespace
 
 const TestCertificates& TestCertificates::get()
@@ -139,14 +146,15 @@ const TestCertificates& TestCertificates::get()
         c.caPem = certificate (random, ca, "CN=Vesk Test CA", ca, "CN=Vesk Test CA", true, 1);
         c.otherCaPem = certificate (random, otherCa, "CN=Vesk Other CA", otherCa, "CN=Vesk Other CA", true, 2);
         c.serverCertPem = certificate (random, server, "CN=127.0.0.1", ca, "CN=Vesk Test CA", false, 3);
+        c.otherHostCertPem = certificate (random, server, "CN=updates.example.org", ca, "CN=Vesk Test CA", false, 4);
         c.serverKeyPem = server.pem();
         return c;
     }();
     return made;
 }
 
-LoopbackTlsServer::LoopbackTlsServer (std::string reply, Behaviour b)
-    : replyBytes (std::move (reply)), behaviour (b)
+LoopbackTlsServer::LoopbackTlsServer (std::string reply, Behaviour b, Name n)
+    : replyBytes (std::move (reply)), behaviour (b), name (n)
 {
     TestCertificates::get();
     listenFd = loopbackSocket (4, true, portNumber);
@@ -177,6 +185,13 @@ void LoopbackTlsServer::serve()
     if (client.fd < 0)
         return;
 
+    if (behaviour == Behaviour::trickleHandshake)
+    {
+        trickleHandshakeRecord (client.fd);
+        mbedtls_net_free (&client);
+        return;
+    }
+
     if (behaviour == Behaviour::silentAfterHello)
     {
         char hello[512];
@@ -200,7 +215,8 @@ void LoopbackTlsServer::serve()
 
     auto run = [&]
     {
-        if (mbedtls_x509_crt_parse (&cert, reinterpret_cast<const unsigned char*> (certs.serverCertPem.c_str()), certs.serverCertPem.size() + 1) != 0
+        const auto& certPem = name == Name::otherHost ? certs.otherHostCertPem : certs.serverCertPem;
+        if (mbedtls_x509_crt_parse (&cert, reinterpret_cast<const unsigned char*> (certPem.c_str()), certPem.size() + 1) != 0
             || mbedtls_pk_parse_key (&key, reinterpret_cast<const unsigned char*> (certs.serverKeyPem.c_str()), certs.serverKeyPem.size() + 1, nullptr, 0) != 0
             || mbedtls_ssl_config_defaults (&conf, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT) != 0)
             return;
@@ -231,17 +247,45 @@ void LoopbackTlsServer::serve()
             return;
         }
 
-        for (size_t written = 0; written < replyBytes.size();)
+        auto send = [&] (const std::string& bytes)
         {
-            r = mbedtls_ssl_write (&ssl, reinterpret_cast<const unsigned char*> (replyBytes.data()) + written, replyBytes.size() - written);
-            if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
-                continue;
-            if (r <= 0)
+            for (size_t written = 0; written < bytes.size();)
+            {
+                r = mbedtls_ssl_write (&ssl, reinterpret_cast<const unsigned char*> (bytes.data()) + written, bytes.size() - written);
+                if (r == MBEDTLS_ERR_SSL_WANT_READ || r == MBEDTLS_ERR_SSL_WANT_WRITE)
+                    continue;
+                if (r <= 0)
+                    return false;
+                written += (size_t) r;
+            }
+            return true;
+        };
+
+        if (behaviour == Behaviour::trickleReply)
+        {
+            const auto bodyStart = replyBytes.find ("\r\n\r\n") + 4;
+            if (! send (replyBytes.substr (0, bodyStart)))
                 return;
-            written += (size_t) r;
+            silent = true;
+            // One record per byte; the client's close ends the writes.
+            for (size_t i = bodyStart; i < replyBytes.size() && (int) (i - bodyStart) < trickleBytes; ++i)
+            {
+                std::this_thread::sleep_for (trickleGap);
+                if (! send (replyBytes.substr (i, 1)))
+                    return;
+            }
+            return;
         }
 
-        if (behaviour == Behaviour::replyThenReset)
+        if (! send (replyBytes))
+            return;
+
+        if (behaviour == Behaviour::replyThenHangUp)
+        {
+            // An orderly TCP close, but no close_notify first.
+            ::shutdown (client.fd, SHUT_RDWR);
+        }
+        else if (behaviour == Behaviour::replyThenReset)
         {
             const linger resetOnClose { 1, 0 };
             ::setsockopt (client.fd, SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof (resetOnClose));
@@ -260,6 +304,26 @@ void LoopbackTlsServer::serve()
     mbedtls_ssl_config_free (&conf);
     mbedtls_pk_free (&key);
     mbedtls_x509_crt_free (&cert);
+}
+
+void LoopbackTlsServer::trickleHandshakeRecord (int fd)
+{
+    char hello[512];
+    if (::recv (fd, hello, sizeof (hello), 0) <= 0)
+        return;
+    // The header of a 16,000-byte handshake record: the client waits for all
+    // of it, and gets one byte of it at a time.
+    const unsigned char header[] = { 0x16, 0x03, 0x03, 0x3e, 0x80 };
+    if (::send (fd, header, sizeof (header), MSG_NOSIGNAL) != (ssize_t) sizeof (header))
+        return;
+    silent = true;
+    for (int i = 0; i < trickleBytes; ++i)
+    {
+        std::this_thread::sleep_for (trickleGap);
+        const unsigned char zero = 0;
+        if (::send (fd, &zero, 1, MSG_NOSIGNAL) != 1)
+            return;
+    }
 }
 
 StalledListener::StalledListener()

@@ -6,13 +6,15 @@
 
 namespace vesktest
 {
-/** A CA and a certificate for 127.0.0.1 that it signed, plus a second CA
-    that signed nothing, made once per test process (EC P-256 keys). */
+/** A CA and a certificate for 127.0.0.1 that it signed, a certificate it
+    signed for another host name, plus a second CA that signed nothing, made
+    once per test process (EC P-256 keys). */
 struct TestCertificates
 {
     std::string caPem;
     std::string otherCaPem;
     std::string serverCertPem;
+    std::string otherHostCertPem;
     std::string serverKeyPem;
 
     static const TestCertificates& get();
@@ -25,13 +27,23 @@ class LoopbackTlsServer
 public:
     enum class Behaviour
     {
-        reply,             ///< send the reply, then close_notify
-        replyThenReset,    ///< send the reply, then reset the connection
-        silentAfterHello,  ///< read the client's first bytes, never speak TLS
-        silentAfterRequest ///< read the request, never reply
+        reply,              ///< send the reply, then close_notify
+        replyThenReset,     ///< send the reply, then reset the connection
+        replyThenHangUp,    ///< send the reply, then close the connection without close_notify
+        silentAfterHello,   ///< read the client's first bytes, never speak TLS
+        silentAfterRequest, ///< read the request, never reply
+        trickleHandshake,   ///< read the client's first bytes, then send a handshake record a byte at a time
+        trickleReply        ///< send the reply's header block, then its body a byte at a time
     };
 
-    explicit LoopbackTlsServer (std::string reply, Behaviour behaviour = Behaviour::reply);
+    /** Whom the server's certificate names. */
+    enum class Name
+    {
+        loopback,  ///< 127.0.0.1, the name the client asks for
+        otherHost  ///< another host name, by the same CA
+    };
+
+    explicit LoopbackTlsServer (std::string reply, Behaviour behaviour = Behaviour::reply, Name name = Name::loopback);
     ~LoopbackTlsServer();
 
     LoopbackTlsServer (const LoopbackTlsServer&) = delete;
@@ -41,7 +53,8 @@ public:
     std::string url (const std::string& path) const { return "https://127.0.0.1:" + port() + path; }
 
     /** Set once the server has read what its behaviour waits for; the
-        silent behaviours then hold the connection until the client closes. */
+        silent behaviours then hold the connection until the client closes,
+        the trickling ones send a byte every 20 ms for at most 1.5 s. */
     bool reachedSilence() const { return silent.load(); }
 
     /** Waits for the connection to end and returns the request bytes read. */
@@ -49,9 +62,11 @@ public:
 
 private:
     void serve();
+    void trickleHandshakeRecord (int fd);
 
     std::string replyBytes;
     Behaviour behaviour;
+    Name name;
     int listenFd = -1;
     int portNumber = 0;
     std::atomic<bool> silent { false };

@@ -2,13 +2,21 @@
 
 #include "net/HttpsClient.h"
 #include "net/update/UpdateText.h"
+#include "state/CheckedJson.h"
 
 #include <picojson.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace jaxo::ui::update
 {
+namespace
+{
+/** A reply is read whole up to the HTTPS client's own limit. */
+constexpr size_t maxReplyJsonBytes = 8u * 1024u * 1024u;
+} // namespace
+
 namespace detail
 {
 std::string stringField (const picojson::object& object, const char* key)
@@ -47,11 +55,22 @@ std::pair<CheckState, std::vector<VersionInfo>> decodeResponse (const std::strin
 
     // A reply that is not JSON at all (a cut-off one among them) is no answer:
     // a manual check must not claim the version is current.
-    picojson::value root;
-    picojson::default_parse_context context (&root, 100);
-    picojson::input<std::string::const_iterator> in (body.begin(), body.end());
-    if (! picojson::_parse (context, in))
+    // The JSON reader throws on a number a double cannot hold; the checked
+    // reader refuses that (and too deep or too long a reply) before it runs.
+    if (veskstate::jsonUnsafeReason (body.data(), body.size(), maxReplyJsonBytes).isNotEmpty())
         return { CheckState::Failed, {} };
+    picojson::value root;
+    try
+    {
+        picojson::default_parse_context context (&root, veskstate::maxJsonNesting);
+        picojson::input<std::string::const_iterator> in (body.begin(), body.end());
+        if (! picojson::_parse (context, in))
+            return { CheckState::Failed, {} };
+    }
+    catch (const std::exception&)
+    {
+        return { CheckState::Failed, {} };
+    }
 
     std::vector<VersionInfo> found;
     if (root.is<picojson::object>())
@@ -95,8 +114,8 @@ FetchFunction makeNetFetcher()
         request.url = url;
         jaxo::net::TlsConfig tls;
         tls.verifyPeer = true;
-        tls.connectTimeoutSec = 10;
-        tls.ioTimeoutSec = 15;
+        tls.connectTimeout = std::chrono::seconds (10);
+        tls.ioTimeout = std::chrono::seconds (15);
         tls.shouldAbort = std::move (shouldAbort);
         const auto response = jaxo::net::perform (request, tls);
         return FetchResult { response.ok, response.status, response.body };
@@ -118,10 +137,11 @@ StilgateUpdateClient::StilgateUpdateClient (Config c, FetchFunction f)
 StilgateUpdateClient::~StilgateUpdateClient()
 {
     shared->cancel.store (true);
-    // Name resolution and a TLS write can't be cut short; closing the plug-in
-    // must not wait for them. The worker holds its own share of the state.
+    // The worker runs this library's code, which the host may unload as soon
+    // as the client is gone: it is waited for. Every wait of the fetch polls
+    // the cancel, so it gives up within a slice of its waits.
     if (worker.joinable())
-        worker.detach();
+        worker.join();
 }
 
 void StilgateUpdateClient::checkOnce()

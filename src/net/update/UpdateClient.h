@@ -72,8 +72,8 @@ public:
     };
 
     StilgateUpdateClient (Config config, FetchFunction fetch);
-    /** Never waits for the network: the worker is told to give up and left to
-        end on its own; what it still touches it owns with the client. */
+    /** Tells the worker to give up and waits for it to end, which the fetch's
+        abort predicate makes prompt: no worker outlives the client's code. */
     ~StilgateUpdateClient() override;
 
     void checkOnce() override;

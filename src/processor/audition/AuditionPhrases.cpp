@@ -55,7 +55,9 @@ AuditionPhrase veskParsePhrase (const juce::String& text)
         e.velocity = std::clamp (veskstate::leadingInteger (fields[3]), 1, 127);
         phrase.events.push_back (e);
     }
-    std::sort (phrase.events.begin(), phrase.events.end(),
+    // Stable, so events on one tick keep the order they were written in and
+    // a stored phrase reads back as the same text.
+    std::stable_sort (phrase.events.begin(), phrase.events.end(),
                [] (const auto& a, const auto& b) { return a.startTick < b.startTick; });
     return phrase;
 }

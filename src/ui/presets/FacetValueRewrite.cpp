@@ -1,17 +1,22 @@
 #include "ui/presets/FacetValueRewrite.h"
 
 #include "platform/AtomicFileWrite.h"
+#include "state/CheckedXml.h"
+#include "state/PresetDocument.h"
 #include "state/PresetMeta.h"
+#include "state/Utf8Text.h"
 
 namespace VeskPresetFacets
 {
 bool rewriteFacetValueInFile (const juce::File& file, const juce::String& attribute, const juce::String& oldValue,
                               const juce::String& newValue)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() == 0)
+    if (file.getSize() > veskstate::maxPresetFileBytes)
         return false;
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    const auto fileText = veskstate::textOfFile (file);
+    if (! fileText.has_value() || fileText->isEmpty())
+        return false;
+    const auto& text = *fileText;
 
     const int tagStart = text.indexOf ("<VeskMeta ");
     if (tagStart < 0)
@@ -30,7 +35,7 @@ bool rewriteFacetValueInFile (const juce::File& file, const juce::String& attrib
         return false;
 
     // The raw value decoded as the XML reader would (entities resolved).
-    const auto parsed = juce::XmlDocument::parse ("<x " + attribute + "=\"" + tag.substring (valueStart, valueEnd) + "\"/>");
+    const auto parsed = veskstate::parseCheckedXml ("<x " + attribute + "=\"" + tag.substring (valueStart, valueEnd) + "\"/>");
     if (parsed == nullptr)
         return false;
     const auto decoded = parsed->getStringAttribute (attribute);

@@ -1,5 +1,6 @@
 #include "platform/ContainedPaths.h"
 #include "platform/SystemTrash.h"
+#include "state/CheckedJson.h"
 #include "state/Utf8Text.h"
 #include "ui/presets/PresetMetaRewrite.h"
 #include "ui/presets/PresetSources.h"
@@ -199,12 +200,13 @@ juce::String peekPackName (const juce::File& archive)
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
         if (in != nullptr)
         {
-            // pack.json is a few lines: a huge one is not read whole.
+            // pack.json is a few lines: a huge one is not read whole, and one
+            // byte past the limit is read so that it is refused whole.
             juce::MemoryBlock text;
-            in->readIntoMemoryBlock (text, 1 << 20);
+            in->readIntoMemoryBlock (text, (ssize_t) veskstate::maxJsonBytes + 1);
             // A pack.json that is not well-formed text names nothing.
             const auto jsonText = veskstate::textFromUtf8 (text.getData(), text.getSize());
-            const auto json = PresetLibraryScan::parsePackJson (jsonText.value_or (juce::String()));
+            const auto json = veskstate::parseCheckedJson (jsonText.value_or (juce::String()));
             const auto name = json["name"].toString().trim();
             if (name.isNotEmpty())
                 return name;

@@ -1,5 +1,5 @@
 #include "ui/presets/PresetLibraryScan.h"
-#include "state/Utf8Text.h"
+#include "state/CheckedJson.h"
 
 #include <algorithm>
 
@@ -18,39 +18,6 @@ juce::String jsonText (const juce::var& json, const char* key)
 {
     const auto& value = json[key];
     return value.isVoid() || value.isUndefined() ? juce::String() : value.toString();
-}
-
-/** True when a number in the JSON text has more digits than a 64-bit
-    integer holds: the framework's parser would overflow reading it, so such
-    a file is treated as malformed. Digits inside strings don't count. */
-bool hasOverlongNumber (const juce::String& json)
-{
-    bool inString = false, escaped = false;
-    int run = 0;
-    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-        {
-            inString = true;
-            run = 0;
-            continue;
-        }
-        run = (c >= '0' && c <= '9') ? run + 1 : 0;
-        if (run > 18)
-            return true;
-    }
-    return false;
 }
 
 std::vector<juce::File> xmlFilesIn (const juce::File& folder)
@@ -106,16 +73,7 @@ PresetPackInfo PresetPackInfo::fromJson (const juce::String& name, const juce::S
 
 juce::var PresetLibraryScan::readPackJson (const juce::File& packFolder)
 {
-    const auto text = veskstate::textOfFile (packFolder.getChildFile ("pack.json"));
-    return text.has_value() ? parsePackJson (*text) : juce::var();
-}
-
-juce::var PresetLibraryScan::parsePackJson (const juce::String& text)
-{
-    juce::var parsed;
-    if (hasOverlongNumber (text) || juce::JSON::parse (text, parsed).failed())
-        return {};
-    return parsed;
+    return veskstate::readCheckedJsonFile (packFolder.getChildFile ("pack.json"));
 }
 
 PresetLibraryScan PresetLibraryScan::scan (const juce::File& presetsFolder)

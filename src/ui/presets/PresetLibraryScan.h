@@ -37,11 +37,8 @@ struct PresetLibraryScan
     static PresetLibraryScan scan (const juce::File& presetsFolder);
 
     /** "pack.json" as the scan parses it: empty when missing, not a plain
-        file or not JSON. */
+        file, longer than the JSON limit or not JSON the checked reader takes. */
     static juce::var readPackJson (const juce::File& packFolder);
-
-    /** "pack.json" text parsed the way the scan parses it: empty when not JSON. */
-    static juce::var parsePackJson (const juce::String& text);
 };
 
 /** One item of the header preset box: its id is the entry's position plus 1,

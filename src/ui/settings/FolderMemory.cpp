@@ -1,27 +1,16 @@
 #include "ui/settings/FolderMemory.h"
 #include "processor/settings/DataMigration.h"
-
-#include <juce_data_structures/juce_data_structures.h>
+#include "processor/settings/GlobalUiSettings.h"
 
 namespace VeskFolderMemory
 {
-namespace
-{
-std::unique_ptr<juce::PropertiesFile> open()
-{
-    VeskPaths::ensureMigrated();
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.millisecondsBeforeSaving = 3000;
-    return std::make_unique<juce::PropertiesFile> (memoryFile(), options);
-}
-} // namespace
-
 juce::File memoryFile() { return VeskPaths::productDir().getChildFile ("Vesk.settings"); }
 
 juce::File lastBrowseDir (const juce::String& key)
 {
-    const auto stored = open()->getValue (key);
+    VeskPaths::ensureMigrated();
+    // Read through the checked XML reader, as every settings file is.
+    const auto stored = GlobalUiSettings::readFile (memoryFile())[key];
     if (stored.isNotEmpty())
         if (const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (stored); folder.isDirectory())
             return folder;
@@ -39,9 +28,9 @@ void rememberBrowseDir (const juce::String& key, const juce::File& chosen)
         return;
     const auto folder = chosen.isDirectory() ? path : path.upToLastOccurrenceOf ("/", false, false);
 
-    auto memory = open();
-    memory->setValue (key, folder);
-    if (memory->needsToBeSaved())
-        memory->save();
+    VeskPaths::ensureMigrated();
+    GlobalUiSettings memory (memoryFile());
+    if (memory.getText (key) != folder)
+        memory.editText (key, [&folder] (const juce::String&) { return folder; });
 }
 } // namespace VeskFolderMemory

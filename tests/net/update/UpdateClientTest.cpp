@@ -1,5 +1,5 @@
 // The update client: what a reply of the web service means, how checks run
-// on their worker, and that closing never waits for the network.
+// on their worker, and that closing tells the worker to give up and waits for it.
 #include "net/update/UpdateClient.h"
 #include "net/update/UpdateService.h"
 
@@ -58,6 +58,12 @@ TEST (UpdateClient, DecodesWhatAReplyOffers)
         { "not an object", R"([1,2])", CheckState::UpToDate, {} },
         { "text after the value is ignored", R"({"success":true,"data":{"version":"2026.12.1"}} trailing)",
           CheckState::UpdateAvailable, { "2026.12.1" } },
+        { "a number no double holds", R"({"success":true,"data":{"version":"2026.12.1","size":1e400}})", CheckState::Failed, {} },
+        { "a number no double holds, negative, in an array", R"({"success":true,"data":[{"version":"2026.12.1"},-2e308]})",
+          CheckState::Failed, {} },
+        { "an exponent too long to read", R"({"success":true,"data":{"version":"2026.12.1","n":1e9999999999}})", CheckState::Failed, {} },
+        { "a small number is fine", R"({"success":true,"data":{"version":"2026.12.1","n":1e-400}})", CheckState::UpdateAvailable,
+          { "2026.12.1" } },
         { "not JSON", "<html>", CheckState::Failed, {} },
         { "cut off", R"({"success":true,"data":[{"version":"2026.12.1"})", CheckState::Failed, {} },
         { "numbers are no strings", R"({"success":true,"data":{"version":202612000001}})", CheckState::UpToDate, {} },
@@ -76,6 +82,8 @@ TEST (UpdateClient, DecodesWhatAReplyOffers)
                CheckState::UpToDate);
     // Nesting past the limit is no JSON it reads.
     EXPECT_EQ (decodeResponse (running, std::string (200, '[') + std::string (200, ']')).first, CheckState::Failed);
+    EXPECT_EQ (decodeResponse (running, R"({"success":true,"data":)" + std::string (63, '[') + std::string (63, ']') + "}").first,
+               CheckState::UpToDate);
 }
 
 TEST (UpdateClient, StatusesAndTransportFailuresAsTheEditorSeesThem)
@@ -215,32 +223,24 @@ TEST (UpdateClientThreads, AStartedCheckReadsCheckingAndASecondStartsNoWorker)
     EXPECT_EQ (fetched(), 2);
 }
 
-TEST (UpdateClientThreads, ClosingDuringAFetchThatCannotBeCutShortReturnsAtOnce)
+TEST (UpdateClientThreads, ClosingTellsTheFetchToGiveUpAndWaitsForTheWorker)
 {
-    // A name lookup can't be aborted: this fetch ignores the abort until released.
+    // The worker runs this library's code, so it must have ended when the
+    // client is gone: the host may unload the library right after.
     auto gate = std::make_shared<Gate>();
     auto sawAbort = std::make_shared<std::atomic<bool>> (false);
     auto workerDone = std::make_shared<std::atomic<bool>> (false);
     {
         StilgateUpdateClient client ({ "https://updates.example", "vesk", running },
-                                     [gate, sawAbort, workerDone] (const std::string&, std::function<bool()> abort) {
-                                         {
-                                             std::unique_lock<std::mutex> lock (gate->mutex);
-                                             gate->entered = true;
-                                             gate->changed.notify_all();
-                                             gate->changed.wait (lock, [&gate] { return gate->open; });
-                                         }
+                                     [gate, sawAbort, workerDone] (const std::string& url, std::function<bool()> abort) {
+                                         auto result = gate->fetch() (url, abort); // held until told to give up
                                          *sawAbort = abort();
                                          *workerDone = true;
-                                         return FetchResult { true, 304, "" };
+                                         return result;
                                      });
         client.recheck();
         gate->waitEntered();
-    } // would hang here if closing waited for the worker
-    gate->release();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! *workerDone && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    } // ends only once the worker has
     EXPECT_TRUE (*workerDone);
     EXPECT_TRUE (*sawAbort) << "the worker was told the client is gone";
 }

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/settings/GlobalUiSettings.h"
+#include "ui/settings/FolderMemory.h"
+#include "support/HostileXml.h"
 #include "support/TempHome.h"
 #include "support/TestHost.h"
 
@@ -61,6 +63,27 @@ TEST (GlobalUiSettings, MalformedFileReadsEmptyAndIsKeptUntilAChange)
     s.setValue ("uiScale", 1.5);
     ASSERT_TRUE (s.saveNow());
     EXPECT_EQ (GlobalUiSettings::readFile (file)["uiScale"], "1.5");
+}
+
+TEST (GlobalUiSettings, HostileSettingsFilesReadEmptyAndAreLeftAlone)
+{
+    // Both files of the name: the settings and the folder memory beside the presets.
+    vesktest::ScopedTempHome home;
+    for (const auto& file : { GlobalUiSettings::settingsFile(), VeskFolderMemory::memoryFile() })
+    {
+        file.getParentDirectory().createDirectory();
+        for (const auto& c : vesktest::hostileXmlTexts ("PROPERTIES"))
+        {
+            ASSERT_TRUE (file.replaceWithText (c.text));
+            EXPECT_FALSE (GlobalUiSettings::readFile (file).containsKey ("k")) << c.what;
+            EXPECT_EQ (file.loadFileAsString(), c.text) << c.what;
+        }
+    }
+    // The folder memory falls back to the data folder, and a choice then replaces the file.
+    const auto product = VeskFolderMemory::memoryFile().getParentDirectory();
+    EXPECT_EQ (VeskFolderMemory::lastBrowseDir ("k"), product);
+    VeskFolderMemory::rememberBrowseDir ("k", home.folder());
+    EXPECT_EQ (VeskFolderMemory::lastBrowseDir ("k"), home.folder());
 }
 
 TEST (GlobalUiSettings, FailedSaveIsReportedAndKeepsTheChangePending)

@@ -1,4 +1,5 @@
 #include "ui/presets/PresetLibraryScan.h"
+#include "support/HostileJson.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,28 @@ TEST (PresetLibraryScan, PacksFromFoldersAndTheirPackJson)
     EXPECT_EQ (rows, "deep space|orbit,factory|init,keys|rhodes,keys|wurli,my pack|inner,my pack|top");
     // The metadata pack comes from the folders, not from pack.json.
     EXPECT_EQ (s.entries[0].meta.pack, "mp1");
+}
+
+TEST (PresetLibraryScan, AHostilePackJsonIsReadAsNoneAndTheFolderStillListed)
+{
+    // Each would exhaust the stack, overflow a number reader or take long
+    // in the framework's parser; the scan reads the folder as undescribed.
+    Library lib;
+    const auto hostile = vesktest::hostileJsonTexts();
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto folder = "h" + juce::String ((int) i);
+        lib.packJson (folder, hostile[i].text);
+        lib.preset (folder + "/P" + juce::String ((int) i) + ".xml");
+    }
+    const auto s = PresetLibraryScan::scan (lib.root);
+    EXPECT_FALSE (Library::packNames (s).contains ("Hostile"));
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto folder = "h" + juce::String ((int) i);
+        EXPECT_TRUE (Library::packNames (s).contains (folder)) << hostile[i].what;
+        EXPECT_TRUE (Library::rows (s).joinIntoString (",").contains (folder + "|")) << hostile[i].what;
+    }
 }
 
 TEST (PresetLibraryScan, EntriesSortByPackThenNameIgnoringCaseAndBoxIdsKeepGaps)

@@ -186,6 +186,34 @@ TEST (PresetSaveForm, SaveHandsOverTheRecordAsTheFormHoldsIt)
     EXPECT_TRUE (saved.embed);
 }
 
+TEST (PresetSaveForm, AStoredPhraseReadsBackTheSameOnEverySave)
+{
+    // Chords of sixteen notes: events on one tick keep the order they were
+    // stored in, and a phrase out of order is put in order once, for good.
+    juce::StringArray chords, shuffled;
+    for (int tick : { 0, 480, 960 })
+        for (int i = 0; i < 16; ++i)
+            chords.add (juce::String (72 - (i * 7) % 16) + ":" + juce::String (tick) + ":" + juce::String (100 + i) + ":" + juce::String (90 + i));
+    for (int k = 2; k >= 0; --k)
+        for (int i = 0; i < 16; ++i)
+            shuffled.add (chords[k * 16 + i]);
+
+    DialogRig rig;
+    for (const auto& stored : { chords, shuffled })
+    {
+        auto meta = metaNamed ("Chords");
+        meta.preview = stored.joinIntoString (",");
+        for (int save = 0; save < 3; ++save)
+        {
+            rig.open (meta, { "User" }, {}, true);
+            DialogRig::Saved saved;
+            ASSERT_TRUE (rig.save (saved));
+            EXPECT_EQ (saved.meta.preview, chords.joinIntoString (",")) << "save " << save;
+            meta = saved.meta;
+        }
+    }
+}
+
 TEST (PresetSaveForm, NameRulesApplyOnlyToAChangedName)
 {
     DialogRig rig;

@@ -1,4 +1,5 @@
 #include "platform/UserFolders.h"
+#include "support/HostileJson.h"
 #include "support/TempHome.h"
 #include "ui/presets/PackArchives.h"
 #include "ui/presets/VeskPackFile.h"
@@ -230,6 +231,25 @@ TEST (PackInstall, ExportedPackUnpacksIntoItsFolder)
 
     // The library finds the installed preset under the pack's name.
     EXPECT_EQ (p.entriesOf ("Leads / Pads").size(), 1u);
+}
+
+TEST (PackInstall, AHostilePackJsonNamesNothingAndThePackTakesItsFileName)
+{
+    // Read before any other check of the archive: each would exhaust the
+    // stack, overflow a number reader or take long in the framework's parser.
+    Packs p;
+    const auto hostile = vesktest::hostileJsonTexts();
+    for (size_t i = 0; i < hostile.size(); ++i)
+    {
+        const auto name = "hostile" + juce::String ((int) i);
+        const auto archive = writeArchive (p.out.getChildFile (name + ".veskpack"),
+                                           { { "pack.json", hostile[i].text }, { "Presets/A.xml", "<VESK><VeskMeta name=\"A\"/></VESK>" } });
+        EXPECT_EQ (peekPackName (archive), name) << hostile[i].what;
+        const auto result = installPack (p.root, archive, InstallMode::merge);
+        ASSERT_TRUE (result.ok) << hostile[i].what << ": " << result.error;
+        EXPECT_EQ (result.folderName, name) << hostile[i].what;
+        EXPECT_EQ (p.entriesOf (name).size(), 1u) << hostile[i].what;
+    }
 }
 
 TEST (PackInstall, UnsafeEntriesAreRefusedBeforeAnythingIsWritten)
