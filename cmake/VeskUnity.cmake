@@ -110,9 +110,17 @@ function(_vesk_write_unity_batch out_var root name)
     file(RELATIVE_PATH relative "${root}" "${source}")
     string(APPEND body "#include \"${relative}\"\n")
   endforeach()
-  set(file "${CMAKE_CURRENT_BINARY_DIR}/product-batches/${name}.cpp")
-  set(content "// Generated: one batch of the product's sources (cmake/VeskUnity.cmake).\n${body}")
-  # Rewritten only when it changes, so configuring again rebuilds nothing.
-  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+  vesk_generated_source(file "product-batches/${name}.cpp" "one batch of the product's sources (cmake/VeskUnity.cmake)"
+                        "${body}")
+  set(${out_var} "${file}" PARENT_SCOPE)
+endfunction()
+
+# vesk_generated_source(OUT_VAR NAME WHAT TEXT): writes a generated source file
+# NAME (under the current build folder) that says it holds WHAT, followed by
+# TEXT, and sets OUT_VAR to its path. The file is rewritten only when its text
+# changes, so configuring again rebuilds nothing.
+function(vesk_generated_source out_var name what text)
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "// Generated: ${what}.\n${text}" @ONLY)
   set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()
