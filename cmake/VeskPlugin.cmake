@@ -30,7 +30,6 @@ juce_add_plugin(Vesk
 file(GLOB_RECURSE VESK_SOURCES CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h")
 list(FILTER VESK_SOURCES EXCLUDE REGEX "/src/resources/art/")
-target_sources(Vesk PRIVATE ${VESK_SOURCES})
 target_include_directories(Vesk PUBLIC "${CMAKE_SOURCE_DIR}/src")
 vesk_framework_sources_skip_pch()
 vesk_precompile(Vesk vesk_framework_headers.h)
@@ -68,6 +67,11 @@ if(VESK_FUZZ)
                               "${JUCE_MODULES_DIR}/juce_gui_extra/juce_gui_extra.cpp"
                               PROPERTIES COMPILE_OPTIONS "${VESK_NO_COVERAGE}")
 endif()
+
+# Compiled in batches by folder (cmake/VeskUnity.cmake), each batch with the
+# options its files were given above.
+vesk_unity_batches(VESK_SOURCE_UNITS "${CMAKE_SOURCE_DIR}/src" ${VESK_SOURCES})
+target_sources(Vesk PRIVATE ${VESK_SOURCE_UNITS})
 
 find_library(MBEDTLS_LIB mbedtls REQUIRED)
 find_library(MBEDX509_LIB mbedx509 REQUIRED)

@@ -96,9 +96,7 @@ function(_vesk_write_batch out_var root index)
     string(MAKE_C_IDENTIFIER "${relative}" scope)
     string(APPEND body "namespace vesk_test_file_${scope}\n{\n#include \"${relative}\"\n}\n")
   endforeach()
-  set(file "${CMAKE_CURRENT_BINARY_DIR}/test-batches/batch_${index}.cpp")
-  set(content "// Generated: the test files of one batch (cmake/VeskTestBatches.cmake).\n${headers}\n${body}")
-  # Rewritten only when it changes, so configuring again rebuilds nothing.
-  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+  vesk_generated_source(file "test-batches/batch_${index}.cpp" "the test files of one batch (cmake/VeskTestBatches.cmake)"
+                        "${headers}\n${body}")
   set(${out_var} "${file}" PARENT_SCOPE)
 endfunction()

@@ -13,7 +13,7 @@ packages=(
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   libmbedtls-dev picojson-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang-22 libclang-rt-22-dev
+  clang-22 libclang-rt-22-dev lld-22
   lv2-dev lilv-utils liblilv-dev
   xvfb xauth x11-utils fonts-dejavu-core
 )

@@ -9,12 +9,11 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 constexpr int targetCount = tarvol::VeskModEngine::numTargets;
 constexpr int morphBlurTarget = 428;
 constexpr int slotKeyTargetBase = 70, slotKeyTargets = 24, syncMultTargetBase = 514;
 
-bool slotInRange (int slot) noexcept { return slot >= 0 && slot < numSlots; }
+bool isModSlot (int slot) noexcept { return slot >= 0 && slot < tarvol::VeskModEngine::numSlots; }
 bool audible (float depth) noexcept { return std::abs (depth) > 1.0e-6f; }
 
 juce::String slotParamPrefix (int slot) { return "lfo" + juce::String (slot + 1) + "_"; }
@@ -46,7 +45,7 @@ void VeskAudioProcessor::clearSlotRoutingTables (int slot)
 
 void VeskAudioProcessor::unassignModSlot (int slot, juce::UndoManager* undo)
 {
-    if (slotInRange (slot))
+    if (isModSlot (slot))
     {
         clearSlotRoutingTables (slot);
         tableGenerator.request (true);
@@ -73,7 +72,7 @@ void VeskAudioProcessor::setSlotParamsToDefault (int slot, const juce::StringArr
 
 void VeskAudioProcessor::setLfoActive (int slot, bool active, juce::UndoManager* undo)
 {
-    if (! slotInRange (slot))
+    if (! isModSlot (slot))
         return;
     if (! active && modEngine.slots[(size_t) slot].active)
     {
@@ -87,7 +86,7 @@ void VeskAudioProcessor::setLfoActive (int slot, bool active, juce::UndoManager*
 
 void VeskAudioProcessor::setLfoBypass (int slot, bool bypass, juce::UndoManager* undo)
 {
-    if (! slotInRange (slot))
+    if (! isModSlot (slot))
         return;
     modEngine.slots[(size_t) slot].bypass = bypass;
     if (parameterState.state.isValid())
@@ -105,7 +104,7 @@ void VeskAudioProcessor::setLfoBypass (int slot, bool bypass, juce::UndoManager*
 
 void VeskAudioProcessor::copyModSlot (int fromSlot, int toSlot)
 {
-    if (! slotInRange (fromSlot) || ! slotInRange (toSlot) || fromSlot == toSlot)
+    if (! isModSlot (fromSlot) || ! isModSlot (toSlot) || fromSlot == toSlot)
         return;
 
     const auto fromPrefix = slotParamPrefix (fromSlot), toPrefix = slotParamPrefix (toSlot);
@@ -170,11 +169,11 @@ void VeskAudioProcessor::copyModSlot (int fromSlot, int toSlot)
 
 void VeskAudioProcessor::clearModSlotInboundRoutings (int slot)
 {
-    if (! slotInRange (slot))
+    if (! isModSlot (slot))
         return;
     for (const int t : inboundTargets (slot))
     {
-        for (int s = 0; s < numSlots; ++s)
+        for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         {
             const auto i = (size_t) (s * targetCount + t);
             modEngine.depth[i] = 0.0f;
@@ -186,7 +185,7 @@ void VeskAudioProcessor::clearModSlotInboundRoutings (int slot)
 
 void VeskAudioProcessor::clearModSlotContents (int slot, juce::UndoManager* undo)
 {
-    if (! slotInRange (slot))
+    if (! isModSlot (slot))
         return;
     static const juce::StringArray resetKeys { "rate",  "syncon", "syncnum", "syncden", "depth", "shape", "retrig",
                                                "atk",   "hold",   "dec",     "sus",     "rel",   "glide", "macro",

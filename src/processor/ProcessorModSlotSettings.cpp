@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 
 const char* const defaultMsegText
     = "N 0.0000,0.0000 0.1000,1.0000 0.5000,0.6000 1.0000,0.0000 | 0.0000 0.0000 0.0000 | 0 0 0 | L 0.1000 0.5000";
@@ -30,7 +29,7 @@ void VeskAudioProcessor::setSlotMsegForSource (int slot, const juce::String& tex
 
 void VeskAudioProcessor::resetModSlotImpl (int slot, int keepMask, bool removeLayoutTile)
 {
-    if (slot < 0 || slot >= numSlots)
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
         return;
     auto& state = parameterState.state;
     const auto prefix = slotPrefix (slot);
@@ -94,7 +93,7 @@ void VeskAudioProcessor::resetModSlotImpl (int slot, int keepMask, bool removeLa
 
 void VeskAudioProcessor::applyModSlotSettings (int slot, const juce::ValueTree& settings)
 {
-    if (slot < 0 || slot >= numSlots || ! settings.hasType ("VeskModSlot"))
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots || ! settings.hasType ("VeskModSlot"))
         return;
     auto& state = parameterState.state;
     const auto prefix = slotPrefix (slot);

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 constexpr int numEdges = 4;
 
 const juce::Identifier padsId ("modXyPads"), shapesId ("modEnvShapes");
@@ -24,7 +23,7 @@ float padCoordinate (const juce::ValueTree& row, const char* name)
 
 void VeskAudioProcessor::loadXyFromState()
 {
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         xyPadX[(size_t) s].store (0.5f, std::memory_order_relaxed);
         xyPadY[(size_t) s].store (0.5f, std::memory_order_relaxed);
@@ -45,7 +44,7 @@ void VeskAudioProcessor::loadXyFromState()
     for (const auto& row : pads)
     {
         const int slot = veskstate::intOr (row, "slot", -1);
-        if (slot < 0 || slot >= numSlots)
+        if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
             continue;
         xyPadX[(size_t) slot].store (padCoordinate (row, "padx"), std::memory_order_relaxed);
         xyPadY[(size_t) slot].store (padCoordinate (row, "pady"), std::memory_order_relaxed);
@@ -68,7 +67,7 @@ void VeskAudioProcessor::loadXyFromState()
 void VeskAudioProcessor::writeXyToTree (juce::ValueTree tree, juce::UndoManager* undo) const
 {
     auto rows = veskstate::emptiedChild (tree, padsId, undo);
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         if (modEngine.slots[(size_t) s].source.get() != tarvol::SourceType::xy)
             continue;
@@ -96,7 +95,7 @@ void forEachShape (Processor& p, Visit&& visit)
     visit ("amp", p.ampShape);
     visit ("filter", p.filterShape);
     visit ("filter2", p.filter2Shape);
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         visit ("mod" + juce::String (s), p.modShapes[(size_t) s]);
 }
 } // namespace

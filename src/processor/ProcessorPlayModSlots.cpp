@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int numSlots = 12;
 
 bool isPlaySourced (const tarvol::VeskModEngine& engine, int slot)
 {
@@ -32,7 +31,7 @@ void VeskAudioProcessor::applyModPresetSlotMap (const juce::ValueTree& tree, con
     using veskstate::renumberSlotKey;
     using veskstate::slotKeyMapped;
     auto& state = parameterState.state;
-    const auto destinationOf = [&map] (int source) { return source >= 0 && source < numSlots ? map[(size_t) source] : -1; };
+    const auto destinationOf = [&map] (int source) { return source >= 0 && source < tarvol::VeskModEngine::numSlots ? map[(size_t) source] : -1; };
 
     for (const auto& row : tree.getChildWithName ("PARAMS"))
     {
@@ -108,7 +107,7 @@ void VeskAudioProcessor::applyModPresetSlotMap (const juce::ValueTree& tree, con
     loadMsegsFromState();
     loadXyFromState();
     loadActiveFromState();
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int slot = 0; slot < tarvol::VeskModEngine::numSlots; ++slot)
         modEngine.slots[(size_t) slot].bypass = veskstate::boolOr (state, lfoBypassPropId (slot), false);
     modEngine.loadNodeConfigFromState (state);
     tableGenerator.request (true);
@@ -123,10 +122,10 @@ juce::ValueTree VeskAudioProcessor::capturePlayModSlotsSnapshot()
     writeXyToTree (state, nullptr);
     modEngine.writeNodeConfigToState (state, nullptr);
 
-    std::array<bool, numSlots> played {};
-    for (int slot = 0; slot < numSlots; ++slot)
+    std::array<bool, tarvol::VeskModEngine::numSlots> played {};
+    for (int slot = 0; slot < tarvol::VeskModEngine::numSlots; ++slot)
         played[(size_t) slot] = isPlaySourced (modEngine, slot);
-    const auto isPlayed = [&played] (int slot) { return slot >= 0 && slot < numSlots && played[(size_t) slot]; };
+    const auto isPlayed = [&played] (int slot) { return slot >= 0 && slot < tarvol::VeskModEngine::numSlots && played[(size_t) slot]; };
 
     juce::ValueTree captured ("VeskSectionPreset");
     captured.setProperty ("family", "MODULATION", nullptr);
@@ -161,7 +160,7 @@ juce::ValueTree VeskAudioProcessor::capturePlayModSlotsSnapshot()
     }
 
     juce::ValueTree shapes ("modEnvShapes");
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int slot = 0; slot < tarvol::VeskModEngine::numSlots; ++slot)
     {
         if (! played[(size_t) slot])
             continue;
@@ -189,7 +188,7 @@ juce::Array<int> VeskAudioProcessor::restorePlayModSlots (const juce::ValueTree&
     migrateLegacyModDepths (copy, 0, true);
 
     juce::Array<int> wanted, freeSlots, dropped;
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int slot = 0; slot < tarvol::VeskModEngine::numSlots; ++slot)
     {
         if (veskstate::boolOr (copy, lfoActivePropId (slot), false))
             wanted.add (slot);
@@ -214,7 +213,7 @@ juce::Array<int> VeskAudioProcessor::restorePlayModSlots (const juce::ValueTree&
 
 void VeskAudioProcessor::clearActivePlaySourcedModSlots()
 {
-    for (int slot = 0; slot < numSlots; ++slot)
+    for (int slot = 0; slot < tarvol::VeskModEngine::numSlots; ++slot)
         if (isPlaySourced (modEngine, slot))
             clearModSlotContents (slot, nullptr);
 }

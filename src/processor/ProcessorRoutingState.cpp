@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
-constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
 
 const juce::Identifier routingsId ("modRoutings"), remapsId ("modRemaps");
 
@@ -18,7 +16,7 @@ const juce::Identifier routingsId ("modRoutings"), remapsId ("modRemaps");
 bool routeOf (const juce::ValueTree& row, int& slot, int& target)
 {
     slot = veskstate::intOr (row, "lfo", -1);
-    if (slot < 0 || slot >= numSlots)
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
         return false;
     target = vesktargets::modTargetIndex (veskstate::textOr (row, "tgt"));
     return target >= 0;
@@ -62,7 +60,7 @@ void VeskAudioProcessor::loadRoutingsFromState()
         int slot = 0, target = 0;
         if (! std::isfinite (depth) || ! routeOf (row, slot, target))
             continue;
-        const auto i = (size_t) (slot * numTargetsHere + target);
+        const auto i = (size_t) (slot * tarvol::VeskModEngine::numTargets + target);
         modEngine.depth[i] = juce::jlimit (-1.0f, 1.0f, (float) depth);
         modEngine.bypass[i] = veskstate::boolOr (row, "bypass", false);
     }
@@ -72,10 +70,10 @@ void VeskAudioProcessor::loadRoutingsFromState()
 void VeskAudioProcessor::writeRoutingsToTree (juce::ValueTree tree, juce::UndoManager* undo) const
 {
     auto rows = veskstate::emptiedChild (tree, routingsId, undo);
-    for (int s = 0; s < numSlots; ++s)
-        for (int t = 0; t < numTargetsHere; ++t)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
+        for (int t = 0; t < tarvol::VeskModEngine::numTargets; ++t)
         {
-            const auto i = (size_t) (s * numTargetsHere + t);
+            const auto i = (size_t) (s * tarvol::VeskModEngine::numTargets + t);
             const float depth = modEngine.depth[i];
             if (std::abs (depth) <= 1.0e-6f)
                 continue;
@@ -91,8 +89,8 @@ void VeskAudioProcessor::writeRoutingsToTree (juce::ValueTree tree, juce::UndoMa
 
 void VeskAudioProcessor::loadRemapsFromState()
 {
-    for (int s = 0; s < numSlots; ++s)
-        for (int t = 0; t < numTargetsHere; ++t)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
+        for (int t = 0; t < tarvol::VeskModEngine::numTargets; ++t)
             freeRemapSlot (s, t);
 
     for (const auto& row : parameterState.state.getChildWithName (remapsId))
@@ -109,8 +107,8 @@ void VeskAudioProcessor::loadRemapsFromState()
 void VeskAudioProcessor::writeRemapsToTree (juce::ValueTree tree, juce::UndoManager* undo) const
 {
     auto rows = veskstate::emptiedChild (tree, remapsId, undo);
-    for (int s = 0; s < numSlots; ++s)
-        for (int t = 0; t < numTargetsHere; ++t)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
+        for (int t = 0; t < tarvol::VeskModEngine::numTargets; ++t)
             if (routingHasRemap (s, t))
                 rows.appendChild (makeRemapRow (s, t, undo), undo);
 }

@@ -8,23 +8,21 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
-constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
-constexpr int morphBlurTarget = 428;
+constexpr int morphBlurTargetIndex = 428;
 
 bool inRange (int slot, int target) noexcept
 {
-    return slot >= 0 && slot < numSlots && target >= 0 && target < numTargetsHere;
+    return slot >= 0 && slot < tarvol::VeskModEngine::numSlots && target >= 0 && target < tarvol::VeskModEngine::numTargets;
 }
 
-bool audible (float depth) noexcept { return std::abs (depth) > 1.0e-6f; }
+bool depthIsAudible (float depth) noexcept { return std::abs (depth) > 1.0e-6f; }
 } // namespace
 
 void VeskAudioProcessor::setRouting (int slot, int target, float depth) noexcept
 {
     if (! inRange (slot, target))
         return;
-    const auto i = (size_t) (slot * numTargetsHere + target);
+    const auto i = (size_t) (slot * tarvol::VeskModEngine::numTargets + target);
     const float old = modEngine.depth[i];
     const float stored = juce::jlimit (-1.0f, 1.0f, std::isfinite (depth) ? depth : 0.0f);
     modEngine.depth[i] = stored;
@@ -32,7 +30,7 @@ void VeskAudioProcessor::setRouting (int slot, int target, float depth) noexcept
         modEngine.bypass[i] = false;
 
     // Blur only changes what the generator builds when it starts or stops.
-    if (veskblock::targets::isShaping (target) || (target == morphBlurTarget && audible (old) != audible (stored)))
+    if (veskblock::targets::isShaping (target) || (target == morphBlurTargetIndex && depthIsAudible (old) != depthIsAudible (stored)))
         tableGenerator.request (true);
 }
 
@@ -40,12 +38,12 @@ void VeskAudioProcessor::setRoutingBypass (int slot, int target, bool bypassed, 
 {
     if (! inRange (slot, target))
         return;
-    const auto i = (size_t) (slot * numTargetsHere + target);
+    const auto i = (size_t) (slot * tarvol::VeskModEngine::numTargets + target);
     const bool wasAudible = ! modEngine.bypass[i] && modEngine.depth[i] != 0.0f;
     modEngine.bypass[i] = bypassed;
     const bool nowAudible = ! bypassed && modEngine.depth[i] != 0.0f;
     writeRoutingsToTree (parameterState.state, undo);
-    if (veskblock::targets::isShaping (target) || (target == morphBlurTarget && wasAudible != nowAudible))
+    if (veskblock::targets::isShaping (target) || (target == morphBlurTargetIndex && wasAudible != nowAudible))
         tableGenerator.request (true);
 }
 
@@ -63,17 +61,17 @@ void VeskAudioProcessor::freeRemapSlot (int slot, int target) { remaps.free (slo
 
 void VeskAudioProcessor::clearRemapColumn (int target)
 {
-    if (target < 0 || target >= numTargetsHere)
+    if (target < 0 || target >= tarvol::VeskModEngine::numTargets)
         return;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         remaps.free (s, target);
 }
 
 void VeskAudioProcessor::setXyEdge (int slot, int edge, int target, bool positive) noexcept
 {
-    if (slot < 0 || slot >= numSlots || edge < 0 || edge > 3)
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots || edge < 0 || edge > 3)
         return;
-    xyEdgeTarget[(size_t) slot][(size_t) edge].store (target >= 0 && target < numTargetsHere ? target : -1,
+    xyEdgeTarget[(size_t) slot][(size_t) edge].store (target >= 0 && target < tarvol::VeskModEngine::numTargets ? target : -1,
                                                       std::memory_order_relaxed);
     xyEdgePositive[(size_t) slot][(size_t) edge].store (positive, std::memory_order_relaxed);
     if (veskblock::targets::isShaping (target))
@@ -82,7 +80,7 @@ void VeskAudioProcessor::setXyEdge (int slot, int edge, int target, bool positiv
 
 void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text)
 {
-    if (slot < 0 || slot >= numSlots)
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
         return;
     auto& mseg = modEngine.msegs[(size_t) slot];
     const int inactive = mseg.activeIndex() == 0 ? 1 : 0;
@@ -96,7 +94,7 @@ void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text)
 
 void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo)
 {
-    if (slot < 0 || slot >= numSlots)
+    if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
         return;
     setMsegModel (slot, text);
     if (undo != nullptr)
@@ -105,7 +103,7 @@ void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text, juce:
 
 float VeskAudioProcessor::applyModOffsetOnTop (int target, float value, float offset) const noexcept
 {
-    if ((unsigned) target >= (unsigned) numTargetsHere || ! targetSkewed[(size_t) target])
+    if ((unsigned) target >= (unsigned) tarvol::VeskModEngine::numTargets || ! targetSkewed[(size_t) target])
         return value + offset;
     return offsetOnTop.get (target, value, offset,
                             [&range = targetRanges[(size_t) target]] (float v, float o)

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
-constexpr int numTargetsHere = tarvol::VeskModEngine::numTargets;
 constexpr int xySource = (int) tarvol::SourceType::xy;
 
 bool isSweepableTarget (int t) noexcept { return t >= 32 && t <= 55; }
@@ -21,7 +19,7 @@ bool isSweepableTarget (int t) noexcept { return t >= 32 && t <= 55; }
 /** Whether an active slot has an unbypassed routing to the target above 1e-6. */
 bool anyRoutingTo (const tarvol::VeskModEngine& engine, int target) noexcept
 {
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         if (engine.slots[(size_t) s].active && std::abs (engine.routedDepth (s, target)) > 1.0e-6f)
             return true;
     return false;
@@ -82,12 +80,12 @@ VeskEngineParams VeskAudioProcessor::readEndpoint (const juce::AudioProcessorVal
 
 float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 {
-    if ((unsigned) target > (unsigned) (numTargetsHere - 1))
+    if ((unsigned) target > (unsigned) (tarvol::VeskModEngine::numTargets - 1))
         return 0.0f;
 
     const float range = 2.0f * targetModSpan[(size_t) target];
     float sum = 0.0f;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& slot = modEngine.slots[(size_t) s];
         if (! slot.active || (int) slot.source != xySource)
@@ -112,9 +110,9 @@ float VeskAudioProcessor::xyPadContribution (int target) const noexcept
 
 bool VeskAudioProcessor::anyActiveRoutingTo (int target) const noexcept
 {
-    if ((unsigned) target >= (unsigned) numTargetsHere)
+    if ((unsigned) target >= (unsigned) tarvol::VeskModEngine::numTargets)
         return false;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         if (modEngine.slots[(size_t) s].active && std::abs (modEngine.state[(size_t) s].weight.get()) > 1.0e-6f
             && std::abs (modEngine.routedDepth (s, target)) > 1.0e-6f)
             return true;
@@ -123,7 +121,7 @@ bool VeskAudioProcessor::anyActiveRoutingTo (int target) const noexcept
 
 float VeskAudioProcessor::throughValueFrom (int target, float plainValue, float offset) const
 {
-    auto* param = (unsigned) target < (unsigned) numTargetsHere ? targetCurveParams[(size_t) target] : nullptr;
+    auto* param = (unsigned) target < (unsigned) tarvol::VeskModEngine::numTargets ? targetCurveParams[(size_t) target] : nullptr;
     if (param == nullptr)
         return plainValue + offset;
 
@@ -188,11 +186,11 @@ void VeskAudioProcessor::snapEngineTimbre (VeskEngineParams& e, const juce::Stri
 
 float VeskAudioProcessor::snapModSwing (int target) const
 {
-    if ((unsigned) target > (unsigned) (numTargetsHere - 1))
+    if ((unsigned) target > (unsigned) (tarvol::VeskModEngine::numTargets - 1))
         return 0.0f;
 
     float sum = 0.0f;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& slot = modEngine.slots[(size_t) s];
         if (! slot.active)

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
-constexpr int targetCount = tarvol::VeskModEngine::numTargets;
 
 /** Filter 2's filter targets, whose routings go when the filter is removed. */
 constexpr std::array<int, 9> filter2FilterTargets { 484, 485, 486, 487, 488, 489, 490, 491, 512 };
@@ -71,18 +69,18 @@ void VeskAudioProcessor::resetFilter2ParamsAndShape (juce::UndoManager* undo)
 void VeskAudioProcessor::clearFilter2Routings (juce::UndoManager* undo)
 {
     bool routingsChanged = false;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         for (const int t : filter2FilterTargets)
         {
             routingsChanged |= routingHoldsData (s, t);
-            const auto i = (size_t) (s * targetCount + t);
+            const auto i = (size_t) (s * tarvol::VeskModEngine::numTargets + t);
             modEngine.depth[i] = 0.0f;
             modEngine.bypass[i] = false;
             freeRemapSlot (s, t);
         }
 
     bool padsChanged = false;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         for (int k = 0; k < 4; ++k)
             if (isFilter2Target (xyEdgeTarget[(size_t) s][(size_t) k].load (std::memory_order_relaxed)))
             {

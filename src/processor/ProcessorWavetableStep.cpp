@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 constexpr int positionTarget = 0;
 constexpr int engineModeTarget = 513;
 
@@ -34,7 +33,7 @@ void VeskAudioProcessor::runWavetableRequestStep (int numSamples) noexcept
     // the pads reach their targets through the edges.
     std::array<float, vesktable::numShapingTargets> depthSums {};
     bool positionModulated = false;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& slot = modEngine.slots[(size_t) s];
         if (! slot.active || slot.source == tarvol::SourceType::xy)
@@ -61,7 +60,7 @@ void VeskAudioProcessor::runWavetableRequestStep (int numSamples) noexcept
     }
 
     if (block.axes.any())
-        for (int s = 0; s < numSlots; ++s)
+        for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
         {
             if (! modEngine.slots[(size_t) s].active)
                 continue;
@@ -89,7 +88,7 @@ void VeskAudioProcessor::runEngineModeStep() noexcept
     const int base = juce::jlimit (0, 2, unclamped);
 
     bool routed = false;
-    for (int s = 0; s < numSlots && ! routed; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots && ! routed; ++s)
         routed = modEngine.slots[(size_t) s].active && slotDepthSetting (s) != 0.0f
               && routedDepth (modEngine, s, engineModeTarget) != 0.0f;
 

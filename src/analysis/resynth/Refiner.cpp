@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int numHarmonics = vesktable::frameHarmonics;
+constexpr int refineHarmonics = vesktable::frameHarmonics;
 constexpr int frameLength = vesktable::frameLength;
 constexpr float noDistance = std::numeric_limits<float>::max();
 constexpr float floorDb = -140.0f; // below the total harmonic energy
@@ -50,10 +50,10 @@ void VeskRefiner::analyse (const float* frame, float* levels) noexcept
     // peak moves with the phases, and a recording's phases are not the
     // engine's, which would shift every level of one frame against the other.
     double energy = 0.0;
-    for (int h = 1; h <= numHarmonics; ++h)
+    for (int h = 1; h <= refineHarmonics; ++h)
         energy += (double) std::norm (frameOut[(size_t) (2 * h)]);
     const float energyDb = energy > 1.0e-20 && std::isfinite (energy) ? (float) (10.0 * std::log10 (energy)) : 0.0f;
-    for (int h = 1; h <= numHarmonics; ++h)
+    for (int h = 1; h <= refineHarmonics; ++h)
     {
         const float magnitude = std::abs (frameOut[(size_t) (2 * h)]);
         if (magnitude > 0.00001f)
@@ -79,7 +79,7 @@ float VeskRefiner::distance (const VeskEngineParams& params)
 {
     std::array<float, frameLength> frame;
     renderer.renderFrame (params, frame.data(), 0.0f, 0);
-    std::array<float, numHarmonics + 1> levels;
+    std::array<float, refineHarmonics + 1> levels;
     analyse (frame.data(), levels.data());
 
     double mse = 0.0;
@@ -157,7 +157,7 @@ VeskEngineParams VeskRefiner::refine (const float* target, const VeskEngineParam
     // cycle ends at its fundamental, and what a candidate adds above it is
     // heard, so the band comes from the source, never from where the
     // target's harmonics happen to end.
-    comparedHarmonics = std::clamp (recordedHarmonics, 1, numHarmonics);
+    comparedHarmonics = std::clamp (recordedHarmonics, 1, refineHarmonics);
     targetCentroid = centroid (targetDb.data());
 
     if (! full)

@@ -9,7 +9,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 /** The transforms of the three sample-rate classes, made together on first use. */
 const vesktable::Fft& envelopeFft (int rateClass)
@@ -52,7 +51,7 @@ std::vector<float> highPass15Hz (const std::vector<float>& x, double sampleRate)
     return y;
 }
 
-double binPower (const vesktable::Complex& bin) noexcept
+double binPowerOrHuge (const vesktable::Complex& bin) noexcept
 {
     const double re = bin.real(), im = bin.imag();
     if (std::isinf (re) || std::isinf (im))
@@ -66,7 +65,7 @@ void measureBands (const std::vector<vesktable::Complex>& spectrum, const BandBi
     const auto powerDb = [&spectrum] (const std::vector<BandBins::Bin>& band) {
         double sum = 0.0;
         for (const auto& bin : band)
-            sum += bin.weight * binPower (spectrum[(size_t) bin.k]);
+            sum += bin.weight * binPowerOrHuge (spectrum[(size_t) bin.k]);
         return (float) (10.0 * std::log10 (sum + 1.0e-12));
     };
     for (int b = 0; b < env.bandCount; ++b)
@@ -157,7 +156,7 @@ Envelopes analyzeEnvelopes (const std::vector<float>& mono, double sampleRate)
 
     std::vector<float> window ((size_t) n);
     for (int m = 0; m < n; ++m)
-        window[(size_t) m] = 0.5f - 0.5f * std::cos ((float) (2.0 * pi * m / (n - 1)));
+        window[(size_t) m] = 0.5f - 0.5f * std::cos ((float) (2.0 * juce::MathConstants<double>::pi * m / (n - 1)));
 
     const BandBins bins (env);
     std::vector<vesktable::Complex> frame ((size_t) n), spectrum ((size_t) n);

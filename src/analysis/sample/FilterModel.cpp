@@ -8,7 +8,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr int gridSize = 64;
 constexpr std::array<float, 5> resonances { 0.0f, 0.15f, 0.3f, 0.45f, 0.6f };
 
@@ -377,8 +376,8 @@ std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std:
 double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept
 {
     const double q = 24.0 * r * r + 0.5;
-    const double wc = std::tan (pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
-    const double wb = std::tan (pi * std::min (f, 0.49 * sampleRate) / sampleRate);
+    const double wc = std::tan (juce::MathConstants<double>::pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
+    const double wb = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.49 * sampleRate) / sampleRate);
     const double x = (wb / wc) * (wb / wc);
     const double d = (1.0 - x) * (1.0 - x);
     const double numerator = kind == 0 ? 1.0 : kind == 1 ? x : kind == 2 ? x * x : d;

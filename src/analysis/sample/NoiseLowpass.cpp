@@ -9,7 +9,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 double db (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-12)); }
 
@@ -19,7 +18,7 @@ double lowpassGain (double f, double cutoffHz, float resonance, double sampleRat
     if (cutoffHz <= 0.0)
         return 1.0;
     const double damping = 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance);
-    const double x = std::tan (pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (pi * cutoffHz / sampleRate);
+    const double x = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
     const double d = 1.0 - x * x;
     return 1.0 / (d * d + damping * damping * x * x);
 }

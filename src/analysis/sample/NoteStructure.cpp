@@ -9,14 +9,14 @@ namespace
 {
 /** The analysed span [s, e] of the envelope, with window means over frames
     counted from s taken from one prefix sum. */
-struct Span
+struct NoteSpan
 {
     const std::vector<float>& env;
     int s = 0, e = 0, length = 0;     // length = e - s
     float hopSeconds = 0.0f;
     std::vector<double> prefix;
 
-    Span (const std::vector<float>& envelope, int first, int last, float hop) : env (envelope), hopSeconds (hop)
+    NoteSpan (const std::vector<float>& envelope, int first, int last, float hop) : env (envelope), hopSeconds (hop)
     {
         const int n = (int) env.size() - 1;
         s = std::clamp (first, 0, std::max (0, n));
@@ -72,7 +72,7 @@ Run growRun (const std::vector<double>& values, int start, int last, double tole
     return { end, 0.5 * (hi + lo) };
 }
 
-std::vector<double> centredMeans (const Span& span, int half)
+std::vector<double> centredMeans (const NoteSpan& span, int half)
 {
     std::vector<double> means ((size_t) span.length + 1);
     for (int j = 0; j <= span.length; ++j)
@@ -84,7 +84,7 @@ std::vector<double> centredMeans (const Span& span, int half)
 Structure findStructureMain (const std::vector<float>& env, int first, int last, float hopSeconds)
 {
     Structure result;
-    const Span span (env, first, last, hopSeconds);
+    const NoteSpan span (env, first, last, hopSeconds);
     if (! span.usable())
         return result;
     const int L = span.length;
@@ -208,7 +208,7 @@ Structure findStructureMain (const std::vector<float>& env, int first, int last,
 Structure findShortHold (const std::vector<float>& env, int first, int last, float hopSeconds)
 {
     Structure result;
-    const Span span (env, first, last, hopSeconds);
+    const NoteSpan span (env, first, last, hopSeconds);
     if (! span.usable())
         return result;
     const int L = span.length;

@@ -11,7 +11,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 /** The window is this many of its bins long per gap: the neighbours fall on
     the Hann's fourth null, under its -45 dB sidelobes. */
 constexpr double binsToNeighbour = 4.0;
@@ -94,7 +93,7 @@ double partialRiseAttack (const std::vector<float>& mono, double sampleRate, Iso
         return -1.0;
     // The signal turned down by the partial's frequency, so that it sits at 0 Hz.
     std::vector<std::complex<double>> turned ((size_t) std::max (0LL, std::min ((long long) mono.size(), end + length)));
-    const double turn = twoPi * partial.hz / sampleRate;
+    const double turn = juce::MathConstants<double>::twoPi * partial.hz / sampleRate;
     for (size_t n = 0; n < turned.size(); ++n)
         turned[n] = (double) mono[n] * std::polar (1.0, -turn * (double) n);
     const auto size = (long long) turned.size();

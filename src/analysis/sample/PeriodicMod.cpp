@@ -10,7 +10,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
 
 int framesFor (double seconds, double hopSeconds) noexcept
 {
@@ -121,7 +120,7 @@ public:
         for (int k = -4; k <= 4; ++k)
         {
             offsets[(size_t) (k + 4)] = k * windowSeconds / 9.0;
-            weights[(size_t) (k + 4)] = hann ? (1.0 + std::cos (twoPi * k / 9.0)) / 9.0 : 1.0 / 9.0;
+            weights[(size_t) (k + 4)] = hann ? (1.0 + std::cos (juce::MathConstants<double>::twoPi * k / 9.0)) / 9.0 : 1.0 / 9.0;
         }
         m.resize (y.size());
     }
@@ -217,7 +216,7 @@ double lfoWaveform (int shape, double x) noexcept
         case 1: return p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p;
         case 2: return 2.0 * p - 1.0;
         case 3: return p < 0.5 ? 1.0 : -1.0;
-        default: return std::sin (twoPi * p);
+        default: return std::sin (juce::MathConstants<double>::twoPi * p);
     }
 }
 
@@ -305,8 +304,8 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
     for (int i = 0; i < n; ++i)
     {
         const double wi = hannMidpointWeight (i, n);
-        c += r[(size_t) i] * wi * std::cos (twoPi * i / period);
-        s += r[(size_t) i] * wi * std::sin (twoPi * i / period);
+        c += r[(size_t) i] * wi * std::cos (juce::MathConstants<double>::twoPi * i / period);
+        s += r[(size_t) i] * wi * std::sin (juce::MathConstants<double>::twoPi * i / period);
         weightSum += wi;
     }
 
@@ -339,8 +338,8 @@ float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, flo
         for (int j = 0; j < period; ++j)
         {
             const double v = (double) curve[(size_t) (i + j)] - mean;
-            c += v * std::cos (twoPi * j / period);
-            s += v * std::sin (twoPi * j / period);
+            c += v * std::cos (juce::MathConstants<double>::twoPi * j / period);
+            s += v * std::sin (juce::MathConstants<double>::twoPi * j / period);
         }
         swing[(size_t) i] = 4.0 * std::hypot (c, s) / period;
     }

@@ -14,7 +14,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 using Parts = std::vector<RingingPartial>;
 using Ratios = std::array<float, veskreso::maxModes>;
 using Generator = std::function<void (double f, std::vector<double>& modes)>;
@@ -147,7 +146,7 @@ double levelError (const std::vector<M>& matched, const Ratios& ratios, double t
     for (const auto& m : matched)
     {
         const double model = m.strikeDb - 20.0 * tilt * std::log10 (std::max ((double) ratios[(size_t) m.mode], 1.0))
-                             + 20.0 * std::log10 (std::max (std::abs (std::sin ((m.mode + 1) * pi * p)), 0.03))
+                             + 20.0 * std::log10 (std::max (std::abs (std::sin ((m.mode + 1) * juce::MathConstants<double>::pi * p)), 0.03))
                              - 10.0 * std::log10 (1.0 + (m.frequency / fc) * (m.frequency / fc));
         residual.push_back (m.level - model);
         sw += m.weight;
@@ -304,7 +303,7 @@ float levelGainDb (const std::vector<float>& signal, double sampleRate, int onse
     double bankPower = 0.0;
     for (int n = 0; n < length; ++n)
     {
-        const double y = veskreso::processResoBank (block, bank, 0, (float) std::sin (2.0 * pi * fit.f0 * n / sampleRate));
+        const double y = veskreso::processResoBank (block, bank, 0, (float) std::sin (2.0 * juce::MathConstants<double>::pi * fit.f0 * n / sampleRate));
         bankPower += y * y;
     }
     if (! (bankPower > 0.0))

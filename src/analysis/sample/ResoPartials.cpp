@@ -12,7 +12,6 @@ namespace
 constexpr int fftSize = 16384;
 constexpr int windowSize = 8192;
 constexpr int binCount = fftSize / 2 + 1;
-constexpr double pi = 3.14159265358979323846;
 
 using Spectrum = std::vector<float>;
 
@@ -27,7 +26,7 @@ Spectrum magnitudes (const std::vector<float>& x, long long start)
     std::vector<vesktable::Complex> in ((size_t) fftSize), out ((size_t) fftSize);
     for (int i = 0; i < windowSize; ++i)
     {
-        const float w = 0.5f - 0.5f * std::cos (2.0f * (float) pi * (float) i / (float) (windowSize - 1));
+        const float w = 0.5f - 0.5f * std::cos (2.0f * (float) juce::MathConstants<double>::pi * (float) i / (float) (windowSize - 1));
         in[(size_t) i] = { w * x[(size_t) (start + i)], 0.0f };
     }
     transform().forward (in.data(), out.data());

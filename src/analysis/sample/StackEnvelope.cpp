@@ -27,7 +27,7 @@ struct Energy
     double mean (int from, int to) const { return to > from ? over (from, to) / (to - from) : 0.0; }
 };
 
-float clampTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
+float clampStackTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
 
 /** The frame a note stops holding at, and how steeply it falls then. */
 struct Fall
@@ -153,7 +153,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     // on the samples stands.
     if (attack >= 3.0 * hopSeconds)
     {
-        info.ampAttack = clampTime (attack);
+        info.ampAttack = clampStackTime (attack);
         info.ampAttackFromTransient = false;
         info.ampCurveKind[0] = 1;
         info.ampCurveBend[0] = 0.0f;
@@ -167,7 +167,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     const int beat = framesOf (beatSeconds);
     const auto holdAt = [&info] (float sustain, double decaySeconds) {
         info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
-        info.ampDecay = sustain >= 0.94f ? 0.001f : clampTime (decaySeconds);
+        info.ampDecay = sustain >= 0.94f ? 0.001f : clampStackTime (decaySeconds);
         info.ampHold = 0.0f;
         info.ampCurveKind[1] = 1;
         info.ampCurveBend[1] = 0.0f;
@@ -181,7 +181,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     // A note that stops at the end of the file keeps the release read before.
     if (! fallHeard)
         return end;
-    info.ampRelease = clampTime (release);
+    info.ampRelease = clampStackTime (release);
     info.ampCurveKind[2] = 1;
     info.ampCurveBend[2] = 0.0f;
     return end;

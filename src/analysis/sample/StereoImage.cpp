@@ -10,7 +10,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 struct Region
 {
@@ -142,7 +141,7 @@ double unisonCorrelation (double width, int voices) noexcept
     for (int k = 0; k < voices; ++k)
     {
         const double pan = 2.0 * k / (voices - 1) - 1.0;
-        sum += std::cos (0.5 * pi * width * pan);
+        sum += std::cos (0.5 * juce::MathConstants<double>::pi * width * pan);
     }
     return sum / voices;
 }
@@ -174,7 +173,7 @@ void analyseStereo (AnalysisContext& c, Info& info)
     if (info.pitched && std::abs (info.rightLeftDb) <= 40.0f && region.ll > 1.0e-9 && region.rr > 1.0e-9)
         comparePerChannelCycles (c, info);
 
-    const double p = std::atan (r) / (0.5 * pi);
+    const double p = std::atan (r) / (0.5 * juce::MathConstants<double>::pi);
     info.pan = std::abs (p - 0.5) < 0.01 ? 0.5f : (float) std::clamp (p, 0.0, 1.0);
 
     // The correlation of the held part; turned into a width for a unison sound.

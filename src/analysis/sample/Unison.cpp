@@ -22,7 +22,7 @@ const vesktable::Fft& planForOrder (int order)
     }
 }
 
-struct Spectrum
+struct UnisonSpectrum
 {
     int size = 0;
     double binHz = 0.0;
@@ -63,7 +63,7 @@ bool beyondRange (double f, double sampleRate, double limitFraction)
     return f >= 6000.0 || f >= limitFraction * sampleRate;
 }
 
-bool noisyBetweenHarmonics (const Spectrum& s, double f0, double b, double sampleRate)
+bool noisyBetweenHarmonics (const UnisonSpectrum& s, double f0, double b, double sampleRate)
 {
     const long half = s.size / 2;
     double harmonic = 0.0, gap = 0.0;
@@ -86,7 +86,7 @@ bool noisyBetweenHarmonics (const Spectrum& s, double f0, double b, double sampl
 }
 
 /** Half the width in cents of the cluster around every strong harmonic. */
-std::vector<double> clusterWidths (const Spectrum& s, double f0, double b, double sampleRate, double hwLimit,
+std::vector<double> clusterWidths (const UnisonSpectrum& s, double f0, double b, double sampleRate, double hwLimit,
                                    double strongest)
 {
     const long hw = (long) std::floor (hwLimit);
@@ -116,7 +116,7 @@ std::vector<double> clusterWidths (const Spectrum& s, double f0, double b, doubl
     return widths;
 }
 
-int countVoices (const Spectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents)
+int countVoices (const UnisonSpectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents)
 {
     const double ratio = std::pow (2.0, detuneCents / 1200.0) - 1.0;
     const long half = s.size / 2;
@@ -167,7 +167,7 @@ int countVoices (const Spectrum& s, double f0, double b, double sampleRate, doub
     lobe), the peaks a detune either side of the harmonic against the peak
     on it; the median of those, 1 when too few harmonics resolve the stack.
     Only an odd stack has a middle copy. */
-float outerLevel (const Spectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents, int voices)
+float outerLevel (const UnisonSpectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents, int voices)
 {
     if (voices % 2 == 0)
         return 1.0f;
@@ -204,7 +204,7 @@ UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, dou
     const int order = std::clamp ((int) std::lround (std::log2 (sampleRate * 16384.0 / 48000.0)), 13, 16);
     const auto& fft = planForOrder (order);
 
-    Spectrum s;
+    UnisonSpectrum s;
     s.size = fft.size();
     s.binHz = sampleRate / s.size;
     {

@@ -15,7 +15,7 @@ constexpr float halfPi = 1.5707964f;
 float frac (float v) noexcept { return v - std::floor (v); }
 
 /** One fold shape: f and its antiderivative F. */
-struct Shape
+struct FoldShape
 {
     float (*f) (float);
     float (*F) (float);
@@ -23,7 +23,7 @@ struct Shape
 
 float foldT (float w) noexcept { return 4.0f * frac ((w + 1.0f) / 4.0f); }
 
-const Shape foldShapes[4] = {
+const FoldShape foldShapes[4] = {
     { [] (float w) { return std::sin (halfPi * w); }, [] (float w) { return -std::cos (halfPi * w) / halfPi; } },
     { [] (float w) { const float t = foldT (w); return t < 2.0f ? t - 1.0f : 3.0f - t; },
       [] (float w) { const float t = foldT (w); return t < 2.0f ? 0.5f * t * t - t : 3.0f * t - 0.5f * t * t - 4.0f; } },
@@ -33,7 +33,7 @@ const Shape foldShapes[4] = {
       [] (float w) { const float t = foldT (w); return t < 2.0f ? -t : t - 4.0f; } },
 };
 
-const Shape hardClip { [] (float w) { return juce::jlimit (-1.0f, 1.0f, w); },
+const FoldShape hardClip { [] (float w) { return juce::jlimit (-1.0f, 1.0f, w); },
                        [] (float w) { return w > 1.0f ? w - 0.5f : (w < -1.0f ? -0.5f - w : 0.5f * w * w); } };
 
 template <typename Fn, typename AntiFn>

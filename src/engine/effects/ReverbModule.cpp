@@ -9,7 +9,6 @@ namespace veskfx
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 
 int ceilInt (double x) noexcept { return (int) std::ceil (x); }
 
@@ -129,7 +128,7 @@ float ReverbModule::runTankHalf (Line& ap1, Line& delay1, Line& ap2, Line& delay
     phase += increment;
     if (phase >= 1.0f)
         phase -= 1.0f;
-    const double modulated = clampDelay (d.ap1 + std::sin (twoPi * phase) * modExcursion, ap1);
+    const double modulated = clampDelay (d.ap1 + std::sin (juce::MathConstants<double>::twoPi * phase) * modExcursion, ap1);
     float y = ap1.read (modulated) + 0.7f * u;
     ap1.write (flush (u - 0.7f * y));
     y = finiteOrZero (y);
@@ -160,7 +159,7 @@ void ReverbModule::process (float* left, float* right, int n, const ReverbParams
                                      200.0f, 18000.0f);
     const float highHz = std::clamp (p.highcut, 1000.0f, 20000.0f);
     const float lowHz = std::clamp (p.lowcut, 20.0f, 2000.0f);
-    auto coef = [this] (float hz) { return (float) std::exp (-twoPi * hz / sampleRate); };
+    auto coef = [this] (float hz) { return (float) std::exp (-juce::MathConstants<double>::twoPi * hz / sampleRate); };
     const float dampCoefT = coef (dampHz), highcutCoefT = coef (highHz), lowcutCoefT = coef (lowHz);
     const float predelayT = p.predelay < 0.0f ? 0.0f
                                               : std::min ((float) (std::min (200.0f, p.predelay) * 0.001 * sampleRate),

@@ -9,7 +9,6 @@ namespace veskfx
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr std::uint64_t mask48 = (std::uint64_t (1) << 48) - 1;
 
 std::uint64_t nextState (std::uint64_t& state) noexcept
@@ -27,7 +26,7 @@ float uniformOf (std::uint64_t state) noexcept
 SmearModule::RandomPhase drawPhase (std::uint64_t& seed) noexcept
 {
     const auto s = nextState (seed);
-    const double phi = 2.0 * pi * uniformOf (s);
+    const double phi = 2.0 * juce::MathConstants<double>::pi * uniformOf (s);
     return { (float) std::cos (phi), (float) std::sin (phi), ((s >> 46) & 1u) != 0 };
 }
 
@@ -108,12 +107,12 @@ void SmearModule::prepare (double rate)
     double sumSq = 0.0;
     for (int i = 0; i < 256; ++i)
     {
-        const float w = i == 0 ? 0.0f : (float) (0.5 * (1.0 - std::cos (2.0 * pi * i / 255.0)));
+        const float w = i == 0 ? 0.0f : (float) (0.5 * (1.0 - std::cos (2.0 * juce::MathConstants<double>::pi * i / 255.0)));
         grainWindow[(size_t) i] = w;
         sumSq += (double) w * w;
     }
     grainNorm = (float) std::clamp (1.0 / std::sqrt (std::max (1.0e-4, sumSq / 256.0)), 1.0, 3.0);
-    toneCoef = (float) std::exp (-2.0 * pi * 900.0 / sampleRate);
+    toneCoef = (float) std::exp (-2.0 * juce::MathConstants<double>::pi * 900.0 / sampleRate);
 
     frameWindow.assign ((size_t) maxFrame, 0.0f);
     olaNorm.assign ((size_t) maxHop, 0.0f);
@@ -344,7 +343,7 @@ void SmearModule::processHop (float stretch) noexcept
 
         const float tau = 1.0f - (float) fadeHops / (float) (fadeTotal + 1);
         const float pOld = std::pow (pitchRatio, tau), pNew = std::pow (pitchRatio, tau - 1.0f);
-        const float wNew = (float) std::sin (tau * pi / 2.0), wOld = (float) std::cos (tau * pi / 2.0);
+        const float wNew = (float) std::sin (tau * juce::MathConstants<double>::pi / 2.0), wOld = (float) std::cos (tau * juce::MathConstants<double>::pi / 2.0);
 
         const std::vector<float>* newMags[2] = { &magNewL, &magNewR };
         const std::vector<float>* oldMags[2] = { &magOldL, &magOldR };
@@ -411,7 +410,7 @@ void SmearModule::process (float* left, float* right, int numSamples, const Smea
     // Block targets.
     const float s = std::clamp (p.smear, 0.0f, 1.0f);
     const float stretch = 1.0f + 39.0f * std::pow (s, 1.6f);
-    const float spectralW = (float) std::sin (s * pi / 2.0), cloudW = (float) std::cos (s * pi / 2.0);
+    const float spectralW = (float) std::sin (s * juce::MathConstants<double>::pi / 2.0), cloudW = (float) std::cos (s * juce::MathConstants<double>::pi / 2.0);
 
     const int requested = std::clamp ((int) std::floor (4.0f * std::clamp (p.size, 0.0f, 1.0f) + 0.5f), 0, 4);
     if (requested != sizeIndex)
@@ -486,7 +485,7 @@ void SmearModule::process (float* left, float* right, int numSamples, const Smea
                 grain.readPos = historyCount - back;
                 grain.progress = 0.0f;
                 grain.progressInc = progressInc;
-                const double theta = pi / 4.0 * (1.0 + 0.5 * (nextUniform (grainSeed) - 0.5));
+                const double theta = juce::MathConstants<double>::pi / 4.0 * (1.0 + 0.5 * (nextUniform (grainSeed) - 0.5));
                 grain.gainL = (float) std::cos (theta) * level;
                 grain.gainR = (float) std::sin (theta) * level;
                 grain.active = true;

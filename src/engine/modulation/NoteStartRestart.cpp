@@ -6,7 +6,6 @@ namespace tarvol
 {
 namespace
 {
-constexpr int lfo = 0, step = 3, pachinko = 6, mseg = 8;
 constexpr int autoAnchor = 0, noteOnAnchor = 1, songPositionAnchor = 2;
 constexpr int loopMode = 2, byVoices = 0;
 } // namespace
@@ -18,8 +17,8 @@ NoteStartRestart noteStartRestart (const NoteStartSlot& slot, bool firstKey) noe
     if (anchor == songPositionAnchor && ! slot.synced)
         anchor = autoAnchor;
 
-    const bool clocked = slot.source == lfo || slot.source == step || slot.source == pachinko;
-    const bool globalMseg = slot.source == mseg && ! slot.perVoice;
+    const bool clocked = slot.source == (int) SourceType::lfo || slot.source == (int) SourceType::step || slot.source == (int) SourceType::pachinko;
+    const bool globalMseg = slot.source == (int) SourceType::mseg && ! slot.perVoice;
     const bool loop = slot.envMode == loopMode;
     const bool random = lfoshape::isRandom (slot.shape);
     const bool followsNotes = slot.perVoice || anchor == autoAnchor || anchor == noteOnAnchor;
@@ -35,7 +34,7 @@ NoteStartRestart noteStartRestart (const NoteStartSlot& slot, bool firstKey) noe
     if (clocked && ! slot.perVoice && anchor == noteOnAnchor && firstKey)
     {
         r.phase = true;
-        r.draw = slot.source == lfo && random;
+        r.draw = slot.source == (int) SourceType::lfo && random;
     }
 
     if (slot.retrig)
@@ -43,7 +42,7 @@ NoteStartRestart noteStartRestart (const NoteStartSlot& slot, bool firstKey) noe
         bool restarts = true; // sources without a clock of their own
         if (clocked)
             restarts = followsNotes;
-        else if (slot.source == mseg)
+        else if (slot.source == (int) SourceType::mseg)
             restarts = globalMseg && ! loop && slot.msegTrigger != byVoices ? false : followsNotes;
         if (restarts)
         {

@@ -1,5 +1,6 @@
 #include "engine/modulation/SlotClock.h"
 
+#include "engine/modulation/ModEngine.h"
 #include "engine/modulation/SlotShapes.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ namespace tarvol
 {
 namespace
 {
-constexpr int lfo = 0, step = 3, pachinko = 6, mseg = 8;
 constexpr double eps = 1.0e-6;
 
 double fraction (double position, double length) noexcept
@@ -64,7 +64,7 @@ bool agreesWithSong (const ClockBlock& b, const ClockInput& in, double position,
 /** The switch point a slot uses: 1 STEP, 2 BEAT, 3 BAR, 4 CYCLE. */
 int switchMode (int setting, int source) noexcept
 {
-    const bool stepped = source == step || source == pachinko;
+    const bool stepped = source == (int) SourceType::step || source == (int) SourceType::pachinko;
     if (setting < 0 || setting > 4)
         setting = 0;
     if (setting <= 1)
@@ -80,12 +80,12 @@ double freeRateHz (float x) noexcept
 
 int clockCells (int source, int stepCount, int stepDirection, int pachinkoCount) noexcept
 {
-    if (source == step)
+    if (source == (int) SourceType::step)
     {
         const int n = std::clamp (stepCount, 1, 64);
         return stepDirection == 2 ? std::max (2 * n - 2, 1) : n;
     }
-    if (source == pachinko)
+    if (source == (int) SourceType::pachinko)
         return std::clamp (pachinkoCount, 1, 16);
     return 1;
 }
@@ -125,14 +125,14 @@ ClockBlock startSlotClock (SlotClock& clock, SyncMultState& sync, veskmod::SlotR
 
     const int anchor = (in.anchor < 0 || in.anchor > 3) ? 0 : in.anchor;
     const bool retrigOff = ! clock.retrig && ! in.retrigParam;
-    b.lockKind = in.source == mseg ? 2 : 1;
-    b.oneShot = in.source == mseg && in.envMode == 1;
+    b.lockKind = in.source == (int) SourceType::mseg ? 2 : 1;
+    b.oneShot = in.source == (int) SourceType::mseg && in.envMode == 1;
 
     if (! (in.synced && t.positionWhilePlaying && in.global && ! sync.offGrid && in.clocked))
         return b;
 
     b.songLock = anchor == 2;
-    const bool loopLock = anchor == 0 && retrigOff && (in.source != mseg || in.envMode == 2);
+    const bool loopLock = anchor == 0 && retrigOff && (in.source != (int) SourceType::mseg || in.envMode == 2);
     if (! b.songLock && ! loopLock)
         return b;
 
@@ -157,7 +157,7 @@ ClockBlock startSlotClock (SlotClock& clock, SyncMultState& sync, veskmod::SlotR
         return b;
 
     clock.phase = target;
-    if (in.source == lfo && old > target && d > 0.0 && lfoshape::isRandom (shape))
+    if (in.source == (int) SourceType::lfo && old > target && d > 0.0 && lfoshape::isRandom (shape))
         advanceRandomOnWrap (run, shape);
     return b;
 }
@@ -183,7 +183,7 @@ void updateSlotRate (SlotClock& clock, SyncMultState& sync, ClockBlock& b, const
             const double factor = std::exp2 (e - a);
             const double u = clock.phase;
             const double p = t.position;
-            const double w = in.source == mseg ? (in.envMode == 2 ? (double) in.loopEnd : -1.0) : 1.0;
+            const double w = in.source == (int) SourceType::mseg ? (in.envMode == 2 ? (double) in.loopEnd : -1.0) : 1.0;
             const bool hasWrap = w > 0.0;
             const double wrapPosition = hasWrap ? w : 1.0;
             const double before = in.cells * std::max (b.cycle, 0.0001);

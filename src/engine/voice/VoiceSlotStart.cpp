@@ -10,7 +10,6 @@
 namespace
 {
 using tarvol::SourceType;
-constexpr int numSlots = VeskAudioProcessor::Voice::numSlots;
 
 /** A latched CONTEXT selection's value at note start; `known` is false for selections read live. */
 float latchedContext (int selection, int note, float velocity, int voicesBefore, const VeskAudioProcessor::Voice& v,
@@ -61,7 +60,7 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
     v.offsetStep.fill (0.0f);
     v.ecoRampsReady = false;
 
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active)
@@ -105,7 +104,7 @@ void VeskAudioProcessor::releaseVoiceModulation (Voice& v) noexcept
 
 void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, int voicesBefore) noexcept
 {
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active)
@@ -132,7 +131,7 @@ void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, 
 
 void VeskAudioProcessor::restartSlotsAtNoteStart (bool firstKey) noexcept
 {
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active)

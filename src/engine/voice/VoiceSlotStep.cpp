@@ -12,7 +12,6 @@ namespace
 {
 using tarvol::SourceType;
 using Voice = VeskAudioProcessor::Voice;
-constexpr int numSlots = Voice::numSlots;
 constexpr int ecoInterval = 16;
 
 bool isClocked (SourceType s) noexcept
@@ -52,7 +51,7 @@ void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexc
     const double rate = voiceEngine.sampleRate;
     const float dt = (float) (1.0 / rate);
     values.fill (0.0f);
-    for (int k = 0; k < numSlots; ++k)
+    for (int k = 0; k < Voice::numSlots; ++k)
     {
         const auto& c = engine.slots[(size_t) k];
         if (! c.active)
@@ -161,7 +160,7 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
     // voice's life; its envelopes and analysers still take every sample.
     if (eco && v.ecoRampsReady && v.samplesSinceStart % ecoInterval != 0)
     {
-        for (int s = 0; s < numSlots; ++s)
+        for (int s = 0; s < Voice::numSlots; ++s)
         {
             if (! perVoiceSlot[(size_t) s])
                 continue;
@@ -176,7 +175,7 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
 
     const int steps = eco ? ecoInterval : 1;
     const float dt = (float) (steps / rate);
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < Voice::numSlots; ++s)
     {
         if (! perVoiceSlot[(size_t) s])
             continue;
@@ -239,7 +238,7 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
         {
             if (c.inputBType == 1)
             {
-                const int other = std::clamp ((int) c.inputBSlot, 0, numSlots - 1);
+                const int other = std::clamp ((int) c.inputBSlot, 0, Voice::numSlots - 1);
                 const auto& o = engine.slots[(size_t) other];
                 if (o.active && ! o.bypass && perVoiceSlot[(size_t) other])
                     b = v.slotValue[(size_t) other];
@@ -262,7 +261,7 @@ void VeskAudioProcessor::finishVoiceAnalysers (int numSamples) noexcept
     auto& engine = modEngine;
     const double rate = voiceEngine.sampleRate;
     const int count = voicePool->inUse();
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < Voice::numSlots; ++s)
     {
         const auto& c = engine.slots[(size_t) s];
         if (! c.active || ! analysesVoice (c))

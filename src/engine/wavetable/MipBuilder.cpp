@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int N = VeskTable::frameSize;
+constexpr int mipFrameSize = VeskTable::frameSize;
 
 float rmsOf (const float* x, int n) noexcept
 {
@@ -43,8 +43,8 @@ void VeskTableGenerator::spectrumToMips (const vesktable::Complex* spec, bool fu
         const int hk = VeskTable::mipHarmonics (k);
         const int n = fullCycle ? len : len / 2;
         const int keep = fullCycle ? hk : hk / 2;
-        const int srcN = fullCycle ? N : N / 2;
-        const float scale = (float) len / (float) N;
+        const int srcN = fullCycle ? mipFrameSize : mipFrameSize / 2;
+        const float scale = (float) len / (float) mipFrameSize;
 
         std::fill (fftIn.begin(), fftIn.begin() + n, vesktable::Complex {});
         fftIn[0] = spec[0] * scale;
@@ -68,10 +68,10 @@ void VeskTableGenerator::spectrumToMips (const vesktable::Complex* spec, bool fu
 void VeskTableGenerator::buildMips (const float* frame, VeskTable& table, int f) noexcept
 {
     float* record = table.frame (f);
-    std::copy (frame, frame + N, record);
-    const float r0 = rmsOf (record, N);
+    std::copy (frame, frame + mipFrameSize, record);
+    const float r0 = rmsOf (record, mipFrameSize);
 
-    const int len = subOctave ? N : N / 2;
+    const int len = subOctave ? mipFrameSize : mipFrameSize / 2;
     for (int i = 0; i < len; ++i)
         fftIn[(size_t) i] = { record[i], 0.0f };
     fft (subOctave ? 12 : 11).forward (fftIn.data(), spectrum.data());
@@ -81,7 +81,7 @@ void VeskTableGenerator::buildMips (const float* frame, VeskTable& table, int f)
 void VeskTableGenerator::frameLevelAndBands (VeskTable& table, int f) noexcept
 {
     const float* x = table.mip (f, 0);
-    const int half = N / 2;
+    const int half = mipFrameSize / 2;
 
     float env = 0.0f;
     double sum = 0.0, sumSq = 0.0;
@@ -175,7 +175,7 @@ void VeskTableGenerator::buildBlurLevels (VeskTable& table, bool blurOn, bool sm
 {
     for (int e = 0; e < VeskTable::numFrames; ++e)
     {
-        if (e > 0 && std::memcmp (table.mip (e, 0), table.mip (e - 1, 0), sizeof (float) * N) == 0)
+        if (e > 0 && std::memcmp (table.mip (e, 0), table.mip (e - 1, 0), sizeof (float) * mipFrameSize) == 0)
         {
             std::copy (table.bandDb (e - 1), table.bandDb (e - 1) + VeskTable::numBands, table.bandDb (e));
             table.frameLevel (e) = table.frameLevel (e - 1);
@@ -221,8 +221,8 @@ void VeskTableGenerator::buildSmearLevel (VeskTable& table, int level) noexcept
     for (int i = 0; i < VeskTable::recordsPerLevel; ++i)
     {
         const float* base = table.mip (2 * i, 0);
-        const float r0 = rmsOf (base, N);
-        for (int n = 0; n < N; ++n)
+        const float r0 = rmsOf (base, mipFrameSize);
+        for (int n = 0; n < mipFrameSize; ++n)
             fftIn[(size_t) n] = { base[n], 0.0f };
         fft (12).forward (fftIn.data(), spectrum.data());
 
@@ -253,18 +253,18 @@ void VeskTableGenerator::buildSmearLevel (VeskTable& table, int level) noexcept
             {
                 const auto v = std::polar (smeared[(size_t) h], phase[(size_t) h]);
                 spectrum[(size_t) (2 * h)] = v;
-                spectrum[(size_t) (N - 2 * h)] = std::conj (v);
+                spectrum[(size_t) (mipFrameSize - 2 * h)] = std::conj (v);
             }
         }
         else
         {
             // One period: harmonic h at bin h, halved for the shorter transform.
-            std::fill (spectrum.begin(), spectrum.begin() + N / 2, vesktable::Complex {});
+            std::fill (spectrum.begin(), spectrum.begin() + mipFrameSize / 2, vesktable::Complex {});
             for (int h = 1; h <= numH; ++h)
             {
                 const auto v = std::polar (0.5f * smeared[(size_t) h], phase[(size_t) h]);
                 spectrum[(size_t) h] = v;
-                spectrum[(size_t) (N / 2 - h)] = std::conj (v);
+                spectrum[(size_t) (mipFrameSize / 2 - h)] = std::conj (v);
             }
         }
         spectrumToMips (spectrum.data(), fullCycle, record, 0, r0);

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int N = VeskTable::frameSize;
+constexpr int renderFrameSize = VeskTable::frameSize;
 constexpr int numFrames = VeskTable::numFrames;
 
 float clamp01 (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
@@ -40,12 +40,12 @@ void writeAxis (VeskTableParams& p, int param, int mask, float value) noexcept
 void peakTo (float* x, float target) noexcept
 {
     float pk = 0.0f;
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < renderFrameSize; ++i)
         pk = std::max (pk, std::abs (x[i]));
     if (pk < 1.0e-9f)
         return;
     const float g = target / pk;
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < renderFrameSize; ++i)
         x[i] *= g;
 }
 
@@ -105,7 +105,7 @@ void VeskTableGenerator::applyDetail (VeskEngineParams& e, float detail, float n
 void VeskTableGenerator::storeDissolveEndpoint (int which, const VeskEngineParams& e, const VeskTableParams& p) noexcept
 {
     renderFrame (e, dissolveBuf.data(), p.random, p.seed);
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < renderFrameSize; ++i)
         fftIn[(size_t) i] = { dissolveBuf[(size_t) i], 0.0f };
     fft (12).forward (fftIn.data(), spectrum.data());
     auto& m = dissolveMag[(size_t) which];
@@ -129,7 +129,7 @@ void VeskTableGenerator::synthesiseFrame (const VeskTableParams& p, const VeskEn
         return;
 
     buildDissolveFrame (t, dissolveBuf.data());
-    for (int i = 0; i < N; ++i)
+    for (int i = 0; i < renderFrameSize; ++i)
         frameBuf[(size_t) i] += (dissolveBuf[(size_t) i] - frameBuf[(size_t) i]) * p.glide;
     peakTo (frameBuf.data(), 0.9f);
     subOctave = subOctave || a.weight > 1.0e-5f || b.weight > 1.0e-5f;

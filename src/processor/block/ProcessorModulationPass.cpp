@@ -15,7 +15,6 @@ namespace
 {
 using tarvol::SourceType;
 
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 
 bool isClocked (SourceType s) noexcept
 {
@@ -42,7 +41,7 @@ namespace key = veskblock::targets;
 
 /** One value per slot, taken from each slot's run state. */
 template <typename Field>
-SlotRow rowOf (const std::array<tarvol::SlotRun, numSlots>& state, Field field) noexcept
+SlotRow rowOf (const std::array<tarvol::SlotRun, tarvol::VeskModEngine::numSlots>& state, Field field) noexcept
 {
     SlotRow row {};
     for (size_t k = 0; k < row.size(); ++k)
@@ -86,7 +85,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     // The TIME curves read every slot's previous output as a phase.
     if (remaps.timeRemapCount() > 0)
     {
-        for (int k = 0; k < numSlots; ++k)
+        for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
             remaps.setSlotPhase (k, engine.slots[(size_t) k].active, engine.state[(size_t) k].previousOutput,
                                  engine.slots[(size_t) k].bipolar);
         updateRemapTimeGains (0);
@@ -96,16 +95,16 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     // context, or (through any chain of SLOT inputs) a per-voice slot.
     for (auto& s : engine.state)
         s.voiceDependent = false;
-    for (int pass = 0; pass < numSlots; ++pass)
+    for (int pass = 0; pass < tarvol::VeskModEngine::numSlots; ++pass)
     {
         bool marked = false;
-        for (int k = 0; k < numSlots; ++k)
+        for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
         {
             const auto& c = engine.slots[(size_t) k];
             auto& st = engine.state[(size_t) k];
             if (! c.active || st.voiceDependent || c.domain == 1 || c.func == 0)
                 continue;
-            const int input = std::clamp ((int) c.inputBSlot, 0, numSlots - 1);
+            const int input = std::clamp ((int) c.inputBSlot, 0, tarvol::VeskModEngine::numSlots - 1);
             const auto& in = engine.slots[(size_t) input];
             const bool fromSlot = c.inputBType == 1 && in.active
                                   && (in.domain == 1 || engine.state[(size_t) input].voiceDependent);
@@ -117,14 +116,14 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
             break;
     }
 
-    std::array<tarvol::ClockBlock, numSlots> clocks {};
-    std::array<tarvol::ClockInput, numSlots> clockInputs {};
+    std::array<tarvol::ClockBlock, tarvol::VeskModEngine::numSlots> clocks {};
+    std::array<tarvol::ClockInput, tarvol::VeskModEngine::numSlots> clockInputs {};
     bool followsSidechain = false;
 
     // One slot's settings, run state and parameters.
     const auto forActiveSlots = [this, &engine] (auto&& step)
     {
-        for (int k = 0; k < numSlots; ++k)
+        for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
             if (engine.slots[(size_t) k].active)
                 step (k, engine.slots[(size_t) k], engine.state[(size_t) k], engine.run[(size_t) k],
                       paramCache.slotPtrs[(size_t) k]);
@@ -320,7 +319,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         {
             if (c.inputBType == 1)
             {
-                const int input = std::clamp ((int) c.inputBSlot, 0, numSlots - 1);
+                const int input = std::clamp ((int) c.inputBSlot, 0, tarvol::VeskModEngine::numSlots - 1);
                 const auto& other = engine.slots[(size_t) input];
                 st.inputB = other.active && ! other.bypass ? engine.state[(size_t) input].reading : 0.0f;
             }
@@ -362,7 +361,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     // Rate, depth, envelope, glide and macro knobs and SYNC MULT move with the
     // other slots' block values; then depth, weight, rate and SYNC MULT.
     const auto blockValues = rowOf (engine.state, &tarvol::SlotRun::blockValue);
-    for (int k = 0; k < numSlots; ++k)
+    for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
     {
         const auto& c = engine.slots[(size_t) k];
         auto& st = engine.state[(size_t) k];
@@ -512,7 +511,7 @@ void VeskAudioProcessor::updateSlotGates() noexcept
 
     constexpr int anchorSongPosition = 2, anchorFree = 3, loopMode = 2;
     enum Trigger { voices = 0, keys = 1, firstKey = 2, never = 3 };
-    for (int k = 0; k < numSlots; ++k)
+    for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
     {
         const auto& c = engine.slots[(size_t) k];
         auto& st = engine.state[(size_t) k];
@@ -560,7 +559,7 @@ void VeskAudioProcessor::finishBlockModulation (const juce::AudioBuffer<float>& 
     // The SELF tap: this block's instrument signal for next block's followers,
     // kept only while some global follower listens to it.
     bool selfHeard = false;
-    for (int k = 0; k < numSlots; ++k)
+    for (int k = 0; k < tarvol::VeskModEngine::numSlots; ++k)
     {
         const auto& c = engine.slots[(size_t) k];
         selfHeard = selfHeard || (c.active && c.source.get() == SourceType::follow && c.domain != 1 && c.followerTap != 1);

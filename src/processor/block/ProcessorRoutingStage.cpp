@@ -17,7 +17,6 @@ using veskblock::kFastTargets;
 using veskblock::kPerVoiceTargets;
 namespace tg = veskblock::targets;
 
-constexpr int numSlots = veskblock::routingSlots;
 constexpr int numTargetsHere = veskblock::routingTargets;
 
 /** Where the readers of the pitch and gain group find each of its seven targets. */
@@ -145,7 +144,7 @@ void VeskAudioProcessor::refreshRoutedLists() noexcept
     if (! r.depthsWatch.moved())
         return;
     r.routedSlots.fill (0);
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         auto& list = r.routed[(size_t) s];
         int count = 0;
@@ -174,7 +173,7 @@ void VeskAudioProcessor::refreshRoutedLists() noexcept
 void VeskAudioProcessor::findRoutedTargets() noexcept
 {
     auto& r = routing;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         int count = 0;
         if (modEngine.slots[(size_t) s].active)
@@ -203,8 +202,8 @@ void VeskAudioProcessor::sumFastTargets() noexcept
     auto& r = routing;
     r.fastCoeffPrev = r.fastCoeff;
     r.fastSumPrev = r.fastSum;
-    std::array<bool, numSlots> global {};
-    for (int s = 0; s < numSlots; ++s)
+    std::array<bool, veskblock::routingSlots> global {};
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         global[(size_t) s] = c.active && c.domain != 1 && ! modEngine.state[(size_t) s].voiceDependent;
@@ -213,7 +212,7 @@ void VeskAudioProcessor::sumFastTargets() noexcept
     {
         const int t = kFastTargets[row];
         float sum = 0.0f;
-        for (int s = 0; s < numSlots; ++s)
+        for (int s = 0; s < veskblock::routingSlots; ++s)
         {
             float w = 0.0f;
             if (global[(size_t) s])
@@ -242,7 +241,7 @@ void VeskAudioProcessor::sumPerVoiceAmounts() noexcept
     for (size_t i = 0; i < r.voiceAmountPrev.size(); ++i)
         r.voiceAmountPrev[i] = r.voiceAmount[i];
 
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         const auto& st = modEngine.state[(size_t) s];
@@ -302,7 +301,7 @@ void VeskAudioProcessor::runInheritedOutputStage (float blockSeconds) noexcept
     // A slot whose second input is per voice gets its function, processors
     // and output mapping here at block level, for the sums that follow.
     auto& r = routing;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         const auto& st = modEngine.state[(size_t) s];
@@ -333,7 +332,7 @@ void VeskAudioProcessor::sumTargets() noexcept
         sums[(size_t) t] = absSums[(size_t) t] = 0.0f;
         reached[(size_t) numReached++] = (short) t;
     };
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active)
@@ -415,7 +414,7 @@ void VeskAudioProcessor::addPadEdges() noexcept
     r.xyClear = true;
     const float gain = r.masterGain.get();
     bool anyPad = false;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active || c.source.get() != SourceType::xy)
@@ -484,7 +483,7 @@ void VeskAudioProcessor::closeRoutingStage() noexcept
     r.published = r.slotValues;
 
     // Ramp flags: which groups changed since the last block.
-    const size_t slots = (size_t) numSlots;
+    const size_t slots = (size_t) veskblock::routingSlots;
     r.rampFlags[0] = rowsDiffer (r.fastCoeff[0].data(), r.fastCoeffPrev[0].data(), 4 * slots);
     r.rampFlags[1] = rowsDiffer (r.fastCoeff[(size_t) veskblock::firstPgRow].data(),
                                  r.fastCoeffPrev[(size_t) veskblock::firstPgRow].data(), 7 * slots);
@@ -509,7 +508,7 @@ double VeskAudioProcessor::pitchModHeadroomSemitones() const noexcept
 {
     // How far the global slots can raise the pitch: every routing at its full swing.
     double headroom = 0.0;
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < veskblock::routingSlots; ++s)
     {
         const auto& c = modEngine.slots[(size_t) s];
         if (! c.active || c.domain == 1 || modEngine.state[(size_t) s].voiceDependent)

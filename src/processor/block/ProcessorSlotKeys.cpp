@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int numSlots = tarvol::VeskModEngine::numSlots;
 } // namespace
 
 void VeskAudioProcessor::sumSlotKeys (int slot, std::initializer_list<int> keys, const veskblock::SlotRow& sources) noexcept

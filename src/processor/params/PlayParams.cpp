@@ -12,7 +12,7 @@ const juce::StringArray scaleNames { "OFF",      "CHROMATIC", "MAJOR",      "NAT
                                      "MELODIC MINOR", "DORIAN", "PHRYGIAN", "LYDIAN",           "MIXOLYDIAN",
                                      "LOCRIAN",  "MAJOR PENTATONIC", "MINOR PENTATONIC", "BLUES", "WHOLE TONE" };
 
-const juce::StringArray shapeNames { "UP",       "DOWN",     "UP/DOWN",  "DOWN/UP",     "UP+DOWN",    "DOWN+UP",
+const juce::StringArray rangeShapeNames { "UP",       "DOWN",     "UP/DOWN",  "DOWN/UP",     "UP+DOWN",    "DOWN+UP",
                                      "THUMB UP", "THUMB UD", "PINKY UP", "PINKY UD",    "CONVERGE",   "DIVERGE",
                                      "CON+DIVERGE", "CHORD", "RANDOM",   "RND NO-DUP",  "RND DRIFT",  "RND ONCE" };
 
@@ -43,7 +43,7 @@ void addPlayParams (LayoutBuilder& b)
     b.addChoice ("play_chancemode", "PLAY CHANCE MODE", { "POST", "PRE" }, 0);
     b.addInt ("play_shift", "PLAY TRANSPOSE SHIFT", -24, 24, 0);
     b.addInt ("play_range", "PLAY TRANSPOSE RANGE", 1, 8, 1);
-    b.addChoice ("play_rangeshape", "PLAY TRANSPOSE SHAPE", shapeNames, 0);
+    b.addChoice ("play_rangeshape", "PLAY TRANSPOSE SHAPE", rangeShapeNames, 0);
     b.addInt ("play_offset", "PLAY OFFSET", 0, 63, 0);
     b.addInt ("play_repeats", "PLAY REPEATS", 1, 8, 1);
     b.addPlainKnob ("play_veldecay", "PLAY VEL DECAY", 0.0f);

@@ -13,7 +13,7 @@ namespace
 constexpr float nodeHitRadius = 7.0f;
 constexpr float bendHitRadius = 6.5f;
 
-float limited (float v, float low, float high) { return std::max (low, std::min (v, high)); }
+float clampedTo (float v, float low, float high) { return std::max (low, std::min (v, high)); }
 
 /** The segment types whose bend a handle sets. */
 bool carriesHandle (const std::vector<int>& types, int segment)
@@ -30,13 +30,13 @@ bool carriesHandle (const std::vector<int>& types, int segment)
 float VeskDrawEditor::xToPx (float x) const
 {
     const float d = curveArea.getWidth() < 3 ? 1.0f : (float) (curveArea.getWidth() - 1);
-    return (float) curveArea.getX() + limited (x, 0.0f, 1.0f) * d;
+    return (float) curveArea.getX() + clampedTo (x, 0.0f, 1.0f) * d;
 }
 
 float VeskDrawEditor::pxToX (float px) const
 {
     const float d = curveArea.getWidth() < 3 ? 1.0f : (float) (curveArea.getWidth() - 1);
-    return limited ((px - (float) curveArea.getX()) / d, 0.0f, 1.0f);
+    return clampedTo ((px - (float) curveArea.getX()) / d, 0.0f, 1.0f);
 }
 
 namespace
@@ -50,20 +50,20 @@ float VeskDrawEditor::ampToPy (float v) const
 {
     const auto h = (float) curveArea.getHeight();
     if (isEqKind())
-        return centreOf (curveArea) - limited (v, -24.0f, 24.0f) / 24.0f * bipolarHalfSpan();
+        return centreOf (curveArea) - clampedTo (v, -24.0f, 24.0f) / 24.0f * bipolarHalfSpan();
     if (isDrawKind())
-        return centreOf (curveArea) - limited (v, -1.0f, 1.0f) * bipolarHalfSpan();
-    return (float) curveArea.getBottom() - h * limited (v, 0.0f, 1.0f);
+        return centreOf (curveArea) - clampedTo (v, -1.0f, 1.0f) * bipolarHalfSpan();
+    return (float) curveArea.getBottom() - h * clampedTo (v, 0.0f, 1.0f);
 }
 
 float VeskDrawEditor::pyToAmp (float py) const
 {
     if (isEqKind())
-        return limited ((centreOf (curveArea) - py) / bipolarHalfSpan() * 24.0f, -24.0f, 24.0f);
+        return clampedTo ((centreOf (curveArea) - py) / bipolarHalfSpan() * 24.0f, -24.0f, 24.0f);
     if (isDrawKind())
-        return limited ((centreOf (curveArea) - py) / bipolarHalfSpan(), -1.0f, 1.0f);
+        return clampedTo ((centreOf (curveArea) - py) / bipolarHalfSpan(), -1.0f, 1.0f);
     const auto h = std::max (1.0f, (float) curveArea.getHeight());
-    return limited (((float) curveArea.getBottom() - py) / h, 0.0f, 1.0f);
+    return clampedTo (((float) curveArea.getBottom() - py) / h, 0.0f, 1.0f);
 }
 
 float VeskDrawEditor::snapX (float x) const
@@ -79,11 +79,11 @@ float VeskDrawEditor::snapValue (float v) const
     if (isEqKind())
     {
         const auto step = (float) std::max (1, eqGridDb);
-        return limited (std::round (v / step) * step, -24.0f, 24.0f);
+        return clampedTo (std::round (v / step) * step, -24.0f, 24.0f);
     }
     const int steps = gridDivisions <= 0 ? 8 : (gridDivisions / 2 >= 3 ? gridDivisions / 2 : 2);
     const float step = (valueHigh() - valueLow()) / (float) steps;
-    return limited (std::round (v / step) * step, valueLow(), valueHigh());
+    return clampedTo (std::round (v / step) * step, valueLow(), valueHigh());
 }
 
 // Hit tests --------------------------------------------------------------------
@@ -117,7 +117,7 @@ int VeskDrawEditor::bendAt (juce::Point<float> p) const
         {
             v = (a.y + b.y) * 0.5f + bend * 0.5f;
         }
-        v = limited (v, valueLow(), valueHigh());
+        v = clampedTo (v, valueLow(), valueHigh());
         if (p.getDistanceFrom ({ xToPx ((a.x + b.x) * 0.5f), ampToPy (v) }) <= bendHitRadius)
             return i;
     }
@@ -318,9 +318,9 @@ void VeskDrawEditor::mouseDrag (const juce::MouseEvent& e)
             x = nearest >= 0 ? nodes[(size_t) nearest].x : snapX (x);
         }
         if (loopDrag == 1)
-            msegLoopStart = limited (x, 0.0f, msegLoopEnd);
+            msegLoopStart = clampedTo (x, 0.0f, msegLoopEnd);
         else
-            msegLoopEnd = limited (x, msegLoopStart, 1.0f);
+            msegLoopEnd = clampedTo (x, msegLoopStart, 1.0f);
         liveDirty = true;
         repaint();
         return;
@@ -461,7 +461,7 @@ void VeskDrawEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         {
             pushUndo();
             const float factor = wheel.isReversed ? -0.5f : 0.5f;
-            eqQs[(size_t) band] = limited (eqQs[(size_t) band] * std::pow (2.0f, factor * wheel.deltaY), 0.1f, 30.0f);
+            eqQs[(size_t) band] = clampedTo (eqQs[(size_t) band] * std::pow (2.0f, factor * wheel.deltaY), 0.1f, 30.0f);
             rasterize();
             repaint();
             return;
@@ -511,7 +511,7 @@ void VeskDrawEditor::updateReadout (const juce::MouseEvent& e)
         const auto h = std::max (1.0f, (float) curveArea.getHeight());
         readoutX = pxToX (p.x);
         readoutValue = pyToAmp (p.y);
-        readoutY = limited (((float) curveArea.getBottom() - p.y) / h, 0.0f, 1.0f);
+        readoutY = clampedTo (((float) curveArea.getBottom() - p.y) / h, 0.0f, 1.0f);
         readoutColumn = juce::jlimit (0, harmonicCount - 1,
                                       (int) ((p.x - (float) curveArea.getX()) / (float) std::max (1, curveArea.getWidth())
                                              * (float) harmonicCount));

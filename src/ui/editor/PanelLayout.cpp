@@ -7,8 +7,8 @@
 
 namespace
 {
-/** A float rectangle on whole pixels, each value to the nearest integer (ties to even). */
-juce::Rectangle<int> nearest (float x, float y, float w, float h)
+/** A float rectangle on whole pixels, each value to the wholePixelRect integer (ties to even). */
+juce::Rectangle<int> wholePixelRect (float x, float y, float w, float h)
 {
     const auto r = [] (float v) { return (int) std::nearbyint (v); };
     return { r (x), r (y), r (w), r (h) };
@@ -101,8 +101,8 @@ void VeskEditorContent::resized()
             {
                 const float cx = (e == 0 ? 63.25f : 517.0f) + 80.0f * (float) (cell % 5);
                 const float cy = (float) hb + 116.75f + 100.25f * (float) (cell / 5);
-                grid[(size_t) cell].first->setBounds (nearest (cx - 29.0f, cy - 31.5f, 58.0f, 79.0f));
-                grid[(size_t) cell].second->setBounds (nearest (cx - 32.0f, cy - 48.0f, 64.0f, 14.0f));
+                grid[(size_t) cell].first->setBounds (wholePixelRect (cx - 29.0f, cy - 31.5f, 58.0f, 79.0f));
+                grid[(size_t) cell].second->setBounds (wholePixelRect (cx - 32.0f, cy - 48.0f, 64.0f, 14.0f));
             }
         }
         for (int e = 0; e < 2; ++e)

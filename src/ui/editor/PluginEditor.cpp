@@ -13,7 +13,7 @@ namespace
 {
 int roundHalfAway (double v) { return (int) std::lround (v); }
 
-juce::String rectText (juce::Rectangle<int> r) { return r.toString(); }
+juce::String boundsText (juce::Rectangle<int> r) { return r.toString(); }
 } // namespace
 
 // Window constrainer ---------------------------------------------------------------
@@ -24,15 +24,15 @@ int VeskWindowConstrainer::displayCapPx (juce::Rectangle<int> screenBounds, doub
     const auto* display = veskdisplays::holdingMost (displays, frame.addedTo (screenBounds));
     if (display == nullptr)
     {
-        VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds)
+        VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + boundsText (screenBounds)
                                                + " getDisplayForRect=NULL -> cap=100000 (UNCAPPED)");
         return 100000;
     }
     // The 95 % holds for the whole window, so its frame comes off the editor's share.
     const int frameH = frame.getTopAndBottom();
     const int cap = roundHalfAway (display->userArea.getHeight() * 0.95) - frameH;
-    VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + rectText (screenBounds) + " display userArea="
-                                           + rectText (display->userArea) + " totalArea=" + rectText (display->totalArea)
+    VeskDiagLog::lineIfChanged ("CAP", "onScreen=" + boundsText (screenBounds) + " display userArea="
+                                           + boundsText (display->userArea) + " totalArea=" + boundsText (display->totalArea)
                                            + " scale=" + juce::String (display->scale) + " peerScale="
                                            + juce::String (peerScale)
                                            + (frameH != 0 ? " frameH=" + juce::String (frameH) : juce::String())
@@ -273,20 +273,20 @@ juce::String VeskAudioProcessorEditor::scaleTrace (juce::Rectangle<int> screenBo
     for (size_t i = 0; i < displays.size(); ++i)
     {
         const auto& d = displays[i];
-        t << "\n    display[" << (int) i << "] main=" << (d.isMain ? 1 : 0) << " total=" << rectText (d.totalArea)
-          << " user=" << rectText (d.userArea) << " scale=" << d.scale << " dpi=" << d.dpi;
+        t << "\n    display[" << (int) i << "] main=" << (d.isMain ? 1 : 0) << " total=" << boundsText (d.totalArea)
+          << " user=" << boundsText (d.userArea) << " scale=" << d.scale << " dpi=" << d.dpi;
     }
-    t << "\n    growToFitHeight(onScreen=" << rectText (screenBounds) << " natH=" << natH << ") -> wantH=" << h
+    t << "\n    growToFitHeight(onScreen=" << boundsText (screenBounds) << " natH=" << natH << ") -> wantH=" << h
       << " currentH=" << getHeight() << " displayCapPx=" << cap;
     t << "\n    capDisplay=";
     if (const auto* d = veskdisplays::holdingMost (displays, screenBounds))
-        t << "user=" << rectText (d->userArea) << " scale=" << d->scale
+        t << "user=" << boundsText (d->userArea) << " scale=" << d->scale
           << " cap95=" << roundHalfAway (d->userArea.getHeight() * 0.95);
     else
         t << "NONE(cap=100000)";
-    t << "\n    screenBounds=" << rectText (screenBounds);
+    t << "\n    screenBounds=" << boundsText (screenBounds);
     if (auto* peer = getPeer())
-        t << " peerBounds=" << rectText (peer->getBounds()) << " peerScale=" << peerScale;
+        t << " peerBounds=" << boundsText (peer->getBounds()) << " peerScale=" << peerScale;
     else
         t << " peer=none";
     t << "\n    editorSize=" << getWidth() << "x" << getHeight() << " scale=" << (getWidth() / 900.0)

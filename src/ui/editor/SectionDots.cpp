@@ -43,7 +43,7 @@ const std::array<BypassRow, 8>& bypassRows()
     return rows;
 }
 
-const char* const postNames[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
+const char* const postStageNames[] = { "COMP", "EQ", "IMAGE", "LIMIT" };
 } // namespace
 
 bool VeskEditorContent::isBypassOnlyDotAt (juce::Point<int> p) const
@@ -138,7 +138,7 @@ void VeskEditorContent::toggleFxBypassUi (int module)
 void VeskEditorContent::togglePostBypassUi (int module)
 {
     const int k = module >= 0 && module <= 3 ? module : 2;
-    processor.setPendingUndoName ("Toggle " + juce::String (postNames[k]) + " bypass", true);
+    processor.setPendingUndoName ("Toggle " + juce::String (postStageNames[k]) + " bypass", true);
     const bool bypassed = module == 3 ? processor.limitBypassed.load()
                                       : processor.getPostChain().bypass[(size_t) juce::jmin (juce::jmax (module, 0), 2)].load();
     processor.setPostBypass (module, ! bypassed, &processor.getUndoManager());

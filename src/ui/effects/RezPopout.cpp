@@ -13,12 +13,12 @@ namespace veskrez
 {
 namespace
 {
-const juce::Colour accent { RezPopout::accentArgb };
+const juce::Colour popoutAccent { RezPopout::accentArgb };
 constexpr float gridSpan = 6.2791467f; // ln (16000 / 30)
 const char* const rangeNames[] = { "FULL", "LOW", "MID", "HIGH" };
 const char* const dbNames[] = { "60", "90", "120" };
 
-/** The waterfall's colours, dark through the accent to a pale pink, computed once. */
+/** The waterfall's colours, dark through the popoutAccent to a pale pink, computed once. */
 const std::array<juce::PixelARGB, 256>& colourLut()
 {
     static const auto table = [] {
@@ -26,8 +26,8 @@ const std::array<juce::PixelARGB, 256>& colourLut()
         for (int i = 0; i < 256; ++i)
         {
             const float v = (float) i / 255.0f;
-            const auto c = v < 0.7f ? juce::Colour (0xFF050308).interpolatedWith (accent, v / 0.7f)
-                                    : accent.interpolatedWith (juce::Colour (0xFFFFD6EE), (v - 0.7f) / 0.3f);
+            const auto c = v < 0.7f ? juce::Colour (0xFF050308).interpolatedWith (popoutAccent, v / 0.7f)
+                                    : popoutAccent.interpolatedWith (juce::Colour (0xFFFFD6EE), (v - 0.7f) / 0.3f);
             t[(size_t) i] = c.getPixelARGB();
         }
         return t;

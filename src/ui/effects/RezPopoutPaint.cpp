@@ -16,15 +16,15 @@ namespace veskrez
 {
 namespace
 {
-const juce::Colour accent { RezPopout::accentArgb };
+const juce::Colour paintAccent { RezPopout::accentArgb };
 
 /** A colour with its alpha byte set from a fraction: 0 at or below 0, 255 at or above 1. */
 juce::Colour atAlpha (juce::Colour colour, float a)
 {
     return colour.withAlpha ((juce::uint8) (a <= 0.0f ? 0 : a >= 1.0f ? 255 : juce::roundToInt (a * 255.0f)));
 }
-juce::Colour accentAt (juce::uint8 alpha) { return accent.withAlpha (alpha); }
-juce::Colour accentAt (float a) { return atAlpha (accent, a); }
+juce::Colour accentAt (juce::uint8 alpha) { return paintAccent.withAlpha (alpha); }
+juce::Colour accentAt (float a) { return atAlpha (paintAccent, a); }
 
 float binCentreHz (int bin) { return 30.0f * std::pow (16000.0f / 30.0f, ((float) bin + 0.5f) / 1024.0f); }
 } // namespace
@@ -152,7 +152,7 @@ void RezPopout::paintTrace (juce::Graphics& g, const std::array<float, bins>& le
     {
         g.setColour (accentAt ((juce::uint8) 0x33));
         g.strokePath (path, juce::PathStrokeType (3.4f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-        g.setColour (accent);
+        g.setColour (paintAccent);
         g.strokePath (path, juce::PathStrokeType (1.3f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
     }
 }
@@ -343,7 +343,7 @@ void RezPopout::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (spectrumArea);
-        paintPartialsAndSpectrum (g, accent);
+        paintPartialsAndSpectrum (g, paintAccent);
         paintNoteLabels (g);
     }
     if (! waterfallArea.isEmpty() && waterfallImage.isValid())

@@ -24,7 +24,7 @@ using veskmm::scaled;
 const juce::Colour noEffectAmber (0xFFB08D3E);
 const juce::String defaultTimeCurve ("N 0.0000,1.0000 1.0000,1.0000 | 0.0000 | 1");
 
-bool hasArea (juce::Rectangle<float> r) { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
+bool isVisibleArea (juce::Rectangle<float> r) { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
 
 /** A routing's target as its title names it: the tile and parameter for a MOD-to-MOD link, else the target's full name. */
 juce::String targetLabelOf (const VeskModMatrix& m, const MmRoute& r)
@@ -250,7 +250,7 @@ void VeskModMatrix::paintInspector (juce::Graphics& g) const
         text (n.subtitle, geom.slotSubtitleArea, 11.0f, ink (vkDim), juce::Justification::centredLeft, true);
         if (n.bypassed)
             text ("BYPASSED (muted)", geom.slotStatusArea, 11.0f, ink (vkBypassRed), juce::Justification::centredLeft, false);
-        if (hasArea (geom.contextArea) && proc != nullptr)
+        if (isVisibleArea (geom.contextArea) && proc != nullptr)
         {
             const int sel = proc->getModEngine().slots[(size_t) juce::jlimit (0, 11, s)].ctxSel.get();
             const auto name = sel >= 0 && sel <= 23 ? veskmm::contextName (sel) : juce::String ("CONTEXT");
@@ -293,7 +293,7 @@ void VeskModMatrix::paintInspector (juce::Graphics& g) const
             paintInspInfoRow (g, geom.links[i], settings[i], (int) i == hoveredInspLink);
         juce::String multiplier, fraction;
         bool differs = false;
-        if (hasArea (geom.syncMultLiveArea) && syncMultLiveInfo (s, multiplier, fraction, differs))
+        if (isVisibleArea (geom.syncMultLiveArea) && syncMultLiveInfo (s, multiplier, fraction, differs))
             paintInspInfoRow (g, geom.syncMultLiveArea, { "SYNC MULT LIVE", multiplier + "  " + fraction, differs }, false);
     }
 

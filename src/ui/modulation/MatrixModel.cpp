@@ -71,7 +71,6 @@ juce::String sectionOfTarget (int target)
 
 namespace
 {
-constexpr int numSlots = 12;
 constexpr float routeThreshold = 0.000001f;
 
 juce::String slotPrefix (int slot) { return "lfo" + juce::String (slot + 1); }
@@ -122,7 +121,7 @@ bool offersSyncSettings (tarvol::SourceType t)
 
 juce::uint32 colourOf (const juce::Colour* colours, int slot)
 {
-    return (colours != nullptr && slot >= 0 && slot < numSlots ? colours[slot] : vkDim).getARGB();
+    return (colours != nullptr && slot >= 0 && slot < tarvol::VeskModEngine::numSlots ? colours[slot] : vkDim).getARGB();
 }
 
 const char* const notInEffectSync = " Not in effect right now (PER VOICE, or SYNC off).";
@@ -132,7 +131,7 @@ const char* const clickToChange = " Click to change.";
 
 float VeskModMatrix::effectiveDepth (int slot, int target) const
 {
-    if (proc == nullptr || slot < 0 || slot >= numSlots || target < 0 || target >= vesktargets::numTargets)
+    if (proc == nullptr || slot < 0 || slot >= tarvol::VeskModEngine::numSlots || target < 0 || target >= vesktargets::numTargets)
         return 0.0f;
     const auto& engine = proc->getModEngine();
     if (! engine.slots[(size_t) slot].active)
@@ -160,11 +159,11 @@ juce::String VeskModMatrix::slotEnvTimeId (int slot) { return slotPrefix (slot) 
 
 juce::String VeskModMatrix::syncMultLiveChipText (int slot) const
 {
-    if (proc == nullptr || slot < 0 || slot >= numSlots || ! proc->syncMultEligible (slot))
+    if (proc == nullptr || slot < 0 || slot >= tarvol::VeskModEngine::numSlots || ! proc->syncMultEligible (slot))
         return {};
     const int target = vesktargets::modTargetIndex ("lfo" + juce::String (slot + 1) + "_syncmult");
     bool routed = false;
-    for (int j = 0; j < numSlots && ! routed; ++j)
+    for (int j = 0; j < tarvol::VeskModEngine::numSlots && ! routed; ++j)
         routed = std::abs (effectiveDepth (j, target)) > 0.000001f;
     if (! routed)
         return {};
@@ -183,7 +182,7 @@ juce::String VeskModMatrix::syncMultLiveChipText (int slot) const
 
 juce::String VeskModMatrix::remapSigOf (int slot, int target) const
 {
-    if (proc == nullptr || slot < 0 || slot >= numSlots || target < 0 || target >= vesktargets::numTargets)
+    if (proc == nullptr || slot < 0 || slot >= tarvol::VeskModEngine::numSlots || target < 0 || target >= vesktargets::numTargets)
         return "--0";
     const auto& remaps = proc->getRemaps();
     const bool value = remaps.valueIndex (slot, target) >= 0;
@@ -208,7 +207,7 @@ juce::String VeskModMatrix::buildSignature() const
     sig.preallocateBytes (4096);
     const auto flag = [] (bool b) { return b ? "1" : "0"; };
 
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& c = engine.slots[(size_t) s];
         const bool active = c.active;
@@ -277,7 +276,7 @@ void VeskModMatrix::pollAndNotify()
 
 std::vector<MmChipKind> VeskModMatrix::settingKindsFor (int slot) const
 {
-    if (proc == nullptr || slot < 0 || slot >= (int) nodes.size() || slot >= numSlots)
+    if (proc == nullptr || slot < 0 || slot >= (int) nodes.size() || slot >= tarvol::VeskModEngine::numSlots)
         return {};
     using S = tarvol::SourceType;
     using K = MmChipKind;
@@ -422,7 +421,7 @@ std::vector<MmChip> chipsOf (const VeskModMatrix& matrix, VeskAudioProcessor& p,
 
 void VeskModMatrix::rebuildNodesAndRoutes()
 {
-    nodes.assign ((size_t) numSlots, MmNode());
+    nodes.assign ((size_t) tarvol::VeskModEngine::numSlots, MmNode());
     routes.clear();
     if (proc == nullptr)
         return;
@@ -430,7 +429,7 @@ void VeskModMatrix::rebuildNodesAndRoutes()
     const auto& engine = p.getModEngine();
     const auto& apvts = p.getParameterState();
 
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& c = engine.slots[(size_t) s];
         auto& node = nodes[(size_t) s];
@@ -463,7 +462,7 @@ void VeskModMatrix::rebuildNodesAndRoutes()
             node.chips = chipsOf (*this, p, c, s);
     }
 
-    for (int s = 0; s < numSlots; ++s)
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
     {
         const auto& c = engine.slots[(size_t) s];
         const auto addRoute = [&] (int t, int axis) {
@@ -488,7 +487,7 @@ void VeskModMatrix::rebuildNodesAndRoutes()
             r.timeBoth = cfg.timeOn && cfg.both;
             r.retrig = cfg.retrig;
             r.retrigFirstKey = cfg.retrig && cfg.firstKey;
-            if (cfg.timeOn && cfg.sourceSlot >= 0 && cfg.sourceSlot < numSlots)
+            if (cfg.timeOn && cfg.sourceSlot >= 0 && cfg.sourceSlot < tarvol::VeskModEngine::numSlots)
             {
                 r.timeSource = cfg.sourceSlot;
                 r.timeSourceInactive = ! engine.slots[(size_t) cfg.sourceSlot].active;
@@ -520,6 +519,6 @@ void VeskModMatrix::rebuildNodesAndRoutes()
     }
 
     for (const auto& r : routes)
-        if (r.toSlot >= 0 && r.toSlot < numSlots && (showEmpty || engine.slots[(size_t) r.slot].active))
+        if (r.toSlot >= 0 && r.toSlot < tarvol::VeskModEngine::numSlots && (showEmpty || engine.slots[(size_t) r.slot].active))
             nodes[(size_t) r.toSlot].pins.push_back ({ r.toLabel, colourOf (slotColours, r.slot), r.slot });
 }

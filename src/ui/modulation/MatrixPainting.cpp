@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr float toolbarRowHeight = 34.0f;
+constexpr float toolbarRowPaintHeight = 34.0f;
 const juce::Colour background (0xFF050505);
 
 using veskmm::alphaOf;
@@ -44,7 +44,7 @@ float VeskModMatrix::liveRouteValue (const MmRoute& route) const
 
 void VeskModMatrix::paint (juce::Graphics& g)
 {
-    const float band = toolbarRowHeight * (float) toolbarRows;
+    const float band = toolbarRowPaintHeight * (float) toolbarRows;
     skinOn = veskcarapace::paintWindowBackground (g, *this, getLocalBounds());
     inkAlpha = modAlpha = 1.0f;
     if (skinOn)
@@ -300,7 +300,7 @@ void VeskModMatrix::paintMinimap (juce::Graphics& g)
     g.setColour (skinOn ? juce::Colours::white.withAlpha ((juce::uint8) 0x24) : juce::Colour (0xFF333333));
     for (const auto& frame : sections)
         g.drawRect (map ({ frame.origin.x, frame.origin.y, frame.size.x, frame.size.y }), 1.0f);
-    const float band = toolbarRowHeight * (float) toolbarRows;
+    const float band = toolbarRowPaintHeight * (float) toolbarRows;
     const auto topLeft = (juce::Point<float> (graphArea.getX(), graphArea.getY() - band) - pan) / zoom;
     const auto bottomRight = (juce::Point<float> (graphArea.getRight(), graphArea.getBottom() - band) - pan) / zoom;
     g.setColour (vkAcid);

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float toolbarRowHeight = 34.0f;
+constexpr float toolbarRowHitHeight = 34.0f;
 constexpr double wirePullPauseMs = 200.0;
 constexpr float wheelZoomStep = 1.12f;
 
@@ -95,7 +95,7 @@ void VeskModMatrix::mouseDown (const juce::MouseEvent& e)
         pinSlot = pinAxis = -1;
         repaint();
     }
-    if (e.position.y < toolbarRowHeight * (float) toolbarRows)
+    if (e.position.y < toolbarRowHitHeight * (float) toolbarRows)
     {
         windowDragActive = true;
         if (onDragHandleDown)
@@ -557,7 +557,7 @@ void VeskModMatrix::mouseExit (const juce::MouseEvent&)
 //============================================================================== double-click, wheel, cursor
 void VeskModMatrix::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! graphArea.contains (e.position) || e.position.y < toolbarRowHeight * (float) toolbarRows)
+    if (! graphArea.contains (e.position) || e.position.y < toolbarRowHitHeight * (float) toolbarRows)
         return;
     const auto w = toWorld (e.position);
     if (remapBadgeAt (w) >= 0)
@@ -601,7 +601,7 @@ void VeskModMatrix::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     const float newZoom = juce::jlimit (veskmm::minZoom, veskmm::maxZoom, zoom * factor);
     if (juce::approximatelyEqual (newZoom, zoom))
         return;
-    const juce::Point<float> m (e.position.x, e.position.y - toolbarRowHeight * (float) toolbarRows);
+    const juce::Point<float> m (e.position.x, e.position.y - toolbarRowHitHeight * (float) toolbarRows);
     pan = m - (m - pan) / zoom * newZoom;
     zoom = newZoom;
     viewDirty = true;
@@ -611,7 +611,7 @@ void VeskModMatrix::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 juce::MouseCursor VeskModMatrix::getMouseCursor()
 {
     const auto mouse = getMouseXYRelative();
-    if (dragHandleCursor && (float) mouse.y < toolbarRowHeight * (float) toolbarRows)
+    if (dragHandleCursor && (float) mouse.y < toolbarRowHitHeight * (float) toolbarRows)
         return dragHandleCursor (mouse);
     if (pinHovered || pinPressed || addMenuOpen)
         return juce::MouseCursor::CrosshairCursor;

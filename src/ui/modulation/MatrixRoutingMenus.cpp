@@ -14,7 +14,7 @@
 
 namespace
 {
-bool inTables (int slot, int target) noexcept
+bool routingInTables (int slot, int target) noexcept
 {
     return slot >= 0 && slot < 12 && target >= 0 && target < vesktargets::numTargets;
 }
@@ -125,7 +125,7 @@ void VeskModMatrix::showBadgeMenuAt (int route, juce::Rectangle<float> area)
         return;
     const auto r = routes[(size_t) route];
     const auto& remaps = proc->getRemaps();
-    const auto cfg = inTables (r.slot, r.rowTarget) ? remaps.timeCfg (r.slot, r.rowTarget) : veskremaptime::Cfg {};
+    const auto cfg = routingInTables (r.slot, r.rowTarget) ? remaps.timeCfg (r.slot, r.rowTarget) : veskremaptime::Cfg {};
     const int source = cfg.sourceSlot >= 0 && cfg.sourceSlot < 12 ? cfg.sourceSlot : -1;
     const bool timeFree = remaps.hasFreeTimeCurve();
     const char mode = modeOf (r);

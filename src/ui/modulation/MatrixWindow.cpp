@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int toolbarRowHeight = 34;
+constexpr int toolbarRowPixels = 34;
 constexpr int filterRadioGroup = 9101;
 
 void colourAsToggle (juce::TextButton& b)
@@ -235,7 +235,7 @@ void VeskModMatrix::filterClicked (int index)
 
 juce::Point<float> VeskModMatrix::viewCentre() const
 {
-    return { (float) getWidth() / 2.0f, (float) (getHeight() - toolbarRowHeight * toolbarRows) / 2.0f };
+    return { (float) getWidth() / 2.0f, (float) (getHeight() - toolbarRowPixels * toolbarRows) / 2.0f };
 }
 
 void VeskModMatrix::zoomAbout (juce::Point<float> anchor, float newZoom)
@@ -326,18 +326,18 @@ void VeskModMatrix::resized()
     for (size_t r = 0; r < rows.size(); ++r)
     {
         int x = 8;
-        const int y = toolbarRowHeight * (int) r + 3;
+        const int y = toolbarRowPixels * (int) r + 3;
         for (const auto& item : rows[r])
         {
             if (item.component != nullptr)
                 item.component->setBounds (x, y, item.width, 28);
             else
-                titleArea = juce::Rectangle<int> (x, toolbarRowHeight * (int) r, item.width, toolbarRowHeight).toFloat();
+                titleArea = juce::Rectangle<int> (x, toolbarRowPixels * (int) r, item.width, toolbarRowPixels).toFloat();
             x += item.width + 4;
         }
     }
     const int rightRow = rightOwnRow ? (int) rows.size() : (int) rows.size() - 1;
-    const int ry = toolbarRowHeight * rightRow + 3;
+    const int ry = toolbarRowPixels * rightRow + 3;
     int x = getWidth() - 8;
     for (int i = (int) std::size (right); --i >= 0;)
     {
@@ -354,7 +354,7 @@ void VeskModMatrix::resized()
         x -= 4;
     }
 
-    const int top = toolbarRowHeight * toolbarRows;
+    const int top = toolbarRowPixels * toolbarRows;
     graphArea = juce::Rectangle<int> (0, top, getWidth(), juce::jmax (getHeight() - top, 0)).toFloat();
 
     auto* lnf = dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel());

@@ -14,7 +14,7 @@ namespace
 constexpr int randomDirection = 3;
 
 /** An alpha byte from a factor: 255 from 1 up, 0 from 0 down. */
-juce::uint8 alphaOf (float factor) noexcept
+juce::uint8 gridAlphaOf (float factor) noexcept
 {
     if (factor >= 1.0f)
         return 255;
@@ -100,14 +100,14 @@ void VeskStepGridUI::paint (juce::Graphics& g)
         const float x = i * pitch + 2.0f;
         const float height = std::abs (v) * half;
 
-        g.setColour (accent.withAlpha (alphaOf (p * dim * 0.5f)));
+        g.setColour (accent.withAlpha (gridAlphaOf (p * dim * 0.5f)));
         g.fillRect (x, v >= 0.0f ? fh / 2.0f - height : fh / 2.0f, barW, juce::jmax (height, 1.0f));
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x2D));
         g.drawRect (x, 2.0f, barW, 2.0f * half, 1.0f);
 
         if (step == view.playhead)
         {
-            g.setColour (lifted (accent, 0.625f).withAlpha (alphaOf (dim * 0.9f)));
+            g.setColour (lifted (accent, 0.625f).withAlpha (gridAlphaOf (dim * 0.9f)));
             g.fillRect (x, 1.0f, barW, 2.0f);
         }
     }

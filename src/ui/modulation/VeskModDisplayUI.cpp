@@ -19,9 +19,9 @@
 
 namespace
 {
-constexpr float minTime = 0.001f;
-constexpr int curvePoints = 24;
-constexpr std::array<const char*, 3> stageWords { "Attack", "Decay", "Release" };
+constexpr float minStageTime = 0.001f;
+constexpr int stageCurvePoints = 24;
+constexpr std::array<const char*, 3> stageNames { "Attack", "Decay", "Release" };
 
 const juce::StringArray& titles()
 {
@@ -52,7 +52,7 @@ VeskModDisplayUI::EnvGeom VeskModDisplayUI::computeEnvGeom() const
 
     const auto& d = processor->modDisplay();
     const auto s = (size_t) tableSlot();
-    const auto floored = [] (float t) { return t > minTime ? t : minTime; };
+    const auto floored = [] (float t) { return t > minStageTime ? t : minStageTime; };
     g.attack = floored (d.envAttack[s]);
     g.hold = d.envHold[s] > 0.0f ? d.envHold[s].get() : 0.0f;
     g.decay = floored (d.envDecay[s]);
@@ -61,10 +61,10 @@ VeskModDisplayUI::EnvGeom VeskModDisplayUI::computeEnvGeom() const
     g.mode = d.envMode[s];
 
     const float wa = std::sqrt (g.attack);
-    const float wh = g.hold > 0.0f ? std::sqrt (juce::jmax (g.hold, minTime)) : 0.0f;
+    const float wh = g.hold > 0.0f ? std::sqrt (juce::jmax (g.hold, minStageTime)) : 0.0f;
     const float wd = std::sqrt (g.decay);
     const float wr = g.mode == 0 ? std::sqrt (g.release) : 0.0f;
-    const float total = juce::jmax (minTime, wa + wh + wd + wr);
+    const float total = juce::jmax (minStageTime, wa + wh + wd + wr);
 
     g.valid = true;
     g.left = 8.0f;
@@ -183,9 +183,9 @@ void VeskModDisplayUI::paintEnvelopeView (juce::Graphics& g, const Frame& frame)
         return veskEnvSegmentValue (shape.types[(size_t) k], shape.bends[(size_t) k], from, to, x);
     };
     const auto addStage = [&] (juce::Path& path, int k, float from, float to, float x0, float x1) {
-        for (int i = 1; i <= curvePoints; ++i)
+        for (int i = 1; i <= stageCurvePoints; ++i)
         {
-            const float x = (float) i / (float) curvePoints;
+            const float x = (float) i / (float) stageCurvePoints;
             path.lineTo (x0 + x * (x1 - x0), yOf (stageValue (k, from, to, x)));
         }
     };
@@ -257,7 +257,7 @@ void VeskModDisplayUI::paintEnvelopeView (juce::Graphics& g, const Frame& frame)
         }
         case 2:
         {
-            const float p = progress (juce::jmax (geom.hold, minTime));
+            const float p = progress (juce::jmax (geom.hold, minStageTime));
             dot = juce::Point<float> (geom.attackEnd + p * (geom.holdEnd - geom.attackEnd), geom.top);
             break;
         }
@@ -297,7 +297,7 @@ int VeskModDisplayUI::stageAt (const EnvGeom& geom, float x) noexcept
 
 juce::String VeskModDisplayUI::stepName (int slotIndex, int stage, const juce::String& what)
 {
-    return "Set MOD " + juce::String (slotIndex + 1) + " " + stageWords[(size_t) juce::jlimit (0, 2, stage)] + " "
+    return "Set MOD " + juce::String (slotIndex + 1) + " " + stageNames[(size_t) juce::jlimit (0, 2, stage)] + " "
            + what;
 }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int randomDirection = 3;
+constexpr int randomStepDirection = 3;
 constexpr int cellsPerPage = 16;
 
 int stepCount (const tarvol::StepPattern& pattern) noexcept
@@ -54,7 +54,7 @@ VeskStepGridUI::View VeskStepGridUI::currentView() const
 
 bool VeskStepGridUI::randomOrder() const
 {
-    return processor->getModEngine().slots[(size_t) tableSlot()].steps.direction == randomDirection;
+    return processor->getModEngine().slots[(size_t) tableSlot()].steps.direction == randomStepDirection;
 }
 
 int VeskStepGridUI::sequenceHash (int steps) const

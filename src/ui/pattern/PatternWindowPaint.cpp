@@ -23,7 +23,7 @@ namespace
 const juce::Colour backgroundColour { 0xFF050505 };
 const juce::Colour slideLaneColour { 0xFF33D9FF };
 const juce::Colour accentLaneColour { 0xFFFFD23A };
-const char* const kNotes[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+const char* const chipNoteNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
 juce::Colour alphaByte (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, alpha)); }
 
@@ -114,7 +114,7 @@ void VeskPatternWindow::paintSlotBank (juce::Graphics& g, bool skinned, float in
         }
         g.setFont (lettersFontOf (9.0f));
         g.setColour (ink (isPlaying ? vkAcid : used ? vkDim : alphaByte (vkDim, 0x66)));
-        g.drawText (noteNames ? juce::String (kNotes[k]) : juce::String (k + 1), chip.withTrimmedBottom (4),
+        g.drawText (noteNames ? juce::String (chipNoteNames[k]) : juce::String (k + 1), chip.withTrimmedBottom (4),
                     juce::Justification::centred, true);
         if (used)
         {

@@ -12,7 +12,7 @@
 
 namespace
 {
-void styleToggle (juce::TextButton& button, const juce::String& tooltip)
+void styleToolToggle (juce::TextButton& button, const juce::String& tooltip)
 {
     button.setClickingTogglesState (true);
     button.setColour (juce::TextButton::buttonColourId, vkBgPanel);
@@ -93,7 +93,7 @@ VeskSequenceEditor::VeskSequenceEditor()
     };
     addChildComponent (targetCombo);
 
-    styleToggle (snapButton, "SNAP - values land on the nearest grid row while you draw. Hold ALT (Option) to draw "
+    styleToolToggle (snapButton, "SNAP - values land on the nearest grid row while you draw. Hold ALT (Option) to draw "
                              "freely. Does nothing while the VALUE GRID is OFF.");
     snapButton.setToggleState (true, juce::dontSendNotification);
     snapButton.onClick = [this] {
@@ -103,7 +103,7 @@ VeskSequenceEditor::VeskSequenceEditor()
     };
     addAndMakeVisible (snapButton);
 
-    styleToggle (lineButton, "LINE - while on, dragging in the value area draws a straight line from where you pressed "
+    styleToolToggle (lineButton, "LINE - while on, dragging in the value area draws a straight line from where you pressed "
                              "to the pointer (snapped per cell like normal drawing; ALT = free). Right-drag still sets "
                              "probability.");
     lineButton.onClick = [this] {

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int randomDirection = 3;
+constexpr int randomToolDirection = 3;
 
 std::uint64_t freshSeed()
 {
@@ -124,7 +124,7 @@ void VeskSequenceEditor::applyTool (int tool)
     }
 
     config = engineSteps();
-    if (config.direction == randomDirection && tool != RandomizeProbability && tool != Copy)
+    if (config.direction == randomToolDirection && tool != RandomizeProbability && tool != Copy)
         return;
 
     const veskseq::CellRange range = hasSelection()
@@ -174,7 +174,7 @@ void VeskSequenceEditor::applyTool (int tool)
 
 void VeskSequenceEditor::showToolsMenu()
 {
-    const bool random = processor != nullptr && slot >= 0 && engineSteps().direction == randomDirection;
+    const bool random = processor != nullptr && slot >= 0 && engineSteps().direction == randomToolDirection;
     juce::PopupMenu menu;
     const auto item = [&menu] (int id, const char* text, const char* keys, bool enabled) {
         juce::PopupMenu::Item entry (text);

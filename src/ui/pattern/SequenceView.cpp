@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int randomDirection = 3;
+constexpr int randomViewDirection = 3;
 
 juce::Colour withInk (juce::Colour c, float ink)
 {
@@ -144,7 +144,7 @@ void VeskSequenceEditor::refresh (bool force)
     sig << slot << "|" << (int) config.count << "|" << playCell << "|" << (playing ? 1 : 0) << "|" << stepQuarters << "|"
         << valueGrid << "|" << timeGrid << "|" << targetIndex << "|" << (snapOn ? 1 : 0) << "|" << timeSigNum << "/"
         << timeSigDen << "|" << (int) config.direction;
-    const bool random = config.direction == randomDirection;
+    const bool random = config.direction == randomViewDirection;
     for (size_t i = 0; i < (size_t) veskseq::maxCells; ++i)
     {
         const float shown = random ? processor->modDisplay().stepGenerated[(size_t) s][i].get() : (float) config.values[i];
@@ -359,7 +359,7 @@ void VeskSequenceEditor::paintView (juce::Graphics& g, bool skinned, float ink)
     const auto cap = juce::Colour ((juce::uint8) (255 - (int) ((255 - colour.getRed()) * 0.7142857)),
                                    (juce::uint8) (255 - (int) ((255 - colour.getGreen()) * 0.7142857)),
                                    (juce::uint8) (255 - (int) ((255 - colour.getBlue()) * 0.7142857)));
-    const bool random = config.direction == randomDirection;
+    const bool random = config.direction == randomViewDirection;
     const int s = juce::jlimit (0, 11, slot);
     const float zeroY = yOf (0.0f);
     for (int i = 0; i < cols; ++i)

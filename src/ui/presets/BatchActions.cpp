@@ -17,7 +17,7 @@
 
 namespace
 {
-bool sameFile (const juce::File& a, const juce::File& b)
+bool isSameFile (const juce::File& a, const juce::File& b)
 {
     return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) == 0;
 }
@@ -192,7 +192,7 @@ void VeskPresetBrowserContent::batchDeleteSelected()
             }
             const bool ok = veskplatform::trash::moveToTrash (entry.file);
             counts.count (ok);
-            currentGone = currentGone || (ok && sameFile (entry.file, safe->currentFile));
+            currentGone = currentGone || (ok && isSameFile (entry.file, safe->currentFile));
         }
         safe->refreshLibrary();
         if (currentGone && safe->onPresetFileMoved)
@@ -242,7 +242,7 @@ void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFo
             continue;
         }
         const auto destination = veskplatform::paths::childOf (target, entry.file.getFileName());
-        if (sameFile (destination, entry.file))
+        if (isSameFile (destination, entry.file))
         {
             toSelect.add (destination);
             continue;
@@ -258,7 +258,7 @@ void VeskPresetBrowserContent::batchMoveOrCopyToPack (const juce::String& packFo
         if (! ok)
             continue;
         toSelect.add (destination);
-        if (move && sameFile (entry.file, currentFile))
+        if (move && isSameFile (entry.file, currentFile))
         {
             movedFrom = entry.file;
             movedTo = destination;

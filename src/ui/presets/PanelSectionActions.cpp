@@ -18,7 +18,7 @@ namespace
 {
 using SectionEntry = vesksections::SectionPresetEntry;
 
-bool sameFile (const juce::File& a, const juce::File& b)
+bool sectionFileMatches (const juce::File& a, const juce::File& b)
 {
     return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
 }
@@ -144,7 +144,7 @@ void VeskEditorContent::auditionSectionPresetEntry (const SectionEntry& entry)
     if (sectionAuditionActive())
     {
         // AUDITION on the preset that plays is its STOP.
-        const bool same = sameFile (sectionAuditionFile, entry.file);
+        const bool same = sectionFileMatches (sectionAuditionFile, entry.file);
         stopSectionAudition();
         if (same)
             return;
@@ -201,7 +201,7 @@ void VeskEditorContent::syncSectionAuditionState()
 
 void VeskEditorContent::deleteSectionPresetEntry (const SectionEntry& entry)
 {
-    if (sectionAuditionActive() && sameFile (sectionAuditionFile, entry.file))
+    if (sectionAuditionActive() && sectionFileMatches (sectionAuditionFile, entry.file))
         stopSectionAudition();
 
     VeskDialogs::AlertRequest request;

@@ -57,7 +57,7 @@ juce::StringArray countLines (const std::map<juce::String, int>& counts)
     return lines;
 }
 
-bool sameFile (const juce::File& a, const juce::File& b)
+bool cardFileMatches (const juce::File& a, const juce::File& b)
 {
     return a.getFullPathName() == b.getFullPathName() || a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
 }
@@ -147,7 +147,7 @@ void VeskPresetBrowserContent::updateInfoCardPreset()
         const auto& entry = filteredPresets[(size_t) selectedPresetRow];
         const auto& meta = entry.meta;
         info.valid = true;
-        info.isCurrent = sameFile (entry.file, currentFile);
+        info.isCurrent = cardFileMatches (entry.file, currentFile);
         info.name = meta.name;
         if (info.isCurrent && processor != nullptr && processor->isPresetModified())
             info.name << " *";

@@ -11,7 +11,7 @@
 namespace
 {
 // The list menu's ids; the pack submenus and the TYPE submenu take ranges.
-constexpr int createPackId = 1, addTagId = 2, favoriteId = 3, unfavoriteId = 4, deleteId = 5, renameId = 6;
+constexpr int createPackId = 1, addTagId = 2, favoriteId = 3, unfavoriteId = 4, deleteItemId = 5, renameItemId = 6;
 constexpr int moveBase = 100, copyBase = 200, newPackOffset = 90, typeNoneId = 300;
 /** A pack submenu addresses the packs base + 1 to base + 89. */
 constexpr int maxPacksPerSubmenu = newPackOffset - 1;
@@ -47,7 +47,7 @@ void VeskPresetBrowserContent::showListContextMenu()
     folders.removeRange (maxPacksPerSubmenu, folders.size());
 
     juce::PopupMenu menu;
-    menu.addItem (renameId, "RENAME...", entries.size() == 1 && ! isReadOnlyEntry (entries.front()));
+    menu.addItem (renameItemId, "RENAME...", entries.size() == 1 && ! isReadOnlyEntry (entries.front()));
     menu.addSeparator();
     menu.addItem (createPackId, "CREATE VESKPACK FROM SELECTED...", any);
     menu.addSeparator();
@@ -66,7 +66,7 @@ void VeskPresetBrowserContent::showListContextMenu()
     menu.addItem (favoriteId, "FAVORITE", any);
     menu.addItem (unfavoriteId, "UNFAVORITE", any);
     menu.addSeparator();
-    menu.addItem (deleteId, "DELETE SELECTED...", any);
+    menu.addItem (deleteItemId, "DELETE SELECTED...", any);
 
     const juce::Component::SafePointer<VeskPresetBrowserContent> safe (this);
     VeskDialogs::showMenu (menu, menuAtMouse (this), [safe, folders] (int id) {
@@ -83,8 +83,8 @@ void VeskPresetBrowserContent::listContextMenuChosen (int id, const juce::String
         case addTagId: batchAddTag(); return;
         case favoriteId: batchSetFavorite (true); return;
         case unfavoriteId: batchSetFavorite (false); return;
-        case deleteId: batchDeleteSelected(); return;
-        case renameId: renameSelectedPreset(); return;
+        case deleteItemId: batchDeleteSelected(); return;
+        case renameItemId: renameSelectedPreset(); return;
         default: break;
     }
     for (const int base : { moveBase, copyBase })

@@ -13,7 +13,7 @@
 
 namespace
 {
-const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
+const GlobalUiSettings* uiSettingsOf (VeskAudioProcessor* processor)
 {
     return processor != nullptr ? &processor->settings() : nullptr;
 }
@@ -23,14 +23,14 @@ const GlobalUiSettings* settingsOf (VeskAudioProcessor* processor)
 bool VeskPresetBrowserContent::entryHasFacetValueSection (const vesksections::SectionPresetEntry& entry,
                                                           const juce::String& group, const juce::String& value) const
 {
-    return VeskPresetFacets::sectionHasValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (settingsOf (processor)),
+    return VeskPresetFacets::sectionHasValue (entry, group, value, VeskPresetLib::ListsSnapshot::read (uiSettingsOf (processor)),
                                  VeskPresetLib::presetKey (entry.file, presetsDir));
 }
 
 bool VeskPresetBrowserContent::isFavoriteEntrySection (const vesksections::SectionPresetEntry& entry) const
 {
     return processor != nullptr
-           && VeskPresetLib::ListsSnapshot::read (settingsOf (processor)).isFavorite (VeskPresetLib::presetKey (entry.file, presetsDir));
+           && VeskPresetLib::ListsSnapshot::read (uiSettingsOf (processor)).isFavorite (VeskPresetLib::presetKey (entry.file, presetsDir));
 }
 
 int VeskPresetBrowserContent::recentRankSection (const vesksections::SectionPresetEntry& entry) const
@@ -44,7 +44,7 @@ void VeskPresetBrowserContent::sortFilteredSortedSections()
 {
     VeskPresetSort::Lookups lookups;
     lookups.presetsRoot = presetsDir;
-    lookups.lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+    lookups.lists = VeskPresetLib::ListsSnapshot::read (uiSettingsOf (processor));
     VeskPresetSort::sortSectionRows (filteredSections, sortKey, sortForwards, lookups);
 }
 
@@ -66,7 +66,7 @@ void VeskPresetBrowserContent::applyFiltersSection()
 
     rebuildSectionFacetGroups();
 
-    const auto lists = VeskPresetLib::ListsSnapshot::read (settingsOf (processor));
+    const auto lists = VeskPresetLib::ListsSnapshot::read (uiSettingsOf (processor));
     filteredSections.clear();
     for (const auto& entry : sectionLibrary.entries)
     {

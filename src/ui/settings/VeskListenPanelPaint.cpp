@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr auto relaxed = std::memory_order_relaxed;
+constexpr auto relaxedOrder = std::memory_order_relaxed;
 const juce::Colour warnRed { 0xFFFF0000 };
 
 juce::Colour inked (juce::Colour c, float ink)
@@ -61,7 +61,7 @@ void VeskListenPanel::paint (juce::Graphics& g)
 
     const auto& settings = processor->listenSettings;
     const auto& heard = processor->listenOffsets;
-    const int target = settings.target.load (relaxed);
+    const int target = settings.target.load (relaxedOrder);
     const auto accent = target == 0 ? vkAcid : (target == 1 ? vkViolet : vkText);
 
     if (! skin || ! veskcarapace::style::windowFace (g, *this, frame, 0.0f, juce::Colour (0xFF1E1E1E), false, 1.0f))
@@ -83,7 +83,7 @@ void VeskListenPanel::paint (juce::Graphics& g)
                       juce::Justification::topLeft, 2);
 
     // Status on the left half of its row, pitch on the right half.
-    const int status = heard.listenStatus.load (relaxed);
+    const int status = heard.listenStatus.load (relaxedOrder);
     const auto statusColour = status == VeskListen::statusOk ? vkAcid
                             : status == VeskListen::statusNotSet ? warnRed
                                                                  : vkDim;
@@ -91,9 +91,9 @@ void VeskListenPanel::paint (juce::Graphics& g)
     g.setColour (inked (statusColour, ink));
     g.drawText (VeskListen::statusText (status), statusRect.withWidth (half), juce::Justification::centredLeft, true);
 
-    const bool pitchValid = heard.listenShownPitchValid.load (relaxed);
-    const auto pitchText = veskListenPitchText (pitchValid, heard.listenShownHz.load (relaxed),
-                                                processor->listenVoiceHz(), settings.pitchQuantize.load (relaxed));
+    const bool pitchValid = heard.listenShownPitchValid.load (relaxedOrder);
+    const auto pitchText = veskListenPitchText (pitchValid, heard.listenShownHz.load (relaxedOrder),
+                                                processor->listenVoiceHz(), settings.pitchQuantize.load (relaxedOrder));
     const auto pitchColour = pitchValid ? vkText : warnRed;
     auto* house = dynamic_cast<VeskLookAndFeel*> (&getLookAndFeel());
     g.setFont (house != nullptr ? house->numbersFont (11.0f) : veskLettersFont (11.0f, juce::Font::plain));
@@ -104,15 +104,15 @@ void VeskListenPanel::paint (juce::Graphics& g)
     const auto well = skin ? juce::Colours::black.withAlpha ((juce::uint8) 0x59) : vkBgMid;
     g.setColour (well);
     g.fillRect (meterRect);
-    const float level = juce::jlimit (0.0f, 1.0f, processor->getListenWorker().listenLevel.load (relaxed));
+    const float level = juce::jlimit (0.0f, 1.0f, processor->getListenWorker().listenLevel.load (relaxedOrder));
     g.setColour (vkAcid.withAlpha ((juce::uint8) 0xCC));
     g.fillRect (meterRect.withWidth (juce::jmax (0, (int) std::round (420.0f * level))));
     g.setColour (fraction (vkDim, 0.6f * ink));
     g.drawRect (meterRect, 1);
 
     // One bar per descriptor, then the wave class box.
-    const bool anyChoice = heard.listenPendingShape[0].load (relaxed) >= 0
-                        || heard.listenPendingShape[1].load (relaxed) >= 0;
+    const bool anyChoice = heard.listenPendingShape[0].load (relaxedOrder) >= 0
+                        || heard.listenPendingShape[1].load (relaxedOrder) >= 0;
     for (int k = 0; k < numLocks; ++k)
     {
         const auto box = k < numLocks - 1 ? barRects[(size_t) k] : shapeBox;
@@ -120,7 +120,7 @@ void VeskListenPanel::paint (juce::Graphics& g)
         g.fillRect (box);
         if (k < numLocks - 1)
         {
-            const float v = juce::jlimit (0.0f, 1.0f, heard.listenShown[(size_t) k].load (relaxed));
+            const float v = juce::jlimit (0.0f, 1.0f, heard.listenShown[(size_t) k].load (relaxedOrder));
             g.setColour (vkViolet.withAlpha ((juce::uint8) 0xD9));
             g.fillRect (box.withTop (box.getBottom() - (int) std::round (22.0f * v)));
         }
@@ -128,7 +128,7 @@ void VeskListenPanel::paint (juce::Graphics& g)
         {
             g.setColour (inked (anyChoice ? accent : vkDim, ink));
             g.setFont (lettersFontOf (8.0f));
-            g.drawFittedText (shapeClassName (heard.listenShownShape.load (relaxed)), box,
+            g.drawFittedText (shapeClassName (heard.listenShownShape.load (relaxedOrder)), box,
                               juce::Justification::centred, 1);
         }
         g.setColour (fraction (vkDim, 0.5f * ink));

@@ -19,7 +19,7 @@ juce::uint8 alphaByte (float a)
     return (juce::uint8) std::lround (255.0f * a);
 }
 
-juce::Colour inked (juce::Colour c, float ink)
+juce::Colour inkedColour (juce::Colour c, float ink)
 {
     return c.withAlpha ((juce::uint8) juce::jmin (255L, std::lround (c.getAlpha() * ink)));
 }
@@ -134,7 +134,7 @@ void VeskSampleBrowser::paint (juce::Graphics& g)
                 veskcarapace::style::windowFace (g, *this, getLocalArea (shown, shown->getLocalBounds()), 0.0f,
                                                  juce::Colour (0xFF08090C), false, 1.0f);
 
-    g.setColour (inked (vkText, inkAlpha));
+    g.setColour (inkedColour (vkText, inkAlpha));
     g.setFont (juce::Font (16.0f, juce::Font::bold));
     g.drawText (caption, dragStrip, juce::Justification::centredLeft, true);
 
@@ -155,7 +155,7 @@ void VeskSampleBrowser::paint (juce::Graphics& g)
         paintWaveform (g);
     else
     {
-        g.setColour (inked (vkDim, inkAlpha));
+        g.setColour (inkedColour (vkDim, inkAlpha));
         g.setFont (juce::Font (13.0f));
         const char* status = selectedIsFile() ? "reading..."
                                               : (mode == wavetableMode ? "select a wavetable" : "select a sample");
@@ -175,7 +175,7 @@ void VeskSampleBrowser::paintWaveform (juce::Graphics& g)
         const int bottom = inner.getY() + (c + 1) * inner.getHeight() / n;
         thumbnail.drawChannel (g, { inner.getX(), top, inner.getWidth(), bottom - top }, 0.0, length, c, 1.0f);
     }
-    g.setColour (inked (vkDim, inkAlpha));
+    g.setColour (inkedColour (vkDim, inkAlpha));
     g.setFont (juce::Font (12.0f));
     g.drawText (veskSampleDurationText (length), inset (waveArea, 10), juce::Justification::topRight, true);
 }
@@ -209,7 +209,7 @@ void VeskSampleBrowser::paintStackedFrames (juce::Graphics& g)
         g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
-    g.setColour (inked (vkDim, inkAlpha));
+    g.setColour (inkedColour (vkDim, inkAlpha));
     g.setFont (juce::Font (12.0f));
     g.drawText (juce::String (n) + (n == 1 ? " frame" : " frames"), inset (waveArea, 6),
                 juce::Justification::topRight, true);
