@@ -53,13 +53,14 @@ struct PlayingTransport : juce::AudioPlayHead
     }
 };
 
-/** The peak in dBFS of a C minor seventh chord held 1.2 s and let ring 0.6 s. */
-float chordPeakDb (VeskAudioProcessor& p)
+/** The peak in dBFS of a C minor seventh chord held 1.2 s and let ring 0.6 s,
+    with the voices' random sources fixed by `seed`. */
+float chordPeakDb (VeskAudioProcessor& p, juce::int64 seed)
 {
     PlayingTransport transport;
     p.setPlayHead (&transport);
     p.getTableGenerator().offlineWait();
-    p.setVoiceRandomSeed (67);
+    p.setVoiceRandomSeed (seed);
     juce::AudioBuffer<float> buffer (p.getTotalNumOutputChannels() + 2, blockSize);
     const int total = (int) (1.8 * rate) / blockSize, release = (int) (1.2 * rate) / blockSize;
     float peak = 0.0f;
@@ -81,6 +82,15 @@ float chordPeakDb (VeskAudioProcessor& p)
     }
     p.setPlayHead (nullptr);
     return peak > 0.0f ? 20.0f * std::log10 (peak) : -120.0f;
+}
+
+/** The loudest chord peak over a few seeds: noise and random phases peak differently each time a note starts. */
+float loudestChordPeakDb (VeskAudioProcessor& p)
+{
+    float loudest = -120.0f;
+    for (juce::int64 seed : { 67, 1, 2, 3 })
+        loudest = std::max (loudest, chordPeakDb (p, seed));
+    return loudest;
 }
 
 VeskPresetMeta metaOf (const FactoryRecipe& recipe, const VeskAudioProcessor& p, const juce::String& noteFile)
@@ -125,11 +135,11 @@ bool makePreset (const FactoryRecipe& recipe, const juce::File& folder, const ju
     }
     recipe.voice (patch);
 
-    const float before = chordPeakDb (p);
+    const float before = loudestChordPeakDb (p);
     auto* gain = p.getParameterState().getParameter ("gain");
     const float level = juce::jlimit (-60.0f, 12.0f, gain->convertFrom0to1 (gain->getValue()) + targetPeakDb - before);
     patch.set ({ { "gain", std::round (level * 10.0f) / 10.0f } });
-    const float after = chordPeakDb (p);
+    const float after = loudestChordPeakDb (p);
 
     const auto state = p.captureFullState();
     const auto document = VeskPresetFile::makeDocument (state, metaOf (recipe, p, noteFile), nullptr);
