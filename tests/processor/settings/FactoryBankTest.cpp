@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/settings/DataMigration.h"
 #include "processor/settings/FactoryBank.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TempFolder.h"
@@ -145,4 +146,18 @@ TEST (FactoryBankStart, AProgramStartInstallsTheBankAndAProcessorOutsideAnyWrapp
         ASSERT_TRUE (veskfactory::factoryFolder().getChildFile (file.fileName).loadFileAsData (onDisk)) << file.fileName;
         EXPECT_EQ (onDisk, file.bytes) << file.fileName;
     }
+}
+
+TEST_F (FactoryBankInstall, ADataFolderHoldingOnlyTheInstalledBankCountsAsEmptyForTheMigration)
+{
+    const auto dataFolder = temp.file ("Data");
+    const auto old = temp.file ("Documents");
+    ASSERT_TRUE (old.getChildFile ("Presets/User").createDirectory());
+    ASSERT_TRUE (old.getChildFile ("Presets/User/Mine.xml").replaceWithText ("<VESK/>"));
+    ASSERT_TRUE (veskfactory::install (dataFolder.getChildFile ("Presets/Factory"), first).ok());
+
+    const auto result = VeskPaths::detail::migrate (old, dataFolder);
+    EXPECT_FALSE (result.destinationHadData);
+    EXPECT_TRUE (dataFolder.getChildFile ("Presets/User/Mine.xml").existsAsFile());
+    EXPECT_EQ (textOf (dataFolder.getChildFile ("Presets/Factory/Bass.xml")), "bass 1");
 }
