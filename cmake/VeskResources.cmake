@@ -54,12 +54,17 @@ configure_file("${VESK_DEJAVU_DIR}/DejaVuSans-Bold.ttf" "${VESK_FONT_DIR}/DejaVu
 
 list(SUBLIST VESK_GENERATED_ART 0 9 VESK_ICON_PATHS)
 list(SUBLIST VESK_GENERATED_ART 9 -1 VESK_SKIN_PATHS)
+# The factory bank, made once by `vesk_factory_bank` and kept in the
+# repository; installed into the data folder when the program starts.
+file(GLOB VESK_FACTORY_PRESETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/resources/presets/Factory/*.xml")
+list(SORT VESK_FACTORY_PRESETS)
 set(VESK_RESOURCE_FILES
   "${VESK_FONT_DIR}/Jost-500-Medium.ttf"
   ${VESK_ICON_PATHS}
   "${VESK_FONT_DIR}/DejaVuSans.ttf"
   "${VESK_FONT_DIR}/DejaVuSans-Bold.ttf"
-  ${VESK_SKIN_PATHS})
+  ${VESK_SKIN_PATHS}
+  ${VESK_FACTORY_PRESETS})
 
 add_executable(vesk_binarydata src/resources/art/BinaryDataMain.cpp)
 
@@ -69,7 +74,7 @@ add_custom_command(
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${VESK_RESOURCES_HEADER_DIR}"
   COMMAND vesk_binarydata "${VESK_RESOURCES_HEADER_DIR}" ${VESK_RESOURCE_FILES}
   DEPENDS vesk_binarydata ${VESK_RESOURCE_FILES}
-  COMMENT "Embedding fonts, icons and skin images"
+  COMMENT "Embedding fonts, icons, skin images and the factory presets"
   VERBATIM)
 
 add_library(VeskBinaryData STATIC "${VESK_RESOURCES_HEADER_DIR}/BinaryData.cpp")

@@ -79,6 +79,10 @@ VeskAudioProcessor::VeskAudioProcessor()
       parameterState (*this, &undoManager, "VESK", createParameterLayout())
 {
     veskplatform::folders::productDataFolder().createDirectory();
+    // A host or the stand-alone application gets the factory bank into the
+    // data folder; a processor made outside any wrapper (a tool, a test) leaves it alone.
+    if (wrapperType != wrapperType_Undefined)
+        factoryBankInstall->startOnce();
 
     for (auto& slot : xyEdgeTarget)
         for (auto& edge : slot)

@@ -32,6 +32,7 @@
 #include "processor/midilearn/MidiLearnRecords.h"
 #include "processor/params/ParamPointerCache.h"
 #include "processor/params/SettingChanges.h"
+#include "processor/settings/FactoryInstaller.h"
 #include "processor/settings/GlobalUiSettings.h"
 #include "processor/tuning/TuningTable.h"
 #include "engine/modulation/SlotRunState.h"
@@ -451,6 +452,8 @@ public:
     bool rendersOffline() const noexcept;
 
     GlobalUiSettings& settings() noexcept { return uiSettings; }
+    /** What the factory bank's install into the data folder reported, once it ran. */
+    std::optional<veskfactory::InstallReport> factoryBankReport() const { return factoryBankInstall->report(); }
     /** The update check the editor starts and reads. */
     veskupdate::Service& updates() noexcept { return updateService; }
 
@@ -1368,6 +1371,8 @@ private:
     VeskVST3Extensions vst3Extensions;
     GlobalUiSettings uiSettings;
     veskupdate::Service updateService;
+    /** The factory bank's install into the data folder, shared by every instance of the process. */
+    juce::SharedResourcePointer<veskfactory::FactoryInstaller> factoryBankInstall;
 
     int presetLockMask = 0;
     // Set from any thread that changes a parameter, read by the editor.

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
-TEST (EmbeddedResources, FiftyEightNamedResourcesInListOrder)
+TEST (EmbeddedResources, FiftyEightArtResourcesInListOrderThenTheFactoryPresets)
 {
-    ASSERT_EQ (BinaryData::namedResourceListSize, 58);
+    ASSERT_GT (BinaryData::namedResourceListSize, 58);
     EXPECT_STREQ (BinaryData::namedResourceList[0], "Jost500Medium_ttf");
     EXPECT_STREQ (BinaryData::namedResourceList[5], "LockOpen_svg");
     EXPECT_STREQ (BinaryData::namedResourceList[10], "DejaVuSans_ttf");
     EXPECT_STREQ (BinaryData::namedResourceList[57], "Vesk_WIN_XY_png");
+    for (int i = 58; i < BinaryData::namedResourceListSize; ++i)
+        EXPECT_TRUE (juce::String (BinaryData::originalFilenames[i]).endsWith (".xml")) << BinaryData::originalFilenames[i];
 }
 
 TEST (EmbeddedResources, LookupByGeneratedNameOnly)

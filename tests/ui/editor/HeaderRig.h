@@ -2,7 +2,10 @@
 
 #include "EditorOnDesktop.h"
 #include "support/TestHost.h"
+#include "processor/settings/FactoryBank.h"
 #include "ui/editor/PanelServiceCalls.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -22,6 +25,11 @@ struct HeaderOnDesktop : MadeInWrapper, EditorOnDesktop
     explicit HeaderOnDesktop (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_LV2)
         : MadeInWrapper (type)
     {
+        // A processor made in a wrapper installs the factory bank; the tests
+        // of this rig drive a library of their own presets, so once the
+        // install has run its folder is taken out again.
+        EXPECT_TRUE (TestHost::pumpMessagesUntil ([this] { return processor().factoryBankReport().has_value(); }, 20000));
+        veskfactory::factoryFolder().deleteRecursively();
     }
 
     VeskEditorContent& openHeader()
