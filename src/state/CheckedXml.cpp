@@ -11,11 +11,11 @@ namespace
 /** White space as the framework's XML reader skips it. */
 bool isXmlSpace (unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-bool isDigit (unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit (unsigned char c) { return c >= '0' && c <= '9'; }
 
 int hexValue (unsigned char c)
 {
-    if (isDigit (c))
+    if (isDecimalDigit (c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
@@ -28,7 +28,7 @@ int hexValue (unsigned char c)
 bool isNameChar (juce::juce_wchar c)
 {
     if (c < 128)
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit ((unsigned char) c) || c == '_' || c == '-'
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDecimalDigit ((unsigned char) c) || c == '_' || c == '-'
                || c == ':' || c == '.';
     return c >= 160 && juce::CharacterFunctions::isLetterOrDigit (c);
 }
@@ -144,7 +144,7 @@ private:
         size_t digits = 0;
         for (; ! ended() && digits < maxDigits; ++digits, ++at)
         {
-            const int d = hex ? hexValue (text[at]) : (isDigit (text[at]) ? text[at] - '0' : -1);
+            const int d = hex ? hexValue (text[at]) : (isDecimalDigit (text[at]) ? text[at] - '0' : -1);
             if (d < 0)
                 break;
             value = value * (hex ? 16u : 10u) + (unsigned) d;
@@ -327,7 +327,7 @@ bool hasOverlongExponent (const unsigned char* text, size_t length)
 {
     for (size_t i = 1; i < length; ++i)
     {
-        if ((text[i] != 'e' && text[i] != 'E') || ! (isDigit (text[i - 1]) || text[i - 1] == '.'))
+        if ((text[i] != 'e' && text[i] != 'E') || ! (isDecimalDigit (text[i - 1]) || text[i - 1] == '.'))
             continue;
         auto j = i + 1;
         if (j < length && (text[j] == '+' || text[j] == '-'))
@@ -335,7 +335,7 @@ bool hasOverlongExponent (const unsigned char* text, size_t length)
         while (j < length && text[j] == '0')
             ++j;
         size_t digits = 0;
-        while (j < length && isDigit (text[j]))
+        while (j < length && isDecimalDigit (text[j]))
             ++digits, ++j;
         if (digits >= 10)
             return true;
