@@ -747,6 +747,178 @@ VESK_AVX512_ENTRY int readAcrossWidest (const float* record, const VoiceMips* mi
     return voiceCount;
 }
 #endif
+
+#if VESK_WIDE_LANES_AVX
+/** One mip of each of eight voices, as MipLanes has sixteen: the first
+    sample, the length less one (and less two, the last index a read may
+    take unwrapped) of voices 0..3 and 4..7, and the phase scales. */
+struct MipOcto
+{
+    __m128i offset[2], mask[2], lastUnwrapped[2];
+    __m256d scale[2];
+};
+
+/** Where eight voices' reads land in one mip's group: each index (voices
+    0..3, 4..7) and fraction, as CubicSpot has them. */
+struct SpotOcto
+{
+    __m128i whole[2];
+    Octo t;
+};
+
+VESK_LANES_INLINE VESK_AVX SpotOcto spotsOf (const MipOcto& m, __m256d phaseLow, __m256d phaseHigh) noexcept
+{
+    constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
+    const __m256d xLow = _mm256_mul_pd (phaseLow, m.scale[0]), xHigh = _mm256_mul_pd (phaseHigh, m.scale[1]);
+    const __m256d floorLow = _mm256_round_pd (xLow, down), floorHigh = _mm256_round_pd (xHigh, down);
+    return { { _mm256_cvttpd_epi32 (floorLow), _mm256_cvttpd_epi32 (floorHigh) },
+             Octo::of (Quad { _mm256_cvtpd_ps (_mm256_sub_pd (xLow, floorLow)) },
+                       Quad { _mm256_cvtpd_ps (_mm256_sub_pd (xHigh, floorHigh)) }) };
+}
+
+/** The four taps of eight voices' reads at their spots in one mip, tap r
+    of voice k in lane k of taps[r]: each voice's taps are loaded as one row
+    where none of them wraps round its mip, and the rows turned into taps. */
+VESK_LANES_INLINE VESK_AVX void tapsOf (const float* record, const MipOcto& m, const SpotOcto& at, Octo* taps) noexcept
+{
+    const __m128i one = _mm_set1_epi32 (1);
+    bool inside = true;
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (at.whole[h], _mm_setzero_si128()),
+                                          _mm_cmplt_epi32 (at.whole[h], m.lastUnwrapped[h]));
+        inside = inside && _mm_movemask_ps (_mm_castsi128_ps (in)) == 0xf;
+    }
+    if (inside)
+    {
+        // The first tap's place in the record, worked out in registers for all eight.
+        const __m128i firstLow = _mm_sub_epi32 (_mm_add_epi32 (m.offset[0], at.whole[0]), one);
+        const __m128i firstHigh = _mm_sub_epi32 (_mm_add_epi32 (m.offset[1], at.whole[1]), one);
+        const auto rowOf = [record] (int low, int high) VESK_LANES_INLINE_LAMBDA {
+            return Octo::rows (record + low, record + high);
+        };
+        taps[0] = rowOf (_mm_cvtsi128_si32 (firstLow), _mm_cvtsi128_si32 (firstHigh));
+        taps[1] = rowOf (_mm_extract_epi32 (firstLow, 1), _mm_extract_epi32 (firstHigh, 1));
+        taps[2] = rowOf (_mm_extract_epi32 (firstLow, 2), _mm_extract_epi32 (firstHigh, 2));
+        taps[3] = rowOf (_mm_extract_epi32 (firstLow, 3), _mm_extract_epi32 (firstHigh, 3));
+    }
+    else
+    {
+        alignas (16) int whole[8], offset[8], mask[8];
+        for (int h = 0; h < 2; ++h)
+        {
+            _mm_store_si128 (reinterpret_cast<__m128i*> (whole + 4 * h), at.whole[h]);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (offset + 4 * h), m.offset[h]);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (mask + 4 * h), m.mask[h]);
+        }
+        for (int k = 0; k < 4; ++k)
+            taps[k] = Octo::of (rowAt (record + offset[k], whole[k], mask[k]),
+                                rowAt (record + offset[k + 4], whole[k + 4], mask[k + 4]));
+    }
+    Octo::transpose (taps[0], taps[1], taps[2], taps[3]);
+}
+
+/** Eight voices' reads at one sample, each lane what readSharpAt gives its voice. */
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
+                                              __m256 apart, __m256d phaseLow, __m256d phaseHigh) noexcept
+{
+    const SpotOcto lo = spotsOf (lower, phaseLow, phaseHigh);
+    Octo l[4];
+    tapsOf (record, lower, lo, l);
+    if constexpr (Mips == MipBlend::none)
+        return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
+    else
+    {
+        // A voice whose mips share their length finds its upper mip at the
+        // lower one's spot; one that reads one mip has it as both, weighted 0.
+        const SpotOcto up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
+        Octo u[4];
+        tapsOf (record, upper, up, u);
+        Octo shared {}, apartValue {};
+        if constexpr (Mips == MipBlend::shared || Mixed)
+            shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
+                                   blendOf (l[2], u[2], mipFrac), blendOf (l[3], u[3], mipFrac), lo.t);
+        if constexpr (Mips == MipBlend::apart)
+            apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], lo.t), catmullRomOf (u[0], u[1], u[2], u[3], up.t),
+                                  mipFrac);
+        if constexpr (Mixed)
+            return { _mm256_blendv_ps (shared.v, apartValue.v, apart) };
+        else if constexpr (Mips == MipBlend::shared)
+            return shared;
+        else
+            return apartValue;
+    }
+}
+
+/** Eight voices' reads through a run, sample by sample, side by side in one register. */
+template <MipBlend Mips, bool Mixed>
+VESK_LANES_INLINE VESK_AVX void readAcrossRun (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
+                                               __m256 apart, const double* phases, int count, float* out, int stride) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        const double* p = phases + j * stride;
+        readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4))
+            .store (out + j * stride);
+    }
+}
+
+/** Reads the voices eight at a time and returns the first voice left for
+    the caller to read (a last few, fewer than eight). */
+VESK_AVX_ENTRY int readAcrossWide (const float* record, const VoiceMips* mips, int voiceCount, const double* phases,
+                                   int count, float* out, int stride) noexcept
+{
+    int first = 0;
+    for (; first + 8 <= voiceCount; first += 8)
+    {
+        alignas (16) int offset[2][8], mask[2][8], lastUnwrapped[2][8];
+        alignas (32) double scale[2][8];
+        alignas (32) float frac[8], apart[8];
+        bool anyShared = false, anyApart = false;
+        for (int l = 0; l < 8; ++l)
+        {
+            const VoiceMips m = mips[first + l];
+            const bool blends = blendsMips (m.lower, m.upper, m.frac);
+            const int mip[2] { m.lower, blends ? m.upper : m.lower };
+            for (int b = 0; b < 2; ++b)
+            {
+                offset[b][l] = VeskTable::kMipOffset[(size_t) mip[b]];
+                mask[b][l] = (VeskTable::frameSize >> (mip[b] >> 2)) - 1;
+                lastUnwrapped[b][l] = mask[b][l] - 1;
+                scale[b][l] = kMipPhaseScale[(size_t) (mip[b] >> 2)];
+            }
+            frac[l] = blends ? m.frac : 0.0f;
+            const bool shares = mipsShareSpot (m.lower, m.upper);
+            anyShared = anyShared || (blends && shares);
+            anyApart = anyApart || (blends && ! shares);
+            apart[l] = blends && ! shares ? -1.0f : 0.0f; // the sign bit picks the lane
+        }
+        MipOcto at[2];
+        for (int b = 0; b < 2; ++b)
+        {
+            const auto ints = [] (const int* p) { return _mm_load_si128 (reinterpret_cast<const __m128i*> (p)); };
+            at[b] = { { ints (offset[b]), ints (offset[b] + 4) },
+                      { ints (mask[b]), ints (mask[b] + 4) },
+                      { ints (lastUnwrapped[b]), ints (lastUnwrapped[b] + 4) },
+                      { _mm256_load_pd (scale[b]), _mm256_load_pd (scale[b] + 4) } };
+        }
+        const Octo mipFrac = Octo::load (frac);
+        const __m256 apartLanes = _mm256_load_ps (apart);
+        const double* const from = phases + first;
+        float* const to = out + first;
+        if (anyShared && anyApart)
+            readAcrossRun<MipBlend::apart, true> (record, at[0], at[1], mipFrac, apartLanes, from, count, to, stride);
+        else if (anyApart)
+            readAcrossRun<MipBlend::apart, false> (record, at[0], at[1], mipFrac, apartLanes, from, count, to, stride);
+        else if (anyShared)
+            readAcrossRun<MipBlend::shared, false> (record, at[0], at[1], mipFrac, apartLanes, from, count, to, stride);
+        else
+            readAcrossRun<MipBlend::none, false> (record, at[0], at[1], mipFrac, apartLanes, from, count, to, stride);
+    }
+    return first;
+}
+#endif
 } // namespace
 
 void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int voiceCount, const double* phases,
@@ -756,6 +928,8 @@ void readSharpAcross (const BlendedRecord& record, const VoiceMips* mips, int vo
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
         first = readAcrossWidest (record.samples(), mips, voiceCount, phases, count, out, stride);
+    else if (wideLanesAvailable())
+        first = readAcrossWide (record.samples(), mips, voiceCount, phases, count, out, stride);
 #endif
     for (int k = first; k < voiceCount; ++k)
         readSharpSpan (record, mips[k].lower, mips[k].upper, mips[k].frac, phases + k, stride, count, out + k, stride);

@@ -156,8 +156,15 @@ float runFilterCore (const FilterCoreRefs& r, float x, int type, int slope24, in
     {
         case filterLp:
         {
+            // Fully open, the filter's work would be weighted 0: it only settles on the input.
+            const float d = openShareOf (cutoffHz, resonance);
+            if (fullyOpen (d))
+            {
+                settleWhereOpen (r.svfStage1, r.svfStage2, slope24 == 1, x, 1.0f);
+                return x;
+            }
             const float y = stateVariable (r, x, type, slope24 == 1, coefficient (1.0), damping);
-            return openAtHighCutoff (y, x, cutoffHz, resonance);
+            return openTowardsDry (y, x, d);
         }
         case filterBp:
         case filterHp:

@@ -164,7 +164,9 @@ VESK_LANES_INLINE void stateVariableBlock (const FilterLane* lanes, int count, i
     for (int i = 0; i < count; ++i)
     {
         const auto& lane = lanes[i];
-        out[i] = type == filterLp ? openAtHighCutoff (y[i], lane.x, lane.cutoffHz, lane.resonance) : y[i];
+        out[i] = type == filterLp ? openLowPass (lane.state->svfStage1.data(), lane.state->svfStage2.data(), slope24, y[i],
+                                                 lane.x, openShareOf (lane.cutoffHz, lane.resonance))
+                                  : y[i];
     }
 }
 
@@ -208,11 +210,24 @@ inline bool anyOpens (const float* cutoffHz, int count, int samples, int stride)
     return opens != 0;
 }
 
+/** Whether the first `count` lanes of dry shares are all whole (fullyOpen). */
+template <typename Block>
+VESK_LANES_INLINE bool allFullyOpen (const Block& shares, int count) noexcept
+{
+    float d[Block::width];
+    shares.store (d);
+    for (int i = 0; i < count; ++i)
+        if (! fullyOpen (d[i]))
+            return false;
+    return true;
+}
+
 /** stateVariableBlock through several samples. A low-pass whose cutoff
     opens toward the dry input fades to it in the lanes too, its dry shares
-    worked out once where the cutoffs and resonances rest through the run.
-    Controls the caller knows to hold (`controlsHold`) are read from the
-    first row alone. */
+    worked out once where the cutoffs and resonances rest through the run;
+    fully open (fullyOpen) it passes its input and settles on it, and where
+    every voice rests fully open the filter is not run at all. Controls the
+    caller knows to hold (`controlsHold`) are read from the first row alone. */
 template <typename Block>
 VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, int count, int type, bool slope24,
                                           const float* g, const float* damping, const float* cutoffHz,
@@ -227,6 +242,17 @@ VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, in
     const bool sharesRest = opens && (controlsHold || (rowsRest (cutoffHz, count, samples, stride)
                                                        && rowsRest (resonance, count, samples, stride)));
     const Block restingShare = sharesRest ? openShareOf (Block::load (cutoffHz), Block::load (resonance)) : Block::splat (0.0f);
+    if (sharesRest && samples > 0 && allFullyOpen (restingShare, count))
+    {
+        // Every voice fully open through the run: what each step gives
+        // lane by lane, the input passing and the stages settled on it.
+        for (int j = 0; j < samples; ++j)
+            Block::load (in + j * stride).store (out + j * stride);
+        settleWhereOpen (memories.stage1, memories.stage2, slope24, Block::load (in + (samples - 1) * stride),
+                         Block::splat (1.0f));
+        memories.storeTo (stateOf, count);
+        return;
+    }
     const auto run = [&] (auto coefficientsAt) VESK_LANES_INLINE_LAMBDA {
         for (int j = 0; j < samples; ++j)
         {
@@ -238,7 +264,7 @@ VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, in
             else
             {
                 const Block share = sharesRest ? restingShare : openShareOf (Block::load (cutoffHz + at), Block::load (resonance + at));
-                openTowardsDry (y, x, share).store (out + at);
+                openLowPass (memories.stage1, memories.stage2, slope24, y, x, share).store (out + at);
             }
         }
     };

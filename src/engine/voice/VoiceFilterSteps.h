@@ -5,6 +5,7 @@
 #include "engine/voice/VoiceLanes.h"
 
 #include <algorithm>
+#include <type_traits>
 
 /** The steps of the filters written once for one voice (T float) and for
     lanes of voices: the per-sample core and the lane forms both run them,
@@ -122,6 +123,50 @@ VESK_LANES_INLINE T openTowardsDry (T y, T x, T d) noexcept
 inline float openAtHighCutoff (float y, float x, float cutoffHz, float resonance) noexcept
 {
     return openTowardsDry (y, x, openShareOf (cutoffHz, resonance));
+}
+
+/** Above zero where a dry share d is whole, in the form selectAboveZero
+    takes, so a voice and its lane decide alike: the low-pass is then fully
+    open and passes its input itself (its filtered share would be weighted
+    0, the filter's work thrown away). */
+template <typename T>
+VESK_LANES_INLINE T fullyOpenTest (T d) noexcept
+{
+    constexpr float belowWhole = 0.99999994f; // the float just below 1
+    return d - belowWhole;
+}
+
+inline bool fullyOpen (float d) noexcept { return fullyOpenTest (d) > 0.0f; }
+
+/** A fully open state-variable low-pass rests settled on its input x: each
+    stage's low-pass memory at x and its band memory at 0, where it would
+    settle were the input held, so a filter closing again starts from the
+    sound passing through it. Lanes settle where `open` is above zero. */
+template <typename T>
+VESK_LANES_INLINE void settleWhereOpen (T* stage1, T* stage2, bool slope24, T x, T open) noexcept
+{
+    T zero;
+    if constexpr (std::is_same_v<T, float>)
+        zero = 0.0f;
+    else
+        zero = T::splat (0.0f);
+    const auto settle = [&] (T* stage) VESK_LANES_INLINE_LAMBDA {
+        stage[0] = selectAboveZero (open, zero, stage[0]);
+        stage[1] = selectAboveZero (open, x, stage[1]);
+    };
+    settle (stage1);
+    if (slope24) // a 12 dB filter runs one stage
+        settle (stage2);
+}
+
+/** A state-variable low-pass's step y opened toward its dry input x by the
+    share d, its stages (already stepped) settled on x where fully open. */
+template <typename T>
+VESK_LANES_INLINE T openLowPass (T* stage1, T* stage2, bool slope24, T y, T x, T d) noexcept
+{
+    const T open = fullyOpenTest (d);
+    settleWhereOpen (stage1, stage2, slope24, x, open);
+    return selectAboveZero (open, x, openTowardsDry (y, x, d));
 }
 
 /** The input as it was the oversampling latency ago: the ladders open
