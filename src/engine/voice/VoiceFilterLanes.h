@@ -236,8 +236,6 @@ VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, in
 {
     constexpr int w = Block::width;
     const auto stateOf = [states] (int i) { return states[i]; };
-    StateVariableMemories<Block> memories (stateOf, count);
-    const Block root2 = Block::splat (sqrt2);
     const bool opens = type == filterLp && anyOpens (cutoffHz, count, controlsHold ? 1 : samples, stride);
     const bool sharesRest = opens && (controlsHold || (rowsRest (cutoffHz, count, samples, stride)
                                                        && rowsRest (resonance, count, samples, stride)));
@@ -245,14 +243,16 @@ VESK_LANES_INLINE void stateVariableSpan (FilterInstanceState* const* states, in
     if (sharesRest && samples > 0 && allFullyOpen (restingShare, count))
     {
         // Every voice fully open through the run: what each step gives
-        // lane by lane, the input passing and the stages settled on it.
+        // voice by voice, the input passing and the stages settled on its last sample.
         for (int j = 0; j < samples; ++j)
             Block::load (in + j * stride).store (out + j * stride);
-        settleWhereOpen (memories.stage1, memories.stage2, slope24, Block::load (in + (samples - 1) * stride),
-                         Block::splat (1.0f));
-        memories.storeTo (stateOf, count);
+        const float* last = in + (samples - 1) * stride;
+        for (int i = 0; i < count; ++i)
+            settleWhereOpen (states[i]->svfStage1.data(), states[i]->svfStage2.data(), slope24, last[i], 1.0f);
         return;
     }
+    StateVariableMemories<Block> memories (stateOf, count);
+    const Block root2 = Block::splat (sqrt2);
     const auto run = [&] (auto coefficientsAt) VESK_LANES_INLINE_LAMBDA {
         for (int j = 0; j < samples; ++j)
         {

@@ -526,14 +526,30 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     }
     if (anyCopies)
     {
+        // A note's copies lie side by side and take one voice's column: each
+        // row fills those runs of copies rather than visiting every voice.
+        struct CopyRun
+        {
+            int to, length, from;
+        };
+        std::array<CopyRun, voiceGroupSize> runs;
+        int runCount = 0;
+        for (int k = 0; k < voiceCount; ++k)
+            if (const int from = levelsOf[(size_t) k]; from >= 0)
+            {
+                auto& last = runs[(size_t) std::max (runCount - 1, 0)];
+                if (runCount > 0 && last.from == from && last.to + last.length == k)
+                    ++last.length;
+                else
+                    runs[(size_t) runCount++] = { k, 1, from };
+            }
         float* const columns[3] { envelopes.amp.data(), envelopes.filter[0].data(), envelopes.filter[1].data() };
         for (int c = 0; c < copiedRows; ++c)
             for (int j = 0; j < count; ++j)
             {
                 float* const row = columns[c] + j * stride;
-                for (int k = 0; k < voiceCount; ++k)
-                    if (const int from = levelsOf[(size_t) k]; from >= 0)
-                        row[k] = row[from];
+                for (int r = 0; r < runCount; ++r)
+                    std::fill_n (row + runs[(size_t) r].to, runs[(size_t) r].length, row[runs[(size_t) r].from]);
             }
     }
     // Through a record the voices read side by side, a sample at a time.

@@ -321,3 +321,56 @@ TEST (VoiceRenderReference, NarrowAndWideLanesRenderAlike)
         EXPECT_EQ (largestDifference (narrow, inLanes (veskvoice::LaneWidth::widest)), 0.0);
     }
 }
+
+TEST (VoiceRenderReference, AFullyOpenLowPassPassesItsInputAndClosesAgainAlikeInLanesAndAlone)
+{
+    // Swept fully open and back by its envelope, and opened fully halfway
+    // through a held chord: the lanes and the voice-by-voice filter open
+    // and close on the same samples, so they render the same samples.
+    const std::vector<Scenario> swept {
+        { "24 dB swept fully open and back, unison 8", false, 8,
+          { { "filtslope", 1 }, { "cutoff", 0.8f }, { "resonance", 0.0f }, { "filtenv", 0.5f }, { "fattack", 0.02f },
+            { "fdecay", 0.15f }, { "fsustain", 0.0f } },
+          24000 },
+        { "12 dB, unison 3, opened fully halfway then swept", false, 3,
+          { { "filtslope", 0 }, { "cutoff", 0.85f }, { "resonance", 0.05f }, { "filtenv", 0.4f }, { "fattack", 0.01f },
+            { "fdecay", 0.1f }, { "fsustain", 0.3f } },
+          24000,
+          { { "cutoff", 1.0f }, { "filtenv", -0.3f } } },
+    };
+    for (const auto& s : swept)
+    {
+        SCOPED_TRACE (s.name);
+        const auto inLanes = renderChord (s, 256, s.samples);
+        ASSERT_GT (peakOf (inLanes), 1.0e-3);
+        EXPECT_EQ (largestDifference (inLanes, renderChord (s, 256, s.samples, false)), 0.0);
+        EXPECT_EQ (largestDifference (inLanes, renderChord (s, 1, s.samples, false)), 0.0);
+    }
+
+    // Resting fully open, in lanes and alone, the chord is its dry voices,
+    // as with filter 1 bypassed; a closed filter is not.
+    const auto withFilter = [] (float cutoff, bool bypassed, bool lanes) {
+        Scenario s { "", false, 8, { { "cutoff", cutoff }, { "resonance", 0.0f } }, 4800 };
+        VoiceRig rig (
+            [&] (VoiceRig& r) {
+                r.p().getParameterState().state.setProperty ("filter1Bypass", bypassed, nullptr);
+                r.set ("univoices", (float) s.unison);
+                for (const auto& [id, plain] : s.settings)
+                    r.set (id, plain);
+            },
+            48000.0, 256);
+        rig.p().getVoicePool().laneFilters = lanes;
+        rig.render (256);
+        for (int note : chordNotes)
+            rig.p().noteOn (note, 0.8f, 1, -1);
+        return rig.render (s.samples);
+    };
+    for (const bool lanes : { true, false })
+    {
+        SCOPED_TRACE (lanes ? "lanes" : "voice by voice");
+        const auto dry = withFilter (1.0f, true, lanes);
+        ASSERT_GT (peakOf (dry), 1.0e-3);
+        EXPECT_LE (largestDifference (withFilter (1.0f, false, lanes), dry), 1.0e-6 * peakOf (dry));
+        EXPECT_GT (largestDifference (withFilter (0.3f, false, lanes), dry), 0.1 * peakOf (dry));
+    }
+}
