@@ -750,80 +750,89 @@ VESK_AVX512_ENTRY int readAcrossWidest (const float* record, const VoiceMips* mi
 
 #if VESK_WIDE_LANES_AVX
 /** One mip of each of eight voices, as MipLanes has sixteen: the first
-    sample, the length less one (and less two, the last index a read may
-    take unwrapped) of voices 0..3 and 4..7, and the phase scales. */
+    sample of voices 0..3 and 4..7, the last index a read may take
+    unwrapped and the phase scales in registers, and each voice's first
+    sample and length less one one by one. */
 struct MipOcto
 {
-    __m128i offset[2], mask[2], lastUnwrapped[2];
+    __m128i offset[2], lastUnwrapped[2];
     __m256d scale[2];
+    alignas (16) int offsets[8];
+    int masks[8];
 };
 
-/** Where eight voices' reads land in one mip's group: each index (voices
-    0..3, 4..7) and fraction, as CubicSpot has them. */
-struct SpotOcto
+/** Where eight voices' reads of one sample land in one mip: each read's
+    first tap's place in the record (voices 0..7), its fraction as CubicSpot
+    has it, and whether no tap of any of the reads wraps round its mip. */
+struct TapPlaces
 {
-    __m128i whole[2];
+    alignas (16) int first[8];
     Octo t;
+    bool inside;
 };
 
-VESK_LANES_INLINE VESK_AVX SpotOcto spotsOf (const MipOcto& m, __m256d phaseLow, __m256d phaseHigh) noexcept
+/** The places of eight reads at one sample, worked out in registers. */
+VESK_LANES_INLINE VESK_AVX void placesOf (const MipOcto& m, __m256d phaseLow, __m256d phaseHigh, TapPlaces& at) noexcept
 {
     constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    const __m256d xLow = _mm256_mul_pd (phaseLow, m.scale[0]), xHigh = _mm256_mul_pd (phaseHigh, m.scale[1]);
-    const __m256d floorLow = _mm256_round_pd (xLow, down), floorHigh = _mm256_round_pd (xHigh, down);
-    return { { _mm256_cvttpd_epi32 (floorLow), _mm256_cvttpd_epi32 (floorHigh) },
-             Octo::of (Quad { _mm256_cvtpd_ps (_mm256_sub_pd (xLow, floorLow)) },
-                       Quad { _mm256_cvtpd_ps (_mm256_sub_pd (xHigh, floorHigh)) }) };
-}
-
-/** The four taps of eight voices' reads at their spots in one mip, tap r
-    of voice k in lane k of taps[r]: each voice's taps are loaded as one row
-    where none of them wraps round its mip, and the rows turned into taps. */
-VESK_LANES_INLINE VESK_AVX void tapsOf (const float* record, const MipOcto& m, const SpotOcto& at, Octo* taps) noexcept
-{
-    const __m128i one = _mm_set1_epi32 (1);
+    const __m256d x[2] { _mm256_mul_pd (phaseLow, m.scale[0]), _mm256_mul_pd (phaseHigh, m.scale[1]) };
+    Quad t[2];
     bool inside = true;
     for (int h = 0; h < 2; ++h)
     {
-        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (at.whole[h], _mm_setzero_si128()),
-                                          _mm_cmplt_epi32 (at.whole[h], m.lastUnwrapped[h]));
+        const __m256d floor = _mm256_round_pd (x[h], down);
+        const __m128i whole = _mm256_cvttpd_epi32 (floor);
+        t[h] = { _mm256_cvtpd_ps (_mm256_sub_pd (x[h], floor)) };
+        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (whole, _mm_setzero_si128()),
+                                          _mm_cmplt_epi32 (whole, m.lastUnwrapped[h]));
         inside = inside && _mm_movemask_ps (_mm_castsi128_ps (in)) == 0xf;
+        const __m128i first = _mm_sub_epi32 (_mm_add_epi32 (m.offset[h], whole), _mm_set1_epi32 (1));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at.first + 4 * h), first);
     }
-    if (inside)
+    at.t = Octo::of (t[0], t[1]);
+    at.inside = inside;
+}
+
+/** The places of the same reads in another mip of their group: the same spots. */
+VESK_LANES_INLINE VESK_AVX void placesInGroup (const MipOcto& from, const MipOcto& to, const TapPlaces& at,
+                                               TapPlaces& moved) noexcept
+{
+    for (int h = 0; h < 2; ++h)
     {
-        // The first tap's place in the record, worked out in registers for all eight.
-        const __m128i firstLow = _mm_sub_epi32 (_mm_add_epi32 (m.offset[0], at.whole[0]), one);
-        const __m128i firstHigh = _mm_sub_epi32 (_mm_add_epi32 (m.offset[1], at.whole[1]), one);
-        const auto rowOf = [record] (int low, int high) VESK_LANES_INLINE_LAMBDA {
-            return Octo::rows (record + low, record + high);
-        };
-        taps[0] = rowOf (_mm_cvtsi128_si32 (firstLow), _mm_cvtsi128_si32 (firstHigh));
-        taps[1] = rowOf (_mm_extract_epi32 (firstLow, 1), _mm_extract_epi32 (firstHigh, 1));
-        taps[2] = rowOf (_mm_extract_epi32 (firstLow, 2), _mm_extract_epi32 (firstHigh, 2));
-        taps[3] = rowOf (_mm_extract_epi32 (firstLow, 3), _mm_extract_epi32 (firstHigh, 3));
+        const __m128i first = _mm_load_si128 (reinterpret_cast<const __m128i*> (at.first + 4 * h));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (moved.first + 4 * h),
+                         _mm_add_epi32 (first, _mm_sub_epi32 (to.offset[h], from.offset[h])));
     }
+    moved.t = at.t;
+    moved.inside = at.inside;
+}
+
+/** The four taps of eight voices' reads at their places, tap r of voice k
+    in lane k of taps[r]: each voice's taps are loaded as one row (wrapped
+    round its mip where any read's taps wrap), and the rows turned into taps. */
+VESK_LANES_INLINE VESK_AVX void tapsOf (const float* record, const MipOcto& m, const TapPlaces& at, Octo* taps) noexcept
+{
+    if (at.inside)
+        for (int k = 0; k < 4; ++k)
+            taps[k] = Octo::rows (record + at.first[k], record + at.first[k + 4]);
     else
     {
-        alignas (16) int whole[8], offset[8], mask[8];
-        for (int h = 0; h < 2; ++h)
-        {
-            _mm_store_si128 (reinterpret_cast<__m128i*> (whole + 4 * h), at.whole[h]);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (offset + 4 * h), m.offset[h]);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (mask + 4 * h), m.mask[h]);
-        }
+        const auto row = [&] (int k) VESK_LANES_INLINE_LAMBDA {
+            // The index back from the place, in unsigned arithmetic as the lanes wrap it.
+            const auto whole = (int) ((unsigned) at.first[k] + 1u - (unsigned) m.offsets[k]);
+            return rowAt (record + m.offsets[k], whole, m.masks[k]);
+        };
         for (int k = 0; k < 4; ++k)
-            taps[k] = Octo::of (rowAt (record + offset[k], whole[k], mask[k]),
-                                rowAt (record + offset[k + 4], whole[k + 4], mask[k + 4]));
+            taps[k] = Octo::of (row (k), row (k + 4));
     }
     Octo::transpose (taps[0], taps[1], taps[2], taps[3]);
 }
 
-/** Eight voices' reads at one sample, each lane what readSharpAt gives its voice. */
+/** Eight voices' reads at one sample from their places, each lane what readSharpAt gives its voice. */
 template <MipBlend Mips, bool Mixed>
 VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
-                                              __m256 apart, __m256d phaseLow, __m256d phaseHigh) noexcept
+                                              __m256 apart, const TapPlaces& lo, const TapPlaces& up) noexcept
 {
-    const SpotOcto lo = spotsOf (lower, phaseLow, phaseHigh);
     Octo l[4];
     tapsOf (record, lower, lo, l);
     if constexpr (Mips == MipBlend::none)
@@ -832,7 +841,6 @@ VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto
     {
         // A voice whose mips share their length finds its upper mip at the
         // lower one's spot; one that reads one mip has it as both, weighted 0.
-        const SpotOcto up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
         Octo u[4];
         tapsOf (record, upper, up, u);
         Octo shared {}, apartValue {};
@@ -851,16 +859,30 @@ VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto
     }
 }
 
-/** Eight voices' reads through a run, sample by sample, side by side in one register. */
+/** Eight voices' reads through a run, side by side in one register: a
+    stretch of samples' places first, then their taps and sums, so the
+    loads of one sample's taps need not wait on working out where they lie. */
 template <MipBlend Mips, bool Mixed>
 VESK_LANES_INLINE VESK_AVX void readAcrossRun (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
                                                __m256 apart, const double* phases, int count, float* out, int stride) noexcept
 {
-    for (int j = 0; j < count; ++j)
+    constexpr int stretch = 16;
+    TapPlaces lo[stretch], up[stretch];
+    for (int from = 0; from < count; from += stretch)
     {
-        const double* p = phases + j * stride;
-        readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, _mm256_loadu_pd (p), _mm256_loadu_pd (p + 4))
-            .store (out + j * stride);
+        const int n = std::min (stretch, count - from);
+        for (int j = 0; j < n; ++j)
+        {
+            const double* p = phases + (from + j) * stride;
+            const __m256d phaseLow = _mm256_loadu_pd (p), phaseHigh = _mm256_loadu_pd (p + 4);
+            placesOf (lower, phaseLow, phaseHigh, lo[j]);
+            if constexpr (Mips == MipBlend::apart)
+                placesOf (upper, phaseLow, phaseHigh, up[j]);
+            else if constexpr (Mips == MipBlend::shared)
+                placesInGroup (lower, upper, lo[j], up[j]);
+        }
+        for (int j = 0; j < n; ++j)
+            readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, lo[j], up[j]).store (out + (from + j) * stride);
     }
 }
 
@@ -872,7 +894,8 @@ VESK_AVX_ENTRY int readAcrossWide (const float* record, const VoiceMips* mips, i
     int first = 0;
     for (; first + 8 <= voiceCount; first += 8)
     {
-        alignas (16) int offset[2][8], mask[2][8], lastUnwrapped[2][8];
+        alignas (16) int offset[2][8], lastUnwrapped[2][8];
+        MipOcto at[2];
         alignas (32) double scale[2][8];
         alignas (32) float frac[8], apart[8];
         bool anyShared = false, anyApart = false;
@@ -884,8 +907,9 @@ VESK_AVX_ENTRY int readAcrossWide (const float* record, const VoiceMips* mips, i
             for (int b = 0; b < 2; ++b)
             {
                 offset[b][l] = VeskTable::kMipOffset[(size_t) mip[b]];
-                mask[b][l] = (VeskTable::frameSize >> (mip[b] >> 2)) - 1;
-                lastUnwrapped[b][l] = mask[b][l] - 1;
+                at[b].offsets[l] = offset[b][l];
+                at[b].masks[l] = (VeskTable::frameSize >> (mip[b] >> 2)) - 1;
+                lastUnwrapped[b][l] = at[b].masks[l] - 1;
                 scale[b][l] = kMipPhaseScale[(size_t) (mip[b] >> 2)];
             }
             frac[l] = blends ? m.frac : 0.0f;
@@ -894,14 +918,15 @@ VESK_AVX_ENTRY int readAcrossWide (const float* record, const VoiceMips* mips, i
             anyApart = anyApart || (blends && ! shares);
             apart[l] = blends && ! shares ? -1.0f : 0.0f; // the sign bit picks the lane
         }
-        MipOcto at[2];
         for (int b = 0; b < 2; ++b)
         {
             const auto ints = [] (const int* p) { return _mm_load_si128 (reinterpret_cast<const __m128i*> (p)); };
-            at[b] = { { ints (offset[b]), ints (offset[b] + 4) },
-                      { ints (mask[b]), ints (mask[b] + 4) },
-                      { ints (lastUnwrapped[b]), ints (lastUnwrapped[b] + 4) },
-                      { _mm256_load_pd (scale[b]), _mm256_load_pd (scale[b] + 4) } };
+            for (int h = 0; h < 2; ++h)
+            {
+                at[b].offset[h] = ints (offset[b] + 4 * h);
+                at[b].lastUnwrapped[h] = ints (lastUnwrapped[b] + 4 * h);
+                at[b].scale[h] = _mm256_load_pd (scale[b] + 4 * h);
+            }
         }
         const Octo mipFrac = Octo::load (frac);
         const __m256 apartLanes = _mm256_load_ps (apart);
