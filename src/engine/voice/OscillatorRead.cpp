@@ -572,6 +572,39 @@ void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, flo
 namespace
 {
 #if VESK_WIDE_LANES_AVX
+/** Lane k of b where lane k of `apart` says so (its bit, or its sign), else of a. */
+inline VESK_AVX512 HexaLanes pickApart (__mmask16 apart, HexaLanes a, HexaLanes b) noexcept
+{
+    return { _mm512_mask_blend_ps (apart, a.v, b.v) };
+}
+inline VESK_AVX Octo pickApart (Octo apart, Octo a, Octo b) noexcept
+{
+    return { _mm256_blendv_ps (a.v, b.v, apart.v) };
+}
+
+/** Many voices' reads side by side from the taps of their lower and upper
+    mips (l and u, at fractions tLower and tUpper): a voice whose mips share
+    their length blends the taps, one whose mips lie apart blends the two
+    cubics, and where both kinds run (Mixed) each lane takes its own kind
+    (`apart`). A voice that reads one mip has it as both, weighted 0. */
+template <MipBlend Mips, bool Mixed, typename V, typename Apart>
+VESK_LANES_INLINE V blendedAcross (const V* l, const V* u, V tLower, V tUpper, V mipFrac, Apart apart) noexcept
+{
+    V shared {}, apartValue {};
+    if constexpr (Mips == MipBlend::shared || Mixed)
+        shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac), blendOf (l[2], u[2], mipFrac),
+                               blendOf (l[3], u[3], mipFrac), tLower);
+    if constexpr (Mips == MipBlend::apart)
+        apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], tLower), catmullRomOf (u[0], u[1], u[2], u[3], tUpper),
+                              mipFrac);
+    if constexpr (Mixed)
+        return pickApart (apart, shared, apartValue);
+    else if constexpr (Mips == MipBlend::shared)
+        return shared;
+    else
+        return apartValue;
+}
+
 /** Where one mip of each of sixteen voices lies in a record: its first
     sample, its length less one and its group's phase scale (voices 0..7
     in `scaleLow`, 8..15 in `scaleHigh`). */
@@ -653,24 +686,11 @@ VESK_LANES_INLINE VESK_AVX512 HexaLanes readAcrossAt (const float* record, const
         return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
     else
     {
-        // Shared lanes find their upper mip at the lower one's spot; a lane
-        // that reads one mip has it as both, weighted 0.
+        // Shared lanes find their upper mip at the lower one's spot.
         const SpotLanes up = Mips == MipBlend::apart ? spotsOf (upper, phaseLow, phaseHigh) : lo;
         HexaLanes u[4];
         tapsOf (record, upper, up.whole, lanes, u);
-        HexaLanes shared {}, apartValue {};
-        if constexpr (Mips == MipBlend::shared || Mixed)
-            shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
-                                   blendOf (l[2], u[2], mipFrac), blendOf (l[3], u[3], mipFrac), lo.t);
-        if constexpr (Mips == MipBlend::apart)
-            apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], lo.t), catmullRomOf (u[0], u[1], u[2], u[3], up.t),
-                                  mipFrac);
-        if constexpr (Mixed)
-            return { _mm512_mask_blend_ps (apart, shared.v, apartValue.v) };
-        else if constexpr (Mips == MipBlend::shared)
-            return shared;
-        else
-            return apartValue;
+        return blendedAcross<Mips, Mixed> (l, u, lo.t, up.t, mipFrac, apart);
     }
 }
 
@@ -761,50 +781,54 @@ struct MipOcto
     int masks[8];
 };
 
-/** Where eight voices' reads of one sample land in one mip: each read's
-    first tap's place in the record (voices 0..7), its fraction as CubicSpot
-    has it, and whether no tap of any of the reads wraps round its mip. */
-struct TapPlaces
+/** Where eight voices' reads of one sample land in one mip's group: each
+    index (voices 0..3, 4..7) and fraction as CubicSpot has them, and
+    whether no tap of any of the reads wraps round the mip. */
+struct SpotOcto
 {
-    alignas (16) int first[8];
-    Octo t;
+    __m128i whole[2];
+    Quad t[2];
     bool inside;
 };
 
-/** The places of eight reads at one sample, worked out in registers. */
-VESK_LANES_INLINE VESK_AVX void placesOf (const MipOcto& m, __m256d phaseLow, __m256d phaseHigh, TapPlaces& at) noexcept
+VESK_LANES_INLINE VESK_AVX SpotOcto spotsOf (const MipOcto& m, __m256d phaseLow, __m256d phaseHigh) noexcept
 {
     constexpr int down = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
     const __m256d x[2] { _mm256_mul_pd (phaseLow, m.scale[0]), _mm256_mul_pd (phaseHigh, m.scale[1]) };
-    Quad t[2];
-    bool inside = true;
+    SpotOcto at;
+    at.inside = true;
     for (int h = 0; h < 2; ++h)
     {
         const __m256d floor = _mm256_round_pd (x[h], down);
-        const __m128i whole = _mm256_cvttpd_epi32 (floor);
-        t[h] = { _mm256_cvtpd_ps (_mm256_sub_pd (x[h], floor)) };
-        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (whole, _mm_setzero_si128()),
-                                          _mm_cmplt_epi32 (whole, m.lastUnwrapped[h]));
-        inside = inside && _mm_movemask_ps (_mm_castsi128_ps (in)) == 0xf;
-        const __m128i first = _mm_sub_epi32 (_mm_add_epi32 (m.offset[h], whole), _mm_set1_epi32 (1));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (at.first + 4 * h), first);
+        at.whole[h] = _mm256_cvttpd_epi32 (floor);
+        at.t[h] = { _mm256_cvtpd_ps (_mm256_sub_pd (x[h], floor)) };
+        const __m128i in = _mm_and_si128 (_mm_cmpgt_epi32 (at.whole[h], _mm_setzero_si128()),
+                                          _mm_cmplt_epi32 (at.whole[h], m.lastUnwrapped[h]));
+        at.inside = at.inside && _mm_movemask_ps (_mm_castsi128_ps (in)) == 0xf;
     }
-    at.t = Octo::of (t[0], t[1]);
-    at.inside = inside;
+    return at;
 }
 
-/** The places of the same reads in another mip of their group: the same spots. */
-VESK_LANES_INLINE VESK_AVX void placesInGroup (const MipOcto& from, const MipOcto& to, const TapPlaces& at,
-                                               TapPlaces& moved) noexcept
+/** Where the reads at those spots find their taps in one mip of the group:
+    each read's first tap's place in the record (voices 0..7), worked out in
+    registers. The fractions are kept as the halves they were worked out in,
+    each stored and loaded whole. */
+struct TapPlaces
+{
+    alignas (16) int first[8];
+    Quad t[2];
+    bool inside;
+};
+
+VESK_LANES_INLINE VESK_AVX void placesOf (const MipOcto& m, const SpotOcto& spot, TapPlaces& at) noexcept
 {
     for (int h = 0; h < 2; ++h)
     {
-        const __m128i first = _mm_load_si128 (reinterpret_cast<const __m128i*> (at.first + 4 * h));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (moved.first + 4 * h),
-                         _mm_add_epi32 (first, _mm_sub_epi32 (to.offset[h], from.offset[h])));
+        const __m128i first = _mm_sub_epi32 (_mm_add_epi32 (m.offset[h], spot.whole[h]), _mm_set1_epi32 (1));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (at.first + 4 * h), first);
+        at.t[h] = spot.t[h];
     }
-    moved.t = at.t;
-    moved.inside = at.inside;
+    at.inside = spot.inside;
 }
 
 /** The four taps of eight voices' reads at their places, tap r of voice k
@@ -831,31 +855,17 @@ VESK_LANES_INLINE VESK_AVX void tapsOf (const float* record, const MipOcto& m, c
 /** Eight voices' reads at one sample from their places, each lane what readSharpAt gives its voice. */
 template <MipBlend Mips, bool Mixed>
 VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
-                                              __m256 apart, const TapPlaces& lo, const TapPlaces& up) noexcept
+                                              Octo apart, const TapPlaces& lo, const TapPlaces& up) noexcept
 {
     Octo l[4];
     tapsOf (record, lower, lo, l);
     if constexpr (Mips == MipBlend::none)
-        return catmullRomOf (l[0], l[1], l[2], l[3], lo.t);
+        return catmullRomOf (l[0], l[1], l[2], l[3], Octo::of (lo.t[0], lo.t[1]));
     else
     {
-        // A voice whose mips share their length finds its upper mip at the
-        // lower one's spot; one that reads one mip has it as both, weighted 0.
         Octo u[4];
         tapsOf (record, upper, up, u);
-        Octo shared {}, apartValue {};
-        if constexpr (Mips == MipBlend::shared || Mixed)
-            shared = catmullRomOf (blendOf (l[0], u[0], mipFrac), blendOf (l[1], u[1], mipFrac),
-                                   blendOf (l[2], u[2], mipFrac), blendOf (l[3], u[3], mipFrac), lo.t);
-        if constexpr (Mips == MipBlend::apart)
-            apartValue = blendOf (catmullRomOf (l[0], l[1], l[2], l[3], lo.t), catmullRomOf (u[0], u[1], u[2], u[3], up.t),
-                                  mipFrac);
-        if constexpr (Mixed)
-            return { _mm256_blendv_ps (shared.v, apartValue.v, apart) };
-        else if constexpr (Mips == MipBlend::shared)
-            return shared;
-        else
-            return apartValue;
+        return blendedAcross<Mips, Mixed> (l, u, Octo::of (lo.t[0], lo.t[1]), Octo::of (up.t[0], up.t[1]), mipFrac, apart);
     }
 }
 
@@ -864,7 +874,7 @@ VESK_LANES_INLINE VESK_AVX Octo readAcrossAt (const float* record, const MipOcto
     loads of one sample's taps need not wait on working out where they lie. */
 template <MipBlend Mips, bool Mixed>
 VESK_LANES_INLINE VESK_AVX void readAcrossRun (const float* record, const MipOcto& lower, const MipOcto& upper, Octo mipFrac,
-                                               __m256 apart, const double* phases, int count, float* out, int stride) noexcept
+                                               Octo apart, const double* phases, int count, float* out, int stride) noexcept
 {
     constexpr int stretch = 16;
     TapPlaces lo[stretch], up[stretch];
@@ -875,11 +885,13 @@ VESK_LANES_INLINE VESK_AVX void readAcrossRun (const float* record, const MipOct
         {
             const double* p = phases + (from + j) * stride;
             const __m256d phaseLow = _mm256_loadu_pd (p), phaseHigh = _mm256_loadu_pd (p + 4);
-            placesOf (lower, phaseLow, phaseHigh, lo[j]);
+            const SpotOcto spot = spotsOf (lower, phaseLow, phaseHigh);
+            placesOf (lower, spot, lo[j]);
+            // Mips that share their length share the spots.
             if constexpr (Mips == MipBlend::apart)
-                placesOf (upper, phaseLow, phaseHigh, up[j]);
+                placesOf (upper, spotsOf (upper, phaseLow, phaseHigh), up[j]);
             else if constexpr (Mips == MipBlend::shared)
-                placesInGroup (lower, upper, lo[j], up[j]);
+                placesOf (upper, spot, up[j]);
         }
         for (int j = 0; j < n; ++j)
             readAcrossAt<Mips, Mixed> (record, lower, upper, mipFrac, apart, lo[j], up[j]).store (out + (from + j) * stride);
@@ -929,7 +941,7 @@ VESK_AVX_ENTRY int readAcrossWide (const float* record, const VoiceMips* mips, i
             }
         }
         const Octo mipFrac = Octo::load (frac);
-        const __m256 apartLanes = _mm256_load_ps (apart);
+        const Octo apartLanes = Octo::load (apart);
         const double* const from = phases + first;
         float* const to = out + first;
         if (anyShared && anyApart)
