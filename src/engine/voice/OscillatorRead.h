@@ -111,9 +111,10 @@ void readSharpSpan (const BlendedRecord& record, int mipLower, int mipUpper, flo
 /** readSharpSpan through a readied record for many voices at once: voice
     k's mips are mips[k], its phase at sample j is phases[j * stride + k]
     and its read goes to out[j * stride + k], the value readSharpSpan gives
-    it; every mip the voices take must be blended. Where the processor can
-    gather, the voices of a sample are read side by side (their taps
-    gathered from the one record), else voice by voice. */
+    it; every mip the voices take must be blended. In AVX-512 lanes the
+    voices of a sample are read sixteen side by side (their taps gathered
+    from the one record), in AVX lanes eight side by side (each voice's taps
+    loaded as one row), and the last few, or all in SSE lanes, voice by voice. */
 struct VoiceMips
 {
     int lower, upper;
