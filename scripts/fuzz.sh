@@ -3,9 +3,12 @@
 # runs every one over its seed corpus, one process per target, as many at
 # once as there are build jobs (VESK_BUILD_JOBS, else the cores).
 #
-# usage: fuzz.sh [--runs N | --seconds S] [--build FOLDER] [Name...]
-#   --runs N      stop each target after N inputs (CI uses this)
-#   --seconds S   stop each target after S seconds (default 600: a long hunt)
+# usage: fuzz.sh [--runs N [--heavy-runs M] | --seconds S] [--build FOLDER] [Name...]
+#   --runs N        stop each target after N inputs (CI uses this)
+#   --heavy-runs M  stop the targets that drive a whole processor after M
+#                   inputs instead (default N): each of their inputs loads and
+#                   saves a whole patch, some fifty times what a text reader's costs
+#   --seconds S     stop each target after S seconds (default 600: a long hunt)
 #   Name...       only these targets (tests/fuzz/<Name>Fuzz.cpp); default all
 #
 # Prints executions, coverage, corpus size and crashes per target and exits 1
@@ -18,11 +21,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 limit=(-max_total_time=600)
+heavy_limit=()
 build="build-fuzz"
 names=()
 while (($#)); do
   case "$1" in
     --runs) limit=(-runs="$2"); shift 2 ;;
+    --heavy-runs) heavy_limit=(-runs="$2"); shift 2 ;;
     --seconds) limit=(-max_total_time="$2"); shift 2 ;;
     --build) build="$2"; shift 2 ;;
     -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
@@ -49,6 +54,8 @@ for name in "${names[@]}"; do
   if grep -q -E "freshProcessor|FuzzTuning" "tests/fuzz/${name}Fuzz.cpp" 2>/dev/null; then heavy+=("$name"); else light+=("$name"); fi
 done
 names=("${heavy[@]}" "${light[@]}")
+((${#heavy_limit[@]})) || heavy_limit=("${limit[@]}")
+is_heavy() { local h; for h in "${heavy[@]}"; do [[ "$h" == "$1" ]] && return 0; done; return 1; }
 
 # No more runs at once than there are cores for them: on a small machine a
 # crowd of them would stretch every input past its timeout.
@@ -70,13 +77,14 @@ for name in "${names[@]}"; do
   [[ -x "$binary" ]] || { echo "fuzz: no target $name ($binary)" >&2; exit 2; }
   work="$build/fuzz-work/$name" crashes="$build/fuzz-crashes/$name"
   rm -rf "$crashes"; mkdir -p "$work" "$crashes"
+  if is_heavy "$name"; then runs=("${heavy_limit[@]}"); else runs=("${limit[@]}"); fi
   # The first folder collects new inputs; the seed corpus is only read.
   # Leaks are caught by LeakSanitizer's check when the run ends, over every
   # input it ran: the targets keep one processor between inputs, so nearly
   # every input ends with more allocations than frees and the fuzzer's own
   # check after each input would re-run it with a scan of the whole heap,
   # which was two thirds of what an input cost.
-  "$binary" "${limit[@]}" -detect_leaks=0 -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
+  "$binary" "${runs[@]}" -detect_leaks=0 -timeout=20 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$work" "tests/fuzz/corpus/$name" >"$build/fuzz-$name.log" 2>&1 &
   pids+=("$!")
   running=$((running + 1))

@@ -7,7 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 bash scripts/setup.sh
-bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -- Vesk_Standalone vesk_render >/dev/null
+# The compiler every check builds with (scripts/setup.sh installs it).
+CC=clang-22 CXX=clang++-22 bash scripts/build.sh build -DCMAKE_BUILD_TYPE=Release -- Vesk_Standalone vesk_render >/dev/null
 
 if [[ -n "${DISPLAY:-}" ]] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1; then
   exec "build/Vesk_artefacts/Release/Standalone/Vesk" "$@"

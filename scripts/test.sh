@@ -8,8 +8,7 @@
 #   asan     the tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #            (clang, in the fuzz build: one build serves both stages)
 #   fuzz     every libFuzzer target for a bounded number of runs (clang)
-#   tsan     the threaded tests under ThreadSanitizer (gcc, which also builds
-#            what scripts/run.sh builds)
+#   tsan     the threaded tests under ThreadSanitizer (clang)
 # usage: test.sh [stage...]   (default: all, in this order)
 # The sanitizer builds compile only what their stage runs. Anything that needs a
 # display runs under Xvfb. The total time is checked against an hour: CI has
@@ -132,17 +131,22 @@ asan() {
 threaded_tests="^($(grep -E '^[A-Za-z0-9_]+$' tests/threaded-suites.txt | paste -sd '|'))\\."
 
 tsan() {
-  # The stand-alone program and the renderer are built here too, so the
-  # compiler scripts/run.sh builds with builds all of it.
-  bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests Vesk_Standalone vesk_render
+  # Only the threaded tests run here, so only vesk_tests is built (holding
+  # just the files with those suites). The stand-alone program and the
+  # renderer that scripts/run.sh builds, with the same compiler, are built by
+  # the release stage.
+  CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:$sanitizer_common" \
     run_ctest build-tsan -R "$threaded_tests"
 }
 
 fuzz() {
-  # A bounded pass for every push; the targets that load whole patches or
-  # analyse audio run a few inputs a second, so longer hunts use fuzz.sh --seconds.
-  bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-1500}"
+  # A bounded pass for every push: 1500 new inputs for each text reader, 300
+  # for the targets that load, save and play a whole patch per input (a
+  # tenth of a second each under the sanitizers: 1500 of them were most of
+  # the stage). Every seed is run first either way, and the asan stage
+  # replays every corpus; longer hunts use fuzz.sh --seconds.
+  bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-1500}" --heavy-runs "${VESK_FUZZ_HEAVY_RUNS:-300}"
 }
 
 stages=("$@")
