@@ -148,7 +148,19 @@ void VeskAudioProcessor::pickVoiceMips (Voice& voice, double maxHz, float fmInde
     voice.fmMipFrac = c.modulator.frac;
 }
 
+double VeskAudioProcessor::pitchHeadroomFactor() const noexcept
+{
+    const double h = pitchModHeadroomSemitones() + voiceEngine.block.pitchTarget;
+    return std::exp2 (h / 12.0);
+}
+
 void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide) noexcept
+{
+    setVoicePitchState (voice, fromHz, toHz, glide, pitchHeadroomFactor());
+}
+
+void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide,
+                                             double headroomFactor) noexcept
 {
     voice.freqCurrent = fromHz;
     voice.freqTarget = toHz;
@@ -161,8 +173,7 @@ void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double
     voice.phaseInc = fromHz * 2048.0 / voiceEngine.sampleRate;
 
     const auto& b = voiceEngine.block;
-    const double h = pitchModHeadroomSemitones() + b.pitchTarget;
-    pickVoiceMips (voice, juce::jmax (fromHz, toHz) * std::exp2 (h / 12.0), b.fmIndex(), b.fmClean);
+    pickVoiceMips (voice, juce::jmax (fromHz, toHz) * headroomFactor, b.fmIndex(), b.fmClean);
 }
 
 void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patternPosition) noexcept
@@ -192,7 +203,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     startingNoteLanes = patternPosition >= 0 ? generatedNoteLanes (patternPosition, note, channel) : nullptr;
     const bool mono = voiceEngine.block.glideMode == 2;
     // A first key: no other key is down (in MONO the held-note stack is empty).
-    const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->size());
+    const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->inUse());
     bool started = true;
     if (mono)
         started = startMonoNote (note, velocity, channel, hz, notePitch);
@@ -202,11 +213,10 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     if (started)
         restartSlotsAtNoteStart (firstKey);
 
-    // The voices this call started carry the note's origin.
-    const int count = voicePool->size();
-    for (int i = 0; i < count; ++i)
-        if (auto& v = voiceAt (i); v.isActive() && v.startStamp > counterBefore)
-            v.fromPattern = fromPattern;
+    // The voice this call started carries the note's origin (the poly
+    // copies take it as they start).
+    if (auto& v = voiceAt (0); mono && v.isActive() && v.startStamp > counterBefore)
+        v.fromPattern = fromPattern;
 }
 
 bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
@@ -289,18 +299,19 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
             glideOn = true;
         }
     }
-    retireKeyVoices (*this, count, note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
+    // No voice from the pool's in-use bound up sounds.
+    retireKeyVoices (*this, voicePool->inUse(), note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
-    const int voicesBefore = countLiveVoices();
     const float velocityShare = velocity / std::sqrt ((float) unison);
+    // What every copy's mips allow for: the same for all of them.
+    const double headroomFactor = pitchHeadroomFactor();
 
     // The live voices are counted once and kept up to date as the copies
     // start: a voice's state changes only where this loop changes it. A slot
     // found free leaves no free slot below it for the next copy.
-    int live = 0;
-    for (int i = 0; i < count; ++i)
-        live += voiceAt (i).isLive() ? 1 : 0;
+    const int voicesBefore = countLiveVoices();
+    int live = voicesBefore;
     int firstMaybeFree = 0;
     for (int u = 0; u < unison; ++u)
     {
@@ -344,13 +355,13 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.fmPhase = 0.0;
         v.fmOut1 = v.fmOut2 = 0.0f;
 
-        setVoicePitchState (v, glideFrom * ratio, hz * ratio, glideOn);
+        setVoicePitchState (v, glideFrom * ratio, hz * ratio, glideOn, headroomFactor);
 
         v.startStamp = ++voiceEngine.voiceStartCounter;
         v.stealing = false;
         v.stealFadeLeft = v.stealFadeTotal = 0;
         v.listenVoice = false;
-        v.fromPattern = false;
+        v.fromPattern = fromPattern;
         v.sustained = false;
         const juce::int64 seed = voiceEngine.seedSource.nextInt64();
         v.noise.setSeed (seed);
@@ -414,7 +425,9 @@ void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);
-        if (v.listenVoice && v.isActive())
+        if (! v.listenVoice)
+            continue;
+        if (v.isActive())
         {
             releaseVoice (v, 0.0f);
             if (voiceEngine.block.glideMode == 2)
