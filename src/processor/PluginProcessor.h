@@ -1393,6 +1393,9 @@ private:
     void monoNoteOff (int note, float velocity, int channel) noexcept;
     void allNotesOff() noexcept;
     int countLiveVoices() noexcept;
+    /** The live voices once the last note-on's copies started, -1 when that
+        note-on started none the poly way (it counted them as it went). */
+    int liveAfterNoteOn = -1;
 
     //==============================================================================
     juce::UndoManager undoManager { 24000000, 99 };

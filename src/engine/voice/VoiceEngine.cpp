@@ -64,18 +64,35 @@ bool anyKeyDown (VeskAudioProcessor& p, int count) noexcept
     return false;
 }
 
-/** A key struck again takes the place of the voices it still sounds, held
-    or kept by the pedal: they fade out as stolen voices do while its new
-    voices start, so repeated strikes of one key never pile up copies of it.
-    Under MPE a key is a note on its own channel; a played note and the
-    pattern player's note are different keys. */
-void retireKeyVoices (VeskAudioProcessor& p, int count, int note, int channel, bool mpe, bool fromPattern,
-                      int fadeLength) noexcept
+/** What a new note finds in the pool before its copies start: how many voices are live, and the first slot that may be free. */
+struct PoolScan
 {
-    for (int i = 0; i < count; ++i)
-        if (auto& v = p.voiceAt (i); v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note
-                                     && v.fromPattern == fromPattern && (! mpe || v.channel == channel))
+    int live = 0, firstMaybeFree = 0;
+};
+
+/** One pass over the voices below the pool's in-use bound (none above it
+    sounds) for a new note. A key struck again takes the place of the voices
+    it still sounds, held or kept by the pedal: they fade out as stolen voices
+    do while its new voices start, so repeated strikes of one key never pile
+    up copies of it. Under MPE a key is a note on its own channel; a played
+    note and the pattern player's note are different keys. The same pass
+    counts the live voices left and finds the first free slot. */
+PoolScan retireKeyVoices (VeskAudioProcessor& p, int inUse, int note, int channel, bool mpe, bool fromPattern,
+                          int fadeLength) noexcept
+{
+    PoolScan scan;
+    scan.firstMaybeFree = inUse;
+    for (int i = 0; i < inUse; ++i)
+    {
+        auto& v = p.voiceAt (i);
+        if (v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note && v.fromPattern == fromPattern
+            && (! mpe || v.channel == channel))
             startStealFade (v, fadeLength);
+        scan.live += v.isLive() ? 1 : 0;
+        if (scan.firstMaybeFree == inUse && v.isFree())
+            scan.firstMaybeFree = i;
+    }
+    return scan;
 }
 
 void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
@@ -178,6 +195,7 @@ void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double
 
 void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patternPosition) noexcept
 {
+    liveAfterNoteOn = -1;
     followStreamRate (*this, voiceEngine, preparedSampleRate);
     voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
 
@@ -299,8 +317,8 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
             glideOn = true;
         }
     }
-    // No voice from the pool's in-use bound up sounds.
-    retireKeyVoices (*this, voicePool->inUse(), note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
+    const auto scan = retireKeyVoices (*this, voicePool->inUse(), note, channel, mpeOn(), fromPattern,
+                                       voiceEngine.stealFadeLength);
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
     const float velocityShare = velocity / std::sqrt ((float) unison);
@@ -310,9 +328,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     // The live voices are counted once and kept up to date as the copies
     // start: a voice's state changes only where this loop changes it. A slot
     // found free leaves no free slot below it for the next copy.
-    const int voicesBefore = countLiveVoices();
+    const int voicesBefore = scan.live;
     int live = voicesBefore;
-    int firstMaybeFree = 0;
+    int firstMaybeFree = scan.firstMaybeFree;
     for (int u = 0; u < unison; ++u)
     {
         if (live >= polyphonyLimit)
@@ -376,6 +394,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         latchVoiceContext (v, note, velocity, voicesBefore);
         live += v.isLive() ? 1 : 0;
     }
+    liveAfterNoteOn = live;
 }
 
 void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
