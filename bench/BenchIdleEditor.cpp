@@ -41,18 +41,6 @@ double otherThreadsSeconds()
     return seconds;
 }
 
-/** Ends the message loop once, this long after it is made. */
-struct StopLoopAfter : juce::Timer
-{
-    explicit StopLoopAfter (int ms) { startTimer (ms); }
-    ~StopLoopAfter() override { stopTimer(); }
-    void timerCallback() override
-    {
-        stopTimer();
-        juce::MessageManager::getInstance()->stopDispatchLoop();
-    }
-};
-
 /** Args: skin (0 plain, 1 carapace), ticks measured. */
 void BM_IdleEditor (benchmark::State& state)
 {
@@ -75,7 +63,7 @@ void BM_IdleEditor (benchmark::State& state)
         // a thousand wake-ups a second that a host's loop does not make: the
         // measured span runs the loop that sleeps until the next event, as a
         // host's does, and a timer ends it (once: a stopped loop stays stopped).
-        StopLoopAfter stop (ticks * tickMs);
+        veskbench::StopLoopAfter stop (ticks * tickMs);
         const double main0 = veskbench::threadCpuSeconds(), others0 = otherThreadsSeconds();
         const double wall0 = juce::Time::getMillisecondCounterHiRes();
         messages->runDispatchLoop();

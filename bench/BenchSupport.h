@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <cmath>
@@ -93,6 +94,20 @@ struct BlockTimes
         state.counters[name + "_mean_us"] = meanSeconds() * 1.0e6;
         state.counters[name + "_worst_us"] = worst * 1.0e6;
         state.counters[name + "_worst_pct"] = 100.0 * worst / budget;
+    }
+};
+
+/** Ends the message loop once, this long after it is made. A loop run by
+    `runDispatchLoop` sleeps until the next event, as a host's does; once
+    stopped, a message manager's loop stays stopped. */
+struct StopLoopAfter : juce::Timer
+{
+    explicit StopLoopAfter (int ms) { startTimer (ms); }
+    ~StopLoopAfter() override { stopTimer(); }
+    void timerCallback() override
+    {
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
     }
 };
 

@@ -66,6 +66,13 @@ void SlotBank::freeRetired()
     retired = std::move (kept);
 }
 
+bool SlotBank::holdsRetired()
+{
+    // Every slot publishes one block from the start, and those stay listed too.
+    const std::lock_guard<std::mutex> lock (retireMutex);
+    return retired.size() > (size_t) numSlots;
+}
+
 void SlotBank::clear (int i)
 {
     i = clampSlot (i);

@@ -57,6 +57,8 @@ public:
         that the audio thread can no longer be copying. A block replaced while
         a copy was under way survives until that copy has ended. */
     void freeRetired();
+    /** Message thread: whether a replaced block still waits for freeRetired. */
+    bool holdsRetired();
 
     /** The block published for slot i, or null; audio thread safe. */
     const PlaySnapshot* publishedBlock (int i) const noexcept

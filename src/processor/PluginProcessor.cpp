@@ -33,18 +33,34 @@ juce::AudioProcessor::BusesProperties VeskAudioProcessor::makeBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
+void VeskAudioProcessor::PlaySlotSyncPoller::setSpacing (int ms)
+{
+    spacingMs = ms;
+    if (! ridden && getTimerInterval() != ms)
+        startTimer (ms);
+}
+
 void VeskAudioProcessor::PlaySlotSyncPoller::ride (bool riding)
 {
+    ridden = riding;
     if (riding)
         stopTimer();
     else if (! isTimerRunning())
-        startTimer (veskblock::LatencyReport::pollIntervalMs);
+        startTimer (spacingMs);
 }
 
 void VeskAudioProcessor::PlaySlotSyncPoller::runIfDue (double nowMs)
 {
-    if (nowMs - lastPollMs >= veskblock::LatencyReport::pollIntervalMs - earlyMs)
+    if (nowMs - lastPollMs >= quickMs - earlyMs)
         timerCallback();
+}
+
+void VeskAudioProcessor::PlaySlotSyncPoller::wake()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        setSpacing (quickMs);
+    else
+        triggerAsyncUpdate();
 }
 
 void VeskAudioProcessor::rideMessagePolls (bool riding)
@@ -59,6 +75,11 @@ void VeskAudioProcessor::runMessagePollsIfDue (double nowMs)
         playSlotSyncPoller->runIfDue (nowMs);
 }
 
+bool VeskAudioProcessor::messagePollsResting() const noexcept
+{
+    return playSlotSyncPoller != nullptr && playSlotSyncPoller->resting();
+}
+
 void VeskAudioProcessor::PlaySlotSyncPoller::timerCallback()
 {
     lastPollMs = juce::Time::getMillisecondCounterHiRes();
@@ -66,6 +87,10 @@ void VeskAudioProcessor::PlaySlotSyncPoller::timerCallback()
     owner.latencyReport.poll();
     if (owner.midiLearnPoller != nullptr)
         owner.midiLearnPoller->restingPoll();
+    const auto blocks = owner.blocksRendered.load (std::memory_order_relaxed);
+    const bool audioRan = blocks != blocksSeen;
+    blocksSeen = blocks;
+    setSpacing (audioRan || owner.slotBank.holdsRetired() ? quickMs : restingMs);
 }
 
 std::atomic<int>& VeskAudioProcessor::globalVoiceCapSetting() noexcept

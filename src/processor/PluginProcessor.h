@@ -256,6 +256,9 @@ public:
         keep their spacing and the timer rests. Message thread. */
     void rideMessagePolls (bool riding);
     void runMessagePollsIfDue (double nowMs);
+    /** Whether those polls are down to their slow watch, no audio block
+        having arrived since the poll before. Message thread. */
+    bool messagePollsResting() const noexcept;
 
     /** The pattern player, for reading its slot hand-over counters. */
     const VeskPlay::PlayEngine& getPlayEngine() const noexcept { return playEngine; }
@@ -313,6 +316,10 @@ public:
 
     /** Sets a voice's pitch state: glide from fromHz to toHz, or jump when glide is false. */
     void setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide) noexcept;
+    /** The same with the block's pitch headroom (see pitchHeadroomFactor) worked out once for many voices. */
+    void setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide, double headroomFactor) noexcept;
+    /** How many times its frequency a voice can reach this block through global pitch modulation. */
+    double pitchHeadroomFactor() const noexcept;
 
     /** Voice slot by index; index < numConstructedVoices(). */
     Voice& voiceAt (int index) noexcept;
@@ -1031,6 +1038,8 @@ public:
     juce::MidiBuffer playMidiOut;
 
     std::atomic<juce::uint64> blockStartMs { 0 };
+    /** Audio blocks rendered so far; only the audio thread writes it. */
+    std::atomic<std::uint32_t> blocksRendered { 0 };
     std::atomic<bool> monoCheck { false };
     std::atomic<bool> previewPlaying { false };
     /** Set by the editor while it shows the audio-reactive background. */
@@ -1200,23 +1209,44 @@ private:
     /** One timer for the message thread's polls of what the audio thread
         leaves it: slot launches, the latency to report and, while no
         controller moves, MIDI learn. Every timer wakes the message thread
-        on its own, so an idle instance sleeps longer with one. */
-    struct PlaySlotSyncPoller : private juce::Timer
+        on its own, so an idle instance sleeps longer with one. All that work
+        comes from audio blocks, so the polls keep their quick spacing only
+        while blocks arrive (or a replaced slot block waits to be freed):
+        a poll that finds no block since the one before drops to a slow
+        watch, which only looks for the stream coming back (a host may stop
+        and resume calling the audio thread without a word). The audio
+        thread wakes nothing: it counts its blocks, and the next poll reads
+        the count. A prepare goes back to the quick spacing at once. */
+    struct PlaySlotSyncPoller : private juce::Timer, private juce::AsyncUpdater
     {
-        explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p)
+        static constexpr int quickMs = veskblock::LatencyReport::pollIntervalMs;
+        static constexpr int restingMs = 1000;
+        explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p) { startTimer (quickMs); }
+        ~PlaySlotSyncPoller() override
         {
-            startTimer (veskblock::LatencyReport::pollIntervalMs);
+            cancelPendingUpdate();
+            stopTimer();
         }
-        ~PlaySlotSyncPoller() override { stopTimer(); }
         void timerCallback() override;
         /** Rests the own timer while another clock runs `runIfDue`, and starts it again after. */
         void ride (bool riding);
         /** Polls when the spacing has passed since the last poll (a few ms early still counts). */
         void runIfDue (double nowMs);
+        /** Any thread but the audio thread: back to the quick spacing. */
+        void wake();
+        /** Message thread: whether the polls are down to the slow watch. */
+        bool resting() const noexcept { return spacingMs == restingMs; }
         VeskAudioProcessor& owner;
         double lastPollMs = -1.0e9;
         /** A refresh this much early still polls: at 100 Hz every fifth, at 60 Hz every third. */
         static constexpr double earlyMs = 5.0;
+
+    private:
+        void handleAsyncUpdate() override { setSpacing (quickMs); }
+        void setSpacing (int ms);
+        int spacingMs = quickMs;
+        bool ridden = false;
+        std::uint32_t blocksSeen = 0;
     };
 
     /** Sets the live and detached slots as one step of the current transaction. */
@@ -1239,7 +1269,8 @@ private:
     struct MidiLearnPoller : private juce::Timer
     {
         static constexpr int quickMs = 16;
-        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) { startTimer (quickMs); }
+        /** Rests from the start: nothing moves yet, and the slot poller's poll wakes it. */
+        explicit MidiLearnPoller (VeskAudioProcessor& p) : owner (p) {}
         ~MidiLearnPoller() override { stopTimer(); }
         void timerCallback() override;
         /** The poll while the own timer rests; it runs again once anything moves. */
@@ -1362,6 +1393,9 @@ private:
     void monoNoteOff (int note, float velocity, int channel) noexcept;
     void allNotesOff() noexcept;
     int countLiveVoices() noexcept;
+    /** The live voices once the last note-on's copies started, -1 when that
+        note-on started none the poly way (it counted them as it went). */
+    int liveAfterNoteOn = -1;
 
     //==============================================================================
     juce::UndoManager undoManager { 24000000, 99 };
@@ -1650,8 +1684,7 @@ private:
     std::atomic<double> standaloneTempo { 120.0 }; // written by the editor, read by each block
     VeskStandaloneSync standaloneSync;
     juce::AudioFormatManager audioFormats;
-    juce::TimeSliceThread previewThread { "veskPreviewRead" };
-    VeskPreviewPlayer previewPlayer { previewThread };
+    VeskPreviewPlayer previewPlayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskAudioProcessor)
 };

@@ -13,6 +13,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         hostMidi.clear();
         return;
     }
+    blocksRendered.store (blocksRendered.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     const veskmod::RoutingRemaps::BlockScope remapReaders (remaps);
     const int n = buffer.getNumSamples();
     const double rate = getSampleRate();

@@ -27,8 +27,6 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     playEngine.resetPlayback();
 
-    if (! previewThread.isThreadRunning())
-        previewThread.startThread();
     previewPlayer.prepare (fxRate);
 
     prepareVoicePool (sampleRate, block);
@@ -52,6 +50,9 @@ void VeskAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     waitForPendingTablesOffline();
     tablePickup.prepare (fxRate);
     preparedForPlay.store (true, std::memory_order_release);
+    // Blocks follow a prepare: their polls take up the quick spacing again.
+    if (playSlotSyncPoller != nullptr)
+        playSlotSyncPoller->wake();
 }
 
 void VeskAudioProcessor::prepareVoicePool (double rate, int block)

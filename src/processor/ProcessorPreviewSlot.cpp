@@ -18,8 +18,6 @@ bool VeskAudioProcessor::loadPreviewReader (std::unique_ptr<juce::AudioFormatRea
         stopPreview();
         return false;
     }
-    if (! previewThread.isThreadRunning())
-        previewThread.startThread();
     const double rate = reader->sampleRate;
     auto fresh = std::make_unique<juce::AudioFormatReaderSource> (reader.release(), true);
     fresh->setLooping (false);
@@ -35,8 +33,6 @@ bool VeskAudioProcessor::loadPreviewFrames (std::vector<std::vector<float>> fram
         stopPreview();
         return false;
     }
-    if (! previewThread.isThreadRunning())
-        previewThread.startThread();
     // The morph renders at the playback rate itself: nothing to resample.
     previewPlayer.setSource (std::make_unique<VeskWavetablePreviewSource> (std::move (frames)), 0.0);
     previewPlaying.store (true, std::memory_order_relaxed);

@@ -237,6 +237,8 @@ const ResoModeShapes& modeShapes (ResoModeShapes& own, ResoModeShapes* shared, i
 void setupReso (ResoCoefficients& b, ResoBankState* banks, int numBanks, const ResoSetupInput& in, bool& strike,
                 double sampleRate) noexcept
 {
+    for (int k = 0; k < numBanks; ++k)
+        banks[k].touched = true;
     const double nyq = 0.45 * sampleRate;
     const int material = std::clamp (in.material, 0, (int) materialCount - 1);
     const int modes = std::clamp ((int) in.modes, 1, maxModes);
@@ -841,6 +843,7 @@ VESK_AVX512_ENTRY void resoBankSpanWidest (const ResoCoefficients& b, ResoBankSt
 void processResoBankSpan (const ResoCoefficients& b, ResoBankState& s, int channel, const float* in, float* out, int count,
                           int stride) noexcept
 {
+    s.touched = true;
 #if VESK_WIDE_LANES_AVX
     if (veskvoice::widestLanesAvailable())
     {
@@ -858,6 +861,7 @@ void processResoBankSpan (const ResoCoefficients& b, ResoBankState& s, int chann
 
 float processResoBank (const ResoCoefficients& b, ResoBankState& s, int channel, float x) noexcept
 {
+    s.touched = true;
 #if VESK_WIDE_LANES_AVX
     if (veskvoice::wideLanesAvailable())
         return processResoBankWide (b, s, channel, x);

@@ -144,6 +144,10 @@ struct ResoCoefficients
 /** One channel's bank memories. */
 struct ResoBankState
 {
+    /** Whether anything wrote the bank since its last reset: an untouched
+        bank is in the reset state already, and a note start, which resets
+        every bank of every voice it starts, need not write it again. */
+    bool touched = false;
     std::array<float, maxModes> m1 {}, m2 {};
     bool silent = true;
     int silenceCounter = 0;

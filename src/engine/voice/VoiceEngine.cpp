@@ -64,18 +64,35 @@ bool anyKeyDown (VeskAudioProcessor& p, int count) noexcept
     return false;
 }
 
-/** A key struck again takes the place of the voices it still sounds, held
-    or kept by the pedal: they fade out as stolen voices do while its new
-    voices start, so repeated strikes of one key never pile up copies of it.
-    Under MPE a key is a note on its own channel; a played note and the
-    pattern player's note are different keys. */
-void retireKeyVoices (VeskAudioProcessor& p, int count, int note, int channel, bool mpe, bool fromPattern,
-                      int fadeLength) noexcept
+/** What a new note finds in the pool before its copies start: how many voices are live, and the first slot that may be free. */
+struct PoolScan
 {
-    for (int i = 0; i < count; ++i)
-        if (auto& v = p.voiceAt (i); v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note
-                                     && v.fromPattern == fromPattern && (! mpe || v.channel == channel))
+    int live = 0, firstMaybeFree = 0;
+};
+
+/** One pass over the voices below the pool's in-use bound (none above it
+    sounds) for a new note. A key struck again takes the place of the voices
+    it still sounds, held or kept by the pedal: they fade out as stolen voices
+    do while its new voices start, so repeated strikes of one key never pile
+    up copies of it. Under MPE a key is a note on its own channel; a played
+    note and the pattern player's note are different keys. The same pass
+    counts the live voices left and finds the first free slot. */
+PoolScan retireKeyVoices (VeskAudioProcessor& p, int inUse, int note, int channel, bool mpe, bool fromPattern,
+                          int fadeLength) noexcept
+{
+    PoolScan scan;
+    scan.firstMaybeFree = inUse;
+    for (int i = 0; i < inUse; ++i)
+    {
+        auto& v = p.voiceAt (i);
+        if (v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note && v.fromPattern == fromPattern
+            && (! mpe || v.channel == channel))
             startStealFade (v, fadeLength);
+        scan.live += v.isLive() ? 1 : 0;
+        if (scan.firstMaybeFree == inUse && v.isFree())
+            scan.firstMaybeFree = i;
+    }
+    return scan;
 }
 
 void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
@@ -148,7 +165,19 @@ void VeskAudioProcessor::pickVoiceMips (Voice& voice, double maxHz, float fmInde
     voice.fmMipFrac = c.modulator.frac;
 }
 
+double VeskAudioProcessor::pitchHeadroomFactor() const noexcept
+{
+    const double h = pitchModHeadroomSemitones() + voiceEngine.block.pitchTarget;
+    return std::exp2 (h / 12.0);
+}
+
 void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide) noexcept
+{
+    setVoicePitchState (voice, fromHz, toHz, glide, pitchHeadroomFactor());
+}
+
+void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double toHz, bool glide,
+                                             double headroomFactor) noexcept
 {
     voice.freqCurrent = fromHz;
     voice.freqTarget = toHz;
@@ -161,12 +190,12 @@ void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double
     voice.phaseInc = fromHz * 2048.0 / voiceEngine.sampleRate;
 
     const auto& b = voiceEngine.block;
-    const double h = pitchModHeadroomSemitones() + b.pitchTarget;
-    pickVoiceMips (voice, juce::jmax (fromHz, toHz) * std::exp2 (h / 12.0), b.fmIndex(), b.fmClean);
+    pickVoiceMips (voice, juce::jmax (fromHz, toHz) * headroomFactor, b.fmIndex(), b.fmClean);
 }
 
 void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patternPosition) noexcept
 {
+    liveAfterNoteOn = -1;
     followStreamRate (*this, voiceEngine, preparedSampleRate);
     voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
 
@@ -192,7 +221,7 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     startingNoteLanes = patternPosition >= 0 ? generatedNoteLanes (patternPosition, note, channel) : nullptr;
     const bool mono = voiceEngine.block.glideMode == 2;
     // A first key: no other key is down (in MONO the held-note stack is empty).
-    const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->size());
+    const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->inUse());
     bool started = true;
     if (mono)
         started = startMonoNote (note, velocity, channel, hz, notePitch);
@@ -202,11 +231,10 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     if (started)
         restartSlotsAtNoteStart (firstKey);
 
-    // The voices this call started carry the note's origin.
-    const int count = voicePool->size();
-    for (int i = 0; i < count; ++i)
-        if (auto& v = voiceAt (i); v.isActive() && v.startStamp > counterBefore)
-            v.fromPattern = fromPattern;
+    // The voice this call started carries the note's origin (the poly
+    // copies take it as they start).
+    if (auto& v = voiceAt (0); mono && v.isActive() && v.startStamp > counterBefore)
+        v.fromPattern = fromPattern;
 }
 
 bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept
@@ -289,19 +317,20 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
             glideOn = true;
         }
     }
-    retireKeyVoices (*this, count, note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
+    const auto scan = retireKeyVoices (*this, voicePool->inUse(), note, channel, mpeOn(), fromPattern,
+                                       voiceEngine.stealFadeLength);
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
-    const int voicesBefore = countLiveVoices();
     const float velocityShare = velocity / std::sqrt ((float) unison);
+    // What every copy's mips allow for: the same for all of them.
+    const double headroomFactor = pitchHeadroomFactor();
 
     // The live voices are counted once and kept up to date as the copies
     // start: a voice's state changes only where this loop changes it. A slot
     // found free leaves no free slot below it for the next copy.
-    int live = 0;
-    for (int i = 0; i < count; ++i)
-        live += voiceAt (i).isLive() ? 1 : 0;
-    int firstMaybeFree = 0;
+    const int voicesBefore = scan.live;
+    int live = voicesBefore;
+    int firstMaybeFree = scan.firstMaybeFree;
     for (int u = 0; u < unison; ++u)
     {
         if (live >= polyphonyLimit)
@@ -344,13 +373,13 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.fmPhase = 0.0;
         v.fmOut1 = v.fmOut2 = 0.0f;
 
-        setVoicePitchState (v, glideFrom * ratio, hz * ratio, glideOn);
+        setVoicePitchState (v, glideFrom * ratio, hz * ratio, glideOn, headroomFactor);
 
         v.startStamp = ++voiceEngine.voiceStartCounter;
         v.stealing = false;
         v.stealFadeLeft = v.stealFadeTotal = 0;
         v.listenVoice = false;
-        v.fromPattern = false;
+        v.fromPattern = fromPattern;
         v.sustained = false;
         const juce::int64 seed = voiceEngine.seedSource.nextInt64();
         v.noise.setSeed (seed);
@@ -365,6 +394,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         latchVoiceContext (v, note, velocity, voicesBefore);
         live += v.isLive() ? 1 : 0;
     }
+    liveAfterNoteOn = live;
 }
 
 void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
@@ -414,7 +444,9 @@ void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);
-        if (v.listenVoice && v.isActive())
+        if (! v.listenVoice)
+            continue;
+        if (v.isActive())
         {
             releaseVoice (v, 0.0f);
             if (voiceEngine.block.glideMode == 2)

@@ -23,7 +23,8 @@ void VoiceSoundState::startNote (std::uint64_t seed) noexcept
 {
     for (auto& filter : filters)
         for (auto& channel : filter)
-            channel.resoBank.reset();
+            if (channel.resoBank.touched)
+                channel.resoBank.reset();
     resoStrike = { true, true };
     controlPrimed = { false, false };
     resoCountdown = 0;

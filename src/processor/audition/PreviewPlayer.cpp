@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-VeskPreviewPlayer::VeskPreviewPlayer (juce::TimeSliceThread& readAheadThread) : thread (readAheadThread)
-{
-    thread.addTimeSliceClient (this);
-}
+VeskPreviewPlayer::VeskPreviewPlayer() : juce::Thread ("veskPreviewRead") {}
 
 VeskPreviewPlayer::~VeskPreviewPlayer()
 {
     // Waits for a running decode step, so the source outlives it.
-    thread.removeTimeSliceClient (this);
+    signalThreadShouldExit();
+    notify();
+    stopThread (-1);
 }
 
 void VeskPreviewPlayer::prepare (double playbackRate)
@@ -78,12 +77,11 @@ void VeskPreviewPlayer::start()
         fillLocked (primeFrames);
         playingSession.store (fillSession, std::memory_order_release);
     }
-    // The reader may have just looked, found nothing to decode and be about
-    // to set its long idle wait; moving it to the front could land before
-    // that and be overwritten. Taking it off the thread waits for a look in
-    // progress to finish, and adding it back calls it at once.
-    thread.removeTimeSliceClient (this);
-    thread.addTimeSliceClient (this);
+    // The reader may have just looked and found nothing to decode: the
+    // wake-up stays signalled until its next wait, which then returns at once.
+    if (! isThreadRunning())
+        startThread();
+    notify();
 }
 
 void VeskPreviewPlayer::stop()
@@ -113,15 +111,22 @@ bool VeskPreviewPlayer::decodedToEnd() const noexcept
     return session != 0 && sessionOf (sessionEnd.load (std::memory_order_acquire)) == session;
 }
 
-int VeskPreviewPlayer::useTimeSlice()
+void VeskPreviewPlayer::run()
 {
-    // With nothing to decode the thread may sleep long: start wakes it.
-    constexpr int idleMs = 500;
+    // While decoding, a look every 5 ms keeps the ring full; with nothing to
+    // decode the thread sleeps until a start wakes it.
+    constexpr int decodingMs = 5;
+    while (! threadShouldExit())
+        wait (decodeStep() ? decodingMs : -1);
+}
+
+bool VeskPreviewPlayer::decodeStep()
+{
     const std::lock_guard<std::mutex> lock (sourceLock);
     if (fillSession == 0 || fillEnded)
-        return idleMs;
+        return false;
     fillLocked (ringFrames);
-    return fillEnded ? idleMs : 5;
+    return ! fillEnded;
 }
 
 void VeskPreviewPlayer::fillLocked (int maxFrames)

@@ -13,23 +13,25 @@
 #include <vector>
 
 /** The audition slot of the sample and wavetable browser. A source (a file
-    reader or a wavetable morph) is decoded ahead on the read-ahead thread
-    into a stereo ring; the audio thread only copies from the ring and mixes,
-    so it never decodes, reads a file, locks or allocates. Start and stop
-    reach the audio side through atomics.
+    reader or a wavetable morph) is decoded ahead on the player's read-ahead
+    thread into a stereo ring; the audio thread only copies from the ring and
+    mixes, so it never decodes, reads a file, locks or allocates. Start and
+    stop reach the audio side through atomics. The read-ahead thread starts
+    with the first audition and sleeps, without a timed wake-up, whenever it
+    has nothing to decode: a start wakes it.
 
     The ring has one writer at a time (the read-ahead thread, or the message
     thread priming it on start, both under `sourceLock`) and one reader, the
     audio thread. Each start begins a new session: the writer publishes where
     the session's samples begin, and the reader skips anything older. */
-class VeskPreviewPlayer : private juce::TimeSliceClient
+class VeskPreviewPlayer : private juce::Thread
 {
 public:
     static constexpr int ringFrames = 1 << 15;   // about 0.7 s at 48 kHz
     static constexpr int chunkFrames = 1024;     // decoded per step
     static constexpr int primeFrames = 4096;     // decoded by start itself, so sound begins at once
 
-    explicit VeskPreviewPlayer (juce::TimeSliceThread& readAheadThread);
+    VeskPreviewPlayer();
     ~VeskPreviewPlayer() override;
 
     // Message thread (prepare: wherever the host prepares) --------------------
@@ -57,7 +59,9 @@ public:
     void mixInto (juce::AudioBuffer<float>& out, int numSamples, float gain) noexcept VESK_NONBLOCKING;
 
 private:
-    int useTimeSlice() override;
+    void run() override;
+    /** Decodes what the ring has room for; false once there is nothing left to decode. */
+    bool decodeStep();
     /** Decodes up to `maxFrames` of the filling session into the ring; caller holds `sourceLock`. */
     void fillLocked (int maxFrames);
     void detachLocked();
@@ -70,8 +74,6 @@ private:
     }
     static std::uint32_t sessionOf (std::uint64_t m) noexcept { return (std::uint32_t) (m >> sessionShift); }
     static std::uint64_t positionOf (std::uint64_t m) noexcept { return m & positionMask; }
-
-    juce::TimeSliceThread& thread;
 
     // Writer side, under sourceLock.
     mutable std::mutex sourceLock;

@@ -95,7 +95,7 @@ void VeskAudioProcessor::handleVoiceEvent (const juce::MidiMessageMetadata& even
         releaseListenVoiceIfActive();
         const bool fromPattern = patternNotes.generated && isPatternEvent (midi, bufferIndex, true, position, note, channel);
         noteOn (note, velocity, channel, fromPattern ? position : -1);
-        voiceMeter.see (countLiveVoices());
+        voiceMeter.see (liveAfterNoteOn >= 0 ? liveAfterNoteOn : countLiveVoices());
     }
     else if (m.isNoteOff())
     {

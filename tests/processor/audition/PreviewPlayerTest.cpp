@@ -25,9 +25,7 @@ std::unique_ptr<juce::PositionableAudioSource> level (float value, double second
 
 TEST (PreviewPlayerThreads, SourcesSwappedWhilePlayingNeverMixOrTear)
 {
-    juce::TimeSliceThread readAhead ("preview test");
-    readAhead.startThread();
-    VeskPreviewPlayer player (readAhead);
+    VeskPreviewPlayer player;
     constexpr double rate = 48000.0;
     player.prepare (rate);
 
