@@ -51,11 +51,10 @@ void VeskEditorContent::styleDrawButton (juce::TextButton& button, juce::Colour 
 
 void VeskEditorContent::styleBlendSlider (juce::Slider& slider, juce::Colour accent)
 {
-    slider.setSliderStyle (juce::Slider::LinearHorizontal);
-    slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 52, 16);
-    slider.setColour (juce::Slider::textBoxTextColourId, accent);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
+    veskSetSliderLook (slider, juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow, 52, 16,
+                       { { juce::Slider::textBoxTextColourId, accent },
+                         { juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack },
+                         { juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack } });
     slider.setRange (0.0, 1.0, 0.001);
     slider.getProperties().set ("winSkin", "engineslot");
     slider.getProperties().set ("accentColour", (juce::int64) accent.getARGB());
@@ -66,11 +65,10 @@ void VeskEditorContent::styleStepBox (juce::Slider& slider, juce::Label& caption
 {
     styleCaption (caption, text);
     addAndMakeVisible (caption);
-    slider.setSliderStyle (juce::Slider::IncDecButtons);
-    slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 30, 22);
-    slider.setColour (juce::Slider::textBoxTextColourId, vkText);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, vkBgMid);
-    slider.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    veskSetSliderLook (slider, juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft, 30, 22,
+                       { { juce::Slider::textBoxTextColourId, vkText },
+                         { juce::Slider::textBoxBackgroundColourId, vkBgMid },
+                         { juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack } });
     slider.getProperties().set ("winSkin", "square");
     addAndMakeVisible (slider);
 }

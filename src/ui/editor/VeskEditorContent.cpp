@@ -12,6 +12,23 @@
 int veskLiveEditorCount = 0;
 std::atomic<int> globalZebraMode { -1 };
 
+namespace
+{
+/** Takes the value box off every slider under the component. A slider builds
+    its box anew whenever its look changes; a panel on its way out drops the
+    boxes first, so taking its looks away builds none only to delete it. */
+void dropValueBoxes (juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            slider->setTextBoxStyle (juce::Slider::NoTextBox, ! slider->isTextBoxEditable(), slider->getTextBoxWidth(),
+                                     slider->getTextBoxHeight());
+        dropValueBoxes (*child);
+    }
+}
+} // namespace
+
 
 VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     : modDisplay (p),
@@ -121,6 +138,7 @@ VeskEditorContent::~VeskEditorContent()
 
     processor.editorPresent = false;
 
+    dropValueBoxes (*this);
     seedKnob.setLookAndFeel (nullptr);
     setEngineBLookAndFeel (nullptr);
     setLookAndFeel (nullptr);

@@ -40,6 +40,14 @@ void recolour (juce::Component& component, const std::array<juce::Colour, 4>& be
         recolour (*child, before, after);
 }
 
+/** Whether the look-and-feel's colours already follow the house palette in force. */
+bool carriesPalette (const VeskLookAndFeel& lookAndFeel)
+{
+    return lookAndFeel.findColour (juce::PopupMenu::textColourId) == vkText
+           && lookAndFeel.findColour (juce::Label::textColourId) == vkDim
+           && lookAndFeel.findColour (juce::TooltipWindow::outlineColourId) == vkViolet.withAlpha ((juce::uint8) 0x8C);
+}
+
 template <typename Window>
 void publishOn (Window* window, int index)
 {
@@ -83,17 +91,24 @@ void VeskEditorContent::refreshContrastMode()
     veskSetContrastColours (highContrast);
     const std::array<juce::Colour, 4> after { vkText, vkDim, vkAcid, vkViolet };
 
-    mainLookAndFeel.applyPaletteColours();
-    engineBLookAndFeel.applyPaletteColours();
-
     auto* top = getTopLevelComponent();
-    recolour (top != nullptr ? *top : *this, before, after);
+    // An editor that opens in the palette already in force (the usual case) has
+    // every control coloured from it already: walking and rebuilding them all
+    // again would change nothing.
+    const bool changed = before != after || ! carriesPalette (mainLookAndFeel) || ! carriesPalette (engineBLookAndFeel);
+    if (changed)
+    {
+        mainLookAndFeel.applyPaletteColours();
+        engineBLookAndFeel.applyPaletteColours();
+        recolour (top != nullptr ? *top : *this, before, after);
+    }
     // The sync slashes are coloured by the poll only when a switch flips.
     syncSlashOnShown = -1;
 
     panicButton.setColour (juce::TextButton::textColourOffId, highContrast ? juce::Colours::white : juce::Colour (0xFFFF0000));
     presetBox.setColour (juce::ComboBox::textColourId, vkText);
 
-    sendLookAndFeelChange();
+    if (changed)
+        sendLookAndFeelChange();
     (top != nullptr ? top : this)->repaint();
 }
