@@ -109,6 +109,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "detuned saw lead/centroid", "detuned saw lead @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -142,6 +143,23 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
     };
     expectEveryTarget (recordedStandings(), open);
+}
+
+TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
+{
+    // Within 3 dB, wherever the source has a second harmonic of weight: a
+    // partial whose level beats (detuned copies) or a resonance fitted where
+    // none is would lift or sink it against the fundamental.
+    const OpenFigures open { "resonant sweep/h2", "resonant sweep @0/h2", "clipped pluck/h2", "clipped pluck @0/h2",
+                             "pluck in a room @0/h2" };
+    for (const auto& s : standings())
+    {
+        if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
+            continue;
+        expectTarget (open, s, "h2", std::abs (s.renderSecondHarmonicDb - s.sourceSecondHarmonicDb) <= 3.0,
+                      "source " + juce::String (s.sourceSecondHarmonicDb, 1) + " dB, render "
+                          + juce::String (s.renderSecondHarmonicDb, 1) + " dB");
+    }
 }
 
 // The measures themselves, on the sources: what was made is read back, and a

@@ -114,6 +114,13 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     };
     standing.sourceFloorDb = floorDb (source, sourceSpan, standing.sourceCents);
     standing.renderFloorDb = floorDb (render, renderSpan, standing.renderCents);
+    const auto secondHarmonicDb = [&] (const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span, double cents) {
+        const int from = span.start + (span.noteOff - span.start) / 4;
+        const double f0 = note.keyHz() * std::exp2 ((std::isfinite (cents) ? cents : 0.0) / 1200.0);
+        return measure::partialOverFundamentalDb (audio, rate, f0, 2, from, span.noteOff - from);
+    };
+    standing.sourceSecondHarmonicDb = secondHarmonicDb (source, sourceSpan, standing.sourceCents);
+    standing.renderSecondHarmonicDb = secondHarmonicDb (render, renderSpan, standing.renderCents);
     const auto heldLevelDb = [] (const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span) {
         const float level = measure::rms (audio, 0, span.start, span.noteOff - span.start);
         return 20.0 * std::log10 (std::max (1.0e-9, (double) level));

@@ -360,6 +360,26 @@ std::vector<float> pluckBody (const Recipe& r)
     return samples::sweepFilter (x, rate, 0, false, [] (double t) { return 800.0 + 5000.0 * std::exp (-t / 0.3); });
 }
 
+/** Harmonics falling only 3 dB an octave up to the 32nd, near 21 kHz. */
+std::vector<float> brightPartialsBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return k <= 32 ? 1.0 / std::sqrt ((double) k) : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** Three saws of one level, 14 cents apart, each from its own phase: a lead
+    whose partials beat faster the higher they are. */
+std::vector<float> detunedLeadBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (14.0));
+    for (const auto [cents, phase] : { std::pair { -14.0, 0.0 }, { 0.0, 0.31 }, { 14.0, 0.67 } })
+        wave.addInto (x, hz * centsRatio (cents), 1.0f, {}, phase);
+    return x;
+}
+
 Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
 {
     return { attack, decay, sustain, release, exponential };
@@ -407,6 +427,8 @@ std::vector<Family> families()
         { { "twelve harmonics", 57, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, twelveHarmonicsBody },
         { clipped, pluckBody },
         { room, pluckBody },
+        { { "bright partials to 21 kHz", 76, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, brightPartialsBody },
+        { { "detuned saw lead", 62, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, detunedLeadBody },
     };
 }
 } // namespace

@@ -149,6 +149,28 @@ TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
     EXPECT_EQ (count, 76) << "with no strong harmonic, all up to 0.35 of the rate stay";
 }
 
+TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOneDoesNot)
+{
+    // 600 Hz at 48 kHz: 0.35 of the rate holds 28 harmonics, 0.45 holds 36.
+    const double rate = 48000.0, f0 = 600.0;
+    const auto tone = [&] (double slope) {
+        return vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; },
+                                     [slope] (int k) { return 0.3 * std::pow (k, -slope); });
+    };
+    CycleBuilder builder;
+    Cycle cycle {};
+    for (const auto& [slope, expected] : { std::pair { 0.5, 36 }, std::pair { 3.0, 28 } })
+    {
+        int count = 0;
+        CycleMeasure measure;
+        builder.build (tone (slope), 8192, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
+        EXPECT_EQ (count, expected) << "harmonics falling as k^-" << slope;
+        if (expected == 36)
+            EXPECT_NEAR (measure.harmonicMag[35] / measure.harmonicMag[1], std::pow (35.0, -slope), 0.05)
+                << "the partial at 21 kHz is read at its level";
+    }
+}
+
 TEST (CycleBuilder, UnresolvedHarmonicsAreNotMeasured)
 {
     // 50 Hz in a 1024-sample window: the harmonics lie closer than the main lobe.
@@ -200,6 +222,6 @@ TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
     // the root's harmonics alone, the third and most of the fifth are lost.
     EXPECT_NEAR (chord / rootAlone, 3.0, 0.5);
     EXPECT_LT (plain / rootAlone, 2.0);
-    EXPECT_EQ (rootCount, 64);
+    EXPECT_EQ (rootCount, 82) << "a saw's partials of weight reach near the Nyquist, and so does its cycle";
     EXPECT_EQ (chordCount, 82) << "a chord's cycle keeps the harmonics up to 0.45 of the rate";
 }
