@@ -64,6 +64,10 @@ constexpr double cycleBandShare = 0.45;
     gaps above it sit on the file's anti-aliasing roll-off. */
 constexpr double noiseBandShare = 0.35;
 
+/** The noise-to-harmonic ratio from which a floor between the partials is
+    played as noise. */
+constexpr float heardNoiseFloorDb = -30.0f;
+
 /** Builds a single cycle from the harmonics of a windowed excerpt: 2048
     samples written twice into 4096, peak 1, sample 0 carrying the phases at
     the excerpt's centre. Holds its transforms and buffers, so one builder
