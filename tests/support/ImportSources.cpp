@@ -360,11 +360,13 @@ std::vector<float> pluckBody (const Recipe& r)
     return samples::sweepFilter (x, rate, 0, false, [] (double t) { return 800.0 + 5000.0 * std::exp (-t / 0.3); });
 }
 
-/** Harmonics falling only 3 dB an octave up to the 32nd, near 21 kHz. */
+/** A few low harmonics and a band of strong ones from 15 kHz up to the
+    32nd, near 21 kHz, as a bright metallic tone has: no engine wave is
+    shaped so, and its cycle must hold the band. */
 std::vector<float> brightPartialsBody (const Recipe& r)
 {
     auto x = silenceFor (r);
-    Wave ([] (int k) { return k <= 32 ? 1.0 / std::sqrt ((double) k) : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    Wave ([] (int k) { return k <= 4 ? 1.0 / k : k >= 23 && k <= 32 ? 0.3 : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
     return x;
 }
 

@@ -111,15 +111,19 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         // a tone whose top is long spent keeps to the band under the
         // anti-aliasing roll-off.
         const int lower = harmonicsBelow (noiseBandShare), upper = harmonicsBelow (cycleBandShare);
+        const auto standsClear = [&] (int k) {
+            return partials.energy (partials.bin (k)) >= 9.0 * partials.energy (partials.gapBin (k));
+        };
         double strongest = 0.0, top = 0.0;
         for (int k = 1; k <= upper; ++k)
         {
             const double e = partials.energy (partials.bin (k));
             if (k <= lower)
                 strongest = std::max (strongest, e);
-            else if (e >= 9.0 * partials.energy (partials.gapBin (k)))
+            else if (standsClear (k))
                 top = std::max (top, e);
         }
+        const auto ofWeight = [&] (int k) { return partials.energy (partials.bin (k)) >= 1.0e-4 * strongest; };
         const bool brightTop = strongest > 0.0 && top >= 1.0e-4 * strongest;
         const int count = swing.chord || brightTop ? upper : lower;
         kept = count;
@@ -128,13 +132,19 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         const bool resolved = partials.spacing() > 4.0 * w + 2.0;
         if (resolved)
         {
-            int lastStrong = 0;
+            // The harmonics end after a run of more than twelve weak ones,
+            // unless a band of partials of weight (three in a row at least,
+            // which a stray noise peak is not) stands above the run.
+            int lastStrong = 0, bandRun = 0;
+            bool ended = false;
             for (int k = 1; k <= count; ++k)
             {
-                if (std::sqrt (partials.energy (partials.bin (k))) >= 3.0 * std::sqrt (partials.energy (partials.gapBin (k))))
+                const bool clear = standsClear (k);
+                bandRun = clear && ofWeight (k) ? bandRun + 1 : 0;
+                if (! clear)
+                    ended = ended || k - lastStrong > 12;
+                else if (! ended || bandRun >= 3)
                     lastStrong = k;
-                else if (k - lastStrong > 12)
-                    break;
             }
             if (lastStrong > 0)
                 kept = lastStrong;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 using VeskSampleImport::CycleBuilder;
 using VeskSampleImport::CycleMeasure;
@@ -153,21 +154,29 @@ TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOne
 {
     // 600 Hz at 48 kHz: 0.35 of the rate holds 28 harmonics, 0.45 holds 36.
     const double rate = 48000.0, f0 = 600.0;
-    const auto tone = [&] (double slope) {
-        return vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; },
-                                     [slope] (int k) { return 0.3 * std::pow (k, -slope); });
+    struct Case
+    {
+        const char* tone;
+        std::function<double (int)> amplitude;
+        int kept;
+    };
+    const Case cases[] = {
+        { "falling 3 dB an octave", [] (int k) { return 0.3 / std::sqrt ((double) k); }, 36 },
+        { "falling 18 dB an octave", [] (int k) { return 0.3 * std::pow (k, -3.0); }, 28 },
+        { "four low harmonics and a band from 14 kHz", [] (int k) { return k <= 4 || k >= 24 ? 0.1 : 0.0; }, 36 },
     };
     CycleBuilder builder;
     Cycle cycle {};
-    for (const auto& [slope, expected] : { std::pair { 0.5, 36 }, std::pair { 3.0, 28 } })
+    for (const auto& c : cases)
     {
         int count = 0;
         CycleMeasure measure;
-        builder.build (tone (slope), 8192, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
-        EXPECT_EQ (count, expected) << "harmonics falling as k^-" << slope;
-        if (expected == 36)
-            EXPECT_NEAR (measure.harmonicMag[35] / measure.harmonicMag[1], std::pow (35.0, -slope), 0.05)
-                << "the partial at 21 kHz is read at its level";
+        builder.build (vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; }, c.amplitude), 8192, rate,
+                       f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
+        EXPECT_EQ (count, c.kept) << c.tone;
+        if (c.kept == 36)
+            EXPECT_NEAR (measure.harmonicMag[35] / measure.harmonicMag[1], c.amplitude (35) / c.amplitude (1), 0.05)
+                << c.tone << ": the partial at 21 kHz is read at its level";
     }
 }
 
