@@ -303,6 +303,19 @@ std::vector<float> breathyBody (const Recipe& r)
     return x;
 }
 
+/** A soft, nearly pure tone over a quiet breath: the floor between its
+    partials and under its fundamental sits 35 to 40 dB under the tone. */
+std::vector<float> fluteLikeBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return std::pow (k, -2.5); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, 0.05f, 13), rate, 0, false,
+                                              [] (double) { return 3000.0; });
+    for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
+        x[n] += breath[n];
+    return x;
+}
+
 /** A saw whose low-pass opens from 700 Hz to 2.5 kHz while it is held. */
 std::vector<float> bowedBody (const Recipe& r)
 {
@@ -431,6 +444,7 @@ std::vector<Family> families()
         { room, pluckBody },
         { { "bright partials to 21 kHz", 76, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, brightPartialsBody },
         { { "detuned saw lead", 62, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, detunedLeadBody },
+        { { "breathy flute-like", 74, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.15) }, fluteLikeBody },
     };
 }
 } // namespace
