@@ -291,30 +291,25 @@ std::vector<float> naturalVibratoBody (const Recipe& r)
     return x;
 }
 
-/** Steeply falling harmonics with breath noise between them. */
-std::vector<float> breathyBody (const Recipe& r)
+/** Harmonics falling as k^-slope with breath under them: white noise of
+    `level` through a fixed low-pass at `breathHz`. */
+std::vector<float> overBreath (const Recipe& r, double slope, float level, double breathHz, int seed)
 {
     auto x = silenceFor (r);
-    Wave ([] (int k) { return std::pow (k, -2.0); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
-    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, 0.25f, 7), rate, 0, false,
-                                              [] (double) { return 4000.0; });
+    Wave ([slope] (int k) { return std::pow (k, -slope); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, level, seed), rate, 0, false,
+                                              [breathHz] (double) { return breathHz; });
     for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
         x[n] += breath[n];
     return x;
 }
 
+/** Steeply falling harmonics with breath noise between them. */
+std::vector<float> breathyBody (const Recipe& r) { return overBreath (r, 2.0, 0.25f, 4000.0, 7); }
+
 /** A soft, nearly pure tone over a quiet breath: the floor between its
     partials and under its fundamental sits 35 to 40 dB under the tone. */
-std::vector<float> fluteLikeBody (const Recipe& r)
-{
-    auto x = silenceFor (r);
-    Wave ([] (int k) { return std::pow (k, -2.5); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
-    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, 0.05f, 13), rate, 0, false,
-                                              [] (double) { return 3000.0; });
-    for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
-        x[n] += breath[n];
-    return x;
-}
+std::vector<float> fluteLikeBody (const Recipe& r) { return overBreath (r, 2.5, 0.05f, 3000.0, 13); }
 
 /** A saw whose low-pass opens from 700 Hz to 2.5 kHz while it is held. */
 std::vector<float> bowedBody (const Recipe& r)
