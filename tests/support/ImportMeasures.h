@@ -57,6 +57,12 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
 double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
                                int length);
 
+/** Level in dB of partial k of f0 over the fundamental's, over `length`
+    samples from `start`: each the mean power of 100 ms frames, so that
+    copies a few hertz apart and their beating count as they sound. */
+double partialOverFundamentalDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int k, int start,
+                                 int length);
+
 /** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
     the start to the end of the buffer. */
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);
