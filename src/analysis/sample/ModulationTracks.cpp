@@ -59,6 +59,30 @@ bool inQuadrature (const Info::ModDetect& a, const Info::ModDetect& b, float mid
     return std::abs (half - 0.5) < 0.25;
 }
 
+/** The track with each unsure value (0) replaced by the last sure one before
+    it (the first sure one at its start), so that a gap does not swing. */
+std::vector<float> withUnsureHeld (std::vector<float> cents)
+{
+    const auto firstSure = std::find_if (cents.begin(), cents.end(), [] (float v) { return v != 0.0f; });
+    float last = firstSure != cents.end() ? *firstSure : 0.0f;
+    for (auto& v : cents)
+        v = v != 0.0f ? (last = v) : last;
+    return cents;
+}
+
+/** How much of a swing at `rateHz` a track keeps whose every value is a
+    period read over `windowSeconds`: the window averages the pitch it reads. */
+float windowGain (float rateHz, float windowSeconds)
+{
+    const double x = juce::MathConstants<double>::pi * (double) rateHz * (double) windowSeconds;
+    return x > 1.0e-6 ? (float) std::clamp (std::sin (x) / x, 0.5, 1.0) : 1.0f;
+}
+
+/** When a vibrato that sets in at `delaySeconds` (half its swing) has grown
+    to its full swing, as the fade written with it grows; 0 for a vibrato
+    there from the start. */
+float grownInSeconds (float delaySeconds) { return delaySeconds > 0.0f ? delaySeconds / 0.8706f : 0.0f; }
+
 std::vector<float> slice (const std::vector<float>& v, int first, int last)
 {
     first = std::max (first, 0);
@@ -113,15 +137,22 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
 {
     if (cents.size() < 8)
         return {};
-    const auto mod = detectPeriodicMod (cents, stepSeconds);
+    // A gap where the pitch was unsure would read as a swing of its own.
+    const auto track = withUnsureHeld (cents);
+    const auto mod = detectPeriodicMod (track, stepSeconds);
     if (! mod.found || mod.depth < 8.0f)
         return {};
     LfoShapeFit fit;
-    auto record = fittedRecord (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
-    record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
+    auto record = fittedRecord (track, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     // A played vibrato often sets in after the note has started.
-    if (const float delay = periodicOnsetDelay (cents, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
+    if (const float delay = periodicOnsetDelay (track, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
         record.delaySeconds = delay;
+    float swing = mod.depth;
+    if (fit.ok && fit.shapeAccepted)
+        swing = 2.0f * fit.gain;
+    else if (const float held = heldSwing (track, stepSeconds, t0, record.rateHz, grownInSeconds (record.delaySeconds)); held > 0.0f)
+        swing = held / windowGain (record.rateHz, windowSeconds);
+    record.depth = std::clamp (swing / 100.0f, 0.0f, 12.0f);
     return record;
 }
 

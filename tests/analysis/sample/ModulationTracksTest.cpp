@@ -60,19 +60,59 @@ TEST (ModulationTracks, TremoloNeedsAnIndexOfSixPercentAndStopsAtNinety)
     EXPECT_NEAR (deep.depth, 20.0 * std::log10 (1.9 / 0.1), 0.01);
 }
 
+/** A vibrato of `peakToPeak` cents at `hz` from `from` seconds on, as a
+    tracker reading its pitch over `window` seconds sees it: averaged over
+    the window, so the swing it reads is a little smaller. */
+std::function<double (double)> trackedVibrato (double peakToPeak, double hz, double window, double from = 0.0)
+{
+    return [=] (double t) {
+        const auto at = [&] (double u) { return u >= from ? 0.5 * peakToPeak * std::sin (twoPi * hz * (u - from)) : 0.0; };
+        double sum = 0.0;
+        for (int k = -50; k <= 50; ++k)
+            sum += at (t + window * k / 101.0) / 101.0;
+        return sum;
+    };
+}
+
 TEST (ModulationTracks, VibratoIsKeptFromEightCentsAndStoredUpToAnOctave)
 {
     const float step = 1024.0f / 44100.0f;
     const auto vibrato = [step] (double peakToPeak) {
-        return vibratoFromPitch (curve (3.0, step, sine (0.0, 0.5 * peakToPeak, 5.5)), step, 0.4f, 0.1f);
+        return vibratoFromPitch (curve (3.0, step, trackedVibrato (peakToPeak, 5.5, 0.1)), step, 0.4f, 0.1f);
     };
     EXPECT_FALSE (vibrato (7.0).found);
     const auto usual = vibrato (50.0);
     ASSERT_TRUE (usual.found);
     EXPECT_NEAR (usual.rateHz, 5.5, 0.05);
-    EXPECT_NEAR (usual.depth, 0.5, 0.03);
+    EXPECT_NEAR (usual.depth, 0.5, 0.02);
     EXPECT_EQ (vibrato (1500.0).depth, 12.0f);
     EXPECT_FALSE (vibratoFromPitch (std::vector<float> (7, 10.0f), step, 0.0f, 0.1f).found);
+}
+
+TEST (ModulationTracks, ALateVibratoKeepsTheDepthItIsHeldAtAndWhereItSetsIn)
+{
+    // Vibratos setting in part way through a 2.5 s track whose first value
+    // lies 0.2 s after the onset, read through a 43 ms window: the depth is
+    // the held swing, not one diluted by the still part, and the delay is
+    // where it sets in (none when it is there from the start).
+    const float step = 512.0f / 48000.0f;
+    struct Case
+    {
+        double from, cents, hz;
+    };
+    for (const auto& c : { Case { 0.0, 30.0, 5.5 }, Case { 0.6, 40.0, 6.2 }, Case { 0.9, 24.0, 4.8 } })
+    {
+        const auto track = curve (2.5, step, trackedVibrato (c.cents, c.hz, 0.0427, c.from - 0.2));
+        const auto found = vibratoFromPitch (track, step, 0.2f, 0.0427f);
+        SCOPED_TRACE (c.from);
+        ASSERT_TRUE (found.found);
+        EXPECT_NEAR (found.rateHz, c.hz, 0.05 * c.hz);
+        EXPECT_NEAR (100.0 * found.depth, c.cents, 0.06 * c.cents);
+        if (c.from > 0.0)
+            EXPECT_NEAR (found.delaySeconds, c.from, 0.12);
+        else
+            EXPECT_EQ (found.delaySeconds, 0.0f);
+    }
 }
 
 TEST (ModulationTracks, BrightnessWobbleIsMeasuredOnTheLogCutoffScale)
