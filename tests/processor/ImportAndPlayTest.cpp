@@ -128,10 +128,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
-        "natural vibrato/vibrato", "natural vibrato @0/vibrato",
         "resonant sweep @0/vibrato", "80 ms note @0/above 10 kHz",
-        "bowed vibrato/vibrato", "bowed vibrato/centroid", "bowed vibrato/above 10 kHz",
-        "bowed vibrato @0/vibrato", "bowed vibrato @0/centroid", "bowed vibrato @0/above 10 kHz",
+        "bowed vibrato/centroid", "bowed vibrato/above 10 kHz", "bowed vibrato @0/centroid", "bowed vibrato @0/above 10 kHz",
         "saw lead vibrato/centroid", "saw lead vibrato/above 10 kHz",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
@@ -153,7 +151,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/release", "string ensemble G3/centroid",
         "flute D6/centroid",
-        "trumpet A#4/attack", "trumpet A#4/centroid",
+        "trumpet A#4/attack",
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
         "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
@@ -166,8 +164,8 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
-        "violin A4/vibrato", "cello C3 flat/vibrato", "string ensemble G3/vibrato", "trumpet A#4/vibrato",
-        "clarinet D4/vibrato", "alto sax E4 vibrato/vibrato", "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
+        "string ensemble G3/vibrato", "trumpet A#4/vibrato",
+        "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);
 }

@@ -242,13 +242,13 @@ Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, Not
         if (const double swing = swingAt (half, n - half, hz * (n - half) * step); swing > best)
             best = swing, v.rateHz = hz;
     const int period = (int) std::lround (1.0 / (v.rateHz * step));
-    if (period < 4 || n - half < 2 * period)
+    if (period < 4 || n < 2 * period)
         return {};
 
     std::vector<double> swings;
     for (int i = 0; i + period <= n; ++i)
         swings.push_back (swingAt (i, period, 1.0));
-    v.depthCents = median ({ swings.begin() + std::min ((int) swings.size() - 1, half), swings.end() });
+    v.depthCents = median ({ swings.begin() + std::min ((int) swings.size() / 2, half), swings.end() });
     const int rises = firstWhere (swings, 0, (int) swings.size(), [&v] (double s) { return s >= 0.5 * v.depthCents; });
     v.onsetSeconds = timeOfFirst + (std::max (0, rises) + 0.5 * period) * step;
     return v;

@@ -61,9 +61,10 @@ double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sam
     within a semitone of the key read every 5 ms over 2048 samples: the rate
     (the strongest swing of 3 to 9 Hz over the second half of the hold), the
     depth in cents peak to peak (the median swing of the one-cycle stretches
-    in that half) and the onset (seconds from the note's start to the middle
-    of the first stretch that swings half as far). Depth 0 where the note is
-    too short for two cycles. */
+    in that half, or in the later half of them where it is shorter than a
+    cycle) and the onset (seconds from the note's start to the middle of the
+    first stretch that swings half as far). Depth 0 where the note is too
+    short for two cycles. */
 struct Vibrato
 {
     double rateHz = 0.0, depthCents = 0.0, onsetSeconds = 0.0;

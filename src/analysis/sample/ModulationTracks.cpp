@@ -140,7 +140,7 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
     // A gap where the pitch was unsure would read as a swing of its own.
     const auto track = withUnsureHeld (cents);
     const auto mod = detectPeriodicMod (track, stepSeconds);
-    if (! mod.found || mod.depth < 8.0f)
+    if (! mod.found)
         return {};
     LfoShapeFit fit;
     auto record = fittedRecord (track, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
@@ -152,6 +152,10 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
         swing = 2.0f * fit.gain;
     else if (const float held = heldSwing (track, stepSeconds, t0, record.rateHz, grownInSeconds (record.delaySeconds)); held > 0.0f)
         swing = held / windowGain (record.rateHz, windowSeconds);
+    // The depth it is held at decides: a vibrato setting in late is no
+    // shallower for the still part before it.
+    if (swing < 8.0f)
+        return {};
     record.depth = std::clamp (swing / 100.0f, 0.0f, 12.0f);
     return record;
 }

@@ -90,7 +90,13 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
     {
         c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
         c.heldPitchHz = info.fundamentalHz;
-        if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+        const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds);
+        // The vibrato is read up to the release: a level still falling or
+        // swelling while the key is held ends the plateau early, and the
+        // vibrato sounds on to the end.
+        if (s.hasRelease && s.releaseStart - 1 > s.sustainEnd)
+            c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.releaseStart - 1, c.heldPitchHz);
+        if (std::isfinite (cents))
         {
             info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
             return true;
