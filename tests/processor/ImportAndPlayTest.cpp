@@ -159,7 +159,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
         "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
-        "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
+        "vibraphone F5/attack", "vibraphone F5/release",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",

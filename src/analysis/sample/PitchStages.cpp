@@ -58,6 +58,15 @@ void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
 
 namespace
 {
+/** Centres of the stretches a note without a held part is measured over:
+    from the analysis frame to the end of its ringing, since a struck note's
+    pitch may still settle after the strike and the ear hears where it rings. */
+std::vector<int> ringingCentres (const AnalysisContext& c, double f0)
+{
+    const int last = std::min ((int) c.mono.size() - 1, c.activeEnd * c.hop + c.frameSize / 2);
+    return heldStretchCentres (c.analysisCentreSample, c.analysisCentreSample - pitchStretchLength (f0) / 2, last, f0);
+}
+
 /** The stiffness fit or the fine pitch of the held part; true when the pitch
     came from the centre of a vibrato, which no steady partial shows. */
 bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
@@ -83,7 +92,7 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
     const auto& s = c.structure;
     if (! s.found)
     {
-        info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
+        info.fundamentalHz = (float) refinePitch (c.mono, ringingCentres (c, info.fundamentalHz), c.sampleRate, info.fundamentalHz);
         return false;
     }
     if (! s.shortHold)
@@ -144,7 +153,7 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
     const auto centres = s.found ? heldStretchCentres (c.analysisCentreSample, sampleOf (s.sustainStart),
                                                        sampleOf (s.sustainEnd), reading)
-                                 : std::vector<int> { c.analysisCentreSample };
+                                 : ringingCentres (c, reading);
     info.fundamentalHz = (float) nearerToSounding (c.mono, centres, c.sampleRate, reading, info.fundamentalHz);
 }
 } // namespace VeskSampleImport
