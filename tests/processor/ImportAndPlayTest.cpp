@@ -133,6 +133,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "saw lead vibrato/centroid", "saw lead vibrato/above 10 kHz",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
+        "struck bar settling/centroid", "struck bar settling @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }

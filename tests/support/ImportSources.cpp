@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace vesktest::sources
 {
@@ -416,6 +417,26 @@ std::vector<float> lateVibratoBody (const Recipe& r)
     return x;
 }
 
+/** A struck bar: modes at 1, 3.9 and 9.8 times the fundamental, the higher
+    dying sooner, whose pitch starts 12 cents sharp after the strike and
+    settles to its own within about 0.3 s. */
+std::vector<float> struckBarBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    for (const auto [ratio, level, t60] : { std::tuple { 1.0, 1.0, 2.4 }, { 3.9, 0.35, 0.8 }, { 9.8, 0.12, 0.3 } })
+    {
+        double phase = 0.0;
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const double t = (double) n / rate;
+            x[n] += (float) (level * std::pow (10.0, -3.0 * t / t60) * std::sin (phase));
+            phase += twoPi * ratio * hz * centsRatio (12.0 * std::exp (-t / 0.1)) / rate;
+        }
+    }
+    return x;
+}
+
 /** A full saw with a 5.8 Hz vibrato of 50 cents from its start: bright up to the top of the band. */
 std::vector<float> sawLeadVibratoBody (const Recipe& r)
 {
@@ -466,6 +487,8 @@ std::vector<Family> families()
     clipped.clipDrive = 3.0;
     Recipe room { "pluck in a room", 55, 0.0, 1.2, envelope (0.005, 0.5, 0.2, 0.12, true) };
     room.roomSeconds = 1.2;
+    Recipe struckBar { "struck bar settling", 79, 0.0, 1.2, envelope (0.001, 0.0, 1.0, 0.3) };
+    struckBar.bodyDecay = 2.4 / 3.0;
     return {
         { { "plucked bass", 36, 0.0, 1.0, envelope (0.003, 0.4, 0.35, 0.12, true) }, pluckBassBody },
         { { "slow pad", 60, 0.0, 1.6, envelope (1.0, 0.0, 1.0, 0.8) }, slowPadBody },
@@ -494,6 +517,7 @@ std::vector<Family> families()
         { { "late vibrato", 67, 0.0, 1.9, envelope (0.03, 0.0, 1.0, 0.2) }, lateVibratoBody },
         { { "saw lead vibrato", 64, 0.0, 1.5, envelope (0.01, 0.0, 1.0, 0.2) }, sawLeadVibratoBody },
         { { "ensemble", 57, 0.0, 1.8, envelope (0.25, 0.0, 1.0, 0.4) }, ensembleBody },
+        { struckBar, struckBarBody },
     };
 }
 } // namespace
