@@ -130,7 +130,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
         "resonant sweep @0/vibrato", "80 ms note @0/above 10 kHz",
         "bowed vibrato/centroid", "bowed vibrato/above 10 kHz", "bowed vibrato @0/centroid", "bowed vibrato @0/above 10 kHz",
-        "saw lead vibrato/centroid", "saw lead vibrato/above 10 kHz",
+        "saw lead vibrato/centroid", "saw lead vibrato @0/centroid",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",

@@ -13,6 +13,10 @@ namespace
 /** Shorter delays are heard as the vibrato being there from the start. */
 constexpr float minimumVibratoDelay = 0.1f;
 
+/** The deepest brightness wobble (on the 0..1 log-cutoff scale) a vibrato's
+    smear of the partials makes in the frames. */
+constexpr float smearWobbleDepth = 0.1f;
+
 /** The shape, phase and fitted rate of a fit that ran. */
 void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
 {
@@ -236,6 +240,12 @@ void applyHeldModulation (const HeldModulation& modulation, Info& info)
     info.gainMod = modulation.gain;
     info.pitchMod = modulation.pitch;
     info.cutoffMod = modulation.cutoff;
+    // A vibrato smears the partials most where the pitch moves fastest, twice
+    // a cycle, and the frames' brightness dips with it: a shallow wobble at
+    // twice the vibrato's rate is that, not a filter.
+    if (info.cutoffMod.found && info.pitchMod.found && info.cutoffMod.depth < smearWobbleDepth
+        && std::abs (info.cutoffMod.rateHz - 2.0f * info.pitchMod.rateHz) <= 0.12f * 2.0f * info.pitchMod.rateHz)
+        info.cutoffMod = {};
     if (! info.cutoffMod.found)
         return;
     const float rate = info.cutoffMod.rateHz;

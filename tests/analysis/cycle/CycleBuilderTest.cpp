@@ -151,7 +151,7 @@ TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
 
 TEST (CycleBuilder, UnderAVibratoTheHarmonicsSmearedIntoTheGapsAreKept)
 {
-    // 330 Hz swinging 50 cents peak to peak at 5.8 Hz: from about the 32nd
+    // 330 Hz swinging 50 cents peak to peak at 5.8 Hz: from about the 20th
     // harmonic on each partial sweeps into the gaps beside it. A full saw
     // keeps its harmonics up to 0.35 of the rate, with their level; a tone
     // of eight harmonics still ends with them.

@@ -210,3 +210,34 @@ TEST (ModulationTracks, ShallowVibratoIsAnEchoOnlyAQuarterCycleFromTheBrightness
         EXPECT_TRUE (info.cutoffMod.found);
     }
 }
+
+TEST (ModulationTracks, AShallowWobbleAtTwiceTheVibratosRateIsItsSmear)
+{
+    // The frames of a note under vibrato dim twice a cycle, where the pitch
+    // moves fastest: a shallow wobble at twice its rate is dropped and the
+    // brightness MSEG stays; a deep one, or one at another rate, is a filter.
+    struct Case
+    {
+        double wobbleHz, depth;
+        bool kept;
+    };
+    for (const auto& c : { Case { 11.0, 0.04, false }, Case { 10.4, 0.03, false }, Case { 11.0, 0.3, true },
+                           Case { 5.5, 0.04, true }, Case { 8.0, 0.04, true } })
+    {
+        HeldModulation held;
+        held.middleSeconds = 1.0f;
+        held.pitch.found = true;
+        held.pitch.rateHz = 5.5f;
+        held.pitch.depth = 0.4f;
+        held.cutoff.found = true;
+        held.cutoff.rateHz = (float) c.wobbleHz;
+        held.cutoff.depth = (float) c.depth;
+        Info info;
+        info.brightMsegValid = true;
+        applyHeldModulation (held, info);
+        SCOPED_TRACE (c.wobbleHz);
+        EXPECT_TRUE (info.pitchMod.found);
+        EXPECT_EQ (info.cutoffMod.found, c.kept);
+        EXPECT_EQ (info.brightMsegValid, ! c.kept);
+    }
+}
