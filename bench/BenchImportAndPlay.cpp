@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include <sched.h>
@@ -34,7 +35,7 @@ juce::String timePair (double source, double render)
 juce::String vibratoPair (const ImportStanding& s)
 {
     const auto shown = [] (const vesktest::measure::Vibrato& v) {
-        return v.found() ? juce::String (v.depthCents, 0) + "c" + juce::String (v.rateHz, 1) + "@" + juce::String (v.onsetSeconds, 2)
+        return v.found() ? juce::String (std::lround (v.depthCents)) + "c" + juce::String (v.rateHz, 1) + "@" + juce::String (v.onsetSeconds, 2)
                          : juce::String ("-");
     };
     return (shown (s.sourceVibrato) + "/" + shown (s.renderVibrato) + (s.vibratoOnTarget() ? " " : "*")).paddedLeft (' ', 28);

@@ -395,14 +395,15 @@ std::vector<float> throughBody (const Recipe& r, const std::function<double (int
 }
 
 /** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
-    from its start, through a wooden body of narrow resonances, so that its
-    brightness wobbles at the vibrato's rate as the partials cross them. */
+    from its start, through a wooden body with a narrow, strong resonance
+    high up, so that its brightness wobbles at the vibrato's rate as the
+    partials cross it and one high partial swells and fades each cycle. */
 std::vector<float> bowedVibratoBody (const Recipe& r)
 {
     const auto body = [] (double f) {
-        double g = 0.05;
-        for (const auto [at, q] : { std::pair { 290.0, 40.0 }, { 470.0, 40.0 }, { 1050.0, 60.0 }, { 2300.0, 70.0 }, { 3200.0, 70.0 } })
-            g += 1.0 / (1.0 + std::pow (q * (f / at - at / f), 2.0));
+        double g = 0.3;
+        for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
+            g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
         return g;
     };
     return throughBody (r, sawHarmonic, vibrato (5.6, 26.0), body);

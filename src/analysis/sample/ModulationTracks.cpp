@@ -10,6 +10,9 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** The partials the pitch track reads the period on. */
+constexpr double lowestPartials = 6.0;
+
 /** Shorter delays are heard as the vibrato being there from the start. */
 constexpr float minimumVibratoDelay = 0.1f;
 
@@ -86,6 +89,27 @@ float windowGain (float rateHz, float windowSeconds)
     to its full swing, as the fade written with it grows; 0 for a vibrato
     there from the start. */
 float grownInSeconds (float delaySeconds) { return delaySeconds > 0.0f ? delaySeconds / 0.8706f : 0.0f; }
+
+/** The signal through a four-pole low-pass at `cutoffHz` (two Butterworth
+    sections), run forward. */
+std::vector<float> lowPassed (const std::vector<float>& x, double sampleRate, double cutoffHz)
+{
+    const double w = juce::MathConstants<double>::twoPi * cutoffHz / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * 0.7071067811865476), cosw = std::cos (w), a0 = 1.0 + alpha;
+    const double b0 = (1.0 - cosw) / 2.0 / a0, b1 = (1.0 - cosw) / a0, a1 = -2.0 * cosw / a0, a2 = (1.0 - alpha) / a0;
+    std::vector<float> y (x);
+    for (int section = 0; section < 2; ++section)
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (auto& v : y)
+        {
+            const double in = v, out = b0 * in + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = in, y2 = y1, y1 = out;
+            v = (float) out;
+        }
+    }
+    return y;
+}
 
 std::vector<float> slice (const std::vector<float>& v, int first, int last)
 {
@@ -189,10 +213,14 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
         windows = 1;
     const long long step = (long long) hop * std::max (1LL, windows / 250);
 
+    // The period is read on the lowest partials: a strong high one (a partial
+    // on a body's resonance) combs the lag curve finely, and as its level
+    // swings the detector can take a neighbouring tooth for the period.
+    const auto low = f0 * lowestPartials < 0.4 * sr ? lowPassed (mono, sr, f0 * lowestPartials) : mono;
     for (long long c = lo; c <= hi; c += 2 * step)
     {
         float confidence = 0.0f;
-        const double p = detectPeriod (mono.data() + (c - half), window, sr, confidence, minLag, maxLag);
+        const double p = detectPeriod (low.data() + (c - half), window, sr, confidence, minLag, maxLag);
         track.cents.push_back (p > 0.0 && confidence > 0.5f ? (float) (1200.0 * std::log2 ((sr / p) / f0)) : 0.0f);
     }
     track.stepSeconds = (float) (2.0 * (double) step / sr);

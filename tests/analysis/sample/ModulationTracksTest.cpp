@@ -158,6 +158,30 @@ TEST (ModulationTracks, VibratoOfASynthesisedToneIsTrackedFromItsPeriods)
     EXPECT_FALSE (analyzeHeldModulation (mono, envelopes, {}, first, last, 0.0f, 0.0).pitch.found) << "unpitched";
 }
 
+TEST (ModulationTracks, AStrongHighPartialSwellingWithTheVibratoDoesNotMoveThePitchRead)
+{
+    // 196 Hz with 26 cents of vibrato at 5.6 Hz and a few soft harmonics,
+    // its 31st partial swelling from nothing to twice the fundamental and
+    // back as it crosses a narrow resonance with each cycle: the swing read
+    // is the vibrato's, not the jumps between the teeth that partial cuts
+    // into the lag curve.
+    std::vector<float> mono ((size_t) (3.0 * rate));
+    double phase = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        const double t = (double) i / rate, swing = std::sin (twoPi * 5.6 * t);
+        phase += twoPi * 196.0 * std::pow (2.0, 13.0 * swing / 1200.0) / rate;
+        double v = 0.0;
+        for (int k = 1; k <= 6; ++k)
+            v += std::sin (k * phase) / k;
+        mono[i] = (float) (0.3 * (v + (1.0 + swing) * std::sin (31.0 * phase)));
+    }
+    const auto held = analyzeHeldModulation (mono, frames ({}, {}), {}, 40, 220, 0.0f, 196.0);
+    ASSERT_TRUE (held.pitch.found);
+    EXPECT_NEAR (held.pitch.rateHz, 5.6, 0.15);
+    EXPECT_NEAR (held.pitch.depth, 0.26, 0.03);
+}
+
 TEST (ModulationTracks, ShallowTremoloNearTheBrightnessRateOnlyEchoesIt)
 {
     // Brightness wobbling at 5.5 Hz; a tremolo at 5.1 Hz of 2 dB is its echo, one of 4 dB is real.
