@@ -70,9 +70,6 @@ void expectTarget (const OpenFigures& open, const ImportStanding& s, const char*
         EXPECT_TRUE (onTarget) << s.family << ", " << measure << ": " << figures;
 }
 
-/** The share of the power above 10 kHz from which a source's top of the band is heard and measured. */
-constexpr double audibleHighBandDb = -40.0;
-
 juce::String shownVibrato (const vesktest::measure::Vibrato& v)
 {
     return v.found() ? juce::String (v.depthCents, 1) + " cents at " + juce::String (v.rateHz, 2) + " Hz from "
@@ -107,11 +104,9 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
                           + " Hz, " + juce::String (100.0 * s.centroidError, 1) + " % apart");
         expectTarget (open, s, "vibrato", s.vibratoOnTarget(),
                       "source " + shownVibrato (s.sourceVibrato) + ", render " + shownVibrato (s.renderVibrato));
-        // The top of the band counts where the source holds something there.
-        if (s.sourceHighDb >= audibleHighBandDb)
-            expectTarget (open, s, "above 10 kHz", s.highBandOnTarget(),
-                          "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
-                              + " dB of the power");
+        expectTarget (open, s, "above 10 kHz", s.highBandOnTarget(),
+                      "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
+                          + " dB of the power");
     }
 }
 } // namespace

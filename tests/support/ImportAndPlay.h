@@ -21,9 +21,11 @@ constexpr double pitchTargetCents = 3.0, timeTargetRatio = 0.15, centroidTargetR
 
 /** What a render must keep of its source's vibrato: the rate within 10 %,
     the depth within 10 % and the onset within 0.1 s, or none where the
-    source has none; and its power above 10 kHz within 3 dB. */
+    source has none; and its power above 10 kHz within 3 dB, where the
+    source holds at least -40 dB of its power there (below that the top of
+    the band is not heard and not measured). */
 constexpr double vibratoRateRatio = 0.10, vibratoDepthRatio = 0.10, vibratoOnsetSeconds = 0.1, highBandTargetDb = 3.0,
-                 highBandHz = 10000.0;
+                 highBandHz = 10000.0, audibleHighBandDb = -40.0;
 
 /** Whether a render's vibrato is on target against its source's. */
 bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render);
@@ -59,7 +61,10 @@ struct ImportStanding
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }
     bool centroidOnTarget() const { return centroidError <= centroidTargetRatio; }
     bool vibratoOnTarget() const { return vesktest::vibratoOnTarget (sourceVibrato, renderVibrato); }
-    bool highBandOnTarget() const { return std::abs (renderHighDb - sourceHighDb) <= highBandTargetDb; }
+    bool highBandOnTarget() const
+    {
+        return sourceHighDb < audibleHighBandDb || std::abs (renderHighDb - sourceHighDb) <= highBandTargetDb;
+    }
 };
 
 /** What is done to the imported patch before it is played (a user's edit or
