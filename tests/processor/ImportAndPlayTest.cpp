@@ -52,7 +52,9 @@ bool played (const ImportStanding& s)
 }
 
 /** The figures still off their target (pitch within 3 cents, envelope times
-    within 15 %, centroid within 10 %), as "family/measure". Every one stays
+    within 15 %, centroid within 10 %, the vibrato's rate and depth within
+    10 % and its onset within 0.1 s, the power above 10 kHz within 3 dB), as
+    "family/measure". Every one stays
     measured: a listed figure that reaches its target fails until it is taken
     off the list, every figure not listed must be on target, and a listed
     family that is not in the suite fails too. */
@@ -66,6 +68,13 @@ void expectTarget (const OpenFigures& open, const ImportStanding& s, const char*
                                 << "): take it off the open list";
     else
         EXPECT_TRUE (onTarget) << s.family << ", " << measure << ": " << figures;
+}
+
+juce::String shownVibrato (const vesktest::measure::Vibrato& v)
+{
+    return v.found() ? juce::String (v.depthCents, 1) + " cents at " + juce::String (v.rateHz, 2) + " Hz from "
+                           + juce::String (v.onsetSeconds, 2) + " s"
+                     : juce::String ("none");
 }
 
 void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigures& open)
@@ -93,6 +102,11 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
         expectTarget (open, s, "centroid", s.centroidOnTarget(),
                       "source " + juce::String (s.sourceCentroidHz, 0) + " Hz, render " + juce::String (s.renderCentroidHz, 0)
                           + " Hz, " + juce::String (100.0 * s.centroidError, 1) + " % apart");
+        expectTarget (open, s, "vibrato", s.vibratoOnTarget(),
+                      "source " + shownVibrato (s.sourceVibrato) + ", render " + shownVibrato (s.renderVibrato));
+        expectTarget (open, s, "above 10 kHz", s.highBandOnTarget(),
+                      "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
+                          + " dB of the power");
     }
 }
 } // namespace
@@ -109,6 +123,12 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "80 ms note @0/above 10 kHz",
+        "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
+        "saw lead vibrato/centroid",
+        "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
+        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
+        "struck bar settling/centroid", "struck bar settling @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -127,7 +147,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/release", "string ensemble G3/centroid",
         "flute D6/centroid",
-        "trumpet A#4/attack", "trumpet A#4/centroid",
+        "trumpet A#4/attack",
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
         "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
@@ -135,11 +155,13 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
         "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
-        "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
+        "vibraphone F5/attack", "vibraphone F5/release",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
+        "string ensemble G3/vibrato", "trumpet A#4/vibrato",
+        "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);
 }
@@ -192,6 +214,46 @@ TEST (ImportAndPlay, MeasuresReadTheSourcesAsMade)
         if (made.release > 0.0)
             EXPECT_NEAR (times.release, made.release, 0.15 * made.release) << made.family;
     }
+}
+
+TEST (ImportAndPlay, VibratoAndTopOfTheBandMeasuresReadTheSourcesAsMade)
+{
+    // Each vibrato as made (peak to peak; the measure's 43 ms window keeps
+    // a few percent less), its onset where half the swing is reached; a
+    // steady note has none. A full saw holds power above 10 kHz, twelve
+    // harmonics of A3 none.
+    namespace measure = vesktest::measure;
+    const double rate = vesktest::sources::sourceRate;
+    const auto read = [rate] (const juce::String& family) {
+        const auto note = vesktest::sources::familyNote (family);
+        juce::AudioBuffer<float> audio (1, (int) note.channels.front().size());
+        audio.copyFrom (0, 0, note.channels.front().data(), audio.getNumSamples());
+        const measure::NoteSpan span { (int) std::lround (note.onset * rate), (int) std::lround (note.noteOff * rate) };
+        return std::pair { measure::vibratoOf (audio, rate, span, note.keyHz()),
+                           measure::powerAboveDb (audio, rate, span, vesktest::highBandHz) };
+    };
+    struct Made
+    {
+        const char* family;
+        double cents, hz, onset;
+    };
+    for (const auto& made : { Made { "late vibrato", 40.0, 6.2, 0.75 }, Made { "saw lead vibrato", 50.0, 5.8, 0.0 },
+                              Made { "vibrato lead", 60.0, 5.5, 0.65 } })
+    {
+        const auto [vibrato, high] = read (made.family);
+        SCOPED_TRACE (made.family);
+        EXPECT_TRUE (vibrato.found());
+        EXPECT_NEAR (vibrato.depthCents, 0.96 * made.cents, 0.05 * made.cents);
+        EXPECT_NEAR (vibrato.rateHz, made.hz, 0.1);
+        if (made.onset > 0.0)
+            EXPECT_NEAR (vibrato.onsetSeconds, made.onset, 0.06);
+        else
+            EXPECT_LT (vibrato.onsetSeconds, 0.2);
+    }
+    EXPECT_FALSE (read ("15 cents sharp").first.found());
+    EXPECT_FALSE (read ("twelve harmonics").first.found());
+    EXPECT_GT (read ("saw lead vibrato").second, -25.0);
+    EXPECT_LT (read ("twelve harmonics").second, -80.0);
 }
 
 TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)

@@ -57,6 +57,28 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
 double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
                                int length);
 
+/** The vibrato of a held note, from the pitch of its strongest partial
+    within a semitone of the key read every 5 ms over 2048 samples: the rate
+    (the strongest swing of 3 to 9 Hz over the second half of the hold), the
+    depth in cents peak to peak (the median swing of the one-cycle stretches
+    in that half, or in the later half of them where it is shorter than a
+    cycle) and the onset (seconds from the note's start to the middle of the
+    first stretch that swings half as far). Depth 0 where the note is too
+    short for two cycles. */
+struct Vibrato
+{
+    double rateHz = 0.0, depthCents = 0.0, onsetSeconds = 0.0;
+
+    /** Whether a vibrato is heard: 8 cents peak to peak or more. */
+    bool found() const { return depthCents >= 8.0; }
+};
+
+Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
+/** Share of the power above `hz` in the power of the whole band, in dB, over
+    the second half of the hold (from the note's start to its note-off). */
+double powerAboveDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double hz);
+
 /** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
     the start to the end of the buffer. */
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);

@@ -108,14 +108,23 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         const bool resolved = partials.spacing() > 4.0 * w + 2.0;
         if (resolved)
         {
+            // Under vibrato the partials swing towards the gaps beside them,
+            // and from `smeared` on their sidebands and the window's lobes
+            // fill the gaps' readings as much as the partials: the gaps tell
+            // nothing there. Harmonics strong up to that point are taken to
+            // go on above it, as they sound.
+            const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.ratio * partials.spacing());
+            const int smeared = swing.ratio > 0.0 ? std::max (1, (int) std::ceil (0.75 * reachesGap)) : count + 1;
             int lastStrong = 0;
-            for (int k = 1; k <= count; ++k)
+            for (int k = 1; k <= std::min (count, smeared - 1); ++k)
             {
                 if (std::sqrt (partials.energy (partials.bin (k))) >= 3.0 * std::sqrt (partials.energy (partials.gapBin (k))))
                     lastStrong = k;
                 else if (k - lastStrong > 12)
                     break;
             }
+            if (smeared <= count && lastStrong >= smeared - 3)
+                lastStrong = count;
             if (lastStrong > 0)
                 kept = lastStrong;
 
