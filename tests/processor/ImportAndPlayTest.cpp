@@ -129,6 +129,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
+        "detuned saw lead/centroid", "detuned saw lead @0/centroid",
+        "breathy flute-like/centroid", "breathy flute-like @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -164,6 +166,48 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);
+}
+
+TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
+{
+    // Within 3 dB, wherever the source has a second harmonic of weight: a
+    // partial whose level beats (detuned copies) or a resonance fitted where
+    // none is would lift or sink it against the fundamental.
+    const OpenFigures open { "resonant sweep/h2", "resonant sweep @0/h2", "clipped pluck/h2", "clipped pluck @0/h2",
+                             "pluck in a room @0/h2" };
+    for (const auto& s : standings())
+    {
+        if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
+            continue;
+        expectTarget (open, s, "h2", std::abs (s.renderSecondHarmonicDb - s.sourceSecondHarmonicDb) <= 3.0,
+                      "source " + juce::String (s.sourceSecondHarmonicDb, 1) + " dB, render "
+                          + juce::String (s.renderSecondHarmonicDb, 1) + " dB");
+    }
+}
+
+/** Where the source has a floor between its partials of its own (breath, a
+    bow, a hammer and board, a room), within 80 dB of them, the render keeps
+    it within 10 dB. */
+void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    for (const auto& s : all)
+    {
+        if (! played (s) || s.sourceFloorDb < -80.0)
+            continue;
+        expectTarget (open, s, "floor", std::abs (s.renderFloorDb - s.sourceFloorDb) <= 10.0,
+                      "source " + juce::String (s.sourceFloorDb, 1) + " dB, render " + juce::String (s.renderFloorDb, 1) + " dB");
+    }
+}
+
+TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
+{
+    expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
+                                 "resonant sweep/floor", "80 ms note/floor", "80 ms note @0/floor",
+                                 "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
+                                 "breathy flute-like @0/floor" });
+    expectFloors (recordedStandings(), { "piano C4 sharp/floor", "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
+                                         "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
+                                         "acoustic bass E1/floor" });
 }
 
 // The measures themselves, on the sources: what was made is read back, and a

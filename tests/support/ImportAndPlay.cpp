@@ -116,13 +116,24 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
     standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),
                                                        measure::logMelFrames (render, rate, renderSpan));
-    const auto floorDb = [&] (const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span, double cents) {
+    // The floor and the second harmonic are read over the sustain (from a
+    // quarter of the held time in), each at its note's measured pitch.
+    const auto overSustain = [&] (const auto& read, const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span,
+                                  double cents) {
         const int from = span.start + (span.noteOff - span.start) / 4;
         const double f0 = note.keyHz() * std::exp2 ((std::isfinite (cents) ? cents : 0.0) / 1200.0);
-        return measure::floorBetweenPartialsDb (audio, rate, f0, 12, from, span.noteOff - from);
+        return read (audio, f0, from, span.noteOff - from);
     };
-    standing.sourceFloorDb = floorDb (source, sourceSpan, standing.sourceCents);
-    standing.renderFloorDb = floorDb (render, renderSpan, standing.renderCents);
+    const auto floorDb = [rate] (const juce::AudioBuffer<float>& audio, double f0, int from, int length) {
+        return measure::floorBetweenPartialsDb (audio, rate, f0, 12, from, length);
+    };
+    const auto secondHarmonicDb = [rate] (const juce::AudioBuffer<float>& audio, double f0, int from, int length) {
+        return measure::partialOverFundamentalDb (audio, rate, f0, 2, from, length);
+    };
+    standing.sourceFloorDb = overSustain (floorDb, source, sourceSpan, standing.sourceCents);
+    standing.renderFloorDb = overSustain (floorDb, render, renderSpan, standing.renderCents);
+    standing.sourceSecondHarmonicDb = overSustain (secondHarmonicDb, source, sourceSpan, standing.sourceCents);
+    standing.renderSecondHarmonicDb = overSustain (secondHarmonicDb, render, renderSpan, standing.renderCents);
     const auto heldLevelDb = [] (const juce::AudioBuffer<float>& audio, const measure::NoteSpan& span) {
         const float level = measure::rms (audio, 0, span.start, span.noteOff - span.start);
         return 20.0 * std::log10 (std::max (1.0e-9, (double) level));

@@ -51,6 +51,8 @@ struct ImportStanding
     /** The floor between the first 12 partials in dB under them, over the
         sustain, each read at its own measured pitch. */
     double sourceFloorDb = 0.0, renderFloorDb = 0.0;
+    /** Harmonic 2 over the fundamental in dB over the sustain, at the measured pitch. */
+    double sourceSecondHarmonicDb = 0.0, renderSecondHarmonicDb = 0.0;
     /** RMS level in dB of the held part of the note (its key down). */
     double sourceLevelDb = 0.0, renderLevelDb = 0.0;
     measure::Vibrato sourceVibrato, renderVibrato;

@@ -317,6 +317,19 @@ double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sam
     return 10.0 * std::log10 ((gaps + 1.0e-30) / (tones + 1.0e-30));
 }
 
+double partialOverFundamentalDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int k, int start,
+                                 int length)
+{
+    const int frame = (int) std::lround (0.1 * sampleRate);
+    double partial = 0.0, fundamental = 0.0;
+    for (int at = start; at + frame <= start + length; at += frame / 2)
+    {
+        partial += std::pow (toneAmplitude (audio, 0, sampleRate, k * f0, at, frame), 2.0);
+        fundamental += std::pow (toneAmplitude (audio, 0, sampleRate, f0, at, frame), 2.0);
+    }
+    return 10.0 * std::log10 ((partial + 1.0e-30) / (fundamental + 1.0e-30));
+}
+
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span)
 {
     constexpr int bands = 40;

@@ -79,6 +79,12 @@ Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, Not
     the second half of the hold (from the note's start to its note-off). */
 double powerAboveDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double hz);
 
+/** Level in dB of partial k of f0 over the fundamental's, over `length`
+    samples from `start`: each the mean power of 100 ms frames, so that
+    copies a few hertz apart and their beating count as they sound. */
+double partialOverFundamentalDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int k, int start,
+                                 int length);
+
 /** Energy in dB of 40 mel bands (30 Hz to 16 kHz) in each 20 ms frame from
     the start to the end of the buffer. */
 std::vector<std::vector<double>> logMelFrames (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span);

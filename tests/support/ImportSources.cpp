@@ -292,17 +292,25 @@ std::vector<float> naturalVibratoBody (const Recipe& r)
     return x;
 }
 
-/** Steeply falling harmonics with breath noise between them. */
-std::vector<float> breathyBody (const Recipe& r)
+/** Harmonics falling as k^-slope with breath under them: white noise of
+    `level` through a fixed low-pass at `breathHz`. */
+std::vector<float> overBreath (const Recipe& r, double slope, float level, double breathHz, int seed)
 {
     auto x = silenceFor (r);
-    Wave ([] (int k) { return std::pow (k, -2.0); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
-    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, 0.25f, 7), rate, 0, false,
-                                              [] (double) { return 4000.0; });
+    Wave ([slope] (int k) { return std::pow (k, -slope); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::sweepFilter (samples::noise (r.held + tailFor (r), rate, level, seed), rate, 0, false,
+                                              [breathHz] (double) { return breathHz; });
     for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
         x[n] += breath[n];
     return x;
 }
+
+/** Steeply falling harmonics with breath noise between them. */
+std::vector<float> breathyBody (const Recipe& r) { return overBreath (r, 2.0, 0.25f, 4000.0, 7); }
+
+/** A soft, nearly pure tone over a quiet breath: the floor between its
+    partials and under its fundamental sits 35 to 40 dB under the tone. */
+std::vector<float> fluteLikeBody (const Recipe& r) { return overBreath (r, 2.5, 0.05f, 3000.0, 13); }
 
 /** A saw whose low-pass opens from 700 Hz to 2.5 kHz while it is held. */
 std::vector<float> bowedBody (const Recipe& r)
@@ -465,6 +473,28 @@ std::vector<float> ensembleBody (const Recipe& r)
     return x;
 }
 
+/** A few low harmonics and a band of strong ones from 15 kHz up to the
+    32nd, near 21 kHz, as a bright metallic tone has: no engine wave is
+    shaped so, and its cycle must hold the band. */
+std::vector<float> brightPartialsBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return k <= 4 ? 1.0 / k : k >= 23 && k <= 32 ? 0.3 : 0.0; }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    return x;
+}
+
+/** Three saws of one level, 14 cents apart, each from its own phase: a lead
+    whose partials beat faster the higher they are. */
+std::vector<float> detunedLeadBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (14.0));
+    for (const auto [cents, phase] : { std::pair { -14.0, 0.0 }, { 0.0, 0.31 }, { 14.0, 0.67 } })
+        wave.addInto (x, hz * centsRatio (cents), 1.0f, {}, phase);
+    return x;
+}
+
 Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
 {
     return { attack, decay, sustain, release, exponential };
@@ -519,6 +549,9 @@ std::vector<Family> families()
         { { "saw lead vibrato", 64, 0.0, 1.5, envelope (0.01, 0.0, 1.0, 0.2) }, sawLeadVibratoBody },
         { { "ensemble", 57, 0.0, 1.8, envelope (0.25, 0.0, 1.0, 0.4) }, ensembleBody },
         { struckBar, struckBarBody },
+        { { "bright partials to 21 kHz", 76, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, brightPartialsBody },
+        { { "detuned saw lead", 62, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, detunedLeadBody },
+        { { "breathy flute-like", 74, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.15) }, fluteLikeBody },
     };
 }
 } // namespace

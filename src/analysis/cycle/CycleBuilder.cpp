@@ -88,20 +88,44 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
     }
     else
     {
+        // The harmonics a share of the rate holds (a stiff string's
+        // stretched partials counted where they truly lie).
+        const auto harmonicsBelow = [&] (double share) {
+            const double top = share * sampleRate;
+            const int m = (int) std::floor (top / f0);
+            int count = std::clamp (m, 1, 256);
+            if (inharmonicity > 0.0 && m >= 2)
+            {
+                count = 1;
+                for (int k = 1; k <= std::min (m, 256); ++k)
+                    if (partials.hz (k) <= top)
+                        count = k;
+            }
+            return count;
+        };
         // A chord's cycle stands for all its notes, folded onto the lowest
-        // one's harmonics, and no engine wave plays it: it keeps the
-        // harmonics up to where the notes go. A single note's stops lower and
-        // leaves the top of the band to the engine's wave.
-        const double nyquistShare = (swing.chord ? 0.45 : 0.35) * sampleRate;
-        const int m = (int) std::floor (nyquistShare / f0);
-        int count = std::clamp (m, 1, 256);
-        if (inharmonicity > 0.0 && m >= 2)
+        // one's harmonics, and keeps the harmonics up to where the notes go.
+        // A single note's reads up to near the file's Nyquist too where it
+        // has partials of weight there (standing clear of the gaps beside
+        // them, within 40 dB of its strongest), as a bright tone's at 20 kHz;
+        // a tone whose top is long spent keeps to the band under the
+        // anti-aliasing roll-off.
+        const int lower = harmonicsBelow (noiseBandShare), upper = harmonicsBelow (cycleBandShare);
+        const auto standsClear = [&] (int k) {
+            return partials.energy (partials.bin (k)) >= 9.0 * partials.energy (partials.gapBin (k));
+        };
+        double strongest = 0.0, top = 0.0;
+        for (int k = 1; k <= upper; ++k)
         {
-            count = 1;
-            for (int k = 1; k <= std::min (m, 256); ++k)
-                if (partials.hz (k) <= nyquistShare)
-                    count = k;
+            const double e = partials.energy (partials.bin (k));
+            if (k <= lower)
+                strongest = std::max (strongest, e);
+            else if (standsClear (k))
+                top = std::max (top, e);
         }
+        const auto ofWeight = [&] (int k) { return partials.energy (partials.bin (k)) >= 1.0e-4 * strongest; };
+        const bool brightTop = strongest > 0.0 && top >= 1.0e-4 * strongest;
+        const int count = swing.chord || brightTop ? upper : lower;
         kept = count;
 
         // Strong-harmonic cut, only when the window resolves the harmonics.
@@ -112,16 +136,22 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             // and from `smeared` on their sidebands and the window's lobes
             // fill the gaps' readings as much as the partials: the gaps tell
             // nothing there. Harmonics strong up to that point are taken to
-            // go on above it, as they sound.
+            // go on above it, as they sound. Below it, the harmonics end
+            // after a run of more than twelve weak ones, unless a band of
+            // partials of weight (three in a row at least, which a stray
+            // noise peak is not) stands above the run.
             const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.ratio * partials.spacing());
             const int smeared = swing.ratio > 0.0 ? std::max (1, (int) std::ceil (0.75 * reachesGap)) : count + 1;
-            int lastStrong = 0;
+            int lastStrong = 0, bandRun = 0;
+            bool ended = false;
             for (int k = 1; k <= std::min (count, smeared - 1); ++k)
             {
-                if (std::sqrt (partials.energy (partials.bin (k))) >= 3.0 * std::sqrt (partials.energy (partials.gapBin (k))))
+                const bool clear = standsClear (k);
+                bandRun = clear && ofWeight (k) ? bandRun + 1 : 0;
+                if (! clear)
+                    ended = ended || k - lastStrong > 12;
+                else if (! ended || bandRun >= 3)
                     lastStrong = k;
-                else if (k - lastStrong > 12)
-                    break;
             }
             if (smeared <= count && lastStrong >= smeared - 3)
                 lastStrong = count;
@@ -129,7 +159,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 kept = lastStrong;
 
             if (measure != nullptr || nhrDbOut != nullptr)
-                measureNoise (partials, count, nhrDbOut, measure);
+                measureNoise (partials, swing.chord ? count : lower, nhrDbOut, measure);
         }
 
         for (int j = 1; j <= 256 && j <= kept; ++j)

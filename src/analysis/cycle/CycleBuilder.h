@@ -54,6 +54,20 @@ struct CycleMeasure
     void reset() noexcept;
 };
 
+/** The share of the sample rate a single note's cycle reads its harmonics
+    up to: close to the file's Nyquist, leaving the top of the band to the
+    roll-off of the file's anti-aliasing and to the engine's mip levels,
+    which band-limit the cycle again for every note it plays. */
+constexpr double cycleBandShare = 0.45;
+
+/** The share below which the noise between the harmonics is measured: the
+    gaps above it sit on the file's anti-aliasing roll-off. */
+constexpr double noiseBandShare = 0.35;
+
+/** The noise-to-harmonic ratio from which a floor between the partials is
+    played as noise. */
+constexpr float heardNoiseFloorDb = -30.0f;
+
 /** Builds a single cycle from the harmonics of a windowed excerpt: 2048
     samples written twice into 4096, peak 1, sample 0 carrying the phases at
     the excerpt's centre. Holds its transforms and buffers, so one builder

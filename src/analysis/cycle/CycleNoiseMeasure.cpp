@@ -294,7 +294,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         m.upperNhrValid = true;
     }
     m.nhrDb = m.noiseLevelDb = (float) nhr;
-    if (nhr > -30.0)
+    if (nhr > heardNoiseFloorDb)
     {
         std::vector<double> freq, value;
         int below1k = 0, binGaps = 0;

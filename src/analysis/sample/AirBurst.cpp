@@ -165,7 +165,10 @@ void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, 
             info.burstAmount = burst.amount;
             info.burstTau = burst.tau;
             info.burstTime = burst.time;
-            const float cap = burst.tail < 0.03f ? 0.0f : std::min (burst.tail, 1.0f);
+            // After the burst the noise settles to its tail, which is the
+            // note's own floor (a board, a bow): it is kept at that level,
+            // however quiet, not dropped.
+            const float cap = std::min (burst.tail, 1.0f);
             info.noiseA = std::min (info.noiseA, cap);
             info.noiseB = std::min (info.noiseB, cap);
         }

@@ -200,9 +200,25 @@ void periodicModStage (AnalysisContext& c, Info& info)
                                                s.hasRelease ? s.releaseStart : -1, info);
 }
 
+/** Whether a level or brightness swing found at `rateHz` is the beating of
+    a stack's copies: a multiple of the rate at which neighbouring copies of
+    the fundamental drift a period apart (the upper partials beat faster
+    still, which the clusters the stack was read from show). */
+bool beatOfStack (const Info::ModDetect& mod, double f0, const UnisonEstimate& unison)
+{
+    if (! mod.found)
+        return true;
+    const double beatSeconds = stackBeatSeconds (f0, unison.detuneCents, unison.voices);
+    if (! (beatSeconds > 0.0) || ! (mod.rateHz > 0.0f))
+        return false;
+    const double multiple = (double) mod.rateHz * beatSeconds;
+    const double nearest = std::max (1.0, std::round (multiple));
+    return nearest <= (double) (unison.voices - 1) && std::abs (multiple / nearest - 1.0) <= 0.3;
+}
+
 void unisonStage (AnalysisContext& c, Info& info)
 {
-    if (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found)
+    if (info.pitchMod.found)
         return;
     const double b = info.inharmonic ? info.inharmonicityB : 0.0;
     auto unison = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b);
@@ -217,6 +233,16 @@ void unisonStage (AnalysisContext& c, Info& info)
         }
     if (! unison.found)
         return;
+    // Detuned copies make the level and the brightness swing as they beat;
+    // such a swing is the stack, not a tremolo or a wobble of its own.
+    const bool modulated = info.gainMod.found || info.cutoffMod.found;
+    if (modulated)
+    {
+        if (! beatOfStack (info.gainMod, info.fundamentalHz, unison) || ! beatOfStack (info.cutoffMod, info.fundamentalHz, unison))
+            return;
+        info.gainMod = {};
+        info.cutoffMod = {};
+    }
     // The width a window reads moves with the moment of the beat it sits in,
     // so the stack's width is the middle of three moments' readings.
     if (c.activeEnd > c.activeStart)

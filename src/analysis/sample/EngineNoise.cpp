@@ -41,7 +41,7 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         level = m.upperNhrDb;
     }
 
-    if (! stacked && m.noisePeakinessDb <= 8.0f && level >= -30.0f)
+    if (! stacked && m.noisePeakinessDb <= 8.0f && level >= heardNoiseFloorDb)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 
     if (out.noise >= 0.04f && m.noiseToneValid)

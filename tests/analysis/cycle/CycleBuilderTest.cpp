@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 using VeskSampleImport::CycleBuilder;
 using VeskSampleImport::CycleMeasure;
@@ -182,6 +183,36 @@ TEST (CycleBuilder, UnderAVibratoTheHarmonicsSmearedIntoTheGapsAreKept)
     EXPECT_LE (count, 9);
 }
 
+TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOneDoesNot)
+{
+    // 600 Hz at 48 kHz: 0.35 of the rate holds 28 harmonics, 0.45 holds 36.
+    const double rate = 48000.0, f0 = 600.0;
+    struct Case
+    {
+        const char* tone;
+        std::function<double (int)> amplitude;
+        int kept;
+    };
+    const Case cases[] = {
+        { "falling 3 dB an octave", [] (int k) { return 0.3 / std::sqrt ((double) k); }, 36 },
+        { "falling 18 dB an octave", [] (int k) { return 0.3 * std::pow (k, -3.0); }, 28 },
+        { "four low harmonics and a band from 14 kHz", [] (int k) { return k <= 4 || k >= 24 ? 0.1 : 0.0; }, 36 },
+    };
+    CycleBuilder builder;
+    Cycle cycle {};
+    for (const auto& c : cases)
+    {
+        int count = 0;
+        CycleMeasure measure;
+        builder.build (vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; }, c.amplitude), 8192, rate,
+                       f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
+        EXPECT_EQ (count, c.kept) << c.tone;
+        if (c.kept == 36)
+            EXPECT_NEAR (measure.harmonicMag[35] / measure.harmonicMag[1], c.amplitude (35) / c.amplitude (1), 0.05)
+                << c.tone << ": the partial at 21 kHz is read at its level";
+    }
+}
+
 TEST (CycleBuilder, UnresolvedHarmonicsAreNotMeasured)
 {
     // 50 Hz in a 1024-sample window: the harmonics lie closer than the main lobe.
@@ -233,6 +264,6 @@ TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
     // the root's harmonics alone, the third and most of the fifth are lost.
     EXPECT_NEAR (chord / rootAlone, 3.0, 0.5);
     EXPECT_LT (plain / rootAlone, 2.0);
-    EXPECT_EQ (rootCount, 64);
+    EXPECT_EQ (rootCount, 82) << "a saw's partials of weight reach near the Nyquist, and so does its cycle";
     EXPECT_EQ (chordCount, 82) << "a chord's cycle keeps the harmonics up to 0.45 of the rate";
 }

@@ -109,7 +109,8 @@ TEST (AirBurst, BreathyAttackCapsTheSteadyNoise)
     EXPECT_EQ (info.burstTimes.size(), info.burstAmounts.size());
     EXPECT_GT (info.burstPeak, 2.5f * info.burstTail);
     EXPECT_NEAR (info.burstTau, 0.12f, 0.06f);
-    EXPECT_LE (info.noiseA, info.burstTail < 0.03f ? 0.0f : info.burstTail);
+    EXPECT_LE (info.noiseA, info.burstTail);
+    EXPECT_GT (info.noiseA, 0.0f) << "the steady hiss after the burst stays";
     EXPECT_EQ (info.noiseB, info.noiseA);
 }
 
