@@ -108,7 +108,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
-        "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "pluck in a room/decay", "pluck in a room @0/attack", "pluck in a room @0/release",
     };
     expectEveryTarget (standings(), open);
 }
@@ -119,9 +119,9 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano C4 sharp/attack", "piano C4 sharp/release", "piano C4 sharp/centroid",
+        "piano C4 sharp/attack", "piano C4 sharp/centroid",
         "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
-        "nylon guitar E3/attack", "nylon guitar E3/decay", "nylon guitar E3/release",
+        "nylon guitar E3/attack", "nylon guitar E3/decay",
         "harp C6/attack", "harp C6/release",
         "violin A4/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
@@ -131,15 +131,15 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
         "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
-        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay", "voice oohs A3 sharp/release",
+        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay",
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
-        "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
-        "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
+        "drawbar organ G4/attack", "drawbar organ G4/centroid",
+        "vibraphone F5/pitch", "vibraphone F5/attack",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
+        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
+        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
     };
     expectEveryTarget (recordedStandings(), open);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/sample/FineLevel.h"
 #include "analysis/sample/FallFit.h"
+#include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -249,6 +250,23 @@ void applyRelease (const FallFit& release, Info& info)
     info.ampCurveBend[2] = release.bend;
 }
 
+/** The note's own release from its note-off on, down to the file's floor:
+    where a slower tail follows it (a room, a resonance ringing on), only as
+    far as what is heard of a release, its first 20 to 30 dB; the tail
+    below would otherwise draw it out. */
+FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee)
+{
+    const double from = knee.held;
+    long long end = knee.floorFrom >= 0 ? knee.floorFrom : level.size();
+    if (knee.tailFrom >= 0)
+    {
+        end = knee.tailFrom;
+        while (end < level.size() && level.at (end) > 0.063 * from)
+            end += level.hop();
+    }
+    return fitFall (level, knee.noteOff, from, end);
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -264,10 +282,13 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
             peakLevel = level.at (s);
             peakSample = s;
         }
-    // A note damped while it rings (a string stopped by a finger) falls
-    // faster from there: that is its release, and the decay is the fall
-    // before it.
-    const long long damped = findDamping (level, peakSample, peakLevel);
+    // A note damped while it rings (a string stopped by a finger, a key let
+    // go) falls faster from there: that is its release, and the decay is
+    // the fall before it.
+    auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    if (! knee.found())
+        knee.noteOff = findDamping (level, peakSample, peakLevel);
+    const long long damped = knee.noteOff;
     const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
     if (! decay.found)
         return;
@@ -276,7 +297,7 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
     info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
     info.ampHold = 0.0f;
-    const auto release = damped >= 0 ? fitFall (level, damped, level.at (damped), level.size()) : FallFit {};
+    const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
     if (! release.found)
         return;
     applyRelease (release, info);
@@ -292,7 +313,16 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     const long long heldTo = (long long) std::max (st.sustainEnd, st.releaseStart - 1) * hop + frameSize / 2;
     const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
                                          heldTo - std::llround (0.3 * level.sampleRate()));
-    const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    // A level that already falls when the note ends (a pluck held, a filter
+    // closing) is never back at the held level, and its fall from the
+    // note-off is steeper than the fall before it.
+    const auto knee = findReleaseKnee (level, heldFrom, level.span (heldFrom, heldTo));
+    if (knee.found() && (knee.fallBefore >= 3.0 || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
+    {
+        release = fitOwnRelease (level, knee);
+        info.ampReleaseAtNoteOff = release.found;
+    }
     if (! release.found)
         return;
     applyRelease (release, info);
