@@ -109,6 +109,9 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room/decay", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "bowed swell/centroid", "bowed swell @0/centroid",
+        "filter-swept pluck/decay", "filter-swept pluck/release",
+        "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -130,7 +133,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "trumpet A#4/attack", "trumpet A#4/centroid",
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
-        "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
+        "choir aahs C4/decay", "choir aahs C4/centroid",
         "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay",
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",

@@ -172,6 +172,20 @@ std::optional<BeatLevel> beatAveragedSustain (const Levels& l, int peak, int end
     return BeatLevel { (float) sustain, clampTime (decay) };
 }
 
+/** The attack of a slow swell (a pad, an ensemble, a bow pressing in): the
+    rise of the level smoothed over its ripple to the loudest it gets before
+    the end of the held stretch, which is what is heard of it; the reading
+    on the samples follows the first partial or transient to sound, which
+    can stand at full level long before the note does. 0 unless that rise
+    is at least 0.15 s and twice `fineAttack`, so a fast attack stays as
+    read. */
+float swellAttack (const Levels& l, int end, float fineAttack)
+{
+    const int top = l.loudest (l.first, std::max (l.first, end));
+    const float swell = l.rise.attackTime (l.avg5 (top), top);
+    return swell >= 0.15f && swell > 2.0f * fineAttack ? swell : 0.0f;
+}
+
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
 {
     if (! fit.ok)
@@ -315,10 +329,21 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
                                          heldTo - std::llround (0.3 * level.sampleRate()));
     auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
     // A level that already falls when the note ends (a pluck held, a filter
-    // closing) is never back at the held level, and its fall from the
-    // note-off is steeper than the fall before it.
-    const auto knee = findReleaseKnee (level, heldFrom, level.span (heldFrom, heldTo));
-    if (knee.found() && (knee.fallBefore >= 3.0 || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
+    // closing) is under the held level by then, and the reading above times
+    // that fall as part of the release; the release begins where the fall
+    // turns steeper. The fall before must have brought the level there
+    // steadily: a knee within a release that bends (a linear fall, steeper
+    // in decibels as it goes) is not where the release began.
+    const double held = level.span (heldFrom, heldTo);
+    const auto knee = findReleaseKnee (level, heldFrom, held);
+    bool fellBefore = false;
+    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held)
+    {
+        const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
+        const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
+        fellBefore = knee.held > 0.8 * steady;
+    }
+    if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
         release = fitOwnRelease (level, knee);
         info.ampReleaseAtNoteOff = release.found;
@@ -403,6 +428,10 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             fineAttack = true;
         }
     }
+
+    // A rise a moving filter makes is the filter envelope's to play.
+    if (fineAttack && st.found && ! st.shortHold && ! info.filterMoving)
+        info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
 
     fitStageCurves (l, st, frameSec, info);
 

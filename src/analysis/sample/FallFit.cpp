@@ -198,6 +198,7 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
         consider (shape, coarse * std::pow (2.0, k / 100.0));
 
     fit.found = true;
+    fit.start = start;
     fit.time = (float) std::clamp (bestTime, 0.001, 30.0);
     fit.kind = bestShape.type;
     fit.bend = bestShape.bend;

@@ -132,12 +132,13 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         return knee;
     }
     // The follower reads a fall rounded over its window, so the lines meet
-    // a little after the fall began: it began where the level last stood at
-    // what the fall before had brought it to.
+    // a little after the fall began: it began where, within two windows
+    // before, the level last stood at what the fall before had brought it to.
     knee.noteOff = track.sample (at);
-    const long long earliest = std::max (from, knee.noteOff - 2LL * level.window() - (long long) settling * step);
+    const long long earliest = std::max (from, knee.noteOff - 2LL * level.window());
     while (knee.noteOff - level.hop() >= earliest && level.at (knee.noteOff) < 0.97 * knee.held)
         knee.noteOff -= level.hop();
+    knee.held = std::min (knee.held, level.at (knee.noteOff) / 0.97);
 
     // After the fall, the first 0.2 s 6 dB or more under the knee that
     // falls at most 1 / 2.5 as fast as the fall did: a slower tail while it
