@@ -108,7 +108,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
-        "pluck in a room/decay", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "pluck in a room @0/attack", "pluck in a room @0/release",
         "bowed swell/centroid", "bowed swell @0/centroid",
         "filter-swept pluck/decay", "filter-swept pluck/release",
         "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",

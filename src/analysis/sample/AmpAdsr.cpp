@@ -281,6 +281,40 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee)
     return fitFall (level, knee.noteOff, from, end);
 }
 
+/** A note whose fall from its peak settles onto a level it holds until it
+    is let go (a pluck held on a sustain, a note in a room whose reverb
+    fills in under it): over the half second before the release it falls
+    at under a third of its mean rate from the peak. Its sustain is the
+    level it settled onto, and its decay the time the fall takes to come
+    within 10 % of it, as a straight stage reaching that point at 90 %. */
+void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                          Info& info)
+{
+    const double sustain = knee.held / peakLevel;
+    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (! (sustain > 0.05 && sustain < 0.9) || seconds < 0.3)
+        return;
+    const double meanFall = -20.0 * std::log10 (sustain) / seconds;
+    if (knee.fallBefore > meanFall / 3.0)
+        return;
+    // Read on the level over 50 ms, past the ripple of the partials' beats,
+    // from where that level peaks.
+    const auto half = (long long) std::llround (0.025 * level.sampleRate());
+    const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
+    long long top = peakSample;
+    for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
+        if (smooth (at) > smooth (top))
+            top = at;
+    const double near = knee.held + 0.1 * (smooth (top) - knee.held);
+    long long settled = top;
+    while (settled < knee.noteOff && smooth (settled) > near)
+        settled += level.hop();
+    info.ampSustain = (float) sustain;
+    info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
+    info.ampCurveKind[1] = stageLinear;
+    info.ampCurveBend[1] = 0.0f;
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -301,7 +335,10 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     // the fall before it.
     auto knee = findReleaseKnee (level, peakSample, peakLevel);
     if (! knee.found())
+    {
         knee.noteOff = findDamping (level, peakSample, peakLevel);
+        knee.held = knee.noteOff >= 0 ? level.at (knee.noteOff) : 0.0;
+    }
     const long long damped = knee.noteOff;
     const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
     if (! decay.found)
@@ -311,6 +348,8 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
     info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
     info.ampHold = 0.0f;
+    if (knee.found())
+        settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
     const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
     if (! release.found)
         return;
