@@ -36,11 +36,12 @@ void printRow (const ImportStanding& s)
         std::printf ("%-22s import failed: %s\n", s.family.toRawUTF8(), s.message.toRawUTF8());
         return;
     }
-    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %6.1f/%6.1f %7.2f%s\n", s.family.toRawUTF8(), s.pitchError(),
+    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %6.1f/%6.1f %5.1f/%4.1f %5.1f/%4.1f %7.2f%s\n", s.family.toRawUTF8(), s.pitchError(),
                  s.pitchOnTarget() ? " " : "*", timePair (s.source.attack, s.render.attack).toRawUTF8(),
                  timePair (s.source.decay, s.render.decay).toRawUTF8(),
                  timePair (s.source.release, s.render.release).toRawUTF8(), 100.0 * s.centroidError,
-                 s.centroidOnTarget() ? " " : "*", s.logMelDistance, s.sourceFloorDb, s.renderFloorDb, s.importSeconds,
+                 s.centroidOnTarget() ? " " : "*", s.logMelDistance, s.sourceFloorDb, s.renderFloorDb, s.sourceMovement.sustainDb,
+                 s.renderMovement.sustainDb, s.sourceMovement.movementDb, s.renderMovement.movementDb, s.importSeconds,
                  s.nonFiniteSamples > 0 ? "  non-finite samples" : "");
 }
 
@@ -51,8 +52,8 @@ void printTable (benchmark::State& state, const std::vector<vesktest::sources::S
     const vesktest::TempFolder folder ("vesk-bench-");
     for (auto _ : state)
     {
-        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %13s %7s\n", "family", "pitch(c)", "attack s/r", "decay s/r",
-                     "release s/r", "centr(%)", "mel(dB)", "floor s/r dB", "imp(s)");
+        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %13s %10s %10s %7s\n", "family", "pitch(c)", "attack s/r",
+                     "decay s/r", "release s/r", "centr(%)", "mel(dB)", "floor s/r dB", "sus s/r dB", "move s/r", "imp(s)");
         int onTarget = 0;
         for (const auto& note : notes)
         {

@@ -68,6 +68,16 @@ void expectTarget (const OpenFigures& open, const ImportStanding& s, const char*
         EXPECT_TRUE (onTarget) << s.family << ", " << measure << ": " << figures;
 }
 
+void expectOpenNamesNotes (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    for (const auto& entry : open)
+    {
+        const auto family = entry.substr (0, entry.rfind ('/'));
+        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
+            << entry << " names no note of the suite";
+    }
+}
+
 void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigures& open)
 {
     using Times = vesktest::measure::EnvelopeTimes;
@@ -75,12 +85,7 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
                                                                             { "decay", &Times::decay },
                                                                             { "release", &Times::release } } };
     const auto shown = [] (double t) { return t < 0.0 ? juce::String ("none") : juce::String (t, 3) + " s"; };
-    for (const auto& entry : open)
-    {
-        const auto family = entry.substr (0, entry.rfind ('/'));
-        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
-            << entry << " names no note of the suite";
-    }
+    expectOpenNamesNotes (all, open);
     for (const auto& s : all)
     {
         if (! played (s))
@@ -93,6 +98,28 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
         expectTarget (open, s, "centroid", s.centroidOnTarget(),
                       "source " + juce::String (s.sourceCentroidHz, 0) + " Hz, render " + juce::String (s.renderCentroidHz, 0)
                           + " Hz, " + juce::String (100.0 * s.centroidError, 1) + " % apart");
+    }
+}
+/** How the level moves while the note is held: where it stands at the
+    note-off against its peak ("sustain", within 1 dB) and how far it swings
+    over the hold ("movement", within 0.5 dB or a quarter of the source's
+    swing). A hold played as a flat line, or a sag that ends high, misses. */
+void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    expectOpenNamesNotes (all, open);
+    const auto shown = [] (double source, double render) {
+        return "source " + juce::String (source, 1) + " dB, render " + juce::String (render, 1) + " dB";
+    };
+    for (const auto& s : all)
+    {
+        if (! s.imported || s.nonFiniteSamples > 0)
+            continue;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        expectTarget (open, s, "sustain", std::abs (render.sustainDb - source.sustainDb) <= 1.0,
+                      shown (source.sustainDb, render.sustainDb));
+        expectTarget (open, s, "movement",
+                      std::abs (render.movementDb - source.movementDb) <= std::max (0.5, 0.25 * source.movementDb),
+                      shown (source.movementDb, render.movementDb));
     }
 }
 } // namespace
@@ -145,6 +172,35 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
     };
     expectEveryTarget (recordedStandings(), open);
+}
+
+TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
+{
+    const OpenFigures open {
+        "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
+        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement", "80 ms note/sustain",
+        "80 ms note/movement", "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
+        "filter-swept pluck/sustain", "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
+        "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
+        "resonant sweep @0/sustain", "resonant sweep @0/movement", "80 ms note @0/sustain", "80 ms note @0/movement",
+        "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
+    };
+    expectLevelMovement (standings(), open);
+}
+
+TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
+{
+    // The ensemble, the flute and the sax swing over the hold where the
+    // render plays a flat line.
+    const OpenFigures open {
+        "piano C4 sharp/sustain", "piano A1/sustain", "nylon guitar E3/sustain", "harp C6/sustain",
+        "harp C6/movement", "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain",
+        "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
+        "acoustic bass E1/sustain", "acoustic bass E1/movement", "fingered bass A1 flat/sustain",
+        "fingered bass A1 flat/movement",
+    };
+    expectLevelMovement (recordedStandings(), open);
 }
 
 // The measures themselves, on the sources: what was made is read back, and a

@@ -42,6 +42,8 @@ struct ImportStanding
     double sourceFloorDb = 0.0, renderFloorDb = 0.0;
     /** RMS level in dB of the held part of the note (its key down). */
     double sourceLevelDb = 0.0, renderLevelDb = 0.0;
+    /** How the level moves over the held part. */
+    measure::LevelMovement sourceMovement, renderMovement;
 
     double pitchError() const { return renderCents - sourceCents; }
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }
