@@ -151,7 +151,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     const OpenFigures open {
         "piano C4 sharp/attack", "piano C4 sharp/centroid",
         "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
-        "nylon guitar E3/attack", "nylon guitar E3/decay",
+        "nylon guitar E3/attack",
         "harp C6/attack", "harp C6/release",
         "violin A4/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
@@ -161,7 +161,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
-        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay",
+        "voice oohs A3 sharp/attack",
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
         "drawbar organ G4/attack", "drawbar organ G4/centroid",
@@ -180,7 +180,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
         "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
         "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement", "80 ms note/sustain",
         "80 ms note/movement", "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
-        "filter-swept pluck/sustain", "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
+        "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
         "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement", "80 ms note @0/sustain", "80 ms note @0/movement",
         "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
@@ -190,12 +190,12 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 
 TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
 {
-    // The ensemble, the flute and the sax swing over the hold where the
-    // render plays a flat line.
+    // The ensemble, the voices, the flute and the sax swing over the hold
+    // where the render plays a flat line.
     const OpenFigures open {
-        "piano C4 sharp/sustain", "piano A1/sustain", "nylon guitar E3/sustain", "harp C6/sustain",
+        "piano C4 sharp/sustain", "piano A1/sustain", "harp C6/sustain",
         "harp C6/movement", "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
-        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
         "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/sustain", "acoustic bass E1/movement", "fingered bass A1 flat/sustain",
         "fingered bass A1 flat/movement",

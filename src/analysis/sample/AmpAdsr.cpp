@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace VeskSampleImport
 {
@@ -281,21 +282,27 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee)
     return fitFall (level, knee.noteOff, from, end);
 }
 
-/** A note whose fall from its peak settles onto a level it holds until it
-    is let go (a pluck held on a sustain, a note in a room whose reverb
-    fills in under it): over the half second before the release it falls
-    at under a third of its mean rate from the peak. Its sustain is the
-    level it settled onto, and its decay the time the fall takes to come
-    within 10 % of it, as a straight stage reaching that point at 90 %. */
-void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
-                          Info& info)
+/** The sample and level of the follower's peak in the frame from `frameStart`. */
+std::pair<long long, double> finePeak (const FineLevel& level, long long frameStart, int frameSize)
+{
+    std::pair<long long, double> peak { frameStart, 0.0 };
+    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
+        if (level.at (s) > peak.second)
+            peak = { s, level.at (s) };
+    return peak;
+}
+
+/** The decay of a note that falls from its peak to the level it stands at
+    when let go: that level as its sustain, and the time the fall takes to
+    come within 10 % of it as its decay, a straight stage reaching that point
+    at 90 %. Nothing unless the fall takes 0.3 s or more to a level between
+    5 % and 90 % of the peak. */
+void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                              Info& info)
 {
     const double sustain = knee.held / peakLevel;
     const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
     if (! (sustain > 0.05 && sustain < 0.9) || seconds < 0.3)
-        return;
-    const double meanFall = -20.0 * std::log10 (sustain) / seconds;
-    if (knee.fallBefore > meanFall / 3.0)
         return;
     // Read on the level over 50 ms, past the ripple of the partials' beats,
     // from where that level peaks.
@@ -315,6 +322,19 @@ void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double p
     info.ampCurveBend[1] = 0.0f;
 }
 
+/** A note whose fall from its peak settles onto a level it holds until it
+    is let go (a pluck held on a sustain, a note in a room whose reverb
+    fills in under it): over the half second before the release it falls
+    at under a third of its mean rate from the peak. */
+void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                          Info& info)
+{
+    const double sustain = knee.held / peakLevel;
+    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (sustain > 0.0 && seconds > 0.0 && knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0)
+        decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -322,14 +342,7 @@ void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double p
     frame starting at `frameStart`. */
 void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
 {
-    long long peakSample = frameStart;
-    double peakLevel = 0.0;
-    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
-        if (level.at (s) > peakLevel)
-        {
-            peakLevel = level.at (s);
-            peakSample = s;
-        }
+    const auto [peakSample, peakLevel] = finePeak (level, frameStart, frameSize);
     // A note damped while it rings (a string stopped by a finger, a key let
     // go) falls faster from there: that is its release, and the decay is
     // the fall before it.
@@ -359,7 +372,8 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
 /** The release of a held note as its tail falls in decibels, read on the
     samples: a frame stretches a short release, and a straight line fitted to
     the level misses the quiet part of an exponential tail. */
-void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
+void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, long long peakFrameStart,
+                     Info& info)
 {
     // The level the release falls from is the one just before it: a
     // beating hold can end its steady run well before the note-off.
@@ -386,6 +400,13 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     {
         release = fitOwnRelease (level, knee);
         info.ampReleaseAtNoteOff = release.found;
+        // Its hold is a fall to where it stands when let go (a lead sagging
+        // on, a pluck held): the decay goes there, not to the held stretch.
+        if (fellBefore)
+        {
+            const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
+            decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
+        }
     }
     if (! release.found)
         return;
@@ -477,7 +498,7 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
         fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
-        fitHeldRelease (*level, st, hop, input.frameSize, info);
+        fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)
