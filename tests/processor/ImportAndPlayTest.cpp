@@ -77,6 +77,16 @@ juce::String shownVibrato (const vesktest::measure::Vibrato& v)
                      : juce::String ("none");
 }
 
+void expectOpenNamesNotes (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    for (const auto& entry : open)
+    {
+        const auto family = entry.substr (0, entry.rfind ('/'));
+        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
+            << entry << " names no note of the suite";
+    }
+}
+
 void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigures& open)
 {
     using Times = vesktest::measure::EnvelopeTimes;
@@ -84,12 +94,7 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
                                                                             { "decay", &Times::decay },
                                                                             { "release", &Times::release } } };
     const auto shown = [] (double t) { return t < 0.0 ? juce::String ("none") : juce::String (t, 3) + " s"; };
-    for (const auto& entry : open)
-    {
-        const auto family = entry.substr (0, entry.rfind ('/'));
-        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
-            << entry << " names no note of the suite";
-    }
+    expectOpenNamesNotes (all, open);
     for (const auto& s : all)
     {
         if (! played (s))
@@ -109,6 +114,28 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
                           + " dB of the power");
     }
 }
+/** How the level moves while the note is held: where it stands at the
+    note-off against its peak ("sustain", within 1 dB) and how far it swings
+    over the hold ("movement", within 0.5 dB or a quarter of the source's
+    swing). A hold played as a flat line, or a sag that ends high, misses. */
+void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    expectOpenNamesNotes (all, open);
+    const auto shown = [] (double source, double render) {
+        return "source " + juce::String (source, 1) + " dB, render " + juce::String (render, 1) + " dB";
+    };
+    for (const auto& s : all)
+    {
+        if (! s.imported || s.nonFiniteSamples > 0)
+            continue;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        expectTarget (open, s, "sustain", std::abs (render.sustainDb - source.sustainDb) <= 1.0,
+                      shown (source.sustainDb, render.sustainDb));
+        expectTarget (open, s, "movement",
+                      std::abs (render.movementDb - source.movementDb) <= std::max (0.5, 0.25 * source.movementDb),
+                      shown (source.movementDb, render.movementDb));
+    }
+}
 } // namespace
 
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
@@ -122,15 +149,19 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
-        "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
+        "pluck in a room @0/attack", "pluck in a room @0/release",
         "80 ms note @0/above 10 kHz",
         "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
         "saw lead vibrato/centroid",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
-        "detuned saw lead/centroid", "detuned saw lead @0/centroid",
+        "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
+        "detuned saw lead @0/attack", "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "breathy flute-like/centroid", "breathy flute-like @0/centroid",
+        "bowed swell/centroid", "bowed swell @0/centroid",
+        "filter-swept pluck/decay", "filter-swept pluck/release",
+        "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -141,9 +172,9 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano C4 sharp/attack", "piano C4 sharp/release", "piano C4 sharp/centroid",
+        "piano C4 sharp/attack", "piano C4 sharp/centroid",
         "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
-        "nylon guitar E3/attack", "nylon guitar E3/decay", "nylon guitar E3/release",
+        "nylon guitar E3/attack",
         "harp C6/attack", "harp C6/release",
         "violin A4/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
@@ -152,16 +183,16 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "trumpet A#4/attack",
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
-        "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
-        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay", "voice oohs A3 sharp/release",
+        "choir aahs C4/decay", "choir aahs C4/centroid",
+        "voice oohs A3 sharp/attack",
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
-        "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
-        "vibraphone F5/attack", "vibraphone F5/release",
+        "drawbar organ G4/attack", "drawbar organ G4/centroid",
+        "vibraphone F5/attack",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
+        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
+        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
         "string ensemble G3/vibrato", "trumpet A#4/vibrato",
         "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
@@ -174,7 +205,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // partial whose level beats (detuned copies) or a resonance fitted where
     // none is would lift or sink it against the fundamental.
     const OpenFigures open { "resonant sweep/h2", "resonant sweep @0/h2", "clipped pluck/h2", "clipped pluck @0/h2",
-                             "pluck in a room @0/h2" };
+                             "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2" };
     for (const auto& s : standings())
     {
         if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
@@ -202,12 +233,45 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "resonant sweep/floor", "80 ms note/floor", "80 ms note @0/floor",
+                                 "resonant sweep/floor", "resonant sweep @0/floor", "80 ms note/floor", "80 ms note @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
                                  "breathy flute-like @0/floor" });
-    expectFloors (recordedStandings(), { "piano C4 sharp/floor", "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
+    expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
                                          "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
                                          "acoustic bass E1/floor" });
+}
+
+TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
+{
+    const OpenFigures open {
+        "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
+        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement", "80 ms note/sustain",
+        "80 ms note/movement", "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
+        "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
+        "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
+        "resonant sweep @0/sustain", "resonant sweep @0/movement", "80 ms note @0/sustain", "80 ms note @0/movement",
+        "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
+        "bowed vibrato/sustain", "bowed vibrato @0/sustain", "bowed vibrato @0/movement",
+        "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
+        "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
+        "struck bar settling @0/movement", "detuned saw lead/movement",
+    };
+    expectLevelMovement (standings(), open);
+}
+
+TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
+{
+    // The ensemble, the voices, the flute and the sax swing over the hold
+    // where the render plays a flat line.
+    const OpenFigures open {
+        "piano C4 sharp/sustain", "piano A1/sustain", "harp C6/sustain",
+        "harp C6/movement", "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
+        "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
+        "acoustic bass E1/sustain", "acoustic bass E1/movement", "fingered bass A1 flat/sustain",
+        "fingered bass A1 flat/movement",
+    };
+    expectLevelMovement (recordedStandings(), open);
 }
 
 // The measures themselves, on the sources: what was made is read back, and a

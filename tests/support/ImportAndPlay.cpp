@@ -112,6 +112,8 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan, note.keyHz());
     const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan, note.keyHz());
     standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);
+    standing.sourceMovement = measure::heldLevelMovement (source, rate, sourceSpan, note.keyHz());
+    standing.renderMovement = measure::heldLevelMovement (render, rate, renderSpan, note.keyHz());
     standing.sourceCentroidHz = meanOfSounding (sourceCentroid, renderCentroid);
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
     standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),

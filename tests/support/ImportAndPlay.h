@@ -58,6 +58,8 @@ struct ImportStanding
     measure::Vibrato sourceVibrato, renderVibrato;
     /** The share of the power above 10 kHz in dB, over the second half of the hold. */
     double sourceHighDb = 0.0, renderHighDb = 0.0;
+    /** How the level moves over the held part. */
+    measure::LevelMovement sourceMovement, renderMovement;
 
     double pitchError() const { return renderCents - sourceCents; }
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }

@@ -188,6 +188,25 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
     return times;
 }
 
+LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
+{
+    LevelMovement movement;
+    const LevelEnvelope env (audio, sampleRate, span.start, keyHz);
+    const int off = (span.noteOff - span.start + env.hop / 2) / env.hop, end = off - 25, from = off / 4;
+    if (end <= from || off >= env.size())
+        return movement;
+    const auto slow = smoothed (env.level, 50);
+    const auto db = [&slow] (int i) { return 20.0 * std::log10 (std::max (slow[(size_t) i], 1.0e-9)); };
+    const double peak = *std::max_element (slow.begin(), slow.begin() + off);
+    movement.sustainDb = db (end) - 20.0 * std::log10 (std::max (peak, 1.0e-9));
+    double sum = 0.0, squares = 0.0;
+    for (int i = from; i <= end; ++i)
+        sum += db (i), squares += db (i) * db (i);
+    const double n = end - from + 1, mean = sum / n;
+    movement.movementDb = std::sqrt (std::max (0.0, squares / n - mean * mean));
+    return movement;
+}
+
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     constexpr int advance = 256;

@@ -30,6 +30,19 @@ struct EnvelopeTimes
 
 EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
+/** How the level moves while the note is held, in dB, on the level of
+    `envelopeTimes` averaged over 50 ms: `sustainDb`, where it stands 25 ms
+    before the note-off against its peak (a sag to the sustain), and
+    `movementDb`, the RMS of its swing about its mean from a quarter of the
+    held time in to there (a bow's pressure, an ensemble's swell; 0 for a
+    flat hold). */
+struct LevelMovement
+{
+    double sustainDb = 0.0, movementDb = 0.0;
+};
+
+LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
 /** Median pitch against the key in cents over the sustain (a quarter of the
     held time in, up to the note-off): the frequency of the strongest partial
     within a semitone of the key, read every 20 ms from 4096 samples (the longest window that fits for a

@@ -402,6 +402,19 @@ std::vector<float> throughBody (const Recipe& r, const std::function<double (int
     return x;
 }
 
+/** A bowed string swelling: the bow's first stroke sounds at once a third
+    of the way up, and the tone swells smoothly to full over its first second. */
+std::vector<float> bowedSwellBody (const Recipe& r)
+{
+    auto x = samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 2500.0; });
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double u = std::min (1.0, (double) n / rate / 1.0);
+        x[n] *= (float) (0.35 + 0.65 * u * u * (3.0 - 2.0 * u));
+    }
+    return x;
+}
+
 /** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
     from its start, through a wooden body with a narrow, strong resonance
     high up, so that its brightness wobbles at the vibrato's rate as the
@@ -495,6 +508,13 @@ std::vector<float> detunedLeadBody (const Recipe& r)
     return x;
 }
 
+/** A pluck whose low-pass keeps closing, halving every 0.3 s from 4 kHz, so
+    its level is still falling when it is let go. */
+std::vector<float> filterSweptPluckBody (const Recipe& r)
+{
+    return samples::sweepFilter (sawBody (r), rate, 0, true, [] (double t) { return 4000.0 * std::exp2 (-t / 0.3); });
+}
+
 Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
 {
     return { attack, decay, sustain, release, exponential };
@@ -552,6 +572,8 @@ std::vector<Family> families()
         { { "bright partials to 21 kHz", 76, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, brightPartialsBody },
         { { "detuned saw lead", 62, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, detunedLeadBody },
         { { "breathy flute-like", 74, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.15) }, fluteLikeBody },
+        { { "bowed swell", 55, 0.0, 1.6, envelope (0.02, 0.0, 1.0, 0.25) }, bowedSwellBody },
+        { { "filter-swept pluck", 52, 0.0, 1.2, envelope (0.003, 0.0, 1.0, 0.06) }, filterSweptPluckBody },
     };
 }
 } // namespace
