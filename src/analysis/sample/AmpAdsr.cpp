@@ -394,7 +394,13 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     {
         const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
         const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
-        fellBefore = knee.held > 0.8 * steady;
+        // And it must have come there by that fall: a drop from the held
+        // level larger than the fall before the knee makes since the middle
+        // of the held stretch is the release's own start, a knee just after
+        // a held note is let go, and the level held is still the sustain.
+        const double sinceHeld = (double) (knee.noteOff - (heldFrom + heldTo) / 2) / level.sampleRate();
+        const double dropDb = 20.0 * std::log10 (held / knee.held);
+        fellBefore = knee.held > 0.8 * steady && dropDb <= std::max (0.0, knee.fallBefore) * sinceHeld + 1.5;
     }
     if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
