@@ -3,9 +3,12 @@
 // the render are measured by the same code. Prints one table for the
 // synthesised families and one for the recorded instruments, with the pitch
 // error, the attack, decay and release of both, the centroid error over
-// time, the log-mel distance, the floor between the partials of both, their
-// harmonic 2 against the fundamental and the import time; a mark names each figure off its target (pitch 3 cents, times
-// 15 %, centroid 10 %). Then the import time of a 3 s note with the whole
+// time, the log-mel distance, the floor between the partials, the vibrato,
+// the power above 10 kHz, harmonic 2 against the fundamental and where the
+// level stands at the note-off and how far it swings over the hold of both,
+// and the import time; a mark names each figure off its target (pitch 3 cents,
+// times 15 %, centroid 10 %, vibrato rate and depth 10 % and onset 0.1 s,
+// power above 10 kHz 3 dB). Then the import time of a 3 s note with the whole
 // process held to one core.
 #include "BenchSupport.h"
 #include "support/ImportAndPlay.h"
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include <sched.h>
@@ -29,6 +33,16 @@ juce::String timePair (double source, double render)
     return (shown (source) + "/" + shown (render) + (vesktest::timeOnTarget (source, render) ? " " : "*")).paddedLeft (' ', 14);
 }
 
+/** The vibrato of source and render as depth in cents, rate and onset ("-" where there is none). */
+juce::String vibratoPair (const ImportStanding& s)
+{
+    const auto shown = [] (const vesktest::measure::Vibrato& v) {
+        return v.found() ? juce::String (std::lround (v.depthCents)) + "c" + juce::String (v.rateHz, 1) + "@" + juce::String (v.onsetSeconds, 2)
+                         : juce::String ("-");
+    };
+    return (shown (s.sourceVibrato) + "/" + shown (s.renderVibrato) + (s.vibratoOnTarget() ? " " : "*")).paddedLeft (' ', 28);
+}
+
 void printRow (const ImportStanding& s)
 {
     if (! s.imported)
@@ -36,12 +50,14 @@ void printRow (const ImportStanding& s)
         std::printf ("%-22s import failed: %s\n", s.family.toRawUTF8(), s.message.toRawUTF8());
         return;
     }
-    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %6.1f/%6.1f %5.1f/%5.1f %7.2f%s\n", s.family.toRawUTF8(), s.pitchError(),
-                 s.pitchOnTarget() ? " " : "*", timePair (s.source.attack, s.render.attack).toRawUTF8(),
-                 timePair (s.source.decay, s.render.decay).toRawUTF8(),
+    std::printf ("%-22s %8.2f%s %s %s %s %9.1f%s %8.2f %6.1f/%6.1f %s %6.1f/%6.1f%s %5.1f/%5.1f %5.1f/%4.1f %5.1f/%4.1f %7.2f%s\n",
+                 s.family.toRawUTF8(), s.pitchError(), s.pitchOnTarget() ? " " : "*",
+                 timePair (s.source.attack, s.render.attack).toRawUTF8(), timePair (s.source.decay, s.render.decay).toRawUTF8(),
                  timePair (s.source.release, s.render.release).toRawUTF8(), 100.0 * s.centroidError,
                  s.centroidOnTarget() ? " " : "*", s.logMelDistance, s.sourceFloorDb, s.renderFloorDb,
-                 s.sourceSecondHarmonicDb, s.renderSecondHarmonicDb, s.importSeconds,
+                 vibratoPair (s).toRawUTF8(), s.sourceHighDb, s.renderHighDb, s.highBandOnTarget() ? " " : "*",
+                 s.sourceSecondHarmonicDb, s.renderSecondHarmonicDb, s.sourceMovement.sustainDb, s.renderMovement.sustainDb,
+                 s.sourceMovement.movementDb, s.renderMovement.movementDb, s.importSeconds,
                  s.nonFiniteSamples > 0 ? "  non-finite samples" : "");
 }
 
@@ -52,8 +68,9 @@ void printTable (benchmark::State& state, const std::vector<vesktest::sources::S
     const vesktest::TempFolder folder ("vesk-bench-");
     for (auto _ : state)
     {
-        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %13s %11s %7s\n", "family", "pitch(c)", "attack s/r", "decay s/r",
-                     "release s/r", "centr(%)", "mel(dB)", "floor s/r dB", "h2/h1 s/r", "imp(s)");
+        std::printf ("\n%-22s %9s %14s %14s %14s %10s %8s %13s %28s %14s %11s %10s %10s %7s\n", "family", "pitch(c)",
+                     "attack s/r", "decay s/r", "release s/r", "centr(%)", "mel(dB)", "floor s/r dB", "vibrato c/Hz/onset s/r",
+                     ">10k s/r dB", "h2/h1 s/r", "sus s/r dB", "move s/r", "imp(s)");
         int onTarget = 0;
         for (const auto& note : notes)
         {

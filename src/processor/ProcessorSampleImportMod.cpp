@@ -45,6 +45,24 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         if (std::isfinite (value))
             setPlainParameter ("lfo" + juce::String (slot + 1) + "_" + key, value);
     };
+    /** Sets the slot's depth knob to `depth` and returns the routing amount
+        1; where the knob's steps cannot hold it within 1 %, the knob goes to
+        the step above it and the amount makes up the rest: over the wide
+        span of the pitch a step of the knob is about ten cents, as much as a
+        shallow vibrato swings. */
+    const auto writeDepthOnGrid = [this, &slotParam] (int slot, float depth) {
+        const auto* param = parameterState.getParameter ("lfo" + juce::String (slot + 1) + "_depth");
+        const float step = param != nullptr ? param->getNormalisableRange().interval : 0.0f;
+        const float nearest = step > 0.0f ? std::round (depth / step) * step : depth;
+        if (std::abs (nearest - depth) <= 0.01f * depth)
+        {
+            slotParam (slot, "depth", depth);
+            return 1.0f;
+        }
+        const float knob = std::min (1.0f, std::ceil (depth / step) * step);
+        slotParam (slot, "depth", knob);
+        return knob > 0.0f ? juce::jlimit (0.0f, 1.0f, depth / knob) : 1.0f;
+    };
     const auto firstFreeSlot = [this] {
         for (int s = 0; s < slotCount; ++s)
             if (! modEngine.slots[(size_t) s].active)
@@ -127,10 +145,10 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         slotParam (slot, "syncon", 0.0f);
         slotParam (slot, "retrig", detect->retrigger ? 1.0f : 0.0f);
         slotParam (slot, "rate", rateKnob (detect->rateHz));
-        slotParam (slot, "depth", range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
-        setRouting (slot, target, 1.0f);
+        const float amount = writeDepthOnGrid (slot, range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
+        setRouting (slot, target, amount);
         if (bothCutoffs)
-            setRouting (slot, secondCutoff, 1.0f);
+            setRouting (slot, secondCutoff, amount);
         sampleModSlots[(size_t) role] = slot;
         if (role == vibratoRole && detect->delaySeconds > 0.0f)
             fadeVibratoIn (slot, detect->delaySeconds);

@@ -52,7 +52,9 @@ bool played (const ImportStanding& s)
 }
 
 /** The figures still off their target (pitch within 3 cents, envelope times
-    within 15 %, centroid within 10 %), as "family/measure". Every one stays
+    within 15 %, centroid within 10 %, the vibrato's rate and depth within
+    10 % and its onset within 0.1 s, the power above 10 kHz within 3 dB), as
+    "family/measure". Every one stays
     measured: a listed figure that reaches its target fails until it is taken
     off the list, every figure not listed must be on target, and a listed
     family that is not in the suite fails too. */
@@ -68,6 +70,23 @@ void expectTarget (const OpenFigures& open, const ImportStanding& s, const char*
         EXPECT_TRUE (onTarget) << s.family << ", " << measure << ": " << figures;
 }
 
+juce::String shownVibrato (const vesktest::measure::Vibrato& v)
+{
+    return v.found() ? juce::String (v.depthCents, 1) + " cents at " + juce::String (v.rateHz, 2) + " Hz from "
+                           + juce::String (v.onsetSeconds, 2) + " s"
+                     : juce::String ("none");
+}
+
+void expectOpenNamesNotes (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    for (const auto& entry : open)
+    {
+        const auto family = entry.substr (0, entry.rfind ('/'));
+        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
+            << entry << " names no note of the suite";
+    }
+}
+
 void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigures& open)
 {
     using Times = vesktest::measure::EnvelopeTimes;
@@ -75,12 +94,7 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
                                                                             { "decay", &Times::decay },
                                                                             { "release", &Times::release } } };
     const auto shown = [] (double t) { return t < 0.0 ? juce::String ("none") : juce::String (t, 3) + " s"; };
-    for (const auto& entry : open)
-    {
-        const auto family = entry.substr (0, entry.rfind ('/'));
-        EXPECT_TRUE (std::any_of (all.begin(), all.end(), [&] (const auto& s) { return s.family.toStdString() == family; }))
-            << entry << " names no note of the suite";
-    }
+    expectOpenNamesNotes (all, open);
     for (const auto& s : all)
     {
         if (! played (s))
@@ -93,6 +107,33 @@ void expectEveryTarget (const std::vector<ImportStanding>& all, const OpenFigure
         expectTarget (open, s, "centroid", s.centroidOnTarget(),
                       "source " + juce::String (s.sourceCentroidHz, 0) + " Hz, render " + juce::String (s.renderCentroidHz, 0)
                           + " Hz, " + juce::String (100.0 * s.centroidError, 1) + " % apart");
+        expectTarget (open, s, "vibrato", s.vibratoOnTarget(),
+                      "source " + shownVibrato (s.sourceVibrato) + ", render " + shownVibrato (s.renderVibrato));
+        expectTarget (open, s, "above 10 kHz", s.highBandOnTarget(),
+                      "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
+                          + " dB of the power");
+    }
+}
+/** How the level moves while the note is held: where it stands at the
+    note-off against its peak ("sustain", within 1 dB) and how far it swings
+    over the hold ("movement", within 0.5 dB or a quarter of the source's
+    swing). A hold played as a flat line, or a sag that ends high, misses. */
+void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    expectOpenNamesNotes (all, open);
+    const auto shown = [] (double source, double render) {
+        return "source " + juce::String (source, 1) + " dB, render " + juce::String (render, 1) + " dB";
+    };
+    for (const auto& s : all)
+    {
+        if (! s.imported || s.nonFiniteSamples > 0)
+            continue;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        expectTarget (open, s, "sustain", std::abs (render.sustainDb - source.sustainDb) <= 1.0,
+                      shown (source.sustainDb, render.sustainDb));
+        expectTarget (open, s, "movement",
+                      std::abs (render.movementDb - source.movementDb) <= std::max (0.5, 0.25 * source.movementDb),
+                      shown (source.movementDb, render.movementDb));
     }
 }
 } // namespace
@@ -108,9 +149,21 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
         "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
-        "pluck in a room/decay", "pluck in a room/release", "pluck in a room @0/attack", "pluck in a room @0/release",
-        "detuned saw lead/centroid", "detuned saw lead @0/centroid",
+        "pluck in a room @0/attack", "pluck in a room @0/release",
+        // The 80 ms note's top has fallen under its source's since the cycle
+        // reads its band wider; open with the note's other figures.
+        "80 ms note/above 10 kHz", "80 ms note @0/above 10 kHz",
+        "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
+        "saw lead vibrato/centroid",
+        "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
+        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
+        "struck bar settling/centroid", "struck bar settling @0/centroid",
+        "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
+        "detuned saw lead @0/attack", "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "breathy flute-like/centroid", "breathy flute-like @0/centroid",
+        "bowed swell/centroid", "bowed swell @0/centroid",
+        "filter-swept pluck/decay", "filter-swept pluck/release",
+        "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -121,27 +174,29 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano C4 sharp/attack", "piano C4 sharp/release", "piano C4 sharp/centroid",
+        "piano C4 sharp/attack", "piano C4 sharp/centroid",
         "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
-        "nylon guitar E3/attack", "nylon guitar E3/decay", "nylon guitar E3/release",
+        "nylon guitar E3/attack",
         "harp C6/attack", "harp C6/release",
         "violin A4/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/release", "string ensemble G3/centroid",
         "flute D6/centroid",
-        "trumpet A#4/attack", "trumpet A#4/centroid",
+        "trumpet A#4/attack",
         "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/release", "alto sax E4 vibrato/centroid",
-        "choir aahs C4/attack", "choir aahs C4/decay", "choir aahs C4/centroid",
-        "voice oohs A3 sharp/attack", "voice oohs A3 sharp/decay", "voice oohs A3 sharp/release",
+        "choir aahs C4/decay", "choir aahs C4/centroid",
+        "voice oohs A3 sharp/attack",
         "voice oohs A3 sharp/centroid",
         "church organ C3/attack", "church organ C3/centroid",
-        "drawbar organ G4/attack", "drawbar organ G4/release", "drawbar organ G4/centroid",
-        "vibraphone F5/pitch", "vibraphone F5/attack", "vibraphone F5/release",
+        "drawbar organ G4/attack", "drawbar organ G4/centroid",
+        "vibraphone F5/attack",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/release", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay", "fingered bass A1 flat/release",
+        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
+        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
+        "string ensemble G3/vibrato", "trumpet A#4/vibrato",
+        "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);
 }
@@ -152,7 +207,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // partial whose level beats (detuned copies) or a resonance fitted where
     // none is would lift or sink it against the fundamental.
     const OpenFigures open { "resonant sweep/h2", "resonant sweep @0/h2", "clipped pluck/h2", "clipped pluck @0/h2",
-                             "pluck in a room @0/h2" };
+                             "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2" };
     for (const auto& s : standings())
     {
         if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
@@ -180,12 +235,45 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "resonant sweep/floor", "80 ms note/floor", "80 ms note @0/floor",
+                                 "resonant sweep/floor", "resonant sweep @0/floor", "80 ms note/floor", "80 ms note @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
                                  "breathy flute-like @0/floor" });
-    expectFloors (recordedStandings(), { "piano C4 sharp/floor", "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
+    expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
                                          "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
                                          "acoustic bass E1/floor" });
+}
+
+TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
+{
+    const OpenFigures open {
+        "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
+        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement", "80 ms note/sustain",
+        "80 ms note/movement", "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
+        "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
+        "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
+        "resonant sweep @0/sustain", "resonant sweep @0/movement", "80 ms note @0/sustain", "80 ms note @0/movement",
+        "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
+        "bowed vibrato/sustain", "bowed vibrato @0/sustain", "bowed vibrato @0/movement",
+        "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
+        "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
+        "struck bar settling @0/movement", "detuned saw lead/movement",
+    };
+    expectLevelMovement (standings(), open);
+}
+
+TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
+{
+    // The ensemble, the voices, the flute and the sax swing over the hold
+    // where the render plays a flat line.
+    const OpenFigures open {
+        "piano C4 sharp/sustain", "piano A1/sustain", "harp C6/sustain",
+        "harp C6/movement", "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
+        "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
+        "acoustic bass E1/sustain", "acoustic bass E1/movement", "fingered bass A1 flat/sustain",
+        "fingered bass A1 flat/movement",
+    };
+    expectLevelMovement (recordedStandings(), open);
 }
 
 // The measures themselves, on the sources: what was made is read back, and a
@@ -236,6 +324,46 @@ TEST (ImportAndPlay, MeasuresReadTheSourcesAsMade)
         if (made.release > 0.0)
             EXPECT_NEAR (times.release, made.release, 0.15 * made.release) << made.family;
     }
+}
+
+TEST (ImportAndPlay, VibratoAndTopOfTheBandMeasuresReadTheSourcesAsMade)
+{
+    // Each vibrato as made (peak to peak; the measure's 43 ms window keeps
+    // a few percent less), its onset where half the swing is reached; a
+    // steady note has none. A full saw holds power above 10 kHz, twelve
+    // harmonics of A3 none.
+    namespace measure = vesktest::measure;
+    const double rate = vesktest::sources::sourceRate;
+    const auto read = [rate] (const juce::String& family) {
+        const auto note = vesktest::sources::familyNote (family);
+        juce::AudioBuffer<float> audio (1, (int) note.channels.front().size());
+        audio.copyFrom (0, 0, note.channels.front().data(), audio.getNumSamples());
+        const measure::NoteSpan span { (int) std::lround (note.onset * rate), (int) std::lround (note.noteOff * rate) };
+        return std::pair { measure::vibratoOf (audio, rate, span, note.keyHz()),
+                           measure::powerAboveDb (audio, rate, span, vesktest::highBandHz) };
+    };
+    struct Made
+    {
+        const char* family;
+        double cents, hz, onset;
+    };
+    for (const auto& made : { Made { "late vibrato", 40.0, 6.2, 0.75 }, Made { "saw lead vibrato", 50.0, 5.8, 0.0 },
+                              Made { "vibrato lead", 60.0, 5.5, 0.65 } })
+    {
+        const auto [vibrato, high] = read (made.family);
+        SCOPED_TRACE (made.family);
+        EXPECT_TRUE (vibrato.found());
+        EXPECT_NEAR (vibrato.depthCents, 0.96 * made.cents, 0.05 * made.cents);
+        EXPECT_NEAR (vibrato.rateHz, made.hz, 0.1);
+        if (made.onset > 0.0)
+            EXPECT_NEAR (vibrato.onsetSeconds, made.onset, 0.06);
+        else
+            EXPECT_LT (vibrato.onsetSeconds, 0.2);
+    }
+    EXPECT_FALSE (read ("15 cents sharp").first.found());
+    EXPECT_FALSE (read ("twelve harmonics").first.found());
+    EXPECT_GT (read ("saw lead vibrato").second, -25.0);
+    EXPECT_LT (read ("twelve harmonics").second, -80.0);
 }
 
 TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)

@@ -45,6 +45,15 @@ bool timeOnTarget (double source, double render)
     return std::abs (render - source) <= timeTargetRatio * source;
 }
 
+bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render)
+{
+    if (! source.found() || ! render.found())
+        return source.found() == render.found();
+    return std::abs (render.rateHz / source.rateHz - 1.0) <= vibratoRateRatio
+           && std::abs (render.depthCents / source.depthCents - 1.0) <= vibratoDepthRatio
+           && std::abs (render.onsetSeconds - source.onsetSeconds) <= vibratoOnsetSeconds;
+}
+
 ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder, const AfterImport& afterImport)
 {
     const double rate = sources::sourceRate;
@@ -103,6 +112,8 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan, note.keyHz());
     const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan, note.keyHz());
     standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);
+    standing.sourceMovement = measure::heldLevelMovement (source, rate, sourceSpan, note.keyHz());
+    standing.renderMovement = measure::heldLevelMovement (render, rate, renderSpan, note.keyHz());
     standing.sourceCentroidHz = meanOfSounding (sourceCentroid, renderCentroid);
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
     standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),
@@ -131,6 +142,10 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     };
     standing.sourceLevelDb = heldLevelDb (source, sourceSpan);
     standing.renderLevelDb = heldLevelDb (render, renderSpan);
+    standing.sourceVibrato = measure::vibratoOf (source, rate, sourceSpan, note.keyHz());
+    standing.renderVibrato = measure::vibratoOf (render, rate, renderSpan, note.keyHz());
+    standing.sourceHighDb = measure::powerAboveDb (source, rate, sourceSpan, highBandHz);
+    standing.renderHighDb = measure::powerAboveDb (render, rate, renderSpan, highBandHz);
     return standing;
 }
 } // namespace vesktest

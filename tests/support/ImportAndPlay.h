@@ -19,6 +19,17 @@ namespace vesktest
     envelope times within 15 % and the centroid over time within 10 %. */
 constexpr double pitchTargetCents = 3.0, timeTargetRatio = 0.15, centroidTargetRatio = 0.10;
 
+/** What a render must keep of its source's vibrato: the rate within 10 %,
+    the depth within 10 % and the onset within 0.1 s, or none where the
+    source has none; and its power above 10 kHz within 3 dB, where the
+    source holds at least -40 dB of its power there (below that the top of
+    the band is not heard and not measured). */
+constexpr double vibratoRateRatio = 0.10, vibratoDepthRatio = 0.10, vibratoOnsetSeconds = 0.1, highBandTargetDb = 3.0,
+                 highBandHz = 10000.0, audibleHighBandDb = -40.0;
+
+/** Whether a render's vibrato is on target against its source's. */
+bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render);
+
 /** Whether a render's envelope time is on target: within 15 % of the
     source's, or absent (-1) where the source's is. */
 bool timeOnTarget (double source, double render);
@@ -44,10 +55,20 @@ struct ImportStanding
     double sourceSecondHarmonicDb = 0.0, renderSecondHarmonicDb = 0.0;
     /** RMS level in dB of the held part of the note (its key down). */
     double sourceLevelDb = 0.0, renderLevelDb = 0.0;
+    measure::Vibrato sourceVibrato, renderVibrato;
+    /** The share of the power above 10 kHz in dB, over the second half of the hold. */
+    double sourceHighDb = 0.0, renderHighDb = 0.0;
+    /** How the level moves over the held part. */
+    measure::LevelMovement sourceMovement, renderMovement;
 
     double pitchError() const { return renderCents - sourceCents; }
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }
     bool centroidOnTarget() const { return centroidError <= centroidTargetRatio; }
+    bool vibratoOnTarget() const { return vesktest::vibratoOnTarget (sourceVibrato, renderVibrato); }
+    bool highBandOnTarget() const
+    {
+        return sourceHighDb < audibleHighBandDb || std::abs (renderHighDb - sourceHighDb) <= highBandTargetDb;
+    }
 };
 
 /** What is done to the imported patch before it is played (a user's edit or

@@ -188,6 +188,25 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
     return times;
 }
 
+LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
+{
+    LevelMovement movement;
+    const LevelEnvelope env (audio, sampleRate, span.start, keyHz);
+    const int off = (span.noteOff - span.start + env.hop / 2) / env.hop, end = off - 25, from = off / 4;
+    if (end <= from || off >= env.size())
+        return movement;
+    const auto slow = smoothed (env.level, 50);
+    const auto db = [&slow] (int i) { return 20.0 * std::log10 (std::max (slow[(size_t) i], 1.0e-9)); };
+    const double peak = *std::max_element (slow.begin(), slow.begin() + off);
+    movement.sustainDb = db (end) - 20.0 * std::log10 (std::max (peak, 1.0e-9));
+    double sum = 0.0, squares = 0.0;
+    for (int i = from; i <= end; ++i)
+        sum += db (i), squares += db (i) * db (i);
+    const double n = end - from + 1, mean = sum / n;
+    movement.movementDb = std::sqrt (std::max (0.0, squares / n - mean * mean));
+    return movement;
+}
+
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     constexpr int advance = 256;
@@ -204,6 +223,69 @@ double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, No
         if (const double hz = partialHz (x + s, hann, keyHz, sampleRate); hz > 0.0)
             cents.push_back (1200.0 * std::log2 (hz / keyHz));
     return median (cents);
+}
+
+Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
+{
+    constexpr int window = 2048, advance = 256;
+    constexpr double step = 0.005, settle = 0.05;
+    const int hop = (int) std::lround (step * sampleRate);
+    const float* x = audio.getReadPointer (0);
+    const auto hann = hannWindow (window);
+    // Each reading stands for the middle of its window; the note's first
+    // 50 ms (its onset) are left out.
+    std::vector<double> cents;
+    const int first = span.start + (int) (settle * sampleRate);
+    for (int s = first; s + window + advance <= std::min (span.noteOff, audio.getNumSamples()); s += hop)
+    {
+        const double hz = partialHz (x + s, hann, keyHz, sampleRate);
+        cents.push_back (hz > 0.0 ? 1200.0 * std::log2 (hz / keyHz) : (cents.empty() ? 0.0 : cents.back()));
+    }
+    const double timeOfFirst = settle + 0.5 * (window + advance) / sampleRate;
+    const int n = (int) cents.size(), half = n / 2;
+    Vibrato v;
+    if (n < 8)
+        return v;
+
+    const auto swingAt = [&cents] (int from, int count, double cycles) {
+        double mean = 0.0;
+        for (int i = from; i < from + count; ++i)
+            mean += cents[(size_t) i] / count;
+        std::complex<double> sum;
+        for (int i = 0; i < count; ++i)
+            sum += (cents[(size_t) (from + i)] - mean) * std::polar (1.0, -6.283185307179586 * cycles * i / count);
+        return 4.0 * std::abs (sum) / count;
+    };
+    double best = -1.0;
+    for (double hz = 3.0; hz <= 9.0; hz += 0.02)
+        if (const double swing = swingAt (half, n - half, hz * (n - half) * step); swing > best)
+            best = swing, v.rateHz = hz;
+    const int period = (int) std::lround (1.0 / (v.rateHz * step));
+    if (period < 4 || n < 2 * period)
+        return {};
+
+    std::vector<double> swings;
+    for (int i = 0; i + period <= n; ++i)
+        swings.push_back (swingAt (i, period, 1.0));
+    v.depthCents = median ({ swings.begin() + std::min ((int) swings.size() / 2, half), swings.end() });
+    const int rises = firstWhere (swings, 0, (int) swings.size(), [&v] (double s) { return s >= 0.5 * v.depthCents; });
+    v.onsetSeconds = timeOfFirst + (std::max (0, rises) + 0.5 * period) * step;
+    return v;
+}
+
+double powerAboveDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double hz)
+{
+    double above = 0.0, all = 0.0;
+    forEachFrame (audio, sampleRate, (span.start + span.noteOff) / 2, span.noteOff,
+                  [&] (const std::vector<double>& magnitude, double binHz) {
+                      for (size_t k = 1; k < magnitude.size(); ++k)
+                      {
+                          all += magnitude[k] * magnitude[k];
+                          if ((double) k * binHz >= hz)
+                              above += magnitude[k] * magnitude[k];
+                      }
+                  });
+    return 10.0 * std::log10 ((above + 1.0e-30) / (all + 1.0e-30));
 }
 
 std::vector<double> centroidTrack (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)

@@ -30,6 +30,19 @@ struct EnvelopeTimes
 
 EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
+/** How the level moves while the note is held, in dB, on the level of
+    `envelopeTimes` averaged over 50 ms: `sustainDb`, where it stands 25 ms
+    before the note-off against its peak (a sag to the sustain), and
+    `movementDb`, the RMS of its swing about its mean from a quarter of the
+    held time in to there (a bow's pressure, an ensemble's swell; 0 for a
+    flat hold). */
+struct LevelMovement
+{
+    double sustainDb = 0.0, movementDb = 0.0;
+};
+
+LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
 /** Median pitch against the key in cents over the sustain (a quarter of the
     held time in, up to the note-off): the frequency of the strongest partial
     within a semitone of the key, read every 20 ms from 4096 samples (the longest window that fits for a
@@ -56,6 +69,28 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
     Partials above 0.45 of the rate are left out. */
 double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
                                int length);
+
+/** The vibrato of a held note, from the pitch of its strongest partial
+    within a semitone of the key read every 5 ms over 2048 samples: the rate
+    (the strongest swing of 3 to 9 Hz over the second half of the hold), the
+    depth in cents peak to peak (the median swing of the one-cycle stretches
+    in that half, or in the later half of them where it is shorter than a
+    cycle) and the onset (seconds from the note's start to the middle of the
+    first stretch that swings half as far). Depth 0 where the note is too
+    short for two cycles. */
+struct Vibrato
+{
+    double rateHz = 0.0, depthCents = 0.0, onsetSeconds = 0.0;
+
+    /** Whether a vibrato is heard: 8 cents peak to peak or more. */
+    bool found() const { return depthCents >= 8.0; }
+};
+
+Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
+
+/** Share of the power above `hz` in the power of the whole band, in dB, over
+    the second half of the hold (from the note's start to its note-off). */
+double powerAboveDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double hz);
 
 /** Level in dB of partial k of f0 over the fundamental's, over `length`
     samples from `start`: each the mean power of 100 ms frames, so that

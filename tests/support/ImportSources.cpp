@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace vesktest::sources
 {
@@ -368,6 +369,123 @@ std::vector<float> pluckBody (const Recipe& r)
     return samples::sweepFilter (x, rate, 0, false, [] (double t) { return 800.0 + 5000.0 * std::exp (-t / 0.3); });
 }
 
+/** A vibrato of `cents` peak to peak at `hz` that sets in at `from` seconds
+    and grows to its full swing over `fade` seconds (0: at once). */
+TimeCurve vibrato (double hz, double cents, double from = 0.0, double fade = 0.0)
+{
+    return [=] (double t) {
+        const double grown = fade > 0.0 ? std::clamp ((t - from) / fade, 0.0, 1.0) : (t >= from ? 1.0 : 0.0);
+        return centsRatio (0.5 * cents * grown * std::sin (twoPi * hz * std::max (0.0, t - from)));
+    };
+}
+
+/** Harmonics k of a pitch gliding by `ratioAt`, each at `amplitudeOf (k)`
+    times `bodyGain` of its frequency at that moment, so that the partials
+    swell and fade as they move across a body's resonances. */
+std::vector<float> throughBody (const Recipe& r, const std::function<double (int)>& amplitudeOf, const TimeCurve& ratioAt,
+                                const std::function<double (double)>& bodyGain)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    std::vector<double> phase (64, 0.0);
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double f = hz * ratioAt ((double) n / rate);
+        double v = 0.0;
+        for (int k = 1; k <= 64 && k * f < 0.45 * rate; ++k)
+        {
+            v += amplitudeOf (k) * bodyGain (k * f) * std::sin (phase[(size_t) k - 1]);
+            phase[(size_t) k - 1] = std::fmod (phase[(size_t) k - 1] + twoPi * k * f / rate, twoPi);
+        }
+        x[n] = (float) v;
+    }
+    return x;
+}
+
+/** A bowed string swelling: the bow's first stroke sounds at once a third
+    of the way up, and the tone swells smoothly to full over its first second. */
+std::vector<float> bowedSwellBody (const Recipe& r)
+{
+    auto x = samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 2500.0; });
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double u = std::min (1.0, (double) n / rate / 1.0);
+        x[n] *= (float) (0.35 + 0.65 * u * u * (3.0 - 2.0 * u));
+    }
+    return x;
+}
+
+/** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
+    from its start, through a wooden body with a narrow, strong resonance
+    high up, so that its brightness wobbles at the vibrato's rate as the
+    partials cross it and one high partial swells and fades each cycle. */
+std::vector<float> bowedVibratoBody (const Recipe& r)
+{
+    const auto body = [] (double f) {
+        double g = 0.3;
+        for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
+            g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
+        return g;
+    };
+    return throughBody (r, sawHarmonic, vibrato (5.6, 26.0), body);
+}
+
+/** Soft harmonics whose 6.2 Hz vibrato of 40 cents sets in at 0.6 s and has
+    grown to its full swing 0.3 s later. */
+std::vector<float> lateVibratoBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave ([] (int k) { return std::pow (k, -1.5); }, hzOf (r) * centsRatio (20.0)).addInto (x, hzOf (r), 1.0f, vibrato (6.2, 40.0, 0.6, 0.3));
+    return x;
+}
+
+/** A struck bar: modes at 1, 3.9 and 9.8 times the fundamental, the higher
+    dying sooner, whose pitch starts 12 cents sharp after the strike and
+    settles to its own within about 0.3 s. */
+std::vector<float> struckBarBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    for (const auto [ratio, level, t60] : { std::tuple { 1.0, 1.0, 2.4 }, { 3.9, 0.35, 0.8 }, { 9.8, 0.12, 0.3 } })
+    {
+        double phase = 0.0;
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const double t = (double) n / rate;
+            x[n] += (float) (level * std::pow (10.0, -3.0 * t / t60) * std::sin (phase));
+            phase += twoPi * ratio * hz * centsRatio (12.0 * std::exp (-t / 0.1)) / rate;
+        }
+    }
+    return x;
+}
+
+/** A full saw with a 5.8 Hz vibrato of 50 cents from its start: bright up to the top of the band. */
+std::vector<float> sawLeadVibratoBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    Wave (sawHarmonic, hzOf (r) * centsRatio (25.0)).addInto (x, hzOf (r), 1.0f, vibrato (5.8, 50.0));
+    return x;
+}
+
+/** An ensemble of six voices of one soft tone a few cents apart (their mean
+    on the key), each with its own slow, small vibrato, as a string section
+    or a choir: the copies beat against each other and drift. */
+std::vector<float> ensembleBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave ([] (int k) { return std::pow (k, -1.4); }, hz * centsRatio (20.0));
+    const double detunes[] = { -11.0, -6.0, -1.5, 2.5, 6.0, 10.0 };
+    for (int v = 0; v < 6; ++v)
+    {
+        const double rateHz = 4.6 + 0.37 * v, start = 0.29 * v;
+        wave.addInto (x, hz * centsRatio (detunes[v]), 1.0f,
+                      [=] (double t) { return centsRatio (6.0 * std::sin (twoPi * (rateHz * t + start))); },
+                      std::fmod (0.41 * v, 1.0));
+    }
+    return x;
+}
+
 /** A few low harmonics and a band of strong ones from 15 kHz up to the
     32nd, near 21 kHz, as a bright metallic tone has: no engine wave is
     shaped so, and its cycle must hold the band. */
@@ -388,6 +506,13 @@ std::vector<float> detunedLeadBody (const Recipe& r)
     for (const auto [cents, phase] : { std::pair { -14.0, 0.0 }, { 0.0, 0.31 }, { 14.0, 0.67 } })
         wave.addInto (x, hz * centsRatio (cents), 1.0f, {}, phase);
     return x;
+}
+
+/** A pluck whose low-pass keeps closing, halving every 0.3 s from 4 kHz, so
+    its level is still falling when it is let go. */
+std::vector<float> filterSweptPluckBody (const Recipe& r)
+{
+    return samples::sweepFilter (sawBody (r), rate, 0, true, [] (double t) { return 4000.0 * std::exp2 (-t / 0.3); });
 }
 
 Envelope envelope (double attack, double decay, double sustain, double release, bool exponential = false)
@@ -413,6 +538,8 @@ std::vector<Family> families()
     clipped.clipDrive = 3.0;
     Recipe room { "pluck in a room", 55, 0.0, 1.2, envelope (0.005, 0.5, 0.2, 0.12, true) };
     room.roomSeconds = 1.2;
+    Recipe struckBar { "struck bar settling", 79, 0.0, 1.2, envelope (0.001, 0.0, 1.0, 0.3) };
+    struckBar.bodyDecay = 2.4 / 3.0;
     return {
         { { "plucked bass", 36, 0.0, 1.0, envelope (0.003, 0.4, 0.35, 0.12, true) }, pluckBassBody },
         { { "slow pad", 60, 0.0, 1.6, envelope (1.0, 0.0, 1.0, 0.8) }, slowPadBody },
@@ -437,9 +564,16 @@ std::vector<Family> families()
         { { "twelve harmonics", 57, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, twelveHarmonicsBody },
         { clipped, pluckBody },
         { room, pluckBody },
+        { { "bowed vibrato", 55, 0.0, 1.8, envelope (0.12, 0.0, 1.0, 0.25) }, bowedVibratoBody },
+        { { "late vibrato", 67, 0.0, 1.9, envelope (0.03, 0.0, 1.0, 0.2) }, lateVibratoBody },
+        { { "saw lead vibrato", 64, 0.0, 1.5, envelope (0.01, 0.0, 1.0, 0.2) }, sawLeadVibratoBody },
+        { { "ensemble", 57, 0.0, 1.8, envelope (0.25, 0.0, 1.0, 0.4) }, ensembleBody },
+        { struckBar, struckBarBody },
         { { "bright partials to 21 kHz", 76, 0.0, 1.4, envelope (0.01, 0.0, 1.0, 0.2) }, brightPartialsBody },
         { { "detuned saw lead", 62, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, detunedLeadBody },
         { { "breathy flute-like", 74, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.15) }, fluteLikeBody },
+        { { "bowed swell", 55, 0.0, 1.6, envelope (0.02, 0.0, 1.0, 0.25) }, bowedSwellBody },
+        { { "filter-swept pluck", 52, 0.0, 1.2, envelope (0.003, 0.0, 1.0, 0.06) }, filterSweptPluckBody },
     };
 }
 } // namespace

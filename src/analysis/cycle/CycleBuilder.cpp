@@ -132,12 +132,19 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         const bool resolved = partials.spacing() > 4.0 * w + 2.0;
         if (resolved)
         {
-            // The harmonics end after a run of more than twelve weak ones,
-            // unless a band of partials of weight (three in a row at least,
-            // which a stray noise peak is not) stands above the run.
+            // Under vibrato the partials swing towards the gaps beside them,
+            // and from `smeared` on their sidebands and the window's lobes
+            // fill the gaps' readings as much as the partials: the gaps tell
+            // nothing there. Harmonics strong up to that point are taken to
+            // go on above it, as they sound. Below it, the harmonics end
+            // after a run of more than twelve weak ones, unless a band of
+            // partials of weight (three in a row at least, which a stray
+            // noise peak is not) stands above the run.
+            const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.ratio * partials.spacing());
+            const int smeared = swing.ratio > 0.0 ? std::max (1, (int) std::ceil (0.75 * reachesGap)) : count + 1;
             int lastStrong = 0, bandRun = 0;
             bool ended = false;
-            for (int k = 1; k <= count; ++k)
+            for (int k = 1; k <= std::min (count, smeared - 1); ++k)
             {
                 const bool clear = standsClear (k);
                 bandRun = clear && ofWeight (k) ? bandRun + 1 : 0;
@@ -146,6 +153,8 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 else if (! ended || bandRun >= 3)
                     lastStrong = k;
             }
+            if (smeared <= count && lastStrong >= smeared - 3)
+                lastStrong = count;
             if (lastStrong > 0)
                 kept = lastStrong;
 

@@ -117,6 +117,18 @@ void holdFloorOverSweptGaps (const std::vector<Gap>& gaps, double peakinessDb, d
     const bool readable = clear >= 3 && peakinessDb <= 4.0;
     if (! readable)
         held = 0.0;
+    // The clear gaps nearest the swept ones are the narrowest, and a partial
+    // dwells longest at the ends of its swing, just beside them: a swept-in
+    // partial can only lift a gap's floor, so the one held on up is the
+    // lowest of the three highest clear gaps.
+    size_t highestClear = 0;
+    double heldUp = 0.0;
+    for (size_t l = gaps.size() - 1, seen = 0; l >= 1 && seen < 3; --l)
+        if (gaps[l].counted)
+        {
+            highestClear = std::max (highestClear, l);
+            heldUp = seen++ == 0 ? gapPerBin[l] : std::min (heldUp, gapPerBin[l]);
+        }
     for (size_t l = 1; l < gaps.size(); ++l)
     {
         if (gaps[l].counted && readable)
@@ -124,6 +136,8 @@ void holdFloorOverSweptGaps (const std::vector<Gap>& gaps, double peakinessDb, d
             held = gapPerBin[l];
             continue;
         }
+        if (readable && l > highestClear)
+            held = heldUp;
         gapPerBin[l] = held;
         gapEnergy[l] = held * lobe;
     }

@@ -2,11 +2,13 @@
 
 #include "analysis/sample/FineLevel.h"
 #include "analysis/sample/FallFit.h"
+#include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace VeskSampleImport
 {
@@ -171,6 +173,20 @@ std::optional<BeatLevel> beatAveragedSustain (const Levels& l, int peak, int end
     return BeatLevel { (float) sustain, clampTime (decay) };
 }
 
+/** The attack of a slow swell (a pad, an ensemble, a bow pressing in): the
+    rise of the level smoothed over its ripple to the loudest it gets before
+    the end of the held stretch, which is what is heard of it; the reading
+    on the samples follows the first partial or transient to sound, which
+    can stand at full level long before the note does. 0 unless that rise
+    is at least 0.15 s and twice `fineAttack`, so a fast attack stays as
+    read. */
+float swellAttack (const Levels& l, int end, float fineAttack)
+{
+    const int top = l.loudest (l.first, std::max (l.first, end));
+    const float swell = l.rise.attackTime (l.avg5 (top), top);
+    return swell >= 0.15f && swell > 2.0f * fineAttack ? swell : 0.0f;
+}
+
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
 {
     if (! fit.ok)
@@ -249,6 +265,76 @@ void applyRelease (const FallFit& release, Info& info)
     info.ampCurveBend[2] = release.bend;
 }
 
+/** The note's own release from its note-off on, down to the file's floor:
+    where a slower tail follows it (a room, a resonance ringing on), only as
+    far as what is heard of a release, its first 20 to 30 dB; the tail
+    below would otherwise draw it out. */
+FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee)
+{
+    const double from = knee.held;
+    long long end = knee.floorFrom >= 0 ? knee.floorFrom : level.size();
+    if (knee.tailFrom >= 0)
+    {
+        end = knee.tailFrom;
+        while (end < level.size() && level.at (end) > 0.063 * from)
+            end += level.hop();
+    }
+    return fitFall (level, knee.noteOff, from, end);
+}
+
+/** The sample and level of the follower's peak in the frame from `frameStart`. */
+std::pair<long long, double> finePeak (const FineLevel& level, long long frameStart, int frameSize)
+{
+    std::pair<long long, double> peak { frameStart, 0.0 };
+    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
+        if (level.at (s) > peak.second)
+            peak = { s, level.at (s) };
+    return peak;
+}
+
+/** The decay of a note that falls from its peak to the level it stands at
+    when let go: that level as its sustain, and the time the fall takes to
+    come within 10 % of it as its decay, a straight stage reaching that point
+    at 90 %. Nothing unless the fall takes 0.3 s or more to a level between
+    5 % and 90 % of the peak. */
+void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                              Info& info)
+{
+    const double sustain = knee.held / peakLevel;
+    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (! (sustain > 0.05 && sustain < 0.9) || seconds < 0.3)
+        return;
+    // Read on the level over 50 ms, past the ripple of the partials' beats,
+    // from where that level peaks.
+    const auto half = (long long) std::llround (0.025 * level.sampleRate());
+    const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
+    long long top = peakSample;
+    for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
+        if (smooth (at) > smooth (top))
+            top = at;
+    const double near = knee.held + 0.1 * (smooth (top) - knee.held);
+    long long settled = top;
+    while (settled < knee.noteOff && smooth (settled) > near)
+        settled += level.hop();
+    info.ampSustain = (float) sustain;
+    info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
+    info.ampCurveKind[1] = stageLinear;
+    info.ampCurveBend[1] = 0.0f;
+}
+
+/** A note whose fall from its peak settles onto a level it holds until it
+    is let go (a pluck held on a sustain, a note in a room whose reverb
+    fills in under it): over the half second before the release it falls
+    at under a third of its mean rate from the peak. */
+void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                          Info& info)
+{
+    const double sustain = knee.held / peakLevel;
+    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (sustain > 0.0 && seconds > 0.0 && knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0)
+        decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -256,18 +342,17 @@ void applyRelease (const FallFit& release, Info& info)
     frame starting at `frameStart`. */
 void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
 {
-    long long peakSample = frameStart;
-    double peakLevel = 0.0;
-    for (long long s = frameStart; s <= frameStart + frameSize; s += level.hop())
-        if (level.at (s) > peakLevel)
-        {
-            peakLevel = level.at (s);
-            peakSample = s;
-        }
-    // A note damped while it rings (a string stopped by a finger) falls
-    // faster from there: that is its release, and the decay is the fall
-    // before it.
-    const long long damped = findDamping (level, peakSample, peakLevel);
+    const auto [peakSample, peakLevel] = finePeak (level, frameStart, frameSize);
+    // A note damped while it rings (a string stopped by a finger, a key let
+    // go) falls faster from there: that is its release, and the decay is
+    // the fall before it.
+    auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    if (! knee.found())
+    {
+        knee.noteOff = findDamping (level, peakSample, peakLevel);
+        knee.held = knee.noteOff >= 0 ? level.at (knee.noteOff) : 0.0;
+    }
+    const long long damped = knee.noteOff;
     const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
     if (! decay.found)
         return;
@@ -276,7 +361,9 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     info.ampCurveKind[1] = info.ampCurveKind[2] = decay.kind;
     info.ampCurveBend[1] = info.ampCurveBend[2] = decay.bend;
     info.ampHold = 0.0f;
-    const auto release = damped >= 0 ? fitFall (level, damped, level.at (damped), level.size()) : FallFit {};
+    if (knee.found())
+        settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
+    const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
     if (! release.found)
         return;
     applyRelease (release, info);
@@ -285,14 +372,48 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
 /** The release of a held note as its tail falls in decibels, read on the
     samples: a frame stretches a short release, and a straight line fitted to
     the level misses the quiet part of an exponential tail. */
-void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
+void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, long long peakFrameStart,
+                     Info& info)
 {
     // The level the release falls from is the one just before it: a
     // beating hold can end its steady run well before the note-off.
     const long long heldTo = (long long) std::max (st.sustainEnd, st.releaseStart - 1) * hop + frameSize / 2;
     const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
                                          heldTo - std::llround (0.3 * level.sampleRate()));
-    const auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    // A level that already falls when the note ends (a pluck held, a filter
+    // closing) is under the held level by then, and the reading above times
+    // that fall as part of the release; the release begins where the fall
+    // turns steeper. The fall before must have brought the level there
+    // steadily: a knee within a release that bends (a linear fall, steeper
+    // in decibels as it goes) is not where the release began.
+    const double held = level.span (heldFrom, heldTo);
+    const auto knee = findReleaseKnee (level, heldFrom, held);
+    bool fellBefore = false;
+    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held)
+    {
+        const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
+        const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
+        // And it must have come there by that fall: a drop from the held
+        // level larger than the fall before the knee makes since the middle
+        // of the held stretch is the release's own start, a knee just after
+        // a held note is let go, and the level held is still the sustain.
+        const double sinceHeld = (double) (knee.noteOff - (heldFrom + heldTo) / 2) / level.sampleRate();
+        const double dropDb = 20.0 * std::log10 (held / knee.held);
+        fellBefore = knee.held > 0.8 * steady && dropDb <= std::max (0.0, knee.fallBefore) * sinceHeld + 1.5;
+    }
+    if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
+    {
+        release = fitOwnRelease (level, knee);
+        info.ampReleaseAtNoteOff = release.found;
+        // Its hold is a fall to where it stands when let go (a lead sagging
+        // on, a pluck held): the decay goes there, not to the held stretch.
+        if (fellBefore)
+        {
+            const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
+            decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
+        }
+    }
     if (! release.found)
         return;
     applyRelease (release, info);
@@ -374,12 +495,16 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         }
     }
 
+    // A rise a moving filter makes is the filter envelope's to play.
+    if (fineAttack && st.found && ! st.shortHold && ! info.filterMoving)
+        info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
+
     fitStageCurves (l, st, frameSec, info);
 
     if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
         fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
-        fitHeldRelease (*level, st, hop, input.frameSize, info);
+        fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)

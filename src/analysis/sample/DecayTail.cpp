@@ -110,8 +110,10 @@ void refineDecayTail (const std::vector<float>& rms, float hopSeconds, int activ
     const float meanErr = meanError (measured, hopSeconds, fitted);
     info.tailErrorDb = { meanErr, 0.0f };
 
+    // A release read at the note-off on the samples was timed from where it
+    // begins, which a held stretch that ends early does not show.
     const float start = releaseMode ? info.ampSustain : 1.0f;
-    if (meanErr < 5.0f || start <= 0.001f)
+    if (meanErr < 5.0f || start <= 0.001f || (releaseMode && info.ampReleaseAtNoteOff))
         return;
     float best = 1.0e30f;
     Cand bestShape;

@@ -1,5 +1,6 @@
 #include "analysis/sample/FallFit.h"
 
+#include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -86,47 +87,19 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
 long long findDamping (const FineLevel& level, long long start, double reference)
 {
     // The level in dB every 5 ms, down to 50 dB below the reference.
-    const double rate = level.sampleRate();
-    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * rate));
-    const long long last = std::min (level.size(), start + (long long) std::llround (10.0 * rate));
-    std::vector<double> t, m;
-    for (long long s = start; s <= last; s += step)
-    {
-        const double db = levelDb (level.at (s), reference);
-        if (db < -50.0)
-            break;
-        t.push_back ((double) (s - start) / rate);
-        m.push_back (db);
-    }
-    const int n = (int) t.size();
+    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * level.sampleRate()));
+    const DbTrack track (level, start, step, reference, -50.0, 10.0);
+    const int n = track.size();
     if (n < 24)
         return -1;
-
-    // Straight lines in dB by least squares over any run of points, from running sums.
-    std::vector<double> st (n + 1, 0.0), sm (n + 1, 0.0), stt (n + 1, 0.0), stm (n + 1, 0.0), smm (n + 1, 0.0);
-    for (int i = 0; i < n; ++i)
-    {
-        st[i + 1] = st[i] + t[i];
-        sm[i + 1] = sm[i] + m[i];
-        stt[i + 1] = stt[i] + t[i] * t[i];
-        stm[i + 1] = stm[i] + t[i] * m[i];
-        smm[i + 1] = smm[i] + m[i] * m[i];
-    }
-    const auto line = [&] (int a, int b, double& slope) {
-        const double k = b - a, sT = st[b] - st[a], sM = sm[b] - sm[a];
-        const double vT = (stt[b] - stt[a]) - sT * sT / k, cTM = (stm[b] - stm[a]) - sT * sM / k;
-        const double vM = (smm[b] - smm[a]) - sM * sM / k;
-        slope = vT > 0.0 ? cTM / vT : 0.0;
-        return std::max (0.0, vM - slope * cTM);
-    };
     double slope = 0.0;
-    const double single = line (0, n, slope);
+    const double single = track.line (0, n, slope);
     double best = single;
     int knee = -1;
     for (int k = 8; k <= n - 8; ++k)
     {
         double before = 0.0, after = 0.0;
-        const double error = line (0, k, before) + line (k, n, after);
+        const double error = track.line (0, k, before) + track.line (k, n, after);
         if (before < 0.0 && after < 2.5 * before && error < best)
         {
             best = error;
@@ -135,7 +108,7 @@ long long findDamping (const FineLevel& level, long long start, double reference
     }
     if (knee < 0 || best > 0.3 * single)
         return -1;
-    return start + (long long) std::llround (t[(size_t) knee] * rate);
+    return track.sample (knee);
 }
 
 FallFit fitFall (const FineLevel& level, long long start, double reference, long long end)
@@ -225,6 +198,7 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
         consider (shape, coarse * std::pow (2.0, k / 100.0));
 
     fit.found = true;
+    fit.start = start;
     fit.time = (float) std::clamp (bestTime, 0.001, 30.0);
     fit.kind = bestShape.type;
     fit.bend = bestShape.bend;

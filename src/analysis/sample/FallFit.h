@@ -12,6 +12,7 @@ struct FallFit
     int kind = 1;
     float bend = 0.0f;
     float errorDb = 0.0f;   // mean decibel misfit over the tail
+    long long start = 0;    // the sample the stage starts at
 };
 
 /** Fits the release the envelope plays from the held level at note-off to

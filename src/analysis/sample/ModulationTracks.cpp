@@ -10,8 +10,15 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** The partials the pitch track reads the period on. */
+constexpr double lowestPartials = 6.0;
+
 /** Shorter delays are heard as the vibrato being there from the start. */
 constexpr float minimumVibratoDelay = 0.1f;
+
+/** The deepest brightness wobble (on the 0..1 log-cutoff scale) a vibrato's
+    smear of the partials makes in the frames. */
+constexpr float smearWobbleDepth = 0.1f;
 
 /** The shape, phase and fitted rate of a fit that ran. */
 void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
@@ -57,6 +64,51 @@ bool inQuadrature (const Info::ModDetect& a, const Info::ModDetect& b, float mid
     const double apart = (double) a.phase + a.rateHz * at - ((double) b.phase + b.rateHz * at);
     const double half = apart * 2.0 - std::floor (apart * 2.0);
     return std::abs (half - 0.5) < 0.25;
+}
+
+/** The track with each unsure value (0) replaced by the last sure one before
+    it (the first sure one at its start), so that a gap does not swing. */
+std::vector<float> withUnsureHeld (std::vector<float> cents)
+{
+    const auto firstSure = std::find_if (cents.begin(), cents.end(), [] (float v) { return v != 0.0f; });
+    float last = firstSure != cents.end() ? *firstSure : 0.0f;
+    for (auto& v : cents)
+        v = v != 0.0f ? (last = v) : last;
+    return cents;
+}
+
+/** How much of a swing at `rateHz` a track keeps whose every value is a
+    period read over `windowSeconds`: the window averages the pitch it reads. */
+float windowGain (float rateHz, float windowSeconds)
+{
+    const double x = juce::MathConstants<double>::pi * (double) rateHz * (double) windowSeconds;
+    return x > 1.0e-6 ? (float) std::clamp (std::sin (x) / x, 0.5, 1.0) : 1.0f;
+}
+
+/** When a vibrato that sets in at `delaySeconds` (half its swing) has grown
+    to its full swing, as the fade written with it grows; 0 for a vibrato
+    there from the start. */
+float grownInSeconds (float delaySeconds) { return delaySeconds > 0.0f ? delaySeconds / 0.8706f : 0.0f; }
+
+/** The signal through a four-pole low-pass at `cutoffHz` (two Butterworth
+    sections), run forward. */
+std::vector<float> lowPassed (const std::vector<float>& x, double sampleRate, double cutoffHz)
+{
+    const double w = juce::MathConstants<double>::twoPi * cutoffHz / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * 0.7071067811865476), cosw = std::cos (w), a0 = 1.0 + alpha;
+    const double b0 = (1.0 - cosw) / 2.0 / a0, b1 = (1.0 - cosw) / a0, a1 = -2.0 * cosw / a0, a2 = (1.0 - alpha) / a0;
+    std::vector<float> y (x);
+    for (int section = 0; section < 2; ++section)
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (auto& v : y)
+        {
+            const double in = v, out = b0 * in + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = in, y2 = y1, y1 = out;
+            v = (float) out;
+        }
+    }
+    return y;
 }
 
 std::vector<float> slice (const std::vector<float>& v, int first, int last)
@@ -113,15 +165,26 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
 {
     if (cents.size() < 8)
         return {};
-    const auto mod = detectPeriodicMod (cents, stepSeconds);
-    if (! mod.found || mod.depth < 8.0f)
+    // A gap where the pitch was unsure would read as a swing of its own.
+    const auto track = withUnsureHeld (cents);
+    const auto mod = detectPeriodicMod (track, stepSeconds);
+    if (! mod.found)
         return {};
     LfoShapeFit fit;
-    auto record = fittedRecord (cents, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
-    record.depth = std::clamp (chosenSwing (fit, mod.depth) / 100.0f, 0.0f, 12.0f);
+    auto record = fittedRecord (track, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     // A played vibrato often sets in after the note has started.
-    if (const float delay = periodicOnsetDelay (cents, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
+    if (const float delay = periodicOnsetDelay (track, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
         record.delaySeconds = delay;
+    float swing = mod.depth;
+    if (fit.ok && fit.shapeAccepted)
+        swing = 2.0f * fit.gain;
+    else if (const float held = heldSwing (track, stepSeconds, t0, record.rateHz, grownInSeconds (record.delaySeconds)); held > 0.0f)
+        swing = held / windowGain (record.rateHz, windowSeconds);
+    // The depth it is held at decides: a vibrato setting in late is no
+    // shallower for the still part before it.
+    if (swing < 8.0f)
+        return {};
+    record.depth = std::clamp (swing / 100.0f, 0.0f, 12.0f);
     return record;
 }
 
@@ -150,10 +213,14 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
         windows = 1;
     const long long step = (long long) hop * std::max (1LL, windows / 250);
 
+    // The period is read on the lowest partials: a strong high one (a partial
+    // on a body's resonance) combs the lag curve finely, and as its level
+    // swings the detector can take a neighbouring tooth for the period.
+    const auto low = f0 * lowestPartials < 0.4 * sr ? lowPassed (mono, sr, f0 * lowestPartials) : mono;
     for (long long c = lo; c <= hi; c += 2 * step)
     {
         float confidence = 0.0f;
-        const double p = detectPeriod (mono.data() + (c - half), window, sr, confidence, minLag, maxLag);
+        const double p = detectPeriod (low.data() + (c - half), window, sr, confidence, minLag, maxLag);
         track.cents.push_back (p > 0.0 && confidence > 0.5f ? (float) (1200.0 * std::log2 ((sr / p) / f0)) : 0.0f);
     }
     track.stepSeconds = (float) (2.0 * (double) step / sr);
@@ -201,6 +268,12 @@ void applyHeldModulation (const HeldModulation& modulation, Info& info)
     info.gainMod = modulation.gain;
     info.pitchMod = modulation.pitch;
     info.cutoffMod = modulation.cutoff;
+    // A vibrato smears the partials most where the pitch moves fastest, twice
+    // a cycle, and the frames' brightness dips with it: a shallow wobble at
+    // twice the vibrato's rate is that, not a filter.
+    if (info.cutoffMod.found && info.pitchMod.found && info.cutoffMod.depth < smearWobbleDepth
+        && std::abs (info.cutoffMod.rateHz - 2.0f * info.pitchMod.rateHz) <= 0.12f * 2.0f * info.pitchMod.rateHz)
+        info.cutoffMod = {};
     if (! info.cutoffMod.found)
         return;
     const float rate = info.cutoffMod.rateHz;

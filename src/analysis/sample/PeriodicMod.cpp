@@ -316,21 +316,17 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
     return result;
 }
 
-float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz)
+std::vector<double> oneCycleSwings (const std::vector<float>& curve, int period)
 {
-    if (! (hopSeconds > 0.0f) || ! (rateHz > 0.0f))
-        return 0.0f;
-    const int period = (int) std::lround (1.0 / ((double) rateHz * hopSeconds));
     const int n = (int) curve.size();
     if (period < 4 || n < 3 * period)
-        return 0.0f;
-
+        return {};
     double mean = 0.0;
     for (float v : curve)
         mean += v;
     mean /= n;
 
-    // The swing of every one-cycle stretch: twice its amplitude at the rate.
+    // Twice the amplitude at the rate of every one-cycle stretch.
     std::vector<double> swing ((size_t) (n - period + 1));
     for (int i = 0; i + period <= n; ++i)
     {
@@ -343,6 +339,23 @@ float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, flo
         }
         swing[(size_t) i] = 4.0 * std::hypot (c, s) / period;
     }
+    return swing;
+}
+
+namespace
+{
+int periodOf (float hopSeconds, float rateHz) noexcept
+{
+    return hopSeconds > 0.0f && rateHz > 0.0f ? (int) std::lround (1.0 / ((double) rateHz * hopSeconds)) : 0;
+}
+} // namespace
+
+float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz)
+{
+    const int period = periodOf (hopSeconds, rateHz);
+    const auto swing = oneCycleSwings (curve, period);
+    if (swing.empty())
+        return 0.0f;
     auto sorted = swing;
     const auto upper = sorted.begin() + (long) (3 * sorted.size() / 4);
     std::nth_element (sorted.begin(), upper, sorted.end());
@@ -356,6 +369,22 @@ float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, flo
     if (first < period / 2)
         return 0.0f;
     return (float) ((double) t0 + (first + 0.5 * period) * hopSeconds);
+}
+
+float heldSwing (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz, float fromSeconds)
+{
+    const int period = periodOf (hopSeconds, rateHz);
+    const auto swing = oneCycleSwings (curve, period);
+    if (swing.empty())
+        return 0.0f;
+    // From the first stretch that starts at `fromSeconds`, while two cycles
+    // are left after it; else over the last two cycles' stretches.
+    const int last = (int) swing.size() - 1;
+    const int from = std::clamp ((int) std::ceil (((double) fromSeconds - t0) / hopSeconds), 0, std::max (0, last - period));
+    std::vector<double> held (swing.begin() + from, swing.end());
+    const auto middle = held.begin() + (long) (held.size() / 2);
+    std::nth_element (held.begin(), middle, held.end());
+    return (float) *middle;
 }
 
 LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz,

@@ -51,6 +51,20 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
     start of the curve. Needs three cycles. */
 float periodicOnsetDelay (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz);
 
+/** Twice the amplitude at one cycle per `period` values of every stretch of
+    `period` values of the curve (the curve's mean taken out), the stretch
+    starting at value i at index i: the swing, cycle by cycle, of a movement
+    whose depth changes. Empty for fewer than three cycles or a period under 4. */
+std::vector<double> oneCycleSwings (const std::vector<float>& curve, int period);
+
+/** The swing of a periodic component at `rateHz` where it is held: the
+    median of its one-cycle swings from `fromSeconds` after the onset on
+    (the curve's first value `t0` after it), or over its last two cycles
+    when fewer are left. 0 when the curve holds fewer than three cycles.
+    Unlike one transform of the whole curve it is not diluted by a part
+    before the movement sets in, nor by a rate that wanders. */
+float heldSwing (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz, float fromSeconds);
+
 /** Fits the rate (within 8 % of `rateHz`), shape, phase and gain of an LFO
     to the curve. `t0` is the time of the first frame after the note onset,
     `windowSeconds` the analysis window each frame averages over (Hann

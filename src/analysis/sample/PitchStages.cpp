@@ -58,6 +58,15 @@ void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
 
 namespace
 {
+/** Centres of the stretches a note without a held part is measured over:
+    from the analysis frame to the end of its ringing, since a struck note's
+    pitch may still settle after the strike and the ear hears where it rings. */
+std::vector<int> ringingCentres (const AnalysisContext& c, double f0)
+{
+    const int last = std::min ((int) c.mono.size() - 1, c.activeEnd * c.hop + c.frameSize / 2);
+    return heldStretchCentres (c.analysisCentreSample, c.analysisCentreSample - pitchStretchLength (f0) / 2, last, f0);
+}
+
 /** The stiffness fit or the fine pitch of the held part; true when the pitch
     came from the centre of a vibrato, which no steady partial shows. */
 bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
@@ -83,14 +92,20 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
     const auto& s = c.structure;
     if (! s.found)
     {
-        info.fundamentalHz = (float) refinePitch (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz);
+        info.fundamentalHz = (float) refinePitch (c.mono, ringingCentres (c, info.fundamentalHz), c.sampleRate, info.fundamentalHz);
         return false;
     }
     if (! s.shortHold)
     {
         c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.sustainEnd, info.fundamentalHz);
         c.heldPitchHz = info.fundamentalHz;
-        if (const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds); std::isfinite (cents))
+        const double cents = vibratoCentreCents (c.heldPitch.cents, c.heldPitch.stepSeconds);
+        // The vibrato is read up to the release: a level still falling or
+        // swelling while the key is held ends the plateau early, and the
+        // vibrato sounds on to the end.
+        if (s.hasRelease && s.releaseStart - 1 > s.sustainEnd)
+            c.heldPitch = trackPitchCents (c.mono, c.envelopes, s.sustainStart, s.releaseStart - 1, c.heldPitchHz);
+        if (std::isfinite (cents))
         {
             info.fundamentalHz = (float) (info.fundamentalHz * std::exp2 (cents / 1200.0));
             return true;
@@ -138,7 +153,7 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
     const auto centres = s.found ? heldStretchCentres (c.analysisCentreSample, sampleOf (s.sustainStart),
                                                        sampleOf (s.sustainEnd), reading)
-                                 : std::vector<int> { c.analysisCentreSample };
+                                 : ringingCentres (c, reading);
     info.fundamentalHz = (float) nearerToSounding (c.mono, centres, c.sampleRate, reading, info.fundamentalHz);
 }
 } // namespace VeskSampleImport

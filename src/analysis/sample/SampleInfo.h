@@ -43,6 +43,7 @@ struct Info
     float ampSustain = 1.0f;
     float ampRelease = 0.1f;
     bool ampAttackFromTransient = false;
+    bool ampReleaseAtNoteOff = false; // the release was read on the samples where the fall turns steeper
     float filterAttack = 0.01f;
     float filterDecay = 0.1f;
     float filterSustain = 1.0f;

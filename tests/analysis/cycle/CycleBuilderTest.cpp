@@ -150,6 +150,39 @@ TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
     EXPECT_EQ (count, 76) << "with no strong harmonic, all up to 0.35 of the rate stay";
 }
 
+TEST (CycleBuilder, UnderAVibratoTheHarmonicsSmearedIntoTheGapsAreKept)
+{
+    // 330 Hz swinging 50 cents peak to peak at 5.8 Hz: from about the 20th
+    // harmonic on each partial sweeps into the gaps beside it. A full saw
+    // keeps its harmonics up to 0.35 of the rate, with their level; a tone
+    // of eight harmonics still ends with them.
+    const double rate = 48000.0, f0 = 330.0;
+    const auto vibratoTone = [&] (int harmonics) {
+        std::vector<float> x (32768);
+        double phase = 0.0;
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            double v = 0.0;
+            for (int k = 1; k <= harmonics && k * f0 < 0.45 * rate; ++k)
+                v += std::sin (k * phase) / k;
+            x[n] = (float) (0.3 * v);
+            phase += 2.0 * pi * f0 * std::exp2 (25.0 * std::sin (2.0 * pi * 5.8 * (double) n / rate) / 1200.0) / rate;
+        }
+        return x;
+    };
+    const VeskSampleImport::PartialSwing swing { std::exp2 (50.0 / 2400.0) - 1.0, 5.8 };
+    CycleBuilder builder;
+    Cycle cycle {};
+    CycleMeasure measure;
+    int count = 0;
+    builder.build (vibratoTone (64), 16384, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0, swing);
+    EXPECT_EQ (count, (int) std::floor (0.35 * rate / f0));
+    EXPECT_NEAR (measure.harmonicMag[40] / measure.harmonicMag[1], 1.0 / 40.0, 0.5 / 40.0) << "the 40th harmonic's level";
+    builder.build (vibratoTone (8), 16384, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0, swing);
+    EXPECT_GE (count, 8);
+    EXPECT_LE (count, 9);
+}
+
 TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOneDoesNot)
 {
     // 600 Hz at 48 kHz: 0.35 of the rate holds 28 harmonics, 0.45 holds 36.

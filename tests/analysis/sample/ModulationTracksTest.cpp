@@ -60,19 +60,59 @@ TEST (ModulationTracks, TremoloNeedsAnIndexOfSixPercentAndStopsAtNinety)
     EXPECT_NEAR (deep.depth, 20.0 * std::log10 (1.9 / 0.1), 0.01);
 }
 
+/** A vibrato of `peakToPeak` cents at `hz` from `from` seconds on, as a
+    tracker reading its pitch over `window` seconds sees it: averaged over
+    the window, so the swing it reads is a little smaller. */
+std::function<double (double)> trackedVibrato (double peakToPeak, double hz, double window, double from = 0.0)
+{
+    return [=] (double t) {
+        const auto at = [&] (double u) { return u >= from ? 0.5 * peakToPeak * std::sin (twoPi * hz * (u - from)) : 0.0; };
+        double sum = 0.0;
+        for (int k = -50; k <= 50; ++k)
+            sum += at (t + window * k / 101.0) / 101.0;
+        return sum;
+    };
+}
+
 TEST (ModulationTracks, VibratoIsKeptFromEightCentsAndStoredUpToAnOctave)
 {
     const float step = 1024.0f / 44100.0f;
     const auto vibrato = [step] (double peakToPeak) {
-        return vibratoFromPitch (curve (3.0, step, sine (0.0, 0.5 * peakToPeak, 5.5)), step, 0.4f, 0.1f);
+        return vibratoFromPitch (curve (3.0, step, trackedVibrato (peakToPeak, 5.5, 0.1)), step, 0.4f, 0.1f);
     };
     EXPECT_FALSE (vibrato (7.0).found);
     const auto usual = vibrato (50.0);
     ASSERT_TRUE (usual.found);
     EXPECT_NEAR (usual.rateHz, 5.5, 0.05);
-    EXPECT_NEAR (usual.depth, 0.5, 0.03);
+    EXPECT_NEAR (usual.depth, 0.5, 0.02);
     EXPECT_EQ (vibrato (1500.0).depth, 12.0f);
     EXPECT_FALSE (vibratoFromPitch (std::vector<float> (7, 10.0f), step, 0.0f, 0.1f).found);
+}
+
+TEST (ModulationTracks, ALateVibratoKeepsTheDepthItIsHeldAtAndWhereItSetsIn)
+{
+    // Vibratos setting in part way through a 2.5 s track whose first value
+    // lies 0.2 s after the onset, read through a 43 ms window: the depth is
+    // the held swing, not one diluted by the still part, and the delay is
+    // where it sets in (none when it is there from the start).
+    const float step = 512.0f / 48000.0f;
+    struct Case
+    {
+        double from, cents, hz;
+    };
+    for (const auto& c : { Case { 0.0, 30.0, 5.5 }, Case { 0.6, 40.0, 6.2 }, Case { 0.9, 24.0, 4.8 } })
+    {
+        const auto track = curve (2.5, step, trackedVibrato (c.cents, c.hz, 0.0427, c.from - 0.2));
+        const auto found = vibratoFromPitch (track, step, 0.2f, 0.0427f);
+        SCOPED_TRACE (c.from);
+        ASSERT_TRUE (found.found);
+        EXPECT_NEAR (found.rateHz, c.hz, 0.05 * c.hz);
+        EXPECT_NEAR (100.0 * found.depth, c.cents, 0.06 * c.cents);
+        if (c.from > 0.0)
+            EXPECT_NEAR (found.delaySeconds, c.from, 0.12);
+        else
+            EXPECT_EQ (found.delaySeconds, 0.0f);
+    }
 }
 
 TEST (ModulationTracks, BrightnessWobbleIsMeasuredOnTheLogCutoffScale)
@@ -116,6 +156,30 @@ TEST (ModulationTracks, VibratoOfASynthesisedToneIsTrackedFromItsPeriods)
     EXPECT_NEAR (held.pitch.depth, 0.4, 0.05);
 
     EXPECT_FALSE (analyzeHeldModulation (mono, envelopes, {}, first, last, 0.0f, 0.0).pitch.found) << "unpitched";
+}
+
+TEST (ModulationTracks, AStrongHighPartialSwellingWithTheVibratoDoesNotMoveThePitchRead)
+{
+    // 196 Hz with 26 cents of vibrato at 5.6 Hz and a few soft harmonics,
+    // its 31st partial swelling from nothing to twice the fundamental and
+    // back as it crosses a narrow resonance with each cycle: the swing read
+    // is the vibrato's, not the jumps between the teeth that partial cuts
+    // into the lag curve.
+    std::vector<float> mono ((size_t) (3.0 * rate));
+    double phase = 0.0;
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        const double t = (double) i / rate, swing = std::sin (twoPi * 5.6 * t);
+        phase += twoPi * 196.0 * std::pow (2.0, 13.0 * swing / 1200.0) / rate;
+        double v = 0.0;
+        for (int k = 1; k <= 6; ++k)
+            v += std::sin (k * phase) / k;
+        mono[i] = (float) (0.3 * (v + (1.0 + swing) * std::sin (31.0 * phase)));
+    }
+    const auto held = analyzeHeldModulation (mono, frames ({}, {}), {}, 40, 220, 0.0f, 196.0);
+    ASSERT_TRUE (held.pitch.found);
+    EXPECT_NEAR (held.pitch.rateHz, 5.6, 0.15);
+    EXPECT_NEAR (held.pitch.depth, 0.26, 0.03);
 }
 
 TEST (ModulationTracks, ShallowTremoloNearTheBrightnessRateOnlyEchoesIt)
@@ -168,5 +232,36 @@ TEST (ModulationTracks, ShallowVibratoIsAnEchoOnlyAQuarterCycleFromTheBrightness
         const bool quarter = std::abs (apart - 0.25) < 0.1 || std::abs (apart - 0.75) < 0.1;
         EXPECT_EQ (info.pitchMod.found, ! quarter) << apart << " of a cycle apart";
         EXPECT_TRUE (info.cutoffMod.found);
+    }
+}
+
+TEST (ModulationTracks, AShallowWobbleAtTwiceTheVibratosRateIsItsSmear)
+{
+    // The frames of a note under vibrato dim twice a cycle, where the pitch
+    // moves fastest: a shallow wobble at twice its rate is dropped and the
+    // brightness MSEG stays; a deep one, or one at another rate, is a filter.
+    struct Case
+    {
+        double wobbleHz, depth;
+        bool kept;
+    };
+    for (const auto& c : { Case { 11.0, 0.04, false }, Case { 10.4, 0.03, false }, Case { 11.0, 0.3, true },
+                           Case { 5.5, 0.04, true }, Case { 8.0, 0.04, true } })
+    {
+        HeldModulation held;
+        held.middleSeconds = 1.0f;
+        held.pitch.found = true;
+        held.pitch.rateHz = 5.5f;
+        held.pitch.depth = 0.4f;
+        held.cutoff.found = true;
+        held.cutoff.rateHz = (float) c.wobbleHz;
+        held.cutoff.depth = (float) c.depth;
+        Info info;
+        info.brightMsegValid = true;
+        applyHeldModulation (held, info);
+        SCOPED_TRACE (c.wobbleHz);
+        EXPECT_TRUE (info.pitchMod.found);
+        EXPECT_EQ (info.cutoffMod.found, c.kept);
+        EXPECT_EQ (info.brightMsegValid, ! c.kept);
     }
 }

@@ -1,0 +1,172 @@
+#include "analysis/sample/ReleaseKnee.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+DbTrack::DbTrack (const FineLevel& level, long long start, long long stepSamples, double reference, double floorDb,
+                  double seconds)
+    : first (start), step (std::max (1LL, stepSamples)), stepSeconds ((double) step / level.sampleRate())
+{
+    const long long last = std::min (level.size(), start + (long long) std::llround (seconds * level.sampleRate()));
+    for (long long s = start; s <= last && reference > 0.0; s += step)
+    {
+        const double value = 20.0 * std::log10 (std::max (level.at (s) / reference, 1.0e-9));
+        if (value < floorDb)
+            break;
+        db.push_back (value);
+    }
+    const size_t n = db.size();
+    st.assign (n + 1, 0.0);
+    sm = stt = stm = smm = st;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double t = (double) i * stepSeconds, m = db[i];
+        st[i + 1] = st[i] + t;
+        sm[i + 1] = sm[i] + m;
+        stt[i + 1] = stt[i] + t * t;
+        stm[i + 1] = stm[i] + t * m;
+        smm[i + 1] = smm[i] + m * m;
+    }
+}
+
+double DbTrack::line (int a, int b, double& slope, double* levelAtEnd) const
+{
+    const double k = b - a, sT = st[(size_t) b] - st[(size_t) a], sM = sm[(size_t) b] - sm[(size_t) a];
+    const double vT = (stt[(size_t) b] - stt[(size_t) a]) - sT * sT / k;
+    const double cTM = (stm[(size_t) b] - stm[(size_t) a]) - sT * sM / k;
+    const double vM = (smm[(size_t) b] - smm[(size_t) a]) - sM * sM / k;
+    slope = vT > 0.0 ? cTM / vT : 0.0;
+    if (levelAtEnd != nullptr)
+        *levelAtEnd = sM / k + slope * (seconds (b) - sT / k);
+    return std::max (0.0, vM - slope * cTM);
+}
+
+double DbTrack::lowest (int a, int b) const
+{
+    return *std::min_element (db.begin() + a, db.begin() + b);
+}
+
+namespace
+{
+/** The first point after `i` at least `drop` dB under it, or -1. */
+int firstBelow (const DbTrack& track, int i, double drop, int within)
+{
+    for (int e = i + 1; e < std::min (track.size(), i + within); ++e)
+        if (track.at (e) <= track.at (i) - drop)
+            return e;
+    return -1;
+}
+} // namespace
+
+namespace
+{
+/** The knee near point `found`: where two lines, a slower fall before and
+    one at least 1.75 times as steep (30 dB a second or more) after, fit the
+    span around it best; -1 when none does. `steepest` gets the later slope. */
+int kneeAround (const DbTrack& track, int found, int before, int reach, double& steepest)
+{
+    const int end = std::max (found + 4, firstBelow (track, found, 18.0, 2 * reach));
+    const int a = std::max (0, found - before);
+    double best = 1.0e30;
+    int at = -1;
+    for (int k = a + 4; k <= end - 4; ++k)
+    {
+        double s1 = 0.0, s2 = 0.0;
+        const double error = track.line (a, k, s1) + track.line (k, end + 1, s2);
+        if (error < best && s2 < 1.75 * std::min (s1, 0.0) && s2 <= -30.0)
+        {
+            best = error;
+            at = k;
+            steepest = s2;
+        }
+    }
+    return at;
+}
+} // namespace
+
+ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double reference)
+{
+    ReleaseKnee knee;
+    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * level.sampleRate()));
+    const DbTrack track (level, from, step, reference, -75.0, 12.0);
+    const int before = (int) std::lround (0.15 / track.seconds (1));
+    const int reach = (int) std::lround (0.3 / track.seconds (1));
+    const int settling = (int) std::lround (0.05 / track.seconds (1)), heldSpan = (int) std::lround (0.5 / track.seconds (1));
+    constexpr double drop = 12.0;
+
+    // A point whose next 12 dB go by far faster than the level fell over
+    // the span before it: the note-off lies within that span.
+    int at = -1;
+    double steepest = 0.0;
+    for (int j = before; j < track.size() && track.at (j) > -45.0; ++j)
+    {
+        const int e = firstBelow (track, j, drop, reach);
+        if (e < 0)
+            continue;
+        double slope = 0.0;
+        track.line (j - before, j + 1, slope);
+        if (drop / track.seconds (e - j) < std::max (30.0, 2.0 * -slope))
+            continue;
+        at = kneeAround (track, j, before, reach, steepest);
+        if (at < 0)
+            continue;
+        // How fast the level fell before it, over a longer span up to a
+        // little before it, so that the ripple of a held tone does not
+        // count as a fall. A level that rose into the fall is a swell's
+        // top (a bow's stroke, an ensemble's beat), not the note's end.
+        double fall = 0.0, settledDb = 0.0;
+        const int settled = std::max (2, at - settling);
+        track.line (std::max (0, settled - heldSpan), settled, fall, &settledDb);
+        knee.fallBefore = -fall;
+        knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
+        if (knee.fallBefore >= -10.0)
+            break;
+        at = -1;
+        j = std::max (j, e);
+    }
+    if (at < 0)
+    {
+        knee.fallBefore = 0.0;
+        return knee;
+    }
+    // The follower reads a fall rounded over its window, so the lines meet
+    // a little after the fall began: it began where, within two windows
+    // before, the level last stood at what the fall before had brought it to.
+    knee.noteOff = track.sample (at);
+    const long long earliest = std::max (from, knee.noteOff - 2LL * level.window());
+    while (knee.noteOff - level.hop() >= earliest && level.at (knee.noteOff) < 0.97 * knee.held)
+        knee.noteOff -= level.hop();
+    knee.held = std::min (knee.held, level.at (knee.noteOff) / 0.97);
+
+    // After the fall, the first 0.2 s 6 dB or more under the knee that
+    // falls at most 1 / 2.5 as fast as the fall did: a slower tail while it
+    // still falls by 10 dB a second or more, else the level the file's
+    // floor holds (noise, an offset), where the fall ends. A level that
+    // holds again within 24 dB of the knee was a dip, not a release.
+    const int span = (int) std::lround (0.2 / track.seconds (1));
+    for (int i = at + 4; i + span < track.size(); ++i)
+    {
+        if (track.at (i) > track.at (at) - 6.0)
+            continue;
+        double slope = 0.0;
+        track.line (i, i + span, slope);
+        if (slope <= steepest / 2.5)
+            continue;
+        double later = slope;
+        if (i + span + span / 2 < track.size())
+            track.line (i + span / 2, i + span + span / 2, later);
+        if (slope <= -10.0 && later > -10.0)
+            continue;   // the fall settling onto the floor
+        if (slope <= -10.0)
+            knee.tailFrom = track.sample (i);
+        else if (track.at (i) < track.at (at) - 24.0)
+            knee.floorFrom = track.sample (i);
+        else
+            return {};
+        break;
+    }
+    return knee;
+}
+} // namespace VeskSampleImport
