@@ -40,10 +40,11 @@ entry="$apps_root/vesk.desktop"
 # A folder of that name that is not our bundle is never removed.
 is_our_bundle() { [[ -f "$1/manifest.ttl" ]] && grep -qF "<$lv2_uri>" "$1/manifest.ttl"; }
 
-# Removes the folders an install may have made, when nothing else is in them.
+# Removes the folders an install may have made, when nothing else is in them,
+# each after the folders it may hold.
 remove_empty_parents() {
   local folder
-  for folder in "$lv2_root" "$bin_root" "$HOME/.local" "$apps_root" "$(dirname "$apps_root")" "$HOME/.local"; do
+  for folder in "$lv2_root" "$bin_root" "$apps_root" "$(dirname "$apps_root")" "$HOME/.local"; do
     [[ -d "$folder" ]] && rmdir --ignore-fail-on-non-empty "$folder" 2>/dev/null || true
   done
 }
