@@ -151,7 +151,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room @0/attack", "pluck in a room @0/release",
         "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
-        "saw lead vibrato/centroid",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
