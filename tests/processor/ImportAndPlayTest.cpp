@@ -157,7 +157,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/attack", "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "breathy flute-like/centroid", "breathy flute-like @0/centroid",
-        "bowed swell/centroid", "bowed swell @0/centroid",
         "filter-swept pluck/decay", "filter-swept pluck/release",
         "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
