@@ -146,22 +146,17 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "resonant sweep/pitch", "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
         "resonant sweep @0/pitch", "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
-        "80 ms note/attack", "80 ms note/decay", "80 ms note/release", "80 ms note/centroid",
-        "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release", "80 ms note @0/centroid",
+        "80 ms note/attack", "80 ms note/decay", "80 ms note/release",
+        "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room @0/attack", "pluck in a room @0/release",
-        // The 80 ms note's top has fallen under its source's since the cycle
-        // reads its band wider; open with the note's other figures.
-        "80 ms note/above 10 kHz", "80 ms note @0/above 10 kHz",
         "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
-        "saw lead vibrato/centroid",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/attack", "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "breathy flute-like/centroid", "breathy flute-like @0/centroid",
-        "bowed swell/centroid", "bowed swell @0/centroid",
         "filter-swept pluck/decay", "filter-swept pluck/release",
         "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
@@ -235,7 +230,7 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "resonant sweep/floor", "resonant sweep @0/floor", "80 ms note/floor", "80 ms note @0/floor",
+                                 "resonant sweep/floor", "resonant sweep @0/floor", "80 ms note @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
                                  "breathy flute-like @0/floor" });
     expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",

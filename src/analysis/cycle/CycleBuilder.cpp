@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace VeskSampleImport
 {
@@ -19,6 +20,30 @@ void copyRealAtUnitPeak (const std::vector<vesktable::Complex>& time, float* out
 }
 
 constexpr double pi = 3.14159265358979323846;
+
+/** Under vibrato a partial from `smeared` on is spread over its swing, and
+    the phase its peak bin holds is the smear's, not the wave's. The wave
+    keeps its shape while its pitch moves, so the clear partials below show
+    how a partial's phase stands to k times the fundamental's: an offset that
+    turns on evenly from partial to partial (the moment the window's centre
+    stands for within the period). The smeared partials carry that line on
+    instead of a phase that would read as noise. */
+void continueSmearedPhases (const std::array<double, 257>& amplitude, std::array<double, 257>& phase, int smeared,
+                            int kept)
+{
+    const auto offset = [&] (int k) { return phase[(size_t) k] - k * phase[1]; };
+    std::complex<double> turn {}, start {};
+    for (int k = 2; k + 1 < smeared; ++k)
+        turn += amplitude[(size_t) k] * amplitude[(size_t) k + 1] * std::polar (1.0, offset (k + 1) - offset (k));
+    const double step = std::abs (turn) > 0.0 ? std::arg (turn) : 0.0;
+    for (int k = 2; k < smeared; ++k)
+        start += amplitude[(size_t) k] * std::polar (1.0, offset (k) - step * k);
+    if (! (std::abs (start) > 0.0))
+        return;
+    const double at = std::arg (start);
+    for (int k = smeared; k <= kept; ++k)
+        phase[(size_t) k] = k * phase[1] + at + step * k;
+}
 } // namespace
 
 void CycleMeasure::reset() noexcept
@@ -114,13 +139,20 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         const auto standsClear = [&] (int k) {
             return partials.energy (partials.bin (k)) >= 9.0 * partials.energy (partials.gapBin (k));
         };
+        // Under vibrato the partials smear over many bins: their power is
+        // gathered a whole peak-to-peak swing either way, since the window's
+        // changing weight spreads the smear past the swing. The upper ones
+        // smear into the gaps beside them and never stand clear, so there a
+        // partial's weight is read on its gathered power alone.
+        const double gatherRatio = (1.0 + swing.ratio) * (1.0 + swing.ratio) - 1.0;
+        const bool swinging = swing.ratio > 0.0 && ! swing.chord;
         double strongest = 0.0, top = 0.0;
         for (int k = 1; k <= upper; ++k)
         {
-            const double e = partials.energy (partials.bin (k));
+            const double e = swinging ? partials.swingEnergy (k, gatherRatio) : partials.energy (partials.bin (k));
             if (k <= lower)
                 strongest = std::max (strongest, e);
-            else if (standsClear (k))
+            else if (swinging || standsClear (k))
                 top = std::max (top, e);
         }
         const auto ofWeight = [&] (int k) { return partials.energy (partials.bin (k)) >= 1.0e-4 * strongest; };
@@ -130,6 +162,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
 
         // Strong-harmonic cut, only when the window resolves the harmonics.
         const bool resolved = partials.spacing() > 4.0 * w + 2.0;
+        int smeared = count + 1;
         if (resolved)
         {
             // Under vibrato the partials swing towards the gaps beside them,
@@ -141,7 +174,8 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             // partials of weight (three in a row at least, which a stray
             // noise peak is not) stands above the run.
             const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.ratio * partials.spacing());
-            const int smeared = swing.ratio > 0.0 ? std::max (1, (int) std::ceil (0.75 * reachesGap)) : count + 1;
+            if (swing.ratio > 0.0)
+                smeared = std::max (1, (int) std::ceil (0.75 * reachesGap));
             int lastStrong = 0, bandRun = 0;
             bool ended = false;
             for (int k = 1; k <= std::min (count, smeared - 1); ++k)
@@ -172,10 +206,6 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 peak = k - 1;
             if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
                 peak = k + 1;
-            // Under vibrato the upper partials smear over many bins: their
-            // power is gathered a whole peak-to-peak swing either way, since
-            // the window's changing weight spreads the smear past the swing.
-            const double gatherRatio = (1.0 + swing.ratio) * (1.0 + swing.ratio) - 1.0;
             double amp = std::sqrt (swing.chord          ? partials.bandEnergy (j)
                                     : swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio)
                                                         : partials.energy (peak));
@@ -192,6 +222,8 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 phase[(size_t) j] = std::atan2 ((double) x.imag(), (double) x.real()) + pi * peak * 16383.0 / 16384.0;
             }
         }
+        if (smeared <= std::min (kept, 256) && smeared >= 3)
+            continueSmearedPhases (amplitude, phase, smeared, std::min (kept, 256));
     }
 
     synthesise (amplitude, phase, cycleOut);

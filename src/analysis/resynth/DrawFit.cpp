@@ -36,6 +36,29 @@ bool sameBrightness (const std::array<double, 257>& target, const std::array<dou
     return t <= 0.0 || std::abs (r / t - 1.0) <= brightnessTolerance;
 }
 
+/** Whether the render's upper harmonics, from `from` to `band`, carry as
+    much of its amplitude as the target's do: within a factor of two, where
+    either carries 0.2 % of it or more. Weak as each of them is, together
+    they are heard (and move a spectrum's centroid); an engine whose top
+    falls off slower than the target's, below the levels the per-harmonic
+    test compares, sounds brighter although its strong harmonics match. */
+bool sameTop (const std::array<double, 257>& target, const std::array<double, 257>& rendered, int from, int band)
+{
+    const auto topShare = [from, band] (const std::array<double, 257>& m) {
+        double top = 0.0, total = 0.0;
+        for (int h = 1; h <= band; ++h)
+        {
+            total += m[(size_t) h];
+            if (h >= from)
+                top += m[(size_t) h];
+        }
+        return total > 0.0 ? top / total : 0.0;
+    };
+    const double t = topShare (target), r = topShare (rendered);
+    constexpr double heardShare = 0.002;
+    return std::max (t, r) < heardShare || (r <= 2.0 * t && t <= 2.0 * r);
+}
+
 /** The share of the frame's power on harmonics from..to. */
 double powerShare (const std::array<double, 257>& m, int from, int to)
 {
@@ -119,7 +142,9 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     fit.rmsDb = (float) std::sqrt (squares / used);
     fit.maxDevDb = (float) largest;
     fit.harmonics = used;
-    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count) || fit.addsHarmonics;
+    const int band = std::min (keptHarmonics, vesktable::frameHarmonics);
+    fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count)
+               || (band > count && ! sameTop (t, r, count + 1, band)) || fit.addsHarmonics;
     return fit;
 }
 } // namespace VeskSampleResynth

@@ -199,7 +199,8 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     // sounds from the file's start (no step from silence there); a
     // brightness track still holds the onset in its first frames.
     const int settled = filter.moving && filter.firstFrame == 0 ? 0 : activeStart + 4;
-    if ((bN - 4) - settled >= 6)
+    const bool clearOfEnds = (bN - 4) - settled >= 6;
+    if (clearOfEnds)
         span = { settled, bN - 4 };
     if (track.valid && span.lo < span.hi - 6)
     {
@@ -228,7 +229,12 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     }
     else
     {
-        const bool longEnough = (float) (activeEnd - activeStart) * c.hopSeconds > 0.05f;
+        // A note too short to be read clear of its onset and its end holds
+        // no frame whose window lies wholly in it: what its brightness track
+        // shows there is the window reaching into the silence around it
+        // (the level rising into the note, or falling away at its end), no
+        // filter that moves.
+        const bool longEnough = (float) (activeEnd - activeStart) * c.hopSeconds > 0.05f && clearOfEnds;
         if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! longEnough)
         {
             flatEnvelope (info);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <functional>
 
 using VeskSampleImport::CycleBuilder;
@@ -152,18 +153,22 @@ TEST (CycleBuilder, TheKeptCountEndsAtTheLastStrongHarmonic)
 
 TEST (CycleBuilder, UnderAVibratoTheHarmonicsSmearedIntoTheGapsAreKept)
 {
-    // 330 Hz swinging 50 cents peak to peak at 5.8 Hz: from about the 20th
-    // harmonic on each partial sweeps into the gaps beside it. A full saw
-    // keeps its harmonics up to 0.35 of the rate, with their level; a tone
-    // of eight harmonics still ends with them.
-    const double rate = 48000.0, f0 = 330.0;
-    const auto vibratoTone = [&] (int harmonics) {
+    // Saws swinging 50 cents peak to peak at 5.8 Hz: from about the 20th
+    // harmonic on each partial sweeps into the gaps beside it, and none of
+    // the upper ones stands clear of them. A full saw keeps its harmonics to
+    // the top of its band (0.45 of the rate), with their level, and the
+    // smeared ones keep the wave's phases: each stands to k times the
+    // fundamental's phase on the line the clear ones lie on, so the cycle is
+    // still a saw's. A saw that ends at 0.35 of the rate ends there, and a
+    // tone of eight harmonics with them.
+    const double rate = 48000.0;
+    const auto vibratoTone = [&] (double f0, int harmonics, double topShare) {
         std::vector<float> x (32768);
         double phase = 0.0;
         for (size_t n = 0; n < x.size(); ++n)
         {
             double v = 0.0;
-            for (int k = 1; k <= harmonics && k * f0 < 0.45 * rate; ++k)
+            for (int k = 1; k <= harmonics && k * f0 < topShare * rate; ++k)
                 v += std::sin (k * phase) / k;
             x[n] = (float) (0.3 * v);
             phase += 2.0 * pi * f0 * std::exp2 (25.0 * std::sin (2.0 * pi * 5.8 * (double) n / rate) / 1200.0) / rate;
@@ -175,10 +180,45 @@ TEST (CycleBuilder, UnderAVibratoTheHarmonicsSmearedIntoTheGapsAreKept)
     Cycle cycle {};
     CycleMeasure measure;
     int count = 0;
-    builder.build (vibratoTone (64), 16384, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0, swing);
-    EXPECT_EQ (count, (int) std::floor (0.35 * rate / f0));
-    EXPECT_NEAR (measure.harmonicMag[40] / measure.harmonicMag[1], 1.0 / 40.0, 0.5 / 40.0) << "the 40th harmonic's level";
-    builder.build (vibratoTone (8), 16384, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0, swing);
+    for (const double f0 : { 330.0, 262.0, 415.0 })
+    {
+        SCOPED_TRACE (f0);
+        const int band = (int) std::floor (0.45 * rate / f0);
+        builder.build (vibratoTone (f0, 256, 0.45), 16384, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure,
+                       0.0, swing);
+        EXPECT_GE (count, band - 1);
+        EXPECT_LE (count, band);
+        EXPECT_NEAR (measure.harmonicMag[40] / measure.harmonicMag[1], 1.0 / 40.0, 0.5 / 40.0) << "the 40th harmonic's level";
+
+        // The phases of the cycle's harmonics against k times the
+        // fundamental's, and how far each upper one lies off the line
+        // through the lower ones.
+        const auto harmonicPhase = [&] (int k) {
+            std::complex<double> sum {};
+            for (int n = 0; n < 4096; ++n)
+                sum += (double) cycle[(size_t) n] * std::polar (1.0, -2.0 * pi * 2.0 * k * n / 4096.0);
+            return std::arg (sum);
+        };
+        const double first = harmonicPhase (1);
+        const auto offset = [&] (int k) { return harmonicPhase (k) - k * first; };
+        std::complex<double> turn {};
+        for (int k = 2; k < 12; ++k)
+            turn += std::polar (1.0 / (k * (k + 1)), offset (k + 1) - offset (k));
+        const double step = std::arg (turn);
+        std::complex<double> start {};
+        for (int k = 2; k <= 12; ++k)
+            start += std::polar (1.0 / k, offset (k) - step * k);
+        int offLine = 0;
+        for (int k = 30; k <= count; k += 3)
+            if (std::abs (std::remainder (offset (k) - std::arg (start) - step * k, 2.0 * pi)) > 0.6)
+                ++offLine;
+        EXPECT_LE (offLine, 1) << "upper harmonics whose phase is not the saw's";
+    }
+    builder.build (vibratoTone (330.0, 256, 0.35), 16384, rate, 330.0, cycle.data(), nullptr, 8192, &count, nullptr,
+                   &measure, 0.0, swing);
+    EXPECT_EQ (count, (int) std::floor (0.35 * rate / 330.0)) << "a saw that ends at 0.35 of the rate";
+    builder.build (vibratoTone (330.0, 8, 0.45), 16384, rate, 330.0, cycle.data(), nullptr, 8192, &count, nullptr, &measure,
+                   0.0, swing);
     EXPECT_GE (count, 8);
     EXPECT_LE (count, 9);
 }

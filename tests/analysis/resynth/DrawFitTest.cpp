@@ -131,3 +131,34 @@ TEST (DrawFit, AnEngineThatSoundsAboveWhereTheTargetEndsIsPoor)
             EXPECT_TRUE (fit.poor);
     }
 }
+
+TEST (DrawFit, AnEngineWhoseTopFallsSlowerThanTheTargetsIsPoorWhereTheNoteKeepsMoreThanAreCompared)
+{
+    // Saw targets of 120 harmonics whose first 64 (all the per-harmonic test
+    // compares) match the engine's saw, against it: where the target's top
+    // falls away under a low-pass, the engine's weak upper harmonics, many
+    // as they are, sound brighter than the source. Where the note keeps no
+    // more than are compared, or its band is not known, that test is left
+    // to the compared harmonics.
+    const auto sawWithTop = [] (int last, double topGain) {
+        std::vector<float> frame ((size_t) N, 0.0f);
+        for (int h = 1; h <= last; ++h)
+            for (int t = 0; t < N; ++t)
+                frame[(size_t) t] += (float) ((h > 64 ? topGain : 1.0) * std::sin (2.0 * M_PI * h * t / (N / 2.0)) / h);
+        return frame;
+    };
+    struct Case { const char* name; int last; double topGain; int kept, room; bool poor; };
+    for (const auto& c : { Case { "the top 12 dB under the saw's", 120, 0.25, 120, 120, true },
+                           Case { "no top above 64", 120, 0.0, 120, 120, true },
+                           Case { "a whole saw", 120, 1.0, 120, 120, false },
+                           Case { "the top 2 dB under", 120, 0.8, 120, 120, false },
+                           Case { "band not known", 120, 0.25, 0, 0, false },
+                           Case { "kept within the compared", 120, 0.25, 64, 64, false } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = sawWithTop (c.last, c.topGain);
+        const auto fit = measureDrawFit (target.data(), VeskEngineParams {}, 64, c.kept, c.room);
+        EXPECT_LT (fit.rmsDb, 0.5f);
+        EXPECT_EQ (fit.poor, c.poor);
+    }
+}

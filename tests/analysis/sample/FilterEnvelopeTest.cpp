@@ -157,3 +157,23 @@ TEST (FilterEnvelope, FilterHeldOpenAtNoteOffClosesNoSoonerThanTheLevel)
     ASSERT_GT (info.filterSustain, 0.9f);
     EXPECT_GE (info.filterRelease, info.ampRelease);
 }
+
+TEST (FilterEnvelope, ANoteTooShortToReadClearOfItsEndsKeepsItsFilterOpen)
+{
+    // Plain saws of 60 to 120 ms, from the file's first sample or after a
+    // silence: every frame of their brightness track reaches into the
+    // silence around them, which darkens it at both ends, and they get no
+    // filter envelope that would close on them.
+    struct Case
+    {
+        double hz, held, lead;
+    };
+    for (const auto& k : { Case { 329.6, 0.08, 0.0 }, Case { 329.6, 0.08, 0.2 }, Case { 220.0, 0.1, 0.0 },
+                           Case { 523.3, 0.06, 0.15 }, Case { 440.0, 0.12, 0.0 }, Case { 147.0, 0.09, 0.1 } })
+    {
+        auto x = adsrNote (k.hz, k.held + 0.2, rate, 0.005, 0.0, 1.0f, k.held, 0.03);
+        x.insert (x.begin(), (size_t) std::lround (k.lead * rate), 0.0f);
+        const auto name = juce::String (k.hz) + " Hz for " + juce::String (k.held) + " s after " + juce::String (k.lead);
+        expectFlat (analyseFile (x), name.toRawUTF8());
+    }
+}
