@@ -199,7 +199,8 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     // sounds from the file's start (no step from silence there); a
     // brightness track still holds the onset in its first frames.
     const int settled = filter.moving && filter.firstFrame == 0 ? 0 : activeStart + 4;
-    if ((bN - 4) - settled >= 6)
+    const bool clearOfEdges = (bN - 4) - settled >= 6;
+    if (clearOfEdges)
         span = { settled, bN - 4 };
     if (track.valid && span.lo < span.hi - 6)
     {
@@ -228,8 +229,11 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     }
     else
     {
-        const bool longEnough = (float) (activeEnd - activeStart) * c.hopSeconds > 0.05f;
-        if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! longEnough)
+        // A frame whose window reaches past the note's start or end reads
+        // the step from silence, not the note's brightness: a note too short
+        // for frames clear of both (a staccato note) shows no movement of
+        // its own there.
+        if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! clearOfEdges)
         {
             flatEnvelope (info);
             return;
