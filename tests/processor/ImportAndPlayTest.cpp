@@ -143,8 +143,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
     const OpenFigures open {
         "low filtered saw/centroid", "low filtered saw @0/centroid",
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
-        "resonant sweep/pitch", "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
-        "resonant sweep @0/pitch", "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
+        "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
+        "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room @0/attack", "pluck in a room @0/release",
@@ -230,7 +230,6 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "resonant sweep/floor", "resonant sweep @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
                                  "breathy flute-like @0/floor" });
     expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
