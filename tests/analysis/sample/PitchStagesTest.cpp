@@ -96,11 +96,9 @@ TEST (PitchStages, ResonantLowPassOpeningOverTheNoteKeepsItsPitch)
         for (auto& v : x)
             v *= 0.5f / peak;
         x.insert (x.begin(), (size_t) (0.1 * sr), 0.0f);
-        vesktest::TempFolder folder;
-        const auto file = folder.file ("note.wav");
-        ASSERT_TRUE (samples::writeAudio (file, { x }, sr, 32));
-        const auto info = loadSample (file, nullptr, nullptr);
-        ASSERT_TRUE (info.pitched);
+        juce::String message;
+        const auto info = samples::analyseMono (x, sr, message);
+        ASSERT_TRUE (info.pitched) << message;
         EXPECT_TRUE (info.filterMoving);
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / hz), 0.0, 2.0);
     }

@@ -211,11 +211,9 @@ TEST (Chord, VoicesWithAWeakFundamentalAreOneNote)
             }
         }
         ASSERT_TRUE (detectChord (importPeaks (x)).chord);
-        vesktest::TempFolder folder;
-        const auto file = folder.file ("voices.wav");
-        ASSERT_TRUE (samples::writeAudio (file, { x }, sr, 32));
-        const auto info = loadSample (file, nullptr, nullptr);
-        ASSERT_TRUE (info.pitched);
+        juce::String message;
+        const auto info = samples::analyseMono (x, sr, message);
+        ASSERT_TRUE (info.pitched) << message;
         EXPECT_FALSE (info.chordDetected);
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / f0), 0.0, 5.0);
     }
