@@ -143,11 +143,9 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
     const OpenFigures open {
         "low filtered saw/centroid", "low filtered saw @0/centroid",
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
-        "resonant sweep/pitch", "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
-        "resonant sweep @0/pitch", "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
+        "resonant sweep/attack", "resonant sweep/release", "resonant sweep/centroid",
+        "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
-        "80 ms note/attack", "80 ms note/decay", "80 ms note/release",
-        "80 ms note @0/attack", "80 ms note @0/decay", "80 ms note @0/release",
         "clipped pluck/decay", "clipped pluck @0/decay", "clipped pluck @0/centroid",
         "pluck in a room @0/attack", "pluck in a room @0/release",
         "bowed vibrato/attack", "bowed vibrato/decay", "bowed vibrato @0/attack", "bowed vibrato @0/decay",
@@ -230,7 +228,6 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "resonant sweep/floor", "resonant sweep @0/floor", "80 ms note @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
                                  "breathy flute-like @0/floor" });
     expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
@@ -242,11 +239,11 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
         "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
-        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement", "80 ms note/sustain",
-        "80 ms note/movement", "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
+        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement",
+        "pluck in a room/sustain", "pluck in a room/movement", "bowed swell/movement",
         "plucked bass @0/sustain", "bell @0/sustain", "bell @0/movement",
         "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
-        "resonant sweep @0/sustain", "resonant sweep @0/movement", "80 ms note @0/sustain", "80 ms note @0/movement",
+        "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
         "bowed vibrato/sustain", "bowed vibrato @0/sustain", "bowed vibrato @0/movement",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",

@@ -561,6 +561,7 @@ std::vector<Family> families()
         { stiff, stiffStringBody },
         { { "resonant sweep", 40, 0.0, 1.6, envelope (0.01, 0.0, 1.0, 0.2) }, resonantSweepBody },
         { { "80 ms note", 64, 0.0, 0.08, envelope (0.005, 0.0, 1.0, 0.03) }, sawBody },
+        { { "120 ms note", 50, 0.0, 0.12, envelope (0.01, 0.0, 1.0, 0.05) }, organBody },
         { { "twelve harmonics", 57, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, twelveHarmonicsBody },
         { clipped, pluckBody },
         { room, pluckBody },

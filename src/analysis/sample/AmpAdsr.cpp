@@ -369,6 +369,60 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     applyRelease (release, info);
 }
 
+/** A note too short for the frames to show a held part in (a staccato
+    note, a blip), which on the samples rises, holds near its peak and then
+    dies away faster than it held: its sustain is the level it held, with
+    no decay before it, and its release is the fall after it. A frame
+    stretches such a note's every stage over its window. False, changing
+    nothing, when the level does not hold so (a note ringing away falls
+    slower than it held near its peak). */
+bool fitShortHeldNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
+{
+    const auto [peakSample, peakLevel] = finePeak (level, frameStart, frameSize);
+    if (! (peakLevel > 0.0))
+        return false;
+    // Held while within 1.5 dB of the peak, with the follower's ripple on a
+    // steady tone well inside that.
+    const double near = 0.84 * peakLevel;
+    const long long hop = level.hop();
+    long long heldFrom = peakSample, heldTo = peakSample;
+    while (heldFrom - hop >= 0 && level.at (heldFrom - hop) >= near)
+        heldFrom -= hop;
+    while (heldTo + hop <= level.size() && level.at (heldTo + hop) >= near)
+        heldTo += hop;
+    const long long held = heldTo - heldFrom;
+    if (held < 4LL * level.window() || held < std::llround (0.01 * level.sampleRate()))
+        return false;
+    // Let go: 20 dB down within the time it held, and never back up.
+    const double heldLevel = level.span (heldFrom, heldTo);
+    long long down = -1;
+    for (long long s = heldTo; s <= std::min (level.size(), heldTo + held); s += hop)
+        if (level.at (s) <= 0.1 * heldLevel)
+        {
+            down = s;
+            break;
+        }
+    if (down < 0)
+        return false;
+    for (long long s = down; s <= level.size(); s += hop)
+        if (level.at (s) > 0.3 * heldLevel)
+            return false;
+    // The band reaches a little way into the fall; the release starts
+    // where the level last stood at the held level.
+    while (heldTo - hop > heldFrom && level.at (heldTo) < 0.97 * heldLevel)
+        heldTo -= hop;
+    const auto release = fitRelease (level, heldFrom, heldTo, heldTo, down);
+    if (! release.found)
+        return false;
+    info.ampSustain = (float) std::min (1.0, heldLevel / peakLevel);
+    info.ampDecay = 0.001f;
+    info.ampHold = 0.0f;
+    info.ampCurveKind[1] = stageLinear;
+    info.ampCurveBend[1] = 0.0f;
+    applyRelease (release, info);
+    return true;
+}
+
 /** The release of a held note as its tail falls in decibels, read on the
     samples: a frame stretches a short release, and a straight line fitted to
     the level misses the quiet part of an exponential tail. */
@@ -501,7 +555,8 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 
     fitStageCurves (l, st, frameSec, info);
 
-    if (level.has_value() && ! st.found && ! beatSustain.has_value() && info.ampSustain < 0.1f)
+    if (level.has_value() && ! st.found && ! beatSustain.has_value()
+        && ! fitShortHeldNote (*level, (long long) peakFrame * hop, input.frameSize, info) && info.ampSustain < 0.1f)
         fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
         fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);

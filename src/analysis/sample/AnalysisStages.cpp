@@ -95,7 +95,9 @@ void chordStage (AnalysisContext& c, Info& info)
         return;
     const auto peaks = findImportPeaks (c.mono, analysisCentre (c), c.sampleRate);
     const auto chord = detectChord (peaks);
-    if (! chord.chord)
+    // The partials of one tone whose fundamental is weak beside them (a
+    // voice under its formants) carry series of their own: no chord.
+    if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz))
         return;
     c.chordRisePartial = mostIsolatedPartial (peaks, chord.notesHz);
     info.fundamentalHz = (float) chord.rootHz;

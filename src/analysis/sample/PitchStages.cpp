@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VeskSampleImport
 {
@@ -67,8 +68,38 @@ std::vector<int> ringingCentres (const AnalysisContext& c, double f0)
     return heldStretchCentres (c.analysisCentreSample, c.analysisCentreSample - pitchStretchLength (f0) / 2, last, f0);
 }
 
+/** The pitch of the lowest partials where a moving filter has settled
+    between frames `from` and `to` (not before sample `earliest`): the
+    partials near the cutoff are the ones it turns fastest (sharp while a
+    low-pass opens, flat while it closes), and a resonance makes them the
+    loudest, so a fit over all the harmonics leans on them. The stretches'
+    centres are handed back; NaN when the partials are not found within a
+    semitone of `f0`. */
+double pitchUnderMovingFilter (const AnalysisContext& c, int from, int to, int earliest, double f0,
+                               std::vector<int>& centres)
+{
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const auto& cutoff = c.filterModel.cutoffCurve;
+    const int stretch = pitchStretchLength (f0);
+    int last = std::min ((int) c.mono.size() - 1, sampleOf (to));
+    int first = std::clamp (sampleOf (cutoffSettledFrame (cutoff, from, to)), earliest, std::max (earliest, last - stretch));
+    // Never settling, it turns the partials least where its cutoff stands
+    // highest above them: one stretch is read there.
+    if (last - first <= stretch && from >= 0 && to < (int) cutoff.size() && from < to)
+    {
+        const int top = (int) (std::max_element (cutoff.begin() + from, cutoff.begin() + to + 1) - cutoff.begin());
+        first = std::clamp (sampleOf (top) - stretch / 2, earliest, std::max (earliest, last - stretch));
+        last = std::min (last, first + stretch);
+    }
+    centres = heldStretchCentres (c.analysisCentreSample, first, last, f0);
+    const double sounding = soundingPitchHz (c.mono, centres, c.sampleRate, f0, 0.03);
+    return std::isfinite (sounding) && std::abs (sounding / f0 - 1.0) <= 0.06 ? sounding : std::numeric_limits<double>::quiet_NaN();
+}
+
 /** The stiffness fit or the fine pitch of the held part; true when the pitch
-    came from the centre of a vibrato, which no steady partial shows. */
+    needs no check on the lowest partials over the hold: it came from the
+    centre of a vibrato, which no steady partial shows, or from those
+    partials already, where a moving filter has settled. */
 bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
 {
     const auto fit = estimateInharmonicity (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz,
@@ -122,18 +153,22 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
     if (info.pitchEnvValid)
         first = std::clamp (c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate), first,
                             std::max (first, last - pitchStretchLength (info.fundamentalHz)));
-    // A filter still moving over the hold turns its partials' phases and so
-    // pulls them off pitch (flat while a low-pass closes): the pitch is taken
-    // where the cutoff has settled, up to the note's release, since the
-    // level may well go on falling after a pluck while the key is held.
+    // A filter still moving over the hold is read on its lowest partials
+    // where it has settled, up to the note's release (or the end of the
+    // sound without one), since the level may well go on falling after a
+    // pluck while the key is held.
+    std::vector<int> centres;
     if (c.filterModel.moving)
     {
-        const int end = s.hasRelease ? std::max (s.sustainEnd, s.releaseStart - 1) : s.sustainEnd;
-        last = sampleOf (end);
-        first = std::clamp (sampleOf (cutoffSettledFrame (c.filterModel.cutoffCurve, s.sustainStart, end)), first,
-                            std::max (first, last - pitchStretchLength (info.fundamentalHz)));
+        const int end = s.hasRelease ? std::max (s.sustainEnd, s.releaseStart - 1) : std::max (s.sustainEnd, c.activeEnd);
+        if (const double f = pitchUnderMovingFilter (c, s.sustainStart, end, first, info.fundamentalHz, centres); std::isfinite (f))
+        {
+            info.fundamentalHz = (float) f;
+            return true;
+        }
     }
-    const auto centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
+    else
+        centres = heldStretchCentres (c.analysisCentreSample, first, last, info.fundamentalHz);
     info.fundamentalHz = (float) refinePitch (c.mono, centres, c.sampleRate, info.fundamentalHz);
     return false;
 }

@@ -150,4 +150,17 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     result.notesHz = std::move (notes);
     return result;
 }
+
+bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0)
+{
+    if (! (f0 > 0.0) || notesHz.empty() || notesHz.front() < 1.5 * f0)
+        return false;
+    double strongest = 0.0;
+    for (const auto& p : peaks)
+        strongest = std::max (strongest, p.mag);
+    const bool sounds = std::any_of (peaks.begin(), peaks.end(), [&] (const SpecPeak& p) {
+        return levelDb (p, strongest) >= -28.0 && std::abs (p.hz / f0 - 1.0) < 0.03;
+    });
+    return sounds && std::all_of (notesHz.begin(), notesHz.end(), [f0] (double note) { return isHarmonicOf (note, f0, 0.012); });
+}
 } // namespace VeskSampleImport

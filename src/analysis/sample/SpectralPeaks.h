@@ -43,4 +43,11 @@ struct ChordResult
 /** Several independent harmonic series among the peaks that no common
     sub-harmonic explains; the root is the lowest of them (18..1200 Hz). */
 ChordResult detectChord (const std::vector<SpecPeak>& peaks);
+
+/** Whether the notes a chord reading found are partials of one tone whose
+    fundamental `f0` (the period's) is weak beside them, as a voice's is under
+    its formants: the fundamental sounds among the peaks (within 3 % and 28 dB
+    of the strongest), every note lies within 1.2 % of one of its harmonics,
+    and the lowest note is above it. */
+bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0);
 } // namespace VeskSampleImport

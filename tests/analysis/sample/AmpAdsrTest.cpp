@@ -236,3 +236,58 @@ TEST (AmpAdsr, TransientAttackTable)
     EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.008), rate, onset, peakRms), 0.0f);
     EXPECT_FLOAT_EQ (transientAttack (hitAfter (0.001), rate, onset, 0.0f), 0.0f);
 }
+
+TEST (AmpAdsr, StaccatoNoteHoldsAndIsLetGoAsALongerOneIs)
+{
+    // Notes too short for the frames to find a held part in: each rises in
+    // 5 ms, holds and falls linearly to silence, after a tenth of a second
+    // of silence. Each holds its level with no decay, is let go as the same
+    // note held for 0.6 s is (its release 20 dB down at the same time) and
+    // keeps its filter open: the frames across its start and end read the
+    // step from silence, not a brightness of its own.
+    struct Case
+    {
+        double hz, hold, release;
+    };
+    const auto note = [] (const Case& c, double hold) {
+        auto x = saw (c.hz, hold + 0.5, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - 0.1;
+            const double g = t < 0.0 ? 0.0 : t < 0.005 ? t / 0.005 : t < hold ? 1.0 : std::max (0.0, 1.0 - (t - hold) / c.release);
+            x[i] *= (float) g;
+        }
+        return analyseFile (x);
+    };
+    const auto twentyDbDown = [] (const Info& info) {
+        double down = 0.0;
+        while (down < 1.0 && stageFall (info.ampCurveKind[2], info.ampCurveBend[2], down / info.ampRelease) > 0.1)
+            down += 0.0002;
+        return down;
+    };
+    for (const auto& c : { Case { 330.0, 0.08, 0.03 }, Case { 110.0, 0.1, 0.05 }, Case { 880.0, 0.05, 0.02 },
+                           Case { 196.0, 0.13, 0.04 } })
+    {
+        SCOPED_TRACE (c.hz);
+        const auto info = note (c, c.hold);
+        EXPECT_GT (info.ampSustain, 0.9f);
+        EXPECT_LE (info.ampDecay, 0.002f);
+        const double longer = twentyDbDown (note (c, 0.6));
+        EXPECT_NEAR (twentyDbDown (info), longer, 0.15 * longer);
+        EXPECT_FLOAT_EQ (info.filterEnvAmount, 0.0f);
+    }
+}
+
+TEST (AmpAdsr, ShortNoteThatRingsAwayIsNoHeldNote)
+{
+    // A 0.15 s pluck falling from its strike at 100 dB a second holds near
+    // its peak only for a moment: it rings away, with no sustain.
+    auto x = saw (220.0, 0.6, rate);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - 0.1;
+        x[i] *= (float) (t < 0.0 ? 0.0 : t < 0.002 ? t / 0.002 : std::pow (10.0, -5.0 * (t - 0.002)) * (t < 0.15 ? 1.0 : 0.0));
+    }
+    const auto info = analyseFile (x);
+    EXPECT_LT (info.ampSustain, 0.1f);
+}

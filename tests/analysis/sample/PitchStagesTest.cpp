@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VeskSampleImport;
@@ -71,4 +72,34 @@ TEST (PitchStages, SteadyNoteHasNoGlide)
     EXPECT_TRUE (noise.pitchRidgeTimes.empty());
     EXPECT_FALSE (noise.pitchEnvValid);
     EXPECT_FALSE (noise.inharmonic);
+}
+
+TEST (PitchStages, ResonantLowPassOpeningOverTheNoteKeepsItsPitch)
+{
+    // A held saw through a resonant four-pole low-pass that opens from
+    // under its fundamental to 5 kHz while the key is down: the partials
+    // the cutoff sweeps past are turned sharp and lifted by the resonance,
+    // the lowest ones sound at the note's pitch.
+    constexpr double sr = 48000.0, held = 1.6;
+    for (const double hz : { 87.3, 123.5, 196.0 })
+    {
+        SCOPED_TRACE (hz);
+        auto x = samples::sweepFilter (samples::saw (hz, held + 0.6, sr), sr, 0, true, [hz, held] (double t) {
+            return 0.7 * hz * std::pow (5000.0 / (0.7 * hz), std::min (t, held) / held);
+        }, 6.0);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / sr;
+            x[i] *= (float) std::clamp (std::min (t / 0.01, (held + 0.2 - t) / 0.2), 0.0, 1.0);
+        }
+        const float peak = std::abs (*std::max_element (x.begin(), x.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+        for (auto& v : x)
+            v *= 0.5f / peak;
+        x.insert (x.begin(), (size_t) (0.1 * sr), 0.0f);
+        juce::String message;
+        const auto info = samples::analyseMono (x, sr, message);
+        ASSERT_TRUE (info.pitched) << message;
+        EXPECT_TRUE (info.filterMoving);
+        EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / hz), 0.0, 2.0);
+    }
 }

@@ -187,3 +187,34 @@ TEST (Chord, ASharedSubHarmonicIsOneNoteOnlyWhenItAddsPartials)
         peaks.push_back ({ 100.0 * k, 2.0 / k });
     EXPECT_FALSE (detectChord (peaks).chord);
 }
+
+TEST (Chord, VoicesWithAWeakFundamentalAreOneNote)
+{
+    // Five voices a few cents apart, each with its fundamental 15 dB under
+    // its loud second and third partials, as sung under a formant: the
+    // copies split each partial into peaks no one sub-harmonic lines up
+    // closely enough, and the second and third partials carry series of
+    // their own, so the peaks alone read as a chord on the second. They
+    // are the partials of one note at the fundamental the periods show.
+    for (const double f0 : { 196.0, 261.63 })
+    {
+        SCOPED_TRACE (f0);
+        std::vector<float> x ((size_t) (1.6 * sr), 0.0f);
+        for (const double cents : { -19.0, -9.0, 0.0, 8.0, 18.0 })
+        {
+            const double hz = f0 * std::exp2 (cents / 1200.0);
+            for (int k = 1; k <= 12; ++k)
+            {
+                const double gain = (k == 1 ? 0.18 : k <= 3 ? 1.0 : k <= 8 ? 0.4 : 0.25) * 0.03;
+                for (size_t i = 0; i < x.size(); ++i)
+                    x[i] += (float) (gain * std::sin (6.283185307179586 * (k * hz * (double) i / sr + 0.37 * k + cents / 7.0)));
+            }
+        }
+        ASSERT_TRUE (detectChord (importPeaks (x)).chord);
+        juce::String message;
+        const auto info = samples::analyseMono (x, sr, message);
+        ASSERT_TRUE (info.pitched) << message;
+        EXPECT_FALSE (info.chordDetected);
+        EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / f0), 0.0, 5.0);
+    }
+}
