@@ -14,6 +14,22 @@ int windowFor (double sampleRate, double fundamentalHz)
     const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
     return std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
 }
+
+/** The value a file holds over its first millisecond or more when it holds
+    one value there: the silence before the note, which taking the mean of a
+    note with an offset of its own off the whole file has moved off zero.
+    0 when the file does not start so. */
+double leadingOffset (const std::vector<float>& mono, double sampleRate)
+{
+    const auto needed = (size_t) std::max (1.0, std::round (0.001 * sampleRate));
+    if (mono.size() <= needed)
+        return 0.0;
+    const float first = mono.front();
+    for (size_t i = 1; i < needed; ++i)
+        if (std::abs (mono[i] - first) > 1.0e-6f)
+            return 0.0;
+    return first;
+}
 } // namespace
 
 FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
@@ -25,10 +41,11 @@ FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, int win
     : length (std::max (1, window)), rate (sampleRate)
 {
     step = std::max (1, (int) std::lround (0.00025 * sampleRate));
+    const double offset = leadingOffset (mono, sampleRate);
     energy.resize (mono.size() + 1);
     energy[0] = 0.0;
     for (size_t i = 0; i < mono.size(); ++i)
-        energy[i + 1] = energy[i] + (double) mono[i] * mono[i];
+        energy[i + 1] = energy[i] + ((double) mono[i] - offset) * ((double) mono[i] - offset);
 }
 
 double FineLevel::at (long long endSample) const noexcept

@@ -10,7 +10,9 @@ namespace VeskSampleImport
     analysis frame would smear: the RMS over the `window` samples ending at a
     sample. The window is one period of the note (so a steady tone reads
     steady), or 5 ms for a sound without pitch. Samples before the start of
-    the file count as silence. */
+    the file count as silence, and so does the one value a file starts on
+    for a millisecond or more (silence moved off zero by an offset taken off
+    the whole file). */
 class FineLevel
 {
 public:

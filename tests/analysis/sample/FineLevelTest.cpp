@@ -103,3 +103,31 @@ TEST (FineLevel, ARiseIsTimedToTheNotesOwnPeak)
             EXPECT_LT (measuredAttack (level, x, peak, false), 0.5 * c.rise / 0.8) << c.name << " at " << hz << " Hz";
         }
 }
+
+TEST (FineLevel, AnOffsetOfTheNoteLeavesItsSilenceSilent)
+{
+    // A note that carries an offset of its own, after a silence, with the
+    // whole file's mean taken off as the decoder does: the silence then
+    // stands off zero, which is no sound, and the note rises as it would
+    // without the offset.
+    constexpr double attack = 0.03, lead = 0.1;
+    const auto plain = risingSaw (220.0, attack, lead);
+    const FineLevel plainLevel (plain, rate, 220.0);
+    const auto peak = (long long) std::llround ((lead + attack + 0.05) * rate);
+    const double expected = measuredAttack (plainLevel, plain, peak);
+    for (const float offset : { 0.05f, 0.2f })
+    {
+        // The offset is the note's own, and rises with it.
+        auto x = plain;
+        for (size_t i = (size_t) std::llround (lead * rate); i < x.size(); ++i)
+            x[i] += offset * (float) std::min (((double) i / rate - lead) / attack, 1.0);
+        double mean = 0.0;
+        for (const float v : x)
+            mean += v / (double) x.size();
+        for (auto& v : x)
+            v -= (float) mean;
+        const FineLevel level (x, rate, 220.0);
+        EXPECT_NEAR (measuredAttack (level, x, peak), expected, 0.1 * expected) << "offset " << offset;
+        EXPECT_LT (level.at ((long long) (0.5 * lead * rate)), 1.0e-6) << "offset " << offset;
+    }
+}
