@@ -498,10 +498,11 @@ float transientAttack (const std::vector<float>& mono, double sampleRate, int on
     return 0.0f;
 }
 
-void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
+float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 {
+    float firstSoundAttack = 0.0f;
     if (input.rms == nullptr || input.rms->empty())
-        return;
+        return firstSoundAttack;
     const Levels l (input);
     const auto& st = input.structure;
     const float frameSec = input.hopSeconds;
@@ -541,7 +542,15 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         // them all; one partial standing apart from the rest rises alone.
         double attack = partialRiseAttack (*input.mono, input.sampleRate, input.risePartial, peakSample);
         if (attack < 0.0)
-            attack = measuredAttack (*level, *input.mono, peakSample);
+        {
+            // A note that sounds part of the way up at once and swells on to
+            // its peak is heard to rise until it is full; a rise a moving
+            // filter makes is the filter envelope's to play.
+            const double first = measuredAttack (*level, *input.mono, peakSample);
+            attack = info.filterMoving ? first : measuredAttack (*level, *input.mono, peakSample, true);
+            if (first >= 0.0 && attack > first)
+                firstSoundAttack = clampTime (first);
+        }
         if (attack >= 0.0)
         {
             info.ampAttack = clampTime (attack);
@@ -566,7 +575,7 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     {
         // Measured on the samples, the rise needs no cap for short notes.
         info.ampAttackFromTransient = info.ampAttack < 0.006f;
-        return;
+        return firstSoundAttack;
     }
     info.ampAttack = std::min (info.ampAttack,
                                std::max (0.4f * (float) (input.activeEnd - input.activeStart + 1) * frameSec, 0.001f));
@@ -582,5 +591,6 @@ void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             info.ampAttackFromTransient = true;
         }
     }
+    return firstSoundAttack;
 }
 } // namespace VeskSampleImport

@@ -31,8 +31,11 @@ struct AmpEnvelopeInput
     period-long level follower on the samples (for a chord, from the
     amplitude of `risePartial`), finer than a frame; without it
     from the frames, with the very short attack of a transient. Writes the
-    `amp...` fields of `info` and `structureShortHold`. */
-void fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);
+    `amp...` fields of `info` and `structureShortHold`. Returns the attack of
+    the note's first sound when the level swells on after it to a later peak
+    that the attack was read to (0 otherwise): where the swell turns out to
+    be the beating of a stack's copies, that is the note's own rise. */
+float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);
 
 /** The attack of a transient: 0.001 s when the signal's 3 ms RMS reaches half
     of `peakRms` within 1.2 ms of the onset, 0.002 s within 6 ms, else 0 (no

@@ -61,6 +61,7 @@ struct AnalysisContext
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 
+    float firstSoundAttack = 0.0f;    // the rise of the first sound, where the level swells on after it
     int stackOnsetSample = 0;         // first sample of a spread stack, its beat read from there
     double stackBeatSeconds = 0.0;    // how long its neighbouring copies take to drift a period apart
 

@@ -169,7 +169,7 @@ void ampAdsrStage (AnalysisContext& c, Info& info)
     // together, which is longer than its root's period, and its rise is read
     // on a partial that stands apart from the other notes' partials.
     const bool chordRepeats = info.chordDetected && c.chordRepeatHz >= 20.0;
-    fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
+    c.firstSoundAttack = fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
                       c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz,
                       info.chordDetected ? c.chordRisePartial : IsolatedPartial {} },
                     info);
@@ -264,6 +264,10 @@ void unisonStage (AnalysisContext& c, Info& info)
         }
     }
     info.unisonFound = true;
+    // A stack's level swells as its copies line up: that is its beat, and
+    // the note's own rise is that of its first sound.
+    if (c.firstSoundAttack > 0.0f)
+        info.ampAttack = c.firstSoundAttack;
     info.unisonDetuneCents = unison.detuneCents;
     info.unisonVoices = unison.voices;
     info.unisonOuterLevel = unison.outerLevel;

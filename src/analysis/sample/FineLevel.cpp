@@ -14,6 +14,22 @@ int windowFor (double sampleRate, double fundamentalHz)
     const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
     return std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
 }
+
+/** The value a file holds over its first millisecond or more when it holds
+    one value there: the silence before the note, which taking the mean of a
+    note with an offset of its own off the whole file has moved off zero.
+    0 when the file does not start so. */
+double leadingOffset (const std::vector<float>& mono, double sampleRate)
+{
+    const auto needed = (size_t) std::max (1.0, std::round (0.001 * sampleRate));
+    if (mono.size() <= needed)
+        return 0.0;
+    const float first = mono.front();
+    for (size_t i = 1; i < needed; ++i)
+        if (std::abs (mono[i] - first) > 1.0e-6f)
+            return 0.0;
+    return first;
+}
 } // namespace
 
 FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
@@ -25,10 +41,11 @@ FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, int win
     : length (std::max (1, window)), rate (sampleRate)
 {
     step = std::max (1, (int) std::lround (0.00025 * sampleRate));
+    const double offset = leadingOffset (mono, sampleRate);
     energy.resize (mono.size() + 1);
     energy[0] = 0.0;
     for (size_t i = 0; i < mono.size(); ++i)
-        energy[i + 1] = energy[i] + (double) mono[i] * mono[i];
+        energy[i + 1] = energy[i] + ((double) mono[i] - offset) * ((double) mono[i] - offset);
 }
 
 double FineLevel::at (long long endSample) const noexcept
@@ -82,6 +99,26 @@ double rampForRise (double riseSeconds, double windowSeconds)
                    [&] (double ramp) { return windowedRise (ramp, windowSeconds) < riseSeconds; });
 }
 
+namespace
+{
+/** The 10 % and 90 % points of a rise to `top` that first reaches 90 % of it
+    at `high`, from the last point below 10 % before it. */
+std::optional<std::pair<double, double>> riseTo (const std::vector<double>& track, size_t high, double top)
+{
+    size_t low = high;
+    while (low > 0 && track[low] >= 0.1 * top)
+        --low;
+    if (track[low] >= 0.1 * top)
+        return std::nullopt;
+
+    const auto crossingAt = [&track] (size_t i, double threshold) {
+        const double a = track[i - 1], b = track[i];
+        return (double) i - 1.0 + (b > a ? std::clamp ((threshold - a) / (b - a), 0.0, 1.0) : 1.0);
+    };
+    return std::make_pair (crossingAt (low + 1, 0.1 * top), high == 0 ? 0.0 : crossingAt (high, 0.9 * top));
+}
+} // namespace
+
 std::optional<std::pair<double, double>> firstRise (const std::vector<double>& track, size_t ahead)
 {
     if (track.size() < 2)
@@ -105,18 +142,7 @@ std::optional<std::pair<double, double>> firstRise (const std::vector<double>& t
         if (track[high] >= 0.9 * top)
             break;
     }
-    high = std::min (high, track.size() - 1);
-    size_t low = high;
-    while (low > 0 && track[low] >= 0.1 * top)
-        --low;
-    if (track[low] >= 0.1 * top)
-        return std::nullopt;
-
-    const auto crossingAt = [&track] (size_t i, double threshold) {
-        const double a = track[i - 1], b = track[i];
-        return (double) i - 1.0 + (b > a ? std::clamp ((threshold - a) / (b - a), 0.0, 1.0) : 1.0);
-    };
-    return std::make_pair (crossingAt (low + 1, 0.1 * top), high == 0 ? 0.0 : crossingAt (high, 0.9 * top));
+    return riseTo (track, std::min (high, track.size() - 1), top);
 }
 
 namespace
@@ -173,23 +199,57 @@ std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector
     return bisect (0.0, rise / 0.8 + 2.0 * (double) window, 30, [&] (double ramp) { return riseFor (ramp) < rise; })
            / level.sampleRate();
 }
+/** The 10 % and 90 % points (in steps of `track`, read between them
+    linearly) of the rise to the note's own peak: the highest level over
+    about 50 ms (whole windows of the follower, so a wave whose energy is
+    uneven over its period reads steady) up to the end of the track, which a
+    ripple or a beat does not lift and a slow creep to full level after a
+    fast start does. Nothing unless the level at `firstEnd` (a step of the
+    track, where its first rise ended) is under 80 % of that peak: a note
+    at full level by then has no swell after it. */
+std::optional<std::pair<double, double>> riseToNotePeak (const FineLevel& level, const std::vector<double>& track,
+                                                         long long first, double firstEnd)
+{
+    const long long window = level.window();
+    const long long span = window * std::max (1LL, std::llround (0.05 * level.sampleRate() / (double) window));
+    double top = 0.0;
+    for (size_t i = 0; i < track.size(); ++i)
+        if (const long long at = first + (long long) i * level.hop(); at >= span)
+            top = std::max (top, level.span (at - span, at));
+    const auto reached = std::min (track.size() - 1, (size_t) std::ceil (firstEnd));
+    if (! (top > 0.0) || track[reached] >= 0.8 * top)
+        return std::nullopt;
+    size_t high = 0;
+    while (high < track.size() && track[high] < 0.9 * top)
+        ++high;
+    if (high == 0 || high >= track.size())
+        return std::nullopt;
+    return riseTo (track, high, top);
+}
 } // namespace
 
-double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample)
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample, bool toNotePeak)
 {
     const long long end = std::min (peakSample, level.size());
     const long long hop = level.hop();
     if (end <= hop)
         return -1.0;
     const long long first = end % hop;
-    const auto rise = firstRise (trackOf (level, first, end), (size_t) std::llround (0.005 * level.sampleRate() / (double) hop));
+    const auto track = trackOf (level, first, end);
+    auto rise = firstRise (track, (size_t) std::llround (0.005 * level.sampleRate() / (double) hop));
     if (! rise.has_value())
         return -1.0;
+    bool swells = false;
+    if (const auto toPeak = toNotePeak ? riseToNotePeak (level, track, first, rise->second) : std::nullopt;
+        toPeak.has_value() && toPeak->second > rise->second)
+        rise = toPeak, swells = true;
     const double from = (double) first + rise->first * (double) hop, to = (double) first + rise->second * (double) hop;
     const double seconds = std::max (0.0, to - from) / level.sampleRate();
     const double windowSeconds = level.window() / level.sampleRate();
-    // Rises of many periods read true through the plain window model.
-    if (seconds < 20.0 * windowSeconds)
+    // Rises of many periods read true through the plain window model. A
+    // note still swelling after its first rise has no steady stretch past
+    // it to lay a trial ramp over.
+    if (seconds < 20.0 * windowSeconds && ! swells)
         if (const auto ramp = rampBySynthesis (level, mono, from, to))
             return *ramp;
     return rampForRise (seconds, windowSeconds);

@@ -10,7 +10,9 @@ namespace VeskSampleImport
     analysis frame would smear: the RMS over the `window` samples ending at a
     sample. The window is one period of the note (so a steady tone reads
     steady), or 5 ms for a sound without pitch. Samples before the start of
-    the file count as silence. */
+    the file count as silence, and so does the one value a file starts on
+    for a millisecond or more (silence moved off zero by an offset taken off
+    the whole file). */
 class FineLevel
 {
 public:
@@ -63,7 +65,10 @@ double rampForRise (double riseSeconds, double windowSeconds);
 /** The attack time of the rise that ends at the first point reaching 90 % of
     the highest level up to a little after it (no later than `peakSample`),
     from the last point below 10 % of that level before it, with the window's
-    own smear taken out; negative when there is no such rise. `mono` is the
-    signal the follower reads. */
-double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample);
+    own smear taken out; negative when there is no such rise. With
+    `toNotePeak` the rise runs on to 90 % of the note's own peak, the highest
+    level over 50 ms up to `peakSample`, when it gets there later: a note that
+    sounds at once part of the way up is heard to swell until it is full.
+    `mono` is the signal the follower reads. */
+double measuredAttack (const FineLevel& level, const std::vector<float>& mono, long long peakSample, bool toNotePeak = false);
 } // namespace VeskSampleImport

@@ -17,14 +17,17 @@ constexpr double rate = 48000.0, hz = 196.0;
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 
-/** A saw from 0.01 s on, its level in dB given by `levelDb` (seconds -> dB), plus a constant offset. */
-std::vector<float> toneAt (double seconds, const std::function<double (double)>& levelDb, float offset = 0.0f)
+/** A saw from 0.01 s on, its level in dB given by `levelDb` (seconds -> dB),
+    plus a constant offset and a steady white hiss of peak `hiss`. */
+std::vector<float> toneAt (double seconds, const std::function<double (double)>& levelDb, float offset = 0.0f,
+                           float hiss = 0.0f)
 {
     auto x = vesktest::samples::saw (hz, seconds, rate, 0.5f);
+    const auto noise = vesktest::samples::noise (seconds, rate, hiss, 5);
     for (size_t i = 0; i < x.size(); ++i)
     {
         const double t = (double) i / rate;
-        x[i] = (t < 0.01 ? 0.0f : x[i] * (float) dbToGain (levelDb (t))) + offset;
+        x[i] = (t < 0.01 ? 0.0f : x[i] * (float) dbToGain (levelDb (t))) + offset + (i < noise.size() ? noise[i] : 0.0f);
     }
     return x;
 }
@@ -33,7 +36,7 @@ struct Case
 {
     const char* name;
     std::function<double (double)> levelDb;
-    float offset;
+    float offset, hiss;
     double noteOff;          // seconds; < 0: none is found
     bool tail, floor;
 };
@@ -45,9 +48,9 @@ TEST (ReleaseKnee, FindsTheReleaseWhereTheFallTurnsSteeperAndWhatFollowsIt)
         return [=] (double t) { return -perSecond * std::min (t, 0.9) - (t > 0.9 ? 60.0 * (t - 0.9) / release : 0.0); };
     };
     const Case cases[] = {
-        { "a held tone let go", fallThenRelease (0.0, 0.3), 0.0f, 0.9, false, false },
-        { "a pluck dying at 8 dB/s, damped", fallThenRelease (8.0, 0.2), 0.0f, 0.9, false, false },
-        { "a level falling at 15 dB/s as a filter closes, then let go", fallThenRelease (15.0, 0.1), 0.0f, 0.9, false, false },
+        { "a held tone let go", fallThenRelease (0.0, 0.3), 0.0f, 0.0f, 0.9, false, false },
+        { "a pluck dying at 8 dB/s, damped", fallThenRelease (8.0, 0.2), 0.0f, 0.0f, 0.9, false, false },
+        { "a level falling at 15 dB/s as a filter closes, then let go", fallThenRelease (15.0, 0.1), 0.0f, 0.0f, 0.9, false, false },
         // The note's own 150 dB/s fall, and under it from 24 dB down a tail at 40 dB/s.
         { "a pluck in a room",
           [] (double t) {
@@ -55,19 +58,21 @@ TEST (ReleaseKnee, FindsTheReleaseWhereTheFallTurnsSteeperAndWhatFollowsIt)
               const double room = -5.4 - 24.0 - 40.0 * std::max (0.0, t - 0.9);
               return 10.0 * std::log10 (std::pow (10.0, own / 10.0) + (t > 0.9 ? std::pow (10.0, room / 10.0) : 0.0));
           },
-          0.0f, 0.9, true, false },
-        { "a release into an offset 35 dB down", fallThenRelease (0.0, 0.1), 0.005f, 0.9, false, true },
+          0.0f, 0.0f, 0.9, true, false },
+        { "a release into a hiss 35 dB down", fallThenRelease (0.0, 0.1), 0.0f, 0.0087f, 0.9, false, true },
+        // An offset the file holds from its first sample is no sound, and no floor.
+        { "a release into an offset the file starts on", fallThenRelease (0.0, 0.1), 0.005f, 0.0f, 0.9, false, false },
         // Neither of these is released while it sounds.
         { "a freely ringing pair of modes",
           [] (double t) { return 10.0 * std::log10 (0.5 * dbToGain (-2.0 * 40.0 * t) + 0.5 * dbToGain (-2.0 * 8.0 * t)); },
-          0.0f, -1.0, false, false },
+          0.0f, 0.0f, -1.0, false, false },
         { "a swell that dips and comes back",
-          [] (double t) { return t < 0.6 ? -20.0 + 30.0 * t : (t < 0.7 ? -2.0 - 150.0 * (t - 0.6) : -17.0); }, 0.0f, -1.0,
+          [] (double t) { return t < 0.6 ? -20.0 + 30.0 * t : (t < 0.7 ? -2.0 - 150.0 * (t - 0.6) : -17.0); }, 0.0f, 0.0f, -1.0,
           false, false },
     };
     for (const auto& c : cases)
     {
-        const auto x = toneAt (1.6, c.levelDb, c.offset);
+        const auto x = toneAt (1.6, c.levelDb, c.offset, c.hiss);
         const FineLevel level (x, rate, hz);
         const long long from = (long long) std::llround (0.1 * rate);
         const auto knee = findReleaseKnee (level, from, level.at (from));
