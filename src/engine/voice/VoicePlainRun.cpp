@@ -74,10 +74,11 @@ struct EnvelopesBefore
 {
     tarvol::EnvState amp, filter, filter2;
 
-    bool alike (const EnvelopesBefore& o, bool filter2Envelope) const noexcept
+    /** Whether the voice's envelopes stand exactly as these stood. */
+    bool standFor (const Voice& v, bool filter2Envelope) const noexcept
     {
-        return sameEnvelope (amp, o.amp) && sameEnvelope (filter, o.filter)
-            && (! filter2Envelope || sameEnvelope (filter2, o.filter2));
+        return sameEnvelope (v.ampEnv, amp) && sameEnvelope (v.filterEnv, filter)
+            && (! filter2Envelope || sameEnvelope (v.filter2Env, filter2));
     }
 };
 
@@ -114,11 +115,49 @@ struct GainRows
     using Row = std::array<float, voiceGroupSize>;
     alignas (64) Row gain {}, panLeft {}, panRight {}, pan {}, rank {};
     alignas (64) Row gainTo {}, panLeftTo {}, panRightTo {}, panTo {}, rankTo {};
+    /** Per voice: its gain and pan smoothing stand still (true past the voices, whose rows are 0). */
+    std::array<bool, voiceGroupSize> settled {};
 };
+
+/** Whether the gains and pans of the lanes from k to k + width all stand still. */
+inline bool groupSettled (const GainRows& r, int k, int width) noexcept
+{
+    for (int i = k; i < k + width; ++i)
+        if (! r.settled[(size_t) i])
+            return false;
+    return true;
+}
+
+/** The chord ranks' smoothing through a run on the lanes of V (a whole
+    number of registers over `lanes` voices): each voice's chain of steps as
+    on its own path. Four registers step side by side, so their chains overlap. */
+template <typename V>
+VESK_LANES_INLINE void smoothRanksOf (GainRows& r, int lanes, const SampleFrame* frames, int count) noexcept
+{
+    using Four = LaneBlock<4, V>;
+    int k = 0;
+    for (; k + Four::width <= lanes; k += Four::width)
+    {
+        Four rank = Four::load (r.rank.data() + k);
+        const Four rankTo = Four::load (r.rankTo.data() + k);
+        for (int j = 0; j < count; ++j)
+            rank = smoothedStep (rank, rankTo, Four::splat (frames[j].s.coef20ms));
+        rank.store (r.rank.data() + k);
+    }
+    for (; k < lanes; k += V::width)
+    {
+        V rank = V::load (r.rank.data() + k);
+        const V rankTo = V::load (r.rankTo.data() + k);
+        for (int j = 0; j < count; ++j)
+            rank = smoothedStep (rank, rankTo, V::splat (frames[j].s.coef20ms));
+        rank.store (r.rank.data() + k);
+    }
+}
 
 /** smoothedGains' steps on the lanes of V, a register of voices at a time
     through the whole run (each voice's chain of steps as on its own path),
-    over `lanes` voices (a whole number of registers). */
+    over `lanes` voices (a whole number of registers). A register whose gains
+    and pans all stand still only multiplies them by the levels. */
 template <typename V>
 VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame* frames, int count, const float* levels,
                                       const float* fades, float* left, float* right) noexcept
@@ -127,18 +166,29 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
     for (int k = 0; k < lanes; k += V::width)
     {
         V gain = V::load (r.gain.data() + k), panLeft = V::load (r.panLeft.data() + k);
-        V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k), rank = V::load (r.rank.data() + k);
+        V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k);
+        if (groupSettled (r, k, V::width))
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                const int at = j * stride + k;
+                const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
+                V l, rt;
+                gainsOf (V::load (levels + at), gain, fade, panLeft, panRight, l, rt);
+                l.store (left + at);
+                rt.store (right + at);
+            }
+            continue;
+        }
         const V gainTo = V::load (r.gainTo.data() + k), panLeftTo = V::load (r.panLeftTo.data() + k);
         const V panRightTo = V::load (r.panRightTo.data() + k), panTo = V::load (r.panTo.data() + k);
-        const V rankTo = V::load (r.rankTo.data() + k);
         for (int j = 0; j < count; ++j)
         {
-            const V coef8ms = V::splat (frames[j].s.coef8ms), coef20ms = V::splat (frames[j].s.coef20ms);
+            const V coef8ms = V::splat (frames[j].s.coef8ms);
             gain = smoothedStep (gain, gainTo, coef8ms);
             panLeft = smoothedStep (panLeft, panLeftTo, coef8ms);
             panRight = smoothedStep (panRight, panRightTo, coef8ms);
             pan = smoothedStep (pan, panTo, coef8ms);
-            rank = smoothedStep (rank, rankTo, coef20ms);
             const int at = j * stride + k;
             const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
             V l, rt;
@@ -150,8 +200,8 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
         panLeft.store (r.panLeft.data() + k);
         panRight.store (r.panRight.data() + k);
         pan.store (r.pan.data() + k);
-        rank.store (r.rank.data() + k);
     }
+    smoothRanksOf<V> (r, lanes, frames, count);
 }
 
 #if VESK_WIDE_LANES_AVX
@@ -166,19 +216,22 @@ VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const Sam
 {
     smoothGainsOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count, levels, fades, left, right);
 }
+
+VESK_AVX_ENTRY void smoothRanksWide (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    smoothRanksOf<OctoLanes> (r, (voiceCount + 7) / 8 * 8, frames, count);
+}
+
+VESK_AVX512_ENTRY void smoothRanksWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    smoothRanksOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count);
+}
 #endif
 
-/** The group's gains at each sample of a run, from their amp envelopes'
-    levels (laid out as the gains): the voices' gain, pan and chord-rank
-    smoothing steps sample by sample as on each voice's own path, across the
-    voices at once and in registers. A settled voice's stays put. A stolen
-    voice's gains fade (`fades`, laid out as the levels, when any voice
-    fades) and its fade moves on through the run. The gains past the
-    voices are written but mean nothing. */
-void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
-                    const float* fades, PlainRunScratch::Channels& gains) noexcept
+/** The group's smoothing values in rows, and whether each voice's gains stand still. */
+void gainRowsOf (Voice* const* voices, int voiceCount, const SampleShared& s, GainRows& r) noexcept
 {
-    GainRows r;
+    r.settled.fill (true);
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
     {
         const auto& v = *voices[k];
@@ -192,7 +245,22 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         r.panRightTo[k] = v.panGainTarget[1];
         r.panTo[k] = v.panTarget;
         r.rankTo[k] = v.chordRankTarget;
+        r.settled[k] = gainsSettled (v, s);
     }
+}
+
+/** The group's gains at each sample of a run, from their amp envelopes'
+    levels (laid out as the gains): the voices' gain, pan and chord-rank
+    smoothing steps sample by sample as on each voice's own path, across the
+    voices at once and in registers. A settled voice's stays put. A stolen
+    voice's gains fade (`fades`, laid out as the levels, when any voice
+    fades) and its fade moves on through the run. The gains past the
+    voices are written but mean nothing. */
+void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
+                    const float* fades, PlainRunScratch::Channels& gains) noexcept
+{
+    GainRows r;
+    gainRowsOf (voices, voiceCount, frames[0].s, r);
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
         smoothGainsWidest (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
@@ -210,6 +278,27 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         v.pan = r.pan[k];
         v.chordRank = r.rank[k];
     }
+}
+
+/** The chord ranks' smoothing through a run of voices whose gains stand still. */
+void smoothedRanks (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    GainRows r;
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    {
+        r.rank[k] = voices[k]->chordRank;
+        r.rankTo[k] = voices[k]->chordRankTarget;
+    }
+#if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+        smoothRanksWidest (r, voiceCount, frames, count);
+    else if (wideLanesAvailable())
+        smoothRanksWide (r, voiceCount, frames, count);
+    else
+#endif
+        smoothRanksOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count);
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        voices[k]->chordRank = r.rank[k];
 }
 /** The mix's samples four at a time in a Quad. */
 struct MixNarrow
@@ -369,12 +458,15 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     const int type = f.section.setting[0].type;
     auto& envelopes = scratch.envelopes;
     auto& gains = scratch.gains;
-    bool allStill = true;
+    // A voice whose envelopes and gains stand still is still: its chord
+    // rank, which no gain reads, may move on.
+    bool allStill = true, ranksStill = true;
     for (int k = 0; k < voiceCount; ++k)
     {
-        envelopes.still[(size_t) k] =
-            ! voices[k]->stealing && envelopesStill (*voices[k], settings) && smoothingSettled (*voices[k], s);
+        const auto& v = *voices[k];
+        envelopes.still[(size_t) k] = ! v.stealing && envelopesStill (v, settings) && gainsSettled (v, s);
         allStill = allStill && envelopes.still[(size_t) k];
+        ranksStill = ranksStill && smoothingStill (v.chordRank, v.chordRankTarget, s.coef20ms);
     }
     // A stolen voice's fade through the run; it ends after the run (see voiceIsPlain).
     bool anyFades = false;
@@ -471,8 +563,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
         else
         {
-            const EnvelopesBefore before { v.ampEnv, v.filterEnv, v.filter2Env };
-            if (lastMoving >= 0 && before.alike (lastBefore, settings.filter2Envelope))
+            // A copy stands exactly as the last moving voice stood before its
+            // run, so that voice's starting point stays the one to match.
+            if (lastMoving >= 0 && lastBefore.standFor (v, settings.filter2Envelope))
             {
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
@@ -486,6 +579,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             }
             else
             {
+                lastBefore = { v.ampEnv, v.filterEnv, v.filter2Env };
                 // Moving envelopes step as on the voice's own path, each through the run.
                 tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, envelopes.amp.data() + k, count, stride);
                 tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
@@ -498,7 +592,6 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
             lastMoving = k;
             lastFilterColumn = filterColumn;
-            lastBefore = before;
         }
         mips[(size_t) k] = { v.mipLower, v.mipUpper, v.mipFrac };
         for (int c = 0; c < channels; ++c)
@@ -570,6 +663,8 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
     if (! allStill)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
+    else if (! ranksStill)
+        smoothedRanks (voices, voiceCount, frames, count);
 
     // The filter section, its controls counted from the run's first sample:
     // filter 1's lanes alone through the whole run, or the whole section.
