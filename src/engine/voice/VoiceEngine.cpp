@@ -1,3 +1,4 @@
+#include "engine/voice/Prefetch.h"
 #include "engine/voice/VoicePool.h"
 
 #include <cmath>
@@ -93,6 +94,21 @@ PoolScan retireKeyVoices (VeskAudioProcessor& p, int inUse, int note, int channe
             scan.firstMaybeFree = i;
     }
     return scan;
+}
+
+/** Asks for the memory a note start writes in a voice ahead of the start: a
+    chord starts many voices in a row, most of them untouched since they fell
+    silent, so the next one's lines load while this one starts. */
+void prefetchForStart (const Voice& v) noexcept
+{
+    using veskvoice::prefetchLines;
+    prefetchLines<true> (&v, &v.slotEnv);
+    prefetchLines<true> (&v.slotLatched, &v.slotProc[1]);
+    prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
+    for (const auto& filter : v.sound.filters)
+        for (const auto& channel : filter)
+            prefetchLines<true> (&channel.resoBank.touched, &channel.resoBank.touched + 1);
+    prefetchLines<true> (&v.sound.air, &v.sound.harmonic + 1);
 }
 
 void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
@@ -343,6 +359,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
 
         const int slot = pickSlot (*this, count, firstMaybeFree);
         auto& v = voiceAt (slot);
+        // The next copy most likely takes the next slot.
+        if (u + 1 < unison && slot + 1 < count)
+            prefetchForStart (voiceAt (slot + 1));
         if (v.isFree())
             firstMaybeFree = slot + 1;
         live -= v.isLive() ? 1 : 0;

@@ -163,23 +163,31 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
                                       const float* fades, float* left, float* right) noexcept
 {
     constexpr int stride = voiceGroupSize;
+    // The registers whose gains stand still go a sample at a time across
+    // them, along the rows: a register of one sample after another would
+    // write a new line of each row at every sample.
+    std::array<int, voiceGroupSize> still;
+    int stillCount = 0;
+    for (int k = 0; k < lanes; k += V::width)
+        if (groupSettled (r, k, V::width))
+            still[(size_t) stillCount++] = k;
+    for (int j = 0; j < count; ++j)
+        for (int i = 0; i < stillCount; ++i)
+        {
+            const int k = still[(size_t) i], at = j * stride + k;
+            const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
+            V l, rt;
+            gainsOf (V::load (levels + at), V::load (r.gain.data() + k), fade, V::load (r.panLeft.data() + k),
+                     V::load (r.panRight.data() + k), l, rt);
+            l.store (left + at);
+            rt.store (right + at);
+        }
     for (int k = 0; k < lanes; k += V::width)
     {
+        if (groupSettled (r, k, V::width))
+            continue;
         V gain = V::load (r.gain.data() + k), panLeft = V::load (r.panLeft.data() + k);
         V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k);
-        if (groupSettled (r, k, V::width))
-        {
-            for (int j = 0; j < count; ++j)
-            {
-                const int at = j * stride + k;
-                const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
-                V l, rt;
-                gainsOf (V::load (levels + at), gain, fade, panLeft, panRight, l, rt);
-                l.store (left + at);
-                rt.store (right + at);
-            }
-            continue;
-        }
         const V gainTo = V::load (r.gainTo.data() + k), panLeftTo = V::load (r.panLeftTo.data() + k);
         const V panRightTo = V::load (r.panRightTo.data() + k), panTo = V::load (r.panTo.data() + k);
         for (int j = 0; j < count; ++j)
@@ -331,15 +339,48 @@ struct MixWide
 };
 #endif
 
+/** The gain each voice's samples take in the mix: gains[j * stride + k] at
+    sample j of voice k, or, where `levels` is given, its level there times
+    its gain and its pan, (levels[j * voiceGroupSize + k] * gains[k]) * pans[k]:
+    the very product a gains row would have held, worked out as it is read. */
+struct MixGains
+{
+    const float* gains = nullptr;
+    int stride = 0;
+    const float* levels = nullptr;
+    const float* pans = nullptr;
+};
+
+/** Four voices' gains at sample j + t (see MixGains). */
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE typename Mix::Value gainRowOf (const MixGains& m, int j, int k, int t) noexcept
+{
+    if constexpr (scaled)
+        return (Mix::row (m.levels + j * voiceGroupSize + k, voiceGroupSize, t) * Mix::row (m.gains + k, 0, t))
+             * Mix::row (m.pans + k, 0, t);
+    else
+        return Mix::row (m.gains + j * m.stride + k, m.stride, t);
+}
+
+/** One voice's gains from sample j on (see MixGains). */
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE typename Mix::Value gainColumnOf (const MixGains& m, int j, int k) noexcept
+{
+    if constexpr (scaled)
+        return (Mix::column (m.levels + j * voiceGroupSize + k, voiceGroupSize) * Mix::column (m.gains + k, 0))
+             * Mix::column (m.pans + k, 0);
+    else
+        return Mix::column (m.gains + j * m.stride + k, m.stride);
+}
+
 /** Adds each voice's output times its gain into the sum from sample j on,
-    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gain (j, k)
     for the voices k in order. Each sample's sum is a chain of adds, so the
     samples' chains run side by side in one register, each adding in the
     same order as it would alone. Returns the first sample left (fewer than
     Mix::samples). */
-template <typename Mix>
-VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count,
-                                   float* sum) noexcept
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
     using V = typename Mix::Value;
     constexpr int stride = voiceGroupSize;
@@ -354,7 +395,7 @@ VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, 
             for (int t = 0; t < 4; ++t)
             {
                 x[t] = Mix::row (out + j * stride + k, stride, t);
-                g[t] = Mix::row (gains + j * gainStride + k, gainStride, t);
+                g[t] = gainRowOf<Mix, scaled> (m, j, k, t);
             }
             V::transpose (x[0], x[1], x[2], x[3]);
             V::transpose (g[0], g[1], g[2], g[3]);
@@ -362,37 +403,47 @@ VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, 
                 acc = acc + x[v] * g[v];
         }
         for (; k < voiceCount; ++k)
-            acc = acc + Mix::column (out + j * stride + k, stride) * Mix::column (gains + j * gainStride + k, gainStride);
+            acc = acc + Mix::column (out + j * stride + k, stride) * gainColumnOf<Mix, scaled> (m, j, k);
         acc.store (sum + j);
     }
     return j;
 }
 
 #if VESK_WIDE_LANES_AVX
-VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
-                                  float* sum) noexcept
+template <bool scaled>
+VESK_AVX_ENTRY int mixVoicesWide (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
-    return mixVoicesIn<MixWide> (0, out, gains, gainStride, voiceCount, count, sum);
+    return mixVoicesIn<MixWide, scaled> (0, out, m, voiceCount, count, sum);
 }
 #endif
 
 /** mixVoicesIn in the widest lanes the processor runs, then the samples left one by one. */
-void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+template <bool scaled>
+void mixVoicesOf (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
     constexpr int stride = voiceGroupSize;
     int j = 0;
 #if VESK_WIDE_LANES_AVX
     if (wideLanesAvailable())
-        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
+        j = mixVoicesWide<scaled> (out, m, voiceCount, count, sum);
 #endif
-    j = mixVoicesIn<MixNarrow> (j, out, gains, gainStride, voiceCount, count, sum);
+    j = mixVoicesIn<MixNarrow, scaled> (j, out, m, voiceCount, count, sum);
     for (; j < count; ++j)
     {
         float s = sum[j];
         for (int k = 0; k < voiceCount; ++k)
-            s += out[j * stride + k] * gains[j * gainStride + k];
+            s += out[j * stride + k]
+               * (scaled ? (m.levels[j * stride + k] * m.gains[k]) * m.pans[k] : m.gains[j * m.stride + k]);
         sum[j] = s;
     }
+}
+
+void mixVoices (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
+{
+    if (m.levels != nullptr)
+        mixVoicesOf<true> (out, m, voiceCount, count, sum);
+    else
+        mixVoicesOf<false> (out, m, voiceCount, count, sum);
 }
 } // namespace
 
@@ -460,12 +511,14 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     auto& gains = scratch.gains;
     // A voice whose envelopes and gains stand still is still: its chord
     // rank, which no gain reads, may move on.
-    bool allStill = true, ranksStill = true;
+    bool allStill = true, ranksStill = true, allGainsSettled = true;
     for (int k = 0; k < voiceCount; ++k)
     {
         const auto& v = *voices[k];
-        envelopes.still[(size_t) k] = ! v.stealing && envelopesStill (v, settings) && gainsSettled (v, s);
+        const bool settled = gainsSettled (v, s);
+        envelopes.still[(size_t) k] = ! v.stealing && envelopesStill (v, settings) && settled;
         allStill = allStill && envelopes.still[(size_t) k];
+        allGainsSettled = allGainsSettled && settled;
         ranksStill = ranksStill && smoothingStill (v.chordRank, v.chordRankTarget, s.coef20ms);
     }
     // A stolen voice's fade through the run; it ends after the run (see voiceIsPlain).
@@ -661,7 +714,19 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         controlsHold = controlsTaken[(size_t) k] == 1;
     if (spans && ! controlsHold)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
-    if (! allStill)
+    // Where envelopes move but no voice's gain or pan does and none fades, a
+    // voice's gain at each sample is its level times its gain and pan: the
+    // mix works it out as it reads, instead of from rows written ahead.
+    const bool levelsScaled = ! allStill && allGainsSettled && ! anyFades;
+    std::array<float, voiceGroupSize> voiceGain, panLeft, panRight;
+    if (levelsScaled)
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            voiceGain[k] = voices[k]->gain;
+            panLeft[k] = voices[k]->panGain[0];
+            panRight[k] = voices[k]->panGain[1];
+        }
+    if (! allStill && ! levelsScaled)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
     else if (! ranksStill)
         smoothedRanks (voices, voiceCount, frames, count);
@@ -693,13 +758,26 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
         voices[k]->samplesSinceStart += count;
 
-    mixVoices (out[0], allStill ? gainLeft.data() : gains[0].data(), allStill ? 0 : stride, voiceCount, count, sumL);
-    mixVoices (out[channels - 1], allStill ? gainRight.data() : gains[1].data(), allStill ? 0 : stride, voiceCount, count,
-               sumR);
+    const float* const levels = envelopes.amp.data();
+    const MixGains mixLeft = allStill       ? MixGains { gainLeft.data(), 0 }
+                           : levelsScaled ? MixGains { voiceGain.data(), 0, levels, panLeft.data() }
+                                          : MixGains { gains[0].data(), stride };
+    const MixGains mixRight = allStill       ? MixGains { gainRight.data(), 0 }
+                            : levelsScaled ? MixGains { voiceGain.data(), 0, levels, panRight.data() }
+                                           : MixGains { gains[1].data(), stride };
+    mixVoices (out[0], mixLeft, voiceCount, count, sumL);
+    mixVoices (out[channels - 1], mixRight, voiceCount, count, sumR);
     // What a follower of each voice hears next: the mean of its last sample.
     const int last = (count - 1) * stride;
-    const float* lastLeft = allStill ? gainLeft.data() : gains[0].data() + last;
-    const float* lastRight = allStill ? gainRight.data() : gains[1].data() + last;
+    if (levelsScaled)
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            gainLeft[k] = (levels[(size_t) last + k] * voiceGain[k]) * panLeft[k];
+            gainRight[k] = (levels[(size_t) last + k] * voiceGain[k]) * panRight[k];
+        }
+    const bool lastInRows = ! allStill && ! levelsScaled;
+    const float* lastLeft = lastInRows ? gains[0].data() + last : gainLeft.data();
+    const float* lastRight = lastInRows ? gains[1].data() + last : gainRight.data();
     for (int k = 0; k < voiceCount; ++k)
         voices[k]->followInput = 0.5f * (out[0][last + k] * lastLeft[k] + out[channels - 1][last + k] * lastRight[k]);
 }
