@@ -103,7 +103,6 @@ void prefetchForStart (const Voice& v) noexcept
 {
     using veskvoice::prefetchLines;
     prefetchLines<true> (&v, &v.slotEnv);
-    prefetchLines<true> (&v.slotLatched, &v.slotProc[1]);
     prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
     for (const auto& filter : v.sound.filters)
         for (const auto& channel : filter)
