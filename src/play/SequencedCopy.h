@@ -48,7 +48,8 @@ public:
         otherwise leaves `out` and `seen` as they were. True when it copied. */
     bool readIfChanged (T& out, std::uint32_t& seen) const noexcept
     {
-        Words words {};
+        // Left unset: a whole copy fills every word, and none is read otherwise.
+        Words words;
         std::uint32_t at = 0;
         if (! copyWords (words, at, &seen))
             return false;

@@ -1,3 +1,4 @@
+#include "engine/voice/Prefetch.h"
 #include "engine/voice/VoicePool.h"
 
 #include <cmath>
@@ -95,16 +96,27 @@ PoolScan retireKeyVoices (VeskAudioProcessor& p, int inUse, int note, int channe
     return scan;
 }
 
-void setUnisonPlace (Voice& v, float spread, float width, float blend, float velocityShare) noexcept
+/** Asks for the memory a note start writes in a voice ahead of the start: a
+    chord starts many voices in a row, most of them untouched since they fell
+    silent, so the next one's lines load while this one starts. */
+void prefetchForStart (const Voice& v) noexcept
 {
-    v.unisonSpread = spread;
+    using veskvoice::prefetchLines;
+    prefetchLines<true> (&v, &v.slotEnv);
+    prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
+    for (const auto& filter : v.sound.filters)
+        for (const auto& channel : filter)
+            prefetchLines<true> (&channel.resoBank.touched, &channel.resoBank.touched + 1);
+    prefetchLines<true> (&v.sound.air, &v.sound.harmonic + 1);
+}
+
+void setUnisonPlace (Voice& v, const veskvoice::UnisonPlace& place, float velocityShare) noexcept
+{
+    v.unisonSpread = place.spread;
     v.velocityShare = velocityShare;
-    v.gainTarget = v.gain = (1.0f - (1.0f - blend) * std::abs (spread) * 0.9f) * velocityShare;
-    const float pan = width * spread;
-    const float theta = (pan + 1.0f) * 0.5f * juce::MathConstants<float>::halfPi;
-    v.panGainTarget = v.panGain = { juce::MathConstants<float>::sqrt2 * std::cos (theta),
-                                    juce::MathConstants<float>::sqrt2 * std::sin (theta) };
-    v.panTarget = v.pan = pan;
+    v.gainTarget = v.gain = place.level * velocityShare;
+    v.panGainTarget = v.panGain = place.panGain;
+    v.panTarget = v.pan = place.pan;
 }
 
 /** Follows the stream rate: the engine's constants are built for it and, when
@@ -324,6 +336,8 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const float velocityShare = velocity / std::sqrt ((float) unison);
     // What every copy's mips allow for: the same for all of them.
     const double headroomFactor = pitchHeadroomFactor();
+    auto& places = voicePool->unisonPlaces;
+    places.follow (unison, b.detune, b.width, b.blend);
 
     // The live voices are counted once and kept up to date as the copies
     // start: a voice's state changes only where this loop changes it. A slot
@@ -343,6 +357,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
 
         const int slot = pickSlot (*this, count, firstMaybeFree);
         auto& v = voiceAt (slot);
+        // The next copy, or the next note's first, most likely takes the next slot.
+        if (slot + 1 < count)
+            prefetchForStart (voiceAt (slot + 1));
         if (v.isFree())
             firstMaybeFree = slot + 1;
         live -= v.isLive() ? 1 : 0;
@@ -351,9 +368,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         const bool wasSounding = v.isActive();
         if (! wasSounding)
             clearEnvelopes (v);
-        const float spread = unison > 1 ? 2.0f * (float) u / (float) (unison - 1) - 1.0f : 0.0f;
-        const float cents = spread * b.detune;
-        const double ratio = std::exp2 (cents / 1200.0);
+        const auto& place = places.at (u);
+        const float cents = place.cents;
+        const double ratio = place.ratio;
 
         v.note = note;
         v.noteHz = hz;
@@ -362,7 +379,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.pitchBendRatio = 1.0;
         v.detuneApplied = v.detuneTarget = cents;
         v.detuneOffset = v.widthOffset = v.blendOffset = 0.0f;
-        setUnisonPlace (v, spread, b.width, b.blend, velocityShare);
+        setUnisonPlace (v, place, velocityShare);
 
         if (b.unisonPhase == 2)
             v.oscPhase = 0.0;
@@ -440,7 +457,9 @@ VeskAudioProcessor::Voice* VeskAudioProcessor::pickLiveStealVictim (juce::uint32
 
 void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
 {
-    const int count = voicePool->inUse();
+    // Every note start asks: while no voice listens, there is nothing to look for.
+    const int count = voicePool->listenVoicesMarked ? voicePool->inUse() : 0;
+    voicePool->listenVoicesMarked = false;
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);

@@ -74,10 +74,11 @@ struct EnvelopesBefore
 {
     tarvol::EnvState amp, filter, filter2;
 
-    bool alike (const EnvelopesBefore& o, bool filter2Envelope) const noexcept
+    /** Whether the voice's envelopes stand exactly as these stood. */
+    bool standFor (const Voice& v, bool filter2Envelope) const noexcept
     {
-        return sameEnvelope (amp, o.amp) && sameEnvelope (filter, o.filter)
-            && (! filter2Envelope || sameEnvelope (filter2, o.filter2));
+        return sameEnvelope (v.ampEnv, amp) && sameEnvelope (v.filterEnv, filter)
+            && (! filter2Envelope || sameEnvelope (v.filter2Env, filter2));
     }
 };
 
@@ -114,31 +115,88 @@ struct GainRows
     using Row = std::array<float, voiceGroupSize>;
     alignas (64) Row gain {}, panLeft {}, panRight {}, pan {}, rank {};
     alignas (64) Row gainTo {}, panLeftTo {}, panRightTo {}, panTo {}, rankTo {};
+    /** Per voice: its gain and pan smoothing stand still (true past the voices, whose rows are 0). */
+    std::array<bool, voiceGroupSize> settled {};
 };
+
+/** Whether the gains and pans of the lanes from k to k + width all stand still. */
+inline bool groupSettled (const GainRows& r, int k, int width) noexcept
+{
+    for (int i = k; i < k + width; ++i)
+        if (! r.settled[(size_t) i])
+            return false;
+    return true;
+}
+
+/** The chord ranks' smoothing through a run on the lanes of V (a whole
+    number of registers over `lanes` voices): each voice's chain of steps as
+    on its own path. Four registers step side by side, so their chains overlap. */
+template <typename V>
+VESK_LANES_INLINE void smoothRanksOf (GainRows& r, int lanes, const SampleFrame* frames, int count) noexcept
+{
+    using Four = LaneBlock<4, V>;
+    int k = 0;
+    for (; k + Four::width <= lanes; k += Four::width)
+    {
+        Four rank = Four::load (r.rank.data() + k);
+        const Four rankTo = Four::load (r.rankTo.data() + k);
+        for (int j = 0; j < count; ++j)
+            rank = smoothedStep (rank, rankTo, Four::splat (frames[j].s.coef20ms));
+        rank.store (r.rank.data() + k);
+    }
+    for (; k < lanes; k += V::width)
+    {
+        V rank = V::load (r.rank.data() + k);
+        const V rankTo = V::load (r.rankTo.data() + k);
+        for (int j = 0; j < count; ++j)
+            rank = smoothedStep (rank, rankTo, V::splat (frames[j].s.coef20ms));
+        rank.store (r.rank.data() + k);
+    }
+}
 
 /** smoothedGains' steps on the lanes of V, a register of voices at a time
     through the whole run (each voice's chain of steps as on its own path),
-    over `lanes` voices (a whole number of registers). */
+    over `lanes` voices (a whole number of registers). A register whose gains
+    and pans all stand still only multiplies them by the levels. */
 template <typename V>
 VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame* frames, int count, const float* levels,
                                       const float* fades, float* left, float* right) noexcept
 {
     constexpr int stride = voiceGroupSize;
+    // The registers whose gains stand still go a sample at a time across
+    // them, along the rows: a register of one sample after another would
+    // write a new line of each row at every sample.
+    std::array<int, voiceGroupSize> still;
+    int stillCount = 0;
+    for (int k = 0; k < lanes; k += V::width)
+        if (groupSettled (r, k, V::width))
+            still[(size_t) stillCount++] = k;
+    for (int j = 0; j < count; ++j)
+        for (int i = 0; i < stillCount; ++i)
+        {
+            const int k = still[(size_t) i], at = j * stride + k;
+            const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
+            V l, rt;
+            gainsOf (V::load (levels + at), V::load (r.gain.data() + k), fade, V::load (r.panLeft.data() + k),
+                     V::load (r.panRight.data() + k), l, rt);
+            l.store (left + at);
+            rt.store (right + at);
+        }
     for (int k = 0; k < lanes; k += V::width)
     {
+        if (groupSettled (r, k, V::width))
+            continue;
         V gain = V::load (r.gain.data() + k), panLeft = V::load (r.panLeft.data() + k);
-        V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k), rank = V::load (r.rank.data() + k);
+        V panRight = V::load (r.panRight.data() + k), pan = V::load (r.pan.data() + k);
         const V gainTo = V::load (r.gainTo.data() + k), panLeftTo = V::load (r.panLeftTo.data() + k);
         const V panRightTo = V::load (r.panRightTo.data() + k), panTo = V::load (r.panTo.data() + k);
-        const V rankTo = V::load (r.rankTo.data() + k);
         for (int j = 0; j < count; ++j)
         {
-            const V coef8ms = V::splat (frames[j].s.coef8ms), coef20ms = V::splat (frames[j].s.coef20ms);
+            const V coef8ms = V::splat (frames[j].s.coef8ms);
             gain = smoothedStep (gain, gainTo, coef8ms);
             panLeft = smoothedStep (panLeft, panLeftTo, coef8ms);
             panRight = smoothedStep (panRight, panRightTo, coef8ms);
             pan = smoothedStep (pan, panTo, coef8ms);
-            rank = smoothedStep (rank, rankTo, coef20ms);
             const int at = j * stride + k;
             const V fade = V::load (fades != nullptr ? fades + at : unfaded.data() + k);
             V l, rt;
@@ -150,8 +208,8 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
         panLeft.store (r.panLeft.data() + k);
         panRight.store (r.panRight.data() + k);
         pan.store (r.pan.data() + k);
-        rank.store (r.rank.data() + k);
     }
+    smoothRanksOf<V> (r, lanes, frames, count);
 }
 
 #if VESK_WIDE_LANES_AVX
@@ -166,19 +224,22 @@ VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const Sam
 {
     smoothGainsOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count, levels, fades, left, right);
 }
+
+VESK_AVX_ENTRY void smoothRanksWide (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    smoothRanksOf<OctoLanes> (r, (voiceCount + 7) / 8 * 8, frames, count);
+}
+
+VESK_AVX512_ENTRY void smoothRanksWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    smoothRanksOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count);
+}
 #endif
 
-/** The group's gains at each sample of a run, from their amp envelopes'
-    levels (laid out as the gains): the voices' gain, pan and chord-rank
-    smoothing steps sample by sample as on each voice's own path, across the
-    voices at once and in registers. A settled voice's stays put. A stolen
-    voice's gains fade (`fades`, laid out as the levels, when any voice
-    fades) and its fade moves on through the run. The gains past the
-    voices are written but mean nothing. */
-void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
-                    const float* fades, PlainRunScratch::Channels& gains) noexcept
+/** The group's smoothing values in rows, and whether each voice's gains stand still. */
+void gainRowsOf (Voice* const* voices, int voiceCount, const SampleShared& s, GainRows& r) noexcept
 {
-    GainRows r;
+    r.settled.fill (true);
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
     {
         const auto& v = *voices[k];
@@ -192,7 +253,22 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         r.panRightTo[k] = v.panGainTarget[1];
         r.panTo[k] = v.panTarget;
         r.rankTo[k] = v.chordRankTarget;
+        r.settled[k] = gainsSettled (v, s);
     }
+}
+
+/** The group's gains at each sample of a run, from their amp envelopes'
+    levels (laid out as the gains): the voices' gain, pan and chord-rank
+    smoothing steps sample by sample as on each voice's own path, across the
+    voices at once and in registers. A settled voice's stays put. A stolen
+    voice's gains fade (`fades`, laid out as the levels, when any voice
+    fades) and its fade moves on through the run. The gains past the
+    voices are written but mean nothing. */
+void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count, const float* levels,
+                    const float* fades, PlainRunScratch::Channels& gains) noexcept
+{
+    GainRows r;
+    gainRowsOf (voices, voiceCount, frames[0].s, r);
 #if VESK_WIDE_LANES_AVX
     if (widestLanesAvailable())
         smoothGainsWidest (r, voiceCount, frames, count, levels, fades, gains[0].data(), gains[1].data());
@@ -210,6 +286,27 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
         v.pan = r.pan[k];
         v.chordRank = r.rank[k];
     }
+}
+
+/** The chord ranks' smoothing through a run of voices whose gains stand still. */
+void smoothedRanks (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count) noexcept
+{
+    GainRows r;
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+    {
+        r.rank[k] = voices[k]->chordRank;
+        r.rankTo[k] = voices[k]->chordRankTarget;
+    }
+#if VESK_WIDE_LANES_AVX
+    if (widestLanesAvailable())
+        smoothRanksWidest (r, voiceCount, frames, count);
+    else if (wideLanesAvailable())
+        smoothRanksWide (r, voiceCount, frames, count);
+    else
+#endif
+        smoothRanksOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count);
+    for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        voices[k]->chordRank = r.rank[k];
 }
 /** The mix's samples four at a time in a Quad. */
 struct MixNarrow
@@ -242,15 +339,48 @@ struct MixWide
 };
 #endif
 
+/** The gain each voice's samples take in the mix: gains[j * stride + k] at
+    sample j of voice k, or, where `levels` is given, its level there times
+    its gain and its pan, (levels[j * voiceGroupSize + k] * gains[k]) * pans[k]:
+    the very product a gains row would have held, worked out as it is read. */
+struct MixGains
+{
+    const float* gains = nullptr;
+    int stride = 0;
+    const float* levels = nullptr;
+    const float* pans = nullptr;
+};
+
+/** Four voices' gains at sample j + t (see MixGains). */
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE typename Mix::Value gainRowOf (const MixGains& m, int j, int k, int t) noexcept
+{
+    if constexpr (scaled)
+        return (Mix::row (m.levels + j * voiceGroupSize + k, voiceGroupSize, t) * Mix::row (m.gains + k, 0, t))
+             * Mix::row (m.pans + k, 0, t);
+    else
+        return Mix::row (m.gains + j * m.stride + k, m.stride, t);
+}
+
+/** One voice's gains from sample j on (see MixGains). */
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE typename Mix::Value gainColumnOf (const MixGains& m, int j, int k) noexcept
+{
+    if constexpr (scaled)
+        return (Mix::column (m.levels + j * voiceGroupSize + k, voiceGroupSize) * Mix::column (m.gains + k, 0))
+             * Mix::column (m.pans + k, 0);
+    else
+        return Mix::column (m.gains + j * m.stride + k, m.stride);
+}
+
 /** Adds each voice's output times its gain into the sum from sample j on,
-    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gains[j * gainStride + k]
+    Mix::samples samples at a time: sum[j] += out[j * stride + k] * gain (j, k)
     for the voices k in order. Each sample's sum is a chain of adds, so the
     samples' chains run side by side in one register, each adding in the
     same order as it would alone. Returns the first sample left (fewer than
     Mix::samples). */
-template <typename Mix>
-VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, int gainStride, int voiceCount, int count,
-                                   float* sum) noexcept
+template <typename Mix, bool scaled>
+VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
     using V = typename Mix::Value;
     constexpr int stride = voiceGroupSize;
@@ -265,7 +395,7 @@ VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, 
             for (int t = 0; t < 4; ++t)
             {
                 x[t] = Mix::row (out + j * stride + k, stride, t);
-                g[t] = Mix::row (gains + j * gainStride + k, gainStride, t);
+                g[t] = gainRowOf<Mix, scaled> (m, j, k, t);
             }
             V::transpose (x[0], x[1], x[2], x[3]);
             V::transpose (g[0], g[1], g[2], g[3]);
@@ -273,37 +403,47 @@ VESK_LANES_INLINE int mixVoicesIn (int j, const float* out, const float* gains, 
                 acc = acc + x[v] * g[v];
         }
         for (; k < voiceCount; ++k)
-            acc = acc + Mix::column (out + j * stride + k, stride) * Mix::column (gains + j * gainStride + k, gainStride);
+            acc = acc + Mix::column (out + j * stride + k, stride) * gainColumnOf<Mix, scaled> (m, j, k);
         acc.store (sum + j);
     }
     return j;
 }
 
 #if VESK_WIDE_LANES_AVX
-VESK_AVX_ENTRY int mixVoicesWide (const float* out, const float* gains, int gainStride, int voiceCount, int count,
-                                  float* sum) noexcept
+template <bool scaled>
+VESK_AVX_ENTRY int mixVoicesWide (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
-    return mixVoicesIn<MixWide> (0, out, gains, gainStride, voiceCount, count, sum);
+    return mixVoicesIn<MixWide, scaled> (0, out, m, voiceCount, count, sum);
 }
 #endif
 
 /** mixVoicesIn in the widest lanes the processor runs, then the samples left one by one. */
-void mixVoices (const float* out, const float* gains, int gainStride, int voiceCount, int count, float* sum) noexcept
+template <bool scaled>
+void mixVoicesOf (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
 {
     constexpr int stride = voiceGroupSize;
     int j = 0;
 #if VESK_WIDE_LANES_AVX
     if (wideLanesAvailable())
-        j = mixVoicesWide (out, gains, gainStride, voiceCount, count, sum);
+        j = mixVoicesWide<scaled> (out, m, voiceCount, count, sum);
 #endif
-    j = mixVoicesIn<MixNarrow> (j, out, gains, gainStride, voiceCount, count, sum);
+    j = mixVoicesIn<MixNarrow, scaled> (j, out, m, voiceCount, count, sum);
     for (; j < count; ++j)
     {
         float s = sum[j];
         for (int k = 0; k < voiceCount; ++k)
-            s += out[j * stride + k] * gains[j * gainStride + k];
+            s += out[j * stride + k]
+               * (scaled ? (m.levels[j * stride + k] * m.gains[k]) * m.pans[k] : m.gains[j * m.stride + k]);
         sum[j] = s;
     }
+}
+
+void mixVoices (const float* out, const MixGains& m, int voiceCount, int count, float* sum) noexcept
+{
+    if (m.levels != nullptr)
+        mixVoicesOf<true> (out, m, voiceCount, count, sum);
+    else
+        mixVoicesOf<false> (out, m, voiceCount, count, sum);
 }
 } // namespace
 
@@ -369,12 +509,17 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     const int type = f.section.setting[0].type;
     auto& envelopes = scratch.envelopes;
     auto& gains = scratch.gains;
-    bool allStill = true;
+    // A voice whose envelopes and gains stand still is still: its chord
+    // rank, which no gain reads, may move on.
+    bool allStill = true, ranksStill = true, allGainsSettled = true;
     for (int k = 0; k < voiceCount; ++k)
     {
-        envelopes.still[(size_t) k] =
-            ! voices[k]->stealing && envelopesStill (*voices[k], settings) && smoothingSettled (*voices[k], s);
+        const auto& v = *voices[k];
+        const bool settled = gainsSettled (v, s);
+        envelopes.still[(size_t) k] = ! v.stealing && envelopesStill (v, settings) && settled;
         allStill = allStill && envelopes.still[(size_t) k];
+        allGainsSettled = allGainsSettled && settled;
+        ranksStill = ranksStill && smoothingStill (v.chordRank, v.chordRankTarget, s.coef20ms);
     }
     // A stolen voice's fade through the run; it ends after the run (see voiceIsPlain).
     bool anyFades = false;
@@ -471,8 +616,9 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         }
         else
         {
-            const EnvelopesBefore before { v.ampEnv, v.filterEnv, v.filter2Env };
-            if (lastMoving >= 0 && before.alike (lastBefore, settings.filter2Envelope))
+            // A copy stands exactly as the last moving voice stood before its
+            // run, so that voice's starting point stays the one to match.
+            if (lastMoving >= 0 && lastBefore.standFor (v, settings.filter2Envelope))
             {
                 const auto& twin = *voices[lastMoving];
                 v.ampEnv = twin.ampEnv;
@@ -486,6 +632,7 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
             }
             else
             {
+                lastBefore = { v.ampEnv, v.filterEnv, v.filter2Env };
                 // Moving envelopes step as on the voice's own path, each through the run.
                 tarvol::envAdvanceRun (v.ampEnv, e.ampEnv, e.sampleRate, envelopes.amp.data() + k, count, stride);
                 tarvol::envAdvanceRun (v.filterEnv, e.filterEnv, e.sampleRate, envelopes.filter[0].data() + k, count, stride);
@@ -498,7 +645,6 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
                     envelopes.filter[1][(size_t) (j * stride + k)] = v.filter2Env.level;
             lastMoving = k;
             lastFilterColumn = filterColumn;
-            lastBefore = before;
         }
         mips[(size_t) k] = { v.mipLower, v.mipUpper, v.mipFrac };
         for (int c = 0; c < channels; ++c)
@@ -568,8 +714,22 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
         controlsHold = controlsTaken[(size_t) k] == 1;
     if (spans && ! controlsHold)
         scratch.lanes.repeatFirst (controlsTaken, voiceCount, count);
-    if (! allStill)
+    // Where envelopes move but no voice's gain or pan does and none fades, a
+    // voice's gain at each sample is its level times its gain and pan: the
+    // mix works it out as it reads, instead of from rows written ahead.
+    const bool levelsScaled = ! allStill && allGainsSettled && ! anyFades;
+    std::array<float, voiceGroupSize> voiceGain, panLeft, panRight;
+    if (levelsScaled)
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            voiceGain[k] = voices[k]->gain;
+            panLeft[k] = voices[k]->panGain[0];
+            panRight[k] = voices[k]->panGain[1];
+        }
+    if (! allStill && ! levelsScaled)
         smoothedGains (voices, voiceCount, frames, count, envelopes.amp.data(), anyFades ? scratch.fades.data() : nullptr, gains);
+    else if (! ranksStill)
+        smoothedRanks (voices, voiceCount, frames, count);
 
     // The filter section, its controls counted from the run's first sample:
     // filter 1's lanes alone through the whole run, or the whole section.
@@ -598,13 +758,26 @@ void runPlain (Voice* const* voices, int voiceCount, const SampleFrame* frames, 
     for (int k = 0; k < voiceCount; ++k)
         voices[k]->samplesSinceStart += count;
 
-    mixVoices (out[0], allStill ? gainLeft.data() : gains[0].data(), allStill ? 0 : stride, voiceCount, count, sumL);
-    mixVoices (out[channels - 1], allStill ? gainRight.data() : gains[1].data(), allStill ? 0 : stride, voiceCount, count,
-               sumR);
+    const float* const levels = envelopes.amp.data();
+    const MixGains mixLeft = allStill       ? MixGains { gainLeft.data(), 0 }
+                           : levelsScaled ? MixGains { voiceGain.data(), 0, levels, panLeft.data() }
+                                          : MixGains { gains[0].data(), stride };
+    const MixGains mixRight = allStill       ? MixGains { gainRight.data(), 0 }
+                            : levelsScaled ? MixGains { voiceGain.data(), 0, levels, panRight.data() }
+                                           : MixGains { gains[1].data(), stride };
+    mixVoices (out[0], mixLeft, voiceCount, count, sumL);
+    mixVoices (out[channels - 1], mixRight, voiceCount, count, sumR);
     // What a follower of each voice hears next: the mean of its last sample.
     const int last = (count - 1) * stride;
-    const float* lastLeft = allStill ? gainLeft.data() : gains[0].data() + last;
-    const float* lastRight = allStill ? gainRight.data() : gains[1].data() + last;
+    if (levelsScaled)
+        for (size_t k = 0; k < (size_t) voiceCount; ++k)
+        {
+            gainLeft[k] = (levels[(size_t) last + k] * voiceGain[k]) * panLeft[k];
+            gainRight[k] = (levels[(size_t) last + k] * voiceGain[k]) * panRight[k];
+        }
+    const bool lastInRows = ! allStill && ! levelsScaled;
+    const float* lastLeft = lastInRows ? gains[0].data() + last : gainLeft.data();
+    const float* lastRight = lastInRows ? gains[1].data() + last : gainRight.data();
     for (int k = 0; k < voiceCount; ++k)
         voices[k]->followInput = 0.5f * (out[0][last + k] * lastLeft[k] + out[channels - 1][last + k] * lastRight[k]);
 }

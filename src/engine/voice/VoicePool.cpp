@@ -18,7 +18,9 @@ VeskAudioProcessor::VoicePool::~VoicePool()
 
 void VeskAudioProcessor::VoicePool::findInUse() noexcept
 {
-    int end = size();
+    // No voice at or above the last bound can have started since without
+    // raising it, so the scan starts there rather than at the top of the pool.
+    int end = inUse();
     while (end > 0 && slots()[end - 1].isFree())
         --end;
     inUseEnd = end;

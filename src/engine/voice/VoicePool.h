@@ -6,6 +6,7 @@
 #include "engine/modulation/StepSources.h"
 #include "engine/voice/FilterSection.h"
 #include "engine/voice/OscillatorRead.h"
+#include "engine/voice/UnisonPlaces.h"
 #include "engine/voice/VoiceSampleFrame.h"
 #include "engine/voice/VoiceSound.h"
 #include "processor/PluginProcessor.h"
@@ -198,6 +199,11 @@ public:
     std::unique_ptr<veskvoice::PlainRunScratch> plainRun;
     /** Each RESO filter's mode shapes, shared by the voices' set-ups. Audio thread only. */
     std::array<veskreso::ResoModeShapes, 2> resoShapes {};
+    /** Where a note's unison copies sit, for the unison settings a note last started with. Audio thread only. */
+    veskvoice::UnisonPlaces unisonPlaces;
+    /** Whether some voice may still be marked as the listening voice: set
+        when one is, cleared once a pass has released them all. Audio thread only. */
+    bool listenVoicesMarked = false;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

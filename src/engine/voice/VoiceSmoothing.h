@@ -34,13 +34,21 @@ inline void smoothVoice (VeskAudioProcessor::Voice& v, const SampleShared& s) no
     v.chordRank = smoothedStep (v.chordRank, v.chordRankTarget, s.coef20ms);
 }
 
-/** Whether smoothVoice leaves every value where it is. Its targets and
+/** Whether one smoothing step leaves x where it is. */
+inline bool smoothingStill (float x, float target, float coef) noexcept { return smoothedStep (x, target, coef) == x; }
+
+/** Whether smoothVoice leaves the voice's gain and pan where they are (its
+    chord rank, which no gain reads, may still move). Its targets and
     coefficients hold through a stretch, so then it does at every sample of it. */
+inline bool gainsSettled (const VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
+{
+    return smoothingStill (v.gain, v.gainTarget, s.coef8ms) && smoothingStill (v.panGain[0], v.panGainTarget[0], s.coef8ms)
+        && smoothingStill (v.panGain[1], v.panGainTarget[1], s.coef8ms) && smoothingStill (v.pan, v.panTarget, s.coef8ms);
+}
+
+/** Whether smoothVoice leaves every value where it is, as gainsSettled holds through a stretch. */
 inline bool smoothingSettled (const VeskAudioProcessor::Voice& v, const SampleShared& s) noexcept
 {
-    const auto still = [] (float x, float target, float coef) { return smoothedStep (x, target, coef) == x; };
-    return still (v.gain, v.gainTarget, s.coef8ms) && still (v.panGain[0], v.panGainTarget[0], s.coef8ms)
-        && still (v.panGain[1], v.panGainTarget[1], s.coef8ms) && still (v.pan, v.panTarget, s.coef8ms)
-        && still (v.chordRank, v.chordRankTarget, s.coef20ms);
+    return gainsSettled (v, s) && smoothingStill (v.chordRank, v.chordRankTarget, s.coef20ms);
 }
 } // namespace veskvoice

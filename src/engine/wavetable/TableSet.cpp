@@ -1,12 +1,24 @@
 #include "engine/wavetable/TableSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
+namespace
+{
+/** round (512 * 2^(-k / 4)), at least 2, for every level k: the voices ask for
+    it at every note start and every block, where a power costs too much. */
+constexpr std::array<int, VeskTable::numMips> harmonicsOfLevel { 512, 431, 362, 304, 256, 215, 181, 152, 128, 108, 91,
+                                                                 76,  64,  54,  45,  38,  32,  27,  23,  19,  16,  13,
+                                                                 11,  10,  8,   7,   6,   5,   4,   3,   3,   2 };
+} // namespace
+
 int VeskTable::mipHarmonics (int level) noexcept
 {
+    if (level >= 0 && level < numMips)
+        return harmonicsOfLevel[(size_t) level];
     const auto h = std::lround (512.0 * std::pow (2.0, -level / 4.0));
     return std::max (2, (int) h);
 }

@@ -122,7 +122,10 @@ void VeskAudioProcessor::runListenVoice (int n) noexcept
         noteOn (newNote, listenVelocity, 1, -1);
         for (int i = 0; i < voicePool->size(); ++i)
             if (auto& v = voiceAt (i); v.startStamp > before && v.isActive())
+            {
                 v.listenVoice = true;
+                voicePool->listenVoicesMarked = true;
+            }
         L.note = newNote;
     }
     L.targetHz.store ((float) targetHz, std::memory_order_relaxed);

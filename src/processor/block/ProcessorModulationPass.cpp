@@ -468,7 +468,7 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& n
     std::int64_t newestStamp = -1;
     newest = nullptr;
     int live = 0, highest = -1000, lowest = 1000, held = 0;
-    std::array<int, maxVoices> heldNotesNow {};
+    std::array<int, maxVoices> heldNotesNow; // only the first `held` are written and read
     const int inUse = voicePool->inUse();
     for (int i = 0; i < inUse; ++i)
     {

@@ -121,59 +121,92 @@ double strongestNear (const juce::AudioBuffer<float>& audio, double rate, double
 }
 } // namespace
 
-TEST (VoiceAllocation, UnisonVoicesSoundAsDetunedLinesAcrossTheStereoField)
+namespace
 {
-    // Four sine voices (engine B alone) of note 93 spread 50 cents either
-    // way: four spectral lines 33 cents (about 34 Hz) apart, one per voice.
+/** Strikes note 93 of four sine voices (engine B alone) spread `detune`
+    cents either way and checks its four spectral lines, one per voice, and
+    each line's level and place in the stereo field for the width and blend. */
+void expectUnisonLines (VoiceRig& rig, float width, float blend, float detune)
+{
+    SCOPED_TRACE (testing::Message() << "width " << width << " blend " << blend << " detune " << detune);
     constexpr double rate = 48000.0, f0 = 1760.0;
     const float spreads[] = { -1.0f, -1.0f / 3.0f, 1.0f / 3.0f, 1.0f };
+    rig.set ("position", 1.0f);
+    rig.set ("univoices", 4.0f);
+    rig.set ("unidetune", detune);
+    rig.set ("uniwidth", width);
+    rig.set ("uniblend", blend);
+    rig.render (4096);
+    rig.p().noteOn (93, 1.0f, 1, -1);
+    const auto out = rig.render (4800 + 16384);
+    const int start = 4800, length = 16384;
+
+    std::array<double, 4> left {}, right {};
+    for (size_t u = 0; u < 4; ++u)
+    {
+        const double line = f0 * std::exp2 (detune * spreads[u] / 1200.0);
+        EXPECT_NEAR (strongestNear (out, rate, line, 4.0, start, length), line, 0.3) << "voice " << u;
+        left[u] = vesktest::toneMagnitude (out, 0, rate, line, start, length);
+        right[u] = vesktest::toneMagnitude (out, 1, rate, line, start, length);
+    }
+    // Nothing between the lines.
+    const double strongest = std::max (left[1] + right[1], left[2] + right[2]);
+    for (const double between : { -2.0 / 3.0, 0.0, 2.0 / 3.0 })
+    {
+        const double hz = f0 * std::exp2 (between * detune / 1200.0);
+        EXPECT_LT (vesktest::toneMagnitude (out, 0, rate, hz, start, length)
+                       + vesktest::toneMagnitude (out, 1, rate, hz, start, length),
+                   0.01 * strongest) << between * detune << " cents";
+    }
+
+    for (size_t u = 0; u < 4; ++u)
+    {
+        // Equal-power pan: the left/right balance of each line follows
+        // its place times WIDTH; BLEND 0 lowers the outer voices.
+        const double pan = width * spreads[u];
+        const double theta = (pan + 1.0) * juce::MathConstants<double>::pi / 4.0;
+        const double power = left[u] * left[u] + right[u] * right[u];
+        const double innerPower = left[1] * left[1] + right[1] * right[1];
+        const double level = (1.0 - (1.0 - blend) * std::abs (spreads[u]) * 0.9) / (1.0 - (1.0 - blend) * 0.3);
+        EXPECT_NEAR (std::sqrt (power / innerPower), level, 0.03 * level) << "voice " << u;
+        EXPECT_NEAR (left[u] / std::sqrt (power), std::cos (theta), 0.02) << "voice " << u;
+        EXPECT_NEAR (right[u] / std::sqrt (power), std::sin (theta), 0.02) << "voice " << u;
+    }
+    EXPECT_EQ (measure::nonFiniteCount (out), 0);
+}
+} // namespace
+
+TEST (VoiceAllocation, UnisonVoicesSoundAsDetunedLinesAcrossTheStereoField)
+{
+    // Four lines 33 cents (about 34 Hz) apart at a detune of 50 cents.
     struct Case
     {
         float width, blend;
     };
     for (const auto c : { Case { 1.0f, 1.0f }, Case { 0.0f, 1.0f }, Case { 1.0f, 0.0f } })
     {
-        SCOPED_TRACE (testing::Message() << "width " << c.width << " blend " << c.blend);
         VoiceRig rig;
-        rig.set ("position", 1.0f);
-        rig.set ("univoices", 4.0f);
-        rig.set ("unidetune", 50.0f);
-        rig.set ("uniwidth", c.width);
-        rig.set ("uniblend", c.blend);
-        rig.render (4096);
-        rig.p().noteOn (93, 1.0f, 1, -1);
-        const auto out = rig.render (4800 + 16384);
-        const int start = 4800, length = 16384;
+        expectUnisonLines (rig, c.width, c.blend, 50.0f);
+    }
+}
 
-        std::array<double, 4> left {}, right {};
-        for (size_t u = 0; u < 4; ++u)
-        {
-            const double line = f0 * std::exp2 (50.0 * spreads[u] / 1200.0);
-            EXPECT_NEAR (strongestNear (out, rate, line, 4.0, start, length), line, 0.3) << "voice " << u;
-            left[u] = vesktest::toneMagnitude (out, 0, rate, line, start, length);
-            right[u] = vesktest::toneMagnitude (out, 1, rate, line, start, length);
-        }
-        // Nothing between the lines.
-        const double strongest = std::max (left[1] + right[1], left[2] + right[2]);
-        for (const double cents : { -33.3, 0.0, 33.3 })
-            EXPECT_LT (vesktest::toneMagnitude (out, 0, rate, f0 * std::exp2 (cents / 1200.0), start, length)
-                           + vesktest::toneMagnitude (out, 1, rate, f0 * std::exp2 (cents / 1200.0), start, length),
-                       0.01 * strongest) << cents;
-
-        for (size_t u = 0; u < 4; ++u)
-        {
-            // Equal-power pan: the left/right balance of each line follows
-            // its place times WIDTH; BLEND 0 lowers the outer voices.
-            const double pan = c.width * spreads[u];
-            const double theta = (pan + 1.0) * juce::MathConstants<double>::pi / 4.0;
-            const double power = left[u] * left[u] + right[u] * right[u];
-            const double innerPower = left[1] * left[1] + right[1] * right[1];
-            const double level = (1.0 - (1.0 - c.blend) * std::abs (spreads[u]) * 0.9) / (1.0 - (1.0 - c.blend) * 0.3);
-            EXPECT_NEAR (std::sqrt (power / innerPower), level, 0.03 * level) << "voice " << u;
-            EXPECT_NEAR (left[u] / std::sqrt (power), std::cos (theta), 0.02) << "voice " << u;
-            EXPECT_NEAR (right[u] / std::sqrt (power), std::sin (theta), 0.02) << "voice " << u;
-        }
-        EXPECT_EQ (measure::nonFiniteCount (out), 0);
+TEST (VoiceAllocation, ANoteStruckAfterTheUnisonSettingsMovedTakesTheNewPlaces)
+{
+    // One instance strikes a note, lets it end, moves the unison settings
+    // and strikes again: each note's copies sit where its own settings place
+    // them, never where the last note's did.
+    VoiceRig rig;
+    rig.set ("arelease", 0.005f);
+    struct Case
+    {
+        float width, blend, detune;
+    };
+    for (const auto c : { Case { 1.0f, 1.0f, 50.0f }, Case { 0.0f, 1.0f, 50.0f }, Case { 0.0f, 1.0f, 30.0f },
+                          Case { 1.0f, 0.0f, 30.0f }, Case { 0.5f, 0.5f, 40.0f } })
+    {
+        expectUnisonLines (rig, c.width, c.blend, c.detune);
+        rig.atNextRender (juce::MidiMessage::noteOff (1, 93));
+        rig.render (9600);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -61,6 +62,17 @@ TEST_F (MipLevels, EachLevelKeepsExactlyItsHarmonicBudget)
         EXPECT_EQ (VeskTable::mipLength (31), 32);
         EXPECT_EQ (VeskTable::mipHarmonics (31), 2);
         EXPECT_EQ (VeskTable::mipHarmonics (1), 431);
+    }
+}
+
+TEST (MipHarmonics, EveryLevelKeepsItsQuarterOctaveStepOfTheCycle)
+{
+    // Each level keeps a quarter octave fewer harmonics than the one before,
+    // rounded, and never fewer than two; levels past the table follow the same rule.
+    for (int k = -2; k < VeskTable::numMips + 3; ++k)
+    {
+        const long expected = std::max (2L, std::lround (512.0 * std::pow (2.0, -k / 4.0)));
+        EXPECT_EQ (VeskTable::mipHarmonics (k), expected) << "level " << k;
     }
 }
 
