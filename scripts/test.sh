@@ -10,6 +10,8 @@
 #   fuzz     every libFuzzer target for a bounded number of runs (clang)
 #   tsan     the threaded tests under ThreadSanitizer (clang)
 # usage: test.sh [stage...]   (default: all, in this order)
+# VESK_BUILD_JOBS and VESK_TEST_JOBS set how many compiles and tests run at
+# once (default: one per core).
 # The sanitizer builds compile only what their stage runs. Anything that needs a
 # display runs under Xvfb. The total time is checked against an hour: CI has
 # an hour and a half on a machine that may have only two cores.
@@ -33,7 +35,7 @@ report() {
   rm -rf "$HOME"
   ((${#timings[@]})) || return 0
   local total=$SECONDS
-  echo "== stage times ($(build_jobs) build jobs, $(nproc) cores)"
+  echo "== stage times ($(build_jobs) build jobs, $(test_jobs) test jobs, $(nproc) cores)"
   printf '   %s\n' "${timings[@]}"
   children_cpu
   printf '   %-8s %3dm%02ds %7d CPU-s\n' total $((total / 60)) $((total % 60)) "$cpu_now"
@@ -45,6 +47,8 @@ report() {
 trap report EXIT
 
 build_jobs() { echo "${VESK_BUILD_JOBS:-$(nproc)}"; }
+# Tests run at once: one per core, unless a shared machine asks for fewer.
+test_jobs() { echo "${VESK_TEST_JOBS:-$(nproc)}"; }
 
 stage_folder() {
   case "$1" in
@@ -106,7 +110,7 @@ run_ctest_all() {
   focus_log="$(mktemp)"
   run_ctest "$folder" 1 -L '^x_focus$' "$@" >"$focus_log" 2>&1 &
   focus_pid=$!
-  run_ctest "$folder" "$(nproc)" -LE '^x_focus$' "$@" || status=$?
+  run_ctest "$folder" "$(test_jobs)" -LE '^x_focus$' "$@" || status=$?
   wait "$focus_pid" || status=$?
   echo "== the tests that hold the keyboard focus, on their own display"
   cat "$focus_log"
@@ -125,7 +129,7 @@ release() {
   CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DVESK_RTSAN=ON
   export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
   # The proof that the check is on must have run, not been compiled out.
-  run_ctest build-release "$(nproc)" -R "^RealtimeSanitizerDeathTest\\."
+  run_ctest build-release "$(test_jobs)" -R "^RealtimeSanitizerDeathTest\\."
   run_ctest_all build-release -E "^RealtimeSanitizerDeathTest\\."
   unset RTSAN_OPTIONS
 }
@@ -156,7 +160,7 @@ tsan() {
   # the release stage.
   CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:$sanitizer_common" \
-    run_ctest build-tsan "$(nproc)" -R "$threaded_tests"
+    run_ctest build-tsan "$(test_jobs)" -R "$threaded_tests"
 }
 
 fuzz() {
