@@ -10,6 +10,8 @@
 #   fuzz     every libFuzzer target for a bounded number of runs (clang)
 #   tsan     the threaded tests under ThreadSanitizer (clang)
 # usage: test.sh [stage...]   (default: all, in this order)
+# VESK_BUILD_JOBS and VESK_TEST_JOBS set how many compiles and tests run at
+# once (default: one per core).
 # The sanitizer builds compile only what their stage runs. Anything that needs a
 # display runs under Xvfb. The total time is checked against an hour: CI has
 # an hour and a half on a machine that may have only two cores.
@@ -33,7 +35,7 @@ report() {
   rm -rf "$HOME"
   ((${#timings[@]})) || return 0
   local total=$SECONDS
-  echo "== stage times ($(build_jobs) build jobs, $(nproc) cores)"
+  echo "== stage times ($(build_jobs) build jobs, $(test_jobs) test jobs, $(nproc) cores)"
   printf '   %s\n' "${timings[@]}"
   children_cpu
   printf '   %-8s %3dm%02ds %7d CPU-s\n' total $((total / 60)) $((total % 60)) "$cpu_now"
@@ -45,6 +47,8 @@ report() {
 trap report EXIT
 
 build_jobs() { echo "${VESK_BUILD_JOBS:-$(nproc)}"; }
+# Tests run at once: one per core, unless a shared machine asks for fewer.
+test_jobs() { echo "${VESK_TEST_JOBS:-$(nproc)}"; }
 
 stage_folder() {
   case "$1" in
@@ -89,10 +93,29 @@ stage() {
   echo "== $name took ${took}s (${cpu} CPU-s)"
 }
 
+# usage: run_ctest FOLDER JOBS [ctest options...]; each call has a display of its own.
 run_ctest() {
-  local folder="$1"; shift
+  local folder="$1" jobs="$2"; shift 2
   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --test-dir "$folder" -j "$(nproc)" --output-on-failure --timeout 600 --no-tests=error "$@"
+    ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error "$@"
+}
+
+# The tests that hold the keyboard focus (label x_focus) take turns on a
+# display of their own, where no other test's window can take the focus, while
+# the rest run beside them on another: run alone among all the tests, they
+# left every core but one idle for minutes. Their output follows the rest's.
+run_ctest_all() {
+  local folder="$1"; shift
+  local focus_log status=0 focus_pid
+  focus_log="$(mktemp)"
+  run_ctest "$folder" 1 -L '^x_focus$' "$@" >"$focus_log" 2>&1 &
+  focus_pid=$!
+  run_ctest "$folder" "$(test_jobs)" -LE '^x_focus$' "$@" || status=$?
+  wait "$focus_pid" || status=$?
+  echo "== the tests that hold the keyboard focus, on their own display"
+  cat "$focus_log"
+  rm -f "$focus_log"
+  return "$status"
 }
 
 symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
@@ -106,8 +129,8 @@ release() {
   CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DVESK_RTSAN=ON
   export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
   # The proof that the check is on must have run, not been compiled out.
-  run_ctest build-release -R "^RealtimeSanitizerDeathTest\\."
-  run_ctest build-release -E "^RealtimeSanitizerDeathTest\\."
+  run_ctest build-release "$(test_jobs)" -R "^RealtimeSanitizerDeathTest\\."
+  run_ctest_all build-release -E "^RealtimeSanitizerDeathTest\\."
   unset RTSAN_OPTIONS
 }
 
@@ -120,7 +143,7 @@ asan() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
   LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \
-    run_ctest build-fuzz -E "^Lv2\\."
+    run_ctest_all build-fuzz -E "^Lv2\\."
 }
 
 # Tests that run threads against each other: the table generator and its
@@ -137,7 +160,7 @@ tsan() {
   # the release stage.
   CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_TSAN=ON -- vesk_tests
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:$sanitizer_common" \
-    run_ctest build-tsan -R "$threaded_tests"
+    run_ctest build-tsan "$(test_jobs)" -R "$threaded_tests"
 }
 
 fuzz() {

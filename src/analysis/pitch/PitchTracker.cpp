@@ -35,8 +35,7 @@ void Tracker::prepare (double rate)
     ringMask = size - 1;
 
     for (int order = 5; order <= maxFftOrder; ++order)
-        if (plans[(size_t) order] == nullptr)
-            plans[(size_t) order] = std::make_unique<vesktable::Fft> (order);
+        plans[(size_t) order] = &vesktable::Fft::shared (order);
     const size_t most = (size_t) 1 << maxFftOrder;
     work.assign (most, Complex {});
     spectrum.assign (most, Complex {});

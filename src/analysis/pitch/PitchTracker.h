@@ -124,7 +124,7 @@ private:
     std::array<Voice, 4> voices {};
     std::array<Pending, 4> pending {};
 
-    std::array<std::unique_ptr<vesktable::Fft>, maxFftOrder + 1> plans;
+    std::array<const vesktable::Fft*, maxFftOrder + 1> plans {};
     std::vector<float> frame, energy, dPrime, mag, y, grid, grid2;
     std::vector<Complex> work, spectrum;
 };

@@ -1,7 +1,7 @@
 #include "analysis/resynth/DrawFit.h"
 
 #include "analysis/resynth/FrameRenderer.h"
-#include "analysis/resynth/SharedFft.h"
+#include "engine/wavetable/Fft.h"
 #include "engine/wavetable/FrameStages.h"
 
 #include <algorithm>
@@ -79,7 +79,7 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags)
     std::vector<vesktable::Complex> in ((size_t) n), out ((size_t) n);
     for (int i = 0; i < n; ++i)
         in[(size_t) i] = { frame[i], 0.0f };
-    sharedFft (12).forward (in.data(), out.data());
+    vesktable::Fft::shared (12).forward (in.data(), out.data());
     for (int h = 1; h <= vesktable::frameHarmonics; ++h)
     {
         const auto bin = out[(size_t) (2 * h)];

@@ -1,6 +1,6 @@
 #include "analysis/resynth/FrameRenderer.h"
 
-#include "analysis/resynth/SharedFft.h"
+#include "engine/wavetable/Fft.h"
 #include "engine/wavetable/FrameStages.h"
 
 #include <algorithm>
@@ -23,7 +23,7 @@ std::unique_ptr<VeskFrameRenderer> VeskFrameRenderer::create()
 }
 
 VeskFrameRenderer::VeskFrameRenderer()
-    : frameFft (VeskSampleResynth::sharedFft (12)), cycleFft (VeskSampleResynth::sharedFft (11))
+    : frameFft (vesktable::Fft::shared (12)), cycleFft (vesktable::Fft::shared (11))
 {
 }
 

@@ -1,6 +1,6 @@
 #include "analysis/resynth/Refiner.h"
 
-#include "analysis/resynth/SharedFft.h"
+#include "engine/wavetable/Fft.h"
 #include "engine/wavetable/FrameStages.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::unique_ptr<VeskRefiner> VeskRefiner::create()
     return std::unique_ptr<VeskRefiner> (new VeskRefiner());
 }
 
-VeskRefiner::VeskRefiner() : frameFft (VeskSampleResynth::sharedFft (12)) {}
+VeskRefiner::VeskRefiner() : frameFft (vesktable::Fft::shared (12)) {}
 
 void VeskRefiner::analyse (const float* frame, float* levels) noexcept
 {

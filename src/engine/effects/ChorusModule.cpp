@@ -31,13 +31,18 @@ void ChorusModule::prepare (double rate)
     lineL.assign ((size_t) lineLength, 0.0f);
     lineR.assign ((size_t) lineLength, 0.0f);
     smoothCoef = (float) std::exp (-1.0 / (0.02 * sampleRate));
-    reset();
+    resetState(); // the lines were zeroed as they were sized
 }
 
 void ChorusModule::reset() noexcept
 {
     std::fill (lineL.begin(), lineL.end(), 0.0f);
     std::fill (lineR.begin(), lineR.end(), 0.0f);
+    resetState();
+}
+
+void ChorusModule::resetState() noexcept
+{
     writeIndex = 0;
     lfoPhase = 0.0f;
     fbMemory = {};

@@ -29,6 +29,8 @@ public:
     float lfoPhase = 0.0f;
 
 private:
+    /** Everything reset() clears but the lines. */
+    void resetState() noexcept;
     float readTap (const std::vector<float>& line, float delay) const noexcept;
 
     std::vector<float> lineL, lineR;

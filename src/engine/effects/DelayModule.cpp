@@ -35,13 +35,18 @@ void DelayModule::prepare (double rate, double seconds)
     toneCoef = (float) std::exp (-juce::MathConstants<double>::twoPi * 900.0 / sampleRate);
     toneLowAtNyquist = (1.0f - toneCoef) / (1.0f + toneCoef);
     invSampleRate = (float) (1.0 / sampleRate);
-    reset();
+    resetState(); // the lines were zeroed as they were sized
 }
 
 void DelayModule::reset() noexcept
 {
     std::fill (lineL.begin(), lineL.end(), 0.0f);
     std::fill (lineR.begin(), lineR.end(), 0.0f);
+    resetState();
+}
+
+void DelayModule::resetState() noexcept
+{
     writeIndex = 0;
     wowPhase = flutter = 0.0f;
     tapPos = {};

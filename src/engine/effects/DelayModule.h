@@ -34,6 +34,8 @@ public:
     int lineLength = 0;
 
 private:
+    /** Everything reset() clears but the lines. */
+    void resetState() noexcept;
     float read (const std::vector<float>& line, double delay) const noexcept;
     float toneStageGain (float tone) const noexcept;
 

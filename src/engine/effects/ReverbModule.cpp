@@ -103,7 +103,7 @@ void ReverbModule::prepare (double rate)
     smoothCoef = (float) std::exp (-1.0 / (0.02 * sampleRate));
     envAttack = (float) std::exp (-1.0 / (0.03 * sampleRate));
     envRelease = (float) std::exp (-1.0 / (0.4 * sampleRate));
-    reset();
+    resetState(); // the lines were zeroed as they were sized
 }
 
 void ReverbModule::reset() noexcept
@@ -112,6 +112,11 @@ void ReverbModule::reset() noexcept
         d.clear();
     for (auto* l : { &predelayLine, &apL1, &delayL1, &apL2, &delayL2, &apR1, &delayR1, &apR2, &delayR2, &shimmerLine })
         l->clear();
+    resetState();
+}
+
+void ReverbModule::resetState() noexcept
+{
     dampL = dampR = inputHighcut = 0.0f;
     lfoPhaseL = lfoPhaseR = 0.0f;
     rightTankOut = 0.0f;

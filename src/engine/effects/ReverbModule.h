@@ -39,6 +39,8 @@ public:
 
     /** Clears every line and all filter, modulation and shimmer state; sizes stay. */
     void reset() noexcept;
+    /** Everything reset() clears but the lines. */
+    void resetState() noexcept;
 
     /** In place; a null right runs mono (the left input alone, only left written). */
     void process (float* left, float* right, int numSamples, const ReverbParams& params) noexcept;

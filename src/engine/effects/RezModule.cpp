@@ -42,7 +42,7 @@ void RezModule::prepare (double rate)
     for (size_t i = 0; i < 3; ++i)
     {
         const int order = 10 + (int) i, n = 1 << order;
-        fft[i] = std::make_unique<vesktable::Fft> (order);
+        fft[i] = &vesktable::Fft::shared (order);
         window[i].resize ((size_t) n);
         for (int t = 0; t < n; ++t)
             window[i][(size_t) t] = (float) (0.5 - 0.5 * std::cos (2.0 * pi * t / n));

@@ -135,7 +135,7 @@ private:
     float runLookahead (int channel, float x) noexcept;
 
     int inWrite = 0, outRead = 0, hopCounter = 0;
-    std::array<std::unique_ptr<vesktable::Fft>, 3> fft;
+    std::array<const vesktable::Fft*, 3> fft {};
     std::array<std::vector<float>, 3> window;
     std::vector<float> inRingL, inRingR, outRingL, outRingR;
     std::vector<Complex> specInL, specInR, specOutL, specOutR, fftIn, fftOut;

@@ -129,7 +129,7 @@ void SmearModule::prepare (double rate)
 
     sizeIndex = 2;
     buildWindows();
-    reset();
+    resetState(); // the buffers were zeroed as they were sized
     // Kept through a second prepare, so the draws already made stay in the
     // generator's order.
     for (int c = 0; c < 2; ++c)
@@ -159,6 +159,11 @@ void SmearModule::reset() noexcept
 {
     for (auto* v : { &historyL, &historyR, &cloudL, &cloudR, &tailL, &tailR, &hopOutL, &hopOutR })
         std::fill (v->begin(), v->end(), 0.0f);
+    resetState();
+}
+
+void SmearModule::resetState() noexcept
+{
     historyIndex = cloudIndex = 0;
     historyCount = cloudCount = 0.0;
     for (auto& g : grains)

@@ -95,6 +95,8 @@ public:
     int sizeState = 0, sizeFadeCount = 0, pendingSize = 2;
 
 private:
+    /** Everything reset() clears but the sample buffers. */
+    void resetState() noexcept;
     void buildWindows() noexcept;
     void processHop (float stretch) noexcept;
     void analyseFrame (double position, const std::vector<float>& cloud, float* mags) noexcept;

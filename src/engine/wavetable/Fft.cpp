@@ -1,8 +1,12 @@
 #include "engine/wavetable/Fft.h"
 #include "engine/wavetable/FftSimd.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 // The transform is a decimation-in-time FFT: the input is read in bit-reversed
 // order by a first pass of length-4 (or, for odd orders, length-2) butterflies
@@ -32,6 +36,17 @@ std::uint32_t reverseBits (std::uint32_t value, int bits) noexcept
 } // namespace
 
 using namespace simd;
+
+const Fft& Fft::shared (int order)
+{
+    // Each order is made once under its own flag, so callers on different
+    // threads share the transforms without racing to fill a slot.
+    static std::array<std::once_flag, 17> made;
+    static std::array<std::unique_ptr<const Fft>, 17> cache;
+    const auto i = (size_t) std::clamp (order, 0, 16);
+    std::call_once (made[i], [i] { cache[i] = std::make_unique<const Fft> ((int) i); });
+    return *cache[i];
+}
 
 Fft::Fft (int order) : fftOrder (order)
 {

@@ -22,6 +22,13 @@ class Fft
 public:
     explicit Fft (int order);
 
+    /** The process-wide transform of an order 0..16 (others are clamped),
+        made on first use and kept for the life of the process. Safe from
+        several threads at once; the first call for an order builds its
+        tables, so the audio thread takes its transforms from here only
+        through pointers fetched beforehand. */
+    static const Fft& shared (int order);
+
     int order() const noexcept { return fftOrder; }
     int size() const noexcept { return 1 << fftOrder; }
 

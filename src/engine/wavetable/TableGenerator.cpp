@@ -13,7 +13,7 @@ constexpr int offlineWaitSliceMs = 25;
 VeskTableGenerator::VeskTableGenerator() : juce::Thread ("VeskTableGen")
 {
     for (int order = 4; order <= 12; ++order)
-        ffts[(size_t) order] = std::make_unique<vesktable::Fft> (order);
+        ffts[(size_t) order] = &vesktable::Fft::shared (order);
 
     fftIn.resize (VeskTable::frameSize);
     fftOut.resize (VeskTable::frameSize);

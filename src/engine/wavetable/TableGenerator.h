@@ -197,7 +197,7 @@ private:
     void finishFrame (const VeskEngineParams& e, float* out) noexcept;
     void frameLevelAndBands (VeskTable& table, int f) noexcept;
 
-    vesktable::Fft& fft (int order) noexcept { return *ffts[(size_t) order]; }
+    const vesktable::Fft& fft (int order) const noexcept { return *ffts[(size_t) order]; }
 
     // thread state
     veskplatform::DispatchSemaphore wakeSemaphore { 0 };
@@ -229,7 +229,7 @@ private:
     std::vector<float> literalRecords;
 
     // scratch, allocated once
-    std::array<std::unique_ptr<vesktable::Fft>, 13> ffts;
+    std::array<const vesktable::Fft*, 13> ffts {};
     std::vector<vesktable::Complex> fftIn, fftOut, spectrum;
     std::vector<float> frameBuf, dissolveBuf, squareBuf, blurScratch;
     std::array<float, 257> mag {}, phase {}, mag2 {}, phase2 {}, cycMag {}, cycPhase {}, smeared {};

@@ -40,7 +40,7 @@ void resampleByFft (const float* source, int n, float* destination, int length)
     std::vector<C> in ((size_t) n), x ((size_t) n);
     for (int i = 0; i < n; ++i)
         in[(size_t) i] = C (source[i], 0.0f);
-    VeskWavImport::fftForOrder (order).forward (in.data(), x.data());
+    vesktable::Fft::shared (order).forward (in.data(), x.data());
 
     std::vector<C> y ((size_t) length), out ((size_t) length);
     const float s = (float) length / (float) n;
@@ -62,7 +62,7 @@ void resampleByFft (const float* source, int n, float* destination, int length)
     {
         y[(size_t) (length / 2)] = C();
     }
-    VeskWavImport::fftForOrder (juce::roundToInt (std::log2 ((double) length))).inverse (y.data(), out.data());
+    vesktable::Fft::shared (juce::roundToInt (std::log2 ((double) length))).inverse (y.data(), out.data());
     for (int i = 0; i < length; ++i)
         destination[i] = out[(size_t) i].real();
 }
@@ -246,15 +246,4 @@ void VeskWavImport::resampleCycle (const float* source, int n, float* destinatio
         const float b = source[(e + 1) % n];
         destination[i] = a + (b - a) * (float) (d - (double) e);
     }
-}
-
-const vesktable::Fft& VeskWavImport::fftForOrder (int order)
-{
-    // Each order is made once under its own flag, so importers on different
-    // threads share the transforms without racing to fill a slot.
-    static std::array<std::once_flag, 17> made;
-    static std::array<std::unique_ptr<vesktable::Fft>, 17> cache;
-    const auto i = (size_t) juce::jlimit (0, 16, order);
-    std::call_once (made[i], [i] { cache[i] = std::make_unique<vesktable::Fft> ((int) i); });
-    return *cache[i];
 }

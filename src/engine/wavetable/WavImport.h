@@ -61,8 +61,4 @@ public:
 
     /** Resamples one cycle of n samples (n >= 1) to destinationLength (2048) samples. */
     static void resampleCycle (const float* source, int n, float* destination, int destinationLength = cycleLength);
-
-    /** The process-wide transform of an order 0..16, made on first use.
-        Safe from several threads at once. */
-    static const vesktable::Fft& fftForOrder (int order);
 };

@@ -41,12 +41,9 @@ bool writeManifest (const juce::File& file, const Manifest& manifest)
     });
 }
 
-juce::String digestOfFile (const juce::File& file)
+bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    juce::MemoryBlock bytes;
-    if (! veskplatform::isRegularFile (file) || ! file.loadFileAsData (bytes))
-        return {};
-    return veskHashBytes (bytes);
+    return veskplatform::isRegularFile (file) && file.loadFileAsData (bytes);
 }
 
 /** Whether a bank name is one plain file name whose target lies inside the folder. */
@@ -62,22 +59,51 @@ bool writeBankFile (const juce::File& target, const BankFile& file)
         return out.write (file.bytes.getData(), file.bytes.getSize());
     });
 }
-} // namespace
 
-std::vector<BankFile> embeddedBank()
+/** The bank built into the program with each file's digest, worked out once
+    per process: every instance installs the same bank, and hashing it is the
+    dearest part of an install that finds everything in place. */
+struct BuiltInBank
 {
-    std::vector<BankFile> bank;
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        const juce::String original (BinaryData::originalFilenames[i]);
-        if (! original.endsWithIgnoreCase (".xml"))
-            continue;
-        int size = 0;
-        if (const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
-            bank.push_back ({ original, juce::MemoryBlock (data, (size_t) size) });
-    }
+    std::vector<BankFile> files;
+    std::map<juce::String, juce::String> digests; // file name -> digest of its bytes
+};
+
+const BuiltInBank& builtInBank()
+{
+    static const BuiltInBank bank = [] {
+        BuiltInBank b;
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const juce::String original (BinaryData::originalFilenames[i]);
+            if (! original.endsWithIgnoreCase (".xml"))
+                continue;
+            int size = 0;
+            if (const char* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
+                b.files.push_back ({ original, juce::MemoryBlock (data, (size_t) size) });
+        }
+        for (const auto& file : b.files)
+            b.digests[file.fileName] = veskHashBytes (file.bytes);
+        return b;
+    }();
     return bank;
 }
+
+/** The digest of a bank file's bytes: the one worked out beforehand when the
+    file is the built-in one of that name, else hashed now. */
+juce::String shippedDigest (const BankFile& file)
+{
+    const auto& bank = builtInBank();
+    const auto known = bank.digests.find (file.fileName);
+    if (known != bank.digests.end())
+        for (const auto& builtIn : bank.files)
+            if (builtIn.fileName == file.fileName && builtIn.bytes == file.bytes)
+                return known->second;
+    return veskHashBytes (file.bytes);
+}
+} // namespace
+
+std::vector<BankFile> embeddedBank() { return builtInBank().files; }
 
 juce::File factoryFolder()
 {
@@ -105,11 +131,19 @@ InstallReport install (const juce::File& folder, const std::vector<BankFile>& ba
             continue;
         }
         const auto target = folder.getChildFile (file.fileName);
-        const auto shipped = veskHashBytes (file.bytes);
+        const auto shipped = shippedDigest (file);
         const auto recorded = installed.find (file.fileName);
         const bool exists = target.exists();
-        const auto present = exists ? digestOfFile (target) : juce::String();
+        juce::MemoryBlock onDisk;
+        const bool readable = exists && readRegularFile (target, onDisk);
 
+        // A file still as shipped needs no digest of its own.
+        if (readable && onDisk == file.bytes)
+        {
+            next[file.fileName] = shipped;
+            continue;
+        }
+        const auto present = readable ? veskHashBytes (onDisk) : juce::String();
         if (exists && present == shipped)
         {
             next[file.fileName] = shipped;

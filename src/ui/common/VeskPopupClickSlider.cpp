@@ -4,7 +4,10 @@ namespace veskknob
 {
 juce::String midiParamOf (const juce::Component& control)
 {
-    return control.getProperties()["midiParam"].toString();
+    // Made once: the searches for a parameter's knob ask every control of
+    // the panel, and each name made from text is looked up in the string pool.
+    static const juce::Identifier midiParam { "midiParam" };
+    return control.getProperties()[midiParam].toString();
 }
 
 VeskMidiLearnHost* midiHostOf (const juce::Component& control)

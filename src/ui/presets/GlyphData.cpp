@@ -1,7 +1,7 @@
 #include "ui/presets/GlyphData.h"
 
 #include "analysis/resynth/FrameRenderer.h"
-#include "analysis/resynth/SharedFft.h"
+#include "engine/wavetable/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +312,7 @@ VeskGlyphData parametricGlyph (const juce::XmlElement& root, juce::AudioProcesso
 }
 } // namespace
 
-VeskGlyphSpectrum::VeskGlyphSpectrum() : fft (VeskSampleResynth::sharedFft (11)) {}
+VeskGlyphSpectrum::VeskGlyphSpectrum() : fft (vesktable::Fft::shared (11)) {}
 
 void VeskGlyphSpectrum::transform (const float* cycle) noexcept
 {

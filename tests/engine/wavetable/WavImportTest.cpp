@@ -259,7 +259,7 @@ TEST (WavImportFft, CacheHandsEveryThreadTheSameTransform)
     std::vector<const vesktable::Fft*> seen (8, nullptr);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < seen.size(); ++t)
-        threads.emplace_back ([&seen, t] { seen[t] = &VeskWavImport::fftForOrder (9); });
+        threads.emplace_back ([&seen, t] { seen[t] = &vesktable::Fft::shared (9); });
     for (auto& t : threads)
         t.join();
     for (auto* f : seen)

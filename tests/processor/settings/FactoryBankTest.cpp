@@ -161,3 +161,23 @@ TEST_F (FactoryBankInstall, ADataFolderHoldingOnlyTheInstalledBankCountsAsEmptyF
     EXPECT_TRUE (dataFolder.getChildFile ("Presets/User/Mine.xml").existsAsFile());
     EXPECT_EQ (textOf (dataFolder.getChildFile ("Presets/Factory/Bass.xml")), "bass 1");
 }
+
+TEST_F (FactoryBankInstall, AnOlderVersionOfABuiltInPresetIsRecordedByItsOwnBytes)
+{
+    // An earlier bank shipped other bytes under a built-in preset's name. The
+    // manifest must hold that version's digest, not the built-in file's, so the
+    // built-in bank later sees the file unchanged since install and updates it.
+    const auto builtIn = veskfactory::embeddedBank();
+    ASSERT_FALSE (builtIn.empty());
+    const auto& shipped = builtIn.front();
+    const std::vector<BankFile> older { { shipped.fileName, juce::MemoryBlock ("older preset", 12) } };
+    ASSERT_TRUE (veskfactory::install (folder, older).ok());
+
+    const auto report = veskfactory::install (folder, builtIn);
+    EXPECT_TRUE (report.ok()) << report.error;
+    EXPECT_EQ (report.updated, 1);
+    EXPECT_EQ (report.kept, 0);
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (folder.getChildFile (shipped.fileName).loadFileAsData (onDisk));
+    EXPECT_TRUE (onDisk == shipped.bytes);
+}
