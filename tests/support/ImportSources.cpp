@@ -575,6 +575,7 @@ std::vector<Family> families()
         { { "breathy flute-like", 74, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.15) }, fluteLikeBody },
         { { "bowed swell", 55, 0.0, 1.6, envelope (0.02, 0.0, 1.0, 0.25) }, bowedSwellBody },
         { { "filter-swept pluck", 52, 0.0, 1.2, envelope (0.003, 0.0, 1.0, 0.06) }, filterSweptPluckBody },
+        { { "quickly sagging lead", 64, 0.0, 1.5, envelope (0.01, 0.3, 0.4, 0.2) }, brightLeadBody },
     };
 }
 } // namespace

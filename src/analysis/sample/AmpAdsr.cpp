@@ -41,6 +41,14 @@ struct Levels
             sum += rms[(size_t) k];
         return to >= from ? sum / (to - from + 1) : 0.0;
     }
+    /** The mean level over frames from..to (0 when empty). */
+    double mean (int from, int to) const
+    {
+        double sum = 0.0;
+        for (int k = from; k <= to; ++k)
+            sum += rms[(size_t) k];
+        return to >= from ? sum / (to - from + 1) : 0.0;
+    }
     /** The frame of the highest avg5 in from..to (the first on ties; `from` when empty). */
     int loudest (int from, int to) const
     {
@@ -57,12 +65,30 @@ float clampTime (double seconds)
     return (float) std::clamp (seconds, 0.001, 30.0);
 }
 
+/** The level a held stretch comes to rest on. A lead that sags slowly
+    onto its sustain is still falling when its level first holds, so the
+    mean over the whole stretch stands above the level it settles to: when
+    each third of the stretch is quieter than the one before, the level
+    rests where the last third holds. A level that swings or stays flat
+    keeps its mean. */
+float restingLevel (const Levels& l, const Structure& st)
+{
+    const int from = std::max (st.sustainStart, l.first), to = std::min (st.sustainEnd, l.last);
+    const int third = (to - from + 1) / 3;
+    if (third < 3)
+        return st.sustainLevel;
+    const double early = l.mean (from, from + third - 1), middle = l.mean (from + third, to - third),
+                 late = l.mean (to - third + 1, to);
+    const bool sagging = early > middle && middle > late && late < 0.97 * early;
+    return sagging ? std::min (st.sustainLevel, (float) late) : st.sustainLevel;
+}
+
 /** ADSR from the found structure: peak, hold plateau and release frame.
     Returns the frame of the peak. */
 int fitAmpAdsr (const Levels& l, const Structure& st, float frameSec, Info& info)
 {
     const float peak = st.peak;
-    const float s = std::min (peak, st.sustainLevel);
+    const float s = std::min (peak, restingLevel (l, st));
     info.ampSustain = std::min (s / peak, 1.0f);
 
     const int p = l.loudest (l.first, st.sustainEnd);

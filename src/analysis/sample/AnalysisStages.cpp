@@ -275,9 +275,15 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.brightMsegValid = false;
     // Copies that start spread beat through the whole note: their level is
     // read over the beats, not from the swell where they happen to line up.
-    if (info.unisonInPhase)
-        return;
+    // Copies that start in phase keep the reading of their swells, but the
+    // sag they swell over is read beat against beat.
     const double beatSeconds = stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices);
+    if (info.unisonInPhase)
+    {
+        readStackSag (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds,
+                      (c.frameSize + c.hop - 1) / c.hop, info);
+        return;
+    }
     const int noteOff = readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
                                            beatSeconds, info);
     // Where the copies stand against each other is read from the note's

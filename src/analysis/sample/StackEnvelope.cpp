@@ -91,7 +91,78 @@ Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, flo
         return {};
     return best;
 }
+
+/** A held level that sags in a straight line from the start of the hold
+    onto its sustain: the sustain against the level the sag starts from,
+    and the frames it takes. */
+struct Sag
+{
+    float sustain = 1.0f;
+    int frames = 0;
+};
+
+/** The sag of a beating note's level over frames from..to - 1. A beat
+    repeats every `beat` frames, so a frame's level against the level one
+    beat later is the envelope's fall over that beat, whatever the beat
+    does within it: the straight fall onto a steady level that matches those
+    ratios best by least squares (weighed by the level, so that the dips
+    where the copies cancel count little). Averaging the level over a beat
+    instead counts the swell the copies start in at the full level of the
+    note's start, and a mean of the first beat against the last reads a sag
+    still going on in the first beat as a shallower one. The first `skip`
+    frames are left out of the fit (frames that reach back before the note's
+    start read it low); the fall is still timed from `from`. */
+Sag fitSagOverBeats (const std::vector<float>& rms, int from, int to, int beat, int skip = 0)
+{
+    const int length = to - from;
+    if (beat < 1 || length - beat - skip < 2)
+        return {};
+    std::vector<double> model ((size_t) length);
+    Sag best;
+    double bestError = 1.0e300;
+    for (int fall = 1; fall <= length; ++fall)
+        for (int step = 5; step <= 100; ++step)
+        {
+            const double sustain = 0.01 * step;
+            for (int i = 0; i < length; ++i)
+                model[(size_t) i] = 1.0 - (1.0 - sustain) * std::min (1.0, (i + 0.5) / fall);
+            double error = 0.0;
+            for (int i = skip; i + beat < length; ++i)
+            {
+                const double miss = (double) rms[(size_t) (from + i)] * model[(size_t) (i + beat)]
+                                    - (double) rms[(size_t) (from + i + beat)] * model[(size_t) i];
+                error += miss * miss;
+            }
+            if (error < bestError)
+            {
+                bestError = error;
+                best = { (float) sustain, sustain >= 1.0 ? 0 : fall };
+            }
+        }
+    return best;
+}
 } // namespace
+
+void readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
+                   double beatSeconds, int frameFrames, Info& info)
+{
+    if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
+        return;
+    const int frames = (int) rms.size();
+    first = std::clamp (first, 0, frames - 1);
+    last = std::clamp (last, first, frames - 1);
+    const int end = structure.found && structure.hasRelease ? std::clamp (structure.releaseStart, first + 1, last + 1) : last + 1;
+    const int attackEnd = first + (int) std::lround (info.ampAttack / hopSeconds);
+    const int beat = (int) std::lround (beatSeconds / hopSeconds);
+    if (beat < 1 || end - attackEnd < beat + 2 * frameFrames + std::max (frameFrames, beat / 2))
+        return;
+    const auto sag = fitSagOverBeats (rms, attackEnd, end - frameFrames, beat, frameFrames);
+    info.ampSustain = sag.sustain >= 0.94f ? 1.0f : sag.sustain;
+    info.ampDecay = sag.sustain >= 0.94f ? 0.001f : clampStackTime (sag.frames * (double) hopSeconds);
+    info.ampHold = 0.0f;
+    info.ampCurveKind[1] = 1;
+    info.ampCurveBend[1] = 0.0f;
+}
 
 double stackBeatSeconds (double f0, float detuneCents, int voices)
 {

@@ -136,3 +136,41 @@ TEST (StackEnvelope, CopiesSteppedEvenlyApartLineUpWhenTheSourcesDo)
         EXPECT_NEAR ((1.0 - info.unisonPhaseStep) * readBeat, (1.0 - c.step) * beat, 0.03) << c.name;
     }
 }
+
+TEST (StackEnvelope, LeadWhoseCopiesStartTogetherSagsOntoItsSustain)
+{
+    // Three saws 6 cents apart, all from the same phase, so that they swell
+    // at the note's start and line up again a beat later; the level sags in
+    // a straight line onto its sustain, quickly or slowly, still falling
+    // through the first beat.
+    struct Sag
+    {
+        double keyHz, seconds, sustain, held;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& sag : { Sag { 330.0, 0.3, 0.4, 1.5 }, Sag { 440.0, 0.8, 0.6, 1.4 }, Sag { 262.0, 0.5, 0.75, 1.8 } })
+    {
+        const double seconds = lead + sag.held + 0.6;
+        std::vector<float> x ((size_t) std::lround (seconds * rate), 0.0f);
+        for (const auto [cents, level] : { std::pair { 0.0, 0.3f }, { 6.0, 0.1f }, { -6.0, 0.1f } })
+        {
+            const auto voice = saw (sag.keyHz * std::exp2 (cents / 1200.0), seconds, rate, level);
+            for (size_t i = (size_t) std::lround (lead * rate); i < x.size(); ++i)
+                x[i] = voice[i - (size_t) std::lround (lead * rate)] + x[i];
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - lead;
+            const double sagged = 1.0 - (1.0 - sag.sustain) * std::clamp ((t - 0.01) / sag.seconds, 0.0, 1.0);
+            x[i] *= (float) (t < 0.0 ? 0.0 : std::min (t / 0.01, 1.0) * sagged
+                                                 * (t < sag.held ? 1.0 : std::pow (10.0, -(t - sag.held) / 0.2)));
+        }
+        const auto file = folder.file ("lead.wav");
+        ASSERT_TRUE (writeAudio (file, { x }, rate, 32));
+        std::vector<float> cycleA (4096), cycleB (4096);
+        const auto info = loadSample (file, cycleA.data(), cycleB.data());
+        ASSERT_TRUE (info.unisonFound) << sag.seconds << " s sag";
+        EXPECT_NEAR (20.0 * std::log10 (info.ampSustain / sag.sustain), 0.0, 1.0) << sag.seconds << " s sag: sustain " << info.ampSustain;
+        EXPECT_NEAR (info.ampDecay / sag.seconds, 1.0, 0.25) << sag.seconds << " s sag: decay " << info.ampDecay;
+    }
+}
