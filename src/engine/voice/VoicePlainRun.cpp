@@ -128,6 +128,17 @@ inline bool groupSettled (const GainRows& r, int k, int width) noexcept
     return true;
 }
 
+/** One chain of chord-rank steps through the run, on the lanes of W from voice k. */
+template <typename W>
+VESK_LANES_INLINE void smoothRanksFrom (GainRows& r, int k, const SampleFrame* frames, int count) noexcept
+{
+    W rank = W::load (r.rank.data() + k);
+    const W rankTo = W::load (r.rankTo.data() + k);
+    for (int j = 0; j < count; ++j)
+        rank = smoothedStep (rank, rankTo, W::splat (frames[j].s.coef20ms));
+    rank.store (r.rank.data() + k);
+}
+
 /** The chord ranks' smoothing through a run on the lanes of V (a whole
     number of registers over `lanes` voices): each voice's chain of steps as
     on its own path. Four registers step side by side, so their chains overlap. */
@@ -137,21 +148,9 @@ VESK_LANES_INLINE void smoothRanksOf (GainRows& r, int lanes, const SampleFrame*
     using Four = LaneBlock<4, V>;
     int k = 0;
     for (; k + Four::width <= lanes; k += Four::width)
-    {
-        Four rank = Four::load (r.rank.data() + k);
-        const Four rankTo = Four::load (r.rankTo.data() + k);
-        for (int j = 0; j < count; ++j)
-            rank = smoothedStep (rank, rankTo, Four::splat (frames[j].s.coef20ms));
-        rank.store (r.rank.data() + k);
-    }
+        smoothRanksFrom<Four> (r, k, frames, count);
     for (; k < lanes; k += V::width)
-    {
-        V rank = V::load (r.rank.data() + k);
-        const V rankTo = V::load (r.rankTo.data() + k);
-        for (int j = 0; j < count; ++j)
-            rank = smoothedStep (rank, rankTo, V::splat (frames[j].s.coef20ms));
-        rank.store (r.rank.data() + k);
-    }
+        smoothRanksFrom<V> (r, k, frames, count);
 }
 
 /** smoothedGains' steps on the lanes of V, a register of voices at a time
