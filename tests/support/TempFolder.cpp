@@ -1,14 +1,29 @@
 #include "support/TempFolder.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vesktest
 {
-TempFolder::TempFolder (const juce::String& prefix)
-    : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                          {}, false))
+namespace
 {
-    root.createDirectory();
+/** mkdtemp picks the name from the kernel's randomness and creates the folder
+    in one step: test processes started side by side never share a folder,
+    which a name drawn first and created afterwards could not promise. */
+juce::File freshFolder (const juce::String& prefix)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    std::string pattern = base.getChildFile (prefix + "XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+    {
+        std::fprintf (stderr, "could not create a temporary folder at %s\n", pattern.c_str());
+        std::abort(); // every test after this would write outside its own folder
+    }
+    return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
+} // namespace
+
+TempFolder::TempFolder (const juce::String& prefix) : root (freshFolder (prefix)) {}
 
 TempFolder::~TempFolder() { root.deleteRecursively(); }
 } // namespace vesktest

@@ -180,7 +180,7 @@ TEST (PresetSave, EmbedsTheSourceFileUpToThirtyTwoMegabytes)
             EXPECT_EQ (rig.script.alerts[0].message,
                        "\"loop.wav\" is over the 32 MB embed limit -- saved without an embedded copy.");
         }
-        EXPECT_EQ (VeskPresetMeta::fastReadFromFile (file).source, source.getFullPathName());
+        EXPECT_EQ (VeskPresetMeta::fastReadFromFile (file).source, source.getFullPathName()) << c.bytes;
     }
 }
 
