@@ -187,7 +187,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
-        "string ensemble G3/vibrato", "trumpet A#4/vibrato",
+        "string ensemble G3/vibrato",
         "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);

@@ -292,6 +292,18 @@ std::vector<float> naturalVibratoBody (const Recipe& r)
     return x;
 }
 
+/** A short held note whose vibrato keeps speeding up as it is played,
+    from 3.2 Hz at the onset to 6 Hz at the note-off, 14 cents deep. */
+std::vector<float> quickeningVibratoBody (const Recipe& r)
+{
+    auto x = silenceFor (r);
+    const double from = 3.2, to = 6.0, over = r.held;
+    const auto cycles = [=] (double t) { return from * t + 0.5 * (to - from) * t * t / over; };
+    Wave ([] (int k) { return std::pow (k, -1.1); }, hzOf (r) * centsRatio (7.0))
+        .addInto (x, hzOf (r), 1.0f, [=] (double t) { return centsRatio (7.0 * std::sin (twoPi * cycles (t))); });
+    return x;
+}
+
 /** Harmonics falling as k^-slope with breath under them: white noise of
     `level` through a fixed low-pass at `breathHz`. */
 std::vector<float> overBreath (const Recipe& r, double slope, float level, double breathHz, int seed)
@@ -553,6 +565,7 @@ std::vector<Family> families()
         { { "chord", 60, 0.0, 1.4, envelope (0.02, 0.0, 1.0, 0.3) }, chordBody },
         { { "natural vibrato", 62, 0.0, 1.4, envelope (0.06, 0.0, 1.0, 0.25) }, naturalVibratoBody },
         { { "breathy tone", 67, 0.0, 1.4, envelope (0.08, 0.0, 1.0, 0.3) }, breathyBody },
+        { { "quickening vibrato", 70, 0.0, 1.1, envelope (0.05, 0.0, 1.0, 0.12) }, quickeningVibratoBody },
         { { "bowed brightening", 55, 0.0, 1.6, envelope (0.15, 0.0, 1.0, 0.3) }, bowedBody },
         { { "15 cents sharp", 60, 15.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, sawBody },
         { onset, sawBody },

@@ -16,6 +16,11 @@ constexpr double lowestPartials = 6.0;
 /** Shorter delays are heard as the vibrato being there from the start. */
 constexpr float minimumVibratoDelay = 0.1f;
 
+/** How far the rate of a vibrato's later cycles must stand from the rate
+    fitted over the whole hold to be taken as the rate it settled to: a
+    steady vibrato's cycles differ by less. */
+constexpr float settledRateChange = 0.05f;
+
 /** The deepest brightness wobble (on the 0..1 log-cutoff scale) a vibrato's
     smear of the partials makes in the frames. */
 constexpr float smearWobbleDepth = 0.1f;
@@ -172,13 +177,25 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
         return {};
     LfoShapeFit fit;
     auto record = fittedRecord (track, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
+    // A played vibrato often speeds up (or slows) as it settles: the LFO
+    // holds the rate it settles to, not the mean over the whole hold.
+    float heldFrom = 0.0f;
+    if (const float later = laterRateHz (track, stepSeconds);
+        later > 0.0f && std::abs (later / record.rateHz - 1.0f) > settledRateChange)
+    {
+        // The shape was fitted at the other rate: a sine holds the settled one.
+        record.rateHz = later;
+        record.shape = 0;
+        fit.shapeAccepted = false;
+        heldFrom = t0 + (float) (track.size() / 3) * stepSeconds;
+    }
     // A played vibrato often sets in after the note has started.
     if (const float delay = periodicOnsetDelay (track, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
         record.delaySeconds = delay;
     float swing = mod.depth;
     if (fit.ok && fit.shapeAccepted)
         swing = 2.0f * fit.gain;
-    else if (const float held = heldSwing (track, stepSeconds, t0, record.rateHz, grownInSeconds (record.delaySeconds)); held > 0.0f)
+    else if (const float held = heldSwing (track, stepSeconds, t0, record.rateHz, std::max (heldFrom, grownInSeconds (record.delaySeconds))); held > 0.0f)
         swing = held / windowGain (record.rateHz, windowSeconds);
     // The depth it is held at decides: a vibrato setting in late is no
     // shallower for the still part before it.

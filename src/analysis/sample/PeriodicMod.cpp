@@ -387,6 +387,28 @@ float heldSwing (const std::vector<float>& curve, float hopSeconds, float t0, fl
     return (float) *middle;
 }
 
+float laterRateHz (const std::vector<float>& curve, float hopSeconds)
+{
+    const size_t first = curve.size() / 3;
+    if (! (hopSeconds > 0.0f) || curve.size() < first + 2)
+        return 0.0f;
+    double mean = 0.0;
+    for (size_t i = first; i < curve.size(); ++i)
+        mean += curve[i];
+    mean /= (double) (curve.size() - first);
+    double firstUp = -1.0, lastUp = -1.0;
+    int ups = 0;
+    for (size_t i = first + 1; i < curve.size(); ++i)
+        if (curve[i - 1] < mean && curve[i] >= mean)
+        {
+            const double at = (double) (i - 1) + (mean - curve[i - 1]) / ((double) curve[i] - curve[i - 1]);
+            firstUp = ups == 0 ? at : firstUp;
+            lastUp = at;
+            ++ups;
+        }
+    return ups >= 2 && lastUp > firstUp ? (float) ((ups - 1) / ((lastUp - firstUp) * hopSeconds)) : 0.0f;
+}
+
 LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz,
                          float windowSeconds, bool hannWeighted)
 {

@@ -65,6 +65,13 @@ std::vector<double> oneCycleSwings (const std::vector<float>& curve, int period)
     before the movement sets in, nor by a rate that wanders. */
 float heldSwing (const std::vector<float>& curve, float hopSeconds, float t0, float rateHz, float fromSeconds);
 
+/** The rate of the periodic component over the later two thirds of the
+    curve (values `hopSeconds` apart), from the times it crosses its mean
+    upward there: whole cycles only, so that a rate which changed while the
+    movement settled is read where it is held. 0 with fewer than two such
+    crossings. */
+float laterRateHz (const std::vector<float>& curve, float hopSeconds);
+
 /** Fits the rate (within 8 % of `rateHz`), shape, phase and gain of an LFO
     to the curve. `t0` is the time of the first frame after the note onset,
     `windowSeconds` the analysis window each frame averages over (Hann

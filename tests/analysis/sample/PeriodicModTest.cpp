@@ -167,3 +167,27 @@ TEST (PeriodicMod, OnsetDelayIsWhereTheSwingReachesHalfItsSize)
     EXPECT_EQ (periodicOnsetDelay (curve (0.3, [] (double t) { return std::sin (twoPi * 6.0 * t); }), hop, 0.0f, 6.0f), 0.0f)
         << "fewer than three cycles";
 }
+
+TEST (PeriodicMod, LaterRateIsTheRateOfTheLastTwoThirds)
+{
+    // Steady movements at several rates and phases, on a trend, read at
+    // their rate; one that keeps speeding up from 3.2 to 6 Hz over its
+    // second reads near the rate of its later cycles, not its mean of 4.6 Hz.
+    struct Case
+    {
+        double from, to, phase, low, high;
+    };
+    for (const auto& c : { Case { 4.5, 4.5, 0.0, 4.4, 4.6 }, Case { 5.6, 5.6, 0.3, 5.5, 5.7 },
+                           Case { 7.0, 7.0, 0.7, 6.85, 7.15 }, Case { 3.2, 6.0, 0.0, 5.1, 6.0 } })
+    {
+        const auto x = curve (1.1, [&c] (double t) {
+            const double cycles = c.from * t + 0.5 * (c.to - c.from) * t * t / 1.1;
+            return 2.0 * t + 7.0 * std::sin (twoPi * (cycles + c.phase));
+        });
+        const float rate = laterRateHz (x, hop);
+        EXPECT_GE (rate, c.low) << c.from << " to " << c.to << " Hz";
+        EXPECT_LE (rate, c.high) << c.from << " to " << c.to << " Hz";
+    }
+    EXPECT_EQ (laterRateHz (curve (0.2, [] (double t) { return std::sin (twoPi * 5.0 * t); }), hop), 0.0f)
+        << "no whole cycle in its later two thirds";
+}
