@@ -234,6 +234,31 @@ TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
                                          "acoustic bass E1/floor" });
 }
 
+/** Where the source holds little above 10 kHz (under -40 dB of its power,
+    so the band-above target does not apply), the render adds at most 10 dB
+    there: a noise part played brighter than the floor it was read from (a
+    voice's breath that falls away above its formants, played as a noise
+    that goes on to the top of the band) lights up a band the source leaves
+    dark and lifts the whole note's brightness. */
+void expectNoAddedTop (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    expectOpenNamesNotes (all, open);
+    for (const auto& s : all)
+    {
+        if (! played (s) || s.sourceHighDb >= vesktest::audibleHighBandDb)
+            continue;
+        expectTarget (open, s, "top", s.renderHighDb - s.sourceHighDb <= 10.0,
+                      "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
+                          + " dB of the power above 10 kHz");
+    }
+}
+
+TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
+{
+    expectNoAddedTop (standings(), { "clipped pluck/top" });
+    expectNoAddedTop (recordedStandings(), { "string ensemble G3/top", "alto sax E4 vibrato/top" });
+}
+
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
