@@ -154,7 +154,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
-        "breathy flute-like/centroid", "breathy flute-like @0/centroid",
         "filter-swept pluck/decay", "filter-swept pluck/release",
         "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
@@ -227,9 +226,8 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
-                                 "breathy flute-like @0/floor" });
-    expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
+                                 "pluck in a room/floor", "pluck in a room @0/floor" });
+    expectFloors (recordedStandings(), { "flute D6/floor", "trumpet A#4/floor",
                                          "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
                                          "acoustic bass E1/floor" });
 }
