@@ -58,7 +58,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     {
         const double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, info.noiseLowpassHz, info.resonance, c.sampleRate);
         const double ceiling = std::pow (10.0, ceilingDb / 20.0) * std::sqrt (c.sampleRate / 48000.0);
-        if (ceiling < (double) noise.noise)
+        c.noiseOverTopFloor = ceiling < (double) noise.noise;
+        if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
     }
     info.upperNoiseUsed = noise.upperNoiseUsed;
