@@ -154,7 +154,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
-        "breathy flute-like/centroid", "breathy flute-like @0/centroid",
         "filter-swept pluck/decay", "filter-swept pluck/release",
         "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
@@ -227,11 +226,35 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "pluck in a room/floor", "pluck in a room @0/floor", "breathy flute-like/floor",
-                                 "breathy flute-like @0/floor" });
-    expectFloors (recordedStandings(), { "piano A1/floor", "flute D6/floor", "trumpet A#4/floor",
+                                 "pluck in a room/floor", "pluck in a room @0/floor" });
+    expectFloors (recordedStandings(), { "flute D6/floor", "trumpet A#4/floor",
                                          "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
                                          "acoustic bass E1/floor" });
+}
+
+/** Where the source holds little above 10 kHz (under -40 dB of its power,
+    so the band-above target does not apply), the render adds at most 12 dB
+    there: a noise part played brighter than the floor it was read from (a
+    voice's breath that falls away above its formants, played as a noise
+    that goes on to the top of the band) lights up a band the source leaves
+    dark and lifts the whole note's brightness. */
+void expectNoAddedTop (const std::vector<ImportStanding>& all, const OpenFigures& open)
+{
+    expectOpenNamesNotes (all, open);
+    for (const auto& s : all)
+    {
+        if (! played (s) || s.sourceHighDb >= vesktest::audibleHighBandDb)
+            continue;
+        expectTarget (open, s, "top", s.renderHighDb - s.sourceHighDb <= 12.0,
+                      "source " + juce::String (s.sourceHighDb, 1) + " dB, render " + juce::String (s.renderHighDb, 1)
+                          + " dB of the power above 10 kHz");
+    }
+}
+
+TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
+{
+    expectNoAddedTop (standings(), {});
+    expectNoAddedTop (recordedStandings(), { "string ensemble G3/top", "alto sax E4 vibrato/top" });
 }
 
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)

@@ -68,6 +68,20 @@ constexpr double noiseBandShare = 0.35;
     played as noise. */
 constexpr float heardNoiseFloorDb = -30.0f;
 
+/** A quieter floor is heard too (the breath of a soft flute, 30 to 45 dB
+    under its tone) when it spreads over the band: its upper third stands
+    within 25 dB of the whole. A floor that quiet only under the loudest
+    harmonics is their skirts, not noise. */
+constexpr float broadNoiseFloorDb = -45.0f, broadFloorSpanDb = 25.0f;
+
+/** Whether a floor of noise-to-harmonic ratio `nhrDb`, its upper third at
+    `upperNhrDb` (when `upperValid`), is played as noise. */
+constexpr bool noiseFloorHeard (float nhrDb, bool upperValid, float upperNhrDb) noexcept
+{
+    return nhrDb > heardNoiseFloorDb
+           || (nhrDb >= broadNoiseFloorDb && upperValid && upperNhrDb >= nhrDb - broadFloorSpanDb);
+}
+
 /** Builds a single cycle from the harmonics of a windowed excerpt: 2048
     samples written twice into 4096, peak 1, sample 0 carrying the phases at
     the excerpt's centre. Holds its transforms and buffers, so one builder

@@ -308,7 +308,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         m.upperNhrValid = true;
     }
     m.nhrDb = m.noiseLevelDb = (float) nhr;
-    if (nhr > heardNoiseFloorDb)
+    if (noiseFloorHeard ((float) nhr, m.upperNhrValid, m.upperNhrDb))
     {
         std::vector<double> freq, value;
         int below1k = 0, binGaps = 0;
@@ -331,7 +331,9 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
                 ++binGaps;
             }
         }
-        if (below1k >= 2 && freq.size() >= 8)
+        // One gap under 1 kHz is enough to tell a colour's bend at 700 Hz
+        // from white: a high note's breath (a flute's) has only one there.
+        if (below1k >= 1 && freq.size() >= 8)
         {
             double bestScore = 1.0e30, bestT = 0.5, whiteScore = 0.0;
             std::vector<double> r (freq.size());

@@ -1,6 +1,7 @@
 #include "analysis/sample/AirBurst.h"
 
 #include "analysis/cycle/CycleBuilder.h"
+#include "analysis/sample/NoiseLowpass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ void fitAirBurst (const std::vector<float>& times, const std::vector<float>& amo
 }
 
 BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRate, int onset, double f0,
-                                double inharmonicity)
+                                double inharmonicity, const PlayedNoise* played)
 {
     BurstEstimate burst;
     const int nb = burstWindow (f0, sampleRate);
@@ -131,6 +132,9 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
                     inharmonicity);
         if (ratio <= -150.0f)
             continue;
+        if (played != nullptr)
+            ratio = (float) std::min ((double) ratio, noiseLevelUnderUpperFloorDb (measure, played->tone, played->lowpassHz,
+                                                                              played->resonance, sampleRate));
         burst.times.push_back (t);
         burst.amounts.push_back ((float) (std::pow (10.0, ratio / 20.0) * std::sqrt (sampleRate / 48000.0)));
         peakiness.push_back (measure.noisePeakinessDb);
@@ -149,12 +153,15 @@ float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, b
     return std::abs (cents) >= 3.0 ? (float) std::round (cents) : 0.0f;
 }
 
-void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info)
+void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
+                             bool noiseOverTopFloor)
 {
     const double f0 = info.fundamentalHz;
     if (info.pitched && ! complex && f0 > 0.0 && ! info.pitchEnvValid)
     {
-        auto burst = estimateAirBurst (mono, sampleRate, onset, f0, info.inharmonic ? info.inharmonicityB : 0.0);
+        const PlayedNoise played { info.noiseToneA, info.noiseLowpassHz, info.resonance };
+        auto burst = estimateAirBurst (mono, sampleRate, onset, f0, info.inharmonic ? info.inharmonicityB : 0.0,
+                                       noiseOverTopFloor ? &played : nullptr);
         info.burstTimes = std::move (burst.times);
         info.burstAmounts = std::move (burst.amounts);
         info.burstPeak = burst.peak;

@@ -30,10 +30,23 @@ inline constexpr std::array<float, 13> airBurstProbeTimes { 0.02f, 0.045f, 0.07f
 void fitAirBurst (const std::vector<float>& times, const std::vector<float>& amounts,
                   const std::vector<float>& peakinessDb, BurstEstimate& burst);
 
+/** How the engines play their noise: its colour, the low-pass it goes
+    through (0 open) and that filter's resonance. */
+struct PlayedNoise
+{
+    float tone = 0.5f;
+    double lowpassHz = 0.0;
+    float resonance = 0.1f;
+};
+
 /** Probes the noise-to-harmonic ratio of `mono` after the onset and fits the
-    burst. f0 must lie in 60..1500 Hz; `inharmonicity` is B (0 when none). */
+    burst. f0 must lie in 60..1500 Hz; `inharmonicity` is B (0 when none).
+    With `played`, each probe's amount is held to what that noise can play
+    without standing over the probe's floor at the top of the band: gaps
+    filled by partials moving into place at a slow onset (voices settling)
+    are loudest under the harmonics, not up there. */
 BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRate, int onset, double f0,
-                                double inharmonicity);
+                                double inharmonicity, const PlayedNoise* played = nullptr);
 
 /** The note's distance from the nearest equal-tempered pitch in whole cents
     (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
@@ -41,6 +54,9 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune) noexcept;
 
 /** The burst and fine-tune stage: lowers the engines' steady noise to the
-    burst's tail when a burst is found. */
-void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info);
+    burst's tail when a burst is found. Where the held noise had to be
+    lowered to the floor at the top of the band (`noiseOverTopFloor`), what
+    fills the gaps is not noise up there, and the probes are held the same way. */
+void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
+                             bool noiseOverTopFloor = false);
 } // namespace VeskSampleImport

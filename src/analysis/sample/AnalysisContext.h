@@ -68,6 +68,7 @@ struct AnalysisContext
     // Main cycle, stereo and air burst (stages 22 to 24).
     bool complexSound = false;        // modulation, unison, sweep or chord: no sub-octave, no air burst
     bool stackedSound = false;        // unison, sweep or chord: the gaps between partials hold no noise of their own
+    bool noiseOverTopFloor = false;   // the held noise was lowered to the floor at the top of the band
 
     /** The gains the cycles are built against: the body curve, else the drawn
         filter curve, else none. */

@@ -347,7 +347,7 @@ void mainCycleStage (AnalysisContext& c, Info& info) { buildMainCycle (c, info);
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
 void airBurstStage (AnalysisContext& c, Info& info)
 {
-    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info);
+    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor);
 }
 void resonatorStage (AnalysisContext& c, Info& info)
 {

@@ -41,7 +41,8 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         level = m.upperNhrDb;
     }
 
-    if (! stacked && m.noisePeakinessDb <= 8.0f && level >= heardNoiseFloorDb)
+    const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb);
+    if (! stacked && m.noisePeakinessDb <= 8.0f && heard)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 
     if (out.noise >= 0.04f && m.noiseToneValid)

@@ -34,17 +34,34 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
-    const bool filterOpen = info.filterEnvValid && ! info.filterMoving && ! info.brightMsegValid
-                            && info.filterEnvAmount == 0.0f && info.filterEnvBase >= 0.999f;
+    // A filter envelope that opens filter 1 fully within a few milliseconds
+    // and holds it there leaves it open as well: it is written as open.
+    const bool heldOpen = info.filterEnvValid && ! info.filterMoving && ! info.brightMsegValid
+                          && info.filterEnvBase + info.filterEnvAmount * info.filterSustain >= 0.999f;
+    const bool opensAtOnce = info.filterEnvAmount == 0.0f || info.filterAttack + info.filterDecay <= 0.01f;
+    const bool filterOpen = heldOpen && opensAtOnce;
     if (filterOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
         if (const auto lowpass = fitNoiseLowpass (m, info.fundamentalHz, info.resonance, c.sampleRate); lowpass.found)
         {
+            info.filterEnvBase = 1.0f;
+            info.filterEnvAmount = 0.0f;
             auto through = m;
             through.noiseTone = lowpass.tone;
             through.noiseLevelDb = lowpass.levelDb;
             noise = engineNoise (through, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
         }
+    // Whatever level the colour was matched at, the noise is held down to
+    // the floor where the floor is lowest, at the top of the band (unless
+    // filter 1 shapes it while the note is held).
+    if (noise.noise > 0.0f && filterOpen)
+    {
+        const double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, info.noiseLowpassHz, info.resonance, c.sampleRate);
+        const double ceiling = std::pow (10.0, ceilingDb / 20.0) * std::sqrt (c.sampleRate / 48000.0);
+        c.noiseOverTopFloor = ceiling < (double) noise.noise;
+        if (c.noiseOverTopFloor)
+            noise.noise = (float) ceiling;
+    }
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, false, info);
     storeEngineNoise (noise, harmonics, true, info);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace VeskSampleImport
 {
@@ -96,5 +97,33 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
     // the colour-only fit so that the measured noise-to-harmonic level holds.
     out.levelDb = (float) (m.noiseLevelDb + best.offset - open.offset);
     return out;
+}
+
+// How far a noise matched to the floor's shape may still stand over its top
+// third: the spread of a floor read on a few bins per gap.
+constexpr double upperFloorSpreadDb = 3.0;
+
+double noiseLevelUnderUpperFloorDb (const CycleMeasure& m, float tone, double cutoffHz, float resonance, double sampleRate)
+{
+    const size_t n = m.noiseGapHz.size();
+    if (n < 6 || n != m.noiseGapDb.size())
+        return std::numeric_limits<double>::infinity();
+    // The measure's level L plays gap j at 10^(L/10) x gain_j x c, where c
+    // matches the noise's energy over all gaps to the floor's at the ratio
+    // nhr: c = mean floor / 10^(nhr/10).
+    const size_t top = n - n / 3;
+    double floorAll = 0.0, floorTop = 0.0, gainTop = 0.0;
+    for (size_t j = 0; j < n; ++j)
+    {
+        const double floor = std::pow (10.0, m.noiseGapDb[j] / 10.0);
+        floorAll += floor;
+        if (j >= top)
+        {
+            floorTop += floor;
+            gainTop += noiseColourGain (tone, m.noiseGapHz[j], sampleRate) * lowpassGain (m.noiseGapHz[j], cutoffHz, resonance, sampleRate);
+        }
+    }
+    const double count = (double) (n - top);
+    return db (floorTop / count) - db (floorAll / (double) n) + (double) m.nhrDb - db (gainTop / count) + upperFloorSpreadDb;
 }
 } // namespace VeskSampleImport

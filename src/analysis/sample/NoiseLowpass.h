@@ -21,4 +21,16 @@ struct NoiseLowpass
     alone and the harmonics above the cutoff carry almost nothing, so the
     filter leaves the tone as it is. */
 NoiseLowpass fitNoiseLowpass (const CycleMeasure& measure, double f0, float resonance, double sampleRate);
+
+/** The highest noise level (dB, as the measure's levels) at which noise of
+    colour `tone`, through the low-pass at `cutoffHz` (0 open), stands no
+    higher than the measured floor over the top third of the gaps (within
+    3 dB, the spread of its reading). A level
+    matched to the whole floor's energy is set by its loudest gaps; where the
+    colour cannot follow a floor that falls away above them (the breath of a
+    voice under its formants, the bow noise of a section), the noise would
+    sound far over the floor up there and brighten the note. +inf when the
+    gaps were not measured. */
+double noiseLevelUnderUpperFloorDb (const CycleMeasure& measure, float tone, double cutoffHz, float resonance,
+                                    double sampleRate);
 } // namespace VeskSampleImport

@@ -114,6 +114,46 @@ TEST (AirBurst, BreathyAttackCapsTheSteadyNoise)
     EXPECT_EQ (info.noiseB, info.noiseA);
 }
 
+TEST (AirBurst, ProbesAreHeldToTheFloorAtTheTopOfTheBand)
+{
+    // The same decaying onset noise, once white and once steeply low-passed
+    // at 1.5 kHz (and as loud under it): played as white noise, the dark one would stand far over
+    // its floor above a few kHz, so its probes are held down there and no
+    // burst is played; the white one is what the engine plays and keeps its
+    // probes and its burst.
+    constexpr double rate = 48000;
+    const auto onsetOver = [&] (bool dark) {
+        auto x = saw (330, 2.5, rate, 0.4f);
+        auto hiss = noise (2.5, rate, 1.0f, 11);
+        for (int pass = 0; dark && pass < 2; ++pass)
+            hiss = sweepFilter (hiss, rate, 0, true, [] (double) { return 1500.0; });
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += hiss[i] * (float) (0.004 + (dark ? 0.4 : 0.1) * std::exp (-(double) i / rate / 0.12));
+        return x;
+    };
+    const PlayedNoise white;
+    for (const bool dark : { false, true })
+    {
+        SCOPED_TRACE (dark ? "dark onset" : "white onset");
+        const auto x = onsetOver (dark);
+        const auto free = estimateAirBurst (x, rate, 0, 330.0, 0.0);
+        const auto held = estimateAirBurst (x, rate, 0, 330.0, 0.0, &white);
+        ASSERT_FALSE (free.amounts.empty());
+        ASSERT_EQ (held.amounts.size(), free.amounts.size());
+        if (dark)
+        {
+            EXPECT_LT (held.amounts.front(), 0.3f * free.amounts.front());
+            EXPECT_FALSE (held.found);
+        }
+        else
+        {
+            ASSERT_TRUE (free.found);
+            EXPECT_TRUE (held.found);
+            EXPECT_NEAR (held.amount, free.amount, 0.1f * free.amount);
+        }
+    }
+}
+
 TEST (AirBurst, FineTuneRoundsCentsAndAddsASettledPitchEnvelope)
 {
     struct Case

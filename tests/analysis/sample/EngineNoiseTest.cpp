@@ -51,6 +51,32 @@ TEST (EngineNoise, LevelBecomesAnAmountScaledByTheRate)
     }
 }
 
+TEST (EngineNoise, AQuietFloorIsPlayedWhereItSpreadsOverTheBand)
+{
+    // 30 to 45 dB under the tone a floor is a soft breath when its upper
+    // third stands within 25 dB of the whole, and the skirts of the loudest
+    // harmonics when it falls away further above them.
+    struct Case
+    {
+        float levelDb, upperDb;
+        bool upperValid;
+        float noise;
+    };
+    const Case cases[] = {
+        { -38.0f, -50.0f, true, 0.0126f }, { -44.5f, -60.0f, true, 0.0060f }, { -38.0f, -70.0f, true, 0.0f },
+        { -38.0f, -50.0f, false, 0.0f },   { -46.0f, -50.0f, true, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto m = toneMeasure (c.levelDb);
+        m.noisePeakinessDb = 1.6f;
+        m.upperNhrValid = c.upperValid;
+        m.upperNhrDb = c.upperDb;
+        EXPECT_NEAR (engineNoise (m, 48000.0, false, false, true).noise, c.noise, 1.0e-4f)
+            << c.levelDb << " dB, upper third " << c.upperDb << " dB";
+    }
+}
+
 TEST (EngineNoise, PeakyFloorUnderFewHarmonicsUsesTheUpperGaps)
 {
     CycleMeasure m;
