@@ -140,6 +140,10 @@ release() {
 asan() {
   CC=clang-22 CXX=clang++-22 bash scripts/build.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_FUZZ=ON \
     -- vesk_tests vesk_fuzz_replays vesk_fuzzers
+  # A suite to a process (cmake/VeskSuiteProcesses.cmake): under
+  # AddressSanitizer each test process took a tenth of a second to start and
+  # to check for leaks at its end, for each of some 2,400 tests.
+  VESK_TEST_PROCESSES=suite \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
   LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \

@@ -98,6 +98,10 @@ VeskEditorContent::VeskEditorContent (VeskAudioProcessor& p)
     scrollFlushTimer.callback = [this] { applyPendingScroll(); };
     setSize (designWidth, totalHeight());
     loadSkinImages();
+    // The slots the patch has active are known from the start: taken now, the
+    // first poll sees no change that was never made, and so never moves the
+    // focus away from a slot the user picked before it ran.
+    followSlotActivity();
 }
 
 VeskEditorContent::~VeskEditorContent()
