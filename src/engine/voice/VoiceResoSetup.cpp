@@ -35,6 +35,7 @@ void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filt
     in.shapes = at.shapes != nullptr ? &(*at.shapes)[f] : nullptr;
     // The strike takes the voice's own excite offset; both channels get the same burst.
     in.excite = rb.excite + own[3];
+    sound.settleResoBanks();
     auto& banks = sound.filters[f];
     bool strikeLeft = sound.resoStrike[f];
     veskreso::setupReso (sound.reso[f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);
