@@ -105,7 +105,6 @@ void prefetchForStart (const Voice& v) noexcept
     prefetchLines<true> (&v, &v.slotEnv);
     prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
     prefetchLines<true> (&v.sound.controlPrimed, &v.sound.resoBanksPending + 1);
-    prefetchLines<true> (&v.sound.resoStrike, &v.sound.resoSeed + 1);
     prefetchLines<true> (&v.sound.mesh.resetPending, &v.sound.mesh.resetPending + 1);
 }
 

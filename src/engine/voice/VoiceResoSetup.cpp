@@ -7,6 +7,7 @@ namespace veskvoice
 void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filter, const FilterRunValues& controls,
                      const std::array<float, 6>& own, double step, bool stereo) noexcept
 {
+    sound.settleResoBanks();
     const auto& e = *at.engine;
     const auto f = (size_t) filter;
     const auto& rb = (*at.resonator)[f];
@@ -35,7 +36,6 @@ void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filt
     in.shapes = at.shapes != nullptr ? &(*at.shapes)[f] : nullptr;
     // The strike takes the voice's own excite offset; both channels get the same burst.
     in.excite = rb.excite + own[3];
-    sound.settleResoBanks();
     auto& banks = sound.filters[f];
     bool strikeLeft = sound.resoStrike[f];
     veskreso::setupReso (sound.reso[f], &banks[0].resoBank, 1, in, strikeLeft, e.sampleRate);

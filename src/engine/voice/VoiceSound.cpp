@@ -23,10 +23,8 @@ void VoiceSoundState::startNote (std::uint64_t seed) noexcept
 {
     resoBanksPending = harmonicPending = airSeedPending = true;
     noteSeed = seed;
-    resoStrike = { true, true };
     controlPrimed = { false, false };
     resoCountdown = 0;
-    resoSeed = (std::uint32_t) (seed ^ (seed >> 32));
     mesh.resetPending = 1;
     levelStarted = false;
     panStarted = false;

@@ -95,9 +95,9 @@ struct VoiceSoundState
     std::array<bool, 2> controlPrimed {};
     std::array<FilterControlMemo, 2> controlMemo;
     /** What a note start leaves to the first use of the parts most patches
-        never run (the air noise's seed, the harmonic emphasis's and the RESO
-        banks' return to silence): those lie far from what every sample
-        touches, and a chord starts many voices at once. */
+        never run (the air noise's seed, the harmonic emphasis's return to
+        silence, the RESO banks' with their strike and seed): those lie far
+        from what every sample touches, and a chord starts many voices at once. */
     std::uint64_t noteSeed = 0;
     bool airSeedPending = false, harmonicPending = false, resoBanksPending = false;
 
@@ -142,7 +142,8 @@ struct VoiceSoundState
         return harmonic;
     }
 
-    /** Brings the RESO banks back to silence if the note has not used them yet: called before any use. */
+    /** Brings the RESO banks back to silence with a fresh strike and the
+        note's seed if the note has not used them yet: called before any use. */
     void settleResoBanks() noexcept
     {
         if (! resoBanksPending)
@@ -151,6 +152,8 @@ struct VoiceSoundState
             for (auto& channel : filter)
                 if (channel.resoBank.touched)
                     channel.resoBank.reset();
+        resoStrike = { true, true };
+        resoSeed = (std::uint32_t) (noteSeed ^ (noteSeed >> 32));
         resoBanksPending = false;
     }
 
