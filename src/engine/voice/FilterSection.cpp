@@ -109,10 +109,12 @@ void runSectionGroup (SectionVoice* voices, int n, const FilterSectionShared& sh
 float runSectionFilter (VoiceSoundState& state, const FilterSectionShared& shared, const FilterRunValues& v, int f, int c,
                  float x) noexcept
 {
+    const auto& s = shared.setting[(size_t) f];
+    if (s.type == filterReso)
+        state.settleResoBanks();
     auto refs = refsOf (state.filters[(size_t) f][(size_t) c]);
     refs.resoBlock = &state.reso[(size_t) f];
     refs.resoChannel = c;
-    const auto& s = shared.setting[(size_t) f];
     return runFilterCore (refs, x, s.type, s.slope24, s.stages, s.shift, v.cutoffHz, v.cutoffNorm, v.resonance,
                           v.damping, shared.sampleRate, v.warped);
 }

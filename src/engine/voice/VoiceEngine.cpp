@@ -104,10 +104,8 @@ void prefetchForStart (const Voice& v) noexcept
     using veskvoice::prefetchLines;
     prefetchLines<true> (&v, &v.slotEnv);
     prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
-    for (const auto& filter : v.sound.filters)
-        for (const auto& channel : filter)
-            prefetchLines<true> (&channel.resoBank.touched, &channel.resoBank.touched + 1);
-    prefetchLines<true> (&v.sound.air, &v.sound.harmonic + 1);
+    prefetchLines<true> (&v.sound.controlPrimed, &v.sound.resoBanksPending + 1);
+    prefetchLines<true> (&v.sound.mesh.resetPending, &v.sound.mesh.resetPending + 1);
 }
 
 void setUnisonPlace (Voice& v, const veskvoice::UnisonPlace& place, float velocityShare) noexcept

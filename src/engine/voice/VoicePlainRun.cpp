@@ -128,29 +128,37 @@ inline bool groupSettled (const GainRows& r, int k, int width) noexcept
     return true;
 }
 
+/** The chord ranks of a group's voices and their targets, voice k in lane k (0 past the voices). */
+struct RankRows
+{
+    alignas (64) GainRows::Row rank {}, rankTo {};
+};
+
 /** One chain of chord-rank steps through the run, on the lanes of W from voice k. */
 template <typename W>
-VESK_LANES_INLINE void smoothRanksFrom (GainRows& r, int k, const SampleFrame* frames, int count) noexcept
+VESK_LANES_INLINE void smoothRanksFrom (float* ranks, const float* targets, int k, const SampleFrame* frames,
+                                        int count) noexcept
 {
-    W rank = W::load (r.rank.data() + k);
-    const W rankTo = W::load (r.rankTo.data() + k);
+    W rank = W::load (ranks + k);
+    const W rankTo = W::load (targets + k);
     for (int j = 0; j < count; ++j)
         rank = smoothedStep (rank, rankTo, W::splat (frames[j].s.coef20ms));
-    rank.store (r.rank.data() + k);
+    rank.store (ranks + k);
 }
 
 /** The chord ranks' smoothing through a run on the lanes of V (a whole
     number of registers over `lanes` voices): each voice's chain of steps as
     on its own path. Four registers step side by side, so their chains overlap. */
 template <typename V>
-VESK_LANES_INLINE void smoothRanksOf (GainRows& r, int lanes, const SampleFrame* frames, int count) noexcept
+VESK_LANES_INLINE void smoothRanksOf (float* ranks, const float* targets, int lanes, const SampleFrame* frames,
+                                      int count) noexcept
 {
     using Four = LaneBlock<4, V>;
     int k = 0;
     for (; k + Four::width <= lanes; k += Four::width)
-        smoothRanksFrom<Four> (r, k, frames, count);
+        smoothRanksFrom<Four> (ranks, targets, k, frames, count);
     for (; k < lanes; k += V::width)
-        smoothRanksFrom<V> (r, k, frames, count);
+        smoothRanksFrom<V> (ranks, targets, k, frames, count);
 }
 
 /** smoothedGains' steps on the lanes of V, a register of voices at a time
@@ -208,7 +216,7 @@ VESK_LANES_INLINE void smoothGainsOf (GainRows& r, int lanes, const SampleFrame*
         panRight.store (r.panRight.data() + k);
         pan.store (r.pan.data() + k);
     }
-    smoothRanksOf<V> (r, lanes, frames, count);
+    smoothRanksOf<V> (r.rank.data(), r.rankTo.data(), lanes, frames, count);
 }
 
 #if VESK_WIDE_LANES_AVX
@@ -224,14 +232,14 @@ VESK_AVX512_ENTRY void smoothGainsWidest (GainRows& r, int voiceCount, const Sam
     smoothGainsOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count, levels, fades, left, right);
 }
 
-VESK_AVX_ENTRY void smoothRanksWide (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+VESK_AVX_ENTRY void smoothRanksWide (RankRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
 {
-    smoothRanksOf<OctoLanes> (r, (voiceCount + 7) / 8 * 8, frames, count);
+    smoothRanksOf<OctoLanes> (r.rank.data(), r.rankTo.data(), (voiceCount + 7) / 8 * 8, frames, count);
 }
 
-VESK_AVX512_ENTRY void smoothRanksWidest (GainRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
+VESK_AVX512_ENTRY void smoothRanksWidest (RankRows& r, int voiceCount, const SampleFrame* frames, int count) noexcept
 {
-    smoothRanksOf<HexaLanes> (r, (voiceCount + 15) / 16 * 16, frames, count);
+    smoothRanksOf<HexaLanes> (r.rank.data(), r.rankTo.data(), (voiceCount + 15) / 16 * 16, frames, count);
 }
 #endif
 
@@ -290,7 +298,7 @@ void smoothedGains (Voice* const* voices, int voiceCount, const SampleFrame* fra
 /** The chord ranks' smoothing through a run of voices whose gains stand still. */
 void smoothedRanks (Voice* const* voices, int voiceCount, const SampleFrame* frames, int count) noexcept
 {
-    GainRows r;
+    RankRows r;
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
     {
         r.rank[k] = voices[k]->chordRank;
@@ -303,7 +311,8 @@ void smoothedRanks (Voice* const* voices, int voiceCount, const SampleFrame* fra
         smoothRanksWide (r, voiceCount, frames, count);
     else
 #endif
-        smoothRanksOf<Lanes> (r, (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width, frames, count);
+        smoothRanksOf<Lanes> (r.rank.data(), r.rankTo.data(), (voiceCount + Lanes::width - 1) / Lanes::width * Lanes::width,
+                              frames, count);
     for (size_t k = 0; k < (size_t) voiceCount; ++k)
         voices[k]->chordRank = r.rank[k];
 }

@@ -107,6 +107,7 @@ void filterThroughRun (Voice* const* voices, int voiceCount, const SampleFrame* 
                 int end = j + 1;
                 while (end < count && ! controls.resoDue[(size_t) (end * stride + k)])
                     ++end;
+                v.sound.settleResoBanks();
                 for (int c = 0; c < channels; ++c)
                     veskreso::processResoBankSpan (v.sound.reso[(size_t) f], v.sound.filters[(size_t) f][(size_t) c].resoBank,
                                                    c, x[(size_t) c].data() + at, y[(size_t) c].data() + at, end - j, stride);

@@ -7,13 +7,13 @@
 VeskAudioProcessor::VoicePool::VoicePool()
     : plainRun (std::make_unique<veskvoice::PlainRunScratch>()), saturateLanes (std::make_unique<veskfx::SaturateLanesWork>())
 {
-    storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (16));
+    storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (alignof (Voice)));
 }
 
 VeskAudioProcessor::VoicePool::~VoicePool()
 {
     shrinkTo (0);
-    ::operator delete (storage, std::align_val_t (16));
+    ::operator delete (storage, std::align_val_t (alignof (Voice)));
 }
 
 void VeskAudioProcessor::VoicePool::findInUse() noexcept

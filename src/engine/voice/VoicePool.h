@@ -19,8 +19,12 @@
 #include <memory>
 #include <mutex>
 
-/** One voice slot of the pool. A note of N unison voices occupies N slots. */
-struct VeskAudioProcessor::Voice
+/** One voice slot of the pool. A note of N unison voices occupies N slots.
+    Each voice starts a cache line, and what a pass over the pool asks of it
+    (is it free or live, which key holds it, the amplifier's stage) lies in
+    that first line: a note start scans every voice in use, and each voice
+    lies far from the next. */
+struct alignas (64) VeskAudioProcessor::Voice
 {
     int note = -1;
     int channel = 1;              // MIDI channel 1..16 of its note-on, 0 when the message had none
@@ -32,6 +36,9 @@ struct VeskAudioProcessor::Voice
     bool fromPattern = false;     // started by the pattern player
     bool listenVoice = false;     // owned by side-chain listening
     juce::uint32 startStamp = 0;  // larger = newer
+    int polyTail = 0;             // samples of effect tail left after the amp envelope ended
+    // The amplifier's stage decides whether the voice sounds.
+    tarvol::EnvState ampEnv;
     double freqTarget = 0.0;      // glide target in Hz
     double freqCurrent = 0.0;     // the frequency the voice glides from (moves while gliding)
     float pitch = 60.0f;          // note number, possibly fractional
@@ -63,10 +70,9 @@ struct VeskAudioProcessor::Voice
     float chordRank = 0.0f, chordRankTarget = 0.0f;
     float followInput = 0.0f;     // the mean of this voice's output channels, last sample
     juce::int64 samplesSinceStart = 0;
-    int polyTail = 0;             // samples of effect tail left after the amp envelope ended
 
-    // Envelopes: the amplifier's stage decides whether the voice sounds.
-    tarvol::EnvState ampEnv, filterEnv, filter2Env;
+    // Envelopes
+    tarvol::EnvState filterEnv, filter2Env;
     tarvol::EnvConfig ampEnvConfig, filterEnvConfig, filter2EnvConfig;
     /** The offsets and settings generation the per-voice envelope copies were built from. */
     std::array<float, 8> envCache {};

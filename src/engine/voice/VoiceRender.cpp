@@ -711,7 +711,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
             }
 
             if (sv.harmonic.on && v.fromPattern)
-                v.sound.harmonic.process (x, channels, sv.harmonic, (float) (step * e.sampleRate / 2048.0), e.sampleRate,
+                v.sound.harmonicEmphasis().process (x, channels, sv.harmonic, (float) (step * e.sampleRate / 2048.0), e.sampleRate,
                                           coef30ms);
 
             pending.state = &v.sound;

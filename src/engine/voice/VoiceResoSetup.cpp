@@ -7,6 +7,7 @@ namespace veskvoice
 void setupVoiceReso (VoiceSoundState& sound, const VoiceResoSample& at, int filter, const FilterRunValues& controls,
                      const std::array<float, 6>& own, double step, bool stereo) noexcept
 {
+    sound.settleResoBanks();
     const auto& e = *at.engine;
     const auto f = (size_t) filter;
     const auto& rb = (*at.resonator)[f];

@@ -21,17 +21,11 @@ void VoiceSoundState::prepare (double sampleRate, int blockSize)
 
 void VoiceSoundState::startNote (std::uint64_t seed) noexcept
 {
-    for (auto& filter : filters)
-        for (auto& channel : filter)
-            if (channel.resoBank.touched)
-                channel.resoBank.reset();
-    resoStrike = { true, true };
+    resoBanksPending = harmonicPending = airSeedPending = true;
+    noteSeed = seed;
     controlPrimed = { false, false };
     resoCountdown = 0;
-    resoSeed = (std::uint32_t) (seed ^ (seed >> 32));
     mesh.resetPending = 1;
-    harmonic.reset();
-    air.seed (seed);
     levelStarted = false;
     panStarted = false;
 }

@@ -94,6 +94,12 @@ struct VoiceSoundState
     std::array<FilterControlRamp, 2> controlRamp;
     std::array<bool, 2> controlPrimed {};
     std::array<FilterControlMemo, 2> controlMemo;
+    /** What a note start leaves to the first use of the parts most patches
+        never run (the air noise's seed, the harmonic emphasis's return to
+        silence, the RESO banks' with their strike and seed): those lie far
+        from what every sample touches, and a chord starts many voices at once. */
+    std::uint64_t noteSeed = 0;
+    bool airSeedPending = false, harmonicPending = false, resoBanksPending = false;
 
     std::array<std::array<FilterInstanceState, 2>, 2> filters; ///< [filter][channel]
     std::array<veskreso::ResoCoefficients, 2> reso;
@@ -110,8 +116,46 @@ struct VoiceSoundState
     void prepare (double sampleRate, int blockSize);
 
     /** A new note: resonator banks back to silence with a fresh strike and
-        seed, the mesh restarts clean, the air noise takes its seed. */
+        seed, the mesh restarts clean, the air noise takes its seed (the banks,
+        the harmonic emphasis and the air noise at their first use). */
     void startNote (std::uint64_t seed) noexcept;
+
+    /** The air noise, seeded for the note. */
+    veskair::AirNoise& airNoise() noexcept
+    {
+        if (airSeedPending)
+        {
+            air.seed (noteSeed);
+            airSeedPending = false;
+        }
+        return air;
+    }
+
+    /** The harmonic emphasis, silent at the note's start. */
+    HarmonicEmphasis& harmonicEmphasis() noexcept
+    {
+        if (harmonicPending)
+        {
+            harmonic.reset();
+            harmonicPending = false;
+        }
+        return harmonic;
+    }
+
+    /** Brings the RESO banks back to silence with a fresh strike and the
+        note's seed if the note has not used them yet: called before any use. */
+    void settleResoBanks() noexcept
+    {
+        if (! resoBanksPending)
+            return;
+        for (auto& filter : filters)
+            for (auto& channel : filter)
+                if (channel.resoBank.touched)
+                    channel.resoBank.reset();
+        resoStrike = { true, true };
+        resoSeed = (std::uint32_t) (noteSeed ^ (noteSeed >> 32));
+        resoBanksPending = false;
+    }
 
     /** Clears one filter's memories on both channels, and its alignment rings. */
     void clearFilter (int index) noexcept;

@@ -12,7 +12,7 @@ float airContribution (VoiceSoundState& state, const AirSample& b, const VoiceAi
     const float colour = blend (b.colour[0], b.colour[1]);
     const float level = blend (std::clamp (b.level[0] + in.levelOffset[0], 0.0f, 1.0f),
                                std::clamp (b.level[1] + in.levelOffset[1], 0.0f, 1.0f));
-    const float noise = state.air.next (colour, b.lowpassCoef);
+    const float noise = state.airNoise().next (colour, b.lowpassCoef);
 
     auto& mesh = state.mesh;
     if (! b.meshOn || b.tables == nullptr || in.frame.curveA == nullptr)

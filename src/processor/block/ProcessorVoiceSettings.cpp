@@ -163,9 +163,18 @@ void VeskAudioProcessor::prepareBlockSettings (int numSamples) noexcept
     }
     f.f2SwitchThisBlock = f.f2SwitchState;
     const bool filter2On = filter2Active && f.f2SwitchThisBlock && ! filter2Bypassed;
-    f.filter1Level.setTarget (filter1Bypassed ? 0.0f : 1.0f);
-    f.filter2Level.setTarget (filter2On ? 1.0f : 0.0f);
-    f.sectionLevel.setTarget (sectionBypassed ? 0.0f : 1.0f);
+    // A state just loaded (a fresh instance's first block among them) takes
+    // its enables at once, as it takes the filter values: a filter that is on
+    // filters the first note from its first sample rather than fading in.
+    const auto enable = [reload] (veskblock::LinearSmoother& level, bool on) {
+        if (reload)
+            level.jumpTo (on ? 1.0f : 0.0f);
+        else
+            level.setTarget (on ? 1.0f : 0.0f);
+    };
+    enable (f.filter1Level, ! filter1Bypassed);
+    enable (f.filter2Level, filter2On);
+    enable (f.sectionLevel, ! sectionBypassed);
 
     const auto ramping = [] (const veskblock::LinearSmoother& s) { return s.countdown > 0; };
     f.sectionActive = ! sectionBypassed || ramping (f.sectionLevel);

@@ -72,3 +72,48 @@ TEST (FilterSwitch, TypeChangeFadesTheSectionOutAndBackIn)
             << "no click";
     }
 }
+
+TEST (FilterSwitch, AFreshInstanceFiltersItsFirstNoteFromItsFirstSample)
+{
+    // The first note after the instance is made and prepared sounds through
+    // the filters it will keep: its first 10 ms are about as dark as those of
+    // the same note struck again later (the cutoff glides to its setting over
+    // 15 ms either way), for filter 1 and for filter 2 alone. A filter that
+    // faded in would let the bright dry note through at first.
+    struct Case
+    {
+        const char* name;
+        bool filter1Bypassed, filter2Active;
+    };
+    for (const auto& c : { Case { "filter 1", false, false }, Case { "filter 2 alone", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        TestHost host;
+        host.restoreWith ({ { "filter1Bypass", c.filter1Bypassed }, { "filter2Active", c.filter2Active } });
+        vesktest::setPlain (host.vesk(), c.filter2Active ? "f2_cutoff" : "cutoff", 0.25f);
+        host.prepare (rate, block);
+        // Brightness: the energy of the sample-to-sample steps against the
+        // energy of the samples, in the note's first 10 ms.
+        const auto brightness = [&] {
+            const auto audio = host.render (2).audio;
+            const int from = host.processor().getLatencySamples(), length = (int) (0.01 * rate);
+            double steps = 0.0, level = 0.0;
+            for (int i = from + 1; i < from + length; ++i)
+            {
+                const float d = audio.getSample (0, i) - audio.getSample (0, i - 1);
+                steps += (double) d * d;
+                level += (double) audio.getSample (0, i) * audio.getSample (0, i);
+            }
+            EXPECT_GT (level, 1.0e-6) << "the note sounds";
+            return steps / std::max (level, 1.0e-12);
+        };
+        host.addMidi (juce::MidiMessage::noteOn (1, 45, 0.9f), host.samplesRendered());
+        const double first = brightness();
+        host.addMidi (juce::MidiMessage::noteOff (1, 45), host.samplesRendered());
+        host.render (400);
+        host.addMidi (juce::MidiMessage::noteOn (1, 45, 0.9f), host.samplesRendered());
+        const double again = brightness();
+        EXPECT_GT (first / again, 0.67);
+        EXPECT_LT (first / again, 1.5);
+    }
+}
