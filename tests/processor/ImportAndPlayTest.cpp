@@ -182,7 +182,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "church organ C3/centroid",
         "drawbar organ G4/centroid",
         "vibraphone F5/attack",
-        "marimba C5/attack", "marimba C5/decay", "marimba C5/release", "marimba C5/centroid",
+        "marimba C5/attack", "marimba C5/decay", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
         "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
