@@ -213,6 +213,62 @@ float swellAttack (const Levels& l, int end, float fineAttack)
     return swell >= 0.15f && swell > 2.0f * fineAttack ? swell : 0.0f;
 }
 
+/** The share of a rising stage's time its level takes from 10 % to 90 %. */
+double riseSpan (int type, float bend)
+{
+    const auto reaching = [&] (double share) {
+        return bisect (0.0, 1.0, 40, [&] (double x) { return stageRise (type, bend, x) < share; });
+    };
+    return reaching (0.9) - reaching (0.1);
+}
+
+/** The shape of a rise whose fitted curve strays from the rise it was read
+    to take: of the straight line and the power curves, each stretched so
+    that its 10 % to 90 % span is `heard` seconds, the one that lies closest
+    to the frames' level from the onset on (against its loudest over the
+    span the slowest-starting of them takes, up to a quarter of the span
+    early or late): a note that sounds most of the way up at once and
+    creeps on to its full level keeps both. */
+void shapeRiseToItsSpan (const Levels& l, float frameSec, double heard, Info& info)
+{
+    std::vector<Cand> shapes { { stageLinear, 0.0f } };
+    for (int k = 1; k <= 10; ++k)
+        for (const float sign : { 1.0f, -1.0f })
+            shapes.push_back ({ stagePower, sign * 0.1f * (float) k });
+    double longest = 0.0;
+    for (const auto& shape : shapes)
+        longest = std::max (longest, heard / riseSpan (shape.type, shape.bend));
+    const int from = l.first, to = std::min (l.last, l.first + (int) std::ceil (1.2 * longest / frameSec));
+    double top = 0.0;
+    for (int i = from; i <= to; ++i)
+        top = std::max (top, l.whole.mean5 (i));
+    if (to - from < 8 || ! (top > 0.0))
+        return;
+    double bestError = 1.0e30;
+    Cand best = shapes.front();
+    double bestTime = heard / 0.8;
+    for (const auto& shape : shapes)
+    {
+        const double time = heard / riseSpan (shape.type, shape.bend);
+        for (int k = -6; k <= 6; ++k)
+        {
+            const double shift = k * 0.25 * heard / 6.0;
+            double error = 0.0;
+            for (int i = from; i <= to; ++i)
+            {
+                const double x = ((i - from) * (double) frameSec - shift) / time;
+                const double miss = stageRise (shape.type, shape.bend, x) - l.rms[(size_t) i] / top;
+                error += miss * miss;
+            }
+            if (error < bestError)
+                bestError = error, best = shape, bestTime = time;
+        }
+    }
+    info.ampCurveKind[0] = best.type;
+    info.ampCurveBend[0] = best.bend;
+    info.ampAttack = clampTime (bestTime);
+}
+
 void applyFit (const StageFit& fit, int stage, float& time, Info& info)
 {
     if (! fit.ok)
@@ -266,8 +322,17 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
             t.push_back ((float) (i - from) * frameSec);
             level.push_back ((float) (l.rms[(size_t) i] / peak));
         }
-        applyFit (fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f), 0,
-                  info.ampAttack, info);
+        // The curve shapes the rise the samples were read to take: one
+        // whose 10 % to 90 % span strays a quarter or more from that
+        // reading's (a fit over the frames up to the held stretch, which a
+        // slow creep to the note's full level runs past) is not its shape,
+        // which is then found with that span kept.
+        const auto fit = fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f);
+        const double heard = 0.8 * info.ampAttack, curved = riseSpan (fit.type, fit.bend) * fit.time;
+        if (std::abs (curved - heard) < 0.25 * heard)
+            applyFit (fit, 0, info.ampAttack, info);
+        else if (fit.ok)
+            shapeRiseToItsSpan (l, frameSec, heard, info);
     }
 
     if (st.hasRelease && info.ampRelease >= 0.12f)

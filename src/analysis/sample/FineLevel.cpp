@@ -147,6 +147,34 @@ std::optional<std::pair<double, double>> firstRise (const std::vector<double>& t
 
 namespace
 {
+/** The first rise of `track`, ending where it first comes within 90 % of
+    `heardTop` (the note's own peak, as heard over some 50 ms; 0 for none)
+    when that is `share` of the rise or more before the first rise ends and
+    the rise so read still lasts `shortest` steps (what the follower can
+    part from its own smear): a strike or a pluck can flash over its level
+    for a few milliseconds as it sounds (a hammer, a pick), and the note is
+    heard to be up once it is near its own level, not that flash's.
+    `flashed` tells whether it did so. */
+std::optional<std::pair<double, double>> heardRise (const std::vector<double>& track, size_t ahead, double heardTop,
+                                                    double share, double shortest, bool& flashed)
+{
+    flashed = false;
+    auto rise = firstRise (track, ahead);
+    if (! rise.has_value() || ! (heardTop > 0.0))
+        return rise;
+    size_t high = 0;
+    while (high < track.size() && track[high] < 0.9 * heardTop)
+        ++high;
+    if (high == 0 || (double) high >= rise->second)
+        return rise;
+    const auto heard = riseTo (track, high, heardTop);
+    if (! heard.has_value() || ! (heard->second - heard->first > shortest)
+        || rise->second - heard->second < share * (rise->second - rise->first))
+        return rise;
+    flashed = true;
+    return heard;
+}
+
 std::vector<double> trackOf (const FineLevel& level, long long from, long long to)
 {
     std::vector<double> track;
@@ -158,9 +186,11 @@ std::vector<double> trackOf (const FineLevel& level, long long from, long long t
 /** The ramp time whose rise, laid over the note's own later periods and
     read through the same follower, matches the measured rise `from`..`to`
     (samples): a period's energy is not spread evenly, so the plain window
-    model misreads rises of a few periods. Nothing when the file does not
-    reach far enough past the rise. */
-std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector<float>& mono, double from, double to)
+    model misreads rises of a few periods. The trial is read as the note
+    was, to its heard peak `heardTop`. Nothing when the file does not reach
+    far enough past the rise. */
+std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector<float>& mono, double from, double to,
+                                       double heardTop)
 {
     const long long window = level.window(), hop = level.hop();
     const double rise = to - from;
@@ -180,7 +210,8 @@ std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector
             y[(size_t) (n - begin)] = (float) gain * mono[(size_t) (n + shift)];
         }
         const FineLevel simulated (y, level.sampleRate(), (int) window);
-        const auto r = firstRise (trackOf (simulated, 0, (long long) y.size() - 1), ahead);
+        bool flashed = false;
+        const auto r = heardRise (trackOf (simulated, 0, (long long) y.size() - 1), ahead, heardTop, 0.0, 0.0, flashed);
         if (! r.has_value())
             return std::nullopt;
         return std::make_pair ((double) begin + r->first * (double) hop, (double) begin + r->second * (double) hop);
@@ -196,9 +227,28 @@ std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector
     };
     if (rise <= riseFor (0.0))
         return 0.0;
-    return bisect (0.0, rise / 0.8 + 2.0 * (double) window, 30, [&] (double ramp) { return riseFor (ramp) < rise; })
-           / level.sampleRate();
+    // Where no trial ramp up to the longest that could read so long rises as
+    // far (a wave whose level the follower reads unevenly), the trials tell
+    // nothing.
+    const double longest = rise / 0.8 + 2.0 * (double) window;
+    if (riseFor (longest) < rise)
+        return std::nullopt;
+    return bisect (0.0, longest, 30, [&] (double ramp) { return riseFor (ramp) < rise; }) / level.sampleRate();
 }
+/** The note's own peak: the highest level over about 50 ms (whole windows
+    of the follower, so a wave whose energy is uneven over its period reads
+    steady) of the track that starts at sample `first`. */
+double heardPeak (const FineLevel& level, const std::vector<double>& track, long long first)
+{
+    const long long window = level.window();
+    const long long span = window * std::max (1LL, std::llround (0.05 * level.sampleRate() / (double) window));
+    double top = 0.0;
+    for (size_t i = 0; i < track.size(); ++i)
+        if (const long long at = first + (long long) i * level.hop(); at >= span)
+            top = std::max (top, level.span (at - span, at));
+    return top;
+}
+
 /** The 10 % and 90 % points (in steps of `track`, read between them
     linearly) of the rise to the note's own peak: the highest level over
     about 50 ms (whole windows of the follower, so a wave whose energy is
@@ -210,12 +260,7 @@ std::optional<double> rampBySynthesis (const FineLevel& level, const std::vector
 std::optional<std::pair<double, double>> riseToNotePeak (const FineLevel& level, const std::vector<double>& track,
                                                          long long first, double firstEnd)
 {
-    const long long window = level.window();
-    const long long span = window * std::max (1LL, std::llround (0.05 * level.sampleRate() / (double) window));
-    double top = 0.0;
-    for (size_t i = 0; i < track.size(); ++i)
-        if (const long long at = first + (long long) i * level.hop(); at >= span)
-            top = std::max (top, level.span (at - span, at));
+    const double top = heardPeak (level, track, first);
     const auto reached = std::min (track.size() - 1, (size_t) std::ceil (firstEnd));
     if (! (top > 0.0) || track[reached] >= 0.8 * top)
         return std::nullopt;
@@ -236,7 +281,15 @@ double measuredAttack (const FineLevel& level, const std::vector<float>& mono, l
         return -1.0;
     const long long first = end % hop;
     const auto track = trackOf (level, first, end);
-    auto rise = firstRise (track, (size_t) std::llround (0.005 * level.sampleRate() / (double) hop));
+    // The trial ramps of a note that flashes over its level are read to
+    // that level too: the later periods they are laid over can hold the
+    // flash.
+    bool flashed = false;
+    double heardTop = heardPeak (level, track, first);
+    auto rise = heardRise (track, (size_t) std::llround (0.005 * level.sampleRate() / (double) hop), heardTop, 0.2,
+                           (double) level.window() / (double) hop, flashed);
+    if (! flashed)
+        heardTop = 0.0;
     if (! rise.has_value())
         return -1.0;
     bool swells = false;
@@ -250,7 +303,7 @@ double measuredAttack (const FineLevel& level, const std::vector<float>& mono, l
     // note still swelling after its first rise has no steady stretch past
     // it to lay a trial ramp over.
     if (seconds < 20.0 * windowSeconds && ! swells)
-        if (const auto ramp = rampBySynthesis (level, mono, from, to))
+        if (const auto ramp = rampBySynthesis (level, mono, from, to, heardTop))
             return *ramp;
     return rampForRise (seconds, windowSeconds);
 }

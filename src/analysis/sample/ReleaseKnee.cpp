@@ -94,10 +94,13 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
     const int before = (int) std::lround (0.15 / track.seconds (1));
     const int reach = (int) std::lround (0.3 / track.seconds (1));
     const int settling = (int) std::lround (0.05 / track.seconds (1)), heldSpan = (int) std::lround (0.5 / track.seconds (1));
-    constexpr double drop = 12.0;
+    constexpr double drop = 10.0;
 
-    // A point whose next 12 dB go by far faster than the level fell over
-    // the span before it: the note-off lies within that span.
+    // A point whose next 10 dB go by far faster than the level fell over
+    // the span before it: the note-off lies within that span. A struck bar
+    // let go falls less than twice as fast as it rang, the same steepening
+    // the two lines that confirm the knee ask for, and a plucked string let
+    // go at 40 dB a second takes the whole reach for 12 dB.
     int at = -1;
     double steepest = 0.0;
     for (int j = before; j < track.size() && track.at (j) > -45.0; ++j)
@@ -107,7 +110,7 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
             continue;
         double slope = 0.0;
         track.line (j - before, j + 1, slope);
-        if (drop / track.seconds (e - j) < std::max (30.0, 2.0 * -slope))
+        if (drop / track.seconds (e - j) < std::max (30.0, 1.75 * -slope))
             continue;
         at = kneeAround (track, j, before, reach, steepest);
         if (at < 0)

@@ -50,8 +50,8 @@ struct ReleaseKnee
 };
 
 /** The first release after `from` (a point at the note's level; levels in
-    dB against `reference`): a point whose next 12 dB fall at 30 dB a second
-    or more and at least twice as fast as the 0.15 s before it, confirmed
+    dB against `reference`): a point whose next 10 dB fall at 30 dB a second
+    or more and at least 1.75 times as fast as the 0.15 s before it, confirmed
     where two lines, the fall before and one at least 1.75 times as steep
     after, meet, within 45 dB of the reference. A fall that the level rose
     into (by 10 dB a second or more, a swell's top) is passed over, and one

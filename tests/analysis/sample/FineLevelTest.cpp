@@ -131,3 +131,22 @@ TEST (FineLevel, AnOffsetOfTheNoteLeavesItsSilenceSilent)
         EXPECT_LT (level.at ((long long) (0.5 * lead * rate)), 1.0e-6) << "offset " << offset;
     }
 }
+
+TEST (FineLevel, AStrikeThatFlashesOverItsLevelIsUpOnceAtItsLevel)
+{
+    // A hammer or a pick: the level shoots half as high again over the note
+    // for a few milliseconds and falls back to where it then holds. The note
+    // is heard to be up once it is near that level, which the ramp to it
+    // times, not once it tops the flash (a ramp 1.5 times as long).
+    constexpr double flash = 1.5, toTop = 0.016;
+    for (const double hz : { 440.0, 880.0 })
+        for (const double lead : { 0.0, 0.1 })
+        {
+            auto x = std::vector<float> ((size_t) std::llround (lead * rate), 0.0f);
+            const auto note = sawUnder (hz, { { 0.0, 0.0 }, { toTop, flash }, { toTop + 0.012, 1.0 }, { 0.8, 0.9 } }, 0.8);
+            x.insert (x.end(), note.begin(), note.end());
+            const FineLevel level (x, rate, hz);
+            const auto peak = (long long) std::llround ((lead + 0.1) * rate);
+            EXPECT_NEAR (measuredAttack (level, x, peak, true), toTop / flash, 0.2 * toTop / flash) << hz << " Hz after " << lead << " s";
+        }
+}

@@ -51,6 +51,9 @@ TEST (ReleaseKnee, FindsTheReleaseWhereTheFallTurnsSteeperAndWhatFollowsIt)
         { "a held tone let go", fallThenRelease (0.0, 0.3), 0.0f, 0.0f, 0.9, false, false },
         { "a pluck dying at 8 dB/s, damped", fallThenRelease (8.0, 0.2), 0.0f, 0.0f, 0.9, false, false },
         { "a level falling at 15 dB/s as a filter closes, then let go", fallThenRelease (15.0, 0.1), 0.0f, 0.0f, 0.9, false, false },
+        // Let go, a struck bar falls less than twice as fast as it rang.
+        { "a bar ringing at 30 dB/s, let go to 55 dB/s", fallThenRelease (30.0, 60.0 / 55.0), 0.0f, 0.0f, 0.9, false, false },
+        { "a string ringing at 16 dB/s, let go to 40 dB/s", fallThenRelease (16.0, 60.0 / 40.0), 0.0f, 0.0f, 0.9, false, false },
         // The note's own 150 dB/s fall, and under it from 24 dB down a tail at 40 dB/s.
         { "a pluck in a room",
           [] (double t) {
