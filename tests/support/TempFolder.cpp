@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace vesktest
 {
@@ -19,6 +20,9 @@ juce::File freshFolder (const juce::String& prefix)
         std::fprintf (stderr, "could not create a temporary folder at %s\n", pattern.c_str());
         std::abort(); // every test after this would write outside its own folder
     }
+    // mkdtemp leaves the folder to its owner alone; the tests that act as an
+    // unprivileged user (read-only folders) must still reach into it.
+    ::chmod (pattern.c_str(), 0755);
     return juce::File (juce::String::fromUTF8 (pattern.c_str()));
 }
 } // namespace
