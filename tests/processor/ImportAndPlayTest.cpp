@@ -167,7 +167,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
         "piano C4 sharp/attack", "piano C4 sharp/centroid",
-        "piano A1/pitch", "piano A1/attack", "piano A1/centroid",
+        "piano A1/pitch", "piano A1/attack",
         "nylon guitar E3/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",

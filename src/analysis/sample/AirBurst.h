@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/sample/NoiseLowpass.h"
 #include "analysis/sample/SampleInfo.h"
 
 #include <array>
@@ -29,15 +30,6 @@ inline constexpr std::array<float, 13> airBurstProbeTimes { 0.02f, 0.045f, 0.07f
     noise peakiness in dB); fills peak, tail, amount, tau, time and found. */
 void fitAirBurst (const std::vector<float>& times, const std::vector<float>& amounts,
                   const std::vector<float>& peakinessDb, BurstEstimate& burst);
-
-/** How the engines play their noise: its colour, the low-pass it goes
-    through (0 open) and that filter's resonance. */
-struct PlayedNoise
-{
-    float tone = 0.5f;
-    double lowpassHz = 0.0;
-    float resonance = 0.1f;
-};
 
 /** Probes the noise-to-harmonic ratio of `mono` after the onset and fits the
     burst. f0 must lie in 60..1500 Hz; `inharmonicity` is B (0 when none).

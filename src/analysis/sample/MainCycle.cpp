@@ -10,6 +10,20 @@
 
 namespace VeskSampleImport
 {
+namespace
+{
+/** An amp sustain under this share of the peak: the note dies away. */
+constexpr float decayingSustain = 0.25f;
+
+/** The sample the note's hold ends at: its release, or the end of the file. */
+int heldEnd (const AnalysisContext& c)
+{
+    if (c.structure.found && c.structure.hasRelease)
+        return std::min ((int) c.mono.size(), (int) std::lround (c.envelopes.frameSeconds (c.structure.releaseStart) * c.sampleRate));
+    return (int) c.mono.size();
+}
+} // namespace
+
 void buildMainCycle (AnalysisContext& c, Info& info)
 {
     CycleMeasure m;
@@ -56,7 +70,19 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // filter 1 shapes it while the note is held).
     if (noise.noise > 0.0f && filterOpen)
     {
-        const double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, info.noiseLowpassHz, info.resonance, c.sampleRate);
+        double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, info.noiseLowpassHz, info.resonance, c.sampleRate);
+        // The noise rides the amp envelope at one ratio to the tone. Where
+        // the note dies away (a strike, a pluck) its upper harmonics fade
+        // first and the floor up there climbs against the tone through the
+        // note: read at one late moment, the noise stands over it for most
+        // of the note. It is lowered by what the floor there stands under
+        // that moment's over the whole hold.
+        if (info.ampSustain < decayingSustain && m.upperNhrValid)
+            if (const double held = upperFloorOverDb (c.mono, c.sampleRate, c.onsetSample, heldEnd (c),
+                                                      { c.analysisWindow, info.fundamentalHz,
+                                                        c.stiffness (info.inharmonic, info.inharmonicityB) });
+                held < (double) m.upperNhrDb)
+                ceilingDb += held - (double) m.upperNhrDb;
         const double ceiling = std::pow (10.0, ceilingDb / 20.0) * std::sqrt (c.sampleRate / 48000.0);
         c.noiseOverTopFloor = ceiling < (double) noise.noise;
         if (c.noiseOverTopFloor)

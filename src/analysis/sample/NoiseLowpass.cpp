@@ -126,4 +126,28 @@ double noiseLevelUnderUpperFloorDb (const CycleMeasure& m, float tone, double cu
     const double count = (double) (n - top);
     return db (floorTop / count) - db (floorAll / (double) n) + (double) m.nhrDb - db (gainTop / count) + upperFloorSpreadDb;
 }
+
+double upperFloorOverDb (const std::vector<float>& signal, double sampleRate, int from, int to, const NoiseReading& reading)
+{
+    constexpr double unmeasured = std::numeric_limits<double>::infinity();
+    const int half = reading.window / 2;
+    if (half <= 0 || reading.f0 <= 0.0)
+        return unmeasured;
+    std::vector<double> levels;
+    std::vector<float> scratch (CycleBuilder::cycleSize);
+    CycleMeasure measure;
+    const auto end = (long long) std::min ((size_t) std::max (to, 0), signal.size());
+    for (long long c = (long long) from + half; c + half <= end; c += half)
+    {
+        float ratio = -200.0f;
+        buildCycle (signal, (int) c, sampleRate, reading.f0, scratch.data(), nullptr, reading.window, nullptr, &ratio, &measure,
+                    reading.inharmonicity);
+        if (ratio > -150.0f && measure.upperNhrValid)
+            levels.push_back ((double) measure.upperNhrDb);
+    }
+    if (levels.size() < 3)
+        return unmeasured;
+    std::nth_element (levels.begin(), levels.begin() + (long) (levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
 } // namespace VeskSampleImport

@@ -33,4 +33,28 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& measure, double f0, float reso
     gaps were not measured. */
 double noiseLevelUnderUpperFloorDb (const CycleMeasure& measure, float tone, double cutoffHz, float resonance,
                                     double sampleRate);
+
+/** How the noise is read from a stretch of a signal: the window length, f0 and the stiffness. */
+struct NoiseReading
+{
+    int window = 0;
+    double f0 = 0.0;
+    double inharmonicity = 0.0;
+};
+
+/** The median, over windows stepped half a window apart through samples
+    `from` .. `to`, of the noise-to-harmonic ratio of the top third of the
+    gaps (dB): where the floor stands up there against the tone over the
+    whole stretch, not at one moment of it. +inf when fewer than three
+    windows measured it. */
+double upperFloorOverDb (const std::vector<float>& signal, double sampleRate, int from, int to, const NoiseReading& reading);
+
+/** How the engines play their noise: its colour, the low-pass it goes
+    through (0 open) and that filter's resonance. */
+struct PlayedNoise
+{
+    float tone = 0.5f;
+    double lowpassHz = 0.0;
+    float resonance = 0.1f;
+};
 } // namespace VeskSampleImport
