@@ -103,7 +103,7 @@ void prefetchForStart (const Voice& v) noexcept
 {
     using veskvoice::prefetchLines;
     prefetchLines<true> (&v, &v.slotEnv);
-    prefetchLines<true> (&v.offsets, &v.sound.controlRamp);
+    prefetchLines<true> (&v.ecoRampsReady, &v.sound.controlRamp);
     prefetchLines<true> (&v.sound.controlPrimed, &v.sound.resoBanksPending + 1);
     prefetchLines<true> (&v.sound.mesh.resetPending, &v.sound.mesh.resetPending + 1);
 }

@@ -93,6 +93,7 @@ void VeskAudioProcessor::sumVoiceOffsets (Voice& v, float blockPosition, bool co
     const auto& flags = r.voiceModFlags;
     const bool eco = modEngine.ecoControlRate;
     bool addSteps = eco;
+    v.offsetsClear = false;
 
     if (computing)
     {

@@ -35,6 +35,9 @@ struct alignas (64) VeskAudioProcessor::Voice
     float releaseVelocity = 0.0f; // velocity of the note-off, 0..1
     bool fromPattern = false;     // started by the pattern player
     bool listenVoice = false;     // owned by side-chain listening
+    // Every routing sum and eco ramp step is zero and the ramps are not ready:
+    // a note start need not clear them. Cleared wherever they are written.
+    bool offsetsClear = true;
     juce::uint32 startStamp = 0;  // larger = newer
     int polyTail = 0;             // samples of effect tail left after the amp envelope ended
     // The amplifier's stage decides whether the voice sounds.

@@ -56,9 +56,15 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
     v.noteOnTime = engineSeconds;
     if (! wasSounding)
         v.followInput = 0.0f;
-    v.offsets.fill (0.0f);
-    v.offsetStep.fill (0.0f);
-    v.ecoRampsReady = false;
+    // Most patches route nothing per voice: their voices' sums stay zero, and
+    // their lines, far from what a note start otherwise writes, stay untouched.
+    if (! v.offsetsClear)
+    {
+        v.offsets.fill (0.0f);
+        v.offsetStep.fill (0.0f);
+        v.ecoRampsReady = false;
+        v.offsetsClear = true;
+    }
 
     for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
     {
