@@ -18,34 +18,7 @@ set(VESK_LV2_MESSAGE_THREAD_SOURCE "${JUCE_MODULES_DIR}/juce_audio_plugin_client
 set(VESK_LV2_WRAPPER_DIR "${CMAKE_BINARY_DIR}/juce_lv2_wrapper")
 set(VESK_LV2_WRAPPER "${VESK_LV2_WRAPPER_DIR}/juce_LV2_Client.cpp")
 
-# Copies `source` with LF line ends, replaces each `from` text (the further
-# arguments, in from/to pairs) with its `to` text, applies `patch_file` and
-# writes the result to `target`, touched only when its text changes (so a
-# configure run does not rebuild the wrapper).
-function(vesk_patched_copy source patch_file target)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}" "${patch_file}")
-  get_filename_component(name "${target}" NAME)
-  file(READ "${source}" text)
-  string(REPLACE "\r\n" "\n" text "${text}")
-  set(replacements ${ARGN})
-  while(replacements)
-    list(POP_FRONT replacements from to)
-    string(FIND "${text}" "${from}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${source} no longer holds: ${from}")
-    endif()
-    string(REPLACE "${from}" "${to}" text "${text}")
-  endwhile()
-  file(WRITE "${VESK_LV2_WRAPPER_DIR}/unpatched-${name}" "${text}")
-  execute_process(
-    COMMAND patch --silent --forward --output "${VESK_LV2_WRAPPER_DIR}/patched-${name}"
-            "${VESK_LV2_WRAPPER_DIR}/unpatched-${name}" "${patch_file}"
-    RESULT_VARIABLE patch_result)
-  if(NOT patch_result EQUAL 0)
-    message(FATAL_ERROR "${patch_file} does not apply to ${source}")
-  endif()
-  configure_file("${VESK_LV2_WRAPPER_DIR}/patched-${name}" "${target}" COPYONLY)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/VeskPatchedCopy.cmake")
 
 vesk_patched_copy("${VESK_LV2_MESSAGE_THREAD_SOURCE}" "${CMAKE_SOURCE_DIR}/cmake/juce-message-thread-idle.patch"
                   "${VESK_LV2_WRAPPER_DIR}/juce_LinuxMessageThread.h")

@@ -68,6 +68,8 @@ if(VESK_FUZZ)
                               PROPERTIES COMPILE_OPTIONS "${VESK_NO_COVERAGE}")
 endif()
 
+include(cmake/VeskColourIds.cmake)
+
 # Compiled in batches by folder (cmake/VeskUnity.cmake), each batch with the
 # options its files were given above.
 vesk_unity_batches(VESK_SOURCE_UNITS "${CMAKE_SOURCE_DIR}/src" ${VESK_SOURCES})

@@ -130,7 +130,9 @@ release() {
   export RTSAN_OPTIONS="halt_on_error=1:$sanitizer_common"
   # The proof that the check is on must have run, not been compiled out.
   run_ctest build-release "$(test_jobs)" -R "^RealtimeSanitizerDeathTest\\."
-  run_ctest_all build-release -E "^RealtimeSanitizerDeathTest\\."
+  # A suite to a process, as in the ASan stage: each test process's start
+  # (the program, the framework's set-up) cost more than many tests' own work.
+  VESK_TEST_PROCESSES=suite run_ctest_all build-release -E "^RealtimeSanitizerDeathTest\\."
   unset RTSAN_OPTIONS
 }
 

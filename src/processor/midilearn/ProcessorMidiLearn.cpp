@@ -4,6 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/midilearn/MidiLearnShared.h"
+#include "ui/common/UiClock.h"
 
 #include <algorithm>
 
@@ -14,12 +15,17 @@ constexpr juce::uint32 gestureIdleMs = 300;
 constexpr juce::uint32 holdMs = 600;
 const juce::String mapKey ("midiLearnMap");
 
+/** Milliseconds from stamp to now across a wrap of the counter; negative
+    when the stamp lies ahead of now. */
+juce::int32 msSince (juce::uint32 stamp, juce::uint32 now) noexcept { return (juce::int32) (now - stamp); }
+
 juce::File midiLearnFolder() { return GlobalUiSettings::settingsFile().getParentDirectory(); }
 } // namespace
 
 void VeskAudioProcessor::MidiLearnPoller::timerCallback()
 {
-    owner.midiLearnPoll (juce::Time::getMillisecondCounter());
+    // The clock the editor stamps an arm with, so the time-out is measured on it.
+    owner.midiLearnPoll (veskclock::nowMs());
     const int activity = owner.learnCapture.ccActivity.load (std::memory_order_relaxed);
     const bool busy = activity != activitySeen || owner.armedId.isNotEmpty() || ! owner.mlHolds.empty()
                    || ! owner.mlGestures.empty();
@@ -265,7 +271,10 @@ void VeskAudioProcessor::midiLearnPoll (juce::uint32 now)
     {
         const int activity = learnCapture.ccActivity.load (std::memory_order_acquire);
         const int cc = learnCapture.lastCc.load (std::memory_order_relaxed);
-        if (now - armTimeMs >= armTimeoutMs)
+        // An arm stamped ahead of this poll counts its time-out from here.
+        if (msSince (armTimeMs, now) < 0)
+            armTimeMs = now;
+        if (msSince (armTimeMs, now) >= (juce::int32) armTimeoutMs)
         {
             armedId.clear();
             midiLearnChangeCount.fetch_add (1);
@@ -300,7 +309,7 @@ void VeskAudioProcessor::midiLearnPoll (juce::uint32 now)
     for (int i = (int) mlHolds.size(); --i >= 0;)
     {
         auto& h = mlHolds[(size_t) i];
-        if ((juce::int32) (now - h.untilMs) < 0)
+        if (msSince (h.untilMs, now) < 0)
         {
             if (std::abs (h.param->getValue() - h.value) > 1.0e-4f)
                 midiLearnWriteParam (*h.param, h.id, h.value, veskmidi::DebugLog::reassert, -1);
@@ -313,7 +322,7 @@ void VeskAudioProcessor::midiLearnPoll (juce::uint32 now)
 
     // Close gestures once the controller has rested.
     for (int i = (int) mlGestures.size(); --i >= 0;)
-        if (now - mlGestures[(size_t) i].lastMs >= gestureIdleMs)
+        if (msSince (mlGestures[(size_t) i].lastMs, now) >= (juce::int32) gestureIdleMs)
         {
             mlGestures[(size_t) i].param->endChangeGesture();
             mlGestures.erase (mlGestures.begin() + i);

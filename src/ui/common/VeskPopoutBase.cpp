@@ -4,6 +4,7 @@
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
+#include "ui/common/UiClock.h"
 #include "ui/common/VeskLookAndFeel.h"
 
 #include <cmath>
@@ -225,7 +226,7 @@ void veskLinkPopoutMidiLearn (VeskPopoutBase& popout, VeskAudioProcessor& proces
                 return cc;
         return -1;
     };
-    popout.midiLink.armParam = [p] (const juce::String& id) { p->midiLearnArm (id, juce::Time::getMillisecondCounter()); };
+    popout.midiLink.armParam = [p] (const juce::String& id) { p->midiLearnArm (id, veskclock::nowMs()); };
     popout.midiLink.forgetParam = [p] (const juce::String& id) {
         if (p->armedId.isNotEmpty() && p->armedId == id)
         {

@@ -167,6 +167,27 @@ TEST_F (ProcessorMidiLearn, ArmingTimesOutAndIgnoresUnknownIds)
     EXPECT_TRUE (p().lastLearnedId.isEmpty());
 }
 
+TEST_F (ProcessorMidiLearn, AnArmStampedAheadOfThePollWaitsTheFullTimeOutFromThePoll)
+{
+    // The stamp may lie ahead of the poll's now (seconds, or across the
+    // counter's wrap); the arm then neither times out at once nor waits longer
+    // than the time-out from the first poll that sees it.
+    for (const juce::uint32 poll : { 1000000u, 0xFFFFFF00u })
+    {
+        for (const juce::uint32 ahead : { 1u, 900u, 20000u })
+        {
+            SCOPED_TRACE (juce::String (poll) + " + " + juce::String (ahead));
+            p().midiLearnArm ("bright", poll + ahead);
+            p().midiLearnPoll (poll);
+            EXPECT_EQ (p().armedId, "bright");
+            p().midiLearnPoll (poll + 14999);
+            EXPECT_EQ (p().armedId, "bright");
+            p().midiLearnPoll (poll + 15000);
+            EXPECT_TRUE (p().armedId.isEmpty());
+        }
+    }
+}
+
 TEST_F (ProcessorMidiLearn, BindingsAreSharedBetweenInstancesAndForgettingClearsTheSetting)
 {
     TestHost other;
