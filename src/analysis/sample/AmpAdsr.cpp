@@ -235,9 +235,13 @@ void shapeRiseToItsSpan (const Levels& l, float frameSec, double heard, Info& in
     for (int k = 1; k <= 10; ++k)
         for (const float sign : { 1.0f, -1.0f })
             shapes.push_back ({ stagePower, sign * 0.1f * (float) k });
+    std::vector<double> times; // each shape's stage time for the heard span
     double longest = 0.0;
     for (const auto& shape : shapes)
-        longest = std::max (longest, heard / riseSpan (shape.type, shape.bend));
+    {
+        times.push_back (heard / riseSpan (shape.type, shape.bend));
+        longest = std::max (longest, times.back());
+    }
     const int from = l.first, to = std::min (l.last, l.first + (int) std::ceil (1.2 * longest / frameSec));
     double top = 0.0;
     for (int i = from; i <= to; ++i)
@@ -247,9 +251,10 @@ void shapeRiseToItsSpan (const Levels& l, float frameSec, double heard, Info& in
     double bestError = 1.0e30;
     Cand best = shapes.front();
     double bestTime = heard / 0.8;
-    for (const auto& shape : shapes)
+    for (size_t c = 0; c < shapes.size(); ++c)
     {
-        const double time = heard / riseSpan (shape.type, shape.bend);
+        const auto& shape = shapes[c];
+        const double time = times[c];
         for (int k = -6; k <= 6; ++k)
         {
             const double shift = k * 0.25 * heard / 6.0;
