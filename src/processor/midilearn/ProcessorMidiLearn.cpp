@@ -4,7 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/midilearn/MidiLearnShared.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "ui/common/VeskKnob.h"
 
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskDiagLog.h"
 #include "ui/editor/VeskEditorContent.h"
 

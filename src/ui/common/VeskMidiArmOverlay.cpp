@@ -1,7 +1,7 @@
 #include "ui/common/VeskMidiArmOverlay.h"
 
 #include "ui/common/HouseColours.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 #include <cmath>
 

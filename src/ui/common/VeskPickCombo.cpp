@@ -1,7 +1,7 @@
 #include "ui/common/VeskPickCombo.h"
 
 #include "ui/common/HouseComboPopup.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskClicks.h"
 #include "ui/common/VeskDialogs.h"
 

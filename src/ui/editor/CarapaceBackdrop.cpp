@@ -1,5 +1,5 @@
 #include "ui/editor/VeskEditorContent.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 void VeskEditorContent::ensureNativeImages (veskcarapace::Field& field)
 {

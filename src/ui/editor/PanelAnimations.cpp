@@ -1,6 +1,6 @@
 #include "ui/editor/VeskEditorContent.h"
 
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 namespace
 {

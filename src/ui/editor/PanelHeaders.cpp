@@ -1,7 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "ui/common/HouseColours.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/PlayStatusText.h"
 

@@ -3,7 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/params/DisplayNames.h"
 #include "processor/params/ModTargets.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskDialogs.h"
 #include "ui/common/VeskPopupClickSlider.h"
 

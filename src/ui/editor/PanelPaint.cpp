@@ -2,7 +2,7 @@
 
 #include "processor/params/NoteNames.h"
 #include "ui/common/HouseColours.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/editor/PanelInk.h"
 #include "ui/editor/PlayStatusText.h"
 

@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
 #include "processor/params/ModTargets.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskClicks.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "ui/common/HouseColours.h"
 #include "ui/common/KeysElsewhere.h"
 #include "ui/common/UiBorderIndex.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskBorder.h"
 
 #include <cmath>

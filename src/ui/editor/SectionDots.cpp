@@ -2,7 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/StaticTables.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 // What the header dots, the MOD and FILTER dot rows and the FX and POST bars
 // switch. Every edit is one named undo step; the audio-side flags are stored

@@ -2,7 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/editor/VeskEditorContent.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/editor/VeskEditorContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 #include <cmath>
 

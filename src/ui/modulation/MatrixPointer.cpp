@@ -2,7 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/params/ModTargets.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskClicks.h"
 
 #include <cmath>

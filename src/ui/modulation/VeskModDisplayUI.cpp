@@ -4,7 +4,7 @@
 #include "ui/common/CarapaceSkin.h"
 #include "ui/common/HouseColours.h"
 #include "ui/common/HouseFonts.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/common/VeskClicks.h"
 #include "ui/common/VeskLookAndFeel.h"
 #include "ui/modulation/EnvStageEditing.h"

@@ -6,7 +6,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/common/HouseColours.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/presets/RowSelection.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "ui/presets/VeskPresetBrowserContent.h"
 
 #include "processor/PluginProcessor.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 #include "ui/presets/PresetLibraryLists.h"
 #include "ui/presets/FacetMembership.h"
 #include "ui/presets/FacetSelection.h"

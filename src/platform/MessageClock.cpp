@@ -1,4 +1,4 @@
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 namespace veskclock
 {
