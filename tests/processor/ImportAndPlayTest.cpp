@@ -166,9 +166,8 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano C4 sharp/attack", "piano C4 sharp/centroid",
+        "piano C4 sharp/centroid",
         "piano A1/pitch", "piano A1/attack",
-        "nylon guitar E3/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "flute D6/centroid",
@@ -179,11 +178,10 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "voice oohs A3 sharp/centroid",
         "church organ C3/centroid",
         "drawbar organ G4/centroid",
-        "vibraphone F5/attack",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/attack", "acoustic bass E1/decay", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/attack", "fingered bass A1 flat/decay",
+        "acoustic bass E1/decay", "acoustic bass E1/centroid",
+        "fingered bass A1 flat/decay",
         "string ensemble G3/vibrato",
         "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
@@ -283,7 +281,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
         "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
         "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/sustain", "acoustic bass E1/movement", "fingered bass A1 flat/sustain",
-        "fingered bass A1 flat/movement",
     };
     expectLevelMovement (recordedStandings(), open);
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/sample/FineLevel.h"
 #include "analysis/sample/FallFit.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/StageFits.h"
 
@@ -568,6 +569,32 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
         return;
     applyRelease (release, info);
 }
+/** Under this a rise read on the samples is a strike's (a hammer, a mallet,
+    a pick), whose flash the envelope plays as its peak. */
+constexpr double transientSeconds = 0.006;
+
+/** The attack that plays the rise as it is heard, for a note whose rise the
+    follower read as `fineAttack` (neither a strike's flash nor a swell):
+    the rise of the level over two periods from 10 % to 90 % of the note's
+    own peak, turned into a ramp by laying trial ramps over the note's later
+    periods. The follower of one period and its first rise misread a note
+    whose partials come in over a few periods (a hammer, a low pluck, a
+    mallet on a bar) by a third either way. `fineAttack` where that reading
+    cannot be made. */
+double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAttack)
+{
+    const auto& x = *input.mono;
+    const auto& st = input.structure;
+    const long long onset = soundStart (x, input.sampleRate, input.onsetSample);
+    const int heldFrame = st.found && st.hasRelease ? st.releaseStart : input.activeEnd;
+    const long long heldEnd = (long long) heldFrame * hop + input.frameSize / 2;
+    const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd);
+    if (! (heard > 0.0) || heard >= 0.1)
+        return fineAttack;
+    // The trials are laid over periods past the rise and its settling.
+    const double ramp = rampForHeardRise (x, input.sampleRate, input.fundamentalHz, onset, std::max (0.1, 2.0 * heard), heard);
+    return ramp >= 0.0 ? ramp : fineAttack;
+}
 } // namespace
 
 float transientAttack (const std::vector<float>& mono, double sampleRate, int onsetSample, float peakRms)
@@ -646,6 +673,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             attack = info.filterMoving ? first : measuredAttack (*level, *input.mono, peakSample, true);
             if (first >= 0.0 && attack > first)
                 firstSoundAttack = clampTime (first);
+            if (attack >= transientSeconds && attack < 0.1)
+                attack = heardAttack (input, hop, attack);
         }
         if (attack >= 0.0)
         {

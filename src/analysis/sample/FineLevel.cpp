@@ -14,11 +14,8 @@ int windowFor (double sampleRate, double fundamentalHz)
     const bool pitched = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0;
     return std::max (1, (int) std::lround (pitched ? sampleRate / fundamentalHz : 0.005 * sampleRate));
 }
+} // namespace
 
-/** The value a file holds over its first millisecond or more when it holds
-    one value there: the silence before the note, which taking the mean of a
-    note with an offset of its own off the whole file has moved off zero.
-    0 when the file does not start so. */
 double leadingOffset (const std::vector<float>& mono, double sampleRate)
 {
     const auto needed = (size_t) std::max (1.0, std::round (0.001 * sampleRate));
@@ -30,7 +27,6 @@ double leadingOffset (const std::vector<float>& mono, double sampleRate)
             return 0.0;
     return first;
 }
-} // namespace
 
 FineLevel::FineLevel (const std::vector<float>& mono, double sampleRate, double fundamentalHz)
     : FineLevel (mono, sampleRate, windowFor (sampleRate, fundamentalHz))

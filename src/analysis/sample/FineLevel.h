@@ -37,6 +37,12 @@ private:
     double rate = 44100.0;
 };
 
+/** The value a file holds over its first millisecond or more when it holds
+    one value there: the silence before the note, which taking the mean of a
+    note with an offset of its own off the whole file has moved off zero.
+    0 when the file does not start so. */
+double leadingOffset (const std::vector<float>& mono, double sampleRate);
+
 /** The point between lo and hi where a rising `below` turns false, halving the interval `steps` times. */
 template <typename Below>
 double bisect (double lo, double hi, int steps, Below below)

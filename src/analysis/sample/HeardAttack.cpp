@@ -1,0 +1,137 @@
+#include "analysis/sample/HeardAttack.h"
+
+#include "analysis/sample/FineLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+namespace
+{
+long long heardWindow (double sampleRate, double fundamentalHz)
+{
+    const double periods = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0 ? 2.0 * sampleRate / fundamentalHz : 0.0;
+    return std::max ((long long) std::llround (0.005 * sampleRate), (long long) std::ceil (periods));
+}
+
+/** The centred level every `hop` samples from sample 0 (the onset: the
+    energy holds nothing before it) to `end`, and the 10 % to 90 % rise in
+    seconds to the highest that level gets over 50 ms. */
+double riseOf (const std::vector<double>& energy, long long window, long long hop, long long end, double sampleRate,
+               double* topReached = nullptr)
+{
+    const auto size = (long long) energy.size() - 1;
+    end = std::min (end, size);
+    std::vector<double> level;
+    for (long long c = 0; c <= end; c += hop)
+    {
+        const long long a = std::clamp (c - window / 2, 0LL, size), b = std::clamp (c + window / 2, 0LL, size);
+        level.push_back (std::sqrt (std::max (0.0, energy[(size_t) b] - energy[(size_t) a]) / (double) window));
+    }
+    const int n = (int) level.size();
+    const int half = std::max (1, (int) std::lround (0.025 * sampleRate / (double) hop));
+    if (n < 2 * half + 2)
+        return -1.0;
+    // The mean over 50 ms, run along the track.
+    double sum = 0.0, top = 0.0;
+    for (int i = 0; i < 2 * half + 1; ++i)
+        sum += level[(size_t) i];
+    for (int i = half; i + half < n; ++i)
+    {
+        top = std::max (top, sum / (2 * half + 1));
+        if (i + half + 1 < n)
+            sum += level[(size_t) (i + half + 1)] - level[(size_t) (i - half)];
+    }
+    if (! (top > 0.0))
+        return -1.0;
+    const auto crossing = [&] (double threshold) {
+        for (int i = 1; i < n; ++i)
+            if (level[(size_t) i] >= threshold)
+            {
+                const double a = level[(size_t) i - 1], b = level[(size_t) i];
+                return (i - 1 + std::clamp ((threshold - a) / (b - a), 0.0, 1.0)) * (double) hop;
+            }
+        return -1.0;
+    };
+    const double low = level.front() >= 0.1 * top ? 0.0 : crossing (0.1 * top), high = crossing (0.9 * top);
+    if (topReached != nullptr)
+        *topReached = high;
+    return low >= 0.0 && high >= low ? (high - low) / sampleRate : -1.0;
+}
+
+std::vector<double> energyOf (const float* x, long long count, double offset)
+{
+    std::vector<double> energy ((size_t) count + 1, 0.0);
+    for (long long i = 0; i < count; ++i)
+        energy[(size_t) i + 1] = energy[(size_t) i] + ((double) x[i] - offset) * ((double) x[i] - offset);
+    return energy;
+}
+} // namespace
+
+long long soundStart (const std::vector<float>& mono, double sampleRate, long long roughOnset)
+{
+    const double offset = leadingOffset (mono, sampleRate);
+    double loudest = 0.0;
+    for (auto v : mono)
+        loudest = std::max (loudest, std::abs ((double) v - offset));
+    const auto size = (long long) mono.size();
+    const long long from = std::clamp (roughOnset - (long long) std::llround (0.02 * sampleRate), 0LL, size);
+    for (long long i = from; i < size; ++i)
+        if (std::abs ((double) mono[(size_t) i] - offset) >= 1.0e-4 * loudest)
+            return i;
+    return from;
+}
+
+double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                         long long heldEnd)
+{
+    const auto size = (long long) mono.size();
+    if (onset < 0 || onset >= size || heldEnd <= onset)
+        return -1.0;
+    const auto energy = energyOf (mono.data() + onset, size - onset, leadingOffset (mono, sampleRate));
+    const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
+    return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate);
+}
+
+double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                         double after, double rise)
+{
+    const long long laterFrom = onset + (long long) std::llround (after * sampleRate);
+    const long long window = heardWindow (sampleRate, fundamentalHz);
+    const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
+    const double longest = rise / 0.8 + (double) window / sampleRate;
+    // A trial: the later periods under a ramp from its first sample on,
+    // long enough past the ramp for the 50 ms peak.
+    const long long length = (long long) std::ceil ((longest + 0.1) * sampleRate) + window;
+    if (laterFrom < 0 || laterFrom + length > (long long) mono.size())
+        return -1.0;
+    std::vector<float> trial ((size_t) length);
+    const double offset = leadingOffset (mono, sampleRate);
+    double reached = 0.0;
+    const auto riseFor = [&] (double ramp) {
+        const double samples = ramp * sampleRate;
+        for (long long n = 0; n < length; ++n)
+        {
+            const double gain = samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0;
+            trial[(size_t) n] = (float) (gain * ((double) mono[(size_t) (laterFrom + n)] - offset));
+        }
+        return riseOf (energyOf (trial.data(), length, 0.0), window, hop, length, sampleRate, &reached);
+    };
+    // A trial whose level comes near its top only well after its ramp is
+    // done took that top from a swell of the later periods (a tremolo, a
+    // crescendo), which the envelope after an attack, falling or holding,
+    // never plays: such trials tell nothing.
+    const auto fits = [&] (double ramp) { return reached <= ramp * sampleRate + (double) window; };
+    const double quickest = riseFor (0.0);
+    if (! (quickest >= 0.0) || ! fits (0.0))
+        return -1.0;
+    if (rise <= quickest)
+        return 0.0;
+    if (riseFor (longest) < rise)
+        return -1.0;
+    const double ramp = bisect (0.0, longest, 24, [&] (double r) { return riseFor (r) < rise; });
+    riseFor (ramp);
+    return fits (ramp) ? ramp : -1.0;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** Where the note's sound starts: the first sample from 20 ms before
+    `roughOnset` on that stands 80 dB or less under the loudest off the
+    silence the file starts on (a file whose silence holds noise over that
+    starts at the search's start, in its silence). */
+long long soundStart (const std::vector<float>& mono, double sampleRate, long long roughOnset);
+
+/** The rise of a note as it is heard: its level (the RMS over a window of
+    two periods, 5 ms at least, centred on each point, read every quarter
+    millisecond from the onset, nothing before it counting) from 10 % to
+    90 % of the note's own peak, the highest that level gets averaged over
+    50 ms before `heldEnd` (samples). A hammer's or a pick's flash over
+    that peak counts as the note being up; a swell within the held span
+    counts as its rise. Seconds; negative when there is no span to read or
+    it is silent. */
+double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                         long long heldEnd);
+
+/** The linear ramp whose rise, laid over the note's own later periods
+    (from `after` seconds past `onset` on) and read as `heardRiseSeconds`
+    reads it, lasts `rise` seconds: the attack to play for that rise.
+    Negative when the file holds too little past there to try ramps on,
+    when no ramp up to the longest that could read so can reach it, or when
+    the trials come near their top only well after their ramps (the later
+    periods swell). */
+double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                         double after, double rise);
+} // namespace VeskSampleImport
