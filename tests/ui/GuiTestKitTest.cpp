@@ -4,7 +4,7 @@
 #include "support/ui/PeerDriver.h"
 #include "support/ui/Snapshot.h"
 #include "support/ui/UiFixture.h"
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/UiClock.h"
+#include "platform/MessageClock.h"
 
 namespace vesktest::ui
 {
