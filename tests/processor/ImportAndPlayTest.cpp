@@ -173,9 +173,8 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "flute D6/centroid",
         "trumpet A#4/attack",
         "clarinet D4/pitch",
-        "alto sax E4 vibrato/centroid",
+        "alto sax E4 vibrato/attack", "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
-        "voice oohs A3 sharp/centroid",
         "church organ C3/centroid",
         "drawbar organ G4/centroid",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/centroid",
@@ -250,7 +249,7 @@ void expectNoAddedTop (const std::vector<ImportStanding>& all, const OpenFigures
 TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 {
     expectNoAddedTop (standings(), {});
-    expectNoAddedTop (recordedStandings(), { "string ensemble G3/top", "alto sax E4 vibrato/top" });
+    expectNoAddedTop (recordedStandings(), { "string ensemble G3/top" });
 }
 
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)

@@ -136,6 +136,25 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
 }
 
+/** How far the envelope is raised so that it passes the engines' cycle as
+    read at the analysis frame `at`. Through the brightness map the track
+    reads each moment as the cutoff that darkens the note's brightest moment
+    to it (`open`, the brightest moment's own reading). A cycle read after
+    that moment already holds what the note lost by then, so the filter is
+    raised to `open` there and darkens the cycle from there as the note
+    darkens, not twice over; moments brighter than the cycle open the filter
+    fully (the engine's cutoff stops at the top). A cycle read before the
+    brightest moment is left as the track has it. */
+float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float open)
+{
+    if (at <= span.lo || at > span.hi)
+        return 0.0f;
+    const auto brightest = std::max_element (curve.begin() + span.lo, curve.begin() + span.hi + 1) - curve.begin();
+    if (at <= brightest)
+        return 0.0f;
+    return std::max (0.0f, open - curve[(size_t) at]);
+}
+
 /** How far the brightness may move in the release of a note that keeps it:
     5 %, on the normalised cutoff scale. */
 const float heldBrightnessStep = std::log (1.05f) / std::log (1000.0f);
@@ -244,6 +263,8 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
         curve = normalisedCurve (cutoff, scale);
         maxN = normalisedLogCutoff (trackMax * scale);
         minN = normalisedLogCutoff (trackMin * scale);
+        if (track.valid)
+            minN += cycleMomentLift (curve, span, c.analysisFrame, maxN);
     }
 
     info.filterEnvBase = minN;

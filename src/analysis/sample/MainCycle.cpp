@@ -15,6 +15,22 @@ namespace
 /** An amp sustain under this share of the peak: the note dies away. */
 constexpr float decayingSustain = 0.25f;
 
+/** The RMS miss (dB) of the noise colour's fit to the floor's shape up to
+    which the colour follows the floor: a breath's floor misses it by 5 to
+    6 dB, a voice's or a section's, lifted under formants, by 8 and more. */
+constexpr float colourFollowsFloorDb = 7.0f;
+
+/** Where filter 1's envelope leaves its low-pass while the note is held,
+    in Hz (0 open); -1 where the filter moves while held (a sweep, a
+    brightness curve) or is not set. */
+double heldFilterCutoffHz (const Info& info)
+{
+    if (! info.filterEnvValid || info.filterMoving || info.brightMsegValid)
+        return -1.0;
+    const double held = (double) info.filterEnvBase + (double) info.filterEnvAmount * (double) info.filterSustain;
+    return held >= 0.999 ? 0.0 : 20.0 * std::pow (1000.0, std::clamp (held, 0.0, 1.0));
+}
+
 /** The sample the note's hold ends at: its release, or the end of the file. */
 int heldEnd (const AnalysisContext& c)
 {
@@ -66,11 +82,18 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
         }
     // Whatever level the colour was matched at, the noise is held down to
-    // the floor where the floor is lowest, at the top of the band (unless
-    // filter 1 shapes it while the note is held).
-    if (noise.noise > 0.0f && filterOpen)
+    // the floor where the floor is lowest, at the top of the band, as filter
+    // 1 plays it while the note is held: open, the noise's own low-pass, or
+    // where its envelope settles (unless the filter moves while held).
+    const double heldCutoffHz = filterOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
+    if (noise.noise > 0.0f && heldCutoffHz >= 0.0)
     {
-        double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, info.noiseLowpassHz, info.resonance, c.sampleRate);
+        double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, heldCutoffHz, info.resonance, c.sampleRate);
+        // A floor whose shape the colour cannot follow at all is held down
+        // where it stands lowest up there, not at the mean of its top.
+        if (filterOpen && m.noiseToneFitDb > colourFollowsFloorDb)
+            ceilingDb = std::min (ceilingDb, noiseLevelUnderLowestUpperRunDb (m, noise.noiseTone, heldCutoffHz,
+                                                                              info.resonance, c.sampleRate));
         // The noise rides the amp envelope at one ratio to the tone. Where
         // the note dies away (a strike, a pluck) its upper harmonics fade
         // first and the floor up there climbs against the tone through the

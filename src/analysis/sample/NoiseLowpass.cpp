@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace VeskSampleImport
 {
@@ -103,6 +104,41 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
 // third: the spread of a floor read on a few bins per gap.
 constexpr double upperFloorSpreadDb = 3.0;
 
+namespace
+{
+/** The floor and the played noise's gain at each measured gap, in power. */
+struct GapLevels
+{
+    std::vector<double> floor, gain;
+    double floorMean = 0.0;
+};
+
+GapLevels gapLevels (const CycleMeasure& m, float tone, double cutoffHz, float resonance, double sampleRate)
+{
+    const size_t n = m.noiseGapHz.size();
+    GapLevels g { std::vector<double> (n), std::vector<double> (n), 0.0 };
+    for (size_t j = 0; j < n; ++j)
+    {
+        g.floor[j] = std::pow (10.0, m.noiseGapDb[j] / 10.0);
+        g.gain[j] = noiseColourGain (tone, m.noiseGapHz[j], sampleRate) * lowpassGain (m.noiseGapHz[j], cutoffHz, resonance, sampleRate);
+        g.floorMean += g.floor[j] / (double) n;
+    }
+    return g;
+}
+
+/** The level at which the noise stands at the floor over gaps [a, a + count). */
+double levelMatchingRunDb (const GapLevels& g, size_t a, size_t count)
+{
+    double floor = 0.0, gain = 0.0;
+    for (size_t j = a; j < a + count; ++j)
+    {
+        floor += g.floor[j];
+        gain += g.gain[j];
+    }
+    return db (floor) - db (gain);
+}
+} // namespace
+
 double noiseLevelUnderUpperFloorDb (const CycleMeasure& m, float tone, double cutoffHz, float resonance, double sampleRate)
 {
     const size_t n = m.noiseGapHz.size();
@@ -111,20 +147,23 @@ double noiseLevelUnderUpperFloorDb (const CycleMeasure& m, float tone, double cu
     // The measure's level L plays gap j at 10^(L/10) x gain_j x c, where c
     // matches the noise's energy over all gaps to the floor's at the ratio
     // nhr: c = mean floor / 10^(nhr/10).
+    const auto g = gapLevels (m, tone, cutoffHz, resonance, sampleRate);
     const size_t top = n - n / 3;
-    double floorAll = 0.0, floorTop = 0.0, gainTop = 0.0;
-    for (size_t j = 0; j < n; ++j)
-    {
-        const double floor = std::pow (10.0, m.noiseGapDb[j] / 10.0);
-        floorAll += floor;
-        if (j >= top)
-        {
-            floorTop += floor;
-            gainTop += noiseColourGain (tone, m.noiseGapHz[j], sampleRate) * lowpassGain (m.noiseGapHz[j], cutoffHz, resonance, sampleRate);
-        }
-    }
-    const double count = (double) (n - top);
-    return db (floorTop / count) - db (floorAll / (double) n) + (double) m.nhrDb - db (gainTop / count) + upperFloorSpreadDb;
+    return levelMatchingRunDb (g, top, n - top) - db (g.floorMean) + (double) m.nhrDb + upperFloorSpreadDb;
+}
+
+double noiseLevelUnderLowestUpperRunDb (const CycleMeasure& m, float tone, double cutoffHz, float resonance,
+                                        double sampleRate)
+{
+    const size_t n = m.noiseGapHz.size();
+    if (n < 6 || n != m.noiseGapDb.size())
+        return std::numeric_limits<double>::infinity();
+    const auto g = gapLevels (m, tone, cutoffHz, resonance, sampleRate);
+    const size_t run = std::max<size_t> (3, n / 6);
+    double lowest = std::numeric_limits<double>::infinity();
+    for (size_t a = n - n / 3; a + run <= n; ++a)
+        lowest = std::min (lowest, levelMatchingRunDb (g, a, run));
+    return lowest - db (g.floorMean) + (double) m.nhrDb + upperFloorSpreadDb;
 }
 
 double upperFloorOverDb (const std::vector<float>& signal, double sampleRate, int from, int to, const NoiseReading& reading)

@@ -34,6 +34,16 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& measure, double f0, float reso
 double noiseLevelUnderUpperFloorDb (const CycleMeasure& measure, float tone, double cutoffHz, float resonance,
                                     double sampleRate);
 
+/** As `noiseLevelUnderUpperFloorDb`, but held under the floor where it
+    stands lowest against the noise's colour over the top third of the
+    gaps, read in runs half as wide as that third: where the colour
+    cannot follow the floor at all (a voice's floor, lifted under its
+    formants and sunk between them and above its last partials), the mean
+    of the top third is set by its loudest gaps and the noise still sounds
+    far over the floor around them. +inf when the gaps were not measured. */
+double noiseLevelUnderLowestUpperRunDb (const CycleMeasure& measure, float tone, double cutoffHz, float resonance,
+                                        double sampleRate);
+
 /** How the noise is read from a stretch of a signal: the window length, f0 and the stiffness. */
 struct NoiseReading
 {

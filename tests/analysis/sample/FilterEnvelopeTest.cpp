@@ -177,3 +177,40 @@ TEST (FilterEnvelope, ANoteTooShortToReadClearOfItsEndsKeepsItsFilterOpen)
         expectFlat (analyseFile (x), name.toRawUTF8());
     }
 }
+
+TEST (FilterEnvelope, TheEnvelopePassesTheCycleAsReadWhereItWasRead)
+{
+    // A struck note read through the brightness map: its cutoff track falls
+    // from 8 kHz to 1 kHz over the first second and holds there (a rising
+    // note the other way round). The engines play the cycle read at the
+    // analysis frame; read in the hold, it already holds the darkening, and
+    // the filter there passes it as it is instead of darkening it again.
+    struct Case
+    {
+        const char* name;
+        float from, to;
+        int analysisFrame;
+        bool liftedToBrightest;
+    };
+    for (const auto& k : { Case { "read at the strike", 8000.0f, 1000.0f, 6, false },
+                           Case { "read in the hold", 8000.0f, 1000.0f, 120, true },
+                           Case { "read before a rise ends", 1000.0f, 8000.0f, 40, false } })
+    {
+        SCOPED_TRACE (k.name);
+        auto c = centroidNote (k.from, k.to);
+        c.cutoffTrack.scale = 1.0f;
+        c.cutoffTrack.valid = true;
+        c.cutoffTrack.mapUsed = true;
+        c.hasBrightTrack = true;
+        c.analysisFrame = k.analysisFrame;
+        Info info;
+        fitFilterEnvelope (c, info);
+        ASSERT_TRUE (info.filterEnvValid);
+        const float held = info.filterEnvBase + info.filterEnvAmount * info.filterSustain;
+        const float brightest = normalisedLogCutoff (8000.0f), darkest = normalisedLogCutoff (1000.0f);
+        if (k.liftedToBrightest)
+            EXPECT_GE (held, brightest - 0.02f);
+        else
+            EXPECT_NEAR (std::min (held, info.filterEnvBase + info.filterEnvAmount), k.from > k.to ? darkest : brightest, 0.05f);
+    }
+}

@@ -43,3 +43,50 @@ TEST (NoiseLowpass, TheUpperFloorOverAStretchIsItsMedianNotItsEnd)
     EXPECT_TRUE (std::isinf (upperFloorOverDb (x, rate, 0, 2 * reading.window - 1, reading)));
     EXPECT_TRUE (std::isinf (upperFloorOverDb (x, rate, 0, end, { 8192, 0.0, 0.0 })));
 }
+
+TEST (NoiseLowpass, ANoiseIsHeldUnderTheFloorWhereItStandsLowestAtTheTop)
+{
+    // Gaps every 250 Hz from 250 Hz to 16 kHz. A floor the colour follows
+    // reads the same whether the top third is taken whole or in runs; a
+    // floor that sinks between formants up there and lifts again under the
+    // last partials' skirts holds the noise down where it sinks, not where
+    // its loudest gaps lift the mean of the top third.
+    constexpr double rate = 48000.0;
+    struct Case
+    {
+        const char* floor;
+        float tone;
+        double (*db) (double hz);
+        double runUnderTopDb; // how far the runs' level stands under the top third's, at least (at most, when negative)
+    };
+    const Case cases[] = {
+        { "white", 0.5f, [] (double) { return 0.0; }, -1.0 },
+        { "falling as the dark colour", 0.0f, [] (double hz) { return -10.0 * std::log10 (1.0 + std::pow (hz / 700.0, 2.0)); }, -1.0 },
+        { "sunk at 12 to 14 kHz under a lift at 11 kHz", 0.5f,
+          [] (double hz) { return hz < 11500.0 ? (hz > 10500.0 ? -5.0 : -15.0) : -45.0; }, 15.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.floor);
+        CycleMeasure m;
+        m.nhrDb = -20.0f;
+        for (double hz = 250.0; hz <= 16000.0; hz += 250.0)
+        {
+            m.noiseGapHz.push_back (hz);
+            m.noiseGapDb.push_back (c.db (hz));
+        }
+        const double top = noiseLevelUnderUpperFloorDb (m, c.tone, 0.0, 0.1f, rate);
+        const double runs = noiseLevelUnderLowestUpperRunDb (m, c.tone, 0.0, 0.1f, rate);
+        ASSERT_TRUE (std::isfinite (top) && std::isfinite (runs));
+        EXPECT_LE (runs, top + 1.0e-9);
+        if (c.runUnderTopDb > 0.0)
+            EXPECT_GT (top - runs, c.runUnderTopDb);
+        else
+            EXPECT_LT (top - runs, -c.runUnderTopDb);
+    }
+    // Too few gaps read nothing.
+    CycleMeasure few;
+    few.noiseGapHz = { 500.0, 1000.0, 1500.0 };
+    few.noiseGapDb = { 0.0, 0.0, 0.0 };
+    EXPECT_TRUE (std::isinf (noiseLevelUnderLowestUpperRunDb (few, 0.5f, 0.0, 0.1f, rate)));
+}
