@@ -149,8 +149,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "clipped pluck @0/centroid",
         "pluck in a room @0/attack", "pluck in a room @0/release",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
-        "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/vibrato", "ensemble/above 10 kHz",
-        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/vibrato", "ensemble @0/above 10 kHz",
+        "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/above 10 kHz",
+        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
@@ -167,12 +167,11 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
         "piano C4 sharp/centroid",
-        "piano A1/pitch", "piano A1/attack",
+        "piano A1/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "flute D6/centroid",
         "trumpet A#4/attack",
-        "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",
@@ -181,8 +180,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/decay", "acoustic bass E1/centroid",
         "fingered bass A1 flat/decay",
-        "string ensemble G3/vibrato",
-        "choir aahs C4/vibrato", "acoustic bass E1/vibrato",
     };
     expectEveryTarget (recordedStandings(), open);
 }
@@ -338,8 +335,8 @@ TEST (ImportAndPlay, VibratoAndTopOfTheBandMeasuresReadTheSourcesAsMade)
 {
     // Each vibrato as made (peak to peak; the measure's 43 ms window keeps
     // a few percent less), its onset where half the swing is reached; a
-    // steady note has none. A full saw holds power above 10 kHz, twelve
-    // harmonics of A3 none.
+    // steady note and a stack of beating copies have none. A full saw holds
+    // power above 10 kHz, twelve harmonics of A3 none.
     namespace measure = vesktest::measure;
     const double rate = vesktest::sources::sourceRate;
     const auto read = [rate] (const juce::String& family) {
@@ -370,6 +367,35 @@ TEST (ImportAndPlay, VibratoAndTopOfTheBandMeasuresReadTheSourcesAsMade)
     }
     EXPECT_FALSE (read ("15 cents sharp").first.found());
     EXPECT_FALSE (read ("twelve harmonics").first.found());
+    // Detuned copies beat, steady (the unison pad) or each with a slight
+    // vibrato of its own (the ensemble): no vibrato moves them together.
+    EXPECT_FALSE (read ("unison pad").first.found());
+    EXPECT_FALSE (read ("ensemble").first.found());
+    {
+        // Three copies 12 cents apart carrying one vibrato of 40 cents at
+        // 5.5 Hz: they beat, and the vibrato is still read.
+        SCOPED_TRACE ("a stack with one vibrato");
+        const double seconds = 1.6, keyHz = 220.0;
+        juce::AudioBuffer<float> audio (1, (int) (seconds * rate));
+        audio.clear();
+        for (const double cents : { -12.0, 0.0, 12.0 })
+        {
+            double phase = 0.37 * (cents + 12.0) / 12.0;
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                const double t = i / rate;
+                phase += keyHz * std::exp2 ((cents + 20.0 * std::sin (6.283185307179586 * 5.5 * t)) / 1200.0) / rate;
+                double v = 0.0;
+                for (int k = 1; k <= 12; ++k)
+                    v += std::sin (6.283185307179586 * k * phase) / k;
+                audio.addSample (0, i, (float) (0.1 * v));
+            }
+        }
+        const auto vibrato = measure::vibratoOf (audio, rate, { 0, (int) (1.5 * rate) }, keyHz);
+        EXPECT_TRUE (vibrato.found());
+        EXPECT_NEAR (vibrato.rateHz, 5.5, 0.3);
+        EXPECT_NEAR (vibrato.depthCents, 40.0, 8.0);
+    }
     EXPECT_GT (read ("saw lead vibrato").second, -25.0);
     EXPECT_LT (read ("twelve harmonics").second, -80.0);
 }

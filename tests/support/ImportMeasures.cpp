@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -102,8 +103,10 @@ std::complex<double> binAt (const float* x, const std::vector<double>& window, d
 
 /** Frequency of the strongest partial within a semitone of `keyHz` in the
     window from `x`: the strongest of a 10-cent grid, refined by how far its
-    phase turns over the next 256 samples. */
-double partialHz (const float* x, const std::vector<double>& window, double keyHz, double sampleRate)
+    phase turns over the next 256 samples. Its magnitude goes to `level`
+    when given. */
+double partialHz (const float* x, const std::vector<double>& window, double keyHz, double sampleRate,
+                  double* level = nullptr)
 {
     constexpr int advance = 256;
     double best = 0.0, bestHz = 0.0;
@@ -113,6 +116,8 @@ double partialHz (const float* x, const std::vector<double>& window, double keyH
         if (const double m = std::abs (binAt (x, window, hz, sampleRate)); m > best)
             best = m, bestHz = hz;
     }
+    if (level != nullptr)
+        *level = best;
     if (best <= 0.0)
         return 0.0;
     const double turned = std::arg (binAt (x + advance, window, bestHz, sampleRate)
@@ -225,6 +230,49 @@ double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, No
     return median (cents);
 }
 
+namespace
+{
+/** Whether the swing at `cycles` cycles over the values from `from` on is
+    one movement of every partial: in the pitch track (in cents) of each
+    partial sounding within 40 dB of the fundamental (levels: the partials'
+    summed magnitudes) it is 0.4 to 2.5 times the fundamental's size, and
+    the swings summed as phasors keep 80 % of their summed sizes, which
+    takes them to be within about a sixth of a cycle of one phase. True
+    when no upper partial sounds, since a lone partial has nothing to tell
+    it by. */
+bool swingsTogether (const std::array<std::vector<double>, 3>& tracks, const std::array<double, 3>& levels, int from,
+                     double cycles)
+{
+    const auto swing = [from, cycles] (const std::vector<double>& t) {
+        const int count = (int) t.size() - from;
+        double mean = 0.0;
+        for (int i = from; i < (int) t.size(); ++i)
+            mean += t[(size_t) i] / count;
+        std::complex<double> sum;
+        for (int i = 0; i < count; ++i)
+            sum += (t[(size_t) (from + i)] - mean) * std::polar (1.0, -6.283185307179586 * cycles * i / count);
+        return sum;
+    };
+    const auto low = swing (tracks[0]);
+    if (! (std::abs (low) > 0.0))
+        return false;
+    std::complex<double> together = low;
+    double sizes = std::abs (low);
+    for (size_t k = 1; k < tracks.size(); ++k)
+    {
+        if (! (levels[k] >= 0.01 * levels[0]))
+            continue;
+        const auto high = swing (tracks[k]);
+        const double size = std::abs (high) / std::abs (low);
+        if (size < 0.4 || size > 2.5)
+            return false;
+        together += high;
+        sizes += std::abs (high);
+    }
+    return std::abs (together) >= 0.8 * sizes;
+}
+} // namespace
+
 Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     constexpr int window = 2048, advance = 256;
@@ -234,13 +282,23 @@ Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, Not
     const auto hann = hannWindow (window);
     // Each reading stands for the middle of its window; the note's first
     // 50 ms (its onset) are left out.
-    std::vector<double> cents;
+    // The second and third partials are read too: a vibrato moves every
+    // partial by the same cents, while copies a few cents apart beat, and
+    // their beating swings each partial's reading its own way.
+    std::array<std::vector<double>, 3> tracks;
+    std::array<double, 3> levels {};
     const int first = span.start + (int) (settle * sampleRate);
     for (int s = first; s + window + advance <= std::min (span.noteOff, audio.getNumSamples()); s += hop)
-    {
-        const double hz = partialHz (x + s, hann, keyHz, sampleRate);
-        cents.push_back (hz > 0.0 ? 1200.0 * std::log2 (hz / keyHz) : (cents.empty() ? 0.0 : cents.back()));
-    }
+        for (size_t k = 0; k < tracks.size(); ++k)
+        {
+            const double partial = (double) (k + 1) * keyHz;
+            double level = 0.0;
+            const double hz = partial < 0.45 * sampleRate ? partialHz (x + s, hann, partial, sampleRate, &level) : 0.0;
+            auto& track = tracks[k];
+            track.push_back (hz > 0.0 ? 1200.0 * std::log2 (hz / partial) : (track.empty() ? 0.0 : track.back()));
+            levels[k] += level;
+        }
+    const auto& cents = tracks[0];
     const double timeOfFirst = settle + 0.5 * (window + advance) / sampleRate;
     const int n = (int) cents.size(), half = n / 2;
     Vibrato v;
@@ -268,6 +326,8 @@ Vibrato vibratoOf (const juce::AudioBuffer<float>& audio, double sampleRate, Not
     for (int i = 0; i + period <= n; ++i)
         swings.push_back (swingAt (i, period, 1.0));
     v.depthCents = median ({ swings.begin() + std::min ((int) swings.size() / 2, half), swings.end() });
+    if (! swingsTogether (tracks, levels, half, v.rateHz * (n - half) * step))
+        return {};
     const int rises = firstWhere (swings, 0, (int) swings.size(), [&v] (double s) { return s >= 0.5 * v.depthCents; });
     v.onsetSeconds = timeOfFirst + (std::max (0, rises) + 0.5 * period) * step;
     return v;

@@ -77,7 +77,11 @@ double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sam
     in that half, or in the later half of them where it is shorter than a
     cycle) and the onset (seconds from the note's start to the middle of the
     first stretch that swings half as far). Depth 0 where the note is too
-    short for two cycles. */
+    short for two cycles, and where the second and third partials (those
+    within 40 dB of the fundamental) do not swing at that rate with the
+    fundamental, in its phase and by about its cents, over that half:
+    copies a few cents apart beat, which swings each partial's reading its
+    own way, and that is no vibrato. */
 struct Vibrato
 {
     double rateHz = 0.0, depthCents = 0.0, onsetSeconds = 0.0;

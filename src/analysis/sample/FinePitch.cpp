@@ -155,6 +155,30 @@ double refinePitch (const std::vector<float>& signal, const std::vector<int>& ce
     return std::isfinite (refined) && std::abs (refined / f0 - 1.0) <= 0.03 ? refined : scanned;
 }
 
+std::vector<int> settledCentres (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate,
+                                 double f0)
+{
+    if (centres.size() < 2 || ! (f0 > 1.0) || ! std::isfinite (f0) || ! (sampleRate > 0.0))
+        return centres;
+    const double scanned = scanHarmonicSum (signal, centres.front(), sampleRate, f0);
+    const int length = pitchStretchLength (f0);
+    std::vector<double> cents;
+    for (int centre : centres)
+        cents.push_back (1200.0 * std::log2 (harmonicClusterCentre (paddedPower (signal, centre, length), sampleRate, length,
+                                                                    scanned) / scanned));
+    size_t first = 0;
+    while (first < centres.size() / 2)
+    {
+        std::vector<double> later (cents.begin() + (long) first + 1, cents.end());
+        const auto middle = later.begin() + (long) (later.size() / 2);
+        std::nth_element (later.begin(), middle, later.end());
+        if (! (std::abs (cents[first] - *middle) > 1.0))
+            break;
+        ++first;
+    }
+    return { centres.begin() + (long) first, centres.end() };
+}
+
 double soundingPitchHz (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0,
                         double spread)
 {

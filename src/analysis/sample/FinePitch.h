@@ -17,6 +17,14 @@ double refinePitch (const std::vector<float>& signal, int centre, double sampleR
     choir, average out over the held part of the note. */
 double refinePitch (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate, double f0);
 
+/** Of the stretches around `centres` (in time order) that refinePitch
+    averages, those from the first whose cluster-centre pitch lies within a
+    cent of the median of the later ones: a struck note's pitch may still
+    settle over its first stretches, and the ear hears where it rings.
+    At most half of them are left out. */
+std::vector<int> settledCentres (const std::vector<float>& signal, const std::vector<int>& centres, double sampleRate,
+                                 double f0);
+
 /** What the note sounds at, read straight from its lowest partials: in each
     stretch around `centres` the peak of each of the first three partials
     within ±(spread + 3 %) of its harmonic of `f0`, interpolated, as a

@@ -60,12 +60,16 @@ void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
 namespace
 {
 /** Centres of the stretches a note without a held part is measured over:
-    from the analysis frame to the end of its ringing, since a struck note's
-    pitch may still settle after the strike and the ear hears where it rings. */
+    from the analysis frame to the end of its ringing, less the first ones
+    while its pitch still settles after the strike, since the ear hears
+    where it rings. */
 std::vector<int> ringingCentres (const AnalysisContext& c, double f0)
 {
     const int last = std::min ((int) c.mono.size() - 1, c.activeEnd * c.hop + c.frameSize / 2);
-    return heldStretchCentres (c.analysisCentreSample, c.analysisCentreSample - pitchStretchLength (f0) / 2, last, f0);
+    return settledCentres (c.mono,
+                           heldStretchCentres (c.analysisCentreSample, c.analysisCentreSample - pitchStretchLength (f0) / 2,
+                                               last, f0),
+                           c.sampleRate, f0);
 }
 
 /** The pitch of the lowest partials where a moving filter has settled

@@ -103,3 +103,26 @@ TEST (PitchStages, ResonantLowPassOpeningOverTheNoteKeepsItsPitch)
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / hz), 0.0, 2.0);
     }
 }
+
+TEST (PitchStages, StruckNoteIsTunedWhereItRingsNotWhereItSettles)
+{
+    // A struck bar (modes at 1, 3.9 and 9.8 times its pitch, the higher
+    // dying sooner) whose pitch starts off after the strike and settles
+    // within about 0.3 s: the first stretch the fine pitch reads is still
+    // off, and the note is played at the pitch it rings at.
+    struct Case
+    {
+        double hz, startCents;
+    };
+    for (const auto& c : { Case { 659.3, 12.0 }, Case { 440.0, -10.0 }, Case { 987.8, 15.0 } })
+    {
+        SCOPED_TRACE (c.hz);
+        const std::vector<samples::RingingMode> modes { { c.hz, 0.5, 2.4 }, { 3.9 * c.hz, 0.18, 0.8 }, { 9.8 * c.hz, 0.06, 0.3 } };
+        const auto x = samples::ringingModes (modes, 1.6, rate, (int) (0.1 * rate),
+                                              [&c] (double t) { return c.startCents * std::exp (-t / 0.1); });
+        const auto info = analyse (x);
+        ASSERT_TRUE (info.pitched);
+        EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / c.hz), 0.0, 0.7);
+        EXPECT_EQ (info.fineTuneCents, 0.0f) << "each note lies within a cent of its key";
+    }
+}
