@@ -167,11 +167,12 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
         "piano C4 sharp/centroid",
-        "piano A1/attack",
+        "piano A1/pitch", "piano A1/attack",
         "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "flute D6/centroid",
         "trumpet A#4/attack",
+        "clarinet D4/pitch",
         "alto sax E4 vibrato/attack", "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",

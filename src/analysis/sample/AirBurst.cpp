@@ -150,10 +150,7 @@ float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, b
     offsetInTune = pitchEnvValid && std::abs (pitchEnvSettleCents) > 15.0f;
     if (offsetInTune)
         cents += pitchEnvSettleCents;
-    // A note this close to its key is played at the key; the dead zone stays
-    // under the 3 cents a pitch may stray by, so that a note read 2.9 cents
-    // off is not played 2.9 cents away from itself.
-    return std::abs (cents) > 2.0 ? (float) std::round (cents) : 0.0f;
+    return std::abs (cents) >= 3.0 ? (float) std::round (cents) : 0.0f;
 }
 
 void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,

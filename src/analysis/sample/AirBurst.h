@@ -41,7 +41,7 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
                                 double inharmonicity, const PlayedNoise* played = nullptr);
 
 /** The note's distance from the nearest equal-tempered pitch in whole cents
-    (0 within 2 cents), with a settled pitch envelope offset of over 15 cents
+    (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
     added; `offsetInTune` tells whether it was. */
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune) noexcept;
 

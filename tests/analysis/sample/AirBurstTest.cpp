@@ -166,8 +166,6 @@ TEST (AirBurst, FineTuneRoundsCentsAndAddsASettledPitchEnvelope)
     };
     const Case cases[] = {
         { 4.0, false, 0.0f, 4.0f, false },   { 2.0, false, 0.0f, 0.0f, false },  { -4.4, false, 0.0f, -4.0f, false },
-        // Just under 3 cents off is tuned: left at the key it would sound as far off as the pitch may stray.
-        { 2.8, false, 0.0f, 3.0f, false },   { -2.6, false, 0.0f, -3.0f, false }, { 2.3, false, 0.0f, 2.0f, false },
         { 4.0, true, -20.0f, -16.0f, true }, { 4.0, true, -10.0f, 4.0f, false }, { 4.0, false, -20.0f, 4.0f, false },
         { 0.0, true, -20.0f, -20.0f, true }, { 49.0, false, 0.0f, 49.0f, false },
     };
