@@ -50,7 +50,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     // are in time order already: they are copied as they lie rather than
     // inserted one by one, each insert walking the events before it.
     blockMidi.data.clearQuick();
-    blockMidi.data.addArray (hostMidi.data);
+    blockMidi.data.addArray (hostMidi.data.getRawDataPointer(), hostMidi.data.size());
 
     runGeneratorOfflineStep();
     tablePickup.pickup();

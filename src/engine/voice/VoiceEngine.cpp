@@ -207,7 +207,9 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
 {
     liveAfterNoteOn = -1;
     followStreamRate (*this, voiceEngine, preparedSampleRate);
-    voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
+    // The run's earlier note-ons read the settings at this very instant already.
+    if (! voicePool->noteBatch.valid)
+        voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
 
     const int n = juce::jlimit (0, 127, note);
     const int mtsChannel = mtsChannelFor (channel);
