@@ -78,7 +78,9 @@ void VeskAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& bu
 
     // The voices that fell silent in this block were just rendered: the bound
     // comes down over them now rather than over cold lines at the next block.
+    // A note start after the block's events (the listening voice's) scans afresh.
     voicePool->findInUse();
+    voicePool->noteBatch.valid = false;
     voiceMeter.see (countLiveVoices());
     voiceMeter.endBlock (n, getSampleRate());
 
