@@ -46,9 +46,11 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         buffer.clear();
 
     // The block works on its own buffer, whose room was reserved when
-    // preparing, so the events added below never allocate.
-    blockMidi.clear();
-    blockMidi.addEvents (hostMidi, 0, -1, 0);
+    // preparing, so the events added below never allocate. The host's events
+    // are in time order already: they are copied as they lie rather than
+    // inserted one by one, each insert walking the events before it.
+    blockMidi.data.clearQuick();
+    blockMidi.data.addArray (hostMidi.data.getRawDataPointer(), hostMidi.data.size());
 
     runGeneratorOfflineStep();
     tablePickup.pickup();
@@ -112,6 +114,7 @@ void VeskAudioProcessor::doPanic() noexcept
         v.fromPattern = false;
         v.listenVoice = false;
     }
+    pool.noteBatch.valid = false;
     for (auto& st : modEngine.state)
         st.displayEnv = {};
     heldNotes.clear();

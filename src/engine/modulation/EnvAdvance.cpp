@@ -5,22 +5,6 @@
 
 namespace tarvol
 {
-void EnvState::start (float fromLevel) noexcept
-{
-    stage = 1;
-    startLevel = fromLevel;
-    stageTime = progress = 0.0f;
-    stageTimePrecise = progressPrecise = 0.0;
-}
-
-void EnvState::release() noexcept
-{
-    stage = 5;
-    startLevel = level;
-    stageTime = progress = 0.0f;
-    stageTimePrecise = progressPrecise = 0.0;
-}
-
 namespace
 {
 /** The stage logic, written once for both clock precisions. */

@@ -33,9 +33,22 @@ struct EnvState
     double holdLeftPrecise = 0.0;
 
     /** Starts the attack from the current level (0 for a fresh voice). */
-    void start (float fromLevel) noexcept;
+    void start (float fromLevel) noexcept
+    {
+        stage = 1;
+        startLevel = fromLevel;
+        stageTime = progress = 0.0f;
+        stageTimePrecise = progressPrecise = 0.0;
+    }
+
     /** Enters the release from wherever the envelope stands. */
-    void release() noexcept;
+    void release() noexcept
+    {
+        stage = 5;
+        startLevel = level;
+        stageTime = progress = 0.0f;
+        stageTimePrecise = progressPrecise = 0.0;
+    }
 };
 
 namespace envmode

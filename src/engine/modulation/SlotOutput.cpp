@@ -11,12 +11,6 @@ float clampUnit (float v) noexcept { return std::clamp (v, -1.0f, 1.0f); }
 float nearestAwayFromZero (float v) noexcept { return std::round (v); }
 } // namespace
 
-void CondState::reset (int slot) noexcept
-{
-    *this = {};
-    randomState = 2654435769u + (std::uint32_t) slot * 625341585u;
-}
-
 float advanceCondition (int func, float b, float threshold, float width, int outMode, float slew, float probability,
                         int everyN, CondState& s, float dt) noexcept
 {

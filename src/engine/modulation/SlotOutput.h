@@ -28,7 +28,11 @@ struct CondState
     std::uint32_t randomState = 0;
 
     /** Cleared, with the xorshift word of slot k. */
-    void reset (int slot) noexcept;
+    void reset (int slot) noexcept
+    {
+        *this = {};
+        randomState = 2654435769u + (std::uint32_t) slot * 625341585u;
+    }
 };
 
 /** The state of one processor stage. */

@@ -65,35 +65,34 @@ bool anyKeyDown (VeskAudioProcessor& p, int count) noexcept
     return false;
 }
 
-/** What a new note finds in the pool before its copies start: how many voices are live, and the first slot that may be free. */
-struct PoolScan
-{
-    int live = 0, firstMaybeFree = 0;
-};
-
 /** One pass over the voices below the pool's in-use bound (none above it
     sounds) for a new note. A key struck again takes the place of the voices
     it still sounds, held or kept by the pedal: they fade out as stolen voices
     do while its new voices start, so repeated strikes of one key never pile
     up copies of it. Under MPE a key is a note on its own channel; a played
     note and the pattern player's note are different keys. The same pass
-    counts the live voices left and finds the first free slot. */
-PoolScan retireKeyVoices (VeskAudioProcessor& p, int inUse, int note, int channel, bool mpe, bool fromPattern,
-                          int fadeLength) noexcept
+    counts the live voices left, finds the first free slot and notes the keys
+    still held, for the note starts that follow in the same run. */
+void retireKeyVoices (VeskAudioProcessor& p, veskvoice::NoteBatchScan& scan, int inUse, int note, int channel, bool mpe,
+                      bool fromPattern, int fadeLength) noexcept
 {
-    PoolScan scan;
+    scan.live = 0;
     scan.firstMaybeFree = inUse;
+    scan.keys.clear();
     for (int i = 0; i < inUse; ++i)
     {
         auto& v = p.voiceAt (i);
-        if (v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained) && v.note == note && v.fromPattern == fromPattern
-            && (! mpe || v.channel == channel))
-            startStealFade (v, fadeLength);
+        if (v.isLive() && ! v.listenVoice && (v.keyHeld || v.sustained))
+        {
+            if (v.note == note && v.fromPattern == fromPattern && (! mpe || v.channel == channel))
+                startStealFade (v, fadeLength);
+            else
+                scan.keys.add (v.note);
+        }
         scan.live += v.isLive() ? 1 : 0;
         if (scan.firstMaybeFree == inUse && v.isFree())
             scan.firstMaybeFree = i;
     }
-    return scan;
 }
 
 /** Asks for the memory a note start writes in a voice ahead of the start: a
@@ -127,6 +126,7 @@ void followStreamRate (VeskAudioProcessor& p, veskvoice::VoiceEngineState& engin
     engine.prepare (rate);
     if (! rateChanged)
         return;
+    p.getVoicePool().noteBatch.valid = false;
     for (int i = 0; i < p.numConstructedVoices(); ++i)
     {
         auto& v = p.voiceAt (i);
@@ -207,7 +207,9 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
 {
     liveAfterNoteOn = -1;
     followStreamRate (*this, voiceEngine, preparedSampleRate);
-    voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
+    // The run's earlier note-ons read the settings at this very instant already.
+    if (! voicePool->noteBatch.valid)
+        voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
 
     const int n = juce::jlimit (0, 127, note);
     const int mtsChannel = mtsChannelFor (channel);
@@ -234,7 +236,10 @@ void VeskAudioProcessor::noteOn (int note, float velocity, int channel, int patt
     const bool firstKey = mono ? heldNotes.empty() : ! anyKeyDown (*this, voicePool->inUse());
     bool started = true;
     if (mono)
+    {
+        voicePool->noteBatch.valid = false;
         started = startMonoNote (note, velocity, channel, hz, notePitch);
+    }
     else
         startPolyNote (note, velocity, channel, hz, notePitch, fromPattern);
     startingNoteLanes = nullptr;
@@ -327,8 +332,12 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
             glideOn = true;
         }
     }
-    const auto scan = retireKeyVoices (*this, voicePool->inUse(), note, channel, mpeOn(), fromPattern,
-                                       voiceEngine.stealFadeLength);
+    // Within a run of note-ons the last start's scan still holds: only a key
+    // some held voice may sound needs the pass over the pool again.
+    auto& scan = voicePool->noteBatch;
+    if (! scan.valid || scan.keys.mayHold (note))
+        retireKeyVoices (*this, scan, voicePool->inUse(), note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
+    scan.valid = false;
 
     const juce::uint32 counterAtCall = voiceEngine.voiceStartCounter;
     const float velocityShare = velocity / std::sqrt ((float) unison);
@@ -410,6 +419,10 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         live += v.isLive() ? 1 : 0;
     }
     liveAfterNoteOn = live;
+    scan.live = live;
+    scan.firstMaybeFree = firstMaybeFree;
+    scan.keys.add (note);
+    scan.valid = true;
 }
 
 void VeskAudioProcessor::releaseVoice (Voice& voice, float velocity) noexcept
@@ -458,6 +471,8 @@ void VeskAudioProcessor::releaseListenVoiceIfActive() noexcept
     // Every note start asks: while no voice listens, there is nothing to look for.
     const int count = voicePool->listenVoicesMarked ? voicePool->inUse() : 0;
     voicePool->listenVoicesMarked = false;
+    if (count > 0)
+        voicePool->noteBatch.valid = false;
     for (int i = 0; i < count; ++i)
     {
         auto& v = voiceAt (i);

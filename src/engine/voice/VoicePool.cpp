@@ -1,19 +1,76 @@
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoicePlainSection.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace
+{
+// The pool is one large block of tens of MiB, and every block walks a few
+// lines of each voice far apart from the next: on large pages those walks
+// take a handful of address translations instead of one or more per voice.
+// Where the system offers them, the block is mapped fresh (memory the heap
+// hands back is already split into small pages), starts on a large page and
+// fills whole ones.
+constexpr std::size_t largePage = std::size_t { 2 } << 20;
+constexpr std::size_t storageBytes =
+    (sizeof (VeskAudioProcessor::Voice) * (std::size_t) VeskAudioProcessor::maxVoices + largePage - 1) & ~(largePage - 1);
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+void* mapStorage() noexcept
+{
+    // Mapped one large page over, then trimmed to a large-page boundary at both ends.
+    const std::size_t span = storageBytes + largePage;
+    void* mapped = mmap (nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t> (mapped);
+    const auto aligned = (at + largePage - 1) & ~(std::uintptr_t) (largePage - 1);
+    if (aligned > at)
+        munmap (mapped, aligned - at);
+    if (const auto tail = at + span - (aligned + storageBytes); tail > 0)
+        munmap (reinterpret_cast<void*> (aligned + storageBytes), tail);
+    auto* storage = reinterpret_cast<void*> (aligned);
+    (void) madvise (storage, storageBytes, MADV_HUGEPAGE); // only a hint: without it the pool runs on small pages
+    return storage;
+}
+
+void unmapStorage (void* storage) noexcept { munmap (storage, storageBytes); }
+#else
+void* mapStorage() noexcept { return nullptr; }
+void unmapStorage (void*) noexcept {}
+#endif
+
+void* allocateStorage (bool& mapped)
+{
+    if (void* storage = mapStorage())
+    {
+        mapped = true;
+        return storage;
+    }
+    mapped = false;
+    return ::operator new (storageBytes, std::align_val_t (alignof (VeskAudioProcessor::Voice)));
+}
+} // namespace
 
 VeskAudioProcessor::VoicePool::VoicePool()
     : plainRun (std::make_unique<veskvoice::PlainRunScratch>()), saturateLanes (std::make_unique<veskfx::SaturateLanesWork>())
 {
-    storage = ::operator new (sizeof (Voice) * (size_t) maxVoices, std::align_val_t (alignof (Voice)));
+    storage = allocateStorage (storageMapped);
 }
 
 VeskAudioProcessor::VoicePool::~VoicePool()
 {
     shrinkTo (0);
-    ::operator delete (storage, std::align_val_t (alignof (Voice)));
+    if (storageMapped)
+        unmapStorage (storage);
+    else
+        ::operator delete (storage, std::align_val_t (alignof (Voice)));
 }
 
 void VeskAudioProcessor::VoicePool::findInUse() noexcept
@@ -29,6 +86,7 @@ void VeskAudioProcessor::VoicePool::findInUse() noexcept
 void VeskAudioProcessor::VoicePool::growTo (int target)
 {
     target = juce::jlimit (0, maxVoices, target);
+    noteBatch.valid = false;
     int built = count.load();
     for (; built < target; ++built)
     {
@@ -47,6 +105,7 @@ void VeskAudioProcessor::VoicePool::shrinkTo (int target)
     int n = count.load();
     if (n <= target)
         return;
+    noteBatch.valid = false;
     count.store (target, std::memory_order_release);
     while (n > target)
         slots()[--n].~Voice();

@@ -5,6 +5,7 @@
 #include "engine/modulation/SlotOutput.h"
 #include "engine/modulation/StepSources.h"
 #include "engine/voice/FilterSection.h"
+#include "engine/voice/NoteBatchScan.h"
 #include "engine/voice/OscillatorRead.h"
 #include "engine/voice/UnisonPlaces.h"
 #include "engine/voice/VoiceSampleFrame.h"
@@ -38,6 +39,9 @@ struct alignas (64) VeskAudioProcessor::Voice
     // Every routing sum and eco ramp step is zero and the ramps are not ready:
     // a note start need not clear them. Cleared wherever they are written.
     bool offsetsClear = true;
+    // Bit k: slot k's condition or processor state may have moved from fresh
+    // since the last note start cleared it (set wherever its chain runs them).
+    std::uint16_t slotChainsMoved = 0xffff;
     juce::uint32 startStamp = 0;  // larger = newer
     int polyTail = 0;             // samples of effect tail left after the amp envelope ended
     // The amplifier's stage decides whether the voice sounds.
@@ -213,12 +217,15 @@ public:
     /** Whether some voice may still be marked as the listening voice: set
         when one is, cleared once a pass has released them all. Audio thread only. */
     bool listenVoicesMarked = false;
+    /** What the last note start knew of the pool, for the next one in the same run of note-ons. Audio thread only. */
+    veskvoice::NoteBatchScan noteBatch;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }
     const Voice* slots() const noexcept { return reinterpret_cast<const Voice*> (storage); }
 
     void* storage = nullptr;
+    bool storageMapped = false; ///< mapped from the system (see VoicePool.cpp) rather than taken from the heap
     double preparedRate = 0.0;
     int preparedBlock = 512;
     // Published only after the new slots are built, so a reader on the

@@ -92,8 +92,14 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
             v.slotHistory[(size_t) s].restart();
             v.slotFollow[(size_t) s] = 0.0f;
         }
-        v.slotCond[(size_t) s].reset (s);
-        v.slotProc[(size_t) s] = {};
+        // A chain that never ran a condition or a processor still holds its
+        // fresh state: its lines, many to a slot, need not be written again.
+        if ((v.slotChainsMoved >> s & 1u) != 0)
+        {
+            v.slotCond[(size_t) s].reset (s);
+            v.slotProc[(size_t) s] = {};
+            v.slotChainsMoved &= (std::uint16_t) ~(1u << s);
+        }
     }
 }
 

@@ -251,6 +251,8 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
             }
         }
 
+        if (st.chain.hasFunction() || st.chain.proc1 != 0 || st.chain.proc2 != 0)
+            v.slotChainsMoved |= (std::uint16_t) (1u << index);
         v.slotValue[index] = tarvol::runSlotChain (st.chain, x, b, v.slotCond[index], v.slotProc[index], dt);
     }
     return true;

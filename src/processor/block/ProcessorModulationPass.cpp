@@ -468,6 +468,11 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& n
     std::int64_t newestStamp = -1;
     newest = nullptr;
     int live = 0, highest = -1000, lowest = 1000, held = 0;
+    // The held keys as a set of MIDI notes: a voice's rank is the number of
+    // distinct held keys below its own (sorted and counted only when some
+    // held note lies outside the MIDI range).
+    veskvoice::KeySet heldKeys;
+    bool heldOutsideKeys = false;
     std::array<int, maxVoices> heldNotesNow; // only the first `held` are written and read
     const int inUse = voicePool->inUse();
     for (int i = 0; i < inUse; ++i)
@@ -484,18 +489,34 @@ std::int64_t VeskAudioProcessor::scanLiveVoices (int numSamples, const Voice*& n
             newest = &v;
         }
         if (v.keyHeld && held < maxVoices)
+        {
             heldNotesNow[(size_t) held++] = v.note;
+            heldKeys.add (v.note);
+            heldOutsideKeys = heldOutsideKeys || v.note < 0 || v.note >= 128;
+        }
     }
 
-    std::sort (heldNotesNow.begin(), heldNotesNow.begin() + held);
-    const int distinct = (int) (std::unique (heldNotesNow.begin(), heldNotesNow.begin() + held) - heldNotesNow.begin());
+    int distinct = 0;
+    if (heldOutsideKeys)
+    {
+        std::sort (heldNotesNow.begin(), heldNotesNow.begin() + held);
+        distinct = (int) (std::unique (heldNotesNow.begin(), heldNotesNow.begin() + held) - heldNotesNow.begin());
+    }
+    else
+    {
+        distinct = heldKeys.countBelow (128);
+    }
+    const auto rankOf = [&] (int note) {
+        return heldOutsideKeys ? (int) (std::lower_bound (heldNotesNow.begin(), heldNotesNow.begin() + distinct, note)
+                                        - heldNotesNow.begin())
+                               : heldKeys.countBelow (note);
+    };
     for (int i = 0; i < inUse && held > 0; ++i)
     {
         auto& v = (*voicePool)[i];
         if (! v.isActive() || ! v.keyHeld)
             continue;
-        const auto at = std::lower_bound (heldNotesNow.begin(), heldNotesNow.begin() + distinct, v.note);
-        v.chordRankTarget = distinct >= 2 ? (float) (at - heldNotesNow.begin()) / (float) (distinct - 1) : 0.0f;
+        v.chordRankTarget = distinct >= 2 ? (float) rankOf (v.note) / (float) (distinct - 1) : 0.0f;
     }
 
     modContext.update (live, highest, lowest, numSamples);

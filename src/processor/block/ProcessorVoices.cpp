@@ -29,6 +29,7 @@ void VeskAudioProcessor::fadeExcessVoices() noexcept
     polyphonyLimit = veskblock::voiceCapFor (numConstructedVoices(), globalVoiceCapSetting().load());
 
     const int fade = juce::jmax (1, juce::roundToInt (getSampleRate() * 0.003));
+    voicePool->noteBatch.valid = false;
     for (int live = countLiveVoices(); live > polyphonyLimit; --live)
     {
         auto* victim = pickLiveStealVictim (noAgeLimit);
@@ -48,12 +49,16 @@ void VeskAudioProcessor::renderSegmentAndProbe (juce::AudioBuffer<float>& buffer
     if (start > 0 && remaps.timeRemapCount() > 0)
         updateRemapTimeGains (start);
     renderSegment (buffer, start, length);
+    // Voices moved on: the next note start scans the pool afresh.
+    voicePool->noteBatch.valid = false;
     if (segmentProbe != nullptr)
         segmentProbe->segmentRendered (buffer, start, length);
 }
 
 void VeskAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
+    // Whatever ran since the last block may have changed any voice.
+    voicePool->noteBatch.valid = false;
     fadeExcessVoices();
 
     const int n = buffer.getNumSamples();
@@ -71,6 +76,11 @@ void VeskAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& bu
     if (segmentStart < n)
         renderSegmentAndProbe (buffer, segmentStart, n - segmentStart);
 
+    // The voices that fell silent in this block were just rendered: the bound
+    // comes down over them now rather than over cold lines at the next block.
+    // A note start after the block's events (the listening voice's) scans afresh.
+    voicePool->findInUse();
+    voicePool->noteBatch.valid = false;
     voiceMeter.see (countLiveVoices());
     voiceMeter.endBlock (n, getSampleRate());
 
@@ -88,6 +98,10 @@ void VeskAudioProcessor::handleVoiceEvent (const juce::MidiMessageMetadata& even
     const int channel = m.channelIndex() + 1;
     const int note = m.data1();
     const float velocity = (float) m.data2() / 127.0f;
+
+    // Only a note start keeps what the last one knew of the pool (see NoteBatchScan).
+    if (! m.isNoteOn())
+        voicePool->noteBatch.valid = false;
 
     if (m.isNoteOn())
     {

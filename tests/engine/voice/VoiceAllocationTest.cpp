@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 using vesktest::VoiceRig;
 namespace measure = vesktest::measure;
@@ -306,5 +307,99 @@ TEST (VoiceAllocation, AKeyStruckAgainTakesThePlaceOfTheVoicesItSounds)
         EXPECT_GE (gainDb, c.lowDb);
         EXPECT_LE (gainDb, c.highDb);
         EXPECT_EQ (measure::nonFiniteCount (out), 0);
+    }
+}
+
+TEST (VoiceAllocation, AChordArrivingAtOneInstantRetiresExactlyTheKeysStillDown)
+{
+    // Every note-on of a chord lands at one sample position, with nothing
+    // rendered between them; the keys they find down are counted from what
+    // the whole run did to the pool, events other than note-ons included.
+    constexpr int unison = 2, at = 1000;
+    struct Event
+    {
+        int position;
+        enum Kind { on, off, pedalDown } kind;
+        int note;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Event> events;
+        std::vector<std::array<int, 3>> expected; // note, voices sounding it (stolen ones not counted), stolen voices of it
+    };
+    const Case cases[] = {
+        { "a key struck twice in one run keeps one set of copies",
+          { { at, Event::on, 60 }, { at, Event::on, 64 }, { at, Event::on, 60 } },
+          { { 60, unison, unison }, { 64, unison, 0 } } },
+        { "keys held from an earlier block struck again among new ones",
+          { { 0, Event::on, 60 }, { 0, Event::on, 64 }, { at, Event::on, 67 }, { at, Event::on, 60 }, { at, Event::on, 64 } },
+          { { 60, unison, unison }, { 64, unison, unison }, { 67, unison, 0 } } },
+        { "a key let go inside the run rings on beside its new strike",
+          { { 0, Event::on, 60 }, { at, Event::on, 62 }, { at, Event::off, 60 }, { at, Event::on, 60 } },
+          { { 60, 2 * unison, 0 }, { 62, unison, 0 } } },
+        { "a key the pedal holds, let go and struck again in the run",
+          { { 0, Event::pedalDown, 0 }, { 0, Event::on, 60 }, { at, Event::on, 62 }, { at, Event::off, 60 }, { at, Event::on, 60 } },
+          { { 60, unison, unison }, { 62, unison, 0 } } },
+        { "a key struck again after a new key took a slot in the same run",
+          { { 0, Event::on, 60 }, { 0, Event::on, 62 }, { 0, Event::off, 62 }, { at, Event::on, 65 }, { at, Event::on, 62 },
+            { at, Event::on, 60 } },
+          { { 60, unison, unison }, { 62, 2 * unison, 0 }, { 65, unison, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        vesktest::TestHost host;
+        host.prepare (48000.0, 256);
+        vesktest::setPlain (host.vesk(), "univoices", (float) unison);
+        vesktest::setPlain (host.vesk(), "arelease", 2.0f);
+        for (const auto& e : c.events)
+            host.addMidi (e.kind == Event::on    ? juce::MidiMessage::noteOn (1, e.note, 0.8f)
+                          : e.kind == Event::off ? juce::MidiMessage::noteOff (1, e.note)
+                                                 : juce::MidiMessage::controllerEvent (1, 64, 127),
+                          e.position);
+        // Up to the end of the run's block: the stolen voices are still fading.
+        const auto out = host.render (at / 256 + 1).audio;
+        EXPECT_EQ (measure::nonFiniteCount (out), 0);
+        auto& p = host.vesk();
+        for (const auto& [note, live, stolen] : c.expected)
+        {
+            int sounding = 0, fading = 0;
+            for (int i = 0; i < p.numConstructedVoices(); ++i)
+                if (const auto& v = p.voiceAt (i); v.isActive() && v.note == note)
+                    ++(v.stealing ? fading : sounding);
+            EXPECT_EQ (sounding, live) << "note " << note;
+            EXPECT_EQ (fading, stolen) << "note " << note;
+        }
+    }
+}
+
+TEST (VoiceAllocation, AChordPastTheVoiceLimitStealsTheOldestCopiesWhateverBlockItArrivesIn)
+{
+    // Nine notes of eight copies against the voice limit: the copies past it
+    // steal the oldest, the first note's, whether the chord comes as one run
+    // of note-ons or spread over blocks; either way the limit holds.
+    for (const bool oneRun : { true, false })
+    {
+        SCOPED_TRACE (oneRun ? "one run" : "a note a block");
+        vesktest::TestHost host;
+        host.prepare (48000.0, 256);
+        vesktest::setPlain (host.vesk(), "univoices", 8.0f);
+        auto& p = host.vesk();
+        const int notes = p.getPolyphonyLimit() / 8 + 1;
+        for (int n = 0; n < notes; ++n)
+            host.addMidi (juce::MidiMessage::noteOn (1, 40 + 3 * n, 0.8f), oneRun ? 300 : 300 + 256 * n);
+        host.render (notes + 2);
+        int live = 0, liveFirst = 0, liveLast = 0;
+        for (int i = 0; i < p.numConstructedVoices(); ++i)
+        {
+            const auto& v = p.voiceAt (i);
+            live += v.isLive() ? 1 : 0;
+            liveFirst += v.isLive() && v.note == 40 ? 1 : 0;
+            liveLast += v.isLive() && v.note == 40 + 3 * (notes - 1) ? 1 : 0;
+        }
+        EXPECT_EQ (live, p.getPolyphonyLimit());
+        EXPECT_EQ (liveFirst, 0);
+        EXPECT_EQ (liveLast, 8);
     }
 }

@@ -278,3 +278,36 @@ TEST (VoiceModulation, EcoModeUpdatesPerVoiceModulationEverySixteenSamplesOfTheV
     const int settled = nextUpdate + 16 + (int) (0.03 * rate);
     EXPECT_LT (worstDifference (eco, exact, settled, settled + 200), 0.01f * peak) << "both reach the new level";
 }
+
+TEST (VoiceModulation, AVoicesSlotProcessorStartsFreshWithEveryNote)
+{
+    // Slot 1 per voice: an ENV straight up to 1, through a SAMPLE & HOLD of
+    // about a second, pulls VOICE LEVEL down once its hold takes the 1. Each
+    // note takes the same voice after the last fell silent, and each must
+    // start with the hold's fresh 0 (full level), not with the held 1 the
+    // voice's last note left behind.
+    TestHost host;
+    auto& p = host.vesk();
+    vesktest::setPlain (p, "lfo1_atk", 0.001f);
+    vesktest::setPlain (p, "lfo1_sus", 1.0f);
+    vesktest::setPlain (p, "lfo1_depth", 1.0f);
+    vesktest::setPlain (p, "lfo1_p1amt", 0.5f);
+    vesktest::setPlain (p, "arelease", 0.05f);
+    host.restoreWith ({ { "lfo1Source", 1 }, { "lfo1Polarity", 0 }, { "lfo1Domain", 1 }, { "lfo1Proc1", 8 } });
+    p.setRouting (0, veskblock::targets::voiceLevel, -0.5f);
+    host.prepare (rate, 256);
+    host.render (50);
+    const auto start = host.samplesRendered();
+    for (int note = 0; note < 2; ++note)
+    {
+        host.addMidi (juce::MidiMessage::noteOn (1, 57, 0.9f), start + at (2.0 * note));
+        host.addMidi (juce::MidiMessage::noteOff (1, 57), start + at (2.0 * note + 1.5));
+    }
+    const auto audio = aligned (host, host.renderSeconds (4.0).audio);
+
+    const float firstOpen = rmsBetween (audio, 0.2, 0.9);
+    ASSERT_GT (firstOpen, 1.0e-3f);
+    EXPECT_LT (rmsBetween (audio, 1.1, 1.45), 0.1f * firstOpen) << "the hold took the envelope's 1";
+    EXPECT_NEAR (rmsBetween (audio, 2.2, 2.9) / firstOpen, 1.0f, 0.1f) << "the second note starts from the fresh hold";
+    EXPECT_EQ (measure::nonFiniteCount (audio), 0);
+}
