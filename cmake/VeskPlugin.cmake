@@ -48,6 +48,15 @@ if(VESK_FUZZ)
   list(FILTER vesk_signal_sources EXCLUDE REGEX
        "/(EqModel|SampleDecode|LoadSample|ResynthPlan|SampleAnalysis|BrightnessMseg)\\.cpp$")
   set_source_files_properties(${vesk_signal_sources} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  # The numeric kernels (the transforms, the mip levels, the lag products and
+  # the filter model's fit) take the same paths for every input of a size,
+  # so their coverage counters tell the fuzzer nothing; bumped on every turn
+  # of their inner loops, they were a third of what the sample import cost in
+  # this build (its unit tests and the sample-file target alike).
+  set(vesk_kernel_sources ${VESK_SOURCES})
+  list(FILTER vesk_kernel_sources INCLUDE REGEX
+       "/src/(engine/wavetable/(Fft|RealFft|MipBuilder)|analysis/cycle/(DoubleRealFft|LagProducts)|analysis/sample/FilterModel)\\.cpp$")
+  set_source_files_properties(${vesk_kernel_sources} PROPERTIES COMPILE_OPTIONS "${VESK_NO_COVERAGE}")
   # No fuzz target reaches the editor (the preset library's readers aside),
   # so its code carries no coverage hooks at all: they would only slow its
   # compile and the editor tests that run in this build.
@@ -99,6 +108,10 @@ target_compile_definitions(Vesk PUBLIC
   JucePlugin_LV2URI="${VESK_LV2_URI}"
   VESK_UPDATE_ENDPOINT="${VESK_UPDATE_ENDPOINT}")
 
+# The framework's recommended flags only repeat the configuration's own
+# optimisation level (-O3 in Release), and as a usage requirement they came
+# after a target's own options: handed on, they overrode the lighter level
+# the tests' own code asks for in the checked builds (tests/CMakeLists.txt).
 target_link_libraries(Vesk
   PRIVATE
     VeskBinaryData
@@ -106,10 +119,10 @@ target_link_libraries(Vesk
     juce::juce_audio_formats
     juce::juce_dsp
     juce::juce_gui_extra
+    juce::juce_recommended_config_flags
   PUBLIC
     PkgConfig::VESK_CODECS
-    ${MBEDTLS_LIB} ${MBEDX509_LIB} ${MBEDCRYPTO_LIB}
-    juce::juce_recommended_config_flags)
+    ${MBEDTLS_LIB} ${MBEDX509_LIB} ${MBEDCRYPTO_LIB})
 
 target_include_directories(Vesk PUBLIC "${VESK_RESOURCES_HEADER_DIR}")
 

@@ -1,7 +1,7 @@
-# Test files compiled in batches. A test file is small, but each one pays for
-# loading the precompiled framework headers, for the test framework's
-# registration code and for its own copy of every inline function it uses;
-# compiled a few at a time they pay that once a batch.
+# Test files (and the benchmarks' files) compiled in batches. A test file is
+# small, but each one pays for loading the precompiled framework headers, for
+# the test framework's registration code and for its own copy of every inline
+# function it uses; compiled a few at a time they pay that once a batch.
 #
 # Each batch is a generated file that first includes every header its test
 # files include, then each test file inside a namespace of its own, so the
@@ -16,10 +16,10 @@
 option(VESK_TEST_BATCHES "Compile the test files in batches" ON)
 set(VESK_TEST_BATCH_SIZE 8 CACHE STRING "Test files per batch")
 
-# vesk_holds_tests(OUT_VAR SOURCE): whether SOURCE defines tests (a file
-# without them is a shared helper).
+# vesk_holds_tests(OUT_VAR SOURCE): whether SOURCE defines tests or
+# benchmarks (a file without them is a shared helper).
 function(vesk_holds_tests out_var source)
-  file(STRINGS "${source}" tests REGEX "^[ \t]*(TEST(_F|_P)?|INSTANTIATE_TEST_SUITE_P)[ \t]*\\(")
+  file(STRINGS "${source}" tests REGEX "^[ \t]*(TEST(_F|_P)?|INSTANTIATE_TEST_SUITE_P|BENCHMARK)[ \t]*\\(")
   if(tests)
     set(${out_var} ON PARENT_SCOPE)
   else()

@@ -15,6 +15,21 @@ int resolveLength (const juce::AudioBuffer<float>& audio, int start, int length)
     const int available = juce::jmax (0, audio.getNumSamples() - start);
     return length < 0 ? available : juce::jmin (length, available);
 }
+
+/** The Hann window of n points. The measures read many tones over one span
+    (a floor is read between a dozen partials, at five points each), and the
+    window was a third of the cosines each reading computed. */
+const std::vector<double>& symmetricHann (int n)
+{
+    thread_local std::vector<double> window;
+    if ((int) window.size() != n)
+    {
+        window.resize ((size_t) n);
+        for (int i = 0; i < n; ++i)
+            window[(size_t) i] = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
+    }
+    return window;
+}
 } // namespace
 
 float peak (const juce::AudioBuffer<float>& audio)
@@ -158,9 +173,10 @@ double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double
         return 0.0;
     double re = 0.0, im = 0.0, windowSum = 0.0;
     const double step = juce::MathConstants<double>::twoPi * hz / sampleRate;
+    const auto& window = symmetricHann (n);
     for (int i = 0; i < n; ++i)
     {
-        const double w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (n - 1));
+        const double w = window[(size_t) i];
         const double x = w * audio.getSample (channel, start + i);
         re += x * std::cos (step * i);
         im -= x * std::sin (step * i);

@@ -1,6 +1,7 @@
 #include "analysis/sample/FilterModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -238,28 +239,40 @@ public:
 private:
     double T (int c, int b) const noexcept { return table[(size_t) (c * x.bands + b)]; }
 
+    /** Each frame's cells that take part, with the body taken out, and
+        their bands: the same differences, in the same order, for each of
+        the grid's cutoffs. */
     void measureCosts (const std::vector<double>& body)
     {
-        std::vector<double> e ((size_t) x.bands);
+        std::vector<double> e ((size_t) x.bands), level ((size_t) x.bands);
+        std::vector<int> band ((size_t) x.bands);
         for (int j = 0; j < x.frames; ++j)
+        {
+            int heard = 0;
+            for (int b = 0; b < x.bands; ++b)
+                if (x.ok (j, b))
+                {
+                    level[(size_t) heard] = x.at (j, b) - body[(size_t) b];
+                    band[(size_t) heard] = b;
+                    ++heard;
+                }
             for (int c = 0; c < gridSize; ++c)
             {
+                const double* row = table.data() + (size_t) (c * x.bands);
                 double sum = 0.0;
-                int count = 0;
-                for (int b = 0; b < x.bands; ++b)
-                    if (x.ok (j, b))
-                    {
-                        e[(size_t) count] = x.at (j, b) - body[(size_t) b] - T (c, b);
-                        sum += e[(size_t) count];
-                        ++count;
-                    }
-                const double mean = count > 0 ? sum / count : 0.0;
+                for (int i = 0; i < heard; ++i)
+                {
+                    e[(size_t) i] = level[(size_t) i] - row[band[(size_t) i]];
+                    sum += e[(size_t) i];
+                }
+                const double mean = heard > 0 ? sum / heard : 0.0;
                 double squares = 0.0;
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < heard; ++i)
                     squares += (e[(size_t) i] - mean) * (e[(size_t) i] - mean);
                 offset[(size_t) (j * gridSize + c)] = mean;
                 cost[(size_t) (j * gridSize + c)] = squares;
             }
+        }
     }
 
     void tracePath (std::vector<int>& path)
@@ -269,17 +282,20 @@ private:
         for (int j = 1; j < x.frames; ++j)
             for (int c = 0; c < gridSize; ++c)
             {
-                double lowest = 1.0e300;
-                int arg = 0;
+                // Every step's cost first, then their least and the first
+                // step that reaches it: no branch in the loops that do the
+                // work, and the same step as a running search would keep.
+                const double* previous = total.data() + (size_t) ((j - 1) * gridSize);
+                std::array<double, gridSize> d;
                 for (int p = 0; p < gridSize; ++p)
-                {
-                    const double d = total[(size_t) ((j - 1) * gridSize + p)] + 0.5 * std::abs (c - p);
-                    if (d < lowest)
-                    {
-                        lowest = d;
-                        arg = p;
-                    }
-                }
+                    d[(size_t) p] = previous[p] + 0.5 * std::abs (c - p);
+                double lowest = 1.0e300;
+                for (int p = 0; p < gridSize; ++p)
+                    lowest = d[(size_t) p] < lowest ? d[(size_t) p] : lowest;
+                int arg = 0;
+                if (lowest < 1.0e300)
+                    while (! (d[(size_t) arg] == lowest))
+                        ++arg;
                 total[(size_t) (j * gridSize + c)] = cost[(size_t) (j * gridSize + c)] + lowest;
                 from[(size_t) (j * gridSize + c)] = arg;
             }
