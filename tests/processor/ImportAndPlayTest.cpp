@@ -173,7 +173,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "flute D6/centroid",
         "trumpet A#4/attack",
         "clarinet D4/pitch",
-        "alto sax E4 vibrato/attack", "alto sax E4 vibrato/centroid",
+        "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",
         "drawbar organ G4/centroid",

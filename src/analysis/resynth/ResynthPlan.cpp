@@ -19,7 +19,10 @@ namespace
 bool breathReadAsGlide (const VeskSampleImport::Info& info)
 {
     constexpr float octaveCents = 1200.0f, noisyNote = 0.1f;
-    return std::abs (info.pitchEnvAmount) > octaveCents && std::max (info.noiseA, info.noiseB) >= noisyNote;
+    // The noise as heard, not as played: a breath held down under the top
+    // of the band is still the breath the tracker read.
+    return std::abs (info.pitchEnvAmount) > octaveCents
+           && std::max ({ info.noiseHeard, info.noiseA, info.noiseB }) >= noisyNote;
 }
 
 void appendEngine (std::vector<Write>& out, const VeskEngineParams& e, const juce::String& suffix, float air,

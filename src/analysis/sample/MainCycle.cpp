@@ -85,6 +85,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // the floor where the floor is lowest, at the top of the band, as filter
     // 1 plays it while the note is held: open, the noise's own low-pass, or
     // where its envelope settles (unless the filter moves while held).
+    info.noiseHeard = noise.noise;
     const double heldCutoffHz = filterOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
     if (noise.noise > 0.0f && heldCutoffHz >= 0.0)
     {

@@ -86,6 +86,10 @@ struct Info
     int harmonicsB = 256;
     float nhrDbB = -200.0f;
     float noiseB = 0.0f;
+    /** The engine noise level the floor between the partials was read at,
+        before it is held under the floor at the top of the band: how much
+        breath or bow the note carries, whatever share of it is played. */
+    float noiseHeard = 0.0f;
     float subOctaveA = 0.0f;
     float subOctaveB = 0.0f;
     bool octaveUpApplied = false;

@@ -241,15 +241,18 @@ TEST (ResynthPlan, ABreathyOnsetReadAsAGlideOfOverAnOctaveIsNoPitchEnvelope)
     EXPECT_FALSE (buildPlan (sax, 0).pitchEnv) << "a glide of " << sax.info.pitchEnvAmount << " cents was kept";
 
     // A glide of that size on a note without noise (a swept drum) is kept,
-    // and so is a smaller one on a breathy note.
-    struct Case { float cents, noise; bool kept; };
-    for (const auto& c : { Case { 3000.0f, 0.0f, true }, Case { -3000.0f, 0.3f, false }, Case { 3000.0f, 0.3f, false },
-                           Case { 600.0f, 0.3f, true } })
+    // and so is a smaller one on a breathy note. A breath heard but played
+    // under its level (held down under the top of the band) is still breath.
+    struct Case { float cents, noise, heard; bool kept; };
+    for (const auto& c : { Case { 3000.0f, 0.0f, 0.0f, true }, Case { -3000.0f, 0.3f, 0.3f, false },
+                           Case { 3000.0f, 0.3f, 0.3f, false }, Case { 600.0f, 0.3f, 0.3f, true },
+                           Case { 3000.0f, 0.02f, 0.3f, false }, Case { 3000.0f, 0.02f, 0.02f, true } })
     {
         auto a = fullAnalysis();
         a->info.resoTuneSet = a->info.resoFitAccepted = false;
         a->info.pitchEnvAmount = c.cents;
         a->info.noiseA = a->info.noiseB = c.noise;
-        EXPECT_EQ (buildPlan (*a, 0).pitchEnv, c.kept) << c.cents << " cents, noise " << c.noise;
+        a->info.noiseHeard = c.heard;
+        EXPECT_EQ (buildPlan (*a, 0).pitchEnv, c.kept) << c.cents << " cents, noise " << c.noise << ", heard " << c.heard;
     }
 }
