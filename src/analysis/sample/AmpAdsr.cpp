@@ -413,7 +413,10 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     long long settled = top;
     while (settled < knee.noteOff && smooth (settled) > near)
         settled += level.hop();
-    info.ampSustain = (float) sustain;
+    // A pick's or a bow's flash over the first milliseconds is not where
+    // the played fall starts: the sustain then stands against the peak the
+    // fall is timed from, on the same level; a flash would set it too low.
+    info.ampSustain = (float) std::min (0.99, std::max (sustain, knee.held / smooth (top)));
     info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
     info.ampCurveKind[1] = stageLinear;
     info.ampCurveBend[1] = 0.0f;
