@@ -413,7 +413,10 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     long long settled = top;
     while (settled < knee.noteOff && smooth (settled) > near)
         settled += level.hop();
-    info.ampSustain = (float) sustain;
+    // A pick's or a bow's flash over the first milliseconds is not where
+    // the played fall starts: the sustain then stands against the peak the
+    // fall is timed from, on the same level; a flash would set it too low.
+    info.ampSustain = (float) std::min (0.99, std::max (sustain, knee.held / smooth (top)));
     info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
     info.ampCurveKind[1] = stageLinear;
     info.ampCurveBend[1] = 0.0f;
@@ -580,8 +583,11 @@ constexpr double transientSeconds = 0.006;
     periods. The follower of one period and its first rise misread a note
     whose partials come in over a few periods (a hammer, a low pluck, a
     mallet on a bar) by a third either way. `fineAttack` where that reading
-    cannot be made. */
-double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAttack)
+    cannot be made. A strike read under 6 ms takes the heard rise only when
+    that rise lasts 20 ms or more (a tongued or bowed start under its
+    flash); then `heldShare` gets the level the note holds against its
+    heard peak, which its sustain is read against in place of the flash. */
+double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAttack, double* heldShare)
 {
     const auto& x = *input.mono;
     const auto& st = input.structure;
@@ -589,11 +595,17 @@ double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAtt
     const int heldFrame = st.found && st.hasRelease ? st.releaseStart : input.activeEnd;
     const long long heldEnd = (long long) heldFrame * hop + input.frameSize / 2;
     const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd);
-    if (! (heard > 0.0) || heard >= 0.1)
+    if (! (heard > 0.0) || heard >= 0.1 || (fineAttack < transientSeconds && heard < 0.02))
         return fineAttack;
     // The trials are laid over periods past the rise and its settling.
     const double ramp = rampForHeardRise (x, input.sampleRate, input.fundamentalHz, onset, std::max (0.1, 2.0 * heard), heard);
-    return ramp >= 0.0 ? ramp : fineAttack;
+    if (ramp < 0.0)
+        return fineAttack;
+    // The flash stood for the peak the sustain was read against: once the
+    // rise under it is played, the note holds against its heard peak.
+    if (fineAttack < transientSeconds && heldShare != nullptr)
+        *heldShare = heldShareOfHeardPeak (x, input.sampleRate, input.fundamentalHz, onset, heldEnd);
+    return ramp;
 }
 } // namespace
 
@@ -655,6 +667,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     // the file's first sample has no quiet frame before it: read the rise on
     // the samples instead, up to the end of the loudest frame.
     bool fineAttack = false;
+    double strikeHeldShare = -1.0;
     std::optional<FineLevel> level;
     const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
     if (input.mono != nullptr)
@@ -673,8 +686,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             attack = info.filterMoving ? first : measuredAttack (*level, *input.mono, peakSample, true);
             if (first >= 0.0 && attack > first)
                 firstSoundAttack = clampTime (first);
-            if (attack >= transientSeconds && attack < 0.1)
-                attack = heardAttack (input, hop, attack);
+            if (attack >= 0.0 && attack < 0.1)
+                attack = heardAttack (input, hop, attack, &strikeHeldShare);
         }
         if (attack >= 0.0)
         {
@@ -688,6 +701,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
 
     fitStageCurves (l, st, frameSec, info);
+    if (st.found && strikeHeldShare > info.ampSustain)
+        info.ampSustain = (float) std::min (1.0, strikeHeldShare);
 
     if (level.has_value() && ! st.found && ! beatSustain.has_value()
         && ! fitShortHeldNote (*level, (long long) peakFrame * hop, input.frameSize, info) && info.ampSustain < 0.1f)

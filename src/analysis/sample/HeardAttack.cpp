@@ -17,9 +17,10 @@ long long heardWindow (double sampleRate, double fundamentalHz)
 
 /** The centred level every `hop` samples from sample 0 (the onset: the
     energy holds nothing before it) to `end`, and the 10 % to 90 % rise in
-    seconds to the highest that level gets over 50 ms. */
+    seconds to the highest that level gets over 50 ms; `heldShare` gets the
+    mean level over the second half of the track against that top. */
 double riseOf (const std::vector<double>& energy, long long window, long long hop, long long end, double sampleRate,
-               double* topReached = nullptr)
+               double* topReached = nullptr, double* heldShare = nullptr)
 {
     const auto size = (long long) energy.size() - 1;
     end = std::min (end, size);
@@ -57,6 +58,13 @@ double riseOf (const std::vector<double>& energy, long long window, long long ho
     const double low = level.front() >= 0.1 * top ? 0.0 : crossing (0.1 * top), high = crossing (0.9 * top);
     if (topReached != nullptr)
         *topReached = high;
+    if (heldShare != nullptr)
+    {
+        double held = 0.0;
+        for (int i = n / 2; i < n; ++i)
+            held += level[(size_t) i];
+        *heldShare = held / (double) (n - n / 2) / top;
+    }
     return low >= 0.0 && high >= low ? (high - low) / sampleRate : -1.0;
 }
 
@@ -83,15 +91,32 @@ long long soundStart (const std::vector<float>& mono, double sampleRate, long lo
     return from;
 }
 
-double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         long long heldEnd)
+namespace
+{
+/** `riseOf` on the note's own level from `onset` to `heldEnd`. */
+double riseFromOnset (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                      long long heldEnd, double* heldShare)
 {
     const auto size = (long long) mono.size();
     if (onset < 0 || onset >= size || heldEnd <= onset)
         return -1.0;
     const auto energy = energyOf (mono.data() + onset, size - onset, leadingOffset (mono, sampleRate));
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
-    return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate);
+    return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate, nullptr, heldShare);
+}
+} // namespace
+
+double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                         long long heldEnd)
+{
+    return riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, nullptr);
+}
+
+double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                             long long heldEnd)
+{
+    double share = -1.0;
+    return riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, &share) < 0.0 ? -1.0 : share;
 }
 
 double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,

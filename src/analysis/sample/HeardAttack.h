@@ -21,6 +21,12 @@ long long soundStart (const std::vector<float>& mono, double sampleRate, long lo
 double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
                          long long heldEnd);
 
+/** The level the note holds over the second half of the span to
+    `heldEnd`, as a share of the peak `heardRiseSeconds` rises to (both read
+    on its level); negative where that reading cannot be made. */
+double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
+                             long long heldEnd);
+
 /** The linear ramp whose rise, laid over the note's own later periods
     (from `after` seconds past `onset` on) and read as `heardRiseSeconds`
     reads it, lasts `rise` seconds: the attack to play for that rise.

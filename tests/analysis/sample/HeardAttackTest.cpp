@@ -87,3 +87,40 @@ TEST (HeardAttack, LaterPeriodsThatSwellTellNothing)
     EXPECT_LT (playedRamp (x, 0.1, 220.0), 0.0);
     EXPECT_LT (heardRiseSeconds (x, rate, 220.0, 0, 0), 0.0) << "an empty span reads nothing";
 }
+
+TEST (HeardAttack, TheHeldLevelIsReadAgainstTheHeardPeakNotAFlash)
+{
+    // A flash over the first milliseconds (a tongue, a bow's bite) does not
+    // stand for the peak: the level held over the second half of the span
+    // is told against the highest the level gets over 50 ms, for a note
+    // that holds and for one that sags as it is held.
+    struct Case
+    {
+        double flash, fallDbPerSecond;
+    };
+    for (const auto& c : { Case { 0.0, 0.0 }, Case { 1.5, 0.0 }, Case { 1.5, 6.0 }, Case { 0.0, 12.0 } })
+    {
+        SCOPED_TRACE (testing::Message() << "flash " << c.flash << ", falling " << c.fallDbPerSecond << " dB/s");
+        auto x = tone (220.0, false, 0.05, 0.1, 0.0f, c.fallDbPerSecond);
+        const auto start = (size_t) std::llround (0.1 * rate), flashEnd = start + (size_t) std::llround (0.004 * rate);
+        for (size_t n = start; n < flashEnd; ++n)
+            x[n] *= (float) (1.0 + c.flash * rate * 0.05 / (double) (n - start + 1));
+        // What the level over the second half holds against its 50 ms top,
+        // from the gain the tone was made under.
+        const auto gain = [&] (double t) { return std::min (t / 0.05, 1.0) * std::pow (10.0, -c.fallDbPerSecond * t / 20.0); };
+        double top = 0.0;
+        for (double t = 0.025; t < 0.6; t += 0.001)
+        {
+            double mean = 0.0;
+            for (int k = -25; k < 25; ++k)
+                mean += gain (t + 0.001 * k) / 50.0;
+            top = std::max (top, mean);
+        }
+        double held = 0.0;
+        for (int k = 0; k < 600; ++k)
+            held += gain (0.6 + 0.001 * k) / 600.0;
+        const long long onset = soundStart (x, rate, (long long) start);
+        EXPECT_NEAR (heldShareOfHeardPeak (x, rate, 220.0, onset, (long long) x.size()), held / top, 0.03);
+    }
+    EXPECT_LT (heldShareOfHeardPeak (tone (220.0, false, 0.05, 0.1), rate, 220.0, 0, 0), 0.0) << "an empty span reads nothing";
+}
