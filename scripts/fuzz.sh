@@ -46,16 +46,40 @@ export VESK_TESTING=1
 symbolizer="$(command -v llvm-symbolizer-22 || command -v llvm-symbolizer || true)"
 [[ -n "$symbolizer" ]] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
 
-# The targets that drive a whole processor (state loads, renders) run far
-# longer than the text readers: they start first, so the short ones fill the
-# last cores instead of one long run finishing alone.
+# The targets that drive a whole processor (state loads, renders) get the
+# heavy run count.
 heavy=() light=()
 for name in "${names[@]}"; do
   if grep -q -E "freshProcessor|FuzzTuning" "tests/fuzz/${name}Fuzz.cpp" 2>/dev/null; then heavy+=("$name"); else light+=("$name"); fi
 done
-names=("${heavy[@]}" "${light[@]}")
 ((${#heavy_limit[@]})) || heavy_limit=("${limit[@]}")
 is_heavy() { local h; for h in "${heavy[@]}"; do [[ "$h" == "$1" ]] && return 0; done; return 1; }
+
+# The longest runs start first, so the short ones fill the last cores instead
+# of one long run finishing alone. A run's cost is its inputs (every seed,
+# then the new ones) times what one input costs. Measured per input, a
+# target that loads, saves and plays a whole patch, or decodes and analyses
+# a sample, costs some two hundred times a text reader that only parses, and
+# one that writes its input to a file or fills the play bank some forty
+# times; the order follows as the corpora grow. With --seconds every run
+# takes about the same time and the heavy ones still go first.
+input_weight() {
+  if is_heavy "$1" || grep -q "VeskSampleImport" "tests/fuzz/${1}Fuzz.cpp" 2>/dev/null; then echo 200
+  elif grep -q -E "TempFolder|FuzzPlayBank" "tests/fuzz/${1}Fuzz.cpp" 2>/dev/null; then echo 40
+  else echo 1; fi
+}
+run_count() {
+  local -a r
+  if is_heavy "$1"; then r=("${heavy_limit[@]}"); else r=("${limit[@]}"); fi
+  [[ "${r[0]}" == -runs=* ]] && echo "${r[0]#-runs=}" || echo 0
+}
+ordered=()
+while read -r _ name; do ordered+=("$name"); done < <(
+  for name in "${names[@]}"; do
+    seeds="$(find "tests/fuzz/corpus/$name" -type f 2>/dev/null | wc -l)"
+    echo "$(( $(input_weight "$name") * (seeds + $(run_count "$name")) )) $name"
+  done | sort -k1,1nr -k2,2)
+names=("${ordered[@]}")
 
 # No more runs at once than there are cores for them: on a small machine a
 # crowd of them would stretch every input past its timeout.

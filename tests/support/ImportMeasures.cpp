@@ -142,6 +142,10 @@ void forEachFrame (const juce::AudioBuffer<float>& audio, double sampleRate, int
     std::vector<float> data ((size_t) fftSize * 2);
     std::vector<double> magnitude ((size_t) fftSize / 2 + 1);
     const float* x = audio.getReadPointer (0);
+    // The frame's window, once for all the frames and looks.
+    std::vector<float> window ((size_t) std::min (frame, fftSize));
+    for (size_t i = 0; i < window.size(); ++i)
+        window[i] = (float) (0.5 - 0.5 * std::cos (6.283185307179586 * ((double) i + 0.5) / frame));
     end = std::min (end, n);
     for (int s = std::max (0, start); s + frame <= end; s += frame)
     {
@@ -150,9 +154,9 @@ void forEachFrame (const juce::AudioBuffer<float>& audio, double sampleRate, int
         {
             const int from = s + (int) std::lround ((look - 0.5 * (looks - 1)) * 0.25 * period);
             std::fill (data.begin(), data.end(), 0.0f);
-            for (int i = 0; i < std::min (frame, fftSize); ++i)
+            for (int i = 0; i < (int) window.size(); ++i)
                 if (from + i >= 0 && from + i < n)
-                    data[(size_t) i] = x[from + i] * (float) (0.5 - 0.5 * std::cos (6.283185307179586 * (i + 0.5) / frame));
+                    data[(size_t) i] = x[from + i] * window[(size_t) i];
             fft.performFrequencyOnlyForwardTransform (data.data(), true);
             for (size_t k = 0; k < magnitude.size(); ++k)
                 magnitude[k] += (double) data[k] * data[k] / looks;

@@ -174,13 +174,26 @@ double toneAmplitude (const juce::AudioBuffer<float>& audio, int channel, double
     double re = 0.0, im = 0.0, windowSum = 0.0;
     const double step = juce::MathConstants<double>::twoPi * hz / sampleRate;
     const auto& window = symmetricHann (n);
+    const float* samples = audio.getReadPointer (channel, start);
+    // The sinusoid turns by one complex product a sample instead of a cosine
+    // and a sine (most of what a reading cost); it is set afresh from the
+    // angle every few thousand samples, so its rounding never grows past a
+    // few parts in 10^13 of the reading.
+    constexpr int anchorEvery = 4096;
+    const double turnRe = std::cos (step), turnIm = std::sin (step);
+    double c = 1.0, s = 0.0;
     for (int i = 0; i < n; ++i)
     {
+        if (i % anchorEvery == 0)
+            c = std::cos (step * i), s = std::sin (step * i);
         const double w = window[(size_t) i];
-        const double x = w * audio.getSample (channel, start + i);
-        re += x * std::cos (step * i);
-        im -= x * std::sin (step * i);
+        const double x = w * samples[i];
+        re += x * c;
+        im -= x * s;
         windowSum += w;
+        const double nextC = c * turnRe - s * turnIm;
+        s = s * turnRe + c * turnIm;
+        c = nextC;
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
 }
