@@ -594,7 +594,8 @@ double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAtt
     const long long onset = soundStart (x, input.sampleRate, input.onsetSample);
     const int heldFrame = st.found && st.hasRelease ? st.releaseStart : input.activeEnd;
     const long long heldEnd = (long long) heldFrame * hop + input.frameSize / 2;
-    const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd);
+    double heardHeldShare = -1.0;
+    const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd, &heardHeldShare);
     if (! (heard > 0.0) || heard >= 0.1 || (fineAttack < transientSeconds && heard < 0.02))
         return fineAttack;
     // The trials are laid over periods past the rise and its settling.
@@ -604,7 +605,7 @@ double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAtt
     // The flash stood for the peak the sustain was read against: once the
     // rise under it is played, the note holds against its heard peak.
     if (fineAttack < transientSeconds && heldShare != nullptr)
-        *heldShare = heldShareOfHeardPeak (x, input.sampleRate, input.fundamentalHz, onset, heldEnd);
+        *heldShare = heardHeldShare;
     return ramp;
 }
 } // namespace

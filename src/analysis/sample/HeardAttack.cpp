@@ -107,16 +107,21 @@ double riseFromOnset (const std::vector<float>& mono, double sampleRate, double 
 } // namespace
 
 double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         long long heldEnd)
+                         long long heldEnd, double* heldShare)
 {
-    return riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, nullptr);
+    double share = -1.0;
+    const double rise = riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, &share);
+    if (heldShare != nullptr)
+        *heldShare = rise < 0.0 ? -1.0 : share;
+    return rise;
 }
 
 double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
                              long long heldEnd)
 {
     double share = -1.0;
-    return riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, &share) < 0.0 ? -1.0 : share;
+    heardRiseSeconds (mono, sampleRate, fundamentalHz, onset, heldEnd, &share);
+    return share;
 }
 
 double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,

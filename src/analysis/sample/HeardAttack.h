@@ -17,9 +17,10 @@ long long soundStart (const std::vector<float>& mono, double sampleRate, long lo
     50 ms before `heldEnd` (samples). A hammer's or a pick's flash over
     that peak counts as the note being up; a swell within the held span
     counts as its rise. Seconds; negative when there is no span to read or
-    it is silent. */
+    it is silent. `heldShare`, when given, gets what
+    `heldShareOfHeardPeak` reads, from the same pass over the level. */
 double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         long long heldEnd);
+                         long long heldEnd, double* heldShare = nullptr);
 
 /** The level the note holds over the second half of the span to
     `heldEnd`, as a share of the peak `heardRiseSeconds` rises to (both read
