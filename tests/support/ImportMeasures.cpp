@@ -88,17 +88,35 @@ std::vector<double> hannWindow (int n)
     return w;
 }
 
-/** The windowed DFT of the samples from `x` at one frequency. */
-std::complex<double> binAt (const float* x, const std::vector<double>& window, double hz, double sampleRate)
+/** The windowed DFT of the samples from `x` at each of the frequencies
+    `hz`, in one pass over the samples: each bin turns its own sinusoid by a
+    phasor, exactly as a pass for that bin alone would. */
+template <size_t count>
+std::array<std::complex<double>, count> binsAt (const float* x, const std::vector<double>& window,
+                                                const std::array<double, count>& hz, double sampleRate)
 {
-    const auto turn = std::polar (1.0, -6.283185307179586 * hz / sampleRate);
-    std::complex<double> phasor (1.0, 0.0), sum (0.0, 0.0);
+    std::array<double, count> turnRe {}, turnIm {}, re {}, im {}, sumRe {}, sumIm {};
+    for (size_t b = 0; b < count; ++b)
+    {
+        const auto turn = std::polar (1.0, -6.283185307179586 * hz[b] / sampleRate);
+        turnRe[b] = turn.real(), turnIm[b] = turn.imag(), re[b] = 1.0;
+    }
     for (size_t i = 0; i < window.size(); ++i)
     {
-        sum += phasor * ((double) x[i] * window[i]);
-        phasor *= turn;
+        const double v = (double) x[i] * window[i];
+        for (size_t b = 0; b < count; ++b)
+        {
+            sumRe[b] += re[b] * v;
+            sumIm[b] += im[b] * v;
+            const double turnedRe = re[b] * turnRe[b] - im[b] * turnIm[b];
+            im[b] = re[b] * turnIm[b] + im[b] * turnRe[b];
+            re[b] = turnedRe;
+        }
     }
-    return sum;
+    std::array<std::complex<double>, count> bins;
+    for (size_t b = 0; b < count; ++b)
+        bins[b] = { sumRe[b], sumIm[b] };
+    return bins;
 }
 
 /** Frequency of the strongest partial within a semitone of `keyHz` in the
@@ -108,20 +126,23 @@ std::complex<double> binAt (const float* x, const std::vector<double>& window, d
 double partialHz (const float* x, const std::vector<double>& window, double keyHz, double sampleRate,
                   double* level = nullptr)
 {
-    constexpr int advance = 256;
-    double best = 0.0, bestHz = 0.0;
-    for (int cents = -100; cents <= 100; cents += 10)
-    {
-        const double hz = keyHz * std::exp2 (cents / 1200.0);
-        if (const double m = std::abs (binAt (x, window, hz, sampleRate)); m > best)
-            best = m, bestHz = hz;
-    }
+    constexpr int advance = 256, gridSteps = 21;
+    std::array<double, gridSteps> grid;
+    for (int step = 0; step < gridSteps; ++step)
+        grid[(size_t) step] = keyHz * std::exp2 ((-100 + 10 * step) / 1200.0);
+    const auto bins = binsAt (x, window, grid, sampleRate);
+    double best = 0.0;
+    size_t bestStep = 0;
+    for (size_t step = 0; step < grid.size(); ++step)
+        if (const double m = std::abs (bins[step]); m > best)
+            best = m, bestStep = step;
     if (level != nullptr)
         *level = best;
     if (best <= 0.0)
         return 0.0;
-    const double turned = std::arg (binAt (x + advance, window, bestHz, sampleRate)
-                                    * std::conj (binAt (x, window, bestHz, sampleRate)));
+    const double bestHz = grid[bestStep];
+    const double turned = std::arg (binsAt (x + advance, window, std::array { bestHz }, sampleRate)[0]
+                                    * std::conj (bins[bestStep]));
     const double expected = 6.283185307179586 * bestHz * advance / sampleRate;
     const double off = std::remainder (turned - expected, 6.283185307179586);
     return bestHz + off * sampleRate / (6.283185307179586 * advance);
