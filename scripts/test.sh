@@ -145,8 +145,12 @@ asan() {
   # A suite to a process (cmake/VeskSuiteProcesses.cmake): under
   # AddressSanitizer each test process took a tenth of a second to start and
   # to check for leaks at its end, for each of some 2,400 tests.
+  # Every allocation and free keeps its caller's stack for the report of a
+  # fault on that memory: eight frames name the caller and its callers, and
+  # the default thirty cost the editor and preset tests a sixteenth of their
+  # time. A fault's own stack is reported in full either way.
   VESK_TEST_PROCESSES=suite \
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:$sanitizer_common" \
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:malloc_context_size=8:$sanitizer_common" \
   LSAN_OPTIONS="suppressions=$here/tests/support/lsan-suppressions.txt:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:$sanitizer_common" \
     run_ctest_all build-fuzz -E "^Lv2\\."
