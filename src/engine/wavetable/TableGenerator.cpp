@@ -1,5 +1,7 @@
 #include "engine/wavetable/TableGenerator.h"
 
+#include "engine/wavetable/InitialSetCache.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -45,7 +47,15 @@ void VeskTableGenerator::renderInitial (const VeskTableParams& params)
     takeDrawnCycles();
     takeLiteralSource();
     auto set = obtainSet (params.layout);
-    renderSet (params, *set);
+    // A set that follows from its parameters alone is the one the last
+    // generator to start from the same rendered.
+    const bool fromParamsAlone = drawVersion.load() == 0 && ! hasLiteral();
+    if (! (fromParamsAlone && vesktable::InitialSetCache::copyInto (params, *set)))
+    {
+        renderSet (params, *set);
+        if (fromParamsAlone)
+            vesktable::InitialSetCache::keep (params, *set);
+    }
     rememberBuilt (params);
     lastBuiltLayout = set->layout;
     haveBuilt = true;
