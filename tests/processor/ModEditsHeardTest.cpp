@@ -20,12 +20,12 @@ namespace measure = vesktest::measure;
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int hop = 240;
-
 /** Note 57 (220 Hz) held, with slot 1 routed to pitch by two semitones. */
 struct HeldNote
 {
+    static constexpr double rate = 48000.0;
+    static constexpr int hop = 240; // samples from one pitch reading to the next
+
     vesktest::TestHost host;
     VeskAudioProcessor& p = host.vesk();
 
