@@ -1,10 +1,11 @@
 #include "engine/modulation/CurveText.h"
-#include "engine/voice/VoicePool.h"
 #include "processor/PluginProcessor.h"
 
 // The editor's modulation edits (message thread). Each changes the run-time
 // tables first, single fields at a time, so the audio block sees every field
-// old or new; then it writes the affected child of the state tree.
+// old or new; then it writes the affected child of the state tree. The run
+// state the audio block keeps is never written here: a reset of it is asked
+// for, and the next block does it.
 
 namespace
 {
@@ -73,20 +74,18 @@ void VeskAudioProcessor::setLfoProcType (int slot, int stage, int type)
     if (! slotInRange (slot) || stage < 0 || stage > 1)
         return;
     auto& c = modEngine.slots[(size_t) slot];
-    const auto resetStage = [this, slot] (int which) {
-        for (auto& set : modEngine.run[(size_t) slot].processors)
-            set[(size_t) which] = {};
-        for (int i = 0; i < voicePool->size(); ++i)
-            voiceAt (i).slotProc[(size_t) slot][(size_t) which] = {};
-    };
+    // The stages' running state, the slot's and the voices', belongs to the
+    // audio thread: it is cleared there, at the next block start, after the
+    // type is stored.
+    std::uint32_t reset = tarvol::VeskModEngine::resetProcessor (stage);
     (stage == 0 ? c.proc1 : c.proc2) = type;
-    resetStage (stage);
     // The second stage only runs behind the first.
     if (stage == 0 && type == 0 && c.proc2 != 0)
     {
         c.proc2 = 0;
-        resetStage (1);
+        reset |= tarvol::VeskModEngine::resetProcessor (1);
     }
+    modEngine.requestRunReset (slot, reset);
     modEngine.writeNodeConfigToState (parameterState.state, &undoManager);
 }
 

@@ -1,12 +1,10 @@
 #include "processor/PluginProcessor.h"
-#include "support/AllocationCounter.h"
-#include "support/Measure.h"
+#include "support/AudioThread.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -17,54 +15,12 @@
 // calls; the RealtimeSanitizer build also aborts on any heap call, lock, wait
 // or system call made under the block entry point.
 
+using vesktest::AudioThread;
 using vesktest::TestHost;
+using vesktest::TimedMessage;
 
 namespace
 {
-struct TimedMessage
-{
-    juce::MidiMessage message;
-    int position;
-};
-
-/** Plays the part of the host's audio thread: buffers sized once, then
-    block after block with the heap calls and bad samples counted. */
-struct AudioThread
-{
-    AudioThread (juce::AudioProcessor& p, int blockSize)
-        : processor (p),
-          buffer (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), blockSize)
-    {
-        midi.ensureSize (65536);
-    }
-
-    void block (const std::vector<TimedMessage>& events)
-    {
-        midi.clear();
-        for (const auto& e : events)
-            midi.addEvent (e.message, juce::jmin (e.position, buffer.getNumSamples() - 1));
-        for (int ch = 0; ch < processor.getTotalNumInputChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, 0.3f * std::sin (0.02f * (float) (sample + i) + (float) ch));
-        {
-            vesktest::allocations::Scope scope;
-            processor.processBlock (buffer, midi);
-            heapCalls += scope.count();
-        }
-        nonFinite += vesktest::measure::nonFiniteCount (buffer);
-        sample += buffer.getNumSamples();
-        ++blocks;
-    }
-
-    juce::AudioProcessor& processor;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    std::size_t heapCalls = 0;
-    int nonFinite = 0;
-    juce::int64 sample = 0;
-    std::atomic<int> blocks { 0 };
-};
-
 /** The MIDI of block b: a burst of notes far past the voice limit (steals),
     per-channel bend, pressure and slide on the MPE channels, the sustain pedal
     and note-offs of earlier blocks' notes. */

@@ -279,7 +279,9 @@ public:
     /** Deterministic start state of every slot's random and run state (prepare to play). */
     void reset() noexcept
     {
-        runResets.clear(); // the restart below covers them
+        // The restart below covers every request but the voices' processor
+        // stages, which the next block still puts back.
+        runResets.keepOnly (resetProcessor1 | resetProcessor2);
         veskmod::restartAll (run);
         for (auto& s : state)
         {
@@ -296,8 +298,16 @@ public:
         resetStepRandom = 1, // STEP position and held values, chaos, random walk, smooth random
         resetPachinko = 2,   // PACHINKO row, cell values, output
         resetWhole = 4,      // all of the slot's run state: phases, held and smoothed values, counters
-        resetConditions = 8  // both condition states (a new FUNC starts from a clean comparison)
+        resetConditions = 8, // both condition states (a new FUNC starts from a clean comparison)
+        resetProcessor1 = 16, // the first processor stage's state, the slot's and every voice's
+        resetProcessor2 = 32  // the second one's
     };
+
+    /** The request bit of processor stage 0 or 1. */
+    static constexpr std::uint32_t resetProcessor (int stage) noexcept
+    {
+        return stage == 0 ? resetProcessor1 : resetProcessor2;
+    }
 
     /** Message thread: asks for parts of a slot's run state to be put back. The
         run state belongs to the audio thread, which serves the request at the
@@ -320,13 +330,19 @@ public:
             editedSteps[(size_t) slot].raise (step);
     }
 
-    /** Audio thread, at the block start: serves the pending reset requests and step edits. */
-    void serveRunResets() noexcept
+    /** Audio thread, at the block start: serves the pending reset requests and
+        step edits. The voices keep run state of their own (their processor
+        stages): `voiceReset (slot, parts)` puts back theirs for every slot served. */
+    template <typename VoiceReset>
+    void serveRunResets (VoiceReset&& voiceReset) noexcept
     {
         for (int k = 0; k < Slots; ++k)
         {
             if (const auto parts = runResets.take (k); parts != 0)
+            {
                 applyRunReset (k, parts);
+                voiceReset (k, parts);
+            }
             tarvol::takeEditedSteps (state[(size_t) k].step, slots[(size_t) k].steps, editedSteps[(size_t) k].take());
         }
     }
@@ -403,6 +419,10 @@ private:
             r.restartEvaluation (k);
             return;
         }
+        for (int stage = 0; stage < 2; ++stage)
+            if ((parts & resetProcessor (stage)) != 0)
+                for (auto& set : r.processors)
+                    set[(size_t) stage] = {};
         if ((parts & resetStepRandom) != 0)
         {
             st.step = {};

@@ -83,10 +83,11 @@ struct RunResetRequests
         auto& word = words[(size_t) slot];
         return word.load (std::memory_order_relaxed) == 0 ? 0u : word.exchange (0, std::memory_order_acquire);
     }
-    void clear() noexcept
+    /** Drops every raised bit outside `bits`. */
+    void keepOnly (std::uint32_t bits) noexcept
     {
         for (auto& w : words)
-            w.store (0, std::memory_order_relaxed);
+            w.fetch_and (bits, std::memory_order_relaxed);
     }
 };
 

@@ -57,7 +57,13 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     const int n = juce::jmax (0, numSamples);
     const float blockSeconds = (float) (n / rate);
     curveBank.blockStarted();
-    engine.serveRunResets(); // slot edits of the message thread, before any slot is read
+    // Slot edits of the message thread, before any slot is read.
+    engine.serveRunResets ([this] (int slot, std::uint32_t parts) noexcept {
+        for (int stage = 0; stage < 2; ++stage)
+            if ((parts & tarvol::VeskModEngine::resetProcessor (stage)) != 0)
+                for (int i = 0; i < voicePool->size(); ++i)
+                    voiceAt (i).slotProc[(size_t) slot][(size_t) stage] = {};
+    });
     refreshRoutedLists();
 
     tarvol::ClockTransport transport;
