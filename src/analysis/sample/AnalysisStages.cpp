@@ -138,13 +138,31 @@ void sweepStage (AnalysisContext& c, Info& info)
     info.sweepStartHz = (float) sweep.startHz;
 }
 
+/** A note above the highest pitch the period probes read is found at two or
+    more of its periods, with nothing at the pitch read: the note is where
+    its partials are, through the whole note. */
+void abovePeriodRange (AnalysisContext& c, Info& info)
+{
+    const auto centres = heldCentres (c);
+    const int periods = periodsAboveProbeRange (c.mono, centres[1], c.sampleRate, info.fundamentalHz);
+    if (periods < 2)
+        return;
+    for (int centre : { centres[0], centres[2] })
+        if (periodsAboveProbeRange (c.mono, centre, c.sampleRate, info.fundamentalHz) != periods)
+            return;
+    info.fundamentalHz *= (float) periods;
+}
+
 void octaveUpStage (AnalysisContext& c, Info& info)
 {
     if (! (info.rawFundamentalHz > 0.0f) || info.chordDetected || info.sweepDetected)
         return;
     for (int centre : heldCentres (c))
         if (! looksLikeSubOctave (c.mono, centre, c.sampleRate, info.fundamentalHz))
+        {
+            abovePeriodRange (c, info);
             return;
+        }
     info.fundamentalHz *= 2.0f;
     info.octaveUpApplied = true;
 }

@@ -89,6 +89,38 @@ int subharmonicDivisor (const std::vector<float>& signal, int centre, double sam
     return 1;
 }
 
+int periodsAboveProbeRange (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
+    if (! (f0 >= 18.0) || ! (sampleRate > 0.0))
+        return 1;
+    // The probes' shortest lag, and so the highest pitch they read.
+    const double highestRead = sampleRate / std::max (2.0, std::floor (sampleRate / 1200.0));
+    const double top = 0.45 * sampleRate;
+    static const vesktable::Fft fft { 14 };
+    std::vector<vesktable::Complex> bins;
+    transformChunk (signal, centre, fft, bins);
+    auto power = [&] (double hz) {
+        const double e = bandEnergy (hz, sampleRate, [&] (int k) { return binPower (bins[(size_t) k]); });
+        return e * e;
+    };
+    for (int m = 4; m >= 2; --m)
+    {
+        const double note = m * f0;
+        if (! (note > highestRead) || ! (note < top))
+            continue;
+        const double atNote = power (note);
+        if (! (atNote > 1.0e-12))
+            continue;
+        bool empty = true;
+        for (int h = 1; h < 2 * m && h * f0 < top && empty; ++h)
+            if (h % m != 0 && power (h * f0) > 0.01 * atNote)
+                empty = false;
+        if (empty)
+            return m;
+    }
+    return 1;
+}
+
 bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sampleRate, double f0)
 {
     if (! (f0 >= 18.0) || 2.0 * f0 > 1200.0)

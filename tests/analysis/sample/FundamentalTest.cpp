@@ -67,6 +67,11 @@ TEST (Fundamental, CorrectionsOnSynthesisedTones)
         { "six harmonics above 0.4 x 8 kHz", samples::partials (subOctave (540.0), 1.0, 8000.0), 8000.0, 540.0, 540.0, 1, false },
         { "700 Hz above the doubling limit", samples::partials (subOctave (700.0), 1.0, sr), sr, 700.0, 700.0, 1, false },
         { "30 Hz saw", samples::saw (30.0, 2.0, sr), sr, 30.0, 30.0, 1, false },
+        // Above the shortest period the probes read (1,200 Hz) they find
+        // two, three or four periods, with nothing at the pitch they read.
+        { "saw above the probes' range", samples::saw (1568.0, 1.0, 48000.0), 48000.0, 1568.0, 784.0, 1, false },
+        { "3 kHz sine", samples::partials ({ { 3000.0, 0.5 } }, 1.0, 48000.0), 48000.0, 3000.0, 1000.0, 1, false },
+        { "C8 sine", samples::partials ({ { 4186.0, 0.5 } }, 1.0, 48000.0), 48000.0, 4186.0, 4186.0 / 4, 1, false },
     };
     for (const auto& c : cases)
     {
