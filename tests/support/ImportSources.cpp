@@ -589,6 +589,7 @@ std::vector<Family> families()
         { { "bowed swell", 55, 0.0, 1.6, envelope (0.02, 0.0, 1.0, 0.25) }, bowedSwellBody },
         { { "filter-swept pluck", 52, 0.0, 1.2, envelope (0.003, 0.0, 1.0, 0.06) }, filterSweptPluckBody },
         { { "quickly sagging lead", 64, 0.0, 1.5, envelope (0.01, 0.3, 0.4, 0.2) }, brightLeadBody },
+        { { "saw above 1.2 kHz", 91, 0.0, 1.2, envelope (0.01, 0.0, 1.0, 0.2) }, sawBody },
     };
 }
 } // namespace

@@ -107,19 +107,33 @@ void chordStage (AnalysisContext& c, Info& info)
     c.chordRepeatHz = chord.repeatHz;
 }
 
+/** What `readAt` finds at the middle of the held part when it finds the
+    same a quarter and three quarters into it, else 1: a count of periods
+    that one moment's spectrum suggests must hold through the note. */
+template <typename ReadAt>
+int heldThroughout (const AnalysisContext& c, ReadAt&& readAt)
+{
+    const auto centres = heldCentres (c);
+    const int middle = readAt (centres[1]);
+    if (middle < 2)
+        return 1;
+    for (int centre : { centres[0], centres[2] })
+        if (readAt (centre) != middle)
+            return 1;
+    return middle;
+}
+
 void subharmonicStage (AnalysisContext& c, Info& info)
 {
     if (! info.pitched || info.chordDetected || info.fundamentalHz < 36.0f)
         return;
     // A series under the note is there throughout it; a resonance sweeping
     // past, or a formant of one moment, lifts the gaps only where it is.
-    const auto centres = heldCentres (c);
-    const int divisor = subharmonicDivisor (c.mono, centres[1], c.sampleRate, info.fundamentalHz);
+    const int divisor = heldThroughout (c, [&] (int centre) {
+        return subharmonicDivisor (c.mono, centre, c.sampleRate, info.fundamentalHz);
+    });
     if (divisor < 2)
         return;
-    for (int centre : { centres[0], centres[2] })
-        if (subharmonicDivisor (c.mono, centre, c.sampleRate, info.fundamentalHz) != divisor)
-            return;
     info.fundamentalHz /= (float) divisor;
     info.subharmonicDivisor = divisor;
 }
@@ -138,13 +152,26 @@ void sweepStage (AnalysisContext& c, Info& info)
     info.sweepStartHz = (float) sweep.startHz;
 }
 
+/** A note above the highest pitch the period probes read is found at two or
+    more of its periods, with nothing at the pitch read: the note is where
+    its partials are, through the whole note. */
+void abovePeriodRange (AnalysisContext& c, Info& info)
+{
+    info.fundamentalHz *= (float) heldThroughout (c, [&] (int centre) {
+        return periodsAboveProbeRange (c.mono, centre, c.sampleRate, info.fundamentalHz);
+    });
+}
+
 void octaveUpStage (AnalysisContext& c, Info& info)
 {
     if (! (info.rawFundamentalHz > 0.0f) || info.chordDetected || info.sweepDetected)
         return;
     for (int centre : heldCentres (c))
         if (! looksLikeSubOctave (c.mono, centre, c.sampleRate, info.fundamentalHz))
+        {
+            abovePeriodRange (c, info);
             return;
+        }
     info.fundamentalHz *= 2.0f;
     info.octaveUpApplied = true;
 }

@@ -89,6 +89,48 @@ int subharmonicDivisor (const std::vector<float>& signal, int centre, double sam
     return 1;
 }
 
+int periodsAboveProbeRange (const std::vector<float>& signal, int centre, double sampleRate, double f0)
+{
+    if (! (f0 >= 18.0) || ! (sampleRate > 0.0))
+        return 1;
+    // The probes' shortest lag, and so the highest pitch they read.
+    const double highestRead = sampleRate / std::max (2.0, std::floor (sampleRate / 1200.0));
+    const double top = 0.45 * sampleRate;
+    static const vesktable::Fft fft { 14 };
+    std::vector<vesktable::Complex> bins;
+    transformChunk (signal, centre, fft, bins);
+    auto power = [&] (double hz) {
+        const double e = bandEnergy (hz, sampleRate, [&] (int k) { return binPower (bins[(size_t) k]); });
+        return e * e;
+    };
+    const double binHz = sampleRate / chunkSize;
+    for (int m = 4; m >= 2; --m)
+    {
+        if (! (m * f0 > highestRead) || ! (m * f0 < top))
+            continue;
+        // A period read over several of the note's is a little off it, and
+        // m times as far off at the note: its partial is looked for within
+        // 1.5 % of where the reading puts it.
+        const auto from = (int) std::max (1.0, std::floor (0.985 * m * f0 / binHz));
+        const auto to = (int) std::min ((double) chunkBins - 2, std::ceil (1.015 * m * f0 / binHz));
+        int peak = from;
+        for (int k = from; k <= to; ++k)
+            if (binPower (bins[(size_t) k]) > binPower (bins[(size_t) peak]))
+                peak = k;
+        const double note = peak * binHz;
+        const double atNote = power (note);
+        if (! (atNote > 1.0e-12) || peak == from || peak == to)
+            continue;
+        bool empty = true;
+        for (int h = 1; h < 2 * m && h * note / m < top && empty; ++h)
+            if (h % m != 0 && power (h * note / m) > 0.01 * atNote)
+                empty = false;
+        if (empty)
+            return m;
+    }
+    return 1;
+}
+
 bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sampleRate, double f0)
 {
     if (! (f0 >= 18.0) || 2.0 * f0 > 1200.0)

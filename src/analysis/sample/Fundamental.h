@@ -24,6 +24,14 @@ double probeFundamental (const AnalysisContext& context);
     its noise (f0 is then a multiple of the true pitch), else 1. */
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0);
 
+/** How many periods of the note a reading of f0 holds when the note sounds
+    above the highest pitch the period probes can read (their shortest lag):
+    the probes then find two, three or four of its periods. M (2 to 4) when
+    the partial at M x f0 is there, lies above that pitch, and every
+    harmonic of f0 that is not a multiple of M is nearly empty (20 dB under
+    it), f0 itself first; 1 otherwise. */
+int periodsAboveProbeRange (const std::vector<float>& signal, int centre, double sampleRate, double f0);
+
 /** True when f0 is present but its odd harmonics are nearly missing: the
     tone is really an octave above f0 with a sub-octave under it. */
 bool looksLikeSubOctave (const std::vector<float>& signal, int centre, double sampleRate, double f0);

@@ -67,6 +67,11 @@ TEST (Fundamental, CorrectionsOnSynthesisedTones)
         { "six harmonics above 0.4 x 8 kHz", samples::partials (subOctave (540.0), 1.0, 8000.0), 8000.0, 540.0, 540.0, 1, false },
         { "700 Hz above the doubling limit", samples::partials (subOctave (700.0), 1.0, sr), sr, 700.0, 700.0, 1, false },
         { "30 Hz saw", samples::saw (30.0, 2.0, sr), sr, 30.0, 30.0, 1, false },
+        // Above the shortest period the probes read (1,200 Hz) they find
+        // two, three or four periods, with nothing at the pitch they read.
+        { "saw above the probes' range", samples::saw (1568.0, 1.0, 48000.0), 48000.0, 1568.0, 784.0, 1, false },
+        { "3 kHz sine", samples::partials ({ { 3000.0, 0.5 } }, 1.0, 48000.0), 48000.0, 3000.0, 1000.0, 1, false },
+        { "C8 sine", samples::partials ({ { 4186.0, 0.5 } }, 1.0, 48000.0), 48000.0, 4186.0, 4186.0 / 4, 1, false },
     };
     for (const auto& c : cases)
     {
@@ -131,6 +136,28 @@ TEST (Fundamental, SubOctaveNeedsEvenPartialsAndAComponentAtF0)
     }
     // Odd harmonics present: a plain tone, never doubled.
     EXPECT_FALSE (looksLikeSubOctave (samples::saw (200.0, 1.0, sr), 22050, sr, 200.0));
+}
+
+TEST (Fundamental, AReadingOfSeveralPeriodsOfAHighNoteCountsThem)
+{
+    const double sr = 48000.0;
+    const int centre = 24000;
+    const auto tone = [&] (double hz) { return samples::partials ({ { hz, 0.5 }, { 2 * hz, 0.1 } }, 1.0, sr); };
+    // A reading up to 1 % off the note's periods still finds its partial.
+    for (const double off : { 1.0, 0.99, 1.01 })
+    {
+        SCOPED_TRACE (off);
+        EXPECT_EQ (periodsAboveProbeRange (tone (2100.0), centre, sr, off * 1050.0), 2);
+        EXPECT_EQ (periodsAboveProbeRange (tone (3000.0), centre, sr, off * 1000.0), 3);
+        EXPECT_EQ (periodsAboveProbeRange (tone (4186.0), centre, sr, off * 4186.0 / 4), 4);
+    }
+    // A reading with its own partial, one the probes could have read
+    // directly, and an octave tone over a sub-octave below 1,200 Hz stay.
+    EXPECT_EQ (periodsAboveProbeRange (samples::saw (800.0, 1.0, sr), centre, sr, 800.0), 1);
+    EXPECT_EQ (periodsAboveProbeRange (tone (1100.0), centre, sr, 550.0), 1);
+    EXPECT_EQ (periodsAboveProbeRange (samples::partials ({ { 700.0, 0.2 }, { 1400.0, 0.3 }, { 2800.0, 0.2 } }, 1.0, sr),
+                                       centre, sr, 700.0),
+               1);
 }
 
 TEST (Fundamental, DegenerateInputsLeaveFiniteValues)
