@@ -155,6 +155,27 @@ float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float
     return std::max (0.0f, open - curve[(size_t) at]);
 }
 
+/** The centroid fallback reads each moment as a low-pass at `scale` times
+    its centroid, but the cycle the engines play was read at frame `at` and
+    already holds the darkening of that moment: a filter read the same way
+    there would darken it a second time. Two low-passes in a row darken about
+    as one whose cutoff's reciprocal square is the sum of theirs, so what
+    takes the cycle to a darker moment is the low-pass whose reciprocal
+    square is the difference; a moment as bright as the cycle's, or
+    brighter, plays it through the open filter. */
+std::vector<float> pastTheCycleMoment (const std::vector<float>& centroidHz, float scale, int at)
+{
+    const float cycleHz = centroidHz[(size_t) std::clamp (at, 0, (int) centroidHz.size() - 1)] * scale;
+    std::vector<float> curve (centroidHz.size(), 1.0f);
+    for (size_t k = 0; k < centroidHz.size() && cycleHz > 0.0f; ++k)
+    {
+        const float hz = centroidHz[k] * scale, ratio = hz / cycleHz;
+        if (ratio < 1.0f)
+            curve[k] = normalisedLogCutoff (hz / std::sqrt (1.0f - ratio * ratio));
+    }
+    return curve;
+}
+
 /** How far the brightness may move in the release of a note that keeps it:
     5 %, on the normalised cutoff scale. */
 const float heldBrightnessStep = std::log (1.05f) / std::log (1000.0f);
@@ -260,11 +281,18 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
             return;
         }
         scale = track.scale;
-        curve = normalisedCurve (cutoff, scale);
-        maxN = normalisedLogCutoff (trackMax * scale);
-        minN = normalisedLogCutoff (trackMin * scale);
         if (track.valid)
+        {
+            curve = normalisedCurve (cutoff, scale);
+            maxN = normalisedLogCutoff (trackMax * scale);
+            minN = normalisedLogCutoff (trackMin * scale);
             minN += cycleMomentLift (curve, span, c.analysisFrame, maxN);
+        }
+        else
+        {
+            curve = pastTheCycleMoment (cutoff, scale, c.analysisFrame);
+            range (curve, span, minN, maxN);
+        }
     }
 
     info.filterEnvBase = minN;
