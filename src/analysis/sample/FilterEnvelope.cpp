@@ -26,15 +26,18 @@ std::vector<float> normalisedCurve (const std::vector<float>& hz, float scale)
     return curve;
 }
 
-/** The curve with its dips narrower than `halfWidth` frames either way
-    filled (a running maximum, then a running minimum over the same width).
-    A vibrato or a beat darkens the tone for a moment each cycle; those dips
-    are no filter movement, while a rise or a fall that lasts keeps its shape
-    and timing. Within `halfWidth` of the note's first frame `first` or of
-    the last frame a dip cannot be told from a rise out of the onset or a
-    fall into the end, so the curve stays as it is there, whether the note
-    starts after a silence or at the file's first sample. */
-std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int first)
+/** The curve with what moves it for less than `halfWidth` frames either
+    way taken out: its dips filled (a running maximum, then a running
+    minimum over the same width) or, `flashes`, its peaks levelled (the
+    other way round). A vibrato or a beat darkens the tone for a moment each
+    cycle, and a click or a knock in a held note lights it for a moment;
+    neither is filter movement, while a rise or a fall that lasts keeps its
+    shape and timing. Within `halfWidth` of the note's first frame `first`
+    or of the last frame a brief move cannot be told from a rise out of the
+    onset (a strike's flash) or a fall into the end, so the curve stays as
+    it is there, whether the note starts after a silence or at the file's
+    first sample. */
+std::vector<float> withoutBriefMoves (const std::vector<float>& v, int halfWidth, int first, bool flashes)
 {
     const int n = (int) v.size();
     const auto runningBy = [n, halfWidth] (const std::vector<float>& in, auto pick) {
@@ -48,12 +51,18 @@ std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int 
         }
         return out;
     };
-    const auto highest = runningBy (v, [] (float a, float b) { return std::max (a, b); });
-    auto filled = runningBy (highest, [] (float a, float b) { return std::min (a, b); });
+    const auto higher = [] (float a, float b) { return std::max (a, b); };
+    const auto lower = [] (float a, float b) { return std::min (a, b); };
+    auto filled = flashes ? runningBy (runningBy (v, lower), higher) : runningBy (runningBy (v, higher), lower);
     for (int k = 0; k < n; ++k)
         if (k < first + halfWidth || k >= n - halfWidth)
             filled[(size_t) k] = v[(size_t) k];
     return filled;
+}
+
+std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int first)
+{
+    return withoutBriefMoves (v, halfWidth, first, false);
 }
 
 /** The frames the filter envelope is measured over. */
@@ -254,7 +263,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
         span.hi = span.lo;
 
     const int dipWidth = std::max (1, (int) std::lround (0.1f / c.hopSeconds));
-    const auto cutoff = withoutDips (track.cutoff, dipWidth, activeStart);
+    const auto cutoff = withoutBriefMoves (withoutDips (track.cutoff, dipWidth, activeStart), dipWidth, activeStart, true);
     float trackMin, trackMax, brightMin, brightMax;
     range (cutoff, span, trackMin, trackMax);
     range (withoutDips (c.glideFreeBright, dipWidth, activeStart), span, brightMin, brightMax);

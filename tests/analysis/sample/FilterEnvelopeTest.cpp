@@ -244,3 +244,28 @@ TEST (FilterEnvelope, TheEnvelopePassesTheCycleAsReadWhereItWasRead)
             EXPECT_NEAR (std::min (held, info.filterEnvBase + info.filterEnvAmount), k.from > k.to ? darkest : brightest, 0.05f);
     }
 }
+
+TEST (FilterEnvelope, AFlashInTheHoldDoesNotSetTheEnvelopesTop)
+{
+    // A struck note read through the brightness map darkens from 4 kHz to
+    // 1 kHz over its first second; a click two frames long in its hold reads
+    // as a moment far brighter than the strike. The envelope opens as far as
+    // the note itself did, and the click moves no filter.
+    for (const float flashHz : { 8000.0f, 21600.0f })
+    {
+        SCOPED_TRACE (flashHz);
+        auto c = centroidNote (4000.0f, 1000.0f);
+        c.cutoffTrack.scale = 1.0f;
+        c.cutoffTrack.valid = true;
+        c.cutoffTrack.mapUsed = true;
+        c.hasBrightTrack = true;
+        c.analysisFrame = 6;
+        c.cutoffTrack.cutoff[120] = c.cutoffTrack.cutoff[121] = flashHz;
+        Info info;
+        fitFilterEnvelope (c, info);
+        ASSERT_TRUE (info.filterEnvValid);
+        const float strike = 4000.0f - 3000.0f * 4.0f / 86.0f; // the range starts at frame 4
+        EXPECT_NEAR (info.filterEnvBase + info.filterEnvAmount, normalisedLogCutoff (strike), 0.01f);
+        EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1000.0f), 0.01f);
+    }
+}
