@@ -26,15 +26,18 @@ std::vector<float> normalisedCurve (const std::vector<float>& hz, float scale)
     return curve;
 }
 
-/** The curve with its dips narrower than `halfWidth` frames either way
-    filled (a running maximum, then a running minimum over the same width).
-    A vibrato or a beat darkens the tone for a moment each cycle; those dips
-    are no filter movement, while a rise or a fall that lasts keeps its shape
-    and timing. Within `halfWidth` of the note's first frame `first` or of
-    the last frame a dip cannot be told from a rise out of the onset or a
-    fall into the end, so the curve stays as it is there, whether the note
-    starts after a silence or at the file's first sample. */
-std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int first)
+/** The curve with what moves it for less than `halfWidth` frames either
+    way taken out: its dips filled (a running maximum, then a running
+    minimum over the same width) or, `flashes`, its peaks levelled (the
+    other way round). A vibrato or a beat darkens the tone for a moment each
+    cycle, and a click or a knock in a held note lights it for a moment;
+    neither is filter movement, while a rise or a fall that lasts keeps its
+    shape and timing. Within `halfWidth` of the note's first frame `first`
+    or of the last frame a brief move cannot be told from a rise out of the
+    onset (a strike's flash) or a fall into the end, so the curve stays as
+    it is there, whether the note starts after a silence or at the file's
+    first sample. */
+std::vector<float> withoutBriefMoves (const std::vector<float>& v, int halfWidth, int first, bool flashes)
 {
     const int n = (int) v.size();
     const auto runningBy = [n, halfWidth] (const std::vector<float>& in, auto pick) {
@@ -48,12 +51,18 @@ std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int 
         }
         return out;
     };
-    const auto highest = runningBy (v, [] (float a, float b) { return std::max (a, b); });
-    auto filled = runningBy (highest, [] (float a, float b) { return std::min (a, b); });
+    const auto higher = [] (float a, float b) { return std::max (a, b); };
+    const auto lower = [] (float a, float b) { return std::min (a, b); };
+    auto filled = flashes ? runningBy (runningBy (v, lower), higher) : runningBy (runningBy (v, higher), lower);
     for (int k = 0; k < n; ++k)
         if (k < first + halfWidth || k >= n - halfWidth)
             filled[(size_t) k] = v[(size_t) k];
     return filled;
+}
+
+std::vector<float> withoutDips (const std::vector<float>& v, int halfWidth, int first)
+{
+    return withoutBriefMoves (v, halfWidth, first, false);
 }
 
 /** The frames the filter envelope is measured over. */
@@ -155,6 +164,27 @@ float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float
     return std::max (0.0f, open - curve[(size_t) at]);
 }
 
+/** The centroid fallback reads each moment as a low-pass at `scale` times
+    its centroid, but the cycle the engines play was read at frame `at` and
+    already holds the darkening of that moment: a filter read the same way
+    there would darken it a second time. Two low-passes in a row darken about
+    as one whose cutoff's reciprocal square is the sum of theirs, so what
+    takes the cycle to a darker moment is the low-pass whose reciprocal
+    square is the difference; a moment as bright as the cycle's, or
+    brighter, plays it through the open filter. */
+std::vector<float> pastTheCycleMoment (const std::vector<float>& centroidHz, float scale, int at)
+{
+    const float cycleHz = centroidHz[(size_t) std::clamp (at, 0, (int) centroidHz.size() - 1)] * scale;
+    std::vector<float> curve (centroidHz.size(), 1.0f);
+    for (size_t k = 0; k < centroidHz.size() && cycleHz > 0.0f; ++k)
+    {
+        const float hz = centroidHz[k] * scale, ratio = hz / cycleHz;
+        if (ratio < 1.0f)
+            curve[k] = normalisedLogCutoff (hz / std::sqrt (1.0f - ratio * ratio));
+    }
+    return curve;
+}
+
 /** How far the brightness may move in the release of a note that keeps it:
     5 %, on the normalised cutoff scale. */
 const float heldBrightnessStep = std::log (1.05f) / std::log (1000.0f);
@@ -233,7 +263,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
         span.hi = span.lo;
 
     const int dipWidth = std::max (1, (int) std::lround (0.1f / c.hopSeconds));
-    const auto cutoff = withoutDips (track.cutoff, dipWidth, activeStart);
+    const auto cutoff = withoutBriefMoves (withoutDips (track.cutoff, dipWidth, activeStart), dipWidth, activeStart, true);
     float trackMin, trackMax, brightMin, brightMax;
     range (cutoff, span, trackMin, trackMax);
     range (withoutDips (c.glideFreeBright, dipWidth, activeStart), span, brightMin, brightMax);
@@ -260,11 +290,18 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
             return;
         }
         scale = track.scale;
-        curve = normalisedCurve (cutoff, scale);
-        maxN = normalisedLogCutoff (trackMax * scale);
-        minN = normalisedLogCutoff (trackMin * scale);
         if (track.valid)
+        {
+            curve = normalisedCurve (cutoff, scale);
+            maxN = normalisedLogCutoff (trackMax * scale);
+            minN = normalisedLogCutoff (trackMin * scale);
             minN += cycleMomentLift (curve, span, c.analysisFrame, maxN);
+        }
+        else
+        {
+            curve = pastTheCycleMoment (cutoff, scale, c.analysisFrame);
+            range (curve, span, minN, maxN);
+        }
     }
 
     info.filterEnvBase = minN;

@@ -61,16 +61,42 @@ void expectFlat (const Info& info, const char* name)
 
 TEST (FilterEnvelope, CentroidFallbackScalesTheRangeBySixTenths)
 {
-    const auto c = centroidNote (1000.0f, 4000.0f);
+    // A note that darkens from 4 kHz to 1 kHz over its first second, its
+    // cycle read at the brightest moment of the range (frame 4): the filter
+    // is open there and falls to 1.6 times the darkest centroid.
+    auto c = centroidNote (4000.0f, 1000.0f);
+    c.analysisFrame = 4;
     Info info;
     fitFilterEnvelope (c, info);
     ASSERT_TRUE (info.filterEnvValid);
-    // The range runs from frame 4 to the last frame but 4.
-    const float lowest = 1000.0f + 3000.0f * 4.0f / 86.0f;
-    EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1.6f * lowest), 1e-5f);
-    EXPECT_NEAR (info.filterEnvAmount,
-                 1.6f * (normalisedLogCutoff (1.6f * 4000.0f) - normalisedLogCutoff (1.6f * lowest)), 1e-5f);
-    EXPECT_GT (info.filterAttack, 0.5f); // the rise takes about a second
+    EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1.6f * 1000.0f), 0.01f);
+    EXPECT_NEAR (info.filterEnvAmount, 1.6f * (1.0f - info.filterEnvBase), 1e-5f);
+    EXPECT_GT (info.filterDecay, 0.5f); // the fall takes about a second
+}
+
+TEST (FilterEnvelope, TheFallbackFilterDoesNotDarkenTheCycleWhereItWasRead)
+{
+    // The centroid fallback reads a moment as a low-pass at 1.6 times its
+    // centroid, but the cycle read at a moment already holds that moment's
+    // darkening: the filter passes it there, and every moment as bright or
+    // brighter, as it is.
+    struct Case
+    {
+        const char* name;
+        float from, to;
+        int analysisFrame;
+    };
+    for (const auto& k : { Case { "a darkening note read in the hold", 4000.0f, 1000.0f, 120 },
+                           Case { "a brightening note read at its start", 1000.0f, 4000.0f, 4 } })
+    {
+        SCOPED_TRACE (k.name);
+        auto c = centroidNote (k.from, k.to);
+        c.analysisFrame = k.analysisFrame;
+        Info info;
+        fitFilterEnvelope (c, info);
+        ASSERT_TRUE (info.filterEnvValid);
+        EXPECT_GE (info.filterEnvBase, 0.99f);
+    }
 }
 
 TEST (FilterEnvelope, FlatEnvelopeTable)
@@ -103,10 +129,12 @@ TEST (FilterEnvelope, FlatEnvelopeTable)
         expectFlat (info, k.name);
     }
 
-    // A rejected map falls back to the centroid and still moves the filter.
+    // A rejected map falls back to the centroid and still moves the filter
+    // (up to the cycle, read in the bright hold).
     auto c = centroidNote (1000.0f, 4000.0f);
     c.hasBrightTrack = true;
     c.cutoffTrack.mapRejected = true;
+    c.analysisFrame = 120;
     Info info;
     fitFilterEnvelope (c, info);
     EXPECT_GT (info.filterEnvAmount, 0.2f);
@@ -146,8 +174,10 @@ TEST (FilterEnvelope, NoiseFromAFileUsesTheCentroidTrack)
 
 TEST (FilterEnvelope, FilterHeldOpenAtNoteOffClosesNoSoonerThanTheLevel)
 {
-    // The rise holds open to the note-off; the stage sees no cutoff after it.
+    // The rise holds open to the note-off, where the cycle was read; the
+    // stage sees no cutoff after it.
     auto c = centroidNote (1000.0f, 4000.0f);
+    c.analysisFrame = 120;
     c.structure.found = c.structure.hasRelease = true;
     c.structure.releaseStart = 150;
     Info info;
@@ -212,5 +242,30 @@ TEST (FilterEnvelope, TheEnvelopePassesTheCycleAsReadWhereItWasRead)
             EXPECT_GE (held, brightest - 0.02f);
         else
             EXPECT_NEAR (std::min (held, info.filterEnvBase + info.filterEnvAmount), k.from > k.to ? darkest : brightest, 0.05f);
+    }
+}
+
+TEST (FilterEnvelope, AFlashInTheHoldDoesNotSetTheEnvelopesTop)
+{
+    // A struck note read through the brightness map darkens from 4 kHz to
+    // 1 kHz over its first second; a click two frames long in its hold reads
+    // as a moment far brighter than the strike. The envelope opens as far as
+    // the note itself did, and the click moves no filter.
+    for (const float flashHz : { 8000.0f, 21600.0f })
+    {
+        SCOPED_TRACE (flashHz);
+        auto c = centroidNote (4000.0f, 1000.0f);
+        c.cutoffTrack.scale = 1.0f;
+        c.cutoffTrack.valid = true;
+        c.cutoffTrack.mapUsed = true;
+        c.hasBrightTrack = true;
+        c.analysisFrame = 6;
+        c.cutoffTrack.cutoff[120] = c.cutoffTrack.cutoff[121] = flashHz;
+        Info info;
+        fitFilterEnvelope (c, info);
+        ASSERT_TRUE (info.filterEnvValid);
+        const float strike = 4000.0f - 3000.0f * 4.0f / 86.0f; // the range starts at frame 4
+        EXPECT_NEAR (info.filterEnvBase + info.filterEnvAmount, normalisedLogCutoff (strike), 0.01f);
+        EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1000.0f), 0.01f);
     }
 }
