@@ -591,15 +591,16 @@ double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAtt
 {
     const auto& x = *input.mono;
     const auto& st = input.structure;
-    const long long onset = soundStart (x, input.sampleRate, input.onsetSample);
+    const HeardSignal note (x, input.sampleRate, input.fundamentalHz);
+    const long long onset = soundStart (note, input.onsetSample);
     const int heldFrame = st.found && st.hasRelease ? st.releaseStart : input.activeEnd;
     const long long heldEnd = (long long) heldFrame * hop + input.frameSize / 2;
     double heardHeldShare = -1.0;
-    const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd, &heardHeldShare);
+    const double heard = heardRiseSeconds (note, onset, heldEnd, &heardHeldShare);
     if (! (heard > 0.0) || heard >= 0.1 || (fineAttack < transientSeconds && heard < 0.02))
         return fineAttack;
     // The trials are laid over periods past the rise and its settling.
-    const double ramp = rampForHeardRise (x, input.sampleRate, input.fundamentalHz, onset, std::max (0.1, 2.0 * heard), heard);
+    const double ramp = rampForHeardRise (note, onset, std::max (0.1, 2.0 * heard), heard);
     if (ramp < 0.0)
         return fineAttack;
     // The flash stood for the peak the sustain was read against: once the
