@@ -147,7 +147,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
-        "pluck in a room @0/attack", "pluck in a room @0/release",
+        "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/release", "ensemble/centroid", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/above 10 kHz",

@@ -572,6 +572,25 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
         return;
     applyRelease (release, info);
 }
+/** The release of a note whose frames show a held stretch and no release
+    after it (a room's tail or a closing filter draws the fall out past what
+    the frames call a release): where the samples show the fall turning
+    steeper after the peak, the release is read from there as a held
+    note's is, down to where a slower tail takes over. The release is left
+    as it is where they show no such turn. */
+void fitReleaseThatFramesMiss (const FineLevel& level, long long peakFrameStart, int frameSize, Info& info)
+{
+    const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
+    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    if (! knee.found())
+        return;
+    const auto release = fitOwnRelease (level, knee);
+    if (! release.found)
+        return;
+    applyRelease (release, info);
+    info.ampReleaseAtNoteOff = true;
+}
+
 /** Under this a rise read on the samples is a strike's (a hammer, a mallet,
     a pick), whose flash the envelope plays as its peak. */
 constexpr double transientSeconds = 0.006;
@@ -711,6 +730,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
         fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
+    else if (level.has_value() && st.found)
+        fitReleaseThatFramesMiss (*level, (long long) peakFrame * hop, input.frameSize, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)
