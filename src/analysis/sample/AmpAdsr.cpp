@@ -573,15 +573,17 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     applyRelease (release, info);
 }
 /** The release of a note whose frames show a held stretch and no release
-    after it (a room's tail or a closing filter draws the fall out past what
-    the frames call a release): where the samples show the fall turning
-    steeper after the peak, the release is read from there as a held
-    note's is, down to where a slower tail takes over. The release is left
-    as it is where they show no such turn. */
-void fitReleaseThatFramesMiss (const FineLevel& level, long long peakFrameStart, int frameSize, Info& info)
+    after it (a room's tail filling in under the fall, a level a moving
+    filter keeps changing, draw the fall out past what the frames call a
+    release): where the samples show the fall turning steeper after the
+    held stretch, the release is read from there as a held note's is, down
+    to where a slower tail takes over. The release is left as it is where
+    they show no such turn. */
+void fitReleaseThatFramesMiss (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
 {
-    const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
-    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    const long long heldFrom = (long long) st.sustainStart * hop + frameSize / 2;
+    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
+    const auto knee = findReleaseKnee (level, heldFrom, level.span (heldFrom, heldTo));
     if (! knee.found())
         return;
     const auto release = fitOwnRelease (level, knee);
@@ -731,7 +733,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (level.has_value() && st.found && st.hasRelease)
         fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
     else if (level.has_value() && st.found)
-        fitReleaseThatFramesMiss (*level, (long long) peakFrame * hop, input.frameSize, info);
+        fitReleaseThatFramesMiss (*level, st, hop, input.frameSize, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)
