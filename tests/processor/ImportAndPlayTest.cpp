@@ -255,11 +255,11 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
     const OpenFigures open {
         "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
         "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement",
-        "pluck in a room/movement", "bowed swell/movement",
+        "pluck in a room/movement",
         "bell @0/sustain", "bell @0/movement",
         "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
-        "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
+        "pluck in a room @0/sustain", "filter-swept pluck @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
         "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
         "struck bar settling @0/movement", "detuned saw lead/movement",

@@ -332,12 +332,14 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
         // whose 10 % to 90 % span strays a quarter or more from that
         // reading's (a fit over the frames up to the held stretch, which a
         // slow creep to the note's full level runs past) is not its shape,
-        // which is then found with that span kept.
+        // which is then found with that span kept; so is the shape of a
+        // rise no curve was fitted to (a swell from part of the way up, which
+        // a straight ramp from silence would play several dB low).
         const auto fit = fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f);
         const double heard = 0.8 * info.ampAttack, curved = riseSpan (fit.type, fit.bend) * fit.time;
-        if (std::abs (curved - heard) < 0.25 * heard)
+        if (fit.ok && std::abs (curved - heard) < 0.25 * heard)
             applyFit (fit, 0, info.ampAttack, info);
-        else if (fit.ok)
+        else
             shapeRiseToItsSpan (l, frameSec, heard, info);
     }
 

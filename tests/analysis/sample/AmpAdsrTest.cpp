@@ -212,6 +212,40 @@ TEST (AmpAdsr, ReleaseIsMeasuredFromTheReleaseFrame)
     EXPECT_NEAR (info.ampRelease, 36.0f * hop / 0.75f, 2.0f * hop);
 }
 
+TEST (AmpAdsr, ASwellFromPartOfTheWayUpIsPlayedInItsShape)
+{
+    // A bowed or blown note that sounds part of the way up at once and swells
+    // smoothly on to its full level over most of a second: the attack plays
+    // the swell's level through its second half, where the note is heard to
+    // grow, not a straight ramp from silence that lags it by several dB.
+    struct Case
+    {
+        double hz, startShare, swellSeconds;
+    };
+    for (const auto& c : { Case { 196.0, 0.35, 1.0 }, Case { 330.0, 0.4, 0.8 }, Case { 110.0, 0.45, 1.2 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.hz << " Hz from " << c.startShare << " over " << c.swellSeconds << " s");
+        const double start = 0.1;
+        const auto swell = [&] (double t) {
+            const double u = std::clamp (t / c.swellSeconds, 0.0, 1.0);
+            return c.startShare + (1.0 - c.startShare) * u * u * (3.0 - 2.0 * u);
+        };
+        auto x = saw (c.hz, 2.4, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - start;
+            x[i] *= (float) (t < 0.0 ? 0.0 : t < 1.9 ? swell (t) : swell (t) * std::max (0.0, 1.0 - (t - 1.9) / 0.2));
+        }
+        const auto info = analyseFile (x);
+        for (const double share : { 0.5, 0.65, 0.8 })
+        {
+            const double t = share * c.swellSeconds;
+            const double played = stageRise (info.ampCurveKind[0], info.ampCurveBend[0], std::min (1.0, t / info.ampAttack));
+            EXPECT_NEAR (20.0 * std::log10 (std::max (played, 1.0e-6)), 20.0 * std::log10 (swell (t)), 1.5) << "at " << t << " s";
+        }
+    }
+}
+
 TEST (AmpAdsr, ARoomsTailUnderTheHoldIsNotReadIntoTheRelease)
 {
     // A note held from a pluck's peak and let go at 1 s with a quick fall,
