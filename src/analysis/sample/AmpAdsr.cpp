@@ -332,12 +332,14 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
         // whose 10 % to 90 % span strays a quarter or more from that
         // reading's (a fit over the frames up to the held stretch, which a
         // slow creep to the note's full level runs past) is not its shape,
-        // which is then found with that span kept.
+        // which is then found with that span kept; so is the shape of a
+        // rise no curve was fitted to (a swell from part of the way up, which
+        // a straight ramp from silence would play several dB low).
         const auto fit = fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f);
         const double heard = 0.8 * info.ampAttack, curved = riseSpan (fit.type, fit.bend) * fit.time;
-        if (std::abs (curved - heard) < 0.25 * heard)
+        if (fit.ok && std::abs (curved - heard) < 0.25 * heard)
             applyFit (fit, 0, info.ampAttack, info);
-        else if (fit.ok)
+        else
             shapeRiseToItsSpan (l, frameSec, heard, info);
     }
 
@@ -572,6 +574,27 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
         return;
     applyRelease (release, info);
 }
+/** The release of a note whose frames show a held stretch and no release
+    after it (a room's tail filling in under the fall, a level a moving
+    filter keeps changing, draw the fall out past what the frames call a
+    release): where the samples show the fall turning steeper after the
+    held stretch, the release is read from there as a held note's is, down
+    to where a slower tail takes over. The release is left as it is where
+    they show no such turn. */
+void fitReleaseThatFramesMiss (const FineLevel& level, const Structure& st, long long hop, int frameSize, Info& info)
+{
+    const long long heldFrom = (long long) st.sustainStart * hop + frameSize / 2;
+    const long long heldTo = (long long) st.sustainEnd * hop + frameSize / 2;
+    const auto knee = findReleaseKnee (level, heldFrom, level.span (heldFrom, heldTo));
+    if (! knee.found())
+        return;
+    const auto release = fitOwnRelease (level, knee);
+    if (! release.found)
+        return;
+    applyRelease (release, info);
+    info.ampReleaseAtNoteOff = true;
+}
+
 /** Under this a rise read on the samples is a strike's (a hammer, a mallet,
     a pick), whose flash the envelope plays as its peak. */
 constexpr double transientSeconds = 0.006;
@@ -591,15 +614,16 @@ double heardAttack (const AmpEnvelopeInput& input, long long hop, double fineAtt
 {
     const auto& x = *input.mono;
     const auto& st = input.structure;
-    const long long onset = soundStart (x, input.sampleRate, input.onsetSample);
+    const HeardSignal note (x, input.sampleRate, input.fundamentalHz);
+    const long long onset = soundStart (note, input.onsetSample);
     const int heldFrame = st.found && st.hasRelease ? st.releaseStart : input.activeEnd;
     const long long heldEnd = (long long) heldFrame * hop + input.frameSize / 2;
     double heardHeldShare = -1.0;
-    const double heard = heardRiseSeconds (x, input.sampleRate, input.fundamentalHz, onset, heldEnd, &heardHeldShare);
+    const double heard = heardRiseSeconds (note, onset, heldEnd, &heardHeldShare);
     if (! (heard > 0.0) || heard >= 0.1 || (fineAttack < transientSeconds && heard < 0.02))
         return fineAttack;
     // The trials are laid over periods past the rise and its settling.
-    const double ramp = rampForHeardRise (x, input.sampleRate, input.fundamentalHz, onset, std::max (0.1, 2.0 * heard), heard);
+    const double ramp = rampForHeardRise (note, onset, std::max (0.1, 2.0 * heard), heard);
     if (ramp < 0.0)
         return fineAttack;
     // The flash stood for the peak the sustain was read against: once the
@@ -710,6 +734,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
         fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
+    else if (level.has_value() && st.found)
+        fitReleaseThatFramesMiss (*level, st, hop, input.frameSize, info);
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)

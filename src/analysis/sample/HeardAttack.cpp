@@ -77,9 +77,14 @@ std::vector<double> energyOf (const float* x, long long count, double offset)
 }
 } // namespace
 
-long long soundStart (const std::vector<float>& mono, double sampleRate, long long roughOnset)
+HeardSignal::HeardSignal (const std::vector<float>& samples, double rate, double fundamental)
+    : mono (samples), sampleRate (rate), fundamentalHz (fundamental), offset (leadingOffset (samples, rate))
 {
-    const double offset = leadingOffset (mono, sampleRate);
+}
+
+long long soundStart (const HeardSignal& note, long long roughOnset)
+{
+    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
     double loudest = 0.0;
     for (auto v : mono)
         loudest = std::max (loudest, std::abs ((double) v - offset));
@@ -94,39 +99,37 @@ long long soundStart (const std::vector<float>& mono, double sampleRate, long lo
 namespace
 {
 /** `riseOf` on the note's own level from `onset` to `heldEnd`. */
-double riseFromOnset (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                      long long heldEnd, double* heldShare)
+double riseFromOnset (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare)
 {
+    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
     const auto size = (long long) mono.size();
     if (onset < 0 || onset >= size || heldEnd <= onset)
         return -1.0;
-    const auto energy = energyOf (mono.data() + onset, size - onset, leadingOffset (mono, sampleRate));
+    const auto energy = energyOf (mono.data() + onset, size - onset, offset);
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
     return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate, nullptr, heldShare);
 }
 } // namespace
 
-double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         long long heldEnd, double* heldShare)
+double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare)
 {
     double share = -1.0;
-    const double rise = riseFromOnset (mono, sampleRate, fundamentalHz, onset, heldEnd, &share);
+    const double rise = riseFromOnset (note, onset, heldEnd, &share);
     if (heldShare != nullptr)
         *heldShare = rise < 0.0 ? -1.0 : share;
     return rise;
 }
 
-double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                             long long heldEnd)
+double heldShareOfHeardPeak (const HeardSignal& note, long long onset, long long heldEnd)
 {
     double share = -1.0;
-    heardRiseSeconds (mono, sampleRate, fundamentalHz, onset, heldEnd, &share);
+    heardRiseSeconds (note, onset, heldEnd, &share);
     return share;
 }
 
-double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         double after, double rise)
+double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise)
 {
+    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
     const long long laterFrom = onset + (long long) std::llround (after * sampleRate);
     const long long window = heardWindow (sampleRate, fundamentalHz);
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
@@ -137,7 +140,6 @@ double rampForHeardRise (const std::vector<float>& mono, double sampleRate, doub
     if (laterFrom < 0 || laterFrom + length > (long long) mono.size())
         return -1.0;
     std::vector<float> trial ((size_t) length);
-    const double offset = leadingOffset (mono, sampleRate);
     double reached = 0.0;
     const auto riseFor = [&] (double ramp) {
         const double samples = ramp * sampleRate;

@@ -4,11 +4,24 @@
 
 namespace VeskSampleImport
 {
+/** A note's samples as the heard-attack readings take them: the level the
+    file's opening silence stands at (an offset taken off the whole file
+    moves it off zero) is read once here and taken off every sample they
+    read. */
+struct HeardSignal
+{
+    HeardSignal (const std::vector<float>& samples, double rate, double fundamental);
+
+    const std::vector<float>& mono;
+    double sampleRate, fundamentalHz;
+    double offset;
+};
+
 /** Where the note's sound starts: the first sample from 20 ms before
     `roughOnset` on that stands 80 dB or less under the loudest off the
     silence the file starts on (a file whose silence holds noise over that
     starts at the search's start, in its silence). */
-long long soundStart (const std::vector<float>& mono, double sampleRate, long long roughOnset);
+long long soundStart (const HeardSignal& note, long long roughOnset);
 
 /** The rise of a note as it is heard: its level (the RMS over a window of
     two periods, 5 ms at least, centred on each point, read every quarter
@@ -19,14 +32,12 @@ long long soundStart (const std::vector<float>& mono, double sampleRate, long lo
     counts as its rise. Seconds; negative when there is no span to read or
     it is silent. `heldShare`, when given, gets what
     `heldShareOfHeardPeak` reads, from the same pass over the level. */
-double heardRiseSeconds (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         long long heldEnd, double* heldShare = nullptr);
+double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare = nullptr);
 
 /** The level the note holds over the second half of the span to
     `heldEnd`, as a share of the peak `heardRiseSeconds` rises to (both read
     on its level); negative where that reading cannot be made. */
-double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                             long long heldEnd);
+double heldShareOfHeardPeak (const HeardSignal& note, long long onset, long long heldEnd);
 
 /** The linear ramp whose rise, laid over the note's own later periods
     (from `after` seconds past `onset` on) and read as `heardRiseSeconds`
@@ -35,6 +46,5 @@ double heldShareOfHeardPeak (const std::vector<float>& mono, double sampleRate, 
     when no ramp up to the longest that could read so can reach it, or when
     the trials come near their top only well after their ramps (the later
     periods swell). */
-double rampForHeardRise (const std::vector<float>& mono, double sampleRate, double fundamentalHz, long long onset,
-                         double after, double rise);
+double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise);
 } // namespace VeskSampleImport

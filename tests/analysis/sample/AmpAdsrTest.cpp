@@ -212,6 +212,91 @@ TEST (AmpAdsr, ReleaseIsMeasuredFromTheReleaseFrame)
     EXPECT_NEAR (info.ampRelease, 36.0f * hop / 0.75f, 2.0f * hop);
 }
 
+TEST (AmpAdsr, ASwellFromPartOfTheWayUpIsPlayedInItsShape)
+{
+    // A bowed or blown note that sounds part of the way up at once and swells
+    // smoothly on to its full level over most of a second: the attack plays
+    // the swell's level through its second half, where the note is heard to
+    // grow, not a straight ramp from silence that lags it by several dB.
+    struct Case
+    {
+        double hz, startShare, swellSeconds;
+    };
+    for (const auto& c : { Case { 196.0, 0.35, 1.0 }, Case { 330.0, 0.4, 0.8 }, Case { 110.0, 0.45, 1.2 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.hz << " Hz from " << c.startShare << " over " << c.swellSeconds << " s");
+        const double start = 0.1;
+        const auto swell = [&] (double t) {
+            const double u = std::clamp (t / c.swellSeconds, 0.0, 1.0);
+            return c.startShare + (1.0 - c.startShare) * u * u * (3.0 - 2.0 * u);
+        };
+        auto x = saw (c.hz, 2.4, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - start;
+            x[i] *= (float) (t < 0.0 ? 0.0 : t < 1.9 ? swell (t) : swell (t) * std::max (0.0, 1.0 - (t - 1.9) / 0.2));
+        }
+        const auto info = analyseFile (x);
+        for (const double share : { 0.5, 0.65, 0.8 })
+        {
+            const double t = share * c.swellSeconds;
+            const double played = stageRise (info.ampCurveKind[0], info.ampCurveBend[0], std::min (1.0, t / info.ampAttack));
+            EXPECT_NEAR (20.0 * std::log10 (std::max (played, 1.0e-6)), 20.0 * std::log10 (swell (t)), 1.5) << "at " << t << " s";
+        }
+    }
+}
+
+TEST (AmpAdsr, ARoomsTailUnderTheHoldIsNotReadIntoTheRelease)
+{
+    // A note held from a pluck's peak and let go at 1 s with a quick fall,
+    // over a room's slow tail 22-26 dB under the hold, whose frames show the
+    // hold but no release: the release is read on the samples, as the
+    // frames read it for the same note without the room.
+    struct Case
+    {
+        double hz, releaseSeconds, tailDb, tailSeconds;
+    };
+    for (const auto& c : { Case { 196.0, 0.12, -24.0, 1.2 }, Case { 110.0, 0.2, -26.0, 2.0 }, Case { 440.0, 0.08, -22.0, 0.8 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.hz << " Hz, released over " << c.releaseSeconds << " s, tail " << c.tailDb << " dB");
+        const auto note = [&] (bool room) {
+            std::vector<float> x = saw (c.hz, 2.6, rate, 0.5f);
+            double tail = 0.0;
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                const double t = (double) i / rate;
+                const double dry = t < 0.004 ? t / 0.004 : t < 1.0 ? 0.4 + 0.6 * std::exp (-(t - 0.004) / 0.08)
+                                                               : 0.4 * std::pow (10.0, -3.0 * (t - 1.0) / c.releaseSeconds);
+                tail = t < 1.0 ? std::pow (10.0, c.tailDb / 20.0) * 0.4 * std::min (1.0, t / 0.2)
+                               : std::pow (10.0, c.tailDb / 20.0) * 0.4 * std::pow (10.0, -3.0 * (t - 1.0) / c.tailSeconds);
+                x[i] *= (float) (room ? std::sqrt (dry * dry + tail * tail) : dry);
+            }
+            std::vector<float> rms;
+            for (size_t s = 0; s + 2048 <= x.size(); s += 512)
+            {
+                double sum = 0.0;
+                for (size_t k = s; k < s + 2048; ++k)
+                    sum += (double) x[k] * x[k];
+                rms.push_back ((float) std::sqrt (sum / 2048.0));
+            }
+            return std::pair { x, rms };
+        };
+        const auto read = [&] (bool room) {
+            const auto [x, rms] = note (room);
+            const int holdEnd = (int) (1.0 / hop) - 4;
+            const float peak = *std::max_element (rms.begin(), rms.end());
+            Info info;
+            fitAmpEnvelope ({ &rms, &x, hop, 2048, rate, 0, (int) rms.size() - 1, 0,
+                              held (30, holdEnd, rms[(size_t) holdEnd], peak, room ? -1 : holdEnd + 1), c.hz },
+                            info);
+            return info;
+        };
+        const auto dry = read (false), wet = read (true);
+        EXPECT_NEAR (wet.ampRelease, dry.ampRelease, 0.2 * dry.ampRelease);
+        EXPECT_LT (wet.ampRelease, 0.5 * c.tailSeconds);
+    }
+}
+
 TEST (AmpAdsr, ShortNoteAttackIsCapped)
 {
     // A 200 ms note (17 frames) that rises the whole time and has no structure.

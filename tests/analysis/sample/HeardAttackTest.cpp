@@ -39,9 +39,10 @@ std::vector<float> tone (double hz, bool pulse, double attack, double lead, floa
 
 double playedRamp (const std::vector<float>& x, double lead, double hz)
 {
-    const long long onset = soundStart (x, rate, (long long) std::llround ((lead + 0.004) * rate));
-    const double heard = heardRiseSeconds (x, rate, hz, onset, (long long) x.size());
-    return rampForHeardRise (x, rate, hz, onset, 0.2, heard);
+    const HeardSignal note (x, rate, hz);
+    const long long onset = soundStart (note, (long long) std::llround ((lead + 0.004) * rate));
+    const double heard = heardRiseSeconds (note, onset, (long long) x.size());
+    return rampForHeardRise (note, onset, 0.2, heard);
 }
 } // namespace
 
@@ -72,10 +73,10 @@ TEST (HeardAttack, TheRiseIsReadFromWhereTheSoundStarts)
     // Silence moved off zero (an offset taken off the whole file) is still
     // silence, and a note at the file's first sample starts there.
     const auto offsetSilence = tone (110.0, false, 0.015, 0.1, -0.02f);
-    EXPECT_EQ (soundStart (offsetSilence, rate, (long long) std::llround (0.11 * rate)), (long long) std::llround (0.1 * rate) + 1);
+    EXPECT_EQ (soundStart ({ offsetSilence, rate, 110.0 }, (long long) std::llround (0.11 * rate)), (long long) std::llround (0.1 * rate) + 1);
     EXPECT_NEAR (playedRamp (offsetSilence, 0.1, 110.0), 0.015, 0.0025);
     const auto atFirstSample = tone (110.0, false, 0.015, 0.0);
-    EXPECT_EQ (soundStart (atFirstSample, rate, 0), 1);
+    EXPECT_EQ (soundStart ({ atFirstSample, rate, 110.0 }, 0), 1);
     EXPECT_NEAR (playedRamp (atFirstSample, 0.0, 110.0), 0.015, 0.0025);
 }
 
@@ -85,7 +86,7 @@ TEST (HeardAttack, LaterPeriodsThatSwellTellNothing)
     // is read from them, and the caller keeps its own reading.
     const auto x = tone (220.0, false, 0.02, 0.1, 0.0f, 0.0, 0.8);
     EXPECT_LT (playedRamp (x, 0.1, 220.0), 0.0);
-    EXPECT_LT (heardRiseSeconds (x, rate, 220.0, 0, 0), 0.0) << "an empty span reads nothing";
+    EXPECT_LT (heardRiseSeconds ({ x, rate, 220.0 }, 0, 0), 0.0) << "an empty span reads nothing";
 }
 
 TEST (HeardAttack, TheHeldLevelIsReadAgainstTheHeardPeakNotAFlash)
@@ -119,8 +120,9 @@ TEST (HeardAttack, TheHeldLevelIsReadAgainstTheHeardPeakNotAFlash)
         double held = 0.0;
         for (int k = 0; k < 600; ++k)
             held += gain (0.6 + 0.001 * k) / 600.0;
-        const long long onset = soundStart (x, rate, (long long) start);
-        EXPECT_NEAR (heldShareOfHeardPeak (x, rate, 220.0, onset, (long long) x.size()), held / top, 0.03);
+        const HeardSignal note (x, rate, 220.0);
+        const long long onset = soundStart (note, (long long) start);
+        EXPECT_NEAR (heldShareOfHeardPeak (note, onset, (long long) x.size()), held / top, 0.03);
     }
-    EXPECT_LT (heldShareOfHeardPeak (tone (220.0, false, 0.05, 0.1), rate, 220.0, 0, 0), 0.0) << "an empty span reads nothing";
+    EXPECT_LT (heldShareOfHeardPeak ({ tone (220.0, false, 0.05, 0.1), rate, 220.0 }, 0, 0), 0.0) << "an empty span reads nothing";
 }
