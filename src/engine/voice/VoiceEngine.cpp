@@ -147,6 +147,7 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
     followStreamRate (*this, voiceEngine, preparedSampleRate);
     voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
     unisonBlockStep();
+    voicePool->mipsPickedAtBlockStart = false;
 
     // The mips hold for the whole block, so choose them for the highest
     // frequency a voice can reach in it.
@@ -199,6 +200,8 @@ void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double
     }
     voice.phaseInc = fromHz * 2048.0 / voiceEngine.sampleRate;
 
+    if (voicePool->mipsPickedAtBlockStart)
+        return;
     const auto& b = voiceEngine.block;
     pickVoiceMips (voice, juce::jmax (fromHz, toHz) * headroomFactor, b.fmIndex(), b.fmClean);
 }
