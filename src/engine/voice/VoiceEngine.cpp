@@ -338,7 +338,8 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     // Within a run of note-ons the last start's scan still holds: only a key
     // some held voice may sound needs the pass over the pool again.
     auto& scan = voicePool->noteBatch;
-    if (! scan.valid || scan.keys.mayHold (note))
+    const bool rescanned = ! scan.valid || scan.keys.mayHold (note);
+    if (rescanned)
         retireKeyVoices (*this, scan, voicePool->inUse(), note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
     scan.valid = false;
 
@@ -355,6 +356,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const int voicesBefore = scan.live;
     int live = voicesBefore;
     int firstMaybeFree = scan.firstMaybeFree;
+    // A run's earlier starts asked for the first two slots this note takes; a fresh scan did not.
+    if (rescanned && firstMaybeFree + 1 < count)
+        prefetchForStart (voiceAt (firstMaybeFree + 1));
     for (int u = 0; u < unison; ++u)
     {
         if (live >= polyphonyLimit)
@@ -367,9 +371,11 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
 
         const int slot = pickSlot (*this, count, firstMaybeFree);
         auto& v = voiceAt (slot);
-        // The next copy, or the next note's first, most likely takes the next slot.
-        if (slot + 1 < count)
-            prefetchForStart (voiceAt (slot + 1));
+        // The next copies, or the next note's first, most likely take the
+        // next slots: asked for two ahead, the lines of one arrive while
+        // the other starts.
+        if (slot + 2 < count)
+            prefetchForStart (voiceAt (slot + 2));
         if (v.isFree())
             firstMaybeFree = slot + 1;
         live -= v.isLive() ? 1 : 0;
