@@ -1431,7 +1431,7 @@ private:
     bool startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     void startPolyNote (int note, float velocity, int channel, double hz, float notePitch, bool fromPattern) noexcept;
     // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
-    void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
+    void startVoiceModulation (Voice& voice, bool wasSounding) noexcept;
     void releaseVoiceModulation (Voice& voice) noexcept;
     void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore) noexcept;
     /** After a note start's voices: the global slots its trigger settings restart. */

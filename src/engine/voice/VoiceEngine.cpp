@@ -101,9 +101,9 @@ void retireKeyVoices (VeskAudioProcessor& p, veskvoice::NoteBatchScan& scan, int
 void prefetchForStart (const Voice& v) noexcept
 {
     using veskvoice::prefetchLines;
-    prefetchLines<true> (&v, &v.slotEnv);
-    prefetchLines<true> (&v.ecoRampsReady, &v.sound.controlRamp);
-    prefetchLines<true> (&v.sound.controlPrimed, &v.sound.resoBanksPending + 1);
+    prefetchLines<true> (&v, &v.ampEnvConfig);
+    prefetchLines<true> (&v.ecoRampsReady, &v.sound.resoBanksPending + 1);
+    prefetchLines<true> (&v.sound.controlPrimed, &v.sound.controlPrimed + 1);
     prefetchLines<true> (&v.sound.mesh.resetPending, &v.sound.mesh.resetPending + 1);
 }
 
@@ -303,7 +303,7 @@ bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         v.startStamp = ++voiceEngine.voiceStartCounter;
     }
 
-    startVoiceModulation (v, wasSounding, false);
+    startVoiceModulation (v, wasSounding);
     v.keyHeld = true;
     v.releaseVelocity = 0.0f;
     v.samplesSinceStart = 0;
@@ -419,7 +419,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.sound.startNote ((std::uint64_t) seed);
         v.polyTail = 0;
 
-        startVoiceModulation (v, wasSounding, true);
+        startVoiceModulation (v, wasSounding);
         v.keyHeld = true;
         v.releaseVelocity = 0.0f;
         v.samplesSinceStart = 0;

@@ -79,14 +79,18 @@ struct alignas (64) VeskAudioProcessor::Voice
     float followInput = 0.0f;     // the mean of this voice's output channels, last sample
     juce::int64 samplesSinceStart = 0;
     double noteOnTime = 0.0;      // the engine's running time at note start, seconds
+    /** The offsets and settings generation the per-voice envelope copies were
+        built from; -1 from a note start on, so that each copy is built from
+        the settings of the moment at its first use. */
+    std::array<int, 3> envEpoch { -1, -1, -1 }; // amplifier, filter, filter 2
 
     // Envelopes
     tarvol::EnvState filterEnv, filter2Env;
+    /** The envelopes' own settings of a voice that per-voice routings reach,
+        and the routing offsets they were built with. */
     tarvol::EnvConfig ampEnvConfig, filterEnvConfig, filter2EnvConfig;
-    /** The offsets and settings generation the per-voice envelope copies were built from. */
     std::array<float, 8> envCache {};
     std::array<float, 4> env2Cache {};
-    std::array<int, 3> envEpoch { -1, -1, -1 }; // amplifier, filter, filter 2
 
     // Per-voice MOD slots
     static constexpr int numSlots = 12;

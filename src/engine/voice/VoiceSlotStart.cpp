@@ -35,15 +35,11 @@ bool switchOn (veskparams::ValuePtr value) noexcept
 }
 } // namespace
 
-void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool takeAllSettings) noexcept
+void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding) noexcept
 {
-    const auto& e = voiceEngine;
-    if (takeAllSettings)
-    {
-        v.ampEnvConfig = e.ampEnv;
-        v.filterEnvConfig = e.filterEnv;
-    }
-    v.filter2EnvConfig = e.filter2Env;
+    // A voice's own envelope settings are built at their first use from the
+    // settings of that moment; their lines, far from the rest a note start
+    // writes, stay untouched in the patches that route nothing to them.
     v.envEpoch = { -1, -1, -1 };
 
     // A voice that sounded restarts its envelopes from where they stand.
