@@ -303,11 +303,12 @@ bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         v.startStamp = ++voiceEngine.voiceStartCounter;
     }
 
-    startVoiceModulation (v, wasSounding);
+    const auto activeSlots = activeSlotMask();
+    startVoiceModulation (v, wasSounding, activeSlots);
     v.keyHeld = true;
     v.releaseVelocity = 0.0f;
     v.samplesSinceStart = 0;
-    latchVoiceContext (v, note, velocity, 0);
+    latchVoiceContext (v, note, velocity, 0, activeSlots);
     return true;
 }
 
@@ -347,6 +348,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const float velocityShare = velocity / std::sqrt ((float) unison);
     // What every copy's mips allow for: the same for all of them.
     const double headroomFactor = pitchHeadroomFactor();
+    const auto activeSlots = activeSlotMask();
     auto& places = voicePool->unisonPlaces;
     places.follow (unison, b.detune, b.width, b.blend);
 
@@ -419,12 +421,12 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.sound.startNote ((std::uint64_t) seed);
         v.polyTail = 0;
 
-        startVoiceModulation (v, wasSounding);
+        startVoiceModulation (v, wasSounding, activeSlots);
         v.keyHeld = true;
         v.releaseVelocity = 0.0f;
         v.samplesSinceStart = 0;
         v.chordRank = v.chordRankTarget = 0.0f;
-        latchVoiceContext (v, note, velocity, voicesBefore);
+        latchVoiceContext (v, note, velocity, voicesBefore, activeSlots);
         live += v.isLive() ? 1 : 0;
     }
     liveAfterNoteOn = live;
