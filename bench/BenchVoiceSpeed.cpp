@@ -4,7 +4,11 @@
 // (releasing blocks, the release long enough that every voice still sounds
 // in each of them) and lets them ring out untimed. Prints the mean and
 // worst block of each kind, the held blocks' speed against real time and
-// the voices sounding while held. The voice cap is an argument: at 64 the
+// the voices sounding while held. A new processor's first strike is
+// printed on its own (first_struck): it also pays once for what no later
+// strike does (the voices' memory, last written when the pool was built,
+// and the tables' reads all out of the cache), and among the few struck
+// blocks of a run it would weigh as much as a tenth of their mean. The voice cap is an argument: at 64 the
 // default cap steals what does not fit, at 256 every unison copy sounds.
 // Chains: the default patch (only the releases lengthened); filter 1; both
 // filters (a ladder in parallel with the modal resonator); and that with
@@ -91,12 +95,12 @@ void BM_VoiceSpeed (benchmark::State& state)
         return midi;
     };
 
-    veskbench::BlockTimes struck, held, releasing;
+    veskbench::BlockTimes firstStruck, struck, held, releasing;
     int heldVoices = 0;
     for (auto _ : state)
     {
         auto on = notesOf (true);
-        struck.time ([&] { block (on); });
+        (firstStruck.blocks == 0 ? firstStruck : struck).time ([&] { block (on); });
         for (int b = 0; b < kHeldBlocks; ++b)
             held.time ([&] { block (none); });
         heldVoices = veskbench::soundingVoices (*p);
@@ -112,6 +116,7 @@ void BM_VoiceSpeed (benchmark::State& state)
     state.counters["voices"] = heldVoices;
     state.counters["realtime_x"] = held.total > 0.0 ? (double) held.blocks * budget / held.total : 0.0;
     state.counters["budget_us"] = budget * 1.0e6;
+    firstStruck.report (state, "first_struck", budget);
     struck.report (state, "struck", budget);
     held.report (state, "held", budget);
     releasing.report (state, "release", budget);

@@ -1431,9 +1431,11 @@ private:
     bool startMonoNote (int note, float velocity, int channel, double hz, float notePitch) noexcept;
     void startPolyNote (int note, float velocity, int channel, double hz, float notePitch, bool fromPattern) noexcept;
     // Per-voice envelopes and modulation (engine/voice/VoiceSlotStart.cpp, VoiceSlotStep.cpp, VoiceModulation.cpp).
-    void startVoiceModulation (Voice& voice, bool wasSounding, bool takeAllSettings) noexcept;
+    /** Bit s: MOD slot s is on. Read once for all the voices a note starts. */
+    std::uint16_t activeSlotMask() const noexcept;
+    void startVoiceModulation (Voice& voice, bool wasSounding, std::uint16_t activeSlots) noexcept;
     void releaseVoiceModulation (Voice& voice) noexcept;
-    void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore) noexcept;
+    void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore, std::uint16_t activeSlots) noexcept;
     /** After a note start's voices: the global slots its trigger settings restart. */
     void restartSlotsAtNoteStart (bool firstKey) noexcept;
     void runSampleSlotStep (std::array<float, 12>& values) noexcept;

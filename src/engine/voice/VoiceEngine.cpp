@@ -101,9 +101,9 @@ void retireKeyVoices (VeskAudioProcessor& p, veskvoice::NoteBatchScan& scan, int
 void prefetchForStart (const Voice& v) noexcept
 {
     using veskvoice::prefetchLines;
-    prefetchLines<true> (&v, &v.slotEnv);
-    prefetchLines<true> (&v.ecoRampsReady, &v.sound.controlRamp);
-    prefetchLines<true> (&v.sound.controlPrimed, &v.sound.resoBanksPending + 1);
+    prefetchLines<true> (&v, &v.ampEnvConfig);
+    prefetchLines<true> (&v.ecoRampsReady, &v.sound.resoBanksPending + 1);
+    prefetchLines<true> (&v.sound.controlPrimed, &v.sound.controlPrimed + 1);
     prefetchLines<true> (&v.sound.mesh.resetPending, &v.sound.mesh.resetPending + 1);
 }
 
@@ -147,6 +147,7 @@ void VeskAudioProcessor::voiceBlockStart() noexcept
     followStreamRate (*this, voiceEngine, preparedSampleRate);
     voiceEngine.readBlock (mirrors.fmBypass.load (std::memory_order_relaxed));
     unisonBlockStep();
+    voicePool->mipsPickedAtBlockStart = false;
 
     // The mips hold for the whole block, so choose them for the highest
     // frequency a voice can reach in it.
@@ -199,6 +200,8 @@ void VeskAudioProcessor::setVoicePitchState (Voice& voice, double fromHz, double
     }
     voice.phaseInc = fromHz * 2048.0 / voiceEngine.sampleRate;
 
+    if (voicePool->mipsPickedAtBlockStart)
+        return;
     const auto& b = voiceEngine.block;
     pickVoiceMips (voice, juce::jmax (fromHz, toHz) * headroomFactor, b.fmIndex(), b.fmClean);
 }
@@ -300,11 +303,12 @@ bool VeskAudioProcessor::startMonoNote (int note, float velocity, int channel, d
         v.startStamp = ++voiceEngine.voiceStartCounter;
     }
 
-    startVoiceModulation (v, wasSounding, false);
+    const auto activeSlots = activeSlotMask();
+    startVoiceModulation (v, wasSounding, activeSlots);
     v.keyHeld = true;
     v.releaseVelocity = 0.0f;
     v.samplesSinceStart = 0;
-    latchVoiceContext (v, note, velocity, 0);
+    latchVoiceContext (v, note, velocity, 0, activeSlots);
     return true;
 }
 
@@ -335,7 +339,8 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     // Within a run of note-ons the last start's scan still holds: only a key
     // some held voice may sound needs the pass over the pool again.
     auto& scan = voicePool->noteBatch;
-    if (! scan.valid || scan.keys.mayHold (note))
+    const bool rescanned = ! scan.valid || scan.keys.mayHold (note);
+    if (rescanned)
         retireKeyVoices (*this, scan, voicePool->inUse(), note, channel, mpeOn(), fromPattern, voiceEngine.stealFadeLength);
     scan.valid = false;
 
@@ -343,6 +348,7 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const float velocityShare = velocity / std::sqrt ((float) unison);
     // What every copy's mips allow for: the same for all of them.
     const double headroomFactor = pitchHeadroomFactor();
+    const auto activeSlots = activeSlotMask();
     auto& places = voicePool->unisonPlaces;
     places.follow (unison, b.detune, b.width, b.blend);
 
@@ -352,6 +358,9 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
     const int voicesBefore = scan.live;
     int live = voicesBefore;
     int firstMaybeFree = scan.firstMaybeFree;
+    // A run's earlier starts asked for the first two slots this note takes; a fresh scan did not.
+    if (rescanned && firstMaybeFree + 1 < count)
+        prefetchForStart (voiceAt (firstMaybeFree + 1));
     for (int u = 0; u < unison; ++u)
     {
         if (live >= polyphonyLimit)
@@ -364,9 +373,11 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
 
         const int slot = pickSlot (*this, count, firstMaybeFree);
         auto& v = voiceAt (slot);
-        // The next copy, or the next note's first, most likely takes the next slot.
-        if (slot + 1 < count)
-            prefetchForStart (voiceAt (slot + 1));
+        // The next copies, or the next note's first, most likely take the
+        // next slots: asked for two ahead, the lines of one arrive while
+        // the other starts.
+        if (slot + 2 < count)
+            prefetchForStart (voiceAt (slot + 2));
         if (v.isFree())
             firstMaybeFree = slot + 1;
         live -= v.isLive() ? 1 : 0;
@@ -410,12 +421,12 @@ void VeskAudioProcessor::startPolyNote (int note, float velocity, int channel, d
         v.sound.startNote ((std::uint64_t) seed);
         v.polyTail = 0;
 
-        startVoiceModulation (v, wasSounding, true);
+        startVoiceModulation (v, wasSounding, activeSlots);
         v.keyHeld = true;
         v.releaseVelocity = 0.0f;
         v.samplesSinceStart = 0;
         v.chordRank = v.chordRankTarget = 0.0f;
-        latchVoiceContext (v, note, velocity, voicesBefore);
+        latchVoiceContext (v, note, velocity, voicesBefore, activeSlots);
         live += v.isLive() ? 1 : 0;
     }
     liveAfterNoteOn = live;

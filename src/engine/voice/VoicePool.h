@@ -42,6 +42,7 @@ struct alignas (64) VeskAudioProcessor::Voice
     // Bit k: slot k's condition or processor state may have moved from fresh
     // since the last note start cleared it (set wherever its chain runs them).
     std::uint16_t slotChainsMoved = 0xffff;
+    bool gate = false;            // set at note start, cleared by the release
     juce::uint32 startStamp = 0;  // larger = newer
     int polyTail = 0;             // samples of effect tail left after the amp envelope ended
     // The amplifier's stage decides whether the voice sounds.
@@ -77,14 +78,19 @@ struct alignas (64) VeskAudioProcessor::Voice
     float chordRank = 0.0f, chordRankTarget = 0.0f;
     float followInput = 0.0f;     // the mean of this voice's output channels, last sample
     juce::int64 samplesSinceStart = 0;
+    double noteOnTime = 0.0;      // the engine's running time at note start, seconds
+    /** The offsets and settings generation the per-voice envelope copies were
+        built from; -1 from a note start on, so that each copy is built from
+        the settings of the moment at its first use. */
+    std::array<int, 3> envEpoch { -1, -1, -1 }; // amplifier, filter, filter 2
 
     // Envelopes
     tarvol::EnvState filterEnv, filter2Env;
+    /** The envelopes' own settings of a voice that per-voice routings reach,
+        and the routing offsets they were built with. */
     tarvol::EnvConfig ampEnvConfig, filterEnvConfig, filter2EnvConfig;
-    /** The offsets and settings generation the per-voice envelope copies were built from. */
     std::array<float, 8> envCache {};
     std::array<float, 4> env2Cache {};
-    std::array<int, 3> envEpoch { -1, -1, -1 }; // amplifier, filter, filter 2
 
     // Per-voice MOD slots
     static constexpr int numSlots = 12;
@@ -97,8 +103,6 @@ struct alignas (64) VeskAudioProcessor::Voice
     std::array<double, numSlots> pachinkoPhase {}, msegPhase {};
     std::array<tarvol::FollowerLevel, numSlots> slotFollower {};
     std::array<float, numSlots> slotFollow {};
-    bool gate = false;            // set at note start, cleared by the release
-    double noteOnTime = 0.0;      // the engine's running time at note start, seconds
 
     // Per-voice routing sums, one per per-voice target, and their eco ramps.
     std::array<float, veskblock::kPerVoiceTargets.size()> offsets {}, offsetStep {};
@@ -219,6 +223,10 @@ public:
     bool listenVoicesMarked = false;
     /** What the last note start knew of the pool, for the next one in the same run of note-ons. Audio thread only. */
     veskvoice::NoteBatchScan noteBatch;
+    /** The block's first stretch is still to come: its start picks the mips
+        of every sounding voice, so a note started before it leaves them to
+        that pick rather than working them out twice. Audio thread only. */
+    bool mipsPickedAtBlockStart = false;
 
 private:
     Voice* slots() noexcept { return reinterpret_cast<Voice*> (storage); }

@@ -1,6 +1,7 @@
 #include "engine/modulation/NoteStartRestart.h"
 #include "engine/voice/VoicePool.h"
 
+#include <bit>
 #include <cmath>
 
 // What a note start and a release do to a voice's envelopes and per-voice
@@ -35,15 +36,20 @@ bool switchOn (veskparams::ValuePtr value) noexcept
 }
 } // namespace
 
-void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool takeAllSettings) noexcept
+std::uint16_t VeskAudioProcessor::activeSlotMask() const noexcept
 {
-    const auto& e = voiceEngine;
-    if (takeAllSettings)
-    {
-        v.ampEnvConfig = e.ampEnv;
-        v.filterEnvConfig = e.filterEnv;
-    }
-    v.filter2EnvConfig = e.filter2Env;
+    std::uint16_t mask = 0;
+    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
+        if (modEngine.slots[(size_t) s].active)
+            mask = (std::uint16_t) (mask | 1u << s);
+    return mask;
+}
+
+void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, std::uint16_t activeSlots) noexcept
+{
+    // A voice's own envelope settings are built at their first use from the
+    // settings of that moment; their lines, far from the rest a note start
+    // writes, stay untouched in the patches that route nothing to them.
     v.envEpoch = { -1, -1, -1 };
 
     // A voice that sounded restarts its envelopes from where they stand.
@@ -66,11 +72,10 @@ void VeskAudioProcessor::startVoiceModulation (Voice& v, bool wasSounding, bool 
         v.offsetsClear = true;
     }
 
-    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
+    for (unsigned m = activeSlots; m != 0; m &= m - 1)
     {
+        const int s = std::countr_zero (m);
         const auto& c = modEngine.slots[(size_t) s];
-        if (! c.active)
-            continue;
         const auto source = c.source.get();
         if (source == SourceType::env)
         {
@@ -114,13 +119,13 @@ void VeskAudioProcessor::releaseVoiceModulation (Voice& v) noexcept
     v.gate = false;
 }
 
-void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, int voicesBefore) noexcept
+void VeskAudioProcessor::latchVoiceContext (Voice& v, int note, float velocity, int voicesBefore,
+                                            std::uint16_t activeSlots) noexcept
 {
-    for (int s = 0; s < VeskAudioProcessor::Voice::numSlots; ++s)
+    for (unsigned m = activeSlots; m != 0; m &= m - 1)
     {
+        const int s = std::countr_zero (m);
         const auto& c = modEngine.slots[(size_t) s];
-        if (! c.active)
-            continue;
         auto& random = modEngine.run[(size_t) s].random;
         bool known = false;
         if (c.domain == 1 && c.source.get() == SourceType::play)

@@ -90,16 +90,17 @@ struct VoiceSoundState
     std::array<float, 2> panOffset {}; ///< the voice's own pan modulation of lanes A and B, gliding 3 ms
     bool panStarted = false;
     int resoCountdown = 0;
+    /** What a note start leaves to the first use of the parts most patches
+        never run (the air noise's seed, the harmonic emphasis's return to
+        silence, the RESO banks' with their strike and seed): kept in the
+        line a note start writes anyway, as those parts lie far from it and
+        a chord starts many voices at once. */
+    std::uint64_t noteSeed = 0;
+    bool airSeedPending = false, harmonicPending = false, resoBanksPending = false;
     std::unique_ptr<PolyEffects> poly;
     std::array<FilterControlRamp, 2> controlRamp;
     std::array<bool, 2> controlPrimed {};
     std::array<FilterControlMemo, 2> controlMemo;
-    /** What a note start leaves to the first use of the parts most patches
-        never run (the air noise's seed, the harmonic emphasis's return to
-        silence, the RESO banks' with their strike and seed): those lie far
-        from what every sample touches, and a chord starts many voices at once. */
-    std::uint64_t noteSeed = 0;
-    bool airSeedPending = false, harmonicPending = false, resoBanksPending = false;
 
     std::array<std::array<FilterInstanceState, 2>, 2> filters; ///< [filter][channel]
     std::array<veskreso::ResoCoefficients, 2> reso;

@@ -60,6 +60,8 @@ void VeskAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& bu
     // Whatever ran since the last block may have changed any voice.
     voicePool->noteBatch.valid = false;
     fadeExcessVoices();
+    // Notes at the block's first sample start before its first stretch, whose start picks their mips.
+    voicePool->mipsPickedAtBlockStart = buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0;
 
     const int n = buffer.getNumSamples();
     int segmentStart = 0, index = 0;
@@ -81,6 +83,7 @@ void VeskAudioProcessor::renderVoicesBetweenEvents (juce::AudioBuffer<float>& bu
     // A note start after the block's events (the listening voice's) scans afresh.
     voicePool->findInUse();
     voicePool->noteBatch.valid = false;
+    voicePool->mipsPickedAtBlockStart = false;
     voiceMeter.see (countLiveVoices());
     voiceMeter.endBlock (n, getSampleRate());
 

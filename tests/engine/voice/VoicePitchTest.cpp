@@ -238,6 +238,42 @@ TEST (VoicePitch, ABrightSawStaysOnItsHarmonicGrid)
     }
 }
 
+TEST (VoicePitch, NotesFromTheHostAtABlocksFirstSamplePlayAsNotesStartedBeforeTheBlock)
+{
+    // The voices a host's note-ons start at a block's first sample sound
+    // from that very block as voices started just before it: the same
+    // table levels for their pitch (a bright saw high up folds back past
+    // Nyquist on the wrong ones), whether one note or a unison chord.
+    struct Case
+    {
+        std::vector<int> notes;
+        float unison;
+    };
+    for (const auto& c : { Case { { 120 }, 1.0f }, Case { { 96, 103, 110, 115 }, 4.0f } })
+    {
+        const auto played = [&c] (bool fromHost) {
+            VoiceRig rig;
+            rig.set ("shape", 0.0f);
+            rig.set ("bright", 1.0f);
+            rig.set ("univoices", c.unison);
+            rig.render (4096);
+            for (int note : c.notes)
+                if (fromHost)
+                    rig.atNextRender (juce::MidiMessage::noteOn (1, note, 1.0f));
+                else
+                    rig.p().noteOn (note, 1.0f, 1, -1);
+            return rig.render (2048);
+        };
+        const auto before = played (false), fromHost = played (true);
+        EXPECT_GT (measure::rms (before, 0, 0, 2048), 1.0e-3);
+        int differing = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 2048; ++i)
+                differing += before.getSample (ch, i) != fromHost.getSample (ch, i) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << c.notes.size() << " notes, unison " << c.unison;
+    }
+}
+
 TEST (VoicePitch, ReleasedVoicesEndAndFreeTheirSlot)
 {
     VoiceRig rig;
