@@ -179,8 +179,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "drawbar organ G4/centroid",
         "marimba C5/attack", "marimba C5/decay", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/decay", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/decay",
+        "acoustic bass E1/centroid",
     };
     expectEveryTarget (recordedStandings(), open);
 }

@@ -409,10 +409,27 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
         if (smooth (at) > smooth (top))
             top = at;
-    const double near = knee.held + 0.1 * (smooth (top) - knee.held);
+    // Where the fall stands out of the level's swing over the later half of
+    // the hold, the level it settles to is read the same way as the fall,
+    // over the 50 ms before it is let go (one period's level there stands a
+    // beat's swing off it), and the fall has settled where the level goes
+    // under that and stays under for 0.1 s: a brief dip of the partials'
+    // beating (two strings, a body's modes) reaches under it long before the
+    // fall does. A level that swings as far as it falls (a bow, a voice
+    // through a body) settles nowhere of its own: the first time it comes
+    // near the level it is let go at is taken.
+    const double settledLevel = smooth (knee.noteOff - half);
+    double loud = 0.0, quiet = 1.0e30;
+    for (long long at = (top + knee.noteOff) / 2; at <= knee.noteOff - half; at += 16 * level.hop())
+        loud = std::max (loud, smooth (at)), quiet = std::min (quiet, smooth (at));
+    const bool standsOut = quiet > 0.0 && settledLevel > 0.0 && smooth (top) / settledLevel > loud / quiet;
+    const double settledTo = standsOut ? settledLevel : knee.held;
+    const double near = settledTo + 0.1 * (smooth (top) - settledTo);
+    const auto stay = standsOut ? (long long) std::llround (0.1 * level.sampleRate()) : 0LL;
     long long settled = top;
-    while (settled < knee.noteOff && smooth (settled) > near)
-        settled += level.hop();
+    for (long long at = top; at < knee.noteOff && at <= settled + stay; at += level.hop())
+        if (smooth (at) > near)
+            settled = at + level.hop();
     // A pick's or a bow's flash over the first milliseconds is not where
     // the played fall starts: the sustain then stands against the peak the
     // fall is timed from, on the same level; a flash would set it too low.
