@@ -442,13 +442,20 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
 /** A note whose fall from its peak settles onto a level it holds until it
     is let go (a pluck held on a sustain, a note in a room whose reverb
     fills in under it): over the half second before the release it falls
-    at under a third of its mean rate from the peak. */
+    at under a third of its mean rate from the peak. Or one that falls in
+    two slopes, fast after the strike and then ringing slowly on to where
+    it is let go (a mallet on a bar): one fall to silence lands between
+    the two, too slow at first and too fast later, while what is heard of
+    its decay is the fast fall onto the ring. */
 void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
                           Info& info)
 {
     const double sustain = knee.held / peakLevel;
     const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
-    if (sustain > 0.0 && seconds > 0.0 && knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0)
+    if (! (sustain > 0.0 && seconds > 0.0))
+        return;
+    if (knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0
+        || fallsFastThenRings (level, peakSample, peakLevel, knee.noteOff))
         decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
 }
 
