@@ -154,8 +154,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
-        "filter-swept pluck/decay", "filter-swept pluck/release",
-        "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
+        "filter-swept pluck/release",
+        "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -258,7 +258,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
         "bell @0/sustain", "bell @0/movement",
         "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
-        "pluck in a room @0/sustain", "bowed swell @0/movement", "filter-swept pluck @0/sustain",
+        "pluck in a room @0/sustain", "bowed swell @0/movement",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
         "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
         "struck bar settling @0/movement", "detuned saw lead/movement",

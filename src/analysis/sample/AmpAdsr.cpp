@@ -402,13 +402,23 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     if (! (sustain > 0.05 && sustain < 0.9) || seconds < 0.3)
         return;
     // Read on the level over 50 ms, past the ripple of the partials' beats,
-    // from where that level peaks.
+    // from where that level peaks. A level that stays near its peak for a
+    // while as it starts to fall (a low-pass closing slowly on a pluck) is
+    // timed from where it first stood there: the frame that stood out as
+    // the peak can lie well along that stretch. A stretch longer than the
+    // 50 ms read (and the peak it rounds) counts, 0.1 s or more.
     const auto half = (long long) std::llround (0.025 * level.sampleRate());
     const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
     long long top = peakSample;
     for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
         if (smooth (at) > smooth (top))
             top = at;
+    const double peakHeld = smooth (top);
+    long long stoodFrom = top;
+    while (stoodFrom - level.hop() >= 0 && std::abs (smooth (stoodFrom - level.hop()) / peakHeld - 1.0) <= 0.03)
+        stoodFrom -= level.hop();
+    if (top - stoodFrom >= 4 * half)
+        top = stoodFrom;
     // Where the fall stands out of the level's swing over the later half of
     // the hold, the level it settles to is read the same way as the fall,
     // over the 50 ms before it is let go (one period's level there stands a
