@@ -154,8 +154,8 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
-        "filter-swept pluck/decay", "filter-swept pluck/release",
-        "filter-swept pluck @0/decay", "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
+        "filter-swept pluck/release",
+        "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }
@@ -176,10 +176,9 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",
         "drawbar organ G4/centroid",
-        "marimba C5/attack", "marimba C5/decay", "marimba C5/centroid",
+        "marimba C5/attack", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
-        "acoustic bass E1/decay", "acoustic bass E1/centroid",
-        "fingered bass A1 flat/decay",
+        "acoustic bass E1/centroid",
     };
     expectEveryTarget (recordedStandings(), open);
 }
@@ -258,7 +257,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
         "bell @0/sustain", "bell @0/movement",
         "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
-        "pluck in a room @0/sustain", "filter-swept pluck @0/sustain",
+        "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
         "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
         "struck bar settling @0/movement", "detuned saw lead/movement",

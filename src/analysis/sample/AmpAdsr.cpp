@@ -404,17 +404,44 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     if (! (sustain > 0.05 && sustain < 0.9) || seconds < 0.3)
         return;
     // Read on the level over 50 ms, past the ripple of the partials' beats,
-    // from where that level peaks.
+    // from where that level peaks. A level that stays near its peak for a
+    // while as it starts to fall (a low-pass closing slowly on a pluck) is
+    // timed from where it first stood there: the frame that stood out as
+    // the peak can lie well along that stretch. A stretch longer than the
+    // 50 ms read (and the peak it rounds) counts, 0.1 s or more.
     const auto half = (long long) std::llround (0.025 * level.sampleRate());
     const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
     long long top = peakSample;
     for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
         if (smooth (at) > smooth (top))
             top = at;
-    const double near = knee.held + 0.1 * (smooth (top) - knee.held);
+    const double peakHeld = smooth (top);
+    long long stoodFrom = top;
+    while (stoodFrom - level.hop() >= 0 && std::abs (smooth (stoodFrom - level.hop()) / peakHeld - 1.0) <= 0.03)
+        stoodFrom -= level.hop();
+    if (top - stoodFrom >= 4 * half)
+        top = stoodFrom;
+    // Where the fall stands out of the level's swing over the later half of
+    // the hold, the level it settles to is read the same way as the fall,
+    // over the 50 ms before it is let go (one period's level there stands a
+    // beat's swing off it), and the fall has settled where the level goes
+    // under that and stays under for 0.1 s: a brief dip of the partials'
+    // beating (two strings, a body's modes) reaches under it long before the
+    // fall does. A level that swings as far as it falls (a bow, a voice
+    // through a body) settles nowhere of its own: the first time it comes
+    // near the level it is let go at is taken.
+    const double settledLevel = smooth (knee.noteOff - half);
+    double loud = 0.0, quiet = 1.0e30;
+    for (long long at = (top + knee.noteOff) / 2; at <= knee.noteOff - half; at += 16 * level.hop())
+        loud = std::max (loud, smooth (at)), quiet = std::min (quiet, smooth (at));
+    const bool standsOut = quiet > 0.0 && settledLevel > 0.0 && smooth (top) / settledLevel > loud / quiet;
+    const double settledTo = standsOut ? settledLevel : knee.held;
+    const double near = settledTo + 0.1 * (smooth (top) - settledTo);
+    const auto stay = standsOut ? (long long) std::llround (0.1 * level.sampleRate()) : 0LL;
     long long settled = top;
-    while (settled < knee.noteOff && smooth (settled) > near)
-        settled += level.hop();
+    for (long long at = top; at < knee.noteOff && at <= settled + stay; at += level.hop())
+        if (smooth (at) > near)
+            settled = at + level.hop();
     // A pick's or a bow's flash over the first milliseconds is not where
     // the played fall starts: the sustain then stands against the peak the
     // fall is timed from, on the same level; a flash would set it too low.
@@ -427,13 +454,20 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
 /** A note whose fall from its peak settles onto a level it holds until it
     is let go (a pluck held on a sustain, a note in a room whose reverb
     fills in under it): over the half second before the release it falls
-    at under a third of its mean rate from the peak. */
+    at under a third of its mean rate from the peak. Or one that falls in
+    two slopes, fast after the strike and then ringing slowly on to where
+    it is let go (a mallet on a bar): one fall to silence lands between
+    the two, too slow at first and too fast later, while what is heard of
+    its decay is the fast fall onto the ring. */
 void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
                           Info& info)
 {
     const double sustain = knee.held / peakLevel;
     const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
-    if (sustain > 0.0 && seconds > 0.0 && knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0)
+    if (! (sustain > 0.0 && seconds > 0.0))
+        return;
+    if (knee.fallBefore <= -20.0 * std::log10 (sustain) / seconds / 3.0
+        || fallsFastThenRings (level, peakSample, peakLevel, knee.noteOff))
         decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
 }
 

@@ -84,11 +84,15 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
     return fitFall (level, noteOff, held, level.size());
 }
 
-long long findDamping (const FineLevel& level, long long start, double reference)
+namespace
 {
-    // The level in dB every 5 ms, down to 50 dB below the reference.
-    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * level.sampleRate()));
-    const DbTrack track (level, start, step, reference, -50.0, 10.0);
+/** The best split of a fall in dB into two straight lines whose slopes
+    pass `slopes` (before, after), with at least 8 points on each side:
+    the point they meet at, or -1 where no such pair fits the fall in 0.3 of
+    the misfit of one line. */
+template <typename Slopes>
+int twoLineKnee (const DbTrack& track, Slopes&& slopes)
+{
     const int n = track.size();
     if (n < 24)
         return -1;
@@ -100,15 +104,34 @@ long long findDamping (const FineLevel& level, long long start, double reference
     {
         double before = 0.0, after = 0.0;
         const double error = track.line (0, k, before) + track.line (k, n, after);
-        if (before < 0.0 && after < 2.5 * before && error < best)
+        if (slopes (before, after) && error < best)
         {
             best = error;
             knee = k;
         }
     }
-    if (knee < 0 || best > 0.3 * single)
-        return -1;
-    return track.sample (knee);
+    return best > 0.3 * single ? -1 : knee;
+}
+
+/** The level in dB every 5 ms from `start`, down to 50 dB below the reference. */
+DbTrack fallTrack (const FineLevel& level, long long start, double reference, double seconds)
+{
+    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * level.sampleRate()));
+    return { level, start, step, reference, -50.0, seconds };
+}
+} // namespace
+
+long long findDamping (const FineLevel& level, long long start, double reference)
+{
+    const DbTrack track = fallTrack (level, start, reference, 10.0);
+    const int knee = twoLineKnee (track, [] (double before, double after) { return before < 0.0 && after < 2.5 * before; });
+    return knee < 0 ? -1 : track.sample (knee);
+}
+
+bool fallsFastThenRings (const FineLevel& level, long long start, double reference, long long end)
+{
+    const DbTrack track = fallTrack (level, start, reference, (double) (end - start) / level.sampleRate());
+    return twoLineKnee (track, [] (double before, double after) { return after < 0.0 && before < 2.5 * after; }) >= 0;
 }
 
 FallFit fitFall (const FineLevel& level, long long start, double reference, long long end)

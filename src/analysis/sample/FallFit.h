@@ -32,4 +32,11 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
     its fall in dB is at least 2.5 times as steep as before, when two straight
     lines meeting there fit the fall far better than one; -1 when none. */
 long long findDamping (const FineLevel& level, long long start, double reference);
+
+/** Whether a note falling from `start` up to `end` falls in two slopes: a
+    fast fall after the strike, then a ring at most 1/2.5 as steep in dB,
+    when two straight lines meeting somewhere between fit the fall far
+    better than one (a mallet on a bar, a struck or plucked string whose
+    first partials die out early). */
+bool fallsFastThenRings (const FineLevel& level, long long start, double reference, long long end);
 } // namespace VeskSampleImport

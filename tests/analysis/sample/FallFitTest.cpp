@@ -71,3 +71,23 @@ TEST (FallFit, DampingIsFoundWhereTheFallSteepens)
     const auto knee = findDamping (dampedLevel, at (0.01), dampedLevel.at (at (0.01)));
     EXPECT_NEAR ((double) knee / rate, 1.0, 0.03);
 }
+
+TEST (FallFit, TwoSlopesAreToldFromOneAndFromAFallThatSteepens)
+{
+    // dB a second before and after the turn at `turn` seconds, over 0.8 s.
+    struct Fall
+    {
+        double before, after, turn;
+        bool twoSlopes;
+    };
+    for (const auto& f : { Fall { -80.0, -20.0, 0.12, true }, Fall { -60.0, -12.0, 0.2, true }, Fall { -30.0, -30.0, 0.4, false },
+                           Fall { -20.0, -10.0, 0.3, false }, Fall { -15.0, -60.0, 0.5, false } })
+    {
+        const auto x = shaped (0.9, [&f] (double t) {
+            return dbToGain (f.before * std::min (t, f.turn) + f.after * std::max (0.0, t - f.turn));
+        });
+        const FineLevel level (x, rate, hz);
+        EXPECT_EQ (fallsFastThenRings (level, at (0.01), level.at (at (0.01)), at (0.8)), f.twoSlopes)
+            << f.before << " then " << f.after << " dB/s from " << f.turn << " s";
+    }
+}
