@@ -16,6 +16,8 @@ bool stacksPartials (const Info& info) noexcept
     return info.unisonFound || info.sweepDetected || info.chordDetected;
 }
 
+bool movesPartials (const Info& info) noexcept { return info.pitchMod.found || stacksPartials (info); }
+
 PartialSwing partialSwing (const Info& info) noexcept
 {
     if (info.chordDetected)
@@ -26,7 +28,7 @@ PartialSwing partialSwing (const Info& info) noexcept
     return { std::pow (2.0, (double) info.pitchMod.depth / 24.0) - 1.0, std::max (0.0, (double) info.pitchMod.rateHz) };
 }
 
-EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex, bool stacked, bool pitched) noexcept
+EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partialsMove, bool stacked, bool pitched) noexcept
 {
     EngineNoise out;
     out.nhrDb = m.nhrDb;
@@ -56,7 +58,7 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         out.noiseCharacter = c < 0.1f ? 0.0f : c;
     }
 
-    if (! complex && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
+    if (! partialsMove && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
         out.subOctave = std::min (m.subOctaveRatio, 1.0f);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/EngineNoise.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/NoiseLowpass.h"
 #include "analysis/sample/StackTimbre.h"
 
@@ -38,6 +39,60 @@ int heldEnd (const AnalysisContext& c)
         return std::min ((int) c.mono.size(), (int) std::lround (c.envelopes.frameSeconds (c.structure.releaseStart) * c.sampleRate));
     return (int) c.mono.size();
 }
+/** `seconds` of the note as the engine plays `cycle` (two periods of f0 in
+    its samples) with a sub-octave of `weight` against its fundamental: the
+    sub starts at its peak with the note, as the engine's frame holds it. */
+std::vector<float> playedWithSubOctave (const std::vector<float>& cycle, float weight, double f0, double sampleRate,
+                                        double seconds)
+{
+    const auto size = (int) cycle.size();
+    const double turn = 6.283185307179586 / size;
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < size; ++i)
+    {
+        re += cycle[(size_t) i] * std::cos (2.0 * turn * i);
+        im -= cycle[(size_t) i] * std::sin (2.0 * turn * i);
+    }
+    const double sub = (double) weight * 2.0 * std::hypot (re, im) / size;
+    std::vector<float> played ((size_t) std::ceil (seconds * sampleRate));
+    const double step = 0.5 * f0 * size / sampleRate; // the frame is one period of f0 / 2
+    for (size_t n = 0; n < played.size(); ++n)
+    {
+        const double at = std::fmod ((double) n * step, (double) size);
+        const int i = (int) at;
+        const double f = at - i;
+        const double x = (1.0 - f) * cycle[(size_t) i] + f * cycle[(size_t) ((i + 1) % size)];
+        played[n] = (float) (x + sub * std::cos (turn * at));
+    }
+    return played;
+}
+
+/** The rise heard over `played` under a linear ramp of `seconds`. */
+double heardRiseUnderRamp (std::vector<float> played, double sampleRate, double f0, double seconds)
+{
+    const double samples = seconds * sampleRate;
+    for (size_t n = 0; n < played.size(); ++n)
+        played[n] *= (float) (samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0);
+    return heardRiseSeconds (played, sampleRate, f0, 0, (long long) played.size());
+}
+
+/** A sub-octave starts at its peak with the note and changes where the
+    played note's energy lies in its first periods: under the attack read
+    for the cycle alone it would be heard to rise quicker. It is chosen again so that the cycle
+    with its sub-octave rises as the cycle alone rises under the attack read. */
+void attackOverSubOctave (const AnalysisContext& c, float weight, Info& info)
+{
+    if (! (weight > 0.0f) || ! info.pitched || ! (info.fundamentalHz > 0.0f) || info.ampAttack >= 0.1f)
+        return;
+    const double f0 = info.fundamentalHz, seconds = 2.0 * info.ampAttack + 0.25;
+    const double heard = heardRiseUnderRamp (playedWithSubOctave (c.cycleA, 0.0f, f0, c.sampleRate, seconds), c.sampleRate,
+                                             f0, info.ampAttack);
+    if (! (heard > 0.0))
+        return;
+    const auto played = playedWithSubOctave (c.cycleA, weight, f0, c.sampleRate, seconds + heard);
+    if (const double ramp = rampForPlayedRise (played, c.sampleRate, f0, heard); ramp >= 0.0)
+        info.ampAttack = (float) std::clamp (ramp, 0.001, 0.1);
+}
 } // namespace
 
 void buildMainCycle (AnalysisContext& c, Info& info)
@@ -60,7 +115,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
 
     c.complexSound = isComplexSound (info);
     c.stackedSound = stacksPartials (info);
-    auto noise = engineNoise (m, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    auto noise = engineNoise (m, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
@@ -78,7 +133,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             auto through = m;
             through.noiseTone = lowpass.tone;
             through.noiseLevelDb = lowpass.levelDb;
-            noise = engineNoise (through, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+            noise = engineNoise (through, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
         }
     // Whatever level the colour was matched at, the noise is held down to
@@ -112,6 +167,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
     }
+    attackOverSubOctave (c, noise.subOctave, info);
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, false, info);
     storeEngineNoise (noise, harmonics, true, info);
