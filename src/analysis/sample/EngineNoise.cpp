@@ -28,7 +28,8 @@ PartialSwing partialSwing (const Info& info) noexcept
     return { std::pow (2.0, (double) info.pitchMod.depth / 24.0) - 1.0, std::max (0.0, (double) info.pitchMod.rateHz) };
 }
 
-EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partialsMove, bool stacked, bool pitched) noexcept
+EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partialsMove, bool stacked, bool pitched,
+                         bool floorHeldClear) noexcept
 {
     EngineNoise out;
     out.nhrDb = m.nhrDb;
@@ -43,7 +44,8 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partials
         level = m.upperNhrDb;
     }
 
-    const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb);
+    const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb)
+                       || floorHeldClear;
     if (! stacked && m.noisePeakinessDb <= 8.0f && heard)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 

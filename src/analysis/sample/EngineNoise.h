@@ -36,9 +36,11 @@ PartialSwing partialSwing (const Info& info) noexcept;
 
 /** Turns a cycle measure into an engine's noise amount, colour, character
     and sub-octave level. A `stacked` sound gets no noise; one whose
-    partials move (`partialsMove`) no sub-octave. */
+    partials move (`partialsMove`) no sub-octave. A floor too quiet in the
+    cycle's window to be taken for noise is played where it stands clear
+    between the partials over the whole hold (`floorHeldClear`). */
 EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool partialsMove, bool stacked,
-                         bool pitched) noexcept;
+                         bool pitched, bool floorHeldClear = false) noexcept;
 
 /** Writes the values to the engine A fields (or B when `engineB`). */
 void storeEngineNoise (const EngineNoise& noise, int harmonics, bool engineB, Info& info) noexcept;
