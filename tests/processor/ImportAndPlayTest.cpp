@@ -175,7 +175,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",
-        "drawbar organ G4/centroid",
         "marimba C5/attack", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/centroid",
@@ -218,7 +217,7 @@ TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor" });
-    expectFloors (recordedStandings(), { "flute D6/floor", "trumpet A#4/floor",
+    expectFloors (recordedStandings(), { "flute D6/floor",
                                          "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
                                          "acoustic bass E1/floor" });
 }

@@ -66,7 +66,7 @@ struct AnalysisContext
     double stackBeatSeconds = 0.0;    // how long its neighbouring copies take to drift a period apart
 
     // Main cycle, stereo and air burst (stages 22 to 24).
-    bool complexSound = false;        // modulation, unison, sweep or chord: no sub-octave, no air burst
+    bool complexSound = false;        // modulation, unison, sweep or chord: no air burst
     bool stackedSound = false;        // unison, sweep or chord: the gaps between partials hold no noise of their own
     bool noiseOverTopFloor = false;   // the held noise was lowered to the floor at the top of the band
 

@@ -16,6 +16,8 @@ bool stacksPartials (const Info& info) noexcept
     return info.unisonFound || info.sweepDetected || info.chordDetected;
 }
 
+bool movesPartials (const Info& info) noexcept { return info.pitchMod.found || stacksPartials (info); }
+
 PartialSwing partialSwing (const Info& info) noexcept
 {
     if (info.chordDetected)
@@ -26,7 +28,8 @@ PartialSwing partialSwing (const Info& info) noexcept
     return { std::pow (2.0, (double) info.pitchMod.depth / 24.0) - 1.0, std::max (0.0, (double) info.pitchMod.rateHz) };
 }
 
-EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex, bool stacked, bool pitched) noexcept
+EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partialsMove, bool stacked, bool pitched,
+                         bool floorHeldClear) noexcept
 {
     EngineNoise out;
     out.nhrDb = m.nhrDb;
@@ -41,7 +44,8 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         level = m.upperNhrDb;
     }
 
-    const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb);
+    const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb)
+                       || floorHeldClear;
     if (! stacked && m.noisePeakinessDb <= 8.0f && heard)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 
@@ -56,7 +60,7 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool complex,
         out.noiseCharacter = c < 0.1f ? 0.0f : c;
     }
 
-    if (! complex && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
+    if (! partialsMove && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
         out.subOctave = std::min (m.subOctaveRatio, 1.0f);
     return out;
 }

@@ -26,14 +26,21 @@ bool isComplexSound (const Info& info) noexcept;
     tremolo or a vibrato leaves the gaps to the noise. */
 bool stacksPartials (const Info& info) noexcept;
 
+/** True when the partials themselves move or stack (a vibrato, unison, a
+    sweep or a chord): a single cycle's sub-octave would not follow them. A
+    wobble of the level or the brightness leaves them where they are. */
+bool movesPartials (const Info& info) noexcept;
+
 /** How a vibrato swings the partials of the sound, or that they are a chord's; none for one steady note. */
 PartialSwing partialSwing (const Info& info) noexcept;
 
 /** Turns a cycle measure into an engine's noise amount, colour, character
-    and sub-octave level. A `stacked` sound gets no noise; a `complex` one
-    no sub-octave. */
-EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool complex, bool stacked,
-                         bool pitched) noexcept;
+    and sub-octave level. A `stacked` sound gets no noise; one whose
+    partials move (`partialsMove`) no sub-octave. A floor too quiet in the
+    cycle's window to be taken for noise is played where it stands clear
+    between the partials over the whole hold (`floorHeldClear`). */
+EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool partialsMove, bool stacked,
+                         bool pitched, bool floorHeldClear = false) noexcept;
 
 /** Writes the values to the engine A fields (or B when `engineB`). */
 void storeEngineNoise (const EngineNoise& noise, int harmonics, bool engineB, Info& info) noexcept;

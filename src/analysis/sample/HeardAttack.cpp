@@ -127,17 +127,21 @@ double heldShareOfHeardPeak (const HeardSignal& note, long long onset, long long
     return share;
 }
 
-double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise)
+namespace
 {
-    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
-    const long long laterFrom = onset + (long long) std::llround (after * sampleRate);
+/** The ramp whose rise over `later` (from its first sample on, less
+    `offset`) lasts `rise`, as `rampForHeardRise` finds it; `available`
+    tells how many samples `later` holds. */
+double rampOver (const float* later, long long available, double offset, double sampleRate, double fundamentalHz,
+                 double rise)
+{
     const long long window = heardWindow (sampleRate, fundamentalHz);
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
     const double longest = rise / 0.8 + (double) window / sampleRate;
     // A trial: the later periods under a ramp from its first sample on,
     // long enough past the ramp for the 50 ms peak.
     const long long length = (long long) std::ceil ((longest + 0.1) * sampleRate) + window;
-    if (laterFrom < 0 || laterFrom + length > (long long) mono.size())
+    if (length > available)
         return -1.0;
     std::vector<float> trial ((size_t) length);
     double reached = 0.0;
@@ -146,7 +150,7 @@ double rampForHeardRise (const HeardSignal& note, long long onset, double after,
         for (long long n = 0; n < length; ++n)
         {
             const double gain = samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0;
-            trial[(size_t) n] = (float) (gain * ((double) mono[(size_t) (laterFrom + n)] - offset));
+            trial[(size_t) n] = (float) (gain * ((double) later[n] - offset));
         }
         return riseOf (energyOf (trial.data(), length, 0.0), window, hop, length, sampleRate, &reached);
     };
@@ -165,5 +169,21 @@ double rampForHeardRise (const HeardSignal& note, long long onset, double after,
     const double ramp = bisect (0.0, longest, 24, [&] (double r) { return riseFor (r) < rise; });
     riseFor (ramp);
     return fits (ramp) ? ramp : -1.0;
+}
+} // namespace
+
+double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise)
+{
+    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
+    const long long laterFrom = onset + (long long) std::llround (after * sampleRate);
+    if (laterFrom < 0 || laterFrom >= (long long) mono.size())
+        return -1.0;
+    return rampOver (mono.data() + laterFrom, (long long) mono.size() - laterFrom, offset, sampleRate, fundamentalHz,
+                     rise);
+}
+
+double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise)
+{
+    return rampOver (played.data(), (long long) played.size(), 0.0, sampleRate, fundamentalHz, rise);
 }
 } // namespace VeskSampleImport

@@ -47,4 +47,10 @@ double heldShareOfHeardPeak (const HeardSignal& note, long long onset, long long
     the trials come near their top only well after their ramps (the later
     periods swell). */
 double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise);
+
+/** The linear ramp whose rise, laid over `played` (the note as the engine
+    plays it from its first sample) and read as `heardRiseSeconds` reads
+    it, lasts `rise` seconds; negative as `rampForHeardRise` is, or when
+    `played` is too short to try the ramps on. */
+double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise);
 } // namespace VeskSampleImport

@@ -2,6 +2,8 @@
 
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/EngineNoise.h"
+#include "analysis/sample/HeardAttack.h"
+#include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
 #include "analysis/sample/StackTimbre.h"
 
@@ -14,6 +16,15 @@ namespace
 {
 /** An amp sustain under this share of the peak: the note dies away. */
 constexpr float decayingSustain = 0.25f;
+
+/** A floor between the partials over the whole hold this close to them
+    (dB) is the sound's own, as it is heard: further down it is lost under
+    the partials. */
+constexpr double heldFloorHeardDb = -80.0;
+
+/** How far over the floor the note's own partials leave between them the
+    floor stands (dB) to be its noise. */
+constexpr double floorOverLeakageDb = 20.0;
 
 /** The RMS miss (dB) of the noise colour's fit to the floor's shape up to
     which the colour follows the floor: a breath's floor misses it by 5 to
@@ -38,6 +49,102 @@ int heldEnd (const AnalysisContext& c)
         return std::min ((int) c.mono.size(), (int) std::lround (c.envelopes.frameSeconds (c.structure.releaseStart) * c.sampleRate));
     return (int) c.mono.size();
 }
+/** `seconds` of the note as the engine plays `cycle` (two periods of f0 in
+    its samples) with a sub-octave of `weight` against its fundamental: the
+    sub starts at its peak with the note, as the engine's frame holds it. */
+std::vector<float> playedWithSubOctave (const std::vector<float>& cycle, float weight, double f0, double sampleRate,
+                                        double seconds)
+{
+    const auto size = (int) cycle.size();
+    const double turn = 6.283185307179586 / size;
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < size; ++i)
+    {
+        re += cycle[(size_t) i] * std::cos (2.0 * turn * i);
+        im -= cycle[(size_t) i] * std::sin (2.0 * turn * i);
+    }
+    const double sub = (double) weight * 2.0 * std::hypot (re, im) / size;
+    std::vector<float> played ((size_t) std::ceil (seconds * sampleRate));
+    const double step = 0.5 * f0 * size / sampleRate; // the frame is one period of f0 / 2
+    for (size_t n = 0; n < played.size(); ++n)
+    {
+        const double at = std::fmod ((double) n * step, (double) size);
+        const int i = (int) at;
+        const double f = at - i;
+        const double x = (1.0 - f) * cycle[(size_t) i] + f * cycle[(size_t) ((i + 1) % size)];
+        played[n] = (float) (x + sub * std::cos (turn * at));
+    }
+    return played;
+}
+
+/** The rise heard over `played` under a linear ramp of `seconds`. */
+double heardRiseUnderRamp (std::vector<float> played, double sampleRate, double f0, double seconds)
+{
+    const double samples = seconds * sampleRate;
+    for (size_t n = 0; n < played.size(); ++n)
+        played[n] *= (float) (samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0);
+    return heardRiseSeconds (played, sampleRate, f0, 0, (long long) played.size());
+}
+
+/** A sub-octave starts at its peak with the note and changes where the
+    played note's energy lies in its first periods: under the attack read
+    for the cycle alone it would be heard to rise quicker. It is chosen again so that the cycle
+    with its sub-octave rises as the cycle alone rises under the attack read. */
+void attackOverSubOctave (const AnalysisContext& c, float weight, Info& info)
+{
+    if (! (weight > 0.0f) || ! info.pitched || ! (info.fundamentalHz > 0.0f) || info.ampAttack >= 0.1f)
+        return;
+    const double f0 = info.fundamentalHz, seconds = 2.0 * info.ampAttack + 0.25;
+    const double heard = heardRiseUnderRamp (playedWithSubOctave (c.cycleA, 0.0f, f0, c.sampleRate, seconds), c.sampleRate,
+                                             f0, info.ampAttack);
+    if (! (heard > 0.0))
+        return;
+    const auto played = playedWithSubOctave (c.cycleA, weight, f0, c.sampleRate, seconds + heard);
+    if (const double ramp = rampForPlayedRise (played, c.sampleRate, f0, heard); ramp >= 0.0)
+        info.ampAttack = (float) std::clamp (ramp, 0.001, 0.1);
+}
+
+/** `cycle` (two periods of f0) played over samples `from` .. `to` under the
+    level the source's frames read there: the note without its noise. */
+std::vector<float> cycleUnderLevel (const AnalysisContext& c, double f0, int from, int to)
+{
+    const auto& e = c.envelopes;
+    const auto size = (int) c.cycleA.size();
+    std::vector<float> out ((size_t) std::max (0, to - from));
+    if (e.rms.empty() || e.hop <= 0)
+        return out;
+    const double step = f0 * size / (2.0 * c.sampleRate);
+    for (int n = from; n < to; ++n)
+    {
+        const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
+        const int k = (int) frame;
+        const double g = frame - k;
+        const double level = (1.0 - g) * e.rms[(size_t) k] + g * e.rms[(size_t) std::min (k + 1, (int) e.rms.size() - 1)];
+        const double at = std::fmod ((double) (n - from) * step, (double) size);
+        const int i = (int) at;
+        const double f = at - i;
+        out[(size_t) (n - from)] = (float) (level * ((1.0 - f) * c.cycleA[(size_t) i] + f * c.cycleA[(size_t) ((i + 1) % size)]));
+    }
+    return out;
+}
+
+/** Whether the floor between the partials over the hold (from a quarter
+    of it in, as the note settles) is heard: close enough to them, and well
+    over what the note's own partials leave there under its level's rise
+    and fall, read the same way. */
+bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
+{
+    if (! info.pitched || ! (info.fundamentalHz > 0.0f))
+        return false;
+    const int to = heldEnd (c), from = c.onsetSample + (to - c.onsetSample) / 4;
+    const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
+    const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz, b);
+    if (! (held >= heldFloorHeardDb))
+        return false;
+    const auto steady = cycleUnderLevel (c, info.fundamentalHz, from, to);
+    const double leakage = heldFloorDb (steady, c.sampleRate, 0, (int) steady.size(), info.fundamentalHz, b);
+    return held >= leakage + floorOverLeakageDb;
+}
 } // namespace
 
 void buildMainCycle (AnalysisContext& c, Info& info)
@@ -60,7 +167,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
 
     c.complexSound = isComplexSound (info);
     c.stackedSound = stacksPartials (info);
-    auto noise = engineNoise (m, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    const bool floorHeldClear = floorStandsClearOverHold (c, info);
+    auto noise = engineNoise (m, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
@@ -78,7 +186,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             auto through = m;
             through.noiseTone = lowpass.tone;
             through.noiseLevelDb = lowpass.levelDb;
-            noise = engineNoise (through, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+            noise = engineNoise (through, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
         }
     // Whatever level the colour was matched at, the noise is held down to
@@ -112,6 +220,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
     }
+    attackOverSubOctave (c, noise.subOctave, info);
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, false, info);
     storeEngineNoise (noise, harmonics, true, info);

@@ -121,8 +121,8 @@ void comparePerChannelCycles (AnalysisContext& c, Info& info)
     info.stereoEngines = true;
     c.cycleA = left.cycle;
     c.cycleB = right.cycle;
-    const auto a = engineNoise (left.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
-    const auto b = engineNoise (right.measure, c.sampleRate, c.complexSound, c.stackedSound, info.pitched);
+    const auto a = engineNoise (left.measure, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
+    const auto b = engineNoise (right.measure, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
     storeEngineNoise (a, left.harmonics, false, info);
     info.noiseLowpassHz = 0.0f; // the levels were read without the filter
     storeEngineNoise (b, right.harmonics, true, info);

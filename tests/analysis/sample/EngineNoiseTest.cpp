@@ -113,9 +113,27 @@ TEST (EngineNoise, CharacterAndSubOctave)
     {
         m.subOctaveRatio = ratio;
         EXPECT_EQ (engineNoise (m, 48000, false, false, true).subOctave, stored) << ratio;
-        EXPECT_EQ (engineNoise (m, 48000, true, false, true).subOctave, 0.0f) << "a complex sound has no sub-octave";
+        EXPECT_EQ (engineNoise (m, 48000, true, false, true).subOctave, 0.0f) << "moving partials get no sub-octave";
         EXPECT_EQ (engineNoise (m, 48000, false, false, false).subOctave, 0.0f) << "an unpitched sound has no sub-octave";
     }
+}
+
+TEST (EngineNoise, OnlyPartialsThatMoveOrStackGiveUpTheSubOctave)
+{
+    // A wobble of the level or the brightness (a drawbar organ's key click
+    // settling) leaves the partials where a sub-octave can follow them.
+    const auto with = [] (auto set) {
+        Info info;
+        set (info);
+        return movesPartials (info);
+    };
+    EXPECT_FALSE (with ([] (Info&) {}));
+    EXPECT_FALSE (with ([] (Info& i) { i.gainMod.found = true; }));
+    EXPECT_FALSE (with ([] (Info& i) { i.cutoffMod.found = true; }));
+    EXPECT_TRUE (with ([] (Info& i) { i.pitchMod.found = true; }));
+    EXPECT_TRUE (with ([] (Info& i) { i.unisonFound = true; }));
+    EXPECT_TRUE (with ([] (Info& i) { i.sweepDetected = true; }));
+    EXPECT_TRUE (with ([] (Info& i) { i.chordDetected = true; }));
 }
 
 TEST (EngineNoise, HissIsMeasuredAlikeWithAndWithoutAVibrato)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The floor between the partials over a note's hold: the mean power midway
+    between partials 1..12 (their stiffness `inharmonicity` B placing them)
+    over the mean power of the partials, in dB, read once over samples
+    `from` .. `to` under a window whose leakage lies over 90 dB down that
+    far from a partial. Read over the whole hold, a steady tone leaves
+    nothing there however its level falls or its pitch wavers; breath, a
+    bow or a hiss does. -inf when the stretch holds too few periods to part
+    the gaps from the partials. */
+double heldFloorDb (const std::vector<float>& mono, double sampleRate, int from, int to, double f0, double inharmonicity);
+} // namespace VeskSampleImport
