@@ -83,7 +83,7 @@ double heardRiseUnderRamp (std::vector<float> played, double sampleRate, double 
     const double samples = seconds * sampleRate;
     for (size_t n = 0; n < played.size(); ++n)
         played[n] *= (float) (samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0);
-    return heardRiseSeconds (played, sampleRate, f0, 0, (long long) played.size());
+    return heardRiseSeconds (HeardSignal (played, sampleRate, f0), 0, (long long) played.size());
 }
 
 /** A sub-octave starts at its peak with the note and changes where the
