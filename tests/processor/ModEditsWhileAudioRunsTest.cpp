@@ -86,7 +86,8 @@ float offLevels (float value, const std::vector<float>& levels)
 
 // Shape edits as a drag in the MSEG editor sends them, faster than blocks are
 // played: every block must read one whole shape an edit drew, never a shape
-// being written over, for a global slot and a per-voice one alike.
+// being written over, and the last edit must be the one that stays, for a
+// global slot and a per-voice one alike.
 TEST (ModEditsWhileAudioRuns, MsegShapeEditsReachTheAudioWholeAndHeapFree)
 {
     vesktest::TestHost host;
@@ -110,20 +111,23 @@ TEST (ModEditsWhileAudioRuns, MsegShapeEditsReachTheAudioWholeAndHeapFree)
     // global slot's value and the per-voice slot's reading for the panel.
     vesktest::AudioThread audio (host.processor(), 128);
     std::atomic<bool> stop { false };
-    float worstOff = 0.0f;
+    float worstOff = 0.0f, lastGlobal = 0.0f, lastPerVoice = 0.0f;
     std::thread audioThread ([&] {
         const std::vector<vesktest::TimedMessage> noteOn { { juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0 } }, none;
         for (int b = 0; ! stop.load(); ++b)
         {
             audio.block (b == 0 ? noteOn : none);
-            if (b > 0)
-                worstOff = std::max ({ worstOff, offLevels (p.routingBlock().slotValues[0], levels),
-                                       offLevels (p.modDisplay().sourceValue[1].get(), levels) });
+            if (b == 0)
+                continue;
+            lastGlobal = p.routingBlock().slotValues[0];
+            lastPerVoice = p.modDisplay().sourceValue[1].get();
+            worstOff = std::max ({ worstOff, offLevels (lastGlobal, levels), offLevels (lastPerVoice, levels) });
         }
     });
 
     audio.waitForBlocks (2);
-    for (int edit = 0; edit < 4000; ++edit)
+    constexpr int edits = 4000;
+    for (int edit = 0; edit < edits; ++edit)
     {
         const auto shape = flatShape (levels[1 + (size_t) edit % 16]);
         p.setMsegModel (0, shape);
@@ -136,6 +140,9 @@ TEST (ModEditsWhileAudioRuns, MsegShapeEditsReachTheAudioWholeAndHeapFree)
     audioThread.join();
 
     EXPECT_LT (worstOff, 1.0e-6f) << "a block read a shape no edit drew";
+    const float newest = levels[1 + (size_t) (edits - 1) % 16];
+    EXPECT_FLOAT_EQ (lastGlobal, newest) << "the last of the edits is the one that stays";
+    EXPECT_FLOAT_EQ (lastPerVoice, newest);
     EXPECT_EQ (audio.nonFinite, 0);
     EXPECT_EQ (audio.heapCalls, 0u);
 }
