@@ -615,8 +615,8 @@ public:
     float xyPadShown (int slot, bool yAxis) const noexcept;
     /** What the routing stage left for the voices and block readers of the last block. */
     const veskblock::RoutingBlock& routingBlock() const noexcept { return routing; }
-    /** Replaces a MOD slot's MSEG shape: the raster the audio thread does not
-        read is filled, then made the one it reads. */
+    /** Replaces a MOD slot's MSEG shape: a buffer the audio thread has released
+        is filled and handed over; the audio thread plays it from its next block. */
     void setMsegModel (int slot, const juce::String& text);
     /** The same, then (with an undo manager) "modMsegs" rewritten through it. */
     void setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo);

@@ -83,13 +83,10 @@ void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text)
     if (slot < 0 || slot >= tarvol::VeskModEngine::numSlots)
         return;
     auto& mseg = modEngine.msegs[(size_t) slot];
-    const int inactive = mseg.activeIndex() == 0 ? 1 : 0;
-    float loopStart = 0.0f, loopEnd = 1.0f;
-    veskRasterizeMsegString (text, mseg.raster[(size_t) inactive].data(), tarvol::MsegRasters::points, loopStart, loopEnd);
-    mseg.loopStart[(size_t) inactive] = loopStart;
-    mseg.loopEnd[(size_t) inactive] = loopEnd;
+    auto& shape = mseg.shapeToFill();
+    veskRasterizeMsegString (text, shape.raster.data(), tarvol::MsegShape::points, shape.loopStart, shape.loopEnd);
     mseg.text = text;
-    mseg.active.store (inactive, std::memory_order_release);
+    mseg.publish();
 }
 
 void VeskAudioProcessor::setMsegModel (int slot, const juce::String& text, juce::UndoManager* undo)

@@ -189,16 +189,16 @@ TEST_F (ModEditsTest, SyncMultIsOfferedOnlyForClockedGlobalSlotsWithSyncOn)
     EXPECT_EQ (p.effLoad ("no_such_parameter"), 0.0f);
 }
 
-TEST_F (ModEditsTest, MsegEditsFlipBuffersAndWriteWithUndo)
+TEST_F (ModEditsTest, MsegEditsShowTheNewestShapeAndWriteWithUndo)
 {
-    auto& mseg = p.getModEngine().msegs[7];
-    const int start = mseg.activeIndex();
-    p.setMsegModel (7, "N 0.0000,0.0000 1.0000,1.0000 | 0.0000 | 1", &undo);
+    const auto& mseg = p.getModEngine().msegs[7];
+    p.setMsegModel (7, "N 0.0000,0.0000 1.0000,1.0000 | 0.0000 | 1 | L 0.2000 0.6000", &undo);
+    EXPECT_NEAR (mseg.newestShape().valueAt (0.25), 0.25f, 1.0e-3f);
+    EXPECT_FLOAT_EQ (mseg.newestShape().loopStart, 0.2f);
     p.setMsegModel (7, "N 0.0000,1.0000 1.0000,0.0000 | 0.0000 | 1", &undo);
-    EXPECT_EQ (mseg.activeIndex(), start);
-    EXPECT_NE (mseg.raster[0][1000], 0.0f);
-    EXPECT_NE (mseg.raster[1][1000], 0.0f);
-    EXPECT_NE (mseg.raster[0][100], mseg.raster[1][100]);
+    EXPECT_NEAR (mseg.newestShape().valueAt (0.25), 0.75f, 1.0e-3f) << "the second edit is the one shown";
+    EXPECT_FLOAT_EQ (mseg.newestShape().loopStart, 0.0f);
+    EXPECT_FLOAT_EQ (mseg.newestShape().loopEnd, 1.0f);
     EXPECT_EQ (child ("modMsegs").getNumChildren(), 1);
     p.setMsegModel (12, "N 0,0 1,1", &undo);
 }

@@ -241,8 +241,8 @@ TEST (ModulationTrees, MsegsRoundTripBySlot)
     }, "m"));
     const auto& msegs = p.getModEngine().msegs;
     EXPECT_EQ (msegs[3].text, msegA);
-    EXPECT_EQ (msegs[3].loopStart[(size_t) msegs[3].activeIndex()].get(), 0.25f);
-    EXPECT_NEAR (msegs[3].valueAt (0.25), 1.0f, 1.0e-3f);
+    EXPECT_EQ (msegs[3].newestShape().loopStart, 0.25f);
+    EXPECT_NEAR (msegs[3].newestShape().valueAt (0.25), 1.0f, 1.0e-3f);
     ASSERT_EQ (written.getNumChildren(), 2);
     EXPECT_EQ ((int) written.getChild (0)["lfo"], 0);
     EXPECT_EQ ((int) written.getChild (1)["lfo"], 3);
@@ -251,8 +251,8 @@ TEST (ModulationTrees, MsegsRoundTripBySlot)
     for (const auto& m : msegs)
     {
         EXPECT_TRUE (m.text.isEmpty());
-        EXPECT_EQ (m.valueAt (0.5), 0.0f);
-        EXPECT_EQ (m.loopEnd[(size_t) m.activeIndex()].get(), 1.0f);
+        EXPECT_EQ (m.newestShape().valueAt (0.5), 0.0f);
+        EXPECT_EQ (m.newestShape().loopEnd, 1.0f);
     }
 }
 
@@ -388,8 +388,7 @@ TEST (ModulationTrees, HostStateCarriesEveryTableToAFreshProcessor)
             ASSERT_EQ (pa.getRemaps().timeIndex (s, t) >= 0, pb.getRemaps().timeIndex (s, t) >= 0);
         }
         EXPECT_EQ (ea.msegs[(size_t) s].text, eb.msegs[(size_t) s].text);
-        EXPECT_EQ (ea.msegs[(size_t) s].raster[(size_t) ea.msegs[(size_t) s].activeIndex()],
-                   eb.msegs[(size_t) s].raster[(size_t) eb.msegs[(size_t) s].activeIndex()]);
+        EXPECT_EQ (ea.msegs[(size_t) s].newestShape().raster, eb.msegs[(size_t) s].newestShape().raster);
         EXPECT_EQ (pa.xyPadX[(size_t) s].load(), pb.xyPadX[(size_t) s].load());
         EXPECT_EQ (pa.xyPadY[(size_t) s].load(), pb.xyPadY[(size_t) s].load());
         for (size_t e = 0; e < 4; ++e)

@@ -28,6 +28,15 @@ struct WavetableStep : ::testing::Test
         mod.depth[(size_t) (slot * 569 + t)] = depth;
     }
 
+    /** No slot routed anywhere, as in a fresh engine. */
+    void clearRoutes()
+    {
+        for (auto& slot : mod.slots)
+            slot = {};
+        for (auto& depth : mod.depth)
+            depth = 0.0f;
+    }
+
     int requestsDuring (int blocks)
     {
         const int before = gen.requestCounter.load();
@@ -51,7 +60,7 @@ TEST_F (WavetableStep, ChoosesLayoutAxesFromTheRouting)
     };
     for (const auto& c : cases)
     {
-        mod = tarvol::VeskModEngine();
+        clearRoutes();
         for (size_t i = 0; i < c.targets.size(); ++i)
             route ((int) i, c.targets[i], 0.5f);
         if (c.position)

@@ -57,15 +57,12 @@ const char* modulationTablesFault (VeskAudioProcessor& p)
         for (const auto& edge : p.xyEdgeTarget[(size_t) s])
             if (edge.load() < -1 || edge.load() >= VeskAudioProcessor::numTargets)
                 return "pad edges name a real target or none";
-        const auto& mseg = engine.msegs[(size_t) s];
-        for (int b = 0; b < 2; ++b)
-        {
-            if (! within (mseg.loopStart[(size_t) b], 0.0f, 1.0f) || ! within (mseg.loopEnd[(size_t) b], 0.0f, 1.0f))
-                return "MSEG loop points are finite and within 0..1";
-            for (float v : mseg.raster[(size_t) b])
-                if (! within (v, 0.0f, 1.0f))
-                    return "MSEG points are finite and within 0..1";
-        }
+        const auto& mseg = engine.msegs[(size_t) s].newestShape();
+        if (! within (mseg.loopStart, 0.0f, 1.0f) || ! within (mseg.loopEnd, 0.0f, 1.0f))
+            return "MSEG loop points are finite and within 0..1";
+        for (float v : mseg.raster)
+            if (! within (v, 0.0f, 1.0f))
+                return "MSEG points are finite and within 0..1";
     }
     if (const char* fault = shapeFault (p))
         return fault;

@@ -3,6 +3,7 @@
 #include "engine/modulation/CarryGlide.h"
 #include "engine/modulation/EnvAdvance.h"
 #include "engine/modulation/Follower.h"
+#include "engine/modulation/MsegRasters.h"
 #include "engine/modulation/Relaxed.h"
 #include "engine/modulation/SlotChain.h"
 #include "engine/modulation/SlotClock.h"
@@ -120,40 +121,6 @@ struct SlotRun
     PachinkoRun pachinko;
     bool gate = false; // MSEG sustain gate of the block
     SlotChain chain;   // the output chain of the block
-};
-
-/** An MSEG slot's shape: two rasters, so the editor fills one while the audio
-    thread reads the other, and the loop points of each. */
-struct MsegRasters
-{
-    static constexpr int points = 2048;
-    std::array<std::array<float, points>, 2> raster {};
-    std::array<veskmod::Relaxed<float>, 2> loopStart {}, loopEnd { 1.0f, 1.0f };
-    std::atomic<int> active { 0 };
-    juce::String text; // message thread only
-
-    MsegRasters() = default;
-    MsegRasters (const MsegRasters& other) { *this = other; }
-    MsegRasters& operator= (const MsegRasters& other)
-    {
-        raster = other.raster;
-        loopStart = other.loopStart;
-        loopEnd = other.loopEnd;
-        text = other.text;
-        active.store (other.active.load());
-        return *this;
-    }
-
-    int activeIndex() const noexcept { return active.load (std::memory_order_acquire) > 0 ? 1 : 0; }
-
-    /** The shape at phase p (0..1), linearly between the raster's points. */
-    float valueAt (double phase) const noexcept
-    {
-        const auto& r = raster[(size_t) activeIndex()];
-        const double x = std::clamp (phase, 0.0, 1.0) * (points - 1);
-        const int k = (int) x;
-        return r[(size_t) k] + (r[(size_t) std::min (k, points - 2) + 1] - r[(size_t) k]) * (float) (x - k);
-    }
 };
 
 /** The modulation engine: Slots MOD slots reaching Targets modulation targets.

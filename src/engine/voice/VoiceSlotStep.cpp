@@ -80,7 +80,7 @@ void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexc
                 break;
             case SourceType::mseg:
                 if (! perVoice)
-                    v = mseg.valueAt (st.clock.phase);
+                    v = mseg.playing().valueAt (st.clock.phase);
                 break;
             case SourceType::lfo:
                 v = engine.evalShapeOrRandom (k, st.shape, st.clock.phase, dt, true, (float) (st.clock.increment * rate));
@@ -99,9 +99,8 @@ void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexc
             continue;
         if (source == SourceType::mseg && ! perVoice)
         {
-            const int buffer = mseg.activeIndex();
-            tarvol::advanceMsegPhase (st.clock, st.syncMult, c.envMode, st.gate, mseg.loopStart[(size_t) buffer],
-                                      mseg.loopEnd[(size_t) buffer]);
+            const auto& shape = mseg.playing();
+            tarvol::advanceMsegPhase (st.clock, st.syncMult, c.envMode, st.gate, shape.loopStart, shape.loopEnd);
         }
         else if (tarvol::advanceSlotPhase (st.clock, st.syncMult) && source == SourceType::lfo
                  && tarvol::lfoshape::isRandom (st.shape))
@@ -141,7 +140,7 @@ float VeskAudioProcessor::voiceSourceReading (const Voice& v, int slot) const no
     switch (c.source.get())
     {
         case SourceType::env: return v.slotEnv[i].level;
-        case SourceType::mseg: return modEngine.msegs[i].valueAt (v.msegPhase[i]);
+        case SourceType::mseg: return modEngine.msegs[i].playing().valueAt (v.msegPhase[i]);
         case SourceType::pachinko: return v.pachinko[i].output;
         case SourceType::follow: return v.slotFollow[i];
         case SourceType::play: return v.slotLatched[i];
@@ -199,11 +198,10 @@ bool VeskAudioProcessor::runVoiceSlotStep (Voice& v, const std::array<float, 12>
         }
         else if (perVoice && source == SourceType::mseg)
         {
-            const auto& mseg = engine.msegs[index];
-            const int buffer = mseg.activeIndex();
-            x = mseg.valueAt (v.msegPhase[index]);
+            const auto& shape = engine.msegs[index].playing();
+            x = shape.valueAt (v.msegPhase[index]);
             v.msegPhase[index] = tarvol::nextMsegPhase (v.msegPhase[index], (double) st.clock.increment * steps, c.envMode,
-                                                        v.gate, mseg.loopStart[(size_t) buffer], mseg.loopEnd[(size_t) buffer]);
+                                                        v.gate, shape.loopStart, shape.loopEnd);
         }
         else if (perVoice && source == SourceType::context)
         {

@@ -57,7 +57,7 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
             else if (source == SourceType::pachinko)
                 sourceValue = newest->pachinko[i].output;
             else if (source == SourceType::mseg)
-                sourceValue = mseg.valueAt (newest->msegPhase[i]);
+                sourceValue = mseg.playing().valueAt (newest->msegPhase[i]);
             else
                 sourceValue = newest->slotLatched[i];
         }

@@ -57,7 +57,10 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
     const int n = juce::jmax (0, numSamples);
     const float blockSeconds = (float) (n / rate);
     curveBank.blockStarted();
-    // Slot edits of the message thread, before any slot is read.
+    // Slot edits of the message thread, before any slot is read: the newest
+    // MSEG shapes, kept for the whole block, and the resets the edits asked for.
+    for (auto& mseg : engine.msegs)
+        mseg.takeNewest();
     engine.serveRunResets ([this] (int slot, std::uint32_t parts) noexcept {
         for (int stage = 0; stage < 2; ++stage)
             if ((parts & tarvol::VeskModEngine::resetProcessor (stage)) != 0)
@@ -164,9 +167,9 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
         in.cells = tarvol::clockCells ((int) source, c.steps.count, c.steps.direction, c.pachinkoCount);
         in.syncMultSet = c.syncMultSet;
         in.syncMultSwitch = c.syncMultSwitch;
-        const auto& mseg = engine.msegs[(size_t) k];
-        in.loopStart = mseg.loopStart[(size_t) mseg.activeIndex()];
-        in.loopEnd = mseg.loopEnd[(size_t) mseg.activeIndex()];
+        const auto& mseg = engine.msegs[(size_t) k].playing();
+        in.loopStart = mseg.loopStart;
+        in.loopEnd = mseg.loopEnd;
 
         if (source == SourceType::xy)
         {
@@ -272,7 +275,7 @@ void VeskAudioProcessor::runModulationPass (int numSamples) noexcept
                 else if (source == SourceType::mseg)
                 {
                     st.clock.retrig = in.retrigParam;
-                    reading = engine.msegs[(size_t) k].valueAt (st.clock.phase);
+                    reading = engine.msegs[(size_t) k].playing().valueAt (st.clock.phase);
                 }
                 // STEP and PACHINKO hold what their per-sample run left at the end of the last block.
                 else if (source == SourceType::step)

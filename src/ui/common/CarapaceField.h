@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/CarapaceFrameHandover.h"
+#include "platform/TripleHandover.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -91,7 +91,7 @@ private:
     void planNextFrame (double frameMs);
 
     std::array<Frame, 3> frames;
-    FrameHandover slots;
+    veskplatform::TripleHandover slots;
     bool precomputed = false;
 
     std::vector<float> normalX, normalY, normalZ, hueBase, baseR, baseG, baseB, vignette;

@@ -31,10 +31,8 @@ juce::uint64 VeskModDisplayUI::liveSignature() const
     for (size_t k = 0; k < 3; ++k)
         h.add (shape.types[k].get()).add (shape.bends[k].get());
 
-    // A new MSEG shape lands in the other buffer, so the buffer in use tells a change.
-    const auto& mseg = processor->getModEngine().msegs[s];
-    const auto buffer = (size_t) mseg.activeIndex();
-    h.add (buffer).add (mseg.loopStart[buffer].get()).add (mseg.loopEnd[buffer].get());
+    // Every new MSEG shape is counted, so the count tells a change.
+    h.add (processor->getModEngine().msegs[s].publishedCount());
 
     h.add (lfoShape());
     // The pressure hint comes and goes with time alone.

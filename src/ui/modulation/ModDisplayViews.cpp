@@ -92,14 +92,13 @@ void VeskModDisplayUI::paintMsegView (juce::Graphics& g, const Frame& frame)
     const auto s = (size_t) tableSlot();
     const auto& c = processor->getModEngine().slots[s];
     const auto& d = processor->modDisplay();
-    const auto& mseg = processor->getModEngine().msegs[s];
-    const int buffer = mseg.activeIndex();
-    const auto& raster = mseg.raster[(size_t) buffer];
+    const auto& shape = processor->getModEngine().msegs[s].newestShape();
+    const auto& raster = shape.raster;
     const float depth = juce::jlimit (0.0f, 1.0f, d.level[s].get());
 
     // The loop: a faint band between its two markers.
-    const float x0 = frame.x + juce::jlimit (0.0f, 1.0f, mseg.loopStart[(size_t) buffer].get()) * frame.width;
-    const float x1 = frame.x + juce::jlimit (0.0f, 1.0f, mseg.loopEnd[(size_t) buffer].get()) * frame.width;
+    const float x0 = frame.x + juce::jlimit (0.0f, 1.0f, shape.loopStart) * frame.width;
+    const float x1 = frame.x + juce::jlimit (0.0f, 1.0f, shape.loopEnd) * frame.width;
     if (x1 > x0)
     {
         g.setColour (frame.dimmed (accentColour.withAlpha ((juce::uint8) 0x1A)));

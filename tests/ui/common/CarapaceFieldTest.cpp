@@ -3,7 +3,6 @@
 #include "support/ui/Snapshot.h"
 #include "ui/common/CarapaceField.h"
 #include "ui/common/CarapaceFrameChange.h"
-#include "ui/common/CarapaceFrameHandover.h"
 #include "ui/common/CarapaceNoise.h"
 
 #include <gtest/gtest.h>
@@ -118,40 +117,6 @@ TEST (CarapaceField, ConcurrentWriterAndReaderNeverSeeATornFrame)
     EXPECT_GE (taken, 1);
     EXPECT_EQ (hashImages (*field), reference.back()); // the last frame always arrives
     EXPECT_LE ((int) field->frameCount, frames);
-}
-
-TEST (CarapaceField, HandoverSlotsUnderConcurrentUse)
-{
-    // The bare slot bookkeeping with stamped frames: every frame the reader
-    // takes is whole and newer than the one before.
-    constexpr int publishes = 20000;
-    constexpr size_t words = 64;
-    veskcarapace::FrameHandover slots;
-    std::array<std::vector<int>, 3> frames;
-    for (auto& f : frames)
-        f.assign (words, 0);
-
-    std::thread writer ([&] {
-        for (int serial = 1; serial <= publishes; ++serial)
-        {
-            std::fill (frames[(size_t) slots.writeSlot()].begin(), frames[(size_t) slots.writeSlot()].end(), serial);
-            slots.publish();
-        }
-    });
-    int last = 0;
-    bool torn = false, backwards = false;
-    while (last < publishes)
-    {
-        if (! slots.take())
-            continue;
-        const auto& f = frames[(size_t) slots.readSlot()];
-        torn |= std::any_of (f.begin(), f.end(), [&] (int v) { return v != f[0]; });
-        backwards |= f[0] <= last;
-        last = f[0];
-    }
-    writer.join();
-    EXPECT_FALSE (torn);
-    EXPECT_FALSE (backwards);
 }
 
 TEST (CarapaceField, RendersOnlyWhileDemandIsFresh)

@@ -2,14 +2,16 @@
 
 #include <atomic>
 
-namespace veskcarapace
+namespace veskplatform
 {
-/** The slot bookkeeping of three rotating frame buffers between one writer
-    thread and one reader thread. The writer always owns a slot to fill, the
-    reader owns the slot it shows, and the third sits in the middle; one
-    atomic word names the middle slot (bits 0-1) and whether it holds a frame
-    nobody has taken yet (bit 2). Neither side ever waits. */
-class FrameHandover
+/** The slot bookkeeping of three rotating buffers between one writer thread
+    and one reader thread. The writer always owns a slot to fill, the reader
+    owns the slot it reads, and the third sits in the middle; one atomic word
+    names the middle slot (bits 0-1) and whether it holds a buffer nobody has
+    taken yet (bit 2). Neither side ever waits, and the writer never fills a
+    slot the reader may still be reading: several publishes between two takes
+    leave the newest in the middle. */
+class TripleHandover
 {
 public:
     /** The slot the writer fills next. Writer only. */
@@ -35,4 +37,4 @@ private:
     int write = 0, read = 2;
     std::atomic<int> handover { 1 };
 };
-} // namespace veskcarapace
+} // namespace veskplatform
