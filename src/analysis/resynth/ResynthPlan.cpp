@@ -88,6 +88,20 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
     }
     return best;
 }
+
+/** Filter 1's envelope amount from `base` (the cutoff written) that holds
+    the filter at `ceiling` (normalised) where the read envelope holds it
+    higher: a filter that opens slowly to fully open keeps its opening and
+    settles at the noise's low-pass. */
+float amountHeldAt (const VeskSampleImport::Info& info, float base, float ceiling)
+{
+    const float held = info.filterEnvBase + info.filterEnvAmount * info.filterSustain;
+    if (! (info.noiseLowpassHz > 20.0f) || held <= ceiling || info.filterEnvAmount <= 0.0f)
+        return info.filterEnvAmount;
+    if (held <= base + 1.0e-6f)
+        return 0.0f;
+    return info.filterEnvAmount * std::max (0.0f, ceiling - base) / (held - base);
+}
 } // namespace
 
 bool playsTwoSections (const VeskSampleImport::Info& info, bool filterWritable)
@@ -133,8 +147,9 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
         if (info.filterMoving)
             filterWrite ("filtslope", series ? 0.0f : (float) info.filterFourPole);
         const float noiseCutoff = info.noiseLowpassHz > 20.0f ? std::log (info.noiseLowpassHz / 20.0f) / std::log (1000.0f) : 1.0f;
-        filterWrite ("cutoff", useMseg ? info.brightMsegRange[1] : std::min (info.filterEnvBase, noiseCutoff));
-        filterWrite ("filtenv", useMseg ? 0.0f : info.filterEnvAmount);
+        const float base = std::min (info.filterEnvBase, noiseCutoff);
+        filterWrite ("cutoff", useMseg ? info.brightMsegRange[1] : base);
+        filterWrite ("filtenv", useMseg ? 0.0f : amountHeldAt (info, base, noiseCutoff));
         filterWrite ("resonance", info.resonance);
         filterWrite ("fattack", info.filterAttack);
         filterWrite ("fdecay", info.filterDecay);

@@ -177,12 +177,16 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     const bool heldOpen = info.filterEnvValid && ! info.filterMoving && ! info.brightMsegValid
                           && info.filterEnvBase + info.filterEnvAmount * info.filterSustain >= 0.999f;
     const bool opensAtOnce = info.filterEnvAmount == 0.0f || info.filterAttack + info.filterDecay <= 0.01f;
-    const bool filterOpen = heldOpen && opensAtOnce;
-    if (filterOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
+    // One that opens slowly and then holds open keeps its opening: the
+    // written envelope ends at the noise's low-pass instead of fully open.
+    if (heldOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
         if (const auto lowpass = fitNoiseLowpass (m, info.fundamentalHz, info.resonance, c.sampleRate); lowpass.found)
         {
-            info.filterEnvBase = 1.0f;
-            info.filterEnvAmount = 0.0f;
+            if (opensAtOnce)
+            {
+                info.filterEnvBase = 1.0f;
+                info.filterEnvAmount = 0.0f;
+            }
             auto through = m;
             through.noiseTone = lowpass.tone;
             through.noiseLevelDb = lowpass.levelDb;
@@ -194,13 +198,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // 1 plays it while the note is held: open, the noise's own low-pass, or
     // where its envelope settles (unless the filter moves while held).
     info.noiseHeard = noise.noise;
-    const double heldCutoffHz = filterOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
+    const double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
     if (noise.noise > 0.0f && heldCutoffHz >= 0.0)
     {
         double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, heldCutoffHz, info.resonance, c.sampleRate);
         // A floor whose shape the colour cannot follow at all is held down
         // where it stands lowest up there, not at the mean of its top.
-        if (filterOpen && m.noiseToneFitDb > colourFollowsFloorDb)
+        if (heldOpen && m.noiseToneFitDb > colourFollowsFloorDb)
             ceilingDb = std::min (ceilingDb, noiseLevelUnderLowestUpperRunDb (m, noise.noiseTone, heldCutoffHz,
                                                                               info.resonance, c.sampleRate));
         // The noise rides the amp envelope at one ratio to the tone. Where

@@ -78,9 +78,14 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
     const Fit open = bestColour (m, 0.0, resonance, sampleRate);
     Fit best = open;
     double bestCutoff = 0.0;
-    // Twelfth-octave steps from 2 kHz up to where the filter would still bite below the top gap.
+    // Twelfth-octave steps from 2 kHz up to where the filter would still
+    // bite below the top gap, over the cutoffs that leave the tone's
+    // harmonics as they are: a floor that falls away from lower down than
+    // the tone reaches is followed as far as the tone lets it.
     for (double hz = 2000.0; hz <= std::min (18000.0, 0.4 * sampleRate); hz *= std::pow (2.0, 1.0 / 12.0))
     {
+        if (harmonicShareAbove (m, f0, hz) > 1.0e-3)
+            continue;
         const Fit fit = bestColour (m, hz, resonance, sampleRate);
         if (fit.score < best.score - 1.0e-9)
         {
@@ -88,8 +93,8 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
             bestCutoff = hz;
         }
     }
-    // Clearly better than the colour alone, and the tone keeps its harmonics.
-    if (bestCutoff <= 0.0 || best.score > 0.5 * open.score || harmonicShareAbove (m, f0, bestCutoff) > 1.0e-3)
+    // Clearly better than the colour alone.
+    if (bestCutoff <= 0.0 || best.score > 0.5 * open.score)
         return out;
     out.found = true;
     out.cutoffHz = bestCutoff;

@@ -16,10 +16,10 @@ struct NoiseLowpass
 };
 
 /** Fits the noise colour and the low-pass cutoff together to the measured
-    gaps, the filter modelled at `resonance` as the engine plays it. Found
-    only when the pair explains the floor clearly better than the colour
-    alone and the harmonics above the cutoff carry almost nothing, so the
-    filter leaves the tone as it is. */
+    gaps, the filter modelled at `resonance` as the engine plays it, over
+    the cutoffs above which the harmonics carry almost nothing, so the
+    filter leaves the tone as it is. Found only when the pair explains the
+    floor clearly better than the colour alone. */
 NoiseLowpass fitNoiseLowpass (const CycleMeasure& measure, double f0, float resonance, double sampleRate);
 
 /** The highest noise level (dB, as the measure's levels) at which noise of

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -254,5 +255,43 @@ TEST (ResynthPlan, ABreathyOnsetReadAsAGlideOfOverAnOctaveIsNoPitchEnvelope)
         a->info.noiseA = a->info.noiseB = c.noise;
         a->info.noiseHeard = c.heard;
         EXPECT_EQ (buildPlan (*a, 0).pitchEnv, c.kept) << c.cents << " cents, noise " << c.noise << ", heard " << c.heard;
+    }
+}
+
+TEST (ResynthPlan, AFilterOpeningToANoiseLowPassKeepsItsOpeningAndSettlesThere)
+{
+    // Filter 1 read opening slowly to fully open, with the noise played
+    // through a low-pass: the written envelope starts where the read one
+    // does, takes as long, and holds at the noise's cutoff. Without a noise
+    // low-pass, or where the envelope holds under it, it is written as read.
+    const float at6k = std::log (6000.0f / 20.0f) / std::log (1000.0f);
+    struct Case
+    {
+        const char* name;
+        float base, amount, sustain, noiseLowpassHz;
+        float cutoff, held; // written base and where base + amount x sustain holds
+    };
+    const Case cases[] = {
+        { "opens to full over the noise low-pass", 0.6f, 0.4f, 1.0f, 6000.0f, 0.6f, at6k },
+        { "overshoots and settles open", 0.5f, 0.8f, 0.7f, 6000.0f, 0.5f, at6k },
+        { "starts over the noise low-pass", 0.95f, 0.05f, 1.0f, 6000.0f, at6k, at6k },
+        { "no noise low-pass", 0.6f, 0.6f, 1.0f, 0.0f, 0.6f, 1.2f },
+        { "holds under the noise low-pass", 0.3f, 0.4f, 1.0f, 6000.0f, 0.3f, 0.7f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto a = std::make_unique<Analysis>();
+        auto& i = a->info;
+        i.ok = a->valid = i.pitched = i.filterEnvValid = true;
+        i.filterEnvBase = c.base;
+        i.filterEnvAmount = c.amount;
+        i.filterSustain = c.sustain;
+        i.filterAttack = 0.3f;
+        i.noiseLowpassHz = c.noiseLowpassHz;
+        const auto m = byId (buildPlan (*a, 0).writes);
+        EXPECT_NEAR (m.at ("cutoff"), c.cutoff, 1.0e-5f);
+        EXPECT_NEAR (m.at ("cutoff") + m.at ("filtenv") * m.at ("fsustain"), c.held, 1.0e-5f);
+        EXPECT_FLOAT_EQ (m.at ("fattack"), 0.3f);
     }
 }
