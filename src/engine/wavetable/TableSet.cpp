@@ -26,7 +26,11 @@ int VeskTable::mipHarmonics (int level) noexcept
 
 namespace
 {
-constexpr std::size_t blockBytes = VeskTable::totalFloats * sizeof (float);
+// Whole large pages: a blur or smear level is 4 MB written at once, and the
+// frames 8 MB, so each fills its pages in a few faults, while a level never
+// built still touches none.
+constexpr std::size_t blockBytes =
+    (VeskTable::totalFloats * sizeof (float) + veskplatform::largePageBytes - 1) & ~(veskplatform::largePageBytes - 1);
 } // namespace
 
 void VeskTable::BlockDeleter::operator() (float* p) const noexcept
@@ -39,7 +43,7 @@ void VeskTable::BlockDeleter::operator() (float* p) const noexcept
 
 VeskTable::VeskTable()
 {
-    if (void* mapped = veskplatform::mapPages (blockBytes))
+    if (void* mapped = veskplatform::mapPages (blockBytes, true))
     {
         data = std::unique_ptr<float[], BlockDeleter> (static_cast<float*> (mapped), BlockDeleter { true });
     }
