@@ -1,13 +1,10 @@
 #include "engine/voice/VoicePool.h"
 #include "engine/voice/VoicePlainSection.h"
+#include "platform/MappedPages.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace
 {
@@ -17,38 +14,13 @@ namespace
 // Where the system offers them, the block is mapped fresh (memory the heap
 // hands back is already split into small pages), starts on a large page and
 // fills whole ones.
-constexpr std::size_t largePage = std::size_t { 2 } << 20;
 constexpr std::size_t storageBytes =
-    (sizeof (VeskAudioProcessor::Voice) * (std::size_t) VeskAudioProcessor::maxVoices + largePage - 1) & ~(largePage - 1);
-
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-void* mapStorage() noexcept
-{
-    // Mapped one large page over, then trimmed to a large-page boundary at both ends.
-    const std::size_t span = storageBytes + largePage;
-    void* mapped = mmap (nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto at = reinterpret_cast<std::uintptr_t> (mapped);
-    const auto aligned = (at + largePage - 1) & ~(std::uintptr_t) (largePage - 1);
-    if (aligned > at)
-        munmap (mapped, aligned - at);
-    if (const auto tail = at + span - (aligned + storageBytes); tail > 0)
-        munmap (reinterpret_cast<void*> (aligned + storageBytes), tail);
-    auto* storage = reinterpret_cast<void*> (aligned);
-    (void) madvise (storage, storageBytes, MADV_HUGEPAGE); // only a hint: without it the pool runs on small pages
-    return storage;
-}
-
-void unmapStorage (void* storage) noexcept { munmap (storage, storageBytes); }
-#else
-void* mapStorage() noexcept { return nullptr; }
-void unmapStorage (void*) noexcept {}
-#endif
+    (sizeof (VeskAudioProcessor::Voice) * (std::size_t) VeskAudioProcessor::maxVoices + veskplatform::largePageBytes - 1)
+    & ~(veskplatform::largePageBytes - 1);
 
 void* allocateStorage (bool& mapped)
 {
-    if (void* storage = mapStorage())
+    if (void* storage = veskplatform::mapPages (storageBytes, true))
     {
         mapped = true;
         return storage;
@@ -68,7 +40,7 @@ VeskAudioProcessor::VoicePool::~VoicePool()
 {
     shrinkTo (0);
     if (storageMapped)
-        unmapStorage (storage);
+        veskplatform::unmapPages (storage, storageBytes);
     else
         ::operator delete (storage, std::align_val_t (alignof (Voice)));
 }

@@ -1,4 +1,5 @@
 #include "engine/wavetable/TableSet.h"
+#include "platform/MappedPages.h"
 
 #include <algorithm>
 #include <array>
@@ -23,14 +24,36 @@ int VeskTable::mipHarmonics (int level) noexcept
     return std::max (2, (int) h);
 }
 
-void VeskTable::FreeDeleter::operator() (float* p) const noexcept { std::free (p); }
+namespace
+{
+// Whole large pages: a blur or smear level is 4 MB written at once, and the
+// frames 8 MB, so each fills its pages in a few faults, while a level never
+// built still touches none.
+constexpr std::size_t blockBytes =
+    (VeskTable::totalFloats * sizeof (float) + veskplatform::largePageBytes - 1) & ~(veskplatform::largePageBytes - 1);
+} // namespace
+
+void VeskTable::BlockDeleter::operator() (float* p) const noexcept
+{
+    if (mapped)
+        veskplatform::unmapPages (p, blockBytes);
+    else
+        std::free (p);
+}
 
 VeskTable::VeskTable()
 {
-    auto* p = static_cast<float*> (std::calloc (totalFloats, sizeof (float)));
-    if (p == nullptr)
-        throw std::bad_alloc();
-    data.reset (p);
+    if (void* mapped = veskplatform::mapPages (blockBytes, true))
+    {
+        data = std::unique_ptr<float[], BlockDeleter> (static_cast<float*> (mapped), BlockDeleter { true });
+    }
+    else
+    {
+        auto* p = static_cast<float*> (std::calloc (totalFloats, sizeof (float)));
+        if (p == nullptr)
+            throw std::bad_alloc();
+        data = std::unique_ptr<float[], BlockDeleter> (p, BlockDeleter { false });
+    }
     for (int f = 0; f < numFrames; ++f)
         frameCrest (f) = 1.0f;
 }

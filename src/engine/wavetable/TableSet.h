@@ -69,9 +69,16 @@ public:
     uint8_t blurBuilt = 0;
 
 private:
-    struct FreeDeleter { void operator() (float* p) const noexcept; };
-    // calloc'd so untouched pages (unbuilt blur levels) stay unresident
-    std::unique_ptr<float[], FreeDeleter> data;
+    /** Gives the block back the way it was taken: unmapped, or to the heap. */
+    struct BlockDeleter
+    {
+        bool mapped;
+        void operator() (float* p) const noexcept;
+    };
+    // Mapped from the system where it can be: the blur and smear records are
+    // written only when a patch asks for them, and the pages of records never
+    // built stay out of memory (the heap would clear a reused block in full).
+    std::unique_ptr<float[], BlockDeleter> data;
 };
 
 /** One generation's result: 1 table (plain, strip) or 9 (stacked, grid). */
