@@ -31,6 +31,20 @@ namespace
 // built still touches none.
 constexpr std::size_t blockBytes =
     (VeskTable::totalFloats * sizeof (float) + veskplatform::largePageBytes - 1) & ~(veskplatform::largePageBytes - 1);
+
+// Under AddressSanitizer the blocks stay on the heap, whose red zones catch
+// a read past either end of a table; a mapped block has none.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool blocksOnHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool blocksOnHeap = true;
+#else
+constexpr bool blocksOnHeap = false;
+#endif
+#else
+constexpr bool blocksOnHeap = false;
+#endif
 } // namespace
 
 void VeskTable::BlockDeleter::operator() (float* p) const noexcept
@@ -43,7 +57,7 @@ void VeskTable::BlockDeleter::operator() (float* p) const noexcept
 
 VeskTable::VeskTable()
 {
-    if (void* mapped = veskplatform::mapPages (blockBytes, true))
+    if (void* mapped = blocksOnHeap ? nullptr : veskplatform::mapPages (blockBytes, true))
     {
         data = std::unique_ptr<float[], BlockDeleter> (static_cast<float*> (mapped), BlockDeleter { true });
     }
