@@ -9,16 +9,10 @@
 namespace veskplatform
 {
 #if defined(__linux__)
-void* mapPages (std::size_t bytes, bool largePages) noexcept
+void* mapPages (std::size_t bytes) noexcept
 {
     if (bytes == 0)
         return nullptr;
-    if (! largePages)
-    {
-        void* mapped = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        return mapped == MAP_FAILED ? nullptr : mapped;
-    }
-
     // Mapped one large page over, then trimmed to a large-page boundary at both ends.
     const std::size_t span = bytes + largePageBytes;
     void* mapped = mmap (nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -43,7 +37,7 @@ void unmapPages (void* block, std::size_t bytes) noexcept
         munmap (block, bytes);
 }
 #else
-void* mapPages (std::size_t, bool) noexcept { return nullptr; }
+void* mapPages (std::size_t) noexcept { return nullptr; }
 void unmapPages (void*, std::size_t) noexcept {}
 #endif
 } // namespace veskplatform

@@ -15,12 +15,11 @@ namespace
 // hands back is already split into small pages), starts on a large page and
 // fills whole ones.
 constexpr std::size_t storageBytes =
-    (sizeof (VeskAudioProcessor::Voice) * (std::size_t) VeskAudioProcessor::maxVoices + veskplatform::largePageBytes - 1)
-    & ~(veskplatform::largePageBytes - 1);
+    veskplatform::wholeLargePages (sizeof (VeskAudioProcessor::Voice) * (std::size_t) VeskAudioProcessor::maxVoices);
 
 void* allocateStorage (bool& mapped)
 {
-    if (void* storage = veskplatform::mapPages (storageBytes, true))
+    if (void* storage = veskplatform::mapPages (storageBytes))
     {
         mapped = true;
         return storage;

@@ -29,8 +29,7 @@ namespace
 // Whole large pages: a blur or smear level is 4 MB written at once, and the
 // frames 8 MB, so each fills its pages in a few faults, while a level never
 // built still touches none.
-constexpr std::size_t blockBytes =
-    (VeskTable::totalFloats * sizeof (float) + veskplatform::largePageBytes - 1) & ~(veskplatform::largePageBytes - 1);
+constexpr std::size_t blockBytes = veskplatform::wholeLargePages (VeskTable::totalFloats * sizeof (float));
 
 // Under AddressSanitizer the blocks stay on the heap, whose red zones catch
 // a read past either end of a table; a mapped block has none.
@@ -57,7 +56,7 @@ void VeskTable::BlockDeleter::operator() (float* p) const noexcept
 
 VeskTable::VeskTable()
 {
-    if (void* mapped = blocksOnHeap ? nullptr : veskplatform::mapPages (blockBytes, true))
+    if (void* mapped = blocksOnHeap ? nullptr : veskplatform::mapPages (blockBytes))
     {
         data = std::unique_ptr<float[], BlockDeleter> (static_cast<float*> (mapped), BlockDeleter { true });
     }
