@@ -199,6 +199,26 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     }
 }
 
+TEST (ImportAndPlay, TheMiddleHarmonicsComeBackAtTheirLevels)
+{
+    // Steady harmonic tones, one under a fixed low-pass whose knee reads as
+    // a body: a cycle read under a body is played back through it, so the
+    // two together must give the harmonics their levels again (within
+    // 1.5 dB in the mean over harmonics 8 to 48).
+    const std::set<std::string> steady { "low filtered saw", "low filtered saw @0", "bowed swell", "bowed swell @0",
+                                         "15 cents sharp", "10 ms onset" };
+    int measured = 0;
+    for (const auto& s : standings())
+    {
+        if (steady.count (s.family.toStdString()) == 0 || ! played (s))
+            continue;
+        ++measured;
+        EXPECT_LE (std::abs (s.renderMiddleHarmonicsDb - s.sourceMiddleHarmonicsDb), 1.5)
+            << s.family << ": source " << s.sourceMiddleHarmonicsDb << " dB, render " << s.renderMiddleHarmonicsDb << " dB";
+    }
+    EXPECT_EQ (measured, (int) steady.size()) << "a steady family is missing from the suite";
+}
+
 /** Where the source has a floor between its partials of its own (breath, a
     bow, a hammer and board, a room), within 80 dB of them, the render keeps
     it within 10 dB. */

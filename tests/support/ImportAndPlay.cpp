@@ -132,6 +132,15 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     const auto secondHarmonicDb = [rate] (const juce::AudioBuffer<float>& audio, double f0, int from, int length) {
         return measure::partialOverFundamentalDb (audio, rate, f0, 2, from, length);
     };
+    const auto middleHarmonicsDb = [rate] (const juce::AudioBuffer<float>& audio, double f0, int from, int length) {
+        double sum = 0.0;
+        int count = 0;
+        for (int k = 8; k <= 48 && k * f0 < 0.45 * rate; ++k, ++count)
+            sum += measure::partialOverFundamentalDb (audio, rate, f0, k, from, length);
+        return count > 0 ? sum / count : 0.0;
+    };
+    standing.sourceMiddleHarmonicsDb = overSustain (middleHarmonicsDb, source, sourceSpan, standing.sourceCents);
+    standing.renderMiddleHarmonicsDb = overSustain (middleHarmonicsDb, render, renderSpan, standing.renderCents);
     standing.sourceFloorDb = overSustain (floorDb, source, sourceSpan, standing.sourceCents);
     standing.renderFloorDb = overSustain (floorDb, render, renderSpan, standing.renderCents);
     standing.sourceSecondHarmonicDb = overSustain (secondHarmonicDb, source, sourceSpan, standing.sourceCents);

@@ -53,6 +53,10 @@ struct ImportStanding
     double sourceFloorDb = 0.0, renderFloorDb = 0.0;
     /** Harmonic 2 over the fundamental in dB over the sustain, at the measured pitch. */
     double sourceSecondHarmonicDb = 0.0, renderSecondHarmonicDb = 0.0;
+    /** The mean level in dB of harmonics 8 to 48 (those under 0.45 of the
+        rate) over the fundamental, over the sustain, at the measured pitch:
+        where a body or a fixed filter shapes the middle of the spectrum. */
+    double sourceMiddleHarmonicsDb = 0.0, renderMiddleHarmonicsDb = 0.0;
     /** RMS level in dB of the held part of the note (its key down). */
     double sourceLevelDb = 0.0, renderLevelDb = 0.0;
     measure::Vibrato sourceVibrato, renderVibrato;

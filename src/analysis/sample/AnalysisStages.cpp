@@ -368,7 +368,9 @@ void bodyStage (AnalysisContext& c, Info& info)
     if (! analyzeBody (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, curve, estimate, b, low, high))
         return;
     applyBody (estimate, info);
-    c.bodyCurve = std::move (curve);
+    // The cycles are built against what the body plays back, so that the
+    // two together give the harmonics as read.
+    c.bodyCurve = playedBodyCurve (info, c.sampleRate);
 }
 void mainCycleStage (AnalysisContext& c, Info& info) { buildMainCycle (c, info); }
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }

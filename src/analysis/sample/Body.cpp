@@ -2,9 +2,11 @@
 
 #include "analysis/sample/ChunkSpectrum.h"
 #include "analysis/sample/Partials.h"
+#include "engine/voice/FilterSection.h"
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace VeskSampleImport
 {
@@ -269,5 +271,23 @@ void applyBody (const BodyEstimate& estimate, Info& info)
         info.bodyFreq[k] = taken ? estimate.bandHz[k] : missingHz[k];
         info.bodyGain[k] = taken ? estimate.bandGain[k] : 0.0f;
     }
+}
+
+std::vector<float> playedBodyCurve (const Info& info, double sampleRate)
+{
+    veskvoice::BodyBands bands;
+    bands.compute (info.bodyFreq, info.bodyQ, sampleRate);
+    std::vector<float> curve ((size_t) chunkBins, 1.0f);
+    for (int k = 1; k < chunkBins; ++k)
+    {
+        // Each band is b0 (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2), 0 dB at its centre.
+        const auto z1 = std::polar (1.0, -6.283185307179586 * k / chunkSize), z2 = z1 * z1;
+        std::complex<double> played = 1.0;
+        for (size_t b = 0; b < 3; ++b)
+            played += (double) info.bodyAmount * (double) info.bodyGain[b] * (double) bands.b0[b] * (1.0 - z2)
+                      / (1.0 + (double) bands.a1[b] * z1 + (double) bands.a2[b] * z2);
+        curve[(size_t) k] = (float) std::abs (played);
+    }
+    return curve;
 }
 } // namespace VeskSampleImport

@@ -30,4 +30,13 @@ bool analyzeBody (const std::vector<float>& signal, int centre, double sampleRat
 /** Writes a found body into the record: the bands (500, 1500 and 2500 Hz
     with gain 0 for missing ones), Q 6 and amount 0.8. */
 void applyBody (const BodyEstimate& estimate, Info& info);
+
+/** The gain the body written in `info` plays at each of the 8192 bins of a
+    16384-point spectrum at `sampleRate`: the dry tone plus its bands mixed
+    in, as the voice's body runs them. A cycle divided by this curve comes
+    back, through the body, with the harmonic levels it was read with; one
+    divided by the bumps the bands were found at would come back short
+    wherever the bands lift less than the bumps stood (a bump a few dB high
+    and many harmonics wide, under a band of Q 6 mixed in at 0.8). */
+std::vector<float> playedBodyCurve (const Info& info, double sampleRate);
 } // namespace VeskSampleImport
