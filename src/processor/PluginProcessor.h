@@ -1469,7 +1469,8 @@ private:
     void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore, std::uint16_t activeSlots) noexcept;
     /** After a note start's voices: the global slots its trigger settings restart. */
     void restartSlotsAtNoteStart (bool firstKey) noexcept;
-    void runSampleSlotStep (std::array<float, 12>& values) noexcept;
+    /** One sample of every active slot; a slot `readEachSample` leaves out gets no value where that changes nothing later. */
+    void runSampleSlotStep (std::array<float, 12>& values, const std::array<bool, 12>& readEachSample) noexcept;
     bool runVoiceSlotStep (Voice& voice, const std::array<float, 12>& sampleValues, double runningTime) noexcept;
     /** Block end: every sounding voice's analysing followers read the block they heard. */
     void finishVoiceAnalysers (int numSamples) noexcept;
