@@ -24,13 +24,9 @@ void MessageThreadWake::post() noexcept
 
 void MessageThreadWake::run()
 {
-    while (! threadShouldExit())
-    {
-        signal.wait (-1);
-        if (threadShouldExit())
-            return;
+    // Every signal is one post to hand on, or the call to stop.
+    for (signal.wait (-1); ! threadShouldExit(); signal.wait (-1))
         triggerAsyncUpdate();
-    }
 }
 
 void MessageThreadWake::handleAsyncUpdate()
