@@ -21,6 +21,8 @@ void SlotBank::publish (int i)
     }
     published[(size_t) i].store (address, std::memory_order_seq_cst);
     publishedUsed[(size_t) i].store (slots[(size_t) i].used, std::memory_order_relaxed);
+    if (blockRetired)
+        blockRetired();
 }
 
 bool SlotBank::copyPublished (int i, PlaySnapshot& out) noexcept

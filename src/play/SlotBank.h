@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ public:
     void freeRetired();
     /** Message thread: whether a replaced block still waits for freeRetired. */
     bool holdsRetired();
+    /** Called by publish once the replaced block waits on the retire list,
+        so its owner can have freeRetired run soon; empty: nothing is called. */
+    std::function<void()> blockRetired;
 
     /** The block published for slot i, or null; audio thread safe. */
     const PlaySnapshot* publishedBlock (int i) const noexcept

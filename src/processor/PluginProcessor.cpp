@@ -33,66 +33,6 @@ juce::AudioProcessor::BusesProperties VeskAudioProcessor::makeBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-void VeskAudioProcessor::PlaySlotSyncPoller::setSpacing (int ms)
-{
-    spacingMs = ms;
-    if (! ridden && getTimerInterval() != ms)
-        startTimer (ms);
-}
-
-void VeskAudioProcessor::PlaySlotSyncPoller::ride (bool riding)
-{
-    ridden = riding;
-    if (riding)
-        stopTimer();
-    else if (! isTimerRunning())
-        startTimer (spacingMs);
-}
-
-void VeskAudioProcessor::PlaySlotSyncPoller::runIfDue (double nowMs)
-{
-    if (nowMs - lastPollMs >= quickMs - earlyMs)
-        timerCallback();
-}
-
-void VeskAudioProcessor::PlaySlotSyncPoller::wake()
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        setSpacing (quickMs);
-    else
-        triggerAsyncUpdate();
-}
-
-void VeskAudioProcessor::rideMessagePolls (bool riding)
-{
-    if (playSlotSyncPoller != nullptr)
-        playSlotSyncPoller->ride (riding);
-}
-
-void VeskAudioProcessor::runMessagePollsIfDue (double nowMs)
-{
-    if (playSlotSyncPoller != nullptr)
-        playSlotSyncPoller->runIfDue (nowMs);
-}
-
-bool VeskAudioProcessor::messagePollsResting() const noexcept
-{
-    return playSlotSyncPoller != nullptr && playSlotSyncPoller->resting();
-}
-
-void VeskAudioProcessor::PlaySlotSyncPoller::timerCallback()
-{
-    lastPollMs = juce::Time::getMillisecondCounterHiRes();
-    owner.pollPlaySlotSync();
-    owner.latencyReport.poll();
-    if (owner.midiLearnPoller != nullptr)
-        owner.midiLearnPoller->restingPoll();
-    const auto blocks = owner.blocksRendered.load (std::memory_order_relaxed);
-    const bool audioRan = blocks != blocksSeen;
-    blocksSeen = blocks;
-    setSpacing (audioRan || owner.slotBank.holdsRetired() ? quickMs : restingMs);
-}
-
 std::atomic<int>& VeskAudioProcessor::globalVoiceCapSetting() noexcept
 {
     static std::atomic<int> cap { -1 };
@@ -176,6 +116,9 @@ VeskAudioProcessor::VeskAudioProcessor()
     tableGenerator.start();
 
     playSlotSyncPoller = std::make_unique<PlaySlotSyncPoller> (*this);
+    parameterMoveWake.owner = this;
+    addListener (&parameterMoveWake);
+    slotBank.blockRetired = [this] { playSlotSyncPoller->wake(); };
     tableGenerator.request (true);
 
     undoManager.beginNewTransaction();
@@ -218,6 +161,8 @@ VeskAudioProcessor::~VeskAudioProcessor()
     // torn down here, so they are let finish and kept out from now on.
     lifecycleLock.hold();
     latencyReport.stop();
+    removeListener (&parameterMoveWake);
+    slotBank.blockRetired = nullptr;
 
     if (mtsClient != nullptr)
     {

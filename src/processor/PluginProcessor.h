@@ -19,6 +19,7 @@
 #include "engine/wavetable/TablePickup.h"
 #include "engine/wavetable/TableRequester.h"
 #include "net/update/UpdateService.h"
+#include "platform/MessageThreadWake.h"
 #include "platform/MtsEsp.h"
 #include "play/LiveHandoff.h"
 #include "play/PlayEngine.h"
@@ -256,8 +257,9 @@ public:
         keep their spacing and the timer rests. Message thread. */
     void rideMessagePolls (bool riding);
     void runMessagePollsIfDue (double nowMs);
-    /** Whether those polls are down to their slow watch, no audio block
-        having arrived since the poll before. Message thread. */
+    /** Whether those polls sleep, no audio block having arrived since the
+        poll before: neither their timer nor the parameter state's flush runs
+        until the next block or change wakes them. Message thread. */
     bool messagePollsResting() const noexcept;
 
     /** The pattern player, for reading its slot hand-over counters. */
@@ -1211,22 +1213,20 @@ private:
         controller moves, MIDI learn. Every timer wakes the message thread
         on its own, so an idle instance sleeps longer with one. All that work
         comes from audio blocks, so the polls keep their quick spacing only
-        while blocks arrive (or a replaced slot block waits to be freed):
-        a poll that finds no block since the one before drops to a slow
-        watch, which only looks for the stream coming back (a host may stop
-        and resume calling the audio thread without a word). The audio
-        thread wakes nothing: it counts its blocks, and the next poll reads
-        the count. A prepare goes back to the quick spacing at once. */
+        while blocks arrive (or a replaced slot block waits to be freed).
+        A poll that finds no block since the one before puts them to sleep:
+        no timer runs, the parameter state's flush rests too (after one last
+        flush), and whatever needs the polls again wakes them: the next audio
+        block (a host may stop and resume calling the audio thread without a
+        word), a parameter change on any thread, a MIDI-learn map another
+        instance published, a prepare. The audio thread's wake is lock-free:
+        it finds the sleep flag at its block start and posts to a waker
+        thread, which hands the wake to the message thread. */
     struct PlaySlotSyncPoller : private juce::Timer, private juce::AsyncUpdater
     {
         static constexpr int quickMs = veskblock::LatencyReport::pollIntervalMs;
-        static constexpr int restingMs = 1000;
-        explicit PlaySlotSyncPoller (VeskAudioProcessor& p) : owner (p) { startTimer (quickMs); }
-        ~PlaySlotSyncPoller() override
-        {
-            cancelPendingUpdate();
-            stopTimer();
-        }
+        explicit PlaySlotSyncPoller (VeskAudioProcessor& p);
+        ~PlaySlotSyncPoller() override;
         void timerCallback() override;
         /** Rests the own timer while another clock runs `runIfDue`, and starts it again after. */
         void ride (bool riding);
@@ -1234,20 +1234,51 @@ private:
         void runIfDue (double nowMs);
         /** Any thread but the audio thread: back to the quick spacing. */
         void wake();
-        /** Message thread: whether the polls are down to the slow watch. */
-        bool resting() const noexcept { return spacingMs == restingMs; }
+        /** Any thread, the audio thread too: wakes the polls when they sleep.
+            Lock-free and wait-free; while they are awake, one atomic load. */
+        void wakeIfAsleep() noexcept
+        {
+            if (asleep.load() && asleep.exchange (false))
+                waker.post();
+        }
+        /** Message thread: whether the polls sleep, no audio block having arrived since the poll before. */
+        bool resting() const noexcept { return sleeping; }
         VeskAudioProcessor& owner;
         double lastPollMs = -1.0e9;
         /** A refresh this much early still polls: at 100 Hz every fifth, at 60 Hz every third. */
         static constexpr double earlyMs = 5.0;
 
     private:
-        void handleAsyncUpdate() override { setSpacing (quickMs); }
-        void setSpacing (int ms);
-        int spacingMs = quickMs;
+        void handleAsyncUpdate() override { awaken(); }
+        /** Message thread: the polls and the parameter state's flush run again. */
+        void awaken();
+        /** Message thread: no timer from here on until something wakes the polls. */
+        void fallAsleep();
         bool ridden = false;
+        bool sleeping = false;
         std::uint32_t blocksSeen = 0;
+        /** Raised while the polls sleep; whoever takes it down first wakes them. */
+        std::atomic<bool> asleep { false };
+        veskplatform::MessageThreadWake waker { [this] { awaken(); } };
     };
+
+    /** Wakes the message polls on every parameter change, on the thread that
+        made it. The framework tells processor listeners after the parameter
+        state has marked the value for its flush, so a flush that follows a
+        sleep either finds the mark or the change finds the sleep and wakes. */
+    struct ParameterMoveWake : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        VeskAudioProcessor* owner = nullptr;
+    };
+    /** The parameter state's own flush timer, which its class keeps to itself. */
+    juce::Timer& parameterFlushTimer() noexcept;
+    const juce::Timer& parameterFlushTimer() const noexcept;
+    /** Message thread: flushes what is pending and stops the flush timer. */
+    void restParameterFlush();
+    /** Message thread: the flush timer runs again (at once when nothing waits). */
+    void resumeParameterFlush();
 
     /** Sets the live and detached slots as one step of the current transaction. */
     void setLiveSlots (int live, int detached, juce::UndoManager* undo);
@@ -1438,7 +1469,8 @@ private:
     void latchVoiceContext (Voice& voice, int note, float velocity, int voicesBefore, std::uint16_t activeSlots) noexcept;
     /** After a note start's voices: the global slots its trigger settings restart. */
     void restartSlotsAtNoteStart (bool firstKey) noexcept;
-    void runSampleSlotStep (std::array<float, 12>& values) noexcept;
+    /** One sample of every active slot; a slot `readEachSample` leaves out gets no value where that changes nothing later. */
+    void runSampleSlotStep (std::array<float, 12>& values, const std::array<bool, 12>& readEachSample) noexcept;
     bool runVoiceSlotStep (Voice& voice, const std::array<float, 12>& sampleValues, double runningTime) noexcept;
     /** Block end: every sounding voice's analysing followers read the block they heard. */
     void finishVoiceAnalysers (int numSamples) noexcept;
@@ -1505,6 +1537,7 @@ private:
     veskblock::PlayStepState playStep;
     VeskPlay::RangedValues<int> playRanges;
     std::unique_ptr<PlaySlotSyncPoller> playSlotSyncPoller;
+    ParameterMoveWake parameterMoveWake;
 
     veskmidi::CaptureTables learnCapture;
     std::array<int, 128> ccApplied {};

@@ -13,7 +13,9 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         hostMidi.clear();
         return;
     }
-    blocksRendered.store (blocksRendered.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    // Counted before the sleeping polls are looked for (see their fallAsleep).
+    blocksRendered.fetch_add (1);
+    playSlotSyncPoller->wakeIfAsleep();
     const veskmod::RoutingRemaps::BlockScope remapReaders (remaps);
     const int n = buffer.getNumSamples();
     const double rate = getSampleRate();

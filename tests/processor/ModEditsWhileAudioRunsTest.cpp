@@ -101,6 +101,7 @@ TEST (ModEditsWhileAudioRuns, MsegShapeEditsReachTheAudioWholeAndHeapFree)
         p.setRouting (slot, veskblock::targets::pitch, 1.0f / 48.0f);
     }
     ASSERT_EQ (p.getModEngine().slots[1].domain.get(), 1);
+    p.editorPresent = true; // a panel shows the display
     host.prepare (48000.0, 128);
 
     std::vector<float> levels { 0.5f };

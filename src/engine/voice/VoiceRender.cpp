@@ -365,6 +365,14 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         for (int k = 0; k < veskblock::routingSlots; ++k)
             if (r.fastCoeff[row][(size_t) k] != 0.0f || r.fastCoeffPrev[row][(size_t) k] != 0.0f)
                 rowSlots[row][(size_t) rowSlotCount[row]++] = k;
+    // The slots something reads sample by sample: a fast row, or the voices
+    // where they run their per-voice slots.
+    std::array<bool, veskblock::routingSlots> readEachSample {};
+    if (perVoiceWork)
+        readEachSample = r.perVoiceSlot;
+    for (size_t row = 0; row < fastRows; ++row)
+        for (int j = 0; j < rowSlotCount[row]; ++j)
+            readEachSample[(size_t) rowSlots[row][(size_t) j]] = true;
 
     // The global slots' weights move from the last block's to this block's where they changed.
     const auto fastSum = [&r, &rowSlots, &rowSlotCount, this] (size_t row, bool ramp, float at, const std::array<float, 12>& values,
@@ -447,7 +455,7 @@ void VeskAudioProcessor::renderStretch (juce::AudioBuffer<float>& buffer, int st
         auto& slotValues = frame.slotValues;
         auto& filterBlock = frame.filterBlock;
         auto& panLanes = frame.panLanes;
-        runSampleSlotStep (slotValues);
+        runSampleSlotStep (slotValues, readEachSample);
         const float at = (float) (i + 1) / blockLength;
 
         bool positionRouted = false;

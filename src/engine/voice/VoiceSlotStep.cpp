@@ -43,9 +43,29 @@ void recordVoiceAnalysis (Voice& v, size_t slot, const tarvol::SlotConfig& c, co
                                                       st.followFrequency, rate);
     tarvol::followerRecordSample (y, v.slotHistory[slot], rate);
 }
+
+/** Whether a slot's value of one sample can go unworked without changing a
+    later one: its shape and output chain keep nothing from sample to sample
+    (the slot's clock moves on either way). */
+bool evaluationKeepsNoState (SourceType source, int shape, bool perVoice, const tarvol::SlotChain& chain,
+                             bool voiceDependent) noexcept
+{
+    const bool chainKeepsNothing = voiceDependent || (! chain.hasFunction() && chain.proc1 == 0 && chain.proc2 == 0);
+    if (! chainKeepsNothing)
+        return false;
+    switch (source)
+    {
+        case SourceType::lfo:
+            return shape != tarvol::lfoshape::steppy && shape != tarvol::lfoshape::lorenz
+                   && shape != tarvol::lfoshape::rossler;
+        case SourceType::mseg: return true;
+        case SourceType::pachinko: return perVoice;
+        default: return false;
+    }
+}
 } // namespace
 
-void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexcept
+void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values, const std::array<bool, 12>& readEachSample) noexcept
 {
     auto& engine = modEngine;
     const double rate = voiceEngine.sampleRate;
@@ -67,8 +87,13 @@ void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexc
 
         const bool perVoice = c.domain == 1;
         const auto& mseg = engine.msegs[(size_t) k];
+        // What no fast row and no voice reads this sample is not worked out
+        // where nothing carries over from it; the display and the block-level
+        // readers take the block-start value.
+        const bool skip = ! readEachSample[(size_t) k]
+                          && evaluationKeepsNoState (source, st.shape, perVoice, st.chain, st.voiceDependent);
         float v = 0.0f;
-        switch (source)
+        switch (skip ? SourceType::xy : source)
         {
             case SourceType::step:
                 v = tarvol::stepSample (st.step, c.steps, run.random, st.clock.phase, st.glide, rate);
@@ -89,7 +114,7 @@ void VeskAudioProcessor::runSampleSlotStep (std::array<float, 12>& values) noexc
         }
 
         // A voice-dependent slot leaves its output chain to the voices.
-        values[(size_t) k] = st.voiceDependent
+        values[(size_t) k] = st.voiceDependent || skip
                                  ? v
                                  : tarvol::runSlotChain (st.chain, v, st.inputB,
                                                          run.conditions[veskmod::SlotRunState::sampleSet],

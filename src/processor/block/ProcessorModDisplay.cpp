@@ -18,6 +18,19 @@ float stageTimeOf (const tarvol::EnvState& env) noexcept
 {
     return env.precise ? (float) env.stageTimePrecise : env.stageTime;
 }
+
+/** The display envelope mirrors the newest voice's; with none left, a
+    released envelope runs out on screen. */
+template <typename Config, typename State>
+void followDisplayEnvelope (const Config& c, State& st, const tarvol::EnvState* newestEnv, int numSamples,
+                            double rate) noexcept
+{
+    if (newestEnv != nullptr)
+        st.displayEnv = *newestEnv;
+    else if (c.active && c.source.get() == SourceType::env && st.displayEnv.stage != 0)
+        for (int n = 0; n < numSamples; ++n)
+            tarvol::envAdvance (st.displayEnv, st.envConfig, rate);
+}
 } // namespace
 
 void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) noexcept
@@ -25,6 +38,16 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
     auto& engine = modEngine;
     auto& d = modSnapshot;
     const double rate = juce::jmax (1.0, getSampleRate());
+
+    // With no editor to show them, only the display envelopes move on, so
+    // that one opened later takes them up where they stand.
+    if (! editorPresent.load (std::memory_order_relaxed))
+    {
+        for (size_t i = 0; i < (size_t) numSlots; ++i)
+            followDisplayEnvelope (engine.slots[i], engine.state[i], newest != nullptr ? &newest->slotEnv[i] : nullptr,
+                                   numSamples, rate);
+        return;
+    }
 
     for (int k = 0; k < numSlots; ++k)
     {
@@ -71,13 +94,7 @@ void VeskAudioProcessor::writeModDisplay (int numSamples, const Voice* newest) n
         d.envRelease[i] = e.release * e.timeScale;
         d.envMode[i] = e.mode;
 
-        // The display envelope mirrors the newest voice; with none left, a
-        // released envelope runs out on screen.
-        if (newest != nullptr)
-            st.displayEnv = newest->slotEnv[i];
-        else if (c.active && source == SourceType::env && st.displayEnv.stage != 0)
-            for (int n = 0; n < numSamples; ++n)
-                tarvol::envAdvance (st.displayEnv, e, rate);
+        followDisplayEnvelope (c, st, newest != nullptr ? &newest->slotEnv[i] : nullptr, numSamples, rate);
         d.envStage[i] = st.displayEnv.stage;
         d.envStageTime[i] = stageTimeOf (st.displayEnv);
 

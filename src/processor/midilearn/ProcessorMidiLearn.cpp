@@ -86,10 +86,12 @@ void VeskAudioProcessor::midiLearnInit()
     midiLearnDebugLog = midiLearnFolder().getChildFile ("Vesk_midilearn_debug.flag").existsAsFile();
     midiLearnRebuildTable();
     midiLearnPoller = std::make_unique<MidiLearnPoller> (*this);
+    shared.follow (this, [this] { playSlotSyncPoller->wake(); });
 }
 
 void VeskAudioProcessor::midiLearnShutdown()
 {
+    veskmidi::midiLearnShared().unfollow (this);
     midiLearnPoller.reset();
 
     // The host must see a closed gesture for every parameter a controller opened.
@@ -138,6 +140,7 @@ void VeskAudioProcessor::midiLearnPublish()
         shared.loaded = true;
         seenGeneration = shared.generation.fetch_add (1) + 1;
     }
+    shared.wakeFollowers (this);
     midiLearnRebuildTable();
 }
 

@@ -114,6 +114,7 @@ TEST (VoiceModulation, VoiceFollowerHearsItsOwnVoice)
     // A PEAK follower of each voice raises that voice's pitch by up to 24 semitones.
     TestHost host;
     auto& p = host.vesk();
+    p.editorPresent = true; // a panel shows the display
     vesktest::setPlain (p, "lfo1_depth", 1.0f);
     host.restoreWith ({ { "lfo1Source", 5 }, { "lfo1FollowerTap", 2 }, { "lfo1FollowerDetector", 0 }, { "lfo1Polarity", 0 } });
     p.setRouting (0, veskblock::targets::pitch, 0.25f);
@@ -147,6 +148,7 @@ void analyseEveryVoice (TestHost& host, int detector, float depth)
 float analyserReading (int detector, int note, float air, bool eco = false)
 {
     TestHost host;
+    host.vesk().editorPresent = true; // a panel shows the display
     vesktest::setPlain (host.vesk(), "air", air);
     analyseEveryVoice (host, detector, 0.01f);
     host.vesk().setEcoModeSetting (eco);

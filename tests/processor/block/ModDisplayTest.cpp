@@ -16,6 +16,7 @@ constexpr int attack = 1, sustain = 4, release = 5;
 void setUpSlots (TestHost& host)
 {
     auto& p = host.vesk();
+    p.editorPresent = true; // a panel shows the display
     setPlain (p, "lfo1_atk", 0.2f);
     setPlain (p, "lfo1_dec", 0.1f);
     setPlain (p, "lfo1_sus", 0.5f);
@@ -59,6 +60,33 @@ TEST (ModDisplay, EnvelopeSlotShowsTheNewestVoiceThenRunsOut)
     EXPECT_EQ (d.envStage[0].get(), 0);
 }
 
+TEST (ModDisplay, AReleasedEnvelopeRunsOutWhileNoPanelIsOpen)
+{
+    // The panel opens in the middle of the slot's 300 ms release, then again after it.
+    TestHost host;
+    setUpSlots (host);
+    auto& p = host.vesk();
+    p.editorPresent = false;
+    const auto& d = p.modDisplay();
+    host.addMidi (juce::MidiMessage::noteOn (1, 60, 0.9f), host.samplesRendered());
+    host.renderSeconds (0.5);
+    host.addMidi (juce::MidiMessage::noteOff (1, 60), host.samplesRendered());
+    host.renderSeconds (0.2);
+    EXPECT_EQ (d.envStage[0].get(), 0) << "nothing was shown while closed";
+
+    p.editorPresent = true;
+    host.render (1);
+    EXPECT_EQ (d.envStage[0].get(), release);
+    EXPECT_GT (d.envStageTime[0].get(), 0.15f) << "the release went on while no panel was open";
+    EXPECT_LT (d.envStageTime[0].get(), 0.25f);
+
+    p.editorPresent = false;
+    host.renderSeconds (0.3);
+    p.editorPresent = true;
+    host.render (1);
+    EXPECT_EQ (d.envStage[0].get(), 0) << "it ended while the panel was closed again";
+}
+
 TEST (ModDisplay, SnapshotMatchesTheSlotsAndTheTapFeedsFollowers)
 {
     TestHost host;
@@ -89,6 +117,7 @@ TEST (ModDisplay, PerVoiceMsegLoopsWhileHeldAndRunsOutAfterTheKey)
         SCOPED_TRACE (mode == 0 ? "SUSTAIN" : "ONE-SHOT");
         TestHost host;
         auto& p = host.vesk();
+        p.editorPresent = true; // a panel shows the display
         setPlain (p, "lfo1_rate", 0.3f); // 0.6 Hz
         setPlain (p, "arelease", 5.0f);  // the voice outlives the shape
         host.restoreWith ({ { "lfo1Source", 8 }, { "lfo1MsegPerVoice", true }, { "lfo1EnvMode", mode } });
@@ -132,6 +161,7 @@ TEST (ModDisplay, PerVoiceSlotBlockValueIsTheNewestVoicesReadingThroughTheOutput
     // velocity and maps it once to -1..1.
     TestHost host;
     auto& p = host.vesk();
+    p.editorPresent = true; // a panel shows the display
     host.restoreWith ({ { "lfo1Source", 2 }, { "lfo1CtxSel", 0 }, { "lfo1Polarity", 1 } });
     host.prepare (48000.0, 240);
     host.render (100);

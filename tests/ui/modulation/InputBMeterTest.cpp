@@ -36,6 +36,7 @@ struct MeterRig
         juce::MemoryBlock block;
         veskstate::writeStateBlock (*tree.createXml(), block);
         host.restoreState (block);
+        host.vesk().editorPresent = true; // the panel the meter sits in is open
         meter.slot = 0;
         meter.accentColour = juce::Colour (0xFF40E0FF);
         meter.setSize (meterW, meterH);
