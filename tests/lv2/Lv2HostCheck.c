@@ -72,6 +72,10 @@ typedef struct
     int numParams;
     LV2_URID* paramUrids;
     float *paramMin, *paramMax;
+    /* Mapped once: a map is a search through every URI mapped so far, and
+       each block's events would look these up again. */
+    LV2_Atom_Forge forge;
+    LV2_URID patchSet, patchProperty, patchValue, midiEvent, atomChunk;
 } Plugin;
 
 /** One instance with its port buffers. */
@@ -183,19 +187,18 @@ static void runBlock (const Plugin* p, Instance* in, int note, const int* setInd
         const LilvPort* port = lilv_plugin_get_port_by_index (p->plugin, i);
         if (lilv_port_is_a (p->plugin, port, p->inputClass))
         {
-            LV2_Atom_Forge forge;
+            LV2_Atom_Forge forge = p->forge;
             LV2_Atom_Forge_Frame sequence;
-            lv2_atom_forge_init (&forge, &map);
             lv2_atom_forge_set_buffer (&forge, in->atoms[i], ATOM_CAPACITY);
             lv2_atom_forge_sequence_head (&forge, &sequence, 0);
             for (int s = 0; s < numSets; ++s)
             {
                 LV2_Atom_Forge_Frame object;
                 lv2_atom_forge_frame_time (&forge, 0);
-                lv2_atom_forge_object (&forge, &object, 0, mapUri (NULL, LV2_PATCH__Set));
-                lv2_atom_forge_key (&forge, mapUri (NULL, LV2_PATCH__property));
+                lv2_atom_forge_object (&forge, &object, 0, p->patchSet);
+                lv2_atom_forge_key (&forge, p->patchProperty);
                 lv2_atom_forge_urid (&forge, p->paramUrids[setIndices[s]]);
-                lv2_atom_forge_key (&forge, mapUri (NULL, LV2_PATCH__value));
+                lv2_atom_forge_key (&forge, p->patchValue);
                 lv2_atom_forge_float (&forge, setValues[s]);
                 lv2_atom_forge_pop (&forge, &object);
             }
@@ -203,7 +206,7 @@ static void runBlock (const Plugin* p, Instance* in, int note, const int* setInd
             {
                 const uint8_t noteOn[3] = { 0x90, (uint8_t) note, 100 };
                 lv2_atom_forge_frame_time (&forge, 0);
-                lv2_atom_forge_atom (&forge, sizeof (noteOn), mapUri (NULL, LV2_MIDI__MidiEvent));
+                lv2_atom_forge_atom (&forge, sizeof (noteOn), p->midiEvent);
                 lv2_atom_forge_write (&forge, noteOn, sizeof (noteOn));
             }
             lv2_atom_forge_pop (&forge, &sequence);
@@ -212,7 +215,7 @@ static void runBlock (const Plugin* p, Instance* in, int note, const int* setInd
         {
             LV2_Atom_Sequence* seq = (LV2_Atom_Sequence*) in->atoms[i];
             seq->atom.size = ATOM_CAPACITY - sizeof (LV2_Atom);
-            seq->atom.type = mapUri (NULL, LV2_ATOM__Chunk);
+            seq->atom.type = p->atomChunk;
         }
     }
     lilv_instance_run (in->instance, BLOCK);
@@ -451,6 +454,12 @@ int main (int argc, char** argv)
     p.features = features;
 
     p.numPorts = lilv_plugin_get_num_ports (p.plugin);
+    lv2_atom_forge_init (&p.forge, &map);
+    p.patchSet = mapUri (NULL, LV2_PATCH__Set);
+    p.patchProperty = mapUri (NULL, LV2_PATCH__property);
+    p.patchValue = mapUri (NULL, LV2_PATCH__value);
+    p.midiEvent = mapUri (NULL, LV2_MIDI__MidiEvent);
+    p.atomChunk = mapUri (NULL, LV2_ATOM__Chunk);
     p.audioClass = lilv_new_uri (p.world, LV2_CORE__AudioPort);
     p.controlClass = lilv_new_uri (p.world, LV2_CORE__ControlPort);
     p.atomClass = lilv_new_uri (p.world, LV2_ATOM__AtomPort);

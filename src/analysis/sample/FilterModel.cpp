@@ -176,7 +176,7 @@ public:
     {
         for (int c = 0; c < gridSize; ++c)
             for (int b = 0; b < x.bands; ++b)
-                table[(size_t) (c * x.bands + b)] = filterTemplateDb (candidate, centre[(size_t) b], fc[(size_t) c], r, rate);
+                table[(size_t) (b * gridSize + c)] = filterTemplateDb (candidate, centre[(size_t) b], fc[(size_t) c], r, rate);
 
         std::vector<double> body ((size_t) x.bands, 0.0);
         for (int b = 0; b < x.bands && ! flatStart; ++b)
@@ -237,14 +237,15 @@ public:
     }
 
 private:
-    double T (int c, int b) const noexcept { return table[(size_t) (c * x.bands + b)]; }
+    double T (int c, int b) const noexcept { return table[(size_t) (b * gridSize + c)]; }
 
-    /** Each frame's cells that take part, with the body taken out, and
-        their bands: the same differences, in the same order, for each of
-        the grid's cutoffs. */
+    /** Each frame's cells that take part, with the body taken out, less
+        each of the grid's cutoffs' template: their mean is the frame's gain
+        at that cutoff and the squares about it its cost. The sums run over
+        the frame's bands in order, for all the cutoffs at once. */
     void measureCosts (const std::vector<double>& body)
     {
-        std::vector<double> e ((size_t) x.bands), level ((size_t) x.bands);
+        std::vector<double> level ((size_t) x.bands);
         std::vector<int> band ((size_t) x.bands);
         for (int j = 0; j < x.frames; ++j)
         {
@@ -256,22 +257,29 @@ private:
                     band[(size_t) heard] = b;
                     ++heard;
                 }
-            for (int c = 0; c < gridSize; ++c)
+            std::array<double, gridSize> sum {}, squares {};
+            for (int i = 0; i < heard; ++i)
             {
-                const double* row = table.data() + (size_t) (c * x.bands);
-                double sum = 0.0;
-                for (int i = 0; i < heard; ++i)
-                {
-                    e[(size_t) i] = level[(size_t) i] - row[band[(size_t) i]];
-                    sum += e[(size_t) i];
-                }
-                const double mean = heard > 0 ? sum / heard : 0.0;
-                double squares = 0.0;
-                for (int i = 0; i < heard; ++i)
-                    squares += (e[(size_t) i] - mean) * (e[(size_t) i] - mean);
-                offset[(size_t) (j * gridSize + c)] = mean;
-                cost[(size_t) (j * gridSize + c)] = squares;
+                const double cell = level[(size_t) i];
+                const double* column = table.data() + (size_t) (band[(size_t) i] * gridSize);
+                for (int c = 0; c < gridSize; ++c)
+                    sum[(size_t) c] += cell - column[c];
             }
+            std::array<double, gridSize> mean;
+            for (int c = 0; c < gridSize; ++c)
+                mean[(size_t) c] = heard > 0 ? sum[(size_t) c] / heard : 0.0;
+            for (int i = 0; i < heard; ++i)
+            {
+                const double cell = level[(size_t) i];
+                const double* column = table.data() + (size_t) (band[(size_t) i] * gridSize);
+                for (int c = 0; c < gridSize; ++c)
+                {
+                    const double e = cell - column[c] - mean[(size_t) c];
+                    squares[(size_t) c] += e * e;
+                }
+            }
+            std::copy (mean.begin(), mean.end(), offset.begin() + (std::ptrdiff_t) (j * gridSize));
+            std::copy (squares.begin(), squares.end(), cost.begin() + (std::ptrdiff_t) (j * gridSize));
         }
     }
 
@@ -280,25 +288,16 @@ private:
         for (int c = 0; c < gridSize; ++c)
             total[(size_t) c] = cost[(size_t) c];
         for (int j = 1; j < x.frames; ++j)
+        {
+            const double* previous = total.data() + (size_t) ((j - 1) * gridSize);
+            const bool nearOnly = findNearSteps (previous);
             for (int c = 0; c < gridSize; ++c)
             {
-                // Every step's cost first, then their least and the first
-                // step that reaches it: no branch in the loops that do the
-                // work, and the same step as a running search would keep.
-                const double* previous = total.data() + (size_t) ((j - 1) * gridSize);
-                std::array<double, gridSize> d;
-                for (int p = 0; p < gridSize; ++p)
-                    d[(size_t) p] = previous[p] + 0.5 * std::abs (c - p);
-                double lowest = 1.0e300;
-                for (int p = 0; p < gridSize; ++p)
-                    lowest = d[(size_t) p] < lowest ? d[(size_t) p] : lowest;
-                int arg = 0;
-                if (lowest < 1.0e300)
-                    while (! (d[(size_t) arg] == lowest))
-                        ++arg;
+                const auto [lowest, arg] = nearOnly && near[(size_t) c].count > 0 ? nearStep (previous, c) : anyStep (previous, c);
                 total[(size_t) (j * gridSize + c)] = cost[(size_t) (j * gridSize + c)] + lowest;
                 from[(size_t) (j * gridSize + c)] = arg;
             }
+        }
         const int last = x.frames - 1;
         int end = 0;
         for (int c = 1; c < gridSize; ++c)
@@ -309,6 +308,111 @@ private:
             path[(size_t) j - 1] = from[(size_t) (j * gridSize + path[(size_t) j])];
     }
 
+    struct Step
+    {
+        double lowest;
+        int arg;
+    };
+
+    /** The cheapest step into cutoff `c`: the least of the previous totals
+        plus half a grid step per step moved, and the first cutoff that
+        reaches it (0 when none is below 1e300). */
+    static Step anyStep (const double* previous, int c) noexcept
+    {
+        // Every step's cost first, then their least and the first step that
+        // reaches it: no branch in the loops that do the work, and the same
+        // step as a running search would keep.
+        std::array<double, gridSize> d;
+        for (int p = 0; p < gridSize; ++p)
+            d[(size_t) p] = previous[p] + 0.5 * std::abs (c - p);
+        double lowest = 1.0e300;
+        for (int p = 0; p < gridSize; ++p)
+            lowest = d[(size_t) p] < lowest ? d[(size_t) p] : lowest;
+        int arg = 0;
+        if (lowest < 1.0e300)
+            while (! (d[(size_t) arg] == lowest))
+                ++arg;
+        return { lowest, arg };
+    }
+
+    /** The same step as anyStep, from the few cutoffs findNearSteps kept for `c`. */
+    Step nearStep (const double* previous, int c) const noexcept
+    {
+        Step best { 0.0, -1 };
+        const auto& kept = near[(size_t) c];
+        for (int i = 0; i < kept.count; ++i)
+        {
+            const int p = kept.at[(size_t) i];
+            const double d = previous[p] + 0.5 * std::abs (c - p);
+            if (best.arg < 0 || d < best.lowest || (d == best.lowest && p < best.arg))
+                best = { d, p };
+        }
+        return best;
+    }
+
+    /** For each cutoff c, the earlier cutoffs p whose step into c can be the
+        cheapest: below c, the step costs previous[p] - p / 2 + c / 2, so only
+        the p whose previous[p] - p / 2 lies within a rounding margin of the
+        least of it over p <= c can win or tie; above c alike with
+        previous[p] + p / 2. Each step's own rounded sum is then compared
+        among those alone. A c with more than a few such p keeps none (count
+        0) and tries them all. False, and nothing kept, unless every total is
+        finite and well under anyStep's ceiling. */
+    bool findNearSteps (const double* previous) noexcept
+    {
+        double largest = 0.0;
+        for (int p = 0; p < gridSize; ++p)
+        {
+            if (! (std::abs (previous[p]) < 1.0e299))
+                return false;
+            largest = std::max (largest, std::abs (previous[p]));
+        }
+        // Far more than the few roundings between the sums compared here and
+        // the step costs themselves, and far less than any real difference.
+        const double margin = (largest + gridSize) * 1.0e-13;
+        for (auto& kept : near)
+            kept.count = 0;
+        for (const int direction : { 1, -1 })
+        {
+            std::array<int, gridSize> run;
+            std::array<double, gridSize> level;
+            int running = 0;
+            double least = 0.0;
+            for (int i = 0; i < gridSize; ++i)
+            {
+                const int c = direction > 0 ? i : gridSize - 1 - i;
+                level[(size_t) c] = previous[c] - 0.5 * direction * c;
+                least = i == 0 ? level[(size_t) c] : std::min (least, level[(size_t) c]);
+                int keptRun = 0;
+                for (int r = 0; r < running; ++r)
+                    if (level[(size_t) run[(size_t) r]] <= least + margin)
+                        run[(size_t) keptRun++] = run[(size_t) r];
+                running = keptRun;
+                if (level[(size_t) c] <= least + margin)
+                    run[(size_t) running++] = c;
+                auto& kept = near[(size_t) c];
+                if (kept.count < 0)
+                    continue;
+                if (kept.count + running > (int) kept.at.size())
+                {
+                    kept.count = -1;
+                    continue;
+                }
+                for (int r = 0; r < running; ++r)
+                    kept.at[(size_t) kept.count++] = run[(size_t) r];
+            }
+        }
+        for (auto& kept : near)
+            kept.count = std::max (kept.count, 0);
+        return true;
+    }
+
+    struct NearSteps
+    {
+        int count = 0;
+        std::array<int, 8> at {};
+    };
+
     const Values& x;
     const std::vector<double>& loud;
     const std::vector<double>& fc;
@@ -316,6 +420,7 @@ private:
     double rate;
     std::vector<double> table, offset, cost, total;
     std::vector<int> from;
+    std::array<NearSteps, gridSize> near;
 };
 
 std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)

@@ -69,7 +69,20 @@ void VeskLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     const bool image = ! carapace && knobWell.isValid() && ! knobFrames.empty();
     const float r2 = 0.84f * R;
     float drawSize = 0.0f;
-    juce::Point<float> topLeft;
+    if (image)
+    {
+        const float natural = knobFrames.front().isNull() ? 0.0f : knobFrames.front().getWidth() / 4.0f;
+        drawSize = (bool) props["smallKnob"] ? size : natural;
+    }
+    const juce::Point<float> topLeft = c - juce::Point<float> (drawSize / 2.0f, drawSize / 2.0f);
+
+    // A knob may paint unclipped, and then each shape filled below would be
+    // rasterised over the height of the whole window; held to the square
+    // that everything drawn here lies in (shadow, arcs, strokes, images and
+    // their smoothing), the same pixels are drawn.
+    const float reach = juce::jmax (0.5f * drawSize, 1.2f * R + 4.0f) + 2.0f;
+    juce::Graphics::ScopedSaveState knobClip (g);
+    g.reduceClipRegion (juce::Rectangle<float> (c.x - reach, c.y - reach, 2.0f * reach, 2.0f * reach).getSmallestIntegerContainer());
 
     if (carapace)
     {
@@ -85,9 +98,6 @@ void VeskLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     }
     else if (image)
     {
-        const float natural = knobFrames.front().isNull() ? 0.0f : knobFrames.front().getWidth() / 4.0f;
-        drawSize = (bool) props["smallKnob"] ? size : natural;
-        topLeft = c - juce::Point<float> (drawSize / 2.0f, drawSize / 2.0f);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
         g.drawImage (knobWell, { topLeft.x, topLeft.y, drawSize, drawSize });

@@ -113,15 +113,28 @@ private:
 inline double toneMagnitude (const juce::AudioBuffer<float>& audio, int channel, double rate, double hz, int start,
                              int length)
 {
+    // A search over many frequencies reads the same stretch each time: the
+    // window of the last length is kept, so each reading computes only its
+    // own frequency's turns.
+    thread_local std::vector<double> hann;
+    thread_local double windowSum = 0.0;
+    if ((int) hann.size() != length)
+    {
+        hann.resize ((size_t) length);
+        windowSum = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            hann[(size_t) i] = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (length - 1));
+            windowSum += hann[(size_t) i];
+        }
+    }
     const double w = juce::MathConstants<double>::twoPi * hz / rate;
-    double re = 0.0, im = 0.0, windowSum = 0.0;
+    double re = 0.0, im = 0.0;
     const float* x = audio.getReadPointer (channel, start);
     for (int i = 0; i < length; ++i)
     {
-        const double hann = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / (length - 1));
-        re += x[i] * hann * std::cos (w * i);
-        im -= x[i] * hann * std::sin (w * i);
-        windowSum += hann;
+        re += x[i] * hann[(size_t) i] * std::cos (w * i);
+        im -= x[i] * hann[(size_t) i] * std::sin (w * i);
     }
     return 2.0 * std::sqrt (re * re + im * im) / windowSum;
 }
