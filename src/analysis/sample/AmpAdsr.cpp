@@ -471,6 +471,28 @@ void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double p
         decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
 }
 
+/** A note let go while it still rings away, whose fall to silence misses
+    the level it is let go at by more than 1 dB: no fall to silence of the
+    family follows a fall that stays straight in dB for long, and the fit
+    to the loud start then leaves the note several dB too quiet by its
+    note-off, where the release takes over. The decay then falls onto a
+    level of its own, as low as still fits the hold, through that level. */
+void fallOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, double peakLevel, const ReleaseKnee& knee,
+                             Info& info)
+{
+    const double arrive = knee.held / peakLevel, rate = level.sampleRate();
+    const double x = (double) (knee.noteOff - peakSample) / rate / std::max (1.0e-3, (double) info.ampDecay);
+    const double ringsDb = 20.0 * std::log10 (std::max (1.0e-6, stageFall (info.ampCurveKind[1], info.ampCurveBend[1], x)));
+    const double missDb = ringsDb - 20.0 * std::log10 (std::max (1.0e-6, arrive));
+    const auto onto = fitFallOnto (level, peakSample, peakLevel, knee.noteOff, arrive);
+    if (std::abs (missDb) <= 1.0 || ! onto.found)
+        return;
+    info.ampSustain = onto.floor;
+    info.ampDecay = onto.time;
+    info.ampCurveKind[1] = onto.kind;
+    info.ampCurveBend[1] = onto.bend;
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -499,6 +521,8 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     info.ampHold = 0.0f;
     if (knee.found())
         settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
+    if (knee.found() && info.ampSustain <= 0.0f)
+        fallOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
     const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
     if (! release.found)
         return;
