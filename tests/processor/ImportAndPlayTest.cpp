@@ -270,16 +270,15 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "plucked bass/sustain", "bell/sustain", "bell/movement", "struck decay/sustain", "stiff string sharp/sustain",
-        "stiff string sharp/movement", "resonant sweep/sustain", "resonant sweep/movement",
+        "plucked bass/sustain", "bell/sustain", "stiff string sharp/sustain",
+        "resonant sweep/sustain", "resonant sweep/movement",
         "pluck in a room/movement",
-        "bell @0/sustain", "bell @0/movement",
-        "struck decay @0/sustain", "stiff string sharp @0/sustain", "stiff string sharp @0/movement",
+        "bell @0/sustain",
+        "stiff string sharp @0/sustain",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
-        "struck bar settling/sustain", "struck bar settling/movement", "struck bar settling @0/sustain",
-        "struck bar settling @0/movement", "detuned saw lead/movement",
+        "detuned saw lead/movement",
     };
     expectLevelMovement (standings(), open);
 }
@@ -289,8 +288,8 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     // The ensemble, the voices, the flute and the sax swing over the hold
     // where the render plays a flat line.
     const OpenFigures open {
-        "piano C4 sharp/sustain", "piano A1/sustain", "harp C6/sustain",
-        "harp C6/movement", "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
+        "piano C4 sharp/sustain", "piano A1/sustain",
+        "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
         "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
         "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",

@@ -391,6 +391,21 @@ std::pair<long long, double> finePeak (const FineLevel& level, long long frameSt
     return peak;
 }
 
+/** Where the level over 50 ms peaks within 0.1 s after `peakSample`, and
+    that level: the note's peak as it is heard, past the ripple of its
+    partials' beats and a hammer's or a pick's flash over its first
+    milliseconds, which the follower's one-period read stands over. */
+std::pair<long long, double> heardPeak (const FineLevel& level, long long peakSample)
+{
+    const auto half = (long long) std::llround (0.025 * level.sampleRate());
+    const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
+    long long top = peakSample;
+    for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
+        if (smooth (at) > smooth (top))
+            top = at;
+    return { top, smooth (top) };
+}
+
 /** The decay of a note that falls from its peak to the level it stands at
     when let go: that level as its sustain, and the time the fall takes to
     come within 10 % of it as its decay, a straight stage reaching that point
@@ -411,11 +426,7 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // 50 ms read (and the peak it rounds) counts, 0.1 s or more.
     const auto half = (long long) std::llround (0.025 * level.sampleRate());
     const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
-    long long top = peakSample;
-    for (long long at = peakSample; at <= peakSample + 4 * half; at += level.hop())
-        if (smooth (at) > smooth (top))
-            top = at;
-    const double peakHeld = smooth (top);
+    auto [top, peakHeld] = heardPeak (level, peakSample);
     long long stoodFrom = top;
     while (stoodFrom - level.hop() >= 0 && std::abs (smooth (stoodFrom - level.hop()) / peakHeld - 1.0) <= 0.03)
         stoodFrom -= level.hop();
@@ -471,6 +482,29 @@ void settleOntoHeldLevel (const FineLevel& level, long long peakSample, double p
         decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
 }
 
+/** A note let go while it still rings away, whose fall to silence misses
+    the level it is let go at by more than 1 dB: no fall to silence of the
+    family follows a fall that stays straight in dB for long, and the fit
+    to the loud start then leaves the note several dB too quiet by its
+    note-off, where the release takes over. The decay then falls onto a
+    level of its own, as low as still fits the hold, through that level. */
+void fallOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, const ReleaseKnee& knee, Info& info)
+{
+    // Both against the peak as it is heard, where the played fall starts.
+    const auto heard = heardPeak (level, peakSample).second;
+    const double arrive = knee.held / heard, rate = level.sampleRate();
+    const double x = (double) (knee.noteOff - peakSample) / rate / std::max (1.0e-3, (double) info.ampDecay);
+    const double ringsDb = 20.0 * std::log10 (std::max (1.0e-6, stageFall (info.ampCurveKind[1], info.ampCurveBend[1], x)));
+    const double missDb = ringsDb - 20.0 * std::log10 (std::max (1.0e-6, arrive));
+    const auto onto = fitFallOnto (level, peakSample, heard, knee.noteOff, arrive);
+    if (std::abs (missDb) <= 1.0 || ! onto.found)
+        return;
+    info.ampSustain = onto.floor;
+    info.ampDecay = onto.time;
+    info.ampCurveKind[1] = onto.kind;
+    info.ampCurveBend[1] = onto.bend;
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -499,6 +533,8 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
     info.ampHold = 0.0f;
     if (knee.found())
         settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
+    if (knee.found() && info.ampSustain <= 0.0f)
+        fallOntoLevelAtNoteOff (level, peakSample, knee, info);
     const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
     if (! release.found)
         return;

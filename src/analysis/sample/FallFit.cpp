@@ -228,4 +228,79 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
     fit.errorDb = (float) best;
     return fit;
 }
+
+FallFit fitFallOnto (const FineLevel& level, long long start, double reference, long long end, double arrive)
+{
+    FallFit fit;
+    const double rate = level.sampleRate();
+    if (! (reference > 0.0) || ! (arrive > 0.0 && arrive < 1.0) || end <= start)
+        return fit;
+    const double held = (double) (end - start) / rate;
+    const long long step = std::max ((long long) level.hop(), (end - start) / 300);
+    std::vector<double> times, measured;
+    for (long long s = start; s <= end; s += step)
+    {
+        times.push_back ((double) (s - start) / rate);
+        measured.push_back (levelDb (level.at (s), reference));
+    }
+    if (times.size() < 8)
+        return fit;
+
+    // Each moment of the hold is heard alike: the misfit is the mean over
+    // the stretch, the stage passing through the level at its end.
+    const auto error = [&] (const Cand& shape, double floor, double time) {
+        double sum = 0.0;
+        for (size_t i = 0; i < times.size(); ++i)
+        {
+            const double model = floor + (1.0 - floor) * stageFall (shape.type, shape.bend, times[i] / time);
+            sum += std::abs (std::max (floorDb, 20.0 * std::log10 (std::max (model, 1.0e-6))) - measured[i]);
+        }
+        return sum / (double) times.size();
+    };
+    // Where along a fall of the shape the level has come to `remaining`.
+    const auto progressAt = [] (const Cand& shape, double remaining) {
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 40; ++k)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (stageFall (shape.type, shape.bend, mid) > remaining ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+
+    struct Trial
+    {
+        Cand shape;
+        double floor = 0.0, time = 0.0, error = 1.0e30;
+    };
+    std::vector<Trial> trials;
+    for (const double share : { 0.0, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0 })
+    {
+        const double floor = share * arrive;
+        for (const auto& shape : fallShapes())
+        {
+            const double x = share < 1.0 ? progressAt (shape, (arrive - floor) / (1.0 - floor)) : 1.0;
+            if (! (x > 0.0))
+                continue;
+            const double time = held / x;
+            trials.push_back ({ shape, floor, time, error (shape, floor, time) });
+        }
+    }
+    if (trials.empty())
+        return fit;
+    const double best = std::min_element (trials.begin(), trials.end(), [] (const auto& a, const auto& b) {
+                            return a.error < b.error;
+                        })->error;
+    // Trials run from the lowest level up: the first within reach of the best.
+    const double reach = std::max (0.1, 0.1 * best);
+    const auto chosen = std::find_if (trials.begin(), trials.end(), [&] (const auto& t) { return t.error <= best + reach; });
+    fit.found = true;
+    fit.start = start;
+    fit.time = (float) std::clamp (chosen->time, 0.001, 30.0);
+    fit.kind = chosen->shape.type;
+    fit.bend = chosen->shape.bend;
+    fit.floor = (float) chosen->floor;
+    fit.errorDb = (float) chosen->error;
+    return fit;
+}
 } // namespace VeskSampleImport

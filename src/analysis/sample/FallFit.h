@@ -13,6 +13,7 @@ struct FallFit
     float bend = 0.0f;
     float errorDb = 0.0f;   // mean decibel misfit over the tail
     long long start = 0;    // the sample the stage starts at
+    float floor = 0.0f;     // the level (against the start) the stage falls to
 };
 
 /** Fits the release the envelope plays from the held level at note-off to
@@ -27,6 +28,15 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
     (up to `end`), in decibels down to 60 dB below the reference, louder
     parts weighing more: the decay of a note that rings away. */
 FallFit fitFall (const FineLevel& level, long long start, double reference, long long end);
+
+/** Fits a stage falling from `reference` at `start` onto a level of its
+    own that arrives at `arrive` (against the reference) at `end`, the
+    note-off, in decibels over that stretch: a note ringing away whose
+    fall stays straight in dB over the hold (an exponential ring), which no
+    fall to silence of the family follows for long. Of the falls that fit
+    about as well, the one onto the lowest level, so that a note held on
+    longer goes on dying away. */
+FallFit fitFallOnto (const FineLevel& level, long long start, double reference, long long end, double arrive);
 
 /** Where a note ringing away from `start` is damped: the point after which
     its fall in dB is at least 2.5 times as steep as before, when two straight

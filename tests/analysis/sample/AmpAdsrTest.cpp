@@ -376,3 +376,36 @@ TEST (AmpAdsr, ShortNoteThatRingsAwayIsNoHeldNote)
     const auto info = analyseFile (x);
     EXPECT_LT (info.ampSustain, 0.1f);
 }
+
+TEST (AmpAdsr, ARingLetGoAfterALongHoldArrivesAtTheLevelItIsLetGoAt)
+{
+    // Notes ringing away straight in dB (with a strike's flash over their
+    // first milliseconds, or without), damped after a long hold: the played
+    // decay stands where the note does when it is let go, within 1 dB,
+    // each against its level over the first 50 ms.
+    struct Ring
+    {
+        double dbPerSecond, hold, flash;
+    };
+    for (const auto ring : { Ring { 16.0, 1.5, 2.0 }, Ring { 25.0, 1.0, 1.0 }, Ring { 10.0, 1.8, 2.5 } })
+    {
+        SCOPED_TRACE (ring.dbPerSecond);
+        const auto ringAt = [&] (double t) { return std::pow (10.0, -ring.dbPerSecond * t / 20.0); };
+        auto x = saw (220.0, ring.hold + 0.6, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate - 0.1;
+            const double released = t < ring.hold ? 1.0 : std::pow (10.0, -150.0 * (t - ring.hold) / 20.0);
+            x[i] *= (float) (t < 0.0 ? 0.0 : (t < 0.003 ? ring.flash : 1.0) * ringAt (t) * released);
+        }
+        const auto info = analyseFile (x);
+        const auto played = [&info] (double t) {
+            return info.ampSustain + (1.0f - info.ampSustain) * stageFall (info.ampCurveKind[1], info.ampCurveBend[1], t / info.ampDecay);
+        };
+        double sourceStart = 0.0, playedStart = 0.0;
+        for (int k = 0; k < 50; ++k)
+            sourceStart += (k < 3 ? ring.flash : 1.0) * ringAt (0.001 * k) / 50.0, playedStart += played (0.001 * k) / 50.0;
+        const double letGo = ring.hold - 0.03;
+        EXPECT_NEAR (20.0 * std::log10 (played (letGo) / playedStart), 20.0 * std::log10 (ringAt (letGo) / sourceStart), 1.0);
+    }
+}

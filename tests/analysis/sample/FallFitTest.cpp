@@ -91,3 +91,41 @@ TEST (FallFit, TwoSlopesAreToldFromOneAndFromAFallThatSteepens)
             << f.before << " then " << f.after << " dB/s from " << f.turn << " s";
     }
 }
+
+TEST (FallFit, AnExponentialRingIsFollowedOverTheHoldOntoALevelOfItsOwn)
+{
+    // Rings falling straight in dB, let go after the hold: the stage falls
+    // onto a level under the one it arrives at, stays within 1.5 dB of the
+    // ring all along and arrives within 0.5 dB. A fall the family plays
+    // exactly (a straight line to silence) keeps falling to silence.
+    struct Ring
+    {
+        double dbPerSecond, hold;
+    };
+    for (const auto ring : { Ring { 16.0, 1.5 }, Ring { 30.0, 1.0 }, Ring { 8.0, 2.0 } })
+    {
+        SCOPED_TRACE (ring.dbPerSecond);
+        const auto x = shaped (ring.hold + 0.1, [&] (double t) { return dbToGain (-ring.dbPerSecond * t); });
+        const FineLevel level (x, rate, hz);
+        const double arrive = dbToGain (-ring.dbPerSecond * (ring.hold - 0.02));
+        const auto fit = fitFallOnto (level, at (0.02), level.at (at (0.02)), at (ring.hold), arrive);
+        ASSERT_TRUE (fit.found);
+        EXPECT_LT (fit.floor, arrive);
+        double worst = 0.0;
+        for (double t = 0.0; t <= ring.hold - 0.02; t += 0.01)
+        {
+            const double played = fit.floor + (1.0 - fit.floor) * stageFall (fit.kind, fit.bend, t / fit.time);
+            worst = std::max (worst, std::abs (20.0 * std::log10 (played) + ring.dbPerSecond * t));
+        }
+        EXPECT_LT (worst, 1.5);
+        const double end = (ring.hold - 0.02) / fit.time;
+        EXPECT_NEAR (20.0 * std::log10 (fit.floor + (1.0 - fit.floor) * stageFall (fit.kind, fit.bend, end)),
+                     -ring.dbPerSecond * (ring.hold - 0.02), 0.5);
+    }
+    const auto x = shaped (1.6, [] (double t) { return std::max (0.0, 1.0 - t / 2.0); });
+    const FineLevel level (x, rate, hz);
+    const auto fit = fitFallOnto (level, at (0.02), level.at (at (0.02)), at (1.5), level.at (at (1.5)) / level.at (at (0.02)));
+    ASSERT_TRUE (fit.found);
+    EXPECT_EQ (fit.floor, 0.0f);
+    EXPECT_NEAR (fit.time, 2.0 - 0.02, 0.1);
+}
