@@ -79,6 +79,15 @@ endif()
 
 include(cmake/VeskColourIds.cmake)
 
+# The voice filters' lane forms are the costliest code of all to compile (each
+# of their files holds one block width for that reason; in the fuzz build
+# each takes a quarter to half a minute). Compiled on their own they run beside each
+# other and the rest of their folder, instead of one after another in the
+# voice folder's batch, which made it the build's longest unit.
+file(GLOB vesk_lane_form_sources "${CMAKE_SOURCE_DIR}/src/engine/voice/VoiceFilter*.cpp")
+list(REMOVE_ITEM vesk_lane_form_sources "${CMAKE_SOURCE_DIR}/src/engine/voice/VoiceFilter.cpp")
+set_source_files_properties(${vesk_lane_form_sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 # Compiled in batches by folder (cmake/VeskUnity.cmake), each batch with the
 # options its files were given above.
 vesk_unity_batches(VESK_SOURCE_UNITS "${CMAKE_SOURCE_DIR}/src" ${VESK_SOURCES})

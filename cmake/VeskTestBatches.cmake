@@ -14,7 +14,10 @@
 # own folder's batches.
 
 option(VESK_TEST_BATCHES "Compile the test files in batches" ON)
-set(VESK_TEST_BATCH_SIZE 8 CACHE STRING "Test files per batch")
+# As with the product's batches, much of a batch's cost is the inline code its
+# files share: twenty-four files to a batch instead of eight cost the test
+# files' compile in the release build a seventh less.
+set(VESK_TEST_BATCH_SIZE 24 CACHE STRING "Test files per batch")
 
 # vesk_holds_tests(OUT_VAR SOURCE): whether SOURCE defines tests or
 # benchmarks (a file without them is a shared helper).

@@ -27,7 +27,12 @@
 # SKIP_UNITY_BUILD_INCLUSION and compiles on its own.
 
 option(VESK_UNITY_BUILD "Compile the product's sources in batches by folder" ON)
-set(VESK_UNITY_BATCH_SIZE 12 CACHE STRING "Product source files per batch")
+# Much of a batch's cost is the inline code its files share, emitted once per
+# batch: batches of up to forty files instead of twelve cost the product's
+# compile in the release build a third less. Forty keeps all but the five
+# largest folders whole, and those in two batches each, so the batch a
+# one-file change recompiles stays small.
+set(VESK_UNITY_BATCH_SIZE 40 CACHE STRING "Product source files per batch")
 
 # vesk_unity_batches(OUT_VAR ROOT SOURCES...): the sources to compile instead of
 # SOURCES (absolute paths under ROOT, which is on the include path). Headers

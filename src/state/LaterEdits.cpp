@@ -6,7 +6,7 @@ namespace veskstate
 {
 namespace
 {
-const juce::Identifier idKey ("id");
+const juce::Identifier childIdKey ("id");
 
 /** Each child by its type, its "id" where it has one, and its place among the
     siblings of the same type and id (so a list of alike children pairs up by place). */
@@ -17,8 +17,8 @@ std::map<juce::String, juce::ValueTree> childrenByKey (const juce::ValueTree& tr
     for (const auto& child : tree)
     {
         auto key = child.getType().toString();
-        if (child.hasProperty (idKey))
-            key << "#" << child[idKey].toString();
+        if (child.hasProperty (childIdKey))
+            key << "#" << child[childIdKey].toString();
         key << "@" << seen[key]++;
         children.emplace (key, child);
     }
