@@ -68,6 +68,16 @@ set(VESK_RESOURCE_FILES
 
 add_executable(vesk_binarydata src/resources/art/BinaryDataMain.cpp)
 
+# The two build-time tools run before the rest of a build can start, on one
+# core. The checked builds make them plain, without the sanitizers' hooks: no
+# test runs them, and the art and data they write are what the tests check.
+if(VESK_CHECKED_BUILD)
+  foreach(tool vesk_artgen vesk_binarydata)
+    target_compile_options(${tool} PRIVATE -fno-sanitize=all)
+    target_link_options(${tool} PRIVATE -fno-sanitize=all)
+  endforeach()
+endif()
+
 set(VESK_RESOURCES_HEADER_DIR "${CMAKE_BINARY_DIR}/resources")
 add_custom_command(
   OUTPUT "${VESK_RESOURCES_HEADER_DIR}/BinaryData.h" "${VESK_RESOURCES_HEADER_DIR}/BinaryData.cpp"
