@@ -9,10 +9,10 @@ namespace VeskSampleImport
 /** The frequency the note's fundamental partial holds from sample `first`
     to `last`: in windows of about 85 ms every 20 ms, the strongest of a
     10-cent grid within a semitone of `f0`, refined by how far its phase
-    turns over the next 256 samples (a period on a low note); the median over the windows. Copies of
-    one tone that beat against each other make that partial follow the
-    loudest of them, as the ear does, where a centre weighted by power
-    averages them. NaN when fewer than three windows fit, the partial is not
+    turns over the next 256 samples (a period on a low note); the median
+    over the windows. The copies of an ensemble stand at other levels on
+    each partial (players of unlike tone), so a centre over all the
+    partials lands away from the pitch its fundamental holds. NaN when fewer than three windows fit, the partial is not
     found, or the second partial stands 3 dB or more above it. */
 struct FundamentalPartial
 {
