@@ -166,7 +166,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano A1/pitch", "piano A1/attack",
+        "piano A1/attack",
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "flute D6/centroid",

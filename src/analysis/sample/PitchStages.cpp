@@ -199,7 +199,7 @@ void heardOnFundamentalPartial (AnalysisContext& c, Info& info, bool vibratoCent
     const auto& s = c.structure;
     const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
     const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
-    const int from = s.found ? sampleOf (s.sustainStart) : c.analysisCentreSample;
+    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
     const int first = std::max (from, c.onsetSample + (last - c.onsetSample) / 4);
     const auto partial = fundamentalPartial (c.mono, first, last, c.sampleRate, info.fundamentalHz);
     const double heard = partial.hz;
