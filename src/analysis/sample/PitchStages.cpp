@@ -182,7 +182,7 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
 namespace
 {
 /** The pitch the note's fundamental partial holds over the held part (or,
-    without one, over its ringing), past its first quarter while it settles
+    without one, over all of its ringing), past its first quarter while it settles
     from the onset: each step before weighs partials (upper ones, several
     copies of each) the ear does not take the pitch from. A stiff string's
     law puts that partial a little above its f0. Its median is taken only
@@ -203,7 +203,8 @@ void heardOnFundamentalPartial (AnalysisContext& c, Info& info, bool vibratoCent
     const int first = std::max (from, c.onsetSample + (last - c.onsetSample) / 4);
     const auto partial = fundamentalPartial (c.mono, first, last, c.sampleRate, info.fundamentalHz);
     const double heard = partial.hz;
-    if (! std::isfinite (heard) || partial.uncertaintyCents() > 2.5 || (vibratoCentre && partial.scatterCents > 4.0) || std::abs (std::log2 (heard / info.fundamentalHz)) > 0.5 / 12.0)
+    if (! std::isfinite (heard) || partial.uncertaintyCents() > 2.5 || (vibratoCentre && partial.scatterCents > 4.0)
+        || std::abs (std::log2 (heard / info.fundamentalHz)) > 0.5 / 12.0)
         return;
     const double stretch = info.inharmonic ? std::sqrt (1.0 + (double) info.inharmonicityB) : 1.0;
     info.fundamentalHz = (float) (heard / stretch);
