@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 #include "processor/RootPropertyOrder.h"
 #include "processor/StaticTables.h"
 #include "processor/StructureLoaders.h"
@@ -140,6 +141,12 @@ void VeskAudioProcessor::restoreFullState (const juce::ValueTree& snapshot)
             value = found->second;
         else if (auto* param = parameterState.getParameter (id))
             value = (double) param->convertFrom0to1 (param->getDefaultValue());
+        // The parameter first, at the position that holds the value exactly,
+        // and the node with the value as the parameter holds it: through the
+        // parameter state's own inverse the value could land a unit or so in
+        // the last place away, and the restored state would not be the saved one.
+        if (auto* param = parameterState.getParameter (id))
+            value = (double) veskparams::setExactly (*param, (float) value);
         child.setProperty (valueKey, value, nullptr);
     }
 

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 #include "state/ModShapeNode.h"
 #include "state/SlotKeyMap.h"
 #include "state/StateKeys.h"
@@ -42,7 +43,7 @@ void VeskAudioProcessor::applyModPresetSlotMap (const juce::ValueTree& tree, con
         if (auto* param = parameterState.getParameter (renumberSlotKey (id, map)))
         {
             param->beginChangeGesture();
-            param->setValueNotifyingHost (param->convertTo0to1 ((float) value));
+            param->setValueNotifyingHost (veskparams::exactPosition (*param, (float) value));
             param->endChangeGesture();
         }
     }

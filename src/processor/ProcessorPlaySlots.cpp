@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 
 #include "play/SnapshotParams.h"
 
@@ -179,7 +180,7 @@ void VeskAudioProcessor::applyPlaySnapshotToLiveState (const VeskPlay::PlaySnaps
         if (param == nullptr || ! VeskPlay::readSnapshotParam (snapshot.params, id, value))
             continue;
         const bool direct = VeskPlay::isSlotSwitch (id);
-        param->setValueNotifyingHost (direct ? value : param->convertTo0to1 (value));
+        param->setValueNotifyingHost (direct ? value : veskparams::exactPosition (*param, value));
     }
 
     setLiveContent (snapshot.pattern, snapshot.lanes);

@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 #include "processor/StaticTables.h"
 #include "state/LockGroups.h"
 #include "state/ParamSync.h"
@@ -42,7 +43,7 @@ bool VeskAudioProcessor::loadPresetXml (const juce::XmlElement& document, int lo
             if (group >= 0 && isLocked (lockMask, (vesklocks::Group) group))
                 continue;
             if (const auto found = values.find (ranged->paramID); found != values.end())
-                target = ranged->convertTo0to1 ((float) found->second);
+                target = veskparams::exactPosition (*ranged, (float) found->second);
             else if (ranged->paramID == "fxRez_sccut")
                 target = ranged->convertTo0to1 (0.0f);
         }

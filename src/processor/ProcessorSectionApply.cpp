@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 #include "state/ParamSync.h"
 #include "state/PresetDocument.h"
 #include "state/StateKeys.h"
@@ -34,7 +35,8 @@ void setFamilyParams (VeskAudioProcessor& processor, const std::map<juce::String
         if (ranged == nullptr || ! paramInFamily (ranged->paramID, family))
             continue;
         const auto found = saved.find (ranged->paramID);
-        const float target = found != saved.end() ? ranged->convertTo0to1 ((float) found->second) : ranged->getDefaultValue();
+        const float target = found != saved.end() ? veskparams::exactPosition (*ranged, (float) found->second)
+                                                   : ranged->getDefaultValue();
         if (std::abs (ranged->getValue() - target) >= 1.0e-7f)
             setWithGesture (*ranged, target);
     }

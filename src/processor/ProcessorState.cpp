@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/params/ExactPosition.h"
 #include "processor/RootPropertyOrder.h"
 #include "processor/StructureLoaders.h"
 #include "processor/StaticTables.h"
@@ -49,7 +50,14 @@ void VeskAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     // state's lock; parameters take their values through their own atomics and
     // the root flags through the redirect callback, so the audio thread only
     // ever sees complete values.
+    // The parameter state sets each parameter through the range's inverse,
+    // which can land a unit or so in the last place off the saved value, and
+    // writes that back into the tree: each is set again at the saved value.
+    const auto savedValues = vesksnap::paramValuesOf (tree);
     parameterState.replaceState (tree);
+    for (const auto& [id, value] : savedValues)
+        if (auto* param = parameterState.getParameter (id))
+            veskparams::setExactly (*param, (float) value);
     undoManager.clearUndoHistory();
 
     presetLockMask = veskstate::intOr (parameterState.state, "presetLockMask", 0);

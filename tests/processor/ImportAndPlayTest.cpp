@@ -166,12 +166,11 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano A1/pitch", "piano A1/attack",
-        "string ensemble G3/pitch", "string ensemble G3/attack", "string ensemble G3/decay",
+        "piano A1/attack",
+        "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "flute D6/centroid",
         "trumpet A#4/attack",
-        "clarinet D4/pitch",
         "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "church organ C3/centroid",
@@ -264,7 +263,7 @@ void expectNoAddedTop (const std::vector<ImportStanding>& all, const OpenFigures
 TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 {
     expectNoAddedTop (standings(), {});
-    expectNoAddedTop (recordedStandings(), { "string ensemble G3/top" });
+    expectNoAddedTop (recordedStandings(), {});
 }
 
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
@@ -278,7 +277,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
-        "detuned saw lead/movement",
     };
     expectLevelMovement (standings(), open);
 }

@@ -306,3 +306,36 @@ TEST (LoadUndo, UndoGivesBackTheHostStateOfBeforeTheLoadByteForByte)
     p.getUndoManager().undo();
     EXPECT_TRUE (host.saveState() == before) << "and again after a redo";
 }
+
+TEST (LoadUndo, UndoGivesBackEveryParameterAtTheVeryValueItHeld)
+{
+    // In a session the host reopened, every float parameter moved by the host
+    // to a position of its own, spread over the range (a few spreads): on
+    // skewed ranges some such values do not come back through the range's
+    // inverse alone. The preset is a fresh instance's, so the load moves them all.
+    TestHost fresh;
+    const auto preset = vesktest::presetWith (fresh.vesk(), "cutoff", 0.5f);
+    for (const double offset : { 0.137, 0.0137, 0.1, 0.25 })
+    {
+        SCOPED_TRACE (offset);
+        TestHost host;
+        auto& p = host.vesk();
+        host.restoreState (host.saveState());
+        int index = 0;
+        for (auto* param : p.getParameters())
+            if (dynamic_cast<juce::AudioParameterFloat*> (param) != nullptr)
+                param->setValueNotifyingHost ((float) std::fmod (offset + 0.618034 * ++index, 1.0));
+        const auto moved = host.saveState();
+
+        ASSERT_TRUE (vesktest::loadPreset (p, preset).loaded);
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE (round);
+            p.getUndoManager().undo();
+            const auto undone = host.saveState();
+            EXPECT_TRUE (undone == moved) << textFromFirstDifference (undone, moved) << "\nwhere it was\n"
+                                          << textFromFirstDifference (moved, undone);
+            p.getUndoManager().redo();
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "analysis/sample/AnalysisContext.h"
 #include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FinePitch.h"
+#include "analysis/sample/FundamentalPartial.h"
 #include "analysis/sample/GlideRemoval.h"
 #include "analysis/sample/Inharmonicity.h"
 #include "analysis/sample/ModulationTracks.h"
@@ -178,13 +179,44 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
 }
 } // namespace
 
-void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
+namespace
 {
-    if (! info.pitched)
+/** The pitch the note's fundamental partial holds over the held part (or,
+    without one, over all of its ringing), past its first quarter while it settles
+    from the onset: each step before weighs partials (upper ones, several
+    copies of each) the ear does not take the pitch from. A stiff string's
+    law puts that partial a little above its f0. Its median is taken only
+    where it is sure to within 2.5 cents (copies of like level, drifting
+    against each other, scatter it too widely for a short hold), and after
+    a vibrato's centre was read over its cycles only a partial that holds
+    still overrules it: a swing read from a steady tone. */
+void heardOnFundamentalPartial (AnalysisContext& c, Info& info, bool vibratoCentre)
+{
+    // A chord's root, a sweep's settled pitch and a note whose pitch moves
+    // through an envelope are read by their own steps.
+    if (info.chordDetected || info.sweepDetected || info.pitchEnvValid)
         return;
+    const auto& s = c.structure;
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
+    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
+    const int first = std::max (from, c.onsetSample + (last - c.onsetSample) / 4);
+    const auto partial = fundamentalPartial (c.mono, first, last, c.sampleRate, info.fundamentalHz);
+    const double heard = partial.hz;
+    if (! std::isfinite (heard) || partial.uncertaintyCents() > 2.5 || (vibratoCentre && partial.scatterCents > 4.0)
+        || std::abs (std::log2 (heard / info.fundamentalHz)) > 0.5 / 12.0)
+        return;
+    const double stretch = info.inharmonic ? std::sqrt (1.0 + (double) info.inharmonicityB) : 1.0;
+    info.fundamentalHz = (float) (heard / stretch);
+}
+
+/** The stiffness fit or the fine pitch, kept no farther from the lowest
+    partials than the first reading; true when it read a vibrato's centre. */
+bool stiffnessOrFinePitchTowardSounding (AnalysisContext& c, Info& info)
+{
     const float reading = info.fundamentalHz;
     if (stiffnessOrFinePitch (c, info))
-        return;
+        return true;
     // The stiffness law and the harmonic clusters each weigh the upper
     // partials, which a stiff string stretches and a moving filter turns; the
     // ear hears the lowest ones. Neither step may move a reading away from them.
@@ -194,5 +226,15 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
                                                        sampleOf (s.sustainEnd), reading)
                                  : ringingCentres (c, reading);
     info.fundamentalHz = (float) nearerToSounding (c.mono, centres, c.sampleRate, reading, info.fundamentalHz);
+    return false;
+}
+} // namespace
+
+void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched)
+        return;
+    const bool vibratoCentre = stiffnessOrFinePitchTowardSounding (c, info);
+    heardOnFundamentalPartial (c, info, vibratoCentre);
 }
 } // namespace VeskSampleImport

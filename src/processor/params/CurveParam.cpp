@@ -1,5 +1,6 @@
 #include "processor/params/CurveParam.h"
 
+#include "processor/params/ExactPosition.h"
 #include "processor/params/NumberText.h"
 
 #include <cmath>
@@ -61,13 +62,14 @@ Param::Param (const juce::ParameterID& parameterID,
     : juce::AudioParameterFloat (parameterID, displayName, valueRange, defaultValue, attributes),
       stringFromValue (textFunctionOf (attributes, valueRange.interval)),
       valueFromString (parseFunctionOf (attributes)),
-      finiteValue (get())
+      // The default position, which is what the parameter state starts from.
+      finitePosition (convertTo0to1 (defaultValue))
 {
 }
 
 float Param::getValue() const
 {
-    return convertTo0to1 (finiteValue.load (std::memory_order_relaxed));
+    return finitePosition.load (std::memory_order_relaxed);
 }
 
 void Param::valueChanged (float newValue)
@@ -75,7 +77,7 @@ void Param::valueChanged (float newValue)
     // Called with every value the framework stores; the one read is the last
     // finite one.
     if (std::isfinite (newValue))
-        finiteValue.store (newValue, std::memory_order_relaxed);
+        finitePosition.store (veskparams::exactPosition (*this, newValue), std::memory_order_relaxed);
 }
 
 Param::~Param() = default;

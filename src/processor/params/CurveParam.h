@@ -43,10 +43,11 @@ public:
     juce::String getText (float normalisedValue, int maximumLength) const override;
     float getValueForText (const juce::String& text) const override;
 
-    /** The position the host, the parameter state and the editor read. A
-        position that is no finite number (a host automating "nan") is
-        refused: the parameter keeps the value it had, so nothing downstream
-        ever plays or saves it. */
+    /** The position the host, the parameter state and the editor read, one
+        that converts back to exactly the value held, so the parameter state
+        holds and saves the very value the parameter does. A position that is
+        no finite number (a host automating "nan") is refused: the parameter
+        keeps the value it had, so nothing downstream ever plays or saves it. */
     float getValue() const override;
 
     /** The position whose curve output is `target`, of all such positions the
@@ -58,8 +59,8 @@ protected:
     void valueChanged (float newValue) override;
 
 private:
-    /** The last finite value stored, in the parameter's own units. */
-    std::atomic<float> finiteValue;
+    /** The position of the last finite value stored. */
+    std::atomic<float> finitePosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Param)
 };

@@ -117,3 +117,22 @@ TEST (FinePitch, StageTunesHarmonicTonesAndTakesTheStiffnessOfStretchedOnes)
     EXPECT_GE (stiff.highestPartial, 10);
     EXPECT_GE (stiff.harmonicRmsCents, 12.0f);
 }
+
+TEST (FinePitch, AStackIsTunedWhereItsFundamentalPartialStands)
+{
+    // Two copies of unlike tone: one with a strong fundamental 6 cents
+    // sharp, one 14 cents flat whose weight lies in its upper partials. The
+    // fundamental partial stands at the copies' power-weighted mean there.
+    constexpr double key = 196.0, sharp = 6.0, flat = -14.0, flatFundamental = 0.3;
+    std::vector<std::pair<double, double>> sines;
+    for (int n = 1; n <= 12; ++n)
+    {
+        sines.push_back ({ n * key * std::exp2 (sharp / 1200.0), n == 1 ? 0.3 : 0.03 / n });
+        sines.push_back ({ n * key * std::exp2 (flat / 1200.0), 0.3 * (n == 1 ? flatFundamental : 1.0 / n) });
+    }
+    const double weight = flatFundamental * flatFundamental;
+    const double heardCents = (sharp + weight * flat) / (1.0 + weight);
+    const auto info = analyse (samples::partials (sines, 2.0, rate));
+    ASSERT_TRUE (info.ok && info.pitched);
+    EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / key), heardCents, 1.5);
+}
