@@ -154,8 +154,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "struck bar settling/centroid", "struck bar settling @0/centroid",
         "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
         "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
-        "filter-swept pluck/release",
-        "filter-swept pluck @0/release", "filter-swept pluck @0/centroid",
+        "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }

@@ -58,6 +58,24 @@ int firstBelow (const DbTrack& track, int i, double drop, int within)
             return e;
     return -1;
 }
+
+/** Whether the level falls away for good from point `at`: down 24 dB under
+    it, or to the end of the track, without coming back up to within 3 dB
+    of it once it has fallen 10 dB. The fall after a swell's top comes back
+    with the next swell; a release does not. */
+bool fallsAway (const DbTrack& track, int at)
+{
+    bool fallen = false;
+    for (int i = at + 1; i < track.size(); ++i)
+    {
+        if (track.at (i) <= track.at (at) - 24.0)
+            return true;
+        fallen = fallen || track.at (i) <= track.at (at) - 10.0;
+        if (fallen && track.at (i) > track.at (at) - 3.0)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 namespace
@@ -118,13 +136,14 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         // How fast the level fell before it, over a longer span up to a
         // little before it, so that the ripple of a held tone does not
         // count as a fall. A level that rose into the fall is a swell's
-        // top (a bow's stroke, an ensemble's beat), not the note's end.
+        // top (a bow's stroke, an ensemble's beat), not the note's end,
+        // unless it falls away for good from there (let go as it swelled).
         double fall = 0.0, settledDb = 0.0;
         const int settled = std::max (2, at - settling);
         track.line (std::max (0, settled - heldSpan), settled, fall, &settledDb);
         knee.fallBefore = -fall;
         knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
-        if (knee.fallBefore >= -10.0)
+        if (knee.fallBefore >= -10.0 || fallsAway (track, at))
             break;
         at = -1;
         j = std::max (j, e);
@@ -139,7 +158,15 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
     // before, the level last stood at what the fall before had brought it to.
     knee.noteOff = track.sample (at);
     const long long earliest = std::max (from, knee.noteOff - 2LL * level.window());
-    while (knee.noteOff - level.hop() >= earliest && level.at (knee.noteOff) < 0.97 * knee.held)
+    // Where the fall before steepens as it nears the note-off (a low-pass
+    // closing onto the fundamental), the line over it stands above the level
+    // it has come to, and the walk back would pass over where the release
+    // began: the level must also stand under the one it held just before
+    // (over 5 ms at the least, past the ripple of a short window).
+    const long long window = level.window(), run = std::max (window, (long long) std::llround (0.005 * level.sampleRate()));
+    const auto heldJustBefore = [&] (long long point) { return level.span (point - window - run, point - window); };
+    while (knee.noteOff - level.hop() >= earliest
+           && level.at (knee.noteOff) < 0.97 * std::min (knee.held, heldJustBefore (knee.noteOff)))
         knee.noteOff -= level.hop();
     knee.held = std::min (knee.held, level.at (knee.noteOff) / 0.97);
 

@@ -54,8 +54,10 @@ struct ReleaseKnee
     or more and at least 1.75 times as fast as the 0.15 s before it, confirmed
     where two lines, the fall before and one at least 1.75 times as steep
     after, meet, within 45 dB of the reference. A fall that the level rose
-    into (by 10 dB a second or more, a swell's top) is passed over, and one
-    after which the level holds again within 24 dB is a dip, not a release.
+    into (by 10 dB a second or more, a swell's top) is passed over unless
+    the level falls 24 dB from there without coming back within 3 dB, and
+    one after which the level holds again within 24 dB is a dip, not a
+    release.
     The tail is the first 0.2 s, 6 dB or more under the knee, that falls at
     most 1 / 2.5 as fast as the release and goes on falling by 10 dB a
     second or more, and the floor such a span that no longer falls so. */

@@ -62,6 +62,9 @@ TEST (ReleaseKnee, FindsTheReleaseWhereTheFallTurnsSteeperAndWhatFollowsIt)
               return 10.0 * std::log10 (std::pow (10.0, own / 10.0) + (t > 0.9 ? std::pow (10.0, room / 10.0) : 0.0));
           },
           0.0f, 0.0f, 0.9, true, false },
+        // A note let go while it still swells falls away for good.
+        { "a swell let go at its top", [] (double t) { return -20.0 + 20.0 * std::min (t, 0.9) - (t > 0.9 ? 400.0 * (t - 0.9) : 0.0); },
+          0.0f, 0.0f, 0.9, false, false },
         { "a release into a hiss 35 dB down", fallThenRelease (0.0, 0.1), 0.0f, 0.0087f, 0.9, false, true },
         // An offset the file holds from its first sample is no sound, and no floor.
         { "a release into an offset the file starts on", fallThenRelease (0.0, 0.1), 0.005f, 0.0f, 0.9, false, false },
@@ -90,5 +93,28 @@ TEST (ReleaseKnee, FindsTheReleaseWhereTheFallTurnsSteeperAndWhatFollowsIt)
         EXPECT_EQ (knee.floorFrom >= 0, c.floor) << c.name;
         if (c.tail)
             EXPECT_GT (knee.tailFrom, knee.noteOff) << c.name;
+    }
+}
+
+TEST (ReleaseKnee, AReleaseAfterAFallThatSteepensIsFoundWhereItBegins)
+{
+    // A pluck whose low-pass closes onto its fundamental falls faster and
+    // faster before it is let go: a line over the fall before stands over
+    // the level it has come to, and the release must not be read as
+    // beginning before the note-off, where the played release would then
+    // start late. Let go at 0.9 s, 60 dB down 0.15 s later.
+    for (const double steepening : { 8.0, 12.0, 20.0 })
+    {
+        const auto x = toneAt (1.6, [steepening] (double t) {
+            const double held = std::min (t, 0.9);
+            return -2.0 * held - steepening * held * held - (t > 0.9 ? 400.0 * (t - 0.9) : 0.0);
+        });
+        const FineLevel level (x, rate, hz);
+        const long long from = (long long) std::llround (0.1 * rate);
+        const auto knee = findReleaseKnee (level, from, level.at (from));
+        ASSERT_TRUE (knee.found()) << steepening;
+        const double noteOff = (double) knee.noteOff / rate;
+        EXPECT_GE (noteOff, 0.9 - 0.001) << steepening << " dB/s²";
+        EXPECT_LE (noteOff, 0.9 + 0.006) << steepening << " dB/s²";
     }
 }
