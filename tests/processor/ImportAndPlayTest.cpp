@@ -288,8 +288,8 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     const OpenFigures open {
         "piano C4 sharp/sustain",
         "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
-        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
-        "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/movement",
+        "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",
     };
     expectLevelMovement (recordedStandings(), open);

@@ -469,7 +469,10 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // A pick's or a bow's flash over the first milliseconds is not where
     // the played fall starts: the sustain then stands against the peak the
     // fall is timed from, on the same level; a flash would set it too low.
-    info.ampSustain = (float) std::min (0.99, std::max (sustain, knee.held / smooth (top)));
+    // It is the level the fall settles to, read as the fall is: where the
+    // fall stands out of the swing, over the 50 ms before the note-off,
+    // past the beats that swing one period's level there.
+    info.ampSustain = (float) std::min (0.99, std::max (settledTo / peakLevel, settledTo / smooth (top)));
     info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
     info.ampCurveKind[1] = stageLinear;
     info.ampCurveBend[1] = 0.0f;
