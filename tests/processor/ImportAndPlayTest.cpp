@@ -285,10 +285,10 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     // The ensemble, the voices, the flute and the sax swing over the hold
     // where the render plays a flat line.
     const OpenFigures open {
-        "piano C4 sharp/sustain", "piano A1/sustain",
+        "piano C4 sharp/sustain",
         "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
-        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/sustain", "voice oohs A3 sharp/movement",
-        "vibraphone F5/sustain", "marimba C5/sustain", "marimba C5/movement", "glockenspiel C7/sustain",
+        "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/movement",
+        "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",
     };
     expectLevelMovement (recordedStandings(), open);

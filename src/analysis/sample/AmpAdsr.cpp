@@ -364,13 +364,26 @@ void applyRelease (const FallFit& release, Info& info)
     info.ampCurveBend[2] = release.bend;
 }
 
-/** The note's own release from its note-off on, down to the file's floor:
-    where a slower tail follows it (a room, a resonance ringing on), only as
-    far as what is heard of a release, its first 20 to 30 dB; the tail
-    below would otherwise draw it out. */
-FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee)
+/** The level a note is let go at as it is heard: over the 50 ms before its
+    note-off. The follower reads one period, which the beating of a note's
+    partials (two strings of a course, a bar's modes) swings a dB or more
+    about that level, while the stage through it is heard over many. */
+double levelLetGoAt (const FineLevel& level, const ReleaseKnee& knee)
 {
-    const double from = knee.held;
+    const auto over = (long long) std::llround (0.05 * level.sampleRate());
+    const double heard = level.span (knee.noteOff - over, knee.noteOff);
+    return heard > 0.0 ? heard : knee.held;
+}
+
+/** The note's own release from its note-off on, down to the file's floor,
+    against the level `from` it is let go at (the knee's own reading unless
+    given): where a slower tail follows it (a room, a resonance ringing on),
+    only as far as what is heard of a release, its first 20 to 30 dB; the
+    tail below would otherwise draw it out. */
+FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee, double from = -1.0)
+{
+    if (! (from > 0.0))
+        from = knee.held;
     long long end = knee.floorFrom >= 0 ? knee.floorFrom : level.size();
     if (knee.tailFrom >= 0)
     {
@@ -456,7 +469,10 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // A pick's or a bow's flash over the first milliseconds is not where
     // the played fall starts: the sustain then stands against the peak the
     // fall is timed from, on the same level; a flash would set it too low.
-    info.ampSustain = (float) std::min (0.99, std::max (sustain, knee.held / smooth (top)));
+    // It is the level the fall settles to, read as the fall is: where the
+    // fall stands out of the swing, over the 50 ms before the note-off,
+    // past the beats that swing one period's level there.
+    info.ampSustain = (float) std::min (0.99, std::max (settledTo / peakLevel, settledTo / smooth (top)));
     info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
     info.ampCurveKind[1] = stageLinear;
     info.ampCurveBend[1] = 0.0f;
@@ -492,7 +508,7 @@ void fallOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, const
 {
     // Both against the peak as it is heard, where the played fall starts.
     const auto heard = heardPeak (level, peakSample).second;
-    const double arrive = knee.held / heard, rate = level.sampleRate();
+    const double arrive = levelLetGoAt (level, knee) / heard, rate = level.sampleRate();
     const double x = (double) (knee.noteOff - peakSample) / rate / std::max (1.0e-3, (double) info.ampDecay);
     const double ringsDb = 20.0 * std::log10 (std::max (1.0e-6, stageFall (info.ampCurveKind[1], info.ampCurveBend[1], x)));
     const double missDb = ringsDb - 20.0 * std::log10 (std::max (1.0e-6, arrive));
@@ -535,7 +551,9 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
         settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
     if (knee.found() && info.ampSustain <= 0.0f)
         fallOntoLevelAtNoteOff (level, peakSample, knee, info);
-    const auto release = damped >= 0 ? fitOwnRelease (level, knee) : FallFit {};
+    // Its release falls from the level it is heard at when let go, as its
+    // decay arrives there.
+    const auto release = damped >= 0 ? fitOwnRelease (level, knee, levelLetGoAt (level, knee)) : FallFit {};
     if (! release.found)
         return;
     applyRelease (release, info);
