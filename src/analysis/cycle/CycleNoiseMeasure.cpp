@@ -333,7 +333,9 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         }
         // One gap under 1 kHz is enough to tell a colour's bend at 700 Hz
         // from white: a high note's breath (a flute's) has only one there.
-        if (below1k >= 1 && freq.size() >= 8)
+        // The bend runs on to a few kHz, so a higher note whose first gap
+        // still lies under 2 kHz shows it too.
+        if ((below1k >= 1 || (! freq.empty() && freq.front() < 2000.0)) && freq.size() >= 8)
         {
             double bestScore = 1.0e30, bestT = 0.5, whiteScore = 0.0;
             std::vector<double> r (freq.size());

@@ -307,3 +307,43 @@ TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
     EXPECT_EQ (rootCount, 82) << "a saw's partials of weight reach near the Nyquist, and so does its cycle";
     EXPECT_EQ (chordCount, 82) << "a chord's cycle keeps the harmonics up to 0.45 of the rate";
 }
+
+TEST (CycleBuilder, AHighNotesBreathFallingAwayAboveItsFirstGapsReadsDark)
+{
+    // A note whose first gap between harmonics lies above 1 kHz still shows
+    // the colour's bend in its gaps up to 2 kHz: a breath that falls away
+    // above them reads darker than white, a white floor does not.
+    const double rate = 48000.0, f0 = 1175.0;
+    const int n = 16384;
+    const auto tone = vesktest::partialSum (n, rate, 12, [f0] (int k) { return k * f0; },
+                                            [] (int k) { return 0.5 / (k * k); });
+    const auto withNoise = [&] (bool dark) {
+        auto x = tone;
+        juce::Random random (7);
+        const double a = std::exp (-2.0 * pi * 700.0 / rate);
+        double state = 0.0;
+        for (auto& v : x)
+        {
+            const double white = random.nextFloat() - 0.5;
+            state = (1.0 - a) * white + a * state;
+            v += (float) (dark ? 0.4 * state : 0.1 * white);
+        }
+        return x;
+    };
+    CycleBuilder builder;
+    Cycle cycle {};
+    for (const bool dark : { true, false })
+    {
+        SCOPED_TRACE (dark ? "falling away" : "white");
+        CycleMeasure m;
+        builder.build (withNoise (dark), n / 2, rate, f0, cycle.data(), nullptr, 8192, nullptr, nullptr, &m, 0.0);
+        ASSERT_GT (m.nhrDb, VeskSampleImport::heardNoiseFloorDb);
+        if (dark)
+        {
+            EXPECT_TRUE (m.noiseToneValid);
+            EXPECT_LT (m.noiseTone, 0.4f);
+        }
+        else
+            EXPECT_FALSE (m.noiseToneValid && m.noiseTone < 0.5f) << m.noiseTone;
+    }
+}
