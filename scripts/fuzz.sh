@@ -8,7 +8,8 @@
 #   --heavy-runs M  stop the targets that drive a whole processor after M
 #                   inputs instead (default N): each of their inputs loads and
 #                   saves a whole patch, some fifty times what a text reader's costs
-#   --seconds S     stop each target after S seconds (default 600: a long hunt)
+#   --seconds S     stop each target after S seconds (default 600: a long hunt);
+#                   given with --runs, at whichever comes first
 #   Name...       only these targets (tests/fuzz/<Name>Fuzz.cpp); default all
 #
 # Prints executions, coverage, corpus size and crashes per target and exits 1
@@ -20,20 +21,29 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
-limit=(-max_total_time=600)
-heavy_limit=()
+run_limit="" heavy_run_limit="" time_limit=""
 build="build-fuzz"
 names=()
 while (($#)); do
   case "$1" in
-    --runs) limit=(-runs="$2"); shift 2 ;;
-    --heavy-runs) heavy_limit=(-runs="$2"); shift 2 ;;
-    --seconds) limit=(-max_total_time="$2"); shift 2 ;;
+    --runs) run_limit="$2"; shift 2 ;;
+    --heavy-runs) heavy_run_limit="$2"; shift 2 ;;
+    --seconds) time_limit="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
     -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     *) names+=("$1"); shift ;;
   esac
 done
+[[ -n "$run_limit$time_limit" ]] || time_limit=600
+limit=() heavy_limit=()
+if [[ -n "$run_limit" ]]; then
+  limit+=(-runs="$run_limit")
+  heavy_limit+=(-runs="${heavy_run_limit:-$run_limit}")
+fi
+if [[ -n "$time_limit" ]]; then
+  limit+=(-max_total_time="$time_limit")
+  heavy_limit+=(-max_total_time="$time_limit")
+fi
 if ((${#names[@]} == 0)); then
   for f in tests/fuzz/*Fuzz.cpp; do n="$(basename "$f" .cpp)"; names+=("${n%Fuzz}"); done
 fi
@@ -52,7 +62,6 @@ heavy=() light=()
 for name in "${names[@]}"; do
   if grep -q -E "freshProcessor|FuzzTuning" "tests/fuzz/${name}Fuzz.cpp" 2>/dev/null; then heavy+=("$name"); else light+=("$name"); fi
 done
-((${#heavy_limit[@]})) || heavy_limit=("${limit[@]}")
 is_heavy() { local h; for h in "${heavy[@]}"; do [[ "$h" == "$1" ]] && return 0; done; return 1; }
 
 # The longest runs start first, so the short ones fill the last cores instead
