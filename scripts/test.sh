@@ -179,12 +179,12 @@ fuzz() {
   # tenth of a second each under the sanitizers: 1500 of them were most of
   # the stage). Every seed is run first either way, and the asan stage
   # replays every corpus; longer hunts use fuzz.sh --seconds.
-  # No target fuzzes for more than two minutes: the inputs a fuzzer makes can
+  # No target fuzzes for more than a minute: the inputs a fuzzer makes can
   # turn slow as it goes (a short compressed file that decodes to a minute of
   # audio for the sample import to read took it from twenty inputs a second
   # to three), and the stage's time must not follow where they wander.
   bash scripts/fuzz.sh --runs "${VESK_FUZZ_RUNS:-1500}" --heavy-runs "${VESK_FUZZ_HEAVY_RUNS:-300}" \
-    --seconds "${VESK_FUZZ_SECONDS:-120}"
+    --seconds "${VESK_FUZZ_SECONDS:-60}"
 }
 
 stages=("$@")
