@@ -93,11 +93,20 @@ stage() {
   echo "== $name took ${took}s (${cpu} CPU-s)"
 }
 
-# usage: run_ctest FOLDER JOBS [ctest options...]; each call has a display of its own.
+# ctest starts the tests that took longest in a folder's last run first, so
+# that no long one runs alone at the end while the other cores wait. A folder
+# with no run of its own yet (every folder of a clean CI clone) starts from
+# the times of the stage before it, whose tests are the same.
+test_times="$HOME/test-times.txt"
 run_ctest() {
   local folder="$1" jobs="$2"; shift 2
+  local times="$folder/Testing/Temporary/CTestCostData.txt"
+  if [[ ! -f "$times" && -f "$test_times" ]]; then mkdir -p "$(dirname "$times")"; cp "$test_times" "$times"; fi
+  local status=0
   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-    ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error "$@"
+    ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error "$@" || status=$?
+  [[ -f "$times" ]] && cp "$times" "$test_times"
+  return "$status"
 }
 
 # The tests that hold the keyboard focus (label x_focus) take turns on a
