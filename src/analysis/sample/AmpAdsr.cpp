@@ -648,7 +648,10 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     }
     if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
-        release = fitOwnRelease (level, knee);
+        // A level that had not fallen before the release (a beating hold,
+        // whose follower stands in a trough at the knee) falls from the
+        // level it held.
+        release = fitOwnRelease (level, knee, fellBefore ? -1.0 : std::max (held, knee.held));
         info.ampReleaseAtNoteOff = release.found;
         // Its hold is a fall to where it stands when let go (a lead sagging
         // on, a pluck held): the decay goes there, not to the held stretch.

@@ -82,7 +82,11 @@ namespace
 {
 /** The knee near point `found`: where two lines, a slower fall before and
     one at least 1.75 times as steep (30 dB a second or more) after, fit the
-    span around it best; -1 when none does. `steepest` gets the later slope. */
+    span around it best; -1 when none does. `steepest` gets the later slope.
+    Where the level already falls from `found` to that knee at least as fast
+    as it does after it, the release had begun by `found`: a beat in the
+    release (voices a few cents apart, partials beating) bent the fall, and
+    the lines only fit best across that beat. The knee then stays at `found`. */
 int kneeAround (const DbTrack& track, int found, int before, int reach, double& steepest)
 {
     const int end = std::max (found + 4, firstBelow (track, found, 18.0, 2 * reach));
@@ -98,6 +102,17 @@ int kneeAround (const DbTrack& track, int found, int before, int reach, double& 
             best = error;
             at = k;
             steepest = s2;
+        }
+    }
+    if (at >= found + 4)
+    {
+        double fromFound = 0.0, release = 0.0;
+        track.line (found, at + 1, fromFound);
+        track.line (found, end + 1, release);
+        if (fromFound <= steepest && release <= -30.0)
+        {
+            steepest = release;
+            return found;
         }
     }
     return at;

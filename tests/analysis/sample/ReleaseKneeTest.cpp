@@ -118,3 +118,26 @@ TEST (ReleaseKnee, AReleaseAfterAFallThatSteepensIsFoundWhereItBegins)
         EXPECT_LE (noteOff, 0.9 + 0.006) << steepening << " dB/s²";
     }
 }
+
+TEST (ReleaseKnee, AReleaseThatBeatsIsFoundNearTheNoteOff)
+{
+    // Voices a few cents apart beat as they are held and go on beating as
+    // they fall. Let go as a beat rises towards its top, the fall bends
+    // there, and two lines fitted across that beat meet well into the
+    // release (0.17 to 0.2 s late here): the release began where the level
+    // first fell fast. Beats of 3 Hz swinging about 6 dB, let go at 0.9 s
+    // at 50 dB a second.
+    for (const double depth : { 0.3, 0.35 })
+        for (const double phase : { 0.125, 0.25 })
+        {
+            const auto x = toneAt (1.8, [=] (double t) {
+                const double beat = 20.0 * std::log10 (1.0 + depth * std::sin (2.0 * M_PI * (3.0 * t + phase)));
+                return beat - (t > 0.9 ? 50.0 * (t - 0.9) : 0.0);
+            });
+            const FineLevel level (x, rate, hz);
+            const long long from = (long long) std::llround (0.1 * rate);
+            const auto knee = findReleaseKnee (level, from, level.at (from));
+            ASSERT_TRUE (knee.found()) << depth << ", phase " << phase;
+            EXPECT_NEAR ((double) knee.noteOff / rate, 0.9, 0.04) << depth << ", phase " << phase;
+        }
+}
