@@ -285,7 +285,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     // The ensemble, the voices, the flute and the sax swing over the hold
     // where the render plays a flat line.
     const OpenFigures open {
-        "piano C4 sharp/sustain",
         "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
         "alto sax E4 vibrato/movement", "choir aahs C4/movement", "voice oohs A3 sharp/movement",
         "marimba C5/movement", "glockenspiel C7/sustain",

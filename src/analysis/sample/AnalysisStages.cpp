@@ -190,16 +190,23 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
     info.brightMapUsed = c.cutoffTrack.mapUsed;
 }
 
-void ampAdsrStage (AnalysisContext& c, Info& info)
+/** Fits the amp envelope to `level`, one value per frame, and to the
+    signal `mono` that level is read from. */
+void fitAmpTo (AnalysisContext& c, Info& info, const std::vector<float>& level, const std::vector<float>& mono)
 {
     // A chord's level ripples over the span its notes take to come round
     // together, which is longer than its root's period, and its rise is read
     // on a partial that stands apart from the other notes' partials.
     const bool chordRepeats = info.chordDetected && c.chordRepeatHz >= 20.0;
-    c.firstSoundAttack = fitAmpEnvelope ({ &c.envelopes.rms, &c.mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
+    c.firstSoundAttack = fitAmpEnvelope ({ &level, &mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
                       c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz,
                       info.chordDetected ? c.chordRisePartial : IsolatedPartial {} },
                     info);
+}
+
+void ampAdsrStage (AnalysisContext& c, Info& info)
+{
+    fitAmpTo (c, info, c.envelopes.rms, c.mono);
 }
 
 void decayTailStage (AnalysisContext& c, Info& info)
@@ -207,9 +214,63 @@ void decayTailStage (AnalysisContext& c, Info& info)
     refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
 }
 
+/** The level the amp envelope is fitted to when the filter envelope, read
+    through the brightness map, darkens a level that already holds that
+    darkening: the note's level without what the filter takes away, frame by
+    frame (`kept`, the share of the power it leaves). The filter's path is
+    followed from the note's peak to its note-off: the rise into the peak is
+    the level's own, and the release keeps the share left at the note-off.
+    Empty when the filter takes nothing away. */
+std::vector<float> levelForTheAmp (const AnalysisContext& c, const std::vector<float>& kept)
+{
+    const auto& rms = c.envelopes.rms;
+    const int frames = (int) rms.size();
+    if (kept.size() != rms.size() || frames == 0)
+        return {};
+    const int start = std::clamp (c.activeStart, 0, frames - 1), end = std::clamp (c.activeEnd, start, frames - 1);
+    const int peak = (int) (std::max_element (rms.begin() + start, rms.begin() + end + 1) - rms.begin());
+    const int noteOff = std::clamp (c.structure.hasRelease ? c.structure.releaseStart : end, peak, frames - 1);
+    auto level = rms;
+    bool changed = false;
+    for (int e = peak; e < frames; ++e)
+    {
+        const float share = std::clamp (kept[(size_t) std::min (e, noteOff)], 0.03f, 1.0f);
+        level[(size_t) e] /= std::sqrt (share);
+        changed = changed || share < 1.0f;
+    }
+    return changed ? level : std::vector<float> {};
+}
+
+/** The signal carried from the note's frame level to `level`: each sample
+    scaled by the ratio of the two, read between the frames' centres. */
+std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<float>& level)
+{
+    const auto& rms = c.envelopes.rms;
+    const int frames = (int) rms.size();
+    auto mono = c.mono;
+    if (frames == 0 || c.hop <= 0)
+        return mono;
+    const auto gain = [&] (int e) { return rms[(size_t) e] > 0.0f ? level[(size_t) e] / rms[(size_t) e] : 1.0f; };
+    for (size_t n = 0; n < mono.size(); ++n)
+    {
+        const double at = std::clamp (((double) n - 0.5 * c.frameSize) / c.hop, 0.0, (double) (frames - 1));
+        const int e = std::min ((int) at, frames - 2 < 0 ? 0 : frames - 2);
+        const double t = frames > 1 ? at - e : 0.0;
+        mono[n] *= (float) ((1.0 - t) * gain (e) + t * gain (std::min (e + 1, frames - 1)));
+    }
+    return mono;
+}
+
 void filterEnvelopeStage (AnalysisContext& c, Info& info)
 {
-    fitFilterEnvelope (c, info);
+    const auto level = levelForTheAmp (c, fitFilterEnvelope (c, info));
+    if (level.empty())
+        return;
+    fitAmpTo (c, info, level, withFrameGains (c, level));
+    refineDecayTail (level, c.hopSeconds, c.activeStart, c.structure, info);
+    // The filter closes no sooner than the level does.
+    if (info.filterSustain > 0.0f)
+        info.filterRelease = std::max (info.filterRelease, info.ampRelease);
 }
 
 void periodicModStage (AnalysisContext& c, Info& info)

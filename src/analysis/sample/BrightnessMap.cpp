@@ -122,11 +122,15 @@ BrightMap buildBrightMap (const std::array<double, 257>& harmonicMag, int count,
     const BandBins bins (env);
     std::vector<double> s ((size_t) (n / 2));
     std::vector<float> levels ((size_t) env.bandCount);
+    double whole = 0.0;
+    for (int j = 1; j <= count; ++j)
+        whole += harmonicMag[(size_t) j] * harmonicMag[(size_t) j];
 
     for (int k = 0; k < BrightMap::cutoffCount; ++k)
     {
         const double fc = 30.0 * std::pow (0.45 * sr / 30.0, k / 55.0);
         std::fill (s.begin(), s.end(), 0.0);
+        double passed = 0.0;
         const double tc = std::tan (pi * std::min (fc, 0.49 * sr) / sr);
         for (int j = 1; j <= count; ++j)
         {
@@ -135,6 +139,7 @@ BrightMap buildBrightMap (const std::array<double, 257>& harmonicMag, int count,
                 break;
             const double x = std::tan (pi * std::min (fj, 0.49 * sr) / sr) / tc;
             const double a = lowPassGain (x) * harmonicMag[(size_t) j];
+            passed += a * a;
             const double pos = fj / binHz;
             const int d0 = (int) std::floor (pos);
             for (int b = std::max (d0 - 2, 1); b <= std::min (d0 + 3, n / 2 - 1); ++b)
@@ -143,6 +148,7 @@ BrightMap buildBrightMap (const std::array<double, 257>& harmonicMag, int count,
         const float brightness = spectrumBrightness (s, bins, env, levels);
         map.logCutoff.push_back (std::log (fc));
         map.logBright.push_back (std::log (std::max ((double) brightness, 1.0)));
+        map.logPass.push_back (std::log (std::max (passed / whole, 1.0e-12)));
     }
 
     for (int i = (int) map.logBright.size() - 2; i >= 0; --i)
@@ -179,6 +185,19 @@ float brightnessToCutoff (const BrightMap& map, float brightness)
     return (float) std::max (std::exp (y), map.floorHz);
 }
 
+double passedPower (const BrightMap& map, double hz)
+{
+    const auto& lc = map.logCutoff;
+    if (lc.size() < 2 || map.logPass.size() != lc.size() || ! (hz > 0.0))
+        return 1.0;
+    const double x = std::clamp (std::log (hz), lc.front(), lc.back());
+    size_t i = 1;
+    while (i + 1 < lc.size() && x > lc[i])
+        ++i;
+    const double t = (x - lc[i - 1]) / (lc[i] - lc[i - 1]);
+    return std::exp (map.logPass[i - 1] + t * (map.logPass[i] - map.logPass[i - 1]));
+}
+
 CutoffTrack buildCutoffTrack (const CutoffTrackInput& input)
 {
     const auto& env = *input.envelopes;
@@ -213,6 +232,7 @@ CutoffTrack buildCutoffTrack (const CutoffTrackInput& input)
     track.scale = 1.0f;
     track.valid = true;
     track.mapUsed = true;
+    track.map = std::move (map);
     return track;
 }
 } // namespace VeskSampleImport

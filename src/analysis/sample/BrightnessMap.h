@@ -18,6 +18,7 @@ struct BrightMap
     bool valid = false;
     std::vector<double> logCutoff;    // ln of each candidate cutoff, ascending
     std::vector<double> logBright;    // ln of each predicted brightness, non-decreasing
+    std::vector<double> logPass;      // ln of the share of the harmonics' power each low-pass leaves
     double scale = 1.0;               // brightness is divided by it before the lookup
     double floorHz = 30.0;            // lowest cutoff returned
 };
@@ -52,7 +53,12 @@ struct CutoffTrack
     bool valid = false;               // `cutoff` comes from the brightness map
     bool mapUsed = false;
     bool mapRejected = false;         // a valid map could not reach the reference brightness
+    BrightMap map;                    // what `cutoff` was read through, when `valid`
 };
+
+/** The share of the reference harmonics' power the map's low-pass leaves at
+    `hz`, between the map's cutoffs on the log scale; 1 without a map. */
+double passedPower (const BrightMap& map, double hz);
 
 /** What the cutoff track is built from. */
 struct CutoffTrackInput

@@ -205,6 +205,27 @@ bool keepsBrightnessInRelease (const std::vector<float>& bright, const std::vect
     return frames >= 3;
 }
 
+/** The share of the power the envelope's filter leaves, frame by frame,
+    against what it leaves at the envelope's top: the track's path drawn
+    into the envelope's range (its floor `rawMin` raised to `base`), read
+    through the map the track came from. The note's level holds that
+    darkening already, so the amp envelope is fitted without it. */
+std::vector<float> powerTheFilterKeeps (const BrightMap& map, const std::vector<float>& curve, float rawMin, float base,
+                                        float top)
+{
+    std::vector<float> kept (curve.size(), 1.0f);
+    if (! (top > rawMin))
+        return kept;
+    const auto hz = [] (float n) { return 20.0 * std::pow (1000.0, (double) n); };
+    const double open = passedPower (map, hz (top));
+    for (size_t k = 0; k < curve.size(); ++k)
+    {
+        const float along = std::clamp ((curve[k] - rawMin) / (top - rawMin), 0.0f, 1.0f);
+        kept[k] = (float) std::min (1.0, passedPower (map, hz (base + (top - base) * along)) / open);
+    }
+    return kept;
+}
+
 void copyMseg (const BrightMsegFit& fit, Info& info)
 {
     info.brightMsegError = fit.envelopeMisfit;
@@ -224,20 +245,21 @@ float normalisedLogCutoff (float hz) noexcept
     return std::clamp (std::log (std::max (hz, 20.0f) / 20.0f) / 6.9077554f, 0.0f, 1.0f);
 }
 
-void fitFilterEnvelope (const AnalysisContext& c, Info& info)
+std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
 {
+    std::vector<float> kept;
     const auto& rms = c.envelopes.rms;
     const auto& track = c.cutoffTrack;
     const auto& filter = c.filterModel;
     const int frames = (int) rms.size();
     if (frames == 0 || track.cutoff.size() != rms.size() || c.glideFreeBright.size() != rms.size())
-        return;
+        return kept;
 
     const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected;
     if (mapNeverUsable || info.sweepDetected)
     {
         flatEnvelope (info);
-        return;
+        return kept;
     }
 
     const int activeStart = std::clamp (c.activeStart, 0, frames - 1);
@@ -287,7 +309,7 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
         if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! longEnough)
         {
             flatEnvelope (info);
-            return;
+            return kept;
         }
         scale = track.scale;
         if (track.valid)
@@ -295,7 +317,9 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
             curve = normalisedCurve (cutoff, scale);
             maxN = normalisedLogCutoff (trackMax * scale);
             minN = normalisedLogCutoff (trackMin * scale);
+            const float rawMin = minN;
             minN += cycleMomentLift (curve, span, c.analysisFrame, maxN);
+            kept = powerTheFilterKeeps (track.map, curve, rawMin, minN, maxN);
         }
         else
         {
@@ -329,17 +353,17 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
     }
 
     if (! filter.found || ! (filter.lowpassOk || filter.moving))
-        return;
+        return kept;
     const int first = std::min (settled, activeEnd);
     const int last = std::max (bN - 3, first);
     const double onsetSeconds = c.onsetSample / c.sampleRate;
     if (filter.moving)
     {
         copyMseg (fitBrightnessMseg (curve, c.envelopes, first, last, onsetSeconds, info, minN, maxN), info);
-        return;
+        return kept;
     }
     if (filter.lowpassCurve.size() != rms.size())
-        return;
+        return kept;
 
     // The low-pass model's own envelope, fitted apart from the patch's.
     const auto lowpass = normalisedCurve (filter.lowpassCurve, 1.0f);
@@ -351,5 +375,6 @@ void fitFilterEnvelope (const AnalysisContext& c, Info& info)
              scratch.filterRelease);
     fitFilterCurves (lowpass, activeStart, bN, c.hopSeconds, scratch, rms);
     copyMseg (fitBrightnessMseg (lowpass, c.envelopes, first, last, onsetSeconds, scratch, lowpassMin, lowpassMax), info);
+    return kept;
 }
 } // namespace VeskSampleImport

@@ -17,6 +17,8 @@ float normalisedLogCutoff (float hz) noexcept;
     brightness MSEG when a low-pass model explains the brightness and the
     envelope cannot follow it. A pitched note without a usable brightness
     map, a pitch sweep or a curve that hardly moves gets a flat envelope
-    (base 1, amount 0). */
-void fitFilterEnvelope (const AnalysisContext& context, Info& info);
+    (base 1, amount 0). Gives, for an envelope read from the brightness
+    map, the share of the power its filter leaves per frame against its top
+    (empty otherwise). */
+std::vector<float> fitFilterEnvelope (const AnalysisContext& context, Info& info);
 } // namespace VeskSampleImport
