@@ -136,16 +136,17 @@ void VeskAudioProcessor::restoreFullState (const juce::ValueTree& snapshot)
         if (! child.hasType (paramType))
             continue;
         const auto id = child[idKey].toString();
+        auto* param = parameterState.getParameter (id);
         double value = 0.0;
         if (const auto found = values.find (id); found != values.end())
             value = found->second;
-        else if (auto* param = parameterState.getParameter (id))
+        else if (param != nullptr)
             value = (double) param->convertFrom0to1 (param->getDefaultValue());
         // The parameter first, at the position that holds the value exactly,
         // and the node with the value as the parameter holds it: through the
         // parameter state's own inverse the value could land a unit or so in
         // the last place away, and the restored state would not be the saved one.
-        if (auto* param = parameterState.getParameter (id))
+        if (param != nullptr)
             value = (double) veskparams::setExactly (*param, (float) value);
         child.setProperty (valueKey, value, nullptr);
     }

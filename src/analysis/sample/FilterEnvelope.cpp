@@ -216,12 +216,11 @@ std::vector<float> powerTheFilterKeeps (const BrightMap& map, const std::vector<
     std::vector<float> kept (curve.size(), 1.0f);
     if (! (top > rawMin))
         return kept;
-    const auto hz = [] (float n) { return 20.0 * std::pow (1000.0, (double) n); };
-    const double open = passedPower (map, hz (top));
+    const double open = passedPower (map, cutoffHzOfNormalised (top));
     for (size_t k = 0; k < curve.size(); ++k)
     {
         const float along = std::clamp ((curve[k] - rawMin) / (top - rawMin), 0.0f, 1.0f);
-        kept[k] = (float) std::min (1.0, passedPower (map, hz (base + (top - base) * along)) / open);
+        kept[k] = (float) std::min (1.0, passedPower (map, cutoffHzOfNormalised (base + (top - base) * along)) / open);
     }
     return kept;
 }
@@ -243,6 +242,11 @@ void copyMseg (const BrightMsegFit& fit, Info& info)
 float normalisedLogCutoff (float hz) noexcept
 {
     return std::clamp (std::log (std::max (hz, 20.0f) / 20.0f) / 6.9077554f, 0.0f, 1.0f);
+}
+
+double cutoffHzOfNormalised (double n) noexcept
+{
+    return 20.0 * std::pow (1000.0, n);
 }
 
 std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)

@@ -10,6 +10,9 @@ namespace VeskSampleImport
 /** A cutoff on the normalised log scale: 20 Hz is 0, 20 kHz is 1. */
 float normalisedLogCutoff (float hz) noexcept;
 
+/** The cutoff in Hz at a position on that scale (its inverse). */
+double cutoffHzOfNormalised (double n) noexcept;
+
 /** The filter envelope of the note from the best source of its brightness
     movement (the moving filter model, the brightness-to-cutoff track or the
     glide-free centroid): base and amount from the curve's range over the

@@ -2,6 +2,7 @@
 
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/EngineNoise.h"
+#include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
@@ -39,7 +40,7 @@ double heldFilterCutoffHz (const Info& info)
     if (! info.filterEnvValid || info.filterMoving || info.brightMsegValid)
         return -1.0;
     const double held = (double) info.filterEnvBase + (double) info.filterEnvAmount * (double) info.filterSustain;
-    return held >= 0.999 ? 0.0 : 20.0 * std::pow (1000.0, std::clamp (held, 0.0, 1.0));
+    return held >= 0.999 ? 0.0 : cutoffHzOfNormalised (std::clamp (held, 0.0, 1.0));
 }
 
 /** The sample the note's hold ends at: its release, or the end of the file. */
