@@ -198,13 +198,16 @@ TEST_F (SampleImportSpectrumTest, ASubOctaveStandsToTheFundamentalAsInTheSource)
     struct Case
     {
         const char* name;
+        int note;
         double sub, octave;
     };
-    const double f0 = midiHz (48);
     const int start = (int) (0.6 * rate), length = (int) (0.8 * rate);
-    for (const auto& c : { Case { "octave over the fundamental", 0.2, 0.56 }, Case { "fundamental strongest", 0.1, 0.1 } })
+    for (const auto& c : { Case { "octave over the fundamental, C3", 48, 0.2, 0.56 },
+                           Case { "octave over the fundamental, C4", 60, 0.2, 0.56 },
+                           Case { "fundamental strongest", 48, 0.1, 0.1 } })
     {
         SCOPED_TRACE (c.name);
+        const double f0 = midiHz (c.note);
         auto source = partials ({ { 0.5 * f0, c.sub }, { f0, 0.2 }, { 2.0 * f0, c.octave }, { 3.0 * f0, 0.05 },
                                   { 4.0 * f0, 0.18 }, { 6.0 * f0, 0.08 }, { 8.0 * f0, 0.1 }, { 12.0 * f0, 0.04 } },
                                 1.8, rate);
@@ -215,7 +218,7 @@ TEST_F (SampleImportSpectrumTest, ASubOctaveStandsToTheFundamentalAsInTheSource)
                              / measure::toneAmplitude (audio, 0, rate, f0, start, length));
         };
         const double sourceDb = subOverFundamentalDb (asBuffer (source));
-        const double renderDb = subOverFundamentalDb (importAndPlay (source, 48, 1.6));
+        const double renderDb = subOverFundamentalDb (importAndPlay (source, c.note, 1.6));
         EXPECT_NEAR (renderDb, sourceDb, 3.0) << "source " << sourceDb << " dB, render " << renderDb << " dB";
     }
 }
