@@ -172,7 +172,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "trumpet A#4/attack",
         "alto sax E4 vibrato/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
-        "church organ C3/centroid",
         "marimba C5/attack", "marimba C5/centroid",
         "glockenspiel C7/decay", "glockenspiel C7/centroid",
         "acoustic bass E1/centroid",

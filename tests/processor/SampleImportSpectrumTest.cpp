@@ -189,6 +189,40 @@ TEST_F (SampleImportSpectrumTest, ABreathyToneComesBackAsBrightAsItsSource)
                                        << " Hz, " << 100.0 * s.centroidError << " % apart";
 }
 
+TEST_F (SampleImportSpectrumTest, ASubOctaveStandsToTheFundamentalAsInTheSource)
+{
+    // A pipe with a stop an octave under it: the sub-octave as loud as the
+    // fundamental, under an octave that outweighs the fundamental by 9 dB
+    // (the sub-octave once played that much over the fundamental), and a
+    // quieter sub-octave under a tone whose fundamental is its strongest.
+    struct Case
+    {
+        const char* name;
+        int note;
+        double sub, octave;
+    };
+    const int start = (int) (0.6 * rate), length = (int) (0.8 * rate);
+    for (const auto& c : { Case { "octave over the fundamental, C3", 48, 0.2, 0.56 },
+                           Case { "octave over the fundamental, C4", 60, 0.2, 0.56 },
+                           Case { "fundamental strongest", 48, 0.1, 0.1 } })
+    {
+        SCOPED_TRACE (c.name);
+        const double f0 = midiHz (c.note);
+        auto source = partials ({ { 0.5 * f0, c.sub }, { f0, 0.2 }, { 2.0 * f0, c.octave }, { 3.0 * f0, 0.05 },
+                                  { 4.0 * f0, 0.18 }, { 6.0 * f0, 0.08 }, { 8.0 * f0, 0.1 }, { 12.0 * f0, 0.04 } },
+                                1.8, rate);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] *= (float) std::min (1.0, (double) i / (0.02 * rate));
+        const auto subOverFundamentalDb = [&] (const juce::AudioBuffer<float>& audio) {
+            return 2.0 * db (measure::toneAmplitude (audio, 0, rate, 0.5 * f0, start, length)
+                             / measure::toneAmplitude (audio, 0, rate, f0, start, length));
+        };
+        const double sourceDb = subOverFundamentalDb (asBuffer (source));
+        const double renderDb = subOverFundamentalDb (importAndPlay (source, c.note, 1.6));
+        EXPECT_NEAR (renderDb, sourceDb, 3.0) << "source " << sourceDb << " dB, render " << renderDb << " dB";
+    }
+}
+
 TEST_F (SampleImportSpectrumTest, AStruckNoteWithQuietUpperPartialsKeepsItsPitchAndItsPartials)
 {
     // A celesta-like C5: a ringing fundamental over partials 30 to 48 dB

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace VeskSampleResynth
 {
@@ -37,6 +38,40 @@ void appendEngine (std::vector<Write>& out, const VeskEngineParams& e, const juc
     };
     for (const auto& [id, value] : values)
         out.push_back ({ juce::String (id) + suffix, value });
+}
+
+/** The sub-octave level an engine plays for one read against the note's
+    fundamental. The engine sets the sub-octave on the scale of its cycle's
+    harmonics, and a drawn cycle's harmonics are scaled to its largest one:
+    where the fundamental is not the largest (an organ's octave over it),
+    the sub-octave would play louder than the fundamental by as much. */
+float playedSubOctave (float overFundamental, bool drawn, const std::array<float, drawnSize>& cycle)
+{
+    if (! drawn || ! (overFundamental > 0.0f))
+        return overFundamental;
+    constexpr int harmonics = 256;
+    std::vector<double> cosine ((size_t) drawnSize), sine ((size_t) drawnSize);
+    for (int i = 0; i < drawnSize; ++i)
+    {
+        cosine[(size_t) i] = std::cos (6.283185307179586 * i / drawnSize);
+        sine[(size_t) i] = std::sin (6.283185307179586 * i / drawnSize);
+    }
+    double fundamental = 0.0, largest = 0.0;
+    for (int k = 1; k <= harmonics; ++k)
+    {
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < drawnSize; ++i)
+        {
+            const auto at = (size_t) ((k * i) % drawnSize);
+            re += cycle[(size_t) i] * cosine[at];
+            im -= cycle[(size_t) i] * sine[at];
+        }
+        const double magnitude = std::hypot (re, im);
+        if (k == 1)
+            fundamental = magnitude;
+        largest = std::max (largest, magnitude);
+    }
+    return largest > 0.0 ? (float) (overFundamental * fundamental / largest) : overFundamental;
 }
 
 /** The unison blend that plays a stack's outermost copies at `outerLevel`
@@ -118,8 +153,10 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
     out.reserve (96);
     const auto add = [&out] (const char* id, float value) { out.push_back ({ id, value }); };
 
-    appendEngine (out, a.estimateA, {}, a.airA, info.noiseToneA, info.noiseCharacterA, info.subOctaveA, info.pan);
-    appendEngine (out, a.estimateB, "_b", a.airB, info.noiseToneB, info.noiseCharacterB, info.subOctaveB, info.pan);
+    appendEngine (out, a.estimateA, {}, a.airA, info.noiseToneA, info.noiseCharacterA,
+                  playedSubOctave (info.subOctaveA, a.useDrawnA, a.drawnA), info.pan);
+    appendEngine (out, a.estimateB, "_b", a.airB, info.noiseToneB, info.noiseCharacterB,
+                  playedSubOctave (info.subOctaveB, a.useDrawnB, a.drawnB), info.pan);
 
     add ("engmode", 1.0f);
     add ("position", info.position);
