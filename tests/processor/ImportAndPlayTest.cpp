@@ -267,10 +267,9 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "plucked bass/sustain", "bell/sustain", "stiff string sharp/sustain",
+        "plucked bass/sustain", "stiff string sharp/sustain",
         "resonant sweep/sustain", "resonant sweep/movement",
         "pluck in a room/movement",
-        "bell @0/sustain",
         "stiff string sharp @0/sustain",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain",

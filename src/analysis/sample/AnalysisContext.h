@@ -54,6 +54,7 @@ struct AnalysisContext
 
     // Reference cycle and brightness-to-cutoff map, amplifier envelope, decay tail and filter envelope (stages 14 to 17).
     CutoffTrack cutoffTrack;          // cutoff per frame for the filter envelope, or the centroid fallback
+    std::vector<float> ampLevel;      // the level per frame the amp envelope was last fitted to; empty: the frames' own
 
     // Periodic modulation, unison, resonance and body (stages 18 to 21).
     bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz

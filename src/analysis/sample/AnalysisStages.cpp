@@ -214,23 +214,42 @@ void decayTailStage (AnalysisContext& c, Info& info)
     refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
 }
 
-/** The level the amp envelope is fitted to when the filter envelope, read
-    through the brightness map, darkens a level that already holds that
-    darkening: the note's level without what the filter takes away, frame by
-    frame (`kept`, the share of the power it leaves). The filter's path is
-    followed from the note's peak to its note-off: the rise into the peak is
-    the level's own, and the release keeps the share left at the note-off.
-    Empty when the filter takes nothing away. */
-std::vector<float> levelForTheAmp (const AnalysisContext& c, const std::vector<float>& kept)
+/** The frames of the note's peak and its note-off (its last active frame
+    when it has no release). */
+struct PeakToNoteOff
+{
+    int peak = 0, noteOff = 0;
+};
+
+PeakToNoteOff peakToNoteOff (const AnalysisContext& c)
 {
     const auto& rms = c.envelopes.rms;
     const int frames = (int) rms.size();
-    if (kept.size() != rms.size() || frames == 0)
+    if (frames == 0)
         return {};
     const int start = std::clamp (c.activeStart, 0, frames - 1), end = std::clamp (c.activeEnd, start, frames - 1);
     const int peak = (int) (std::max_element (rms.begin() + start, rms.begin() + end + 1) - rms.begin());
-    const int noteOff = std::clamp (c.structure.hasRelease ? c.structure.releaseStart : end, peak, frames - 1);
-    auto level = rms;
+    return { peak, std::clamp (c.structure.hasRelease ? c.structure.releaseStart : end, peak, frames - 1) };
+}
+
+/** The level the amp envelope is fitted to when something else the patch
+    plays takes part of the level away over the note (the filter envelope
+    read through the brightness map darkening it, a struck resonator ringing
+    its modes away), on a level that already holds that fall: the level the
+    amp was last fitted to without what is taken away, frame by frame
+    (`kept`, the share of the power left). That share is followed from the
+    note's peak to its note-off: the rise into the peak is the level's own,
+    and the release keeps the share left at the note-off. Empty when nothing
+    is taken away. */
+std::vector<float> levelForTheAmp (const AnalysisContext& c, const std::vector<float>& kept)
+{
+    const auto& rms = c.envelopes.rms;
+    const auto& fitted = c.ampLevel.size() == rms.size() ? c.ampLevel : rms;
+    const int frames = (int) rms.size();
+    if (kept.size() != rms.size() || frames == 0)
+        return {};
+    const auto [peak, noteOff] = peakToNoteOff (c);
+    auto level = fitted;
     bool changed = false;
     for (int e = peak; e < frames; ++e)
     {
@@ -261,16 +280,23 @@ std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<f
     return mono;
 }
 
-void filterEnvelopeStage (AnalysisContext& c, Info& info)
+/** Fits the amp envelope again to `level` (from levelForTheAmp), which it
+    keeps as the level any later such fit starts from. */
+void refitAmpTo (AnalysisContext& c, Info& info, std::vector<float> level)
 {
-    const auto level = levelForTheAmp (c, fitFilterEnvelope (c, info));
-    if (level.empty())
-        return;
     fitAmpTo (c, info, level, withFrameGains (c, level));
     refineDecayTail (level, c.hopSeconds, c.activeStart, c.structure, info);
+    c.ampLevel = std::move (level);
     // The filter closes no sooner than the level does.
     if (info.filterSustain > 0.0f)
         info.filterRelease = std::max (info.filterRelease, info.ampRelease);
+}
+
+void filterEnvelopeStage (AnalysisContext& c, Info& info)
+{
+    auto level = levelForTheAmp (c, fitFilterEnvelope (c, info));
+    if (! level.empty())
+        refitAmpTo (c, info, std::move (level));
 }
 
 void periodicModStage (AnalysisContext& c, Info& info)
@@ -442,6 +468,17 @@ void airBurstStage (AnalysisContext& c, Info& info)
 void resonatorStage (AnalysisContext& c, Info& info)
 {
     analyseResonator (c.mono, c.sampleRate, c.onsetSample, c.structure.hasRelease, info);
+    // A struck resonator rings its modes away under the amplifier, which
+    // then follows only what is left of the note's fall. A stack's envelope
+    // was read beat against beat and stays as it is.
+    const auto& rms = c.envelopes.rms;
+    if (! info.resoFitAccepted || info.unisonFound || rms.empty())
+        return;
+    const auto span = peakToNoteOff (c);
+    auto level = levelForTheAmp (c, resonatorKeptShare (info, c.sampleRate, c.onsetSample, c.hop, c.frameSize,
+                                                        (int) rms.size(), span.peak, span.noteOff));
+    if (! level.empty())
+        refitAmpTo (c, info, std::move (level));
 }
 } // namespace
 

@@ -263,6 +263,40 @@ void fitPositionAndTone (const std::vector<M>& matched, const Ratios& ratios, in
     fit.cutoff01 = fc >= 19000.0 ? 1.0f : (float) std::clamp (std::log (fc / 20.0) / 6.907755278982137, 0.0, 1.0);
 }
 
+/** The bank as the plan sets it up, struck at the note's start and played
+    on a unit sine at the fundamental, one output sample at a time. */
+class StruckBank
+{
+public:
+    StruckBank (int material, int modes, float decay01, float damp, float position, float cutoff01, float f0,
+                double sampleRate)
+        : step (2.0 * juce::MathConstants<double>::pi * f0 / sampleRate)
+    {
+        veskreso::ResoSetupInput in;
+        in.material = material;
+        in.resonance = decay01;
+        in.cutoffNorm = cutoff01;
+        in.attackSeconds = resoStrikeAttackSeconds;
+        in.voiceHz = f0;
+        in.anchorNote = 69.0f;
+        in.stereo = false;
+        in.modes = (float) modes;
+        in.damp = damp;
+        in.position = position;
+        in.excite = resoStrikeExcite;
+        bool strike = true;
+        veskreso::setupReso (block, &bank, 1, in, strike, sampleRate);
+    }
+
+    double next() noexcept { return veskreso::processResoBank (block, bank, 0, (float) std::sin (step * (double) n++)); }
+
+private:
+    veskreso::ResoCoefficients block;
+    veskreso::ResoBankState bank;
+    double step;
+    long long n = 0;
+};
+
 /** The bank's gain that plays the note at the level of one without a
     resonator. Such a note plays its cycle at unit peak, so it is heard at
     the source's level against the source's own peak. Here the cycle is
@@ -284,26 +318,11 @@ float levelGainDb (const std::vector<float>& signal, double sampleRate, int onse
     if (! (peak > 0.0))
         return 0.0f;
 
-    veskreso::ResoSetupInput in;
-    in.material = fit.material;
-    in.resonance = fit.decay01;
-    in.cutoffNorm = fit.cutoff01;
-    in.attackSeconds = resoStrikeAttackSeconds;
-    in.voiceHz = fit.f0;
-    in.anchorNote = 69.0f;
-    in.stereo = false;
-    in.modes = (float) fit.modes;
-    in.damp = fit.damp;
-    in.position = fit.position;
-    in.excite = resoStrikeExcite;
-    veskreso::ResoCoefficients block;
-    veskreso::ResoBankState bank;
-    bool strike = true;
-    veskreso::setupReso (block, &bank, 1, in, strike, sampleRate);
+    StruckBank bank (fit.material, fit.modes, fit.decay01, fit.damp, fit.position, fit.cutoff01, fit.f0, sampleRate);
     double bankPower = 0.0;
     for (int n = 0; n < length; ++n)
     {
-        const double y = veskreso::processResoBank (block, bank, 0, (float) std::sin (2.0 * juce::MathConstants<double>::pi * fit.f0 * n / sampleRate));
+        const double y = bank.next();
         bankPower += y * y;
     }
     if (! (bankPower > 0.0))
@@ -374,6 +393,36 @@ ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, do
     fit.gainDb = levelGainDb (signal, sampleRate, onset, fit);
     fit.valid = true;
     return fit;
+}
+
+std::vector<float> resonatorKeptShare (const Info& info, double sampleRate, int onset, int hop, int frameSize, int frames,
+                                       int peakFrame, int lastFrame)
+{
+    if (! info.resoFitAccepted || hop <= 0 || frameSize <= 0 || frames <= 0 || peakFrame < 0 || lastFrame < peakFrame
+        || lastFrame >= frames)
+        return {};
+    StruckBank bank (info.resoMaterial, info.resoModes, info.resoDecay, info.resoDampTilt, info.resoPosition,
+                     info.resoTone, info.resoFundamentalHz, sampleRate);
+    // The bank's output from the onset on, to the end of the last frame.
+    const long long last = std::max (0LL, (long long) lastFrame * hop + frameSize - onset);
+    std::vector<double> squares ((size_t) last + 1, 0.0);
+    for (long long n = 0; n < last; ++n)
+    {
+        const double y = bank.next();
+        squares[(size_t) n + 1] = squares[(size_t) n] + y * y;
+    }
+    const auto framePower = [&] (int e) {
+        const long long a = std::clamp ((long long) e * hop - onset, 0LL, last);
+        const long long b = std::clamp ((long long) e * hop + frameSize - onset, 0LL, last);
+        return b > a ? (squares[(size_t) b] - squares[(size_t) a]) / (double) (b - a) : 0.0;
+    };
+    const double atPeak = framePower (peakFrame);
+    if (! (atPeak > 0.0))
+        return {};
+    std::vector<float> kept ((size_t) frames, 1.0f);
+    for (int e = peakFrame; e < frames; ++e)
+        kept[(size_t) e] = (float) std::min (1.0, framePower (std::min (e, lastFrame)) / atPeak);
+    return kept;
 }
 
 void analyseResonator (const std::vector<float>& mono, double sampleRate, int onset, bool releaseFound, Info& info)

@@ -47,6 +47,16 @@ float resoDecay01FromT60 (float seconds) noexcept;
 ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, double fundamental, int onset, int end,
                          double inharmonicity, bool inharmonicityValid, bool chord);
 
+/** The share of the power it plays at `peakFrame` that the accepted
+    resonator of `info`, struck at the onset and played on a steady sine at
+    the fundamental, still plays at each frame (frames `hop` samples apart,
+    `frameSize` long) up to `lastFrame`, that share held after it: its strike
+    ringing away over the drive. The amplifier follows the note's level, so
+    what the strike's ringing takes away with it is not the amplifier's to
+    play a second time. 1 before the peak; empty without an accepted fit. */
+std::vector<float> resonatorKeptShare (const Info& info, double sampleRate, int onset, int hop, int frameSize, int frames,
+                                       int peakFrame, int lastFrame);
+
 /** The resonator stage: runs the fit for a pitched note that did not come
     from a sweep and stores it, with the fine tuning an accepted fit plays at. */
 void analyseResonator (const std::vector<float>& mono, double sampleRate, int onset, bool releaseFound, Info& info);

@@ -203,3 +203,38 @@ TEST (ResoFit, TooHighOrTooShortIsNotAnalysed)
     const auto x = strike (modes, 3.0);
     EXPECT_FALSE (estimateResoFit (x, rate, 220.0, onset, onset + 9000, 0.0, false, false).analysed);
 }
+
+TEST (ResoFit, AStruckResonatorsRingFadesOverItsDrive)
+{
+    // What an imported resonator, struck and driven at the fundamental,
+    // still plays of its power at the note's peak: all of it up to the peak,
+    // never more after it, and that share held from the note-off on. A long
+    // ring (some 20 s at the anchor) is still fading a second on; a short
+    // one (under a second) has rung out by the peak, leaving the drive.
+    // No share without an accepted fit.
+    constexpr int hop = 512, frameSize = 2048, frames = 300, peak = 12, noteOff = 200;
+    const auto sharesFor = [&] (float decay01) {
+        Info info;
+        info.resoFitAccepted = decay01 > 0.0f;
+        info.resoMaterial = veskreso::materialClang;
+        info.resoModes = 16;
+        info.resoDecay = decay01;
+        info.resoDampTilt = 0.5f;
+        info.resoFundamentalHz = 440.0f;
+        return resonatorKeptShare (info, rate, onset, hop, frameSize, frames, peak, noteOff);
+    };
+    const auto longRing = sharesFor (0.965f), shortRing = sharesFor (0.5f);
+    for (const auto* kept : { &longRing, &shortRing })
+    {
+        ASSERT_EQ (kept->size(), (size_t) frames);
+        for (int e = 0; e <= peak; ++e)
+            EXPECT_FLOAT_EQ ((*kept)[(size_t) e], 1.0f) << e;
+        for (int e = peak; e < frames; ++e)
+            EXPECT_LE ((*kept)[(size_t) e], 1.0f) << e;
+        EXPECT_FLOAT_EQ ((*kept)[(size_t) frames - 1], (*kept)[(size_t) noteOff]);
+    }
+    EXPECT_LT (longRing[(size_t) noteOff], 0.85f);
+    EXPECT_LT (longRing[(size_t) noteOff], longRing[(size_t) peak + 40]);
+    EXPECT_GT (shortRing[(size_t) noteOff], 0.95f);
+    EXPECT_TRUE (sharesFor (0.0f).empty());
+}
