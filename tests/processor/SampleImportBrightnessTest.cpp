@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 
+using vesktest::ImportStanding;
 using vesktest::TestHost;
 using namespace vesktest::samples;
 namespace measure = vesktest::measure;
@@ -146,6 +147,27 @@ std::vector<float> pluckedString()
 std::vector<float> organTone()
 {
     return faded (harmonicTone (220.0, 1.6, [] (int k, double) { return k % 2 == 1 && k <= 9 ? 0.3 / k : 0.0; }), 0.005, 0.02);
+}
+
+/** A plucked saw at `hz` whose low-pass closes from 6 kHz towards 500 Hz
+    within a quarter second, its level falling with a time constant of
+    `fallSeconds` (0: held), after `silence` seconds of silence (0: from the
+    file's first sample); let go after 1.2 s. */
+vesktest::sources::SourceNote sweptPluck (double hz, int key, double fallSeconds, double silence)
+{
+    auto note = scaled (saw (hz, 1.4, rate, 0.5f), [fallSeconds] (double t) {
+        return std::min (t / 0.002, 1.0) * (fallSeconds > 0.0 ? std::exp (-t / fallSeconds) : 1.0);
+    });
+    note = sweepFilter (note, rate, 0, false, [] (double t) { return 500.0 + 5500.0 * std::exp (-t / 0.25); });
+    std::vector<float> x ((size_t) std::lround (silence * rate), 0.0f);
+    x.insert (x.end(), note.begin(), note.end());
+    vesktest::sources::SourceNote source;
+    source.family = "swept pluck at " + juce::String (hz, 0) + " Hz" + (silence > 0.0 ? "" : " @0");
+    source.channels = { std::move (x) };
+    source.midiNote = key;
+    source.onset = silence;
+    source.noteOff = silence + 1.2;
+    return source;
 }
 
 struct Case
@@ -285,4 +307,26 @@ TEST (SampleImportBrightnessFromTheFirstSample, KeepsTheBrightnessItHasAfterASil
             ++checked;
         }
     EXPECT_EQ (checked, 2);
+}
+
+// A plucked note whose filter closes is read at the same moment of the
+// note whether it starts at the file's first sample or after a silence:
+// what is taken out of its cycle is that moment's filter, so it comes back
+// on target and within 5 points of the note after the silence, not darker.
+TEST (SampleImportBrightnessFromTheFirstSample, ASweptPluckIsAsBrightAsAfterASilence)
+{
+    const vesktest::TempFolder folder;
+    for (const auto& [hz, key, fall] : { std::tuple { 164.81, 52, 0.6 }, std::tuple { 220.0, 57, 0.0 } })
+    {
+        const auto after = vesktest::importAndPlay (sweptPluck (hz, key, fall, 0.1), folder.folder());
+        const auto first = vesktest::importAndPlay (sweptPluck (hz, key, fall, 0.0), folder.folder());
+        ASSERT_TRUE (after.imported && first.imported) << after.message << first.message;
+        const auto shown = [] (const ImportStanding& s) {
+            return s.family + ": centroid " + juce::String (s.sourceCentroidHz, 0) + " Hz in the source, "
+                   + juce::String (s.renderCentroidHz, 0) + " Hz in the render, " + juce::String (100.0 * s.centroidError, 1)
+                   + " % apart";
+        };
+        EXPECT_LE (first.centroidError, vesktest::centroidTargetRatio) << shown (first);
+        EXPECT_LE (first.centroidError, after.centroidError + 0.05) << shown (first) << "\n" << shown (after);
+    }
 }

@@ -162,6 +162,15 @@ AnalysisFrameChoice chooseAnalysisFrame (const AnalysisContext& c, const Info& i
     const long long whole = centre < 8193 ? 8193 : std::min (centre, last);
     const bool onTheNote = whole >= firstSounding && whole <= lastSounding;
     choice.centre = (int) std::clamp (onTheNote ? whole : centre, 0LL, std::max (0LL, (long long) c.mono.size() - 1));
+    // The frame names the moment the spectrum is read at: a centre moved on
+    // to keep the whole spectrum in the file (a note that sounds from the
+    // first sample) reads a later moment of a closing filter, and what is
+    // taken out of the cycle there (the moving filter's colour, the
+    // darkening the filter envelope plays past it) has to be that moment's,
+    // or the cycle keeps the darkening it has there and plays too dark.
+    if (c.hop > 0 && choice.centre != centre)
+        choice.frame = std::clamp ((int) std::lround ((double) (choice.centre - c.frameSize / 2) / c.hop), c.activeStart,
+                                   std::max (c.activeStart, c.activeEnd));
     return choice;
 }
 } // namespace VeskSampleImport

@@ -9,7 +9,8 @@ struct FilterModelFit;
 struct Info;
 
 /** Where the spectrum of the note is measured: an envelope frame, the
-    window length around it and the centre sample. */
+    window length around it and the centre sample; the frame is the one
+    centred nearest the centre, where the centre had to be moved. */
 struct AnalysisFrameChoice
 {
     int frame = 0;

@@ -138,11 +138,15 @@ TEST (AnalysisFrame, RoomiestOfTheBrightestFramesTheEarliestOnTies)
     EXPECT_EQ (chooseAnalysisFrame (c, info, centroid).frame, 60);
 
     // The release bounds the room from the other side: frame 13 has the
-    // most, 2.2 x (13 x 512 - 600) samples.
+    // most, 2.2 x (13 x 512 - 600) samples. Its spectrum is read where the
+    // whole of it lies in the file, at sample 8193, and the frame named is
+    // the one centred there (14), so that what is taken out of the cycle is
+    // that moment's.
     c.structure.hasRelease = true;
     c.structure.releaseStart = 25;
     choice = chooseAnalysisFrame (c, info, centroid);
-    EXPECT_EQ (choice.frame, 13);
+    EXPECT_EQ (choice.frame, 14);
+    EXPECT_EQ (choice.centre, 8193);
     EXPECT_EQ (choice.window, 13323);
 }
 
