@@ -10,6 +10,7 @@
 #include "analysis/sample/MainCycle.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchStages.h"
+#include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/ResoFit.h"
 #include "analysis/sample/Resonance.h"
@@ -204,16 +205,6 @@ void fitAmpTo (AnalysisContext& c, Info& info, const std::vector<float>& level, 
                     info);
 }
 
-void ampAdsrStage (AnalysisContext& c, Info& info)
-{
-    fitAmpTo (c, info, c.envelopes.rms, c.mono);
-}
-
-void decayTailStage (AnalysisContext& c, Info& info)
-{
-    refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
-}
-
 /** The frames of the note's peak and its note-off (its last active frame
     when it has no release). */
 struct PeakToNoteOff
@@ -230,6 +221,16 @@ PeakToNoteOff peakToNoteOff (const AnalysisContext& c)
     const int start = std::clamp (c.activeStart, 0, frames - 1), end = std::clamp (c.activeEnd, start, frames - 1);
     const int peak = (int) (std::max_element (rms.begin() + start, rms.begin() + end + 1) - rms.begin());
     return { peak, std::clamp (c.structure.hasRelease ? c.structure.releaseStart : end, peak, frames - 1) };
+}
+
+void ampAdsrStage (AnalysisContext& c, Info& info)
+{
+    fitAmpTo (c, info, c.envelopes.rms, c.mono);
+}
+
+void decayTailStage (AnalysisContext& c, Info& info)
+{
+    refineDecayTail (c.envelopes.rms, c.hopSeconds, c.activeStart, c.structure, info);
 }
 
 /** The level the amp envelope is fitted to when something else the patch
@@ -253,18 +254,17 @@ std::vector<float> levelForTheAmp (const AnalysisContext& c, const std::vector<f
     bool changed = false;
     for (int e = peak; e < frames; ++e)
     {
-        const float share = std::clamp (kept[(size_t) std::min (e, noteOff)], 0.03f, 1.0f);
+        const float share = std::clamp (kept[(size_t) std::min (e, noteOff)], 0.03f, 30.0f);
         level[(size_t) e] /= std::sqrt (share);
-        changed = changed || share < 1.0f;
+        changed = changed || share != 1.0f;
     }
     return changed ? level : std::vector<float> {};
 }
 
-/** The signal carried from the note's frame level to `level`: each sample
-    scaled by the ratio of the two, read between the frames' centres. */
-std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<float>& level)
+/** The signal carried from the frame level `rms` it shows to `level`: each
+    sample scaled by the ratio of the two, read between the frames' centres. */
+std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<float>& rms, const std::vector<float>& level)
 {
-    const auto& rms = c.envelopes.rms;
     const int frames = (int) rms.size();
     auto mono = c.mono;
     if (frames == 0 || c.hop <= 0)
@@ -280,11 +280,12 @@ std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<f
     return mono;
 }
 
-/** Fits the amp envelope again to `level` (from levelForTheAmp), which it
-    keeps as the level any later such fit starts from. */
-void refitAmpTo (AnalysisContext& c, Info& info, std::vector<float> level)
+/** Fits the amp envelope again to `level` (from levelForTheAmp) and to the
+    samples `mono` carried to it, and keeps that level as the one any later
+    such fit starts from. */
+void refitAmpTo (AnalysisContext& c, Info& info, std::vector<float> level, const std::vector<float>& mono)
 {
-    fitAmpTo (c, info, level, withFrameGains (c, level));
+    fitAmpTo (c, info, level, mono);
     refineDecayTail (level, c.hopSeconds, c.activeStart, c.structure, info);
     c.ampLevel = std::move (level);
     // The filter closes no sooner than the level does.
@@ -296,7 +297,7 @@ void filterEnvelopeStage (AnalysisContext& c, Info& info)
 {
     auto level = levelForTheAmp (c, fitFilterEnvelope (c, info));
     if (! level.empty())
-        refitAmpTo (c, info, std::move (level));
+        refitAmpTo (c, info, level, withFrameGains (c, c.envelopes.rms, level));
 }
 
 void periodicModStage (AnalysisContext& c, Info& info)
@@ -459,7 +460,39 @@ void bodyStage (AnalysisContext& c, Info& info)
     // two together give the harmonics as read.
     c.bodyCurve = playedBodyCurve (info, c.sampleRate);
 }
-void mainCycleStage (AnalysisContext& c, Info& info) { buildMainCycle (c, info); }
+void mainCycleStage (AnalysisContext& c, Info& info)
+{
+    buildMainCycle (c, info);
+    // A note that rings away under a closing filter (a struck string whose
+    // upper partials die first) was read on its samples, which hold that
+    // darkening, while the frames had the model's path taken out. With the
+    // cycle known, what the filter envelope takes from it as the patch plays
+    // it is known too: from where the filter starts to close, the amp is
+    // read again on the samples' level without that, so the fall is not
+    // played twice. A filter opening into the note is the note's rise and is
+    // read as it sounds; a held note's level is read on its held stretch.
+    if (c.structure.found || ! (info.filterSustain < 1.0f))
+        return;
+    const auto span = peakToNoteOff (c);
+    const double closesAt = c.onsetSample / c.sampleRate + std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold);
+    int from = span.peak;
+    while (from < span.noteOff && c.envelopes.frameSeconds (from) < closesAt)
+        ++from;
+    auto level = levelForTheAmp (c, playedFilterShare (c, info, from, span.noteOff));
+    if (level.empty())
+        return;
+    const auto& comp = c.filterModel.levelComp;
+    auto heard = c.envelopes.rms; // the frames' level as the samples hold it
+    for (size_t e = 0; e < heard.size(); ++e)
+        heard[e] *= std::sqrt (comp[e]);
+    // Up to where the filter closes the samples keep their level's shape.
+    auto target = level;
+    const double atFrom = heard[(size_t) from] > 0.0f ? level[(size_t) from] / heard[(size_t) from] : 1.0;
+    for (int e = 0; e < from; ++e)
+        target[(size_t) e] = (float) (heard[(size_t) e] * atFrom);
+    refitAmpTo (c, info, level, withFrameGains (c, heard, target));
+}
+
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
 void airBurstStage (AnalysisContext& c, Info& info)
 {
@@ -478,7 +511,7 @@ void resonatorStage (AnalysisContext& c, Info& info)
     auto level = levelForTheAmp (c, resonatorKeptShare (info, c.sampleRate, c.onsetSample, c.hop, c.frameSize,
                                                         (int) rms.size(), span.peak, span.noteOff));
     if (! level.empty())
-        refitAmpTo (c, info, std::move (level));
+        refitAmpTo (c, info, level, withFrameGains (c, c.envelopes.rms, level));
 }
 } // namespace
 

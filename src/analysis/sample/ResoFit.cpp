@@ -272,18 +272,17 @@ public:
                 double sampleRate)
         : step (2.0 * juce::MathConstants<double>::pi * f0 / sampleRate)
     {
-        veskreso::ResoSetupInput in;
-        in.material = material;
-        in.resonance = decay01;
-        in.cutoffNorm = cutoff01;
-        in.attackSeconds = resoStrikeAttackSeconds;
-        in.voiceHz = f0;
-        in.anchorNote = 69.0f;
-        in.stereo = false;
-        in.modes = (float) modes;
-        in.damp = damp;
-        in.position = position;
-        in.excite = resoStrikeExcite;
+        const veskreso::ResoSetupInput in { .material = material,
+                                            .resonance = decay01,
+                                            .cutoffNorm = cutoff01,
+                                            .anchorNote = 69.0f,
+                                            .attackSeconds = resoStrikeAttackSeconds,
+                                            .voiceHz = f0,
+                                            .stereo = false,
+                                            .modes = (float) modes,
+                                            .damp = damp,
+                                            .position = position,
+                                            .excite = resoStrikeExcite };
         bool strike = true;
         veskreso::setupReso (block, &bank, 1, in, strike, sampleRate);
     }

@@ -1,0 +1,70 @@
+#include "analysis/sample/PlayedFilterLevel.h"
+
+#include "analysis/cycle/DoubleRealFft.h"
+#include "analysis/sample/FilterModel.h"
+#include "analysis/sample/StageFits.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace VeskSampleImport
+{
+double playedFilterEnvelope (const Info& info, double t)
+{
+    const double attack = std::max (0.001f, info.filterAttack);
+    if (t < attack)
+        return stageRise (info.filterCurveKind[0], info.filterCurveBend[0], t / attack);
+    t -= attack + std::max (0.0f, info.filterHold);
+    if (t <= 0.0)
+        return 1.0;
+    const double sustain = std::clamp (info.filterSustain, 0.0f, 1.0f);
+    return sustain + (1.0 - sustain) * stageFall (info.filterCurveKind[1], info.filterCurveBend[1],
+                                                  t / std::max (0.001f, info.filterDecay));
+}
+
+std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info, int from, int noteOff)
+{
+    const auto& model = c.filterModel;
+    const int frames = c.envelopes.frameCount();
+    const double f0 = info.fundamentalHz;
+    if (! model.moving || ! info.filterEnvValid || ! (info.filterEnvAmount > 0.0f) || info.brightMsegValid
+        || model.levelComp.size() != (size_t) frames || from < 0 || noteOff < from || noteOff >= frames || ! (f0 > 0.0))
+        return {};
+
+    // The cycle holds two periods of the fundamental: harmonic h is its bin 2h.
+    const auto& cycle = c.cycleA;
+    int order = 1;
+    while ((1 << order) < (int) cycle.size())
+        ++order;
+    if ((1 << order) != (int) cycle.size())
+        return {};
+    const DoubleRealFft fft (order);
+    std::vector<double> bins (cycle.begin(), cycle.end());
+    bins.resize (cycle.size() + 2, 0.0);
+    fft.forward (bins.data());
+    std::vector<double> harmonicPower;
+    for (size_t h = 1; (double) h * f0 < 0.45 * c.sampleRate && 2 * h <= cycle.size() / 2; ++h)
+        harmonicPower.push_back (bins[4 * h] * bins[4 * h] + bins[4 * h + 1] * bins[4 * h + 1]);
+    const auto through = [&] (double cutoffHz) {
+        double power = 0.0;
+        for (size_t k = 0; k < harmonicPower.size(); ++k)
+            power += harmonicPower[k] * std::pow (10.0, modelResponseDb (model, (double) (k + 1) * f0, cutoffHz, c.sampleRate) / 10.0);
+        return power;
+    };
+    const double onsetSeconds = c.onsetSample / c.sampleRate;
+    const auto played = [&] (int e) {
+        const double t = (double) c.envelopes.frameSeconds (e) - onsetSeconds;
+        const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
+        return through (20.0 * std::pow (1000.0, std::clamp (n, 0.0, 1.0)));
+    };
+    const double playedAtFrom = played (from), modelAtFrom = model.levelComp[(size_t) from];
+    if (! (playedAtFrom > 0.0) || ! (modelAtFrom > 0.0))
+        return {};
+    std::vector<float> share ((size_t) frames, 1.0f);
+    for (int e = from + 1; e <= noteOff; ++e)
+        share[(size_t) e] = (float) ((played (e) / playedAtFrom) / (model.levelComp[(size_t) e] / modelAtFrom));
+    for (int e = noteOff + 1; e < frames; ++e)
+        share[(size_t) e] = share[(size_t) noteOff];
+    return share;
+}
+} // namespace VeskSampleImport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "analysis/sample/AnalysisContext.h"
+#include "analysis/sample/SampleInfo.h"
+
+#include <vector>
+
+namespace VeskSampleImport
+{
+/** The value (0..1) the fitted filter envelope of `info` plays `t` seconds
+    after the note starts, while the note is held. */
+double playedFilterEnvelope (const Info& info, double t);
+
+/** How much more of the level the filter envelope takes away as the patch
+    plays it than the moving filter model took out of the frames' level
+    before the amp envelope was read, frame by frame from `from` (1 there
+    and before) up to `noteOff` (held after it): the power of the main cycle
+    through the model's filter at the cutoff the envelope plays, over the
+    share the model's own path left, each against its value at `from`.
+    Under 1 where the played filter closes further than that path, over 1
+    where it stays more open. Empty unless a moving model was found and the
+    envelope moves. */
+std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info, int from, int noteOff);
+} // namespace VeskSampleImport
