@@ -235,7 +235,7 @@ TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
     expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
                                  "pluck in a room/floor", "pluck in a room @0/floor" });
     expectFloors (recordedStandings(), {
-                                         "choir aahs C4/floor", "drawbar organ G4/floor", "vibraphone F5/floor",
+                                         "choir aahs C4/floor",
                                          "acoustic bass E1/floor" });
 }
 

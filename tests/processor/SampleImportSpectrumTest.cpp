@@ -338,3 +338,37 @@ TEST_F (SampleImportSpectrumTest, ABellPlaysAtItsSourcesLevel)
         }
     }
 }
+
+TEST_F (SampleImportSpectrumTest, AQuietFloorUnderPartialsOfItsOwnComesBackOnlyWhereItRidesTheNote)
+{
+    // A G4 whose gaps hold partials of a sub-octave 40 dB down over a dark
+    // hiss near 70 dB under the tone: the window reads that floor as peaky
+    // and quiet, but over the hold it stands clear, and it comes back in
+    // the render. The sub-octave's partials alone are no floor, and a hiss
+    // that stands still under a ringing note, coming up out of it only as
+    // it dies away, is the recording's and not the note's.
+    const double f0 = midiHz (67), seconds = 2.0;
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * f0 < 12000.0; ++k)
+        sines.push_back ({ k * f0, 0.3 / std::pow (k, 1.5) });
+    for (int k = 0; (k + 0.5) * f0 < 12000.0; ++k)
+        sines.push_back ({ (k + 0.5) * f0, 0.003 / std::sqrt (k + 1.0) });
+    const auto tone = partials (sines, seconds, rate);
+    const auto hiss = noise (seconds, rate, 0.002f, 5);
+    auto ringing = tone;
+    for (size_t i = 0; i < ringing.size(); ++i)
+        ringing[i] *= (float) std::pow (10.0, -30.0 * (double) i / rate / 20.0);
+
+    const int start = (int) (0.4 * rate), length = (int) (0.6 * rate);
+    const auto floorOf = [&] (const juce::AudioBuffer<float>& x) { return floorUnderPartialsDb (x, f0, 12, start, length); };
+    const auto withHiss = mix ({ tone, hiss });
+    const double sourceDb = floorOf (asBuffer (withHiss));
+    ASSERT_GT (sourceDb, -80.0);
+    const double renderDb = floorOf (importAndPlay (withHiss, 67, 1.2));
+    EXPECT_NEAR (renderDb, sourceDb, 10.0) << "source " << sourceDb << " dB, render " << renderDb << " dB";
+    EXPECT_LT (floorOf (importAndPlay (tone, 67, 1.2)), sourceDb - 20.0) << "the sub-octave's partials alone";
+
+    const auto dying = mix ({ ringing, hiss });
+    const double dyingDb = floorOf (asBuffer (dying)), dyingRenderDb = floorOf (importAndPlay (dying, 67, 1.2));
+    EXPECT_LT (dyingRenderDb, dyingDb + 6.0) << "source " << dyingDb << " dB, render " << dyingRenderDb << " dB early in a ringing note";
+}

@@ -66,7 +66,7 @@ CycleBuilder::CycleBuilder()
 
 void CycleBuilder::build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                           const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                          CycleMeasure* measure, double inharmonicity, PartialSwing swing)
+                          CycleMeasure* measure, double inharmonicity, PartialSwing swing, bool floorHeard)
 {
     if (measure != nullptr)
         measure->reset();
@@ -193,7 +193,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 kept = lastStrong;
 
             if (measure != nullptr || nhrDbOut != nullptr)
-                measureNoise (partials, swing.chord ? count : lower, nhrDbOut, measure);
+                measureNoise (partials, swing.chord ? count : lower, nhrDbOut, measure, floorHeard);
         }
 
         for (int j = 1; j <= 256 && j <= kept; ++j)
@@ -251,11 +251,11 @@ void CycleBuilder::synthesise (const std::array<double, 257>& amplitude, const s
 
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity, PartialSwing swing)
+                 CycleMeasure* measure, double inharmonicity, PartialSwing swing, bool floorHeard)
 {
     static CycleBuilder builder;
     builder.build (signal, centre, sampleRate, f0, cycleOut, binResponse, windowLength, harmonicCountOut, nhrDbOut,
-                   measure, inharmonicity, swing);
+                   measure, inharmonicity, swing, floorHeard);
 }
 
 void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)

@@ -100,16 +100,19 @@ public:
         `nhrDbOut` and `measure` may be null. f0 at or below 1 Hz builds the
         cycle from 256 noise bands. `inharmonicity` is the stiff-string
         coefficient B (0: exact harmonics). The noise is measured only where
-        the partials' `swing` leaves the gaps between them clear. */
+        the partials' `swing` leaves the gaps between them clear. The
+        floor's colour is read where the floor is heard in the window, or
+        wherever `floorHeard` says it is heard over the note as a whole. */
     void build (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                 const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                CycleMeasure* measure, double inharmonicity, PartialSwing swing = {});
+                CycleMeasure* measure, double inharmonicity, PartialSwing swing = {}, bool floorHeard = false);
 
     /** The forward transform of the last build's window; bins 1..8191 are meaningful. */
     const std::vector<vesktable::Complex>& lastSpectrum() const noexcept { return spectrum; }
 
 private:
-    void measureNoise (const CyclePartialsView& partials, int countAll, float* nhrDbOut, CycleMeasure* measure);
+    void measureNoise (const CyclePartialsView& partials, int countAll, float* nhrDbOut, CycleMeasure* measure,
+                       bool floorHeard);
     void synthesise (const std::array<double, 257>& amplitude, const std::array<double, 257>& phase, float* cycleOut);
 
     vesktable::Fft forwardFft { 14 };
@@ -121,7 +124,7 @@ private:
     For the message thread's sample analysis only: the builder is shared. */
 void buildCycle (const std::vector<float>& signal, int centre, double sampleRate, double f0, float* cycleOut,
                  const float* binResponse, int windowLength, int* harmonicCountOut, float* nhrDbOut,
-                 CycleMeasure* measure, double inharmonicity, PartialSwing swing = {});
+                 CycleMeasure* measure, double inharmonicity, PartialSwing swing = {}, bool floorHeard = false);
 
 /** Scales harmonic j of a cycle holding two periods in `size` samples by
     `gains[j - 1]`, then sets its peak back to 1. */

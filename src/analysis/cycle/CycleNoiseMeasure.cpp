@@ -144,7 +144,8 @@ void holdFloorOverSweptGaps (const std::vector<Gap>& gaps, double peakinessDb, d
 }
 } // namespace
 
-void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float* nhrDbOut, CycleMeasure* measure)
+void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float* nhrDbOut, CycleMeasure* measure,
+                                 bool floorHeard)
 {
     const double f0 = p.f0, sr = p.sampleRate;
     const int w = p.halfWidth;
@@ -308,7 +309,7 @@ void CycleBuilder::measureNoise (const CyclePartialsView& p, int countAll, float
         m.upperNhrValid = true;
     }
     m.nhrDb = m.noiseLevelDb = (float) nhr;
-    if (noiseFloorHeard ((float) nhr, m.upperNhrValid, m.upperNhrDb))
+    if (floorHeard || noiseFloorHeard ((float) nhr, m.upperNhrValid, m.upperNhrDb))
     {
         std::vector<double> freq, value;
         int below1k = 0, binGaps = 0;

@@ -18,6 +18,8 @@ bool stacksPartials (const Info& info) noexcept
 
 bool movesPartials (const Info& info) noexcept { return info.pitchMod.found || stacksPartials (info); }
 
+bool floorPeaky (const CycleMeasure& m) noexcept { return m.noisePeakinessDb > 8.0f; }
+
 PartialSwing partialSwing (const Info& info) noexcept
 {
     if (info.chordDetected)
@@ -46,10 +48,16 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partials
 
     const bool heard = level >= heardNoiseFloorDb || noiseFloorHeard (m.nhrDb, m.upperNhrValid, m.upperNhrDb)
                        || floorHeldClear;
-    if (! stacked && m.noisePeakinessDb <= 8.0f && heard)
+    // A peaky floor in the cycle's window is the window's leakage of the
+    // partials, unless it stands clear over the whole hold: then its peaks
+    // are partials of their own (a sub-octave's, a bar's other modes) over
+    // the note's floor, which is played in the colour read under them, as
+    // quiet as it is.
+    const bool peakyFloorHeld = floorPeaky (m) && floorHeldClear;
+    if (! stacked && (! floorPeaky (m) || peakyFloorHeld) && heard)
         out.noise = (float) std::clamp (std::pow (10.0, level / 20.0) * std::sqrt (sampleRate / 48000.0), 0.0, 1.0);
 
-    if (out.noise >= 0.04f && m.noiseToneValid)
+    if ((out.noise >= 0.04f || peakyFloorHeld) && m.noiseToneValid)
         out.noiseTone = m.noiseTone;
 
     if (out.noise > 0.0f && m.noiseCoherenceValid)

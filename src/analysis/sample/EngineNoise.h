@@ -31,14 +31,20 @@ bool stacksPartials (const Info& info) noexcept;
     wobble of the level or the brightness leaves them where they are. */
 bool movesPartials (const Info& info) noexcept;
 
+/** True when the floor between the partials in the cycle's window is
+    peaky: its mean stands well over its median, as the leakage of the
+    partials or other partials standing in the gaps leave it. */
+bool floorPeaky (const CycleMeasure& measure) noexcept;
+
 /** How a vibrato swings the partials of the sound, or that they are a chord's; none for one steady note. */
 PartialSwing partialSwing (const Info& info) noexcept;
 
 /** Turns a cycle measure into an engine's noise amount, colour, character
     and sub-octave level. A `stacked` sound gets no noise; one whose
-    partials move (`partialsMove`) no sub-octave. A floor too quiet in the
-    cycle's window to be taken for noise is played where it stands clear
-    between the partials over the whole hold (`floorHeldClear`). */
+    partials move (`partialsMove`) no sub-octave. A floor too quiet or too
+    peaky in the cycle's window to be taken for noise is played where it
+    stands clear between the partials over the whole hold
+    (`floorHeldClear`); a peaky one in its colour however quiet. */
 EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool partialsMove, bool stacked,
                          bool pitched, bool floorHeldClear = false) noexcept;
 

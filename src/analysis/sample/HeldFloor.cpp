@@ -34,7 +34,7 @@ double heldFloorDb (const std::vector<float>& mono, double sampleRate, int from,
     const int n = to - from;
     // The four-term window's leakage is over 90 dB down from four bins on:
     // the nearest gap reading, a third of a period away, needs 12 periods.
-    if (! (f0 > 0.0) || n <= 0 || (double) n * f0 / sampleRate < 12.0)
+    if (! (f0 > 0.0) || n <= 0 || (double) n * f0 / sampleRate < heldFloorPeriods)
         return none;
     std::vector<double> windowed ((size_t) n);
     for (int i = 0; i < n; ++i)

@@ -129,15 +129,11 @@ std::vector<float> cycleUnderLevel (const AnalysisContext& c, double f0, int fro
     return out;
 }
 
-/** Whether the floor between the partials over the hold (from a quarter
-    of it in, as the note settles) is heard: close enough to them, and well
-    over what the note's own partials leave there under its level's rise
-    and fall, read the same way. */
-bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
+/** Whether the floor between the partials over samples `from` .. `to` is
+    heard: close enough to them, and well over what the note's own partials
+    leave there under its level's rise and fall, read the same way. */
+bool floorStandsClear (const AnalysisContext& c, const Info& info, int from, int to)
 {
-    if (! info.pitched || ! (info.fundamentalHz > 0.0f))
-        return false;
-    const int to = heldEnd (c), from = c.onsetSample + (to - c.onsetSample) / 4;
     const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
     const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz, b);
     if (! (held >= heldFloorHeardDb))
@@ -145,6 +141,23 @@ bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
     const auto steady = cycleUnderLevel (c, info.fundamentalHz, from, to);
     const double leakage = heldFloorDb (steady, c.sampleRate, 0, (int) steady.size(), info.fundamentalHz, b);
     return held >= leakage + floorOverLeakageDb;
+}
+
+/** Whether the floor between the partials over the hold (from a quarter
+    of it in, as the note settles) is heard, and over the first half of
+    that stretch too: a noise part rides the note's level, and a floor that
+    only comes up out of the note as its partials die away (a recording's
+    steady hiss under a ringing string) is not the note's own. The first
+    half is left unread where it holds too few periods to part the gaps. */
+bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
+{
+    if (! info.pitched || ! (info.fundamentalHz > 0.0f))
+        return false;
+    const int to = heldEnd (c), from = c.onsetSample + (to - c.onsetSample) / 4, middle = from + (to - from) / 2;
+    if (! floorStandsClear (c, info, from, to))
+        return false;
+    const bool halfReadable = (middle - from) * (double) info.fundamentalHz / c.sampleRate >= heldFloorPeriods;
+    return ! halfReadable || floorStandsClear (c, info, from, middle);
 }
 } // namespace
 
@@ -169,6 +182,18 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     c.complexSound = isComplexSound (info);
     c.stackedSound = stacksPartials (info);
     const bool floorHeldClear = floorStandsClearOverHold (c, info);
+    // A peaky floor heard over the whole hold but too quiet in the cycle's
+    // window to be taken for noise there had its colour left unread: it is
+    // read again as a heard floor, so that the noise is played in the
+    // floor's colour and held under it at the top of the band, not as a
+    // white hiss at the level its peaks lift.
+    if (floorHeldClear && floorPeaky (m) && ! m.noiseToneValid && ! c.stackedSound)
+    {
+        std::vector<float> scratch (AnalysisContext::cycleSize);
+        buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, scratch.data(), c.binResponse(),
+                    c.analysisWindow, nullptr, nullptr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
+                    partialSwing (info), true);
+    }
     auto noise = engineNoise (m, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
