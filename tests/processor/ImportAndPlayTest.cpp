@@ -144,7 +144,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "low filtered saw/centroid", "low filtered saw @0/centroid",
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
         "resonant sweep/attack", "resonant sweep/centroid",
-        "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
+        "resonant sweep @0/attack", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
         "pluck in a room @0/attack",
