@@ -479,23 +479,25 @@ size_t openingUnderTheFundamental (const std::vector<float>& path, const std::ve
     decides how loud the onset rings (its peak sits on the lowest
     harmonics), so the held run is carried back along the rise that follows
     it: log-linear in the frame, at the rise's mean slope up to its top. */
-void extendOpeningRise (std::vector<float>& path, const std::vector<int>& frames, const Envelopes& env)
+int extendOpeningRise (std::vector<float>& path, const std::vector<int>& frames, const Envelopes& env)
 {
     const size_t n = std::min (path.size(), frames.size());
     size_t start = 0;
     while (start + 1 < n && path[start + 1] <= path[0])
         ++start;
-    start = std::max (start, openingUnderTheFundamental (path, frames, env, n));
+    const size_t opening = openingUnderTheFundamental (path, frames, env, n);
+    start = std::max (start, opening);
     if (start == 0 || start + 1 >= n)
-        return;
+        return -1;
     const size_t top = (size_t) (std::max_element (path.begin() + (std::ptrdiff_t) start, path.begin() + (std::ptrdiff_t) n)
                                  - path.begin());
     const int span = frames[top] - frames[start];
     if (span <= 0 || path[top] <= path[start])
-        return;
+        return -1;
     const double slope = std::log ((double) path[top] / path[start]) / span;
     for (size_t j = 0; j < start; ++j)
         path[j] = (float) std::max (40.0, path[start] * std::exp (-slope * (frames[start] - frames[j])));
+    return opening > 0 ? frames[opening] : -1;
 }
 
 } // namespace
@@ -725,7 +727,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         }
     }
     if (lowpass && fit.resonance > 0.0f)
-        extendOpeningRise (fit.paths[(size_t) chosen], frames, env);
+        fit.openingPeakFrame = extendOpeningRise (fit.paths[(size_t) chosen], frames, env);
     fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
     fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
