@@ -143,8 +143,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
     const OpenFigures open {
         "low filtered saw/centroid", "low filtered saw @0/centroid",
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
-        "resonant sweep/attack", "resonant sweep/centroid",
-        "resonant sweep @0/attack", "resonant sweep @0/decay", "resonant sweep @0/release",
+        "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
         "pluck in a room @0/attack",
@@ -184,7 +183,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // Within 3 dB, wherever the source has a second harmonic of weight: a
     // partial whose level beats (detuned copies) or a resonance fitted where
     // none is would lift or sink it against the fundamental.
-    const OpenFigures open { "resonant sweep/h2", "resonant sweep @0/h2", "clipped pluck/h2", "clipped pluck @0/h2",
+    const OpenFigures open { "clipped pluck/h2", "clipped pluck @0/h2",
                              "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2" };
     for (const auto& s : standings())
     {

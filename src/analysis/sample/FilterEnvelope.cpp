@@ -145,6 +145,39 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
 }
 
+/** A resonant low-pass that opened from under the fundamental rang it
+    loudest where its resonance met it; the peak comes later than the
+    crossing by the time the resonance takes to build up (a section of
+    quality q at f rings in q / (pi f), the two sections of a 24 dB filter in
+    twice that). Frames a window long cannot place a cutoff under the lowest
+    bands, so the envelope's straight rise to its held top is started lower,
+    to pass the fundamental there, and still reaches the top when it did:
+    never higher than it read. */
+void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
+{
+    const auto& filter = c.filterModel;
+    if (filter.openingPeakFrame < 0 || ! (info.fundamentalHz > 0.0f) || ! (info.filterAttack > 0.0f)
+        || ! (info.filterEnvAmount > 0.0f) || info.filterCurveKind[0] != stageLinear || info.filterSustain < 0.999f)
+        return;
+    const double q = 24.0 * (double) filter.resonance * (double) filter.resonance + 0.5;
+    const double sections = filter.fourPole || filter.twoSections ? 2.0 : 1.0;
+    const double buildUp = sections * q / (juce::MathConstants<double>::pi * info.fundamentalHz);
+    const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - c.onsetSample) / c.sampleRate;
+    const double meet = peak - buildUp;
+    const float top = info.filterEnvBase + info.filterEnvAmount;
+    const double along = meet / info.filterAttack;
+    if (! (along > 0.0 && along < 0.5))
+        return;
+    const double base = (normalisedLogCutoff (info.fundamentalHz) - top * along) / (1.0 - along);
+    if (! (base < info.filterEnvBase) || ! (base > 0.0))
+        return;
+    // The release closes the filter as fast as it was read to: a base only
+    // the opening showed lengthens it by the distance it adds.
+    info.filterRelease = std::min (info.filterRelease * (top - (float) base) / info.filterEnvAmount, 30.0f);
+    info.filterEnvBase = (float) base;
+    info.filterEnvAmount = top - (float) base;
+}
+
 /** How far the envelope is raised so that it passes the engines' cycle as
     read at the analysis frame `at`. Through the brightness map the track
     reads each moment as the cutoff that darkens the note's brightest moment
@@ -355,6 +388,8 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
         if (c.structure.hasRelease && closes > 0.0f && keepsBrightnessInRelease (c.glideFreeBright, rms, c.structure.releaseStart))
             info.filterRelease = std::clamp (info.ampRelease * closes / heldBrightnessStep, info.filterRelease, 30.0f);
     }
+    if (filter.moving)
+        meetTheFundamentalAtTheOpening (c, info);
 
     if (! filter.found || ! (filter.lowpassOk || filter.moving))
         return kept;

@@ -444,28 +444,60 @@ std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
     return frames;
 }
 
+/** The last of the opening frames in which a resonant low-pass that starts
+    under the fundamental leaves its cutoff unread, or 0. With every partial
+    over the cutoff the bands keep the slope's one shape whatever the cutoff,
+    so the path holds near the bottom of the bands (wavering by a grid step
+    between two cells) while the filter opens; only the level tells it: the
+    level climbs as the cutoff rises onto the fundamental and peaks where the
+    resonance meets it. A held cutoff over a held level raises no level, so a
+    climb of 6 dB or more, in the first half of the frames, to a peak that no
+    earlier frame's cutoff lies a grid step above, marks the frames up to the
+    peak as the filter opening from below the lowest bands. */
+size_t openingUnderTheFundamental (const std::vector<float>& path, const std::vector<int>& frames, const Envelopes& env,
+                                   size_t n)
+{
+    constexpr double oneStep = 1.11, climb = 2.0, bottomOfTheBands = 2.0;
+    if (n < 4 || env.bandCenterHz.empty())
+        return 0;
+    size_t peak = 0;
+    for (size_t j = 1; j < n / 2; ++j)
+        if (env.rms[(size_t) frames[j]] > env.rms[(size_t) frames[peak]])
+            peak = j;
+    if (peak == 0 || ! (env.rms[(size_t) frames[peak]] >= climb * env.rms[(size_t) frames[0]])
+        || ! (path[peak] <= bottomOfTheBands * env.bandCenterHz.front()))
+        return 0;
+    for (size_t j = 0; j < peak; ++j)
+        if (path[j] > oneStep * path[peak])
+            return 0;
+    return peak;
+}
+
 /** A low-pass that opens from low down leaves almost nothing over its
     cutoff in the first frames, so the fitted path cannot follow it there and
     holds its first value until the rise shows. With a resonance that start
     decides how loud the onset rings (its peak sits on the lowest
     harmonics), so the held run is carried back along the rise that follows
     it: log-linear in the frame, at the rise's mean slope up to its top. */
-void extendOpeningRise (std::vector<float>& path, const std::vector<int>& frames)
+int extendOpeningRise (std::vector<float>& path, const std::vector<int>& frames, const Envelopes& env)
 {
     const size_t n = std::min (path.size(), frames.size());
     size_t start = 0;
     while (start + 1 < n && path[start + 1] <= path[0])
         ++start;
+    const size_t opening = openingUnderTheFundamental (path, frames, env, n);
+    start = std::max (start, opening);
     if (start == 0 || start + 1 >= n)
-        return;
+        return -1;
     const size_t top = (size_t) (std::max_element (path.begin() + (std::ptrdiff_t) start, path.begin() + (std::ptrdiff_t) n)
                                  - path.begin());
     const int span = frames[top] - frames[start];
     if (span <= 0 || path[top] <= path[start])
-        return;
+        return -1;
     const double slope = std::log ((double) path[top] / path[start]) / span;
     for (size_t j = 0; j < start; ++j)
         path[j] = (float) std::max (40.0, path[start] * std::exp (-slope * (frames[start] - frames[j])));
+    return opening > 0 ? frames[opening] : -1;
 }
 
 } // namespace
@@ -695,7 +727,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         }
     }
     if (lowpass && fit.resonance > 0.0f)
-        extendOpeningRise (fit.paths[(size_t) chosen], frames);
+        fit.openingPeakFrame = extendOpeningRise (fit.paths[(size_t) chosen], frames, env);
     fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
     fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);

@@ -40,6 +40,9 @@ struct FilterModelFit
     std::array<std::vector<float>, candidateCount> paths;
     int firstFrame = 0, lastFrame = 0; // the moving path's fitted span
     float minCutoff = 0.0f, maxCutoff = 0.0f;
+    // The envelope frame where the level of a resonant low-pass opening from
+    // under the lowest bands peaked (its resonance on the fundamental), or -1.
+    int openingPeakFrame = -1;
 };
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending

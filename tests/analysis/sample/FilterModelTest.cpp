@@ -232,6 +232,38 @@ TEST (FilterModel, ResonantOpeningLowPassStartsWhereItsCutoffStarts)
     }
 }
 
+TEST (FilterModel, ResonantLowPassOpeningFromUnderTheFundamentalStartsUnderIt)
+{
+    // A sharp resonant low-pass that starts under a low fundamental: until
+    // the cutoff reaches the lowest bands every partial lies on its slope and
+    // the bands cannot place it, while the level climbs as the resonance
+    // nears the fundamental. The path starts under the fundamental, near
+    // the cutoff of the first fitted frame, not where the bands first see it
+    // (there the onset would ring the fundamental at once).
+    struct Case
+    {
+        double hz, startRatio, seconds;
+    };
+    for (const auto& c : { Case { 82.41, 0.7, 1.6 }, Case { 92.5, 0.7, 2.0 }, Case { 87.31, 0.7, 1.2 },
+                           Case { 82.41, 0.7, 0.8 }, Case { 98.0, 0.7, 1.6 } })
+    {
+        SCOPED_TRACE (juce::String (c.hz) + " Hz from " + juce::String (c.startRatio) + " of it over "
+                      + juce::String (c.seconds) + " s");
+        const double from = c.startRatio * c.hz;
+        const auto cutoffAt = [from, c] (double t) {
+            return from * std::pow (5000.0 / from, std::clamp (t, 0.0, c.seconds) / c.seconds);
+        };
+        const auto x = sweepFilter (saw (c.hz, c.seconds + 0.3, rate, 0.5f), rate, 0, true, cutoffAt, 6.0);
+        const auto env = analyzeEnvelopes (x, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        ASSERT_TRUE (fit.moving);
+        const int first = fit.frames.front();
+        const double t = ((double) first * env.hop + env.fftSize / 2) / rate;
+        EXPECT_LT (fit.cutoffCurve[(size_t) first], c.hz);
+        EXPECT_NEAR (1200.0 * std::log2 (fit.cutoffCurve[(size_t) first] / cutoffAt (t)), 0.0, 400.0);
+    }
+}
+
 TEST (FilterModel, ClosingLowPassOnANoteFromTheFilesFirstSampleIsFollowedFromItsFirstFrame)
 {
     // A pluck whose low-pass closes from 2.75 kHz: with the note sounding
