@@ -152,8 +152,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "ensemble/decay", "ensemble/centroid", "ensemble/above 10 kHz",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/above 10 kHz",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
-        "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
-        "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);

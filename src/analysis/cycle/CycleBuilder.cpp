@@ -206,7 +206,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 peak = k - 1;
             if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
                 peak = k + 1;
-            double amp = std::sqrt (swing.chord          ? partials.bandEnergy (j)
+            double amp = std::sqrt (swing.chord || swing.stacked ? partials.bandEnergy (j)
                                     : swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio)
                                                         : partials.energy (peak));
             if (measure != nullptr)

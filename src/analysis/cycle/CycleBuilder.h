@@ -20,6 +20,10 @@ struct PartialSwing
         partials lie between that note's harmonics, so each harmonic gathers
         its whole band, from the gap below it to the gap above. */
     bool chord = false;
+    /** The excerpt is a stack of detuned copies: where the window parts the
+        copies of a harmonic, its lobe holds only the nearest, so each
+        harmonic gathers its whole band to hear them all. */
+    bool stacked = false;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between
