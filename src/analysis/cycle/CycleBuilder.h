@@ -24,6 +24,9 @@ struct PartialSwing
         copies of a harmonic, its lobe holds only the nearest, so each
         harmonic gathers its whole band to hear them all. */
     bool stacked = false;
+    /** How far the outermost copies of a stack lie off each harmonic, as a
+        share of its frequency. */
+    double stackWidth = 0.0;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between

@@ -153,7 +153,9 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     int harmonics = 256;
     float unusedNhr = 0.0f;
     auto swing = partialSwing (info);
-    swing.stacked = info.unisonFound && ! info.unisonInPhase && info.unisonPhaseStep >= 0.0f;
+    swing.stacked = info.unisonFound && ! info.unisonInPhase;
+    if (swing.stacked)
+        swing.stackWidth = std::exp2 ((double) info.unisonDetuneCents / 1200.0) - 1.0;
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
