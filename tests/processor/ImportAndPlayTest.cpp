@@ -148,11 +148,9 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "clipped pluck @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
-        "ensemble/decay", "ensemble/centroid", "ensemble/above 10 kHz",
-        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid", "ensemble @0/above 10 kHz",
+        "ensemble/decay", "ensemble/centroid",
+        "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
         "struck bar settling/centroid", "struck bar settling @0/centroid",
-        "detuned saw lead/centroid", "detuned saw lead/above 10 kHz",
-        "detuned saw lead @0/centroid", "detuned saw lead @0/above 10 kHz",
         "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);

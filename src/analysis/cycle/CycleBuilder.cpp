@@ -136,9 +136,13 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         // a tone whose top is long spent keeps to the band under the
         // anti-aliasing roll-off.
         const int lower = harmonicsBelow (noiseBandShare), upper = harmonicsBelow (cycleBandShare);
-        const auto standsClear = [&] (int k) {
-            return partials.energy (partials.bin (k)) >= 9.0 * partials.energy (partials.gapBin (k));
+        // A stack's copies lie about each harmonic, as far either way as the
+        // stack is wide: once the window parts them, the harmonic's own bins
+        // fall between its copies and read low, so its power is theirs.
+        const auto own = [&] (int k) {
+            return swing.stacked ? partials.swingEnergy (k, swing.stackWidth) : partials.energy (partials.bin (k));
         };
+        const auto standsClear = [&] (int k) { return own (k) >= 9.0 * partials.energy (partials.gapBin (k)); };
         // Under vibrato the partials smear over many bins: their power is
         // gathered a whole peak-to-peak swing either way, since the window's
         // changing weight spreads the smear past the swing. The upper ones
@@ -155,7 +159,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             else if (swinging || standsClear (k))
                 top = std::max (top, e);
         }
-        const auto ofWeight = [&] (int k) { return partials.energy (partials.bin (k)) >= 1.0e-4 * strongest; };
+        const auto ofWeight = [&] (int k) { return own (k) >= 1.0e-4 * strongest; };
         const bool brightTop = strongest > 0.0 && top >= 1.0e-4 * strongest;
         const int count = swing.chord || brightTop ? upper : lower;
         kept = count;
@@ -180,7 +184,9 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             bool ended = false;
             for (int k = 1; k <= std::min (count, smeared - 1); ++k)
             {
-                const bool clear = standsClear (k);
+                // A stack's outer copies fill the gaps beside its harmonics
+                // as they near them: a harmonic of weight is one still.
+                const bool clear = standsClear (k) || (swing.stacked && ofWeight (k));
                 bandRun = clear && ofWeight (k) ? bandRun + 1 : 0;
                 if (! clear)
                     ended = ended || k - lastStrong > 12;
@@ -206,7 +212,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 peak = k - 1;
             if (k <= 8190 && k >= 0 && partials.power (k + 1) > partials.power (peak))
                 peak = k + 1;
-            double amp = std::sqrt (swing.chord          ? partials.bandEnergy (j)
+            double amp = std::sqrt (swing.chord || swing.stacked ? partials.bandEnergy (j)
                                     : swing.ratio > 0.0 ? partials.swingEnergy (j, gatherRatio)
                                                         : partials.energy (peak));
             if (measure != nullptr)

@@ -20,6 +20,13 @@ struct PartialSwing
         partials lie between that note's harmonics, so each harmonic gathers
         its whole band, from the gap below it to the gap above. */
     bool chord = false;
+    /** The excerpt is a stack of detuned copies: where the window parts the
+        copies of a harmonic, its lobe holds only the nearest, so each
+        harmonic gathers its whole band to hear them all. */
+    bool stacked = false;
+    /** How far the outermost copies of a stack lie off each harmonic, as a
+        share of its frequency. */
+    double stackWidth = 0.0;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between

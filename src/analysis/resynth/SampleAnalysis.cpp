@@ -123,8 +123,12 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
         // Where the tone's harmonics truly end below its band, an engine
         // that sounds on above them adds what the source lacks.
         const int room = upperHarmonicsBlurred (info) ? 0 : recordedHarmonics (info);
+        // A still stack's cycle holds its top as the whole stack sounds it
+        // (each harmonic gathers all its copies), so an engine whose top
+        // falls off slower than the cycle's is heard brighter there too.
+        const bool topHeld = room > 0 || (VeskSampleImport::stacksPartials (info) && ! info.pitchMod.found);
         const auto fitOf = [&] (const float* cycle, const VeskEngineParams& params, int kept, float nhrDb) {
-            return measureDrawFit (cycle, params, comparedHarmonics (info, kept, nhrDb), room > 0 ? kept : 0, room);
+            return measureDrawFit (cycle, params, comparedHarmonics (info, kept, nhrDb), topHeld ? kept : 0, room);
         };
         a.drawFitA = fitOf (a.cycleA.data(), a.paramsA, info.harmonicsA, info.nhrDbA);
         a.drawFitB = info.stereoEngines ? fitOf (a.cycleB.data(), a.paramsB, info.harmonicsB, info.nhrDbB) : a.drawFitA;

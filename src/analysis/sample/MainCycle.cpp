@@ -166,9 +166,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     CycleMeasure m;
     int harmonics = 256;
     float unusedNhr = 0.0f;
+    auto swing = partialSwing (info);
+    swing.stacked = info.unisonFound && ! info.unisonInPhase;
+    if (swing.stacked)
+        swing.stackWidth = std::exp2 ((double) info.unisonDetuneCents / 1200.0) - 1.0;
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
-                partialSwing (info));
+                swing);
     // A spread stack is heard with its harmonics as they sound over the
     // beats, not as the analysed moment's line-ups and cancellations left them.
     if (info.unisonFound && ! info.unisonInPhase && info.unisonPhaseStep >= 0.0f)

@@ -1,5 +1,7 @@
 #include "analysis/sample/StackEnvelope.h"
 
+#include "analysis/sample/StageFits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,6 +91,58 @@ Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, flo
     // A fall the file cuts off before it is 20 dB down tells no release.
     if (best.noteOff >= 0 && -best.slopeDb * (to - best.noteOff) * hopSeconds < 20.0)
         return {};
+    return best;
+}
+
+/** The release stage that plays a fall straight in dB at `slopeDb` (dB a
+    second): of the shapes that come 20 dB down where the fall does, the one
+    that follows it best down to 60 dB, each moment weighing by the square
+    root of its level, as a tail read on the samples is fitted. A straight
+    line meets such a fall only there and lags it by several dB half way
+    down, so a stack let go on a fading beat sounds held on too long; no
+    shape follows it all the way, and one fitted over the whole fall alone
+    lags at 20 dB, where a release is heard to end. */
+struct ReleaseStage
+{
+    Cand shape;
+    double seconds = 0.0;
+};
+
+ReleaseStage releaseFollowing (double slopeDb)
+{
+    constexpr double depthDb = 60.0;
+    constexpr int points = 120;
+    const double span = depthDb / -slopeDb, tenth = 20.0 / -slopeDb;
+    // Where along a fall of the shape the level is 20 dB down.
+    const auto tenthAt = [] (const Cand& shape) {
+        double lo = 0.0, hi = 1.0;
+        for (int k = 0; k < 40; ++k)
+        {
+            const double mid = 0.5 * (lo + hi);
+            (stageFall (shape.type, shape.bend, mid) > 0.1 ? lo : hi) = mid;
+        }
+        return 0.5 * (lo + hi);
+    };
+    ReleaseStage best;
+    double bestError = 1.0e300;
+    for (const auto& shape : fallShapes())
+    {
+        const double seconds = tenth / tenthAt (shape);
+        double sum = 0.0, weights = 0.0;
+        for (int i = 0; i <= points; ++i)
+        {
+            const double t = span * i / points, fall = slopeDb * t;
+            const double model = std::max (-depthDb, 20.0 * std::log10 (std::max (stageFall (shape.type, shape.bend, t / seconds), 1.0e-6)));
+            const double weight = std::pow (10.0, fall / 40.0) + 0.01;
+            sum += weight * std::abs (model - fall);
+            weights += weight;
+        }
+        if (sum / weights < bestError)
+        {
+            bestError = sum / weights;
+            best = { shape, seconds };
+        }
+    }
     return best;
 }
 
@@ -200,7 +254,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
     const bool noteOffKnown = structure.found && structure.hasRelease;
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
-    double attack = std::max ((double) info.ampAttack, (double) hopSeconds), release = 0.0;
+    double attack = std::max ((double) info.ampAttack, (double) hopSeconds), slopeDb = 0.0;
     bool fallHeard = false;
     for (int round = 0; round < 4; ++round)
     {
@@ -216,8 +270,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
         fallHeard = fall.noteOff > 0;
         if (! fallHeard)
             break;
-        // A linear fall is 20 dB down nine tenths of the way.
-        release = -20.0 / fall.slopeDb / 0.9;
+        slopeDb = fall.slopeDb;
         end = fall.noteOff;
     }
     // A rise within a few frames is finer than frames can tell: the reading
@@ -252,9 +305,10 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     // A note that stops at the end of the file keeps the release read before.
     if (! fallHeard)
         return end;
-    info.ampRelease = clampStackTime (release);
-    info.ampCurveKind[2] = 1;
-    info.ampCurveBend[2] = 0.0f;
+    const auto release = releaseFollowing (slopeDb);
+    info.ampRelease = clampStackTime (release.seconds);
+    info.ampCurveKind[2] = release.shape.type;
+    info.ampCurveBend[2] = release.shape.bend;
     return end;
 }
 } // namespace VeskSampleImport

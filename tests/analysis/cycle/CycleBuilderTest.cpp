@@ -308,6 +308,58 @@ TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
     EXPECT_EQ (chordCount, 82) << "a chord's cycle keeps the harmonics up to 0.45 of the rate";
 }
 
+TEST (CycleBuilder, AStacksCycleHearsEveryCopyAndKeepsItsTop)
+{
+    // Saws detuned evenly either side of the key, each from its own phase.
+    // Once the window parts the copies of a harmonic, its own bins lie
+    // between them: read there, the upper harmonics come back as one copy
+    // or none, and a low stack whose copies near the gaps seems to end half
+    // way up. Read as a stack, its harmonics hold every copy's power, well
+    // up into the top of the band.
+    const double rate = 48000.0;
+    struct Case
+    {
+        double hz;
+        int voices;
+        double cents;   // the outermost copies, either way
+    };
+    const Case cases[] = { { 147.0, 2, 8.0 }, { 110.0, 4, 12.0 }, { 294.0, 3, 14.0 } };
+    const auto sawAt = [rate] (double hz, double phase) {
+        return vesktest::partialSum (32768, rate, (int) (0.45 * rate / hz), [hz] (int k) { return k * hz; },
+                                     [] (int k) { return 0.05 / k; }, [phase] (int k) { return phase * k; });
+    };
+    CycleBuilder builder;
+    Cycle cycle {};
+    const auto upperEnergy = [&] (const std::vector<float>& x, double hz, VeskSampleImport::PartialSwing swing, int& count) {
+        CycleMeasure measure;
+        builder.build (x, 16384, rate, hz, cycle.data(), nullptr, 16384, &count, nullptr, &measure, 0.0, swing);
+        double sum = 0.0;
+        for (int h = 20; h <= 60; ++h)
+            sum += measure.harmonicMag[(size_t) h] * measure.harmonicMag[(size_t) h];
+        return sum;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.voices) + " copies at " + juce::String (c.hz) + " Hz");
+        std::vector<float> x (32768, 0.0f);
+        for (int v = 0; v < c.voices; ++v)
+        {
+            const double cents = c.cents * (2.0 * v / (c.voices - 1) - 1.0);
+            const auto copy = sawAt (c.hz * std::exp2 (cents / 1200.0), 2.0 * pi * std::fmod (0.37 * v + 0.11, 1.0));
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] += copy[i];
+        }
+        int oneCount = 0, stackCount = 0;
+        const double one = upperEnergy (sawAt (c.hz, 0.0), c.hz, {}, oneCount);
+        VeskSampleImport::PartialSwing stack;
+        stack.stackWidth = std::exp2 (c.cents / 1200.0) - 1.0;
+        stack.stacked = true;
+        const double all = upperEnergy (x, c.hz, stack, stackCount);
+        EXPECT_NEAR (10.0 * std::log10 (all / (c.voices * one)), 0.0, 1.5) << "harmonics 20 to 60 against the copies'";
+        EXPECT_GE (stackCount, (int) std::floor (0.3 * rate / c.hz)) << "the harmonics kept";
+    }
+}
+
 TEST (CycleBuilder, AHighNotesBreathFallingAwayAboveItsFirstGapsReadsDark)
 {
     // A note whose first gap between harmonics lies above 1 kHz still shows

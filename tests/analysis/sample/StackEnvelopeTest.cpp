@@ -5,6 +5,7 @@
 
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/StackEnvelope.h"
+#include "analysis/sample/StageFits.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,18 @@ std::vector<float> pad (const std::array<double, 7>& phases)
         out.push_back (v * 0.5f / peak);
     return out;
 }
+
+/** Seconds into the imported release stage at which it has fallen `db` dB. */
+double secondsDown (const Info& info, double db)
+{
+    double lo = 0.0, hi = 1.0;
+    for (int k = 0; k < 40; ++k)
+    {
+        const double mid = 0.5 * (lo + hi);
+        (stageFall (info.ampCurveKind[2], info.ampCurveBend[2], mid) > std::pow (10.0, -db / 20.0) ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi) * info.ampRelease;
+}
 } // namespace
 
 TEST (StackEnvelope, SlowlyBeatingPadHoldsAndFadesWhateverItsPhases)
@@ -67,8 +80,13 @@ TEST (StackEnvelope, SlowlyBeatingPadHoldsAndFadesWhateverItsPhases)
         const auto info = loadSample (file, cycleA.data(), cycleB.data());
         ASSERT_TRUE (info.unisonFound) << "phase set " << p;
         EXPECT_GE (info.ampSustain, 0.9f) << "phase set " << p << ": decay " << info.ampDecay;
-        // The envelope's linear fall is 20 dB down nine tenths of the way.
-        EXPECT_NEAR (0.9 * info.ampRelease / release, 1.0, 0.25) << "phase set " << p << ": release " << info.ampRelease;
+        // The stage falls as the source does, 20 dB down at its release
+        // and 10 dB half way there: a straight line that meets it at 20 dB
+        // is 10 dB down only half as late again, and the pad sounds held
+        // on. (The steepest bent stage still comes 10 dB down a tenth late.)
+        for (const auto [db, within] : { std::pair { 10.0, 0.3 }, { 20.0, 0.25 } })
+            EXPECT_NEAR (secondsDown (info, db) / (release * db / 20.0), 1.0, within)
+                << "phase set " << p << ": " << db << " dB down after " << secondsDown (info, db) << " s";
     }
 }
 
