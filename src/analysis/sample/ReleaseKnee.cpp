@@ -84,7 +84,7 @@ bool fallsAway (const DbTrack& track, int at)
     falls on at its own slower rate to the end. */
 bool fallResumes (const DbTrack& track, int from, int within, double rate)
 {
-    const int fastest = (int) std::ceil (10.0 / rate / track.seconds (1));
+    const int fastest = (int) std::floor (10.0 / rate / track.seconds (1));
     for (int k = from; k < std::min (track.size(), from + within); ++k)
         if (firstBelow (track, k, 10.0, fastest + 1) >= 0)
             return true;
