@@ -76,6 +76,20 @@ bool fallsAway (const DbTrack& track, int at)
     }
     return true;
 }
+
+/** Whether, from point `from` on for `within` points, the level takes up a
+    fall of 10 dB again at `rate` dB a second or faster. A stretch that
+    falls slower is then a beat in the release (voices a few cents apart
+    standing in a trough and falling on from it), not a room's tail, which
+    falls on at its own slower rate to the end. */
+bool fallResumes (const DbTrack& track, int from, int within, double rate)
+{
+    const int fastest = (int) std::floor (10.0 / rate / track.seconds (1));
+    for (int k = from; k < std::min (track.size(), from + within); ++k)
+        if (firstBelow (track, k, 10.0, fastest + 1) >= 0)
+            return true;
+    return false;
+}
 } // namespace
 
 namespace
@@ -204,6 +218,11 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
             track.line (i + span / 2, i + span + span / 2, later);
         if (slope <= -10.0 && later > -10.0)
             continue;   // the fall settling onto the floor
+        // A slower stretch that the level falls on from at two thirds of the
+        // release's rate or faster within the next 0.4 s is a beat's trough
+        // (voices a few cents apart), not a room's tail, a floor or a dip.
+        if (fallResumes (track, i, 2 * span, -steepest / 1.5))
+            continue;
         if (slope <= -10.0)
             knee.tailFrom = track.sample (i);
         else if (track.at (i) < track.at (at) - 24.0)

@@ -141,3 +141,61 @@ TEST (ReleaseKnee, AReleaseThatBeatsIsFoundNearTheNoteOff)
             EXPECT_NEAR ((double) knee.noteOff / rate, 0.9, 0.04) << depth << ", phase " << phase;
         }
 }
+
+TEST (ReleaseKnee, ABeatingReleaseIsNoRoomsTailAndARoomsTailStaysOne)
+{
+    // Voices a few cents apart go on beating as they are let go: the fall
+    // stands a while in each beat's trough and then takes up its own rate
+    // again, which a room's tail never does; it falls on, slower, to the
+    // end. Read as a tail, a trough cuts the release short of what is heard
+    // of it; read as a dip, the release is lost. Let go at 0.9 s at 50 dB a
+    // second, under beats of 3 Hz swinging 5 to 9 dB, and, for the rooms,
+    // 20 to 24 dB under the note, falling at 12 to 17 dB a second, as slow
+    // as such a trough reads.
+    const auto beating = [] (double depth, double phase) {
+        return [=] (double t) {
+            const double beat = 20.0 * std::log10 (1.0 + depth * std::sin (2.0 * M_PI * (3.0 * t + phase)));
+            return beat - (t > 0.9 ? 50.0 * (t - 0.9) : 0.0);
+        };
+    };
+    const auto inARoom = [] (double under, double perSecond) {
+        return [=] (double t) {
+            const double own = t > 0.9 ? -50.0 * (t - 0.9) : 0.0;
+            const double room = -under - perSecond * std::max (0.0, t - 0.9);
+            return 10.0 * std::log10 (std::pow (10.0, own / 10.0) + (t > 0.9 ? std::pow (10.0, room / 10.0) : 0.0));
+        };
+    };
+    struct Release
+    {
+        const char* name;
+        std::function<double (double)> levelDb;
+        bool tail;
+    };
+    const Release releases[] = {
+        { "beats swinging 5 dB, let go past a top", beating (0.3, 0.125), false },
+        { "beats swinging 5 dB, let go falling", beating (0.3, 0.5), false },
+        { "beats swinging 5 dB, let go in a trough", beating (0.3, 0.75), false },
+        { "beats swinging 9 dB, let go past a top", beating (0.45, 0.125), false },
+        { "beats swinging 9 dB, let go falling", beating (0.45, 0.5), false },
+        { "beats swinging 9 dB, let go in a trough", beating (0.45, 0.75), false },
+        { "a room 20 dB under at 15 dB/s", inARoom (20.0, 15.0), true },
+        { "a room 24 dB under at 12 dB/s", inARoom (24.0, 12.0), true },
+        { "a room 22 dB under at 17 dB/s", inARoom (22.0, 17.0), true },
+    };
+    for (const auto& r : releases)
+    {
+        const auto x = toneAt (3.0, r.levelDb);
+        const FineLevel level (x, rate, hz);
+        const long long from = (long long) std::llround (0.1 * rate);
+        const auto knee = findReleaseKnee (level, from, level.at (from));
+        ASSERT_TRUE (knee.found()) << r.name;
+        // The last trough before the level leaves the track shows no fall
+        // after it; what matters is the release as it is heard.
+        const double tailDb = knee.tailFrom >= 0 ? 20.0 * std::log10 (level.at (knee.tailFrom) / level.at (from)) : -200.0;
+        if (r.tail)
+            EXPECT_GT (tailDb, -40.0) << r.name << ": no tail, or one from " << (double) knee.tailFrom / rate << " s";
+        else
+            EXPECT_LT (tailDb, -45.0) << r.name << ": a tail from " << (double) knee.tailFrom / rate << " s, " << tailDb
+                                      << " dB";
+    }
+}
