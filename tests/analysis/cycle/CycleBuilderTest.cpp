@@ -33,6 +33,21 @@ float largestDifference (const Cycle& a, const Cycle& b)
         d = std::max (d, std::abs (a[i] - b[i]));
     return d;
 }
+
+/** The energy of harmonics `from` to `to` in the cycle built from `x` at
+    `hz` with the partials' swing `swing`; `count` takes the harmonics kept. */
+double harmonicEnergy (const std::vector<float>& x, double rate, double hz, VeskSampleImport::PartialSwing swing,
+                       int from, int to, int& count)
+{
+    CycleBuilder builder;
+    Cycle cycle {};
+    CycleMeasure measure;
+    builder.build (x, 16384, rate, hz, cycle.data(), nullptr, 16384, &count, nullptr, &measure, 0.0, swing);
+    double sum = 0.0;
+    for (int h = from; h <= to; ++h)
+        sum += measure.harmonicMag[(size_t) h] * measure.harmonicMag[(size_t) h];
+    return sum;
+}
 } // namespace
 
 TEST (CycleBuilder, ASineBecomesTwoPeriodsAtPeakOneWithThePhaseOfTheCentre)
@@ -285,15 +300,8 @@ TEST (CycleBuilder, AChordsCycleGathersItsUpperNotesAndKeepsTheWholeBand)
             triad[i] += saw[i];
     }
 
-    CycleBuilder builder;
-    Cycle cycle {};
     const auto energyUpTo64 = [&] (const std::vector<float>& x, VeskSampleImport::PartialSwing swing, int& count) {
-        CycleMeasure measure;
-        builder.build (x, 16384, rate, root, cycle.data(), nullptr, 16384, &count, nullptr, &measure, 0.0, swing);
-        double sum = 0.0;
-        for (int h = 1; h <= 64; ++h)
-            sum += measure.harmonicMag[(size_t) h] * measure.harmonicMag[(size_t) h];
-        return sum;
+        return harmonicEnergy (x, rate, root, swing, 1, 64, count);
     };
     int rootCount = 0, plainCount = 0, chordCount = 0;
     const double rootAlone = energyUpTo64 (sawOn (root), {}, rootCount);
@@ -328,15 +336,8 @@ TEST (CycleBuilder, AStacksCycleHearsEveryCopyAndKeepsItsTop)
         return vesktest::partialSum (32768, rate, (int) (0.45 * rate / hz), [hz] (int k) { return k * hz; },
                                      [] (int k) { return 0.05 / k; }, [phase] (int k) { return phase * k; });
     };
-    CycleBuilder builder;
-    Cycle cycle {};
     const auto upperEnergy = [&] (const std::vector<float>& x, double hz, VeskSampleImport::PartialSwing swing, int& count) {
-        CycleMeasure measure;
-        builder.build (x, 16384, rate, hz, cycle.data(), nullptr, 16384, &count, nullptr, &measure, 0.0, swing);
-        double sum = 0.0;
-        for (int h = 20; h <= 60; ++h)
-            sum += measure.harmonicMag[(size_t) h] * measure.harmonicMag[(size_t) h];
-        return sum;
+        return harmonicEnergy (x, rate, hz, swing, 20, 60, count);
     };
     for (const auto& c : cases)
     {
