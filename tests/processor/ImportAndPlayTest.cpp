@@ -141,7 +141,6 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "low filtered saw/centroid", "low filtered saw @0/centroid",
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
         "resonant sweep @0/decay", "resonant sweep @0/release",
         "resonant sweep @0/centroid",

@@ -503,8 +503,17 @@ TEST_F (SampleImportTest, CycleNoEngineReproducesIsPlayedDrawnOnBothEngines)
     EXPECT_EQ (vesktest::plainOf (p(), "shape"), 7.0f);
     EXPECT_EQ (vesktest::plainOf (p(), "shape_b"), 7.0f);
     EXPECT_EQ (p().drawnCycles[0], p().drawnCycles[2]) << "engine B copies engine A's cycle";
-    EXPECT_TRUE (std::equal (p().drawnCycles[0].begin(), p().drawnCycles[0].end(), p().refineSource.cycleA.begin()))
-        << "the first period of the analysis cycle";
+    // The analysis cycle's first period, turned to the phase the note starts at.
+    const auto& drawnA = p().drawnCycles[0];
+    const int period = (int) drawnA.size();
+    bool turned = false;
+    for (int shift = 0; shift < period && ! turned; ++shift)
+    {
+        turned = true;
+        for (int i = 0; i < period && turned; ++i)
+            turned = drawnA[(size_t) i] == p().refineSource.cycleA[(size_t) ((i + shift) % period)];
+    }
+    EXPECT_TRUE (turned) << "the first period of the analysis cycle";
     EXPECT_GT (p().drawnVersion.load(), drawnBefore);
 
     // One drawn-cycle tree holding that cycle, so it survives a save.

@@ -41,22 +41,29 @@ bool sameBrightness (const std::array<double, 257>& target, const std::array<dou
     either carries 0.2 % of it or more. Weak as each of them is, together
     they are heard (and move a spectrum's centroid); an engine whose top
     falls off slower than the target's, below the levels the per-harmonic
-    test compares, sounds brighter although its strong harmonics match. */
+    test compares, sounds brighter although its strong harmonics match.
+    Over a wide band the top half is read on its own as well: a low note
+    under a steep low-pass keeps most of the stretch's amplitude just over
+    `from`, where the engine follows it, and the harmonics an engine adds
+    up there are hidden in the whole stretch's share. */
 bool sameTop (const std::array<double, 257>& target, const std::array<double, 257>& rendered, int from, int band)
 {
-    const auto topShare = [from, band] (const std::array<double, 257>& m) {
+    const auto topShare = [band] (const std::array<double, 257>& m, int lowest) {
         double top = 0.0, total = 0.0;
         for (int h = 1; h <= band; ++h)
         {
             total += m[(size_t) h];
-            if (h >= from)
+            if (h >= lowest)
                 top += m[(size_t) h];
         }
         return total > 0.0 ? top / total : 0.0;
     };
-    const double t = topShare (target), r = topShare (rendered);
-    constexpr double heardShare = 0.002;
-    return std::max (t, r) < heardShare || (r <= 2.0 * t && t <= 2.0 * r);
+    const auto matches = [&] (int lowest) {
+        const double t = topShare (target, lowest), r = topShare (rendered, lowest);
+        constexpr double heardShare = 0.002;
+        return std::max (t, r) < heardShare || (r <= 2.0 * t && t <= 2.0 * r);
+    };
+    return matches (from) && (band / 2 <= from || matches (band / 2));
 }
 
 /** The share of the frame's power on harmonics from..to. */

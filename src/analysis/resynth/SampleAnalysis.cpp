@@ -24,6 +24,24 @@ VeskEngineParams drawnEngine (const VeskEngineParams& fitted)
     return drawn;
 }
 
+/** The drawn period, turned back from the analysis moment (where its
+    phases were read) to the note's onset, so that it starts at the phase
+    the source started at: played from the analysis moment's phase, the
+    first period can start near its peak and the onset reads faster. Only
+    a tone that holds its level and its harmonic partials keeps its shape
+    from the onset on; a note that dies away starts in another shape, and
+    its cycle is left as read. */
+void drawFromOnset (const float* cycle, const VeskSampleImport::Info& info, std::array<float, drawnSize>& drawn)
+{
+    constexpr float heldSustain = 0.9f;
+    const bool holds = info.ampSustain >= heldSustain && ! info.inharmonic;
+    const double periods = (double) (info.analysisCenter - info.onsetSample) * info.fundamentalHz / info.sampleRate;
+    const double back = holds && std::isfinite (periods) && periods > 0.0 ? periods - std::floor (periods) : 0.0;
+    const int shift = (int) std::lround (back * drawnSize) % drawnSize;
+    for (int i = 0; i < drawnSize; ++i)
+        drawn[(size_t) i] = cycle[(i - shift + drawnSize) % drawnSize];
+}
+
 double energyOf (const float* frame)
 {
     double sum = 0.0;
@@ -135,7 +153,7 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
         if (a.drawFitA.poor)
         {
             a.useDrawnA = true;
-            std::copy_n (a.cycleA.begin(), drawnSize, a.drawnA.begin());
+            drawFromOnset (a.cycleA.data(), info, a.drawnA);
             a.estimateA = drawnEngine (a.paramsA);
         }
         if (! info.stereoEngines)
@@ -150,7 +168,7 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
         else if (a.drawFitB.poor)
         {
             a.useDrawnB = true;
-            std::copy_n (a.cycleB.begin(), drawnSize, a.drawnB.begin());
+            drawFromOnset (a.cycleB.data(), info, a.drawnB);
             a.estimateB = drawnEngine (a.paramsB);
         }
     }

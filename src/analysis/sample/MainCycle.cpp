@@ -181,6 +181,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                                                  c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
                                                  std::min (harmonics, 256)));
     info.analysisCenter = c.analysisCentreSample;
+    info.onsetSample = c.onsetSample;
     info.analysisLength = c.analysisWindow;
 
     c.complexSound = isComplexSound (info);
