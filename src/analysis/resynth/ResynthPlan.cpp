@@ -1,5 +1,8 @@
 #include "analysis/resynth/ResynthPlan.h"
 
+#include "analysis/resynth/DrawFit.h"
+#include "engine/wavetable/FrameStages.h"
+
 #include "analysis/sample/ResoFit.h"
 #include "analysis/sample/StackEnvelope.h"
 #include "state/LockGroups.h"
@@ -49,29 +52,14 @@ float playedSubOctave (float overFundamental, bool drawn, const std::array<float
 {
     if (! drawn || ! (overFundamental > 0.0f))
         return overFundamental;
-    constexpr int harmonics = 256;
-    std::vector<double> cosine ((size_t) drawnSize), sine ((size_t) drawnSize);
-    for (int i = 0; i < drawnSize; ++i)
-    {
-        cosine[(size_t) i] = std::cos (6.283185307179586 * i / drawnSize);
-        sine[(size_t) i] = std::sin (6.283185307179586 * i / drawnSize);
-    }
-    double fundamental = 0.0, largest = 0.0;
-    for (int k = 1; k <= harmonics; ++k)
-    {
-        double re = 0.0, im = 0.0;
-        for (int i = 0; i < drawnSize; ++i)
-        {
-            const auto at = (size_t) ((k * i) % drawnSize);
-            re += cycle[(size_t) i] * cosine[at];
-            im -= cycle[(size_t) i] * sine[at];
-        }
-        const double magnitude = std::hypot (re, im);
-        if (k == 1)
-            fundamental = magnitude;
-        largest = std::max (largest, magnitude);
-    }
-    return largest > 0.0 ? (float) (overFundamental * fundamental / largest) : overFundamental;
+    // The reader takes two periods; harmonic h is its bin 2h.
+    std::vector<float> twoPeriods ((size_t) vesktable::frameLength);
+    for (size_t i = 0; i < twoPeriods.size(); ++i)
+        twoPeriods[i] = cycle[i % (size_t) drawnSize];
+    std::array<double, 257> magnitude {};
+    harmonicMags (twoPeriods.data(), magnitude);
+    const double largest = *std::max_element (magnitude.begin() + 1, magnitude.end());
+    return largest > 0.0 ? (float) (overFundamental * magnitude[1] / largest) : overFundamental;
 }
 
 /** The unison blend that plays a stack's outermost copies at `outerLevel`

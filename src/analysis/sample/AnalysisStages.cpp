@@ -293,11 +293,19 @@ void refitAmpTo (AnalysisContext& c, Info& info, std::vector<float> level, const
         info.filterRelease = std::max (info.filterRelease, info.ampRelease);
 }
 
-void filterEnvelopeStage (AnalysisContext& c, Info& info)
+/** Fits the amp envelope again without the share `kept` of the level that
+    something else the patch plays takes away, the samples scaled with it;
+    nothing changes where nothing is taken. */
+void refitAmpWithout (AnalysisContext& c, Info& info, const std::vector<float>& kept)
 {
-    auto level = levelForTheAmp (c, fitFilterEnvelope (c, info));
+    auto level = levelForTheAmp (c, kept);
     if (! level.empty())
         refitAmpTo (c, info, level, withFrameGains (c, c.envelopes.rms, level));
+}
+
+void filterEnvelopeStage (AnalysisContext& c, Info& info)
+{
+    refitAmpWithout (c, info, fitFilterEnvelope (c, info));
 }
 
 void periodicModStage (AnalysisContext& c, Info& info)
@@ -508,10 +516,8 @@ void resonatorStage (AnalysisContext& c, Info& info)
     if (! info.resoFitAccepted || info.unisonFound || rms.empty())
         return;
     const auto span = peakToNoteOff (c);
-    auto level = levelForTheAmp (c, resonatorKeptShare (info, c.sampleRate, c.onsetSample, c.hop, c.frameSize,
-                                                        (int) rms.size(), span.peak, span.noteOff));
-    if (! level.empty())
-        refitAmpTo (c, info, level, withFrameGains (c, c.envelopes.rms, level));
+    refitAmpWithout (c, info, resonatorKeptShare (info, c.sampleRate, c.onsetSample, c.hop, c.frameSize,
+                                                  (int) rms.size(), span.peak, span.noteOff));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "analysis/sample/PlayedFilterLevel.h"
 
 #include "analysis/cycle/DoubleRealFft.h"
+#include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/StageFits.h"
 
@@ -55,7 +56,7 @@ std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info
     const auto played = [&] (int e) {
         const double t = (double) c.envelopes.frameSeconds (e) - onsetSeconds;
         const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
-        return through (20.0 * std::pow (1000.0, std::clamp (n, 0.0, 1.0)));
+        return through (cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0)));
     };
     const double playedAtFrom = played (from), modelAtFrom = model.levelComp[(size_t) from];
     if (! (playedAtFrom > 0.0) || ! (modelAtFrom > 0.0))
