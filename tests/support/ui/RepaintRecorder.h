@@ -23,11 +23,13 @@ struct RepaintRecorder : juce::CachedComponentImage
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
+        ++asks;
         all = true;
         return true;
     }
     bool invalidate (const juce::Rectangle<int>& area) override
     {
+        ++asks;
         areas.push_back (area);
         return true;
     }
@@ -42,5 +44,7 @@ struct RepaintRecorder : juce::CachedComponentImage
 
     std::vector<juce::Rectangle<int>> areas;
     bool all = false;
+    /** Every repaint asked for since it was installed (`clear` keeps it). */
+    int asks = 0;
 };
 } // namespace vesktest::ui

@@ -19,5 +19,16 @@ struct FieldDrivenByTest
 {
     FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::caller; }
     ~FieldDrivenByTest() { veskcarapace::Field::sharedDriver() = veskcarapace::Field::Driver::ownThread; }
+
+    /** One pass of the field's frame loop at `hiResMs` on its animation clock,
+        as its thread would make right after the editor last asked for frames.
+        The demand is read at the editor's own stamp: on a loaded machine the
+        test's painting between two ticks can outlast the demand's 500 ms, and
+        the field would then idle a pass and restart its step, so the frames
+        and their drift would depend on the machine's speed. */
+    static bool frame (veskcarapace::Field& field, double hiResMs)
+    {
+        return field.framePass (field.demandMs.load(), hiResMs);
+    }
 };
 } // namespace vesktest::ui

@@ -37,7 +37,7 @@ void showFirstSkinFrame (VeskEditorContent& panel)
     for (int round = 1; round <= 10 && ! field.hasFrame; ++round)
     {
         panel.timerCallback();
-        field.framePass (juce::Time::getMillisecondCounter(), 33.0 * round);
+        FieldDrivenByTest::frame (field, 33.0 * round);
     }
     ASSERT_TRUE (field.hasFrame);
     panel.timerCallback();

@@ -65,6 +65,7 @@ struct IdleEditor : EditorOnDesktop
         probe.paints = 0;
         probe.painted = {};
         asked->clear();
+        ticksAsking = 0;
     }
 
     /** Paints whatever the ticks asked for, as the window system would. */
@@ -86,9 +87,12 @@ struct IdleEditor : EditorOnDesktop
             if (fieldFrames)
             {
                 fieldMs += 33.0;
-                panel().fieldRef->get().framePass (juce::Time::getMillisecondCounter(), fieldMs);
+                FieldDrivenByTest::frame (panel().fieldRef->get(), fieldMs);
             }
+            const auto askedBefore = asked != nullptr ? asked->asks : 0;
             tick();
+            if (asked != nullptr && asked->asks != askedBefore)
+                ++ticksAsking;
             flush();
         }
     }
@@ -98,6 +102,7 @@ struct IdleEditor : EditorOnDesktop
     ManualClock clock;
     PaintProbe probe;
     RepaintRecorder* asked = nullptr; // what the editor's code asks to repaint after the settle
+    int ticksAsking = 0;              // the ticks after the settle on which the code asked for any repaint
     double fieldMs = 0.0;
 };
 
@@ -123,9 +128,11 @@ TEST_P (PanelIdlePaint, HundredTicksWithNothingMovingPaintNothing)
     }
     // The carapace texture keeps drifting, too slowly to see from one frame
     // to the next: only a frame that moved visibly from the one on screen
-    // repaints, far fewer than the frames that came.
+    // repaints, far fewer than the frames that came. Counted as asked by the
+    // code, as above: on a display shared with other windows every one that
+    // opens or closes over this one repaints it too.
     const auto frames = (int) (rig.panel().fieldRef->get().frameCount - framesBefore);
-    EXPECT_LE (rig.probe.paints, frames / 8 + 1) << frames << " field frames";
+    EXPECT_LE (rig.ticksAsking, frames / 8 + 1) << frames << " field frames";
 }
 
 TEST_P (PanelIdlePaint, AParameterMovedByTheHostRepaintsOnlyWhatShowsIt)

@@ -48,7 +48,7 @@ void showFirstSkinFrame (HeaderOnDesktop& rig, juce::Component& window)
         rig.tick();
         if (skinned != nullptr)
             skinned->ticker.timerCallback();
-        field.framePass (juce::Time::getMillisecondCounter(), 33.0 * round);
+        FieldDrivenByTest::frame (field, 33.0 * round);
     }
     ASSERT_TRUE (field.hasFrame);
     rig.tick();

@@ -339,7 +339,7 @@ TEST (XyCluster, NoColumnFrameOfTheLfoLayoutCrossesThePad)
         {
             auto& field = panel.fieldRef->get();
             ASSERT_TRUE (field.precompute ([] { return false; }));
-            field.framePass (juce::Time::getMillisecondCounter(), 33.0);
+            vesktest::ui::FieldDrivenByTest::frame (field, 33.0);
             rig.tick();
         }
         const auto picture = vesktest::ui::renderComponent (panel);
