@@ -181,7 +181,10 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                                                  c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
                                                  std::min (harmonics, 256)));
     info.analysisCenter = c.analysisCentreSample;
-    info.onsetSample = c.onsetSample;
+    // The first sample that sounds, not the frame the onset was found in:
+    // the drawn period is turned back to the phase the wave set in at, and
+    // a frame's hop is a good share of a period.
+    info.onsetSample = (int) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz), c.onsetSample);
     info.analysisLength = c.analysisWindow;
 
     c.complexSound = isComplexSound (info);

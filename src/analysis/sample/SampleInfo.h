@@ -35,7 +35,7 @@ struct Info
     float fundamentalHz = 0.0f;
     int harmonicsA = 256;
     int analysisCenter = 0;
-    int onsetSample = 0;              // where the note sets in
+    int onsetSample = 0;              // the note's first sounding sample
     int analysisLength = 0;
     float nhrDbA = -200.0f;
     float noiseA = 0.0f;
