@@ -142,8 +142,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
-        "resonant sweep @0/decay", "resonant sweep @0/release",
-        "resonant sweep @0/centroid",
+        "resonant sweep @0/decay", "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",

@@ -216,6 +216,30 @@ TEST_F (SampleImportEnvelopeTest, AResonantSweepKeepsItsLevelAlongItsPathAndInIt
     }
 }
 
+TEST (SampleImportSweep, AResonantSweepLetGoUnderItsOpeningPeakStaysBrightInItsRelease)
+{
+    // A resonant low-pass opening from under the fundamental rings loudest
+    // as it meets it and is far quieter when let go, so the frames' level
+    // shows no release there; the filter still stands open in the source's
+    // release, and the render's release takes as long as the source's.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 40, 1.6, 6.0, true }, Sweep { 48, 1.6, 4.0, false }, Sweep { 48, 1.6, 4.0, true },
+                           Sweep { 40, 2.0, 6.0, true } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << note.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AttackTimesComeBackWithinFifteenPercent)
 {
     struct Case

@@ -355,15 +355,17 @@ std::vector<float> stiffStringBody (const Recipe& r)
     return samples::ringingModes (modes, r.held + tailFor (r), rate, 0);
 }
 
-/** A saw through a resonant 24 dB low-pass that opens from under the
-    fundamental to 5 kHz over the held note. */
-std::vector<float> resonantSweepBody (const Recipe& r)
+/** A saw through a resonant 24 dB low-pass of `resonance` that opens from
+    under the fundamental to 5 kHz over the held note. */
+std::vector<float> resonantSweepOf (const Recipe& r, double resonance)
 {
     const double f0 = hzOf (r), held = r.held;
     return samples::sweepFilter (sawBody (r), rate, 0, true,
                                  [f0, held] (double t) { return 0.7 * f0 * std::pow (5000.0 / (0.7 * f0), std::min (t, held) / held); },
-                                 6.0);
+                                 resonance);
 }
+
+std::vector<float> resonantSweepBody (const Recipe& r) { return resonantSweepOf (r, 6.0); }
 
 /** The first twelve harmonics of a saw, and nothing above them. */
 std::vector<float> twelveHarmonicsBody (const Recipe& r)
@@ -612,6 +614,14 @@ SourceNote familyNote (const juce::String& family)
         if (f.recipe.family == family)
             return finish (f.recipe, f.body (f.recipe), f.recipe.lead);
     return {};
+}
+
+SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample)
+{
+    const Recipe r { "resonant sweep " + juce::String (midiNote) + " " + juce::String (heldSeconds, 1) + " s q"
+                         + juce::String (resonance, 1),
+                     midiNote, 0.0, heldSeconds, envelope (0.01, 0.0, 1.0, 0.2) };
+    return finish (r, resonantSweepOf (r, resonance), fromFirstSample ? 0.0 : r.lead);
 }
 
 SourceNote threeSecondNote()

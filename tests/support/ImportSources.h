@@ -43,6 +43,12 @@ std::vector<SourceNote> importFamilies();
     an empty note when there is no such family. */
 SourceNote familyNote (const juce::String& family);
 
+/** A saw held for `heldSeconds` at `midiNote` through a resonant 24 dB
+    low-pass of `resonance` opening from under its fundamental to 5 kHz over
+    the hold, as the "resonant sweep" family is made; after its silence, or
+    from the file's first sample (its name then ending in " @0"). */
+SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

@@ -34,6 +34,10 @@ struct AnalysisContext
     double chordRepeatHz = 0.0;       // how often a chord's wave comes round again; 0 for one note
     IsolatedPartial chordRisePartial; // a chord's partial that stands apart from the others; none for one note
     Structure structure;
+    // Where the samples show a note let go whose frames show no release (its
+    // level fell under the active threshold while the key was still held):
+    // the last frame it is held in; -1 where the frames' structure tells.
+    int heldEnd = -1;
     FilterModelFit filterModel;
 
     std::vector<float> cycleA = std::vector<float> (cycleSize, 0.0f);

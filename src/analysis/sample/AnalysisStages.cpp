@@ -12,6 +12,7 @@
 #include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/PitchSweep.h"
+#include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/ResoFit.h"
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/SpectralPeaks.h"
@@ -519,11 +520,33 @@ void resonatorStage (AnalysisContext& c, Info& info)
     refitAmpWithout (c, info, resonatorKeptShare (info, c.sampleRate, c.onsetSample, c.hop, c.frameSize,
                                                   (int) rms.size(), span.peak, span.noteOff));
 }
+
+/** The last frame a note is held in when its frames show no release: a
+    level a resonant filter moves, or a ringing one, can fall under the
+    active threshold while the key is still down. Where the samples show its
+    fall turning steeper after that (the note let go), the frame before the
+    turn; -1 where they show none. */
+int heldEndOnTheSamples (const AnalysisContext& c)
+{
+    const int frames = c.envelopes.frameCount();
+    if (c.structure.hasRelease || c.hop <= 0 || c.mono.empty() || c.activeEnd >= frames - 1)
+        return -1;
+    const auto centre = [&c] (int e) { return (long long) e * c.hop + c.frameSize / 2; };
+    // A window of 20 ms reads a steady level for any note above 50 Hz.
+    const FineLevel level (c.mono, c.sampleRate, (int) std::lround (0.02 * c.sampleRate));
+    const long long from = std::max (centre (c.activeStart), centre (c.activeEnd) - std::llround (0.25 * c.sampleRate));
+    const auto knee = findReleaseKnee (level, from, level.at (from));
+    if (! knee.found())
+        return -1;
+    const int frame = (int) ((knee.noteOff - c.frameSize / 2) / c.hop);
+    return frame > c.activeEnd ? std::min (frame, frames - 1) : -1;
+}
 } // namespace
 
 void applyStructure (AnalysisContext& context, Info& info, const Structure& structure)
 {
     context.structure = structure;
+    context.heldEnd = heldEndOnTheSamples (context);
     info.holdTime = structure.hasRelease ? context.envelopes.frameSeconds (structure.releaseStart) : -1.0f;
 }
 

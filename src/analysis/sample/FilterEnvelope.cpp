@@ -380,12 +380,18 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     // swell, the note's tail). A note that keeps its brightness while it
     // fades keeps its filter open: the filter's release is drawn out until,
     // over the amp's release, it moves the cutoff no further than that
-    // brightness was heard to hold.
+    // brightness was heard to hold. Where the frames show no release, the
+    // note is let go where the samples show it, when the amp's release was
+    // read there too (a release the amp only falls back to times nothing
+    // the brightness could be held over).
     if (info.filterSustain > 0.0f)
     {
         info.filterRelease = std::max (info.filterRelease, info.ampRelease);
         const float closes = info.filterEnvAmount * info.filterSustain;
-        if (c.structure.hasRelease && closes > 0.0f && keepsBrightnessInRelease (c.glideFreeBright, rms, c.structure.releaseStart))
+        int letGo = c.structure.hasRelease ? c.structure.releaseStart : -1;
+        if (! c.structure.hasRelease && c.heldEnd >= 0 && info.ampReleaseAtNoteOff)
+            letGo = c.heldEnd + 1;
+        if (letGo > 0 && closes > 0.0f && keepsBrightnessInRelease (c.glideFreeBright, rms, letGo))
             info.filterRelease = std::clamp (info.ampRelease * closes / heldBrightnessStep, info.filterRelease, 30.0f);
     }
     if (filter.moving)
