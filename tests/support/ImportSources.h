@@ -43,6 +43,19 @@ std::vector<SourceNote> importFamilies();
     an empty note when there is no such family. */
 SourceNote familyNote (const juce::String& family);
 
+/** A pluck of the suite's kind (saw and square through a low-pass that
+    closes as it rings) after the lead silence, with its own key, level
+    envelope, drive over full scale (above 1: clipped) and room (seconds
+    to 60 dB; 0: dry). */
+struct PluckSpec
+{
+    juce::String family;
+    int midiNote = 52;
+    double held = 1.2, decay = 0.6, sustain = 0.3, release = 0.15;
+    double clipDrive = 0.0, roomSeconds = 0.0;
+};
+SourceNote pluckNote (const PluckSpec& spec);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources
