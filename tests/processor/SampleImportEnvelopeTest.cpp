@@ -591,3 +591,21 @@ TEST_F (SampleImportEnvelopeTest, AStackKeepsItsOuterCopiesAsQuietAsTheSources)
     EXPECT_NEAR (renderRatio, sourceRatio, 0.1) << "the outer copies against the middle one: source " << sourceRatio
                                                 << ", render " << renderRatio;
 }
+
+TEST (SampleImportRoom, APluckInARoomReleasesAsFastAsItsOwnFall)
+{
+    // Plucks let go while their level still falls, in rooms whose first
+    // echoes lift the level back up after the pluck's own 20 dB fall: the
+    // release is that fall, not the echoes and the tail after them.
+    using vesktest::sources::PluckSpec;
+    const vesktest::TempFolder folder;
+    for (const auto& spec : { PluckSpec { "pluck D4 in a 2 s room", 62, 1.2, 0.4, 0.3, 0.12, 0.0, 2.0 },
+                              PluckSpec { "pluck D4 in a 1.2 s room", 62, 1.2, 0.4, 0.3, 0.12, 0.0, 1.2 },
+                              PluckSpec { "softer pluck D4 in a 2 s room", 62, 1.2, 0.4, 0.2, 0.12, 0.0, 2.0 } })
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << spec.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
+}

@@ -624,6 +624,14 @@ SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance
     return finish (r, resonantSweepOf (r, resonance), fromFirstSample ? 0.0 : r.lead);
 }
 
+SourceNote pluckNote (const PluckSpec& spec)
+{
+    Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.005, spec.decay, spec.sustain, spec.release, true) };
+    r.clipDrive = spec.clipDrive;
+    r.roomSeconds = spec.roomSeconds;
+    return finish (r, pluckBody (r), r.lead);
+}
+
 SourceNote threeSecondNote()
 {
     Recipe r { "3 s saw", 57, 0.0, 2.475, envelope (0.01, 0.0, 1.0, 0.15) };

@@ -49,6 +49,19 @@ SourceNote familyNote (const juce::String& family);
     from the file's first sample (its name then ending in " @0"). */
 SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample);
 
+/** A pluck of the suite's kind (saw and square through a low-pass that
+    closes as it rings) after the lead silence, with its own key, level
+    envelope, drive over full scale (above 1: clipped) and room (seconds
+    to 60 dB; 0: dry). */
+struct PluckSpec
+{
+    juce::String family;
+    int midiNote = 52;
+    double held = 1.2, decay = 0.6, sustain = 0.3, release = 0.15;
+    double clipDrive = 0.0, roomSeconds = 0.0;
+};
+SourceNote pluckNote (const PluckSpec& spec);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

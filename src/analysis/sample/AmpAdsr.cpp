@@ -387,9 +387,20 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee, double f
     long long end = knee.floorFrom >= 0 ? knee.floorFrom : level.size();
     if (knee.tailFrom >= 0)
     {
-        end = knee.tailFrom;
-        while (end < level.size() && level.at (end) > 0.063 * from)
+        // A release that falls 20 dB and then comes back up over that
+        // before its tail sets in (a room's first echoes) ends where it
+        // first got there: the fall read on into the echoes would draw it
+        // out.
+        const double heard = 0.1 * from;
+        end = knee.noteOff;
+        while (end < knee.tailFrom && level.at (end) > heard)
             end += level.hop();
+        bool echoed = false;
+        for (long long k = end; k < knee.tailFrom && ! echoed; k += level.hop())
+            echoed = level.at (k) > heard;
+        if (! echoed)
+            for (end = knee.tailFrom; end < level.size() && level.at (end) > 0.063 * from;)
+                end += level.hop();
     }
     return fitFall (level, knee.noteOff, from, end);
 }

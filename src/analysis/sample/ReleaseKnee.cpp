@@ -223,7 +223,13 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         // (voices a few cents apart), not a room's tail, a floor or a dip.
         if (fallResumes (track, i, 2 * span, -steepest / 1.5))
             continue;
-        if (slope <= -10.0)
+        // A room's first echoes lift the level back up for a moment once
+        // the release has fallen 20 dB: over three such spans its tail
+        // still falls on, where a dip or a floor holds.
+        double onward = slope;
+        if (slope > -10.0 && i + 3 * span < track.size() && track.lowest (at, i + 1) <= track.at (at) - 20.0)
+            track.line (i, i + 3 * span, onward);
+        if (slope <= -10.0 || (onward <= -10.0 && onward > steepest / 2.5))
             knee.tailFrom = track.sample (i);
         else if (track.at (i) < track.at (at) - 24.0)
             knee.floorFrom = track.sample (i);

@@ -60,7 +60,9 @@ struct ReleaseKnee
     release.
     The tail is the first 0.2 s, 6 dB or more under the knee, that falls at
     most 1 / 2.5 as fast as the release and goes on falling by 10 dB a
-    second or more, and the floor such a span that no longer falls so. A
+    second or more (once the release has fallen 20 dB, over the 0.6 s from
+    there: a room's first echoes lift the level back up for a moment), and
+    the floor such a span that no longer falls so. A
     span after which the level falls 10 dB again, within 0.4 s, at two
     thirds of the release's rate or faster is a beat's trough in the
     release: no tail, floor or dip. */
