@@ -159,6 +159,17 @@ bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
     const bool halfReadable = (middle - from) * (double) info.fundamentalHz / c.sampleRate >= heldFloorPeriods;
     return ! halfReadable || floorStandsClear (c, info, from, middle);
 }
+
+/** How far (dB, 0 or less) the floor at the top of the band stands under
+    the cycle's moment over the whole hold, read as the median of the
+    windows stepped through it. */
+double upperFloorUnderMomentDb (const AnalysisContext& c, const Info& info, const CycleMeasure& m)
+{
+    const double held = upperFloorOverDb (c.mono, c.sampleRate, c.onsetSample, heldEnd (c),
+                                          { c.analysisWindow, info.fundamentalHz,
+                                            c.stiffness (info.inharmonic, info.inharmonicityB) });
+    return std::min (0.0, held - (double) m.upperNhrDb);
+}
 } // namespace
 
 void buildMainCycle (AnalysisContext& c, Info& info)
@@ -241,22 +252,27 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (heldOpen && m.noiseToneFitDb > colourFollowsFloorDb)
             ceilingDb = std::min (ceilingDb, noiseLevelUnderLowestUpperRunDb (m, noise.noiseTone, heldCutoffHz,
                                                                               info.resonance, c.sampleRate));
-        // The noise rides the amp envelope at one ratio to the tone. Where
-        // the note dies away (a strike, a pluck) its upper harmonics fade
-        // first and the floor up there climbs against the tone through the
-        // note: read at one late moment, the noise stands over it for most
-        // of the note. It is lowered by what the floor there stands under
-        // that moment's over the whole hold.
-        if (info.ampSustain < decayingSustain && m.upperNhrValid)
-            if (const double held = upperFloorOverDb (c.mono, c.sampleRate, c.onsetSample, heldEnd (c),
-                                                      { c.analysisWindow, info.fundamentalHz,
-                                                        c.stiffness (info.inharmonic, info.inharmonicityB) });
-                held < (double) m.upperNhrDb)
-                ceilingDb += held - (double) m.upperNhrDb;
+        // The noise rides the amp envelope at one ratio to the tone, but the
+        // floor it was matched to is read at one moment. Where the note dies
+        // away (a strike, a pluck) its upper harmonics fade first and the
+        // floor up there climbs against the tone through the note: read at
+        // one late moment, the noise stands over it for most of the note, so
+        // the ceiling is lowered by what the floor there stands under that
+        // moment's over the whole hold. Where the note is held, the moment
+        // can stand over the rest of the hold as a whole (a breath that
+        // swells at the onset and settles, a vibrato that smears the upper
+        // partials into the gaps): the noise matched there is lowered by as
+        // much, after the ceiling, which the onset's air is read under.
+        const double heldDropDb = m.upperNhrValid ? upperFloorUnderMomentDb (c, info, m) : 0.0;
+        const bool decaying = info.ampSustain < decayingSustain;
+        if (decaying)
+            ceilingDb += heldDropDb;
         const double ceiling = std::pow (10.0, ceilingDb / 20.0) * std::sqrt (c.sampleRate / 48000.0);
         c.noiseOverTopFloor = ceiling < (double) noise.noise;
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
+        if (! decaying)
+            noise.noise *= (float) std::pow (10.0, heldDropDb / 20.0);
     }
     attackOverSubOctave (c, noise.subOctave, info);
     info.upperNoiseUsed = noise.upperNoiseUsed;

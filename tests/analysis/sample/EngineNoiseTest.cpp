@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace VeskSampleImport;
 using namespace vesktest::samples;
@@ -164,4 +165,59 @@ TEST (EngineNoise, HissIsMeasuredAlikeWithAndWithoutAVibrato)
     ASSERT_GT (moving.noiseA, 0.0f);
     EXPECT_NEAR (20.0 * std::log10 (moving.noiseA / plain.noiseA), 0.0, 3.0);
     EXPECT_EQ (moving.subOctaveA, 0.0f);
+}
+
+namespace
+{
+/** A held tone of falling harmonics, 2.5 s at 48 kHz, over a breath whose
+    level over time `breathAt` gives: low-passed at `breathHz`, with
+    high-passed hiss over 11 kHz at `topLevel` of its level (a floor that
+    sinks between the two and lifts again at the top). */
+std::vector<float> breathyHeldTone (double f0, double breathHz, float topLevel, const std::function<double (double)>& breathAt)
+{
+    constexpr double rate = 48000, seconds = 2.5;
+    std::vector<std::pair<double, double>> sines;
+    for (int k = 1; k * f0 < 0.45 * rate; ++k)
+        sines.push_back ({ k * f0, 0.4 / ((double) k * k) });
+    auto x = partials (sines, seconds, rate);
+    const auto low = sweepFilter (noise (seconds, rate, 0.05f, 3), rate, 0, false, [breathHz] (double) { return breathHz; });
+    const auto top = sweepFilter (noise (seconds, rate, 0.05f * topLevel, 4), rate, 2, true, [] (double) { return 11000.0; });
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += (float) breathAt ((double) i / rate) * (low[i] + top[i]);
+    return x;
+}
+} // namespace
+
+TEST (EngineNoise, ABreathSwellingWhereTheCycleIsReadKeepsTheHoldsLevel)
+{
+    // The same held tone over the same breath, once steady and once with
+    // the breath twice as loud around the moment the cycle is read (and
+    // settled elsewhere): the noise is played at the level the hold keeps,
+    // not the moment's.
+    constexpr double rate = 48000;
+    struct Case
+    {
+        const char* floor;
+        double f0, breathHz;
+        float topLevel;
+    };
+    for (const auto& c : { Case { "falling above 4 kHz", 330.0, 4000.0, 0.0f },
+                           Case { "flat to the top", 330.0, 12000.0, 0.0f },
+                           Case { "flat to the top, lower note", 196.0, 12000.0, 0.0f },
+                           Case { "sunk between 4 and 11 kHz", 330.0, 3000.0, 0.5f },
+                           Case { "sunk between 4 and 11 kHz, lower note", 196.0, 3000.0, 0.5f } })
+    {
+        SCOPED_TRACE (c.floor);
+        juce::String message;
+        const auto steady = analyseMono (breathyHeldTone (c.f0, c.breathHz, c.topLevel, [] (double) { return 1.0; }), rate, message);
+        ASSERT_TRUE (steady.ok) << message;
+        EXPECT_GT (steady.noiseA, 0.03f) << "a steady breath keeps its noise";
+        const double moment = steady.analysisCenter / rate, window = steady.analysisLength / rate;
+        const auto swelling = analyseMono (breathyHeldTone (c.f0, c.breathHz, c.topLevel,
+                                                            [&] (double t) { return std::abs (t - moment) < window ? 2.0 : 1.0; }),
+                                           rate, message);
+        ASSERT_TRUE (swelling.ok) << message;
+        ASSERT_GT (swelling.noiseA, 0.0f);
+        EXPECT_NEAR (20.0 * std::log10 (swelling.noiseA / steady.noiseA), 0.0, 4.0);
+    }
 }
