@@ -43,6 +43,12 @@ std::vector<SourceNote> importFamilies();
     an empty note when there is no such family. */
 SourceNote familyNote (const juce::String& family);
 
+/** An ensemble made as the "ensemble" family is (its swell, hold and
+    release), of one copy at each of `detuneCents` from the key, each with
+    a vibrato of its own `vibratoCents` deep. */
+SourceNote ensembleNote (const juce::String& family, int midiNote, const std::vector<double>& detuneCents,
+                         double vibratoCents);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources
