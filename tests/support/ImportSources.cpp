@@ -481,24 +481,27 @@ std::vector<float> sawLeadVibratoBody (const Recipe& r)
     return x;
 }
 
-/** An ensemble of six voices of one soft tone a few cents apart (their mean
-    on the key), each with its own slow, small vibrato, as a string section
-    or a choir: the copies beat against each other and drift. */
-std::vector<float> ensembleBody (const Recipe& r)
+/** An ensemble of one soft tone, a copy at each of `detunes` cents from the
+    key, each with its own slow vibrato `vibratoCents` deep: the copies beat
+    against each other and drift. */
+std::vector<float> ensembleOf (const Recipe& r, const std::vector<double>& detunes, double vibratoCents)
 {
     auto x = silenceFor (r);
     const double hz = hzOf (r);
     const Wave wave ([] (int k) { return std::pow (k, -1.4); }, hz * centsRatio (20.0));
-    const double detunes[] = { -11.0, -6.0, -1.5, 2.5, 6.0, 10.0 };
-    for (int v = 0; v < 6; ++v)
+    for (size_t v = 0; v < detunes.size(); ++v)
     {
-        const double rateHz = 4.6 + 0.37 * v, start = 0.29 * v;
+        const double rateHz = 4.6 + 0.37 * (double) v, start = 0.29 * (double) v;
         wave.addInto (x, hz * centsRatio (detunes[v]), 1.0f,
-                      [=] (double t) { return centsRatio (6.0 * std::sin (twoPi * (rateHz * t + start))); },
-                      std::fmod (0.41 * v, 1.0));
+                      [=] (double t) { return centsRatio (vibratoCents * std::sin (twoPi * (rateHz * t + start))); },
+                      std::fmod (0.41 * (double) v, 1.0));
     }
     return x;
 }
+
+/** Six voices a few cents apart (their mean on the key), each with a small
+    vibrato, as a string section or a choir. */
+std::vector<float> ensembleBody (const Recipe& r) { return ensembleOf (r, { -11.0, -6.0, -1.5, 2.5, 6.0, 10.0 }, 6.0); }
 
 /** A few low harmonics and a band of strong ones from 15 kHz up to the
     32nd, near 21 kHz, as a bright metallic tone has: no engine wave is
@@ -606,6 +609,17 @@ std::vector<SourceNote> importFamilies()
         for (const auto& f : all)
             notes.push_back (finish (f.recipe, f.body (f.recipe), fromFirstSample ? 0.0 : f.recipe.lead));
     return notes;
+}
+
+SourceNote ensembleNote (const juce::String& family, int midiNote, const std::vector<double>& detuneCents,
+                         double vibratoCents)
+{
+    const auto all = families();
+    const auto ensemble = std::find_if (all.begin(), all.end(), [] (const Family& f) { return f.recipe.family == "ensemble"; });
+    auto r = ensemble->recipe;
+    r.family = family;
+    r.midiNote = midiNote;
+    return finish (r, ensembleOf (r, detuneCents, vibratoCents), r.lead);
 }
 
 SourceNote familyNote (const juce::String& family)

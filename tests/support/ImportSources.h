@@ -62,6 +62,12 @@ struct PluckSpec
 };
 SourceNote pluckNote (const PluckSpec& spec);
 
+/** An ensemble made as the "ensemble" family is (its swell, hold and
+    release), of one copy at each of `detuneCents` from the key, each with
+    a vibrato of its own `vibratoCents` deep. */
+SourceNote ensembleNote (const juce::String& family, int midiNote, const std::vector<double>& detuneCents,
+                         double vibratoCents);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

@@ -186,11 +186,18 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                 swing);
     // A spread stack is heard with its harmonics as they sound over the
     // beats, not as the analysed moment's line-ups and cancellations left them.
-    if (info.unisonFound && ! info.unisonInPhase && info.unisonPhaseStep >= 0.0f)
+    // Copies that step evenly apart beat as the step tells; any other stack
+    // is heard over its own hold.
+    if (info.unisonFound && ! info.unisonInPhase)
         scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             stackHarmonicGains (info.unisonPhaseStep, (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
-                                                 c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
-                                                 std::min (harmonics, 256)));
+                             info.unisonPhaseStep >= 0.0f
+                                 ? stackHarmonicGains (info.unisonPhaseStep,
+                                                       (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
+                                                       c.analysisWindow / c.sampleRate, c.stackBeatSeconds,
+                                                       info.unisonVoices, std::min (harmonics, 256))
+                                 : heldStackHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz,
+                                                           c.analysisCentreSample, c.analysisWindow, c.onsetSample,
+                                                           heldEnd (c), std::min (harmonics, 256)));
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
     // the drawn period is turned back to the phase the wave set in at, and

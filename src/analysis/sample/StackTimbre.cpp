@@ -3,11 +3,63 @@
 #include "analysis/sample/HannWeight.h"
 #include "analysis/sample/StackPhase.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace VeskSampleImport
 {
+namespace
+{
+/** The amplitude of each harmonic's band (k - 1/2 .. k + 1/2 times f0) in
+    one Hann window centred on `centre`; index 0 holds the root of their
+    summed power. */
+class HarmonicBands
+{
+public:
+    HarmonicBands (int window, double sampleRate, double f0, int count)
+        : length (window), order (juce::jmax (1, (int) std::ceil (std::log2 ((double) window)))), fft (order),
+          data ((size_t) 2 << order), weight ((size_t) window), binHz (sampleRate / (double) (1 << order)), hz (f0),
+          harmonics (count)
+    {
+        for (int i = 0; i < window; ++i)
+            weight[(size_t) i] = (float) hannWeight ((i + 0.5) / window);
+    }
+
+    std::vector<double> at (const std::vector<float>& mono, int centre)
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        const int start = centre - length / 2;
+        for (int i = 0; i < length; ++i)
+            if (const int n = start + i; n >= 0 && n < (int) mono.size())
+                data[(size_t) i] = mono[(size_t) n] * weight[(size_t) i];
+        fft.performFrequencyOnlyForwardTransform (data.data(), true);
+        std::vector<double> bands ((size_t) harmonics + 1, 0.0);
+        const int bins = (1 << order) / 2;
+        double total = 0.0;
+        for (int k = 1; k <= harmonics; ++k)
+        {
+            const int lo = (int) std::ceil ((k - 0.5) * hz / binHz), hi = (int) std::floor ((k + 0.5) * hz / binHz);
+            double power = 0.0;
+            for (int b = std::max (1, lo); b <= std::min (hi, bins); ++b)
+                power += (double) data[(size_t) b] * data[(size_t) b];
+            bands[(size_t) k] = std::sqrt (power);
+            total += power;
+        }
+        bands[0] = std::sqrt (total);
+        return bands;
+    }
+
+private:
+    int length, order;
+    juce::dsp::FFT fft;
+    std::vector<float> data, weight;
+    double binHz, hz;
+    int harmonics;
+};
+} // namespace
+
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
                                         double beatSeconds, int voices, int count)
 {
@@ -33,4 +85,39 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     return gains;
 }
 
+std::vector<double> heldStackHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
+                                            int window, int from, int to, int count)
+{
+    if (count < 1 || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0))
+        return {};
+    count = std::min (count, (int) (0.5 * sampleRate / f0 - 0.5));
+    const int step = window / 4, first = from + window / 2, last = to - window / 2;
+    if (count < 1 || last - first < 2 * step)
+        return {};
+    // The mean amplitude is what the hold sounds each harmonic at as the
+    // copies swell and cancel it (its mean power would weigh the rare
+    // line-ups over the cancellations heard most of the time).
+    HarmonicBands bands (window, sampleRate, f0, count);
+    std::vector<double> held ((size_t) count + 1, 0.0);
+    for (int at = first; at <= last; at += step)
+    {
+        const auto heard = bands.at (mono, at);
+        for (int k = 1; k <= count; ++k)
+            held[(size_t) k] += heard[(size_t) k];
+    }
+    const auto moment = bands.at (mono, centre);
+    double heldTotal = 0.0;
+    for (int k = 1; k <= count; ++k)
+        heldTotal += held[(size_t) k] * held[(size_t) k];
+    std::vector<double> gains ((size_t) count, 1.0);
+    if (! (heldTotal > 0.0) || ! (moment[0] > 0.0))
+        return gains;
+    for (int k = 1; k <= count; ++k)
+    {
+        const double heldShare = held[(size_t) k] / std::sqrt (heldTotal), momentShare = moment[(size_t) k] / moment[0];
+        if (heldShare > 0.0 && momentShare > 0.0)
+            gains[(size_t) k - 1] = std::clamp (heldShare / momentShare, 0.25, 4.0);
+    }
+    return gains;
+}
 } // namespace VeskSampleImport
