@@ -330,3 +330,82 @@ TEST (SampleImportBrightnessFromTheFirstSample, ASweptPluckIsAsBrightAsAfterASil
         EXPECT_LE (first.centroidError, after.centroidError + 0.05) << shown (first) << "\n" << shown (after);
     }
 }
+
+namespace
+{
+/** A brass-like swell: harmonics of `hz` at 1/h, the level rising in a
+    straight line over `levelRise`, each harmonic from the third up rising
+    after it over a time that grows from 20 ms to `upperRise` with its number
+    (the upper harmonics lag the level); held 1.2 s after 0.1 s of silence. */
+vesktest::sources::SourceNote brassSwell (double hz, int key, double levelRise, double upperRise)
+{
+    const double silence = 0.1, length = 1.6;
+    std::vector<float> x ((size_t) std::lround ((silence + length) * rate), 0.0f);
+    const int count = (int) std::floor (0.45 * rate / hz);
+    for (size_t i = (size_t) std::lround (silence * rate); i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - silence;
+        const double level = std::min (t / levelRise, 1.0) * (t > 1.2 ? std::exp (-(t - 1.2) / 0.04) : 1.0);
+        double v = 0.0;
+        for (int h = 1; h <= count; ++h)
+        {
+            const double rise = h < 3 ? 0.0 : 0.02 + (upperRise - 0.02) * std::min (1.0, (h - 3) / 9.0);
+            const double grown = rise > 0.0 ? 1.0 - std::exp (-t / (rise / 3.0)) : 1.0;
+            v += std::sin (twoPi * hz * h * t) * grown / h;
+        }
+        x[i] = (float) (0.3 * level * v);
+    }
+    vesktest::sources::SourceNote source;
+    source.family = "brass swell at " + juce::String (hz, 0) + " Hz over " + juce::String (1000.0 * upperRise, 0) + " ms";
+    source.channels = { std::move (x) };
+    source.midiNote = key;
+    source.onset = silence;
+    source.noteOff = silence + 1.2;
+    return source;
+}
+} // namespace
+
+// A note whose upper harmonics only lag its level (a brass swell) is loud
+// while it is still dark: its brightness opens up after the level is there,
+// and the imported filter opens no deeper than that, so the render reaches
+// its level as fast as the source and keeps the source's brightness.
+TEST (SampleImportBrightnessSwell, ABrassSwellReachesItsLevelAsFastAsTheSource)
+{
+    const vesktest::TempFolder folder;
+    for (const auto& [hz, key, levelRise, rise] : { std::tuple { 233.08, 58, 0.04, 0.08 }, std::tuple { 349.23, 65, 0.05, 0.15 },
+                                                    std::tuple { 466.16, 70, 0.03, 0.05 }, std::tuple { 587.33, 74, 0.04, 0.25 } })
+    {
+        const auto s = vesktest::importAndPlay (brassSwell (hz, key, levelRise, rise), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << s.family << ": attack " << s.source.attack << " s in the source, " << s.render.attack << " s in the render";
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio) << s.family;
+    }
+}
+
+// A note whose level is up at once while a low-pass keeps opening over most
+// of a second is a filter that moves: its slow brightening is kept.
+TEST (SampleImportBrightnessSwell, AFastLevelUnderASlowOpeningKeepsItsBrightening)
+{
+    const vesktest::TempFolder folder;
+    for (const auto& [hz, key] : { std::pair { 220.0, 57 }, std::pair { 466.16, 70 } })
+    {
+        const double silence = 0.1;
+        auto note = scaled (saw (hz, 1.6, rate, 0.4f), [] (double t) {
+            return std::min (t / 0.015, 1.0) * (t > 1.2 ? std::exp (-(t - 1.2) / 0.04) : 1.0);
+        });
+        note = sweepFilter (note, rate, 0, false, [hz] (double t) { return 1.5 * hz * std::pow (8.0, std::min (t / 0.8, 1.0)); });
+        std::vector<float> x ((size_t) std::lround (silence * rate), 0.0f);
+        x.insert (x.end(), note.begin(), note.end());
+        vesktest::sources::SourceNote source;
+        source.family = "slow opening at " + juce::String (hz, 0) + " Hz";
+        source.channels = { std::move (x) };
+        source.midiNote = key;
+        source.onset = silence;
+        source.noteOff = silence + 1.2;
+        const auto s = vesktest::importAndPlay (source, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << s.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz << " Hz in the render";
+    }
+}

@@ -145,6 +145,32 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
 }
 
+/** A moving filter's path is read frame by frame against the note's
+    brightest moment on a template whose slope need not be the note's own:
+    an attack whose upper harmonics only lag behind its level (a brass
+    swell) fits a cutoff far under what its brightness shows, and the
+    envelope then opens from a filter that takes most of the level away
+    while the note is already loud. The brightness map, read on the
+    reference cycle through the gentlest low-pass, gives the cutoff that
+    darkens that cycle to the note's darkest moment. Where an opening that
+    holds at its top starts more than an octave under that, the base is
+    raised to it; a path within an octave of the brightness (a swept filter,
+    a slow brightening) is the filter's own and stays, as does a filter that
+    closes again. The top stays. */
+void noDarkerThanHeard (const CutoffTrack& track, float trackMin, Info& info)
+{
+    if (! track.valid || ! track.mapUsed || ! (info.filterEnvAmount > 0.0f) || ! (trackMin > 0.0f)
+        || info.filterSustain < 0.999f)
+        return;
+    const float top = info.filterEnvBase + info.filterEnvAmount;
+    const float heard = std::min (normalisedLogCutoff (trackMin), top);
+    const float octave = std::log (2.0f) / std::log (1000.0f);
+    if (! (heard - info.filterEnvBase > octave))
+        return;
+    info.filterEnvBase = heard;
+    info.filterEnvAmount = top - heard;
+}
+
 /** A resonant low-pass that opened from under the fundamental rang it
     loudest where its resonance met it; the peak comes later than the
     crossing by the time the resonance takes to build up (a section of
@@ -372,7 +398,10 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     info.filterAttack = straightAttack (curve, activeStart, bN, c.hopSeconds, info.filterAttack);
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
     if (filter.moving)
+    {
         carryAttackToOnset (curve, c, info);
+        noDarkerThanHeard (track, trackMin, info);
+    }
     info.filterEnvValid = true;
     // The cutoff is followed up to the note-off only: a filter held open
     // there is not heard to close as the note fades, so it closes no sooner
