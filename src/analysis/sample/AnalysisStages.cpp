@@ -5,6 +5,7 @@
 #include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/Body.h"
 #include "analysis/sample/DecayTail.h"
+#include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/MainCycle.h"
@@ -187,7 +188,8 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 {
     c.cutoffTrack = buildCutoffTrack ({ &c.envelopes, &c.mono, &c.glideFreeBright, &c.glideFreeCentroid,
                                         c.hasBrightTrack, c.structure, c.analysisFrame, c.analysisWindow,
-                                        info.fundamentalHz, info.inharmonic ? info.inharmonicityB : 0.0f });
+                                        info.fundamentalHz, info.inharmonic ? info.inharmonicityB : 0.0f,
+                                        partialSwing (info).modesToNearestHarmonic });
     info.brightMapUsed = c.cutoffTrack.mapUsed;
 }
 
@@ -506,9 +508,15 @@ void airBurstStage (AnalysisContext& c, Info& info)
 {
     analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor);
 }
-void resonatorStage (AnalysisContext& c, Info& info)
+/** The resonator is fitted as soon as the pitch and the stiffness are
+    settled, so that the stages reading the note's partials into cycles know
+    whether its modes are the resonator's to ring. */
+void resonatorFitStage (AnalysisContext& c, Info& info)
 {
     analyseResonator (c.mono, c.sampleRate, c.onsetSample, c.structure.hasRelease, info);
+}
+void resonatorStage (AnalysisContext& c, Info& info)
+{
     // A struck resonator rings its modes away under the amplifier, which
     // then follows only what is left of the note's fall. A stack's envelope
     // was read beat against beat and stays as it is.
@@ -543,6 +551,7 @@ const std::array<AnalysisStage, analysisStageCount>& analysisStages()
         { "onset pitch refit", onsetPitchRefitStage },
         { "glide removal", glideRemovalStage },
         { "inharmonicity", inharmonicityStage },
+        { "resonator fit", resonatorFitStage },
         { "reference cycle", referenceCycleStage },
         { "amp ADSR", ampAdsrStage },
         { "decay tail", decayTailStage },

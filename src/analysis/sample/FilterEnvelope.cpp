@@ -11,6 +11,9 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** The shortest attack the filter envelope plays. */
+constexpr float minimumFilterAttack = 0.001f;
+
 void flatEnvelope (Info& info)
 {
     info.filterEnvBase = 1.0f;
@@ -142,7 +145,7 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     const auto base = (float) std::clamp (start, 0.0, (double) info.filterEnvBase);
     info.filterEnvBase = base;
     info.filterEnvAmount = top - base;
-    info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
+    info.filterAttack = (float) std::clamp ((top - base) / slope, (double) minimumFilterAttack, 30.0);
 }
 
 /** A resonant low-pass that opened from under the fundamental rang it
@@ -373,6 +376,14 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
     if (filter.moving)
         carryAttackToOnset (curve, c, info);
+    // A filter at its brightest from the strike on opens in the envelope's
+    // shortest attack, on its fastest-starting curve: open within a fraction
+    // of that millisecond, as the strike is.
+    if (info.filterAttack <= minimumFilterAttack && info.filterCurveKind[0] == stageLinear && info.filterEnvAmount > 0.0f)
+    {
+        info.filterCurveKind[0] = stagePower;
+        info.filterCurveBend[0] = -1.0f;
+    }
     info.filterEnvValid = true;
     // The cutoff is followed up to the note-off only: a filter held open
     // there is not heard to close as the note fades, so it closes no sooner
