@@ -470,6 +470,37 @@ void bodyStage (AnalysisContext& c, Info& info)
     // two together give the harmonics as read.
     c.bodyCurve = playedBodyCurve (info, c.sampleRate);
 }
+/** What an amp fit wrote, so that a refit can be taken back. */
+struct AmpFit
+{
+    AmpFit (const Info& info, const AnalysisContext& c)
+        : ampAttack (info.ampAttack), ampHold (info.ampHold), ampDecay (info.ampDecay), ampSustain (info.ampSustain),
+          ampRelease (info.ampRelease), filterRelease (info.filterRelease), tailErrorDb (info.tailErrorDb),
+          tailLength (info.tailLength), ampCurveKind (info.ampCurveKind), ampCurveBend (info.ampCurveBend),
+          ampAttackFromTransient (info.ampAttackFromTransient), ampReleaseAtNoteOff (info.ampReleaseAtNoteOff),
+          structureShortHold (info.structureShortHold), tailRefined (info.tailRefined), ampLevel (c.ampLevel),
+          firstSoundAttack (c.firstSoundAttack)
+    {
+    }
+    void restore (Info& info, AnalysisContext& c) const
+    {
+        info.ampAttack = ampAttack, info.ampHold = ampHold, info.ampDecay = ampDecay, info.ampSustain = ampSustain;
+        info.ampRelease = ampRelease, info.filterRelease = filterRelease, info.tailErrorDb = tailErrorDb;
+        info.tailLength = tailLength, info.ampCurveKind = ampCurveKind, info.ampCurveBend = ampCurveBend;
+        info.ampAttackFromTransient = ampAttackFromTransient, info.ampReleaseAtNoteOff = ampReleaseAtNoteOff;
+        info.structureShortHold = structureShortHold, info.tailRefined = tailRefined;
+        c.ampLevel = ampLevel, c.firstSoundAttack = firstSoundAttack;
+    }
+    float ampAttack, ampHold, ampDecay, ampSustain, ampRelease, filterRelease;
+    std::array<float, 2> tailErrorDb;
+    float tailLength;
+    std::array<int, 3> ampCurveKind;
+    std::array<float, 3> ampCurveBend;
+    bool ampAttackFromTransient, ampReleaseAtNoteOff, structureShortHold, tailRefined;
+    std::vector<float> ampLevel;
+    float firstSoundAttack;
+};
+
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
@@ -500,7 +531,14 @@ void mainCycleStage (AnalysisContext& c, Info& info)
     const double atFrom = heard[(size_t) from] > 0.0f ? level[(size_t) from] / heard[(size_t) from] : 1.0;
     for (int e = 0; e < from; ++e)
         target[(size_t) e] = (float) (heard[(size_t) e] * atFrom);
+    // A note that dies away to silence keeps dying away: once the filter
+    // has closed, its level falls on as the note's own does, and a level
+    // that only levels off where the filter settles near the end of what is
+    // heard is not a hold, so a fit that then holds at that level is not kept.
+    const AmpFit before { info, c };
     refitAmpTo (c, info, level, withFrameGains (c, heard, target));
+    if (before.ampSustain <= 0.0f && info.ampSustain > 0.0f)
+        before.restore (info, c);
 }
 
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
