@@ -148,7 +148,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
-        "struck bar settling/centroid", "struck bar settling @0/centroid",
         "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
@@ -166,7 +165,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "flute D6/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "marimba C5/attack", "marimba C5/centroid",
-        "glockenspiel C7/decay", "glockenspiel C7/centroid",
+        "glockenspiel C7/decay",
         "acoustic bass E1/centroid",
     };
     expectEveryTarget (recordedStandings(), open);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -407,5 +408,70 @@ TEST (SampleImportBrightnessSwell, AFastLevelUnderASlowOpeningKeepsItsBrightenin
         ASSERT_TRUE (s.imported) << s.message;
         EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
             << s.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz << " Hz in the render";
+    }
+}
+
+namespace
+{
+/** A struck bar at `key`, 0.1 s into the file and held 1 s: its modes at
+    `modes` (ratio to the fundamental, level, 60 dB ring time), the higher
+    dying sooner. */
+vesktest::sources::SourceNote struckModes (const char* name, int key, std::initializer_list<std::array<double, 3>> modes)
+{
+    const double f0 = 440.0 * std::exp2 ((key - 69) / 12.0);
+    std::vector<RingingMode> ringing;
+    for (const auto& [ratio, level, t60] : modes)
+        ringing.push_back ({ ratio * f0, 0.3 * level, t60 });
+    vesktest::sources::SourceNote note;
+    note.family = name;
+    note.channels = { ringingModes (ringing, 1.5, rate, (int) (0.1 * rate)) };
+    note.midiNote = key;
+    note.onset = 0.1;
+    note.noteOff = 1.1;
+    return note;
+}
+
+/** A struck note of the table below, with which of its level's figures
+    the import already plays as the source holds them. */
+struct StruckCase
+{
+    vesktest::sources::SourceNote note;
+    bool decayHolds = true, levelAtNoteOffHolds = true;
+};
+
+constexpr double levelAtNoteOffTargetDb = 3.0;
+} // namespace
+
+// A struck bar's modes lie between the harmonics, each ringing shorter the
+// higher it is: the played note holds them and darkens as they die, so its
+// centroid over time follows the source's, at other pitches and mode
+// ratios than the suite's bar. The darkening is the modes dying, not the
+// note's level: the note keeps falling as its source does, to a level at
+// the note-off near the source's, and is not held where the filter settles.
+// The glockenspiel-like note's fall and both notes' levels at the note-off
+// are not yet played as the source's (a closing filter read under the
+// fundamental takes it away in the render).
+TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAndDieAway)
+{
+    const vesktest::TempFolder folder;
+    for (const auto& [note, decayHolds, levelHolds] :
+         { StruckCase { struckModes ("tuned bar A4", 69, { { 1.0, 1.0, 2.0 }, { 3.9, 0.4, 0.7 }, { 9.8, 0.15, 0.25 } }) },
+           StruckCase { struckModes ("tuned bar D6", 86, { { 1.0, 1.0, 1.5 }, { 3.9, 0.3, 0.5 }, { 9.8, 0.1, 0.2 } }), true, false },
+           StruckCase { struckModes ("free bar E5", 76, { { 1.0, 1.0, 2.5 }, { 2.756, 0.5, 1.0 }, { 5.404, 0.25, 0.5 } }) },
+           StruckCase { struckModes ("glockenspiel-like G6", 91,
+                                     { { 1.0, 1.0, 2.0 }, { 2.75, 0.4, 0.6 }, { 4.37, 0.2, 0.4 }, { 5.24, 0.15, 0.3 } }),
+                        false, false } })
+    {
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        if (decayHolds)
+            EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+                << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
+        if (levelHolds)
+            EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, levelAtNoteOffTargetDb)
+                << note.family << ": level at the note-off, in dB under the peak";
     }
 }

@@ -136,11 +136,33 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         // a tone whose top is long spent keeps to the band under the
         // anti-aliasing roll-off.
         const int lower = harmonicsBelow (noiseBandShare), upper = harmonicsBelow (cycleBandShare);
+        // A note whose partials above the fundamental lie mostly off the
+        // harmonic places (a bar's or a bell's modes) has each read where it
+        // lies, at the harmonic nearest to it: read at the places alone, they
+        // would be lost from the cycle. A harmonic tone keeps its reading,
+        // whatever stray peak lies between its harmonics.
+        const bool steadyNote = swing.modesToNearestHarmonic && swing.ratio <= 0.0 && ! swing.chord && ! swing.stacked;
+        std::array<long, 257> offPlace {};
+        offPlace.fill (-1);
+        double offPower = 0.0, abovePower = 0.0;
+        for (int k = 2; steadyNote && k <= std::min (lower, 256); ++k)
+        {
+            offPlace[(size_t) k] = partials.offPlacePartial (k);
+            const double placed = partials.energy (partials.bin (k));
+            const double off = offPlace[(size_t) k] >= 0 ? partials.energy ((double) offPlace[(size_t) k]) : 0.0;
+            offPower += off;
+            abovePower += std::max (placed, off);
+        }
+        const bool modesOffPlace = abovePower > 0.0 && offPower >= 0.5 * abovePower;
+        const auto heardBin = [&] (int k) {
+            const long off = modesOffPlace && k >= 2 && k <= 256 ? offPlace[(size_t) k] : -1;
+            return off >= 0 ? (double) off : partials.bin (k);
+        };
         // A stack's copies lie about each harmonic, as far either way as the
         // stack is wide: once the window parts them, the harmonic's own bins
         // fall between its copies and read low, so its power is theirs.
         const auto own = [&] (int k) {
-            return swing.stacked ? partials.swingEnergy (k, swing.stackWidth) : partials.energy (partials.bin (k));
+            return swing.stacked ? partials.swingEnergy (k, swing.stackWidth) : partials.energy (heardBin (k));
         };
         const auto standsClear = [&] (int k) { return own (k) >= 9.0 * partials.energy (partials.gapBin (k)); };
         // Under vibrato the partials smear over many bins: their power is
@@ -153,7 +175,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         double strongest = 0.0, top = 0.0;
         for (int k = 1; k <= upper; ++k)
         {
-            const double e = swinging ? partials.swingEnergy (k, gatherRatio) : partials.energy (partials.bin (k));
+            const double e = swinging ? partials.swingEnergy (k, gatherRatio) : partials.energy (heardBin (k));
             if (k <= lower)
                 strongest = std::max (strongest, e);
             else if (swinging || standsClear (k))
@@ -206,7 +228,7 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         {
             if (partials.hz (j) >= sampleRate / 2.0)
                 continue;
-            const int k = (int) std::lround (partials.bin (j));
+            const int k = (int) std::lround (heardBin (j));
             int peak = k;
             if (k >= 2 && k <= 8192 && partials.power (k - 1) > partials.power (k))
                 peak = k - 1;

@@ -27,6 +27,10 @@ struct PartialSwing
     /** How far the outermost copies of a stack lie off each harmonic, as a
         share of its frequency. */
     double stackWidth = 0.0;
+    /** A steady note whose partials above the fundamental lie mostly off
+        the harmonic places (a bar's or a bell's modes) has each heard at
+        the harmonic nearest to it, when nothing else plays them. */
+    bool modesToNearestHarmonic = false;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between

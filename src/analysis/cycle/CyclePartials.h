@@ -73,6 +73,30 @@ struct CyclePartialsView
         return sum;
     }
 
+    /** The bin of the strongest lobe in partial k's band when a partial
+        lying off k's place holds that band alone (a struck bar's or a
+        bell's mode, between the harmonics): its lobe holds at least half
+        the band's power and four times what k's own place holds. -1 where
+        the band's power lies at k's place, or where the bands are too
+        narrow for a lone partial's lobe to stand apart from the floor. */
+    long offPlacePartial (int k) const noexcept
+    {
+        const double centre = bin (k), half = 0.5 * spacing();
+        if (spacing() < 4.0 * (2 * halfWidth + 1))
+            return -1;
+        const long from = std::max (1L, (long) std::floor (centre - half) + 1);
+        const long to = std::min ((long) highestBin, (long) std::floor (centre + half));
+        long best = -1;
+        double bestPower = 0.0;
+        for (long b = from; b <= to; ++b)
+            if (const double p = power ((int) b); p > bestPower)
+                best = b, bestPower = p;
+        if (best < 0 || std::abs ((double) best - centre) <= halfWidth)
+            return -1;
+        const double lobe = energy ((double) best);
+        return lobe >= 0.5 * bandEnergy (k) && lobe >= 4.0 * energy (centre) ? best : -1;
+    }
+
     /** The power of partial k when its frequency swings by the fraction
         `swing` either way over the window: the bins its swing covers plus
         the window's lobe, kept within half a spacing of the partial. */

@@ -5,6 +5,7 @@
 #include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/Body.h"
 #include "analysis/sample/DecayTail.h"
+#include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/MainCycle.h"
@@ -188,7 +189,8 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 {
     c.cutoffTrack = buildCutoffTrack ({ &c.envelopes, &c.mono, &c.glideFreeBright, &c.glideFreeCentroid,
                                         c.hasBrightTrack, c.structure, c.analysisFrame, c.analysisWindow,
-                                        info.fundamentalHz, info.inharmonic ? info.inharmonicityB : 0.0f });
+                                        info.fundamentalHz, info.inharmonic ? info.inharmonicityB : 0.0f,
+                                        partialSwing (info).modesToNearestHarmonic });
     info.brightMapUsed = c.cutoffTrack.mapUsed;
 }
 
@@ -469,6 +471,37 @@ void bodyStage (AnalysisContext& c, Info& info)
     // two together give the harmonics as read.
     c.bodyCurve = playedBodyCurve (info, c.sampleRate);
 }
+/** What an amp fit wrote, so that a refit can be taken back. */
+struct AmpFit
+{
+    AmpFit (const Info& info, const AnalysisContext& c)
+        : ampAttack (info.ampAttack), ampHold (info.ampHold), ampDecay (info.ampDecay), ampSustain (info.ampSustain),
+          ampRelease (info.ampRelease), filterRelease (info.filterRelease), tailErrorDb (info.tailErrorDb),
+          tailLength (info.tailLength), ampCurveKind (info.ampCurveKind), ampCurveBend (info.ampCurveBend),
+          ampAttackFromTransient (info.ampAttackFromTransient), ampReleaseAtNoteOff (info.ampReleaseAtNoteOff),
+          structureShortHold (info.structureShortHold), tailRefined (info.tailRefined), ampLevel (c.ampLevel),
+          firstSoundAttack (c.firstSoundAttack)
+    {
+    }
+    void restore (Info& info, AnalysisContext& c) const
+    {
+        info.ampAttack = ampAttack, info.ampHold = ampHold, info.ampDecay = ampDecay, info.ampSustain = ampSustain;
+        info.ampRelease = ampRelease, info.filterRelease = filterRelease, info.tailErrorDb = tailErrorDb;
+        info.tailLength = tailLength, info.ampCurveKind = ampCurveKind, info.ampCurveBend = ampCurveBend;
+        info.ampAttackFromTransient = ampAttackFromTransient, info.ampReleaseAtNoteOff = ampReleaseAtNoteOff;
+        info.structureShortHold = structureShortHold, info.tailRefined = tailRefined;
+        c.ampLevel = ampLevel, c.firstSoundAttack = firstSoundAttack;
+    }
+    float ampAttack, ampHold, ampDecay, ampSustain, ampRelease, filterRelease;
+    std::array<float, 2> tailErrorDb;
+    float tailLength;
+    std::array<int, 3> ampCurveKind;
+    std::array<float, 3> ampCurveBend;
+    bool ampAttackFromTransient, ampReleaseAtNoteOff, structureShortHold, tailRefined;
+    std::vector<float> ampLevel;
+    float firstSoundAttack;
+};
+
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
@@ -499,7 +532,14 @@ void mainCycleStage (AnalysisContext& c, Info& info)
     const double atFrom = heard[(size_t) from] > 0.0f ? level[(size_t) from] / heard[(size_t) from] : 1.0;
     for (int e = 0; e < from; ++e)
         target[(size_t) e] = (float) (heard[(size_t) e] * atFrom);
+    // A note that dies away to silence keeps dying away: once the filter
+    // has closed, its level falls on as the note's own does, and a level
+    // that only levels off where the filter settles near the end of what is
+    // heard is not a hold, so a fit that then holds at that level is not kept.
+    const AmpFit before { info, c };
     refitAmpTo (c, info, level, withFrameGains (c, heard, target));
+    if (before.ampSustain <= 0.0f && info.ampSustain > 0.0f)
+        before.restore (info, c);
 }
 
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
@@ -507,9 +547,15 @@ void airBurstStage (AnalysisContext& c, Info& info)
 {
     analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor);
 }
-void resonatorStage (AnalysisContext& c, Info& info)
+/** The resonator is fitted as soon as the pitch and the stiffness are
+    settled, so that the stages reading the note's partials into cycles know
+    whether its modes are the resonator's to ring. */
+void resonatorFitStage (AnalysisContext& c, Info& info)
 {
     analyseResonator (c.mono, c.sampleRate, c.onsetSample, c.structure.hasRelease, info);
+}
+void resonatorStage (AnalysisContext& c, Info& info)
+{
     // A struck resonator rings its modes away under the amplifier, which
     // then follows only what is left of the note's fall. A stack's envelope
     // was read beat against beat and stays as it is.
@@ -566,6 +612,7 @@ const std::array<AnalysisStage, analysisStageCount>& analysisStages()
         { "onset pitch refit", onsetPitchRefitStage },
         { "glide removal", glideRemovalStage },
         { "inharmonicity", inharmonicityStage },
+        { "resonator fit", resonatorFitStage },
         { "reference cycle", referenceCycleStage },
         { "amp ADSR", ampAdsrStage },
         { "decay tail", decayTailStage },

@@ -213,8 +213,10 @@ CutoffTrack buildCutoffTrack (const CutoffTrackInput& input)
     int harmonicCount = 256;
     float nhrDb = -200.0f;
     CycleMeasure measure;
+    PartialSwing steady;
+    steady.modesToNearestHarmonic = input.modesToNearestHarmonic;
     buildCycle (*input.mono, referenceCentre (frame, env, input.mono->size()), env.sampleRate, input.f0, cycle.data(),
-                nullptr, input.analysisWindow, &harmonicCount, &nhrDb, &measure, input.inharmonicity);
+                nullptr, input.analysisWindow, &harmonicCount, &nhrDb, &measure, input.inharmonicity, steady);
     if (harmonicCount < 1)
         return fallbackTrack (input, false);
 

@@ -73,6 +73,8 @@ struct CutoffTrackInput
     int analysisWindow = 8192;
     double f0 = 0.0;
     double inharmonicity = 0.0;
+    /** The note's partials are read as the cycles of the note are (see `PartialSwing`). */
+    bool modesToNearestHarmonic = false;
 };
 
 /** Builds the brightness map from a reference cycle of the note and maps the

@@ -25,7 +25,13 @@ PartialSwing partialSwing (const Info& info) noexcept
     if (info.chordDetected)
         return { 0.0, 0.0, true };
     if (! info.pitchMod.found || ! (info.pitchMod.depth > 0.0f))
-        return {};
+    {
+        // A struck resonator fitted to the note rings its modes; otherwise
+        // the cycle carries them.
+        PartialSwing steady;
+        steady.modesToNearestHarmonic = ! info.resoFitAccepted;
+        return steady;
+    }
     // The depth is peak to peak in semitones: half of it each way.
     return { std::pow (2.0, (double) info.pitchMod.depth / 24.0) - 1.0, std::max (0.0, (double) info.pitchMod.rateHz) };
 }

@@ -11,6 +11,9 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** The shortest attack the filter envelope plays. */
+constexpr float minimumFilterAttack = 0.001f;
+
 void flatEnvelope (Info& info)
 {
     info.filterEnvBase = 1.0f;
@@ -142,7 +145,7 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     const auto base = (float) std::clamp (start, 0.0, (double) info.filterEnvBase);
     info.filterEnvBase = base;
     info.filterEnvAmount = top - base;
-    info.filterAttack = (float) std::clamp ((top - base) / slope, 0.001, 30.0);
+    info.filterAttack = (float) std::clamp ((top - base) / slope, (double) minimumFilterAttack, 30.0);
 }
 
 /** A moving filter's path is read frame by frame against the note's
@@ -401,6 +404,14 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     {
         carryAttackToOnset (curve, c, info);
         noDarkerThanHeard (track, trackMin, info);
+    }
+    // A filter at its brightest from the strike on opens in the envelope's
+    // shortest attack, on its fastest-starting curve: open within a fraction
+    // of that millisecond, as the strike is.
+    if (info.filterAttack <= minimumFilterAttack && info.filterCurveKind[0] == stageLinear && info.filterEnvAmount > 0.0f)
+    {
+        info.filterCurveKind[0] = stagePower;
+        info.filterCurveBend[0] = -1.0f;
     }
     info.filterEnvValid = true;
     // The cutoff is followed up to the note-off only: a filter held open
