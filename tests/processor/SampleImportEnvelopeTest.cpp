@@ -596,12 +596,18 @@ TEST (SampleImportRoom, APluckInARoomReleasesAsFastAsItsOwnFall)
 {
     // Plucks let go while their level still falls, in rooms whose first
     // echoes lift the level back up after the pluck's own 20 dB fall: the
-    // release is that fall, not the echoes and the tail after them.
+    // release is that fall, not the echoes and the tail after them. Lower
+    // down the echoes hold the level up before the pluck's fall has come
+    // 20 dB down (G3 well before, C3 just before): the release is then
+    // heard until the room's tail has brought it there, and lasts as long.
     using vesktest::sources::PluckSpec;
     const vesktest::TempFolder folder;
     for (const auto& spec : { PluckSpec { "pluck D4 in a 2 s room", 62, 1.2, 0.4, 0.3, 0.12, 0.0, 2.0 },
                               PluckSpec { "pluck D4 in a 1.2 s room", 62, 1.2, 0.4, 0.3, 0.12, 0.0, 1.2 },
-                              PluckSpec { "softer pluck D4 in a 2 s room", 62, 1.2, 0.4, 0.2, 0.12, 0.0, 2.0 } })
+                              PluckSpec { "softer pluck D4 in a 2 s room", 62, 1.2, 0.4, 0.2, 0.12, 0.0, 2.0 },
+                              PluckSpec { "pluck G3 in a 2 s room", 55, 1.2, 0.4, 0.3, 0.12, 0.0, 2.0 },
+                              PluckSpec { "pluck G3 in a 1.6 s room", 55, 1.2, 0.4, 0.3, 0.12, 0.0, 1.6 },
+                              PluckSpec { "pluck C3 in a 2 s room", 48, 1.2, 0.4, 0.3, 0.12, 0.0, 2.0 } })
     {
         const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
         ASSERT_TRUE (s.imported) << s.message;

@@ -385,6 +385,7 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee, double f
     if (! (from > 0.0))
         from = knee.held;
     long long end = knee.floorFrom >= 0 ? knee.floorFrom : level.size();
+    bool heldUp = false;
     if (knee.tailFrom >= 0)
     {
         // A release that falls 20 dB and then comes back up over that
@@ -398,11 +399,21 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee, double f
         bool echoed = false;
         for (long long k = end; k < knee.tailFrom && ! echoed; k += level.hop())
             echoed = level.at (k) > heard;
+        // Read on into the tail over its first 24 dB; but a release the
+        // tail takes over from before it has fallen 20 dB (a room's first
+        // echoes holding it up) is heard down to there, tail and all, as
+        // the level over two periods has it: the echoes beat, and one
+        // period's reading dips through their troughs.
+        heldUp = end >= knee.tailFrom;
+        const long long w = level.window();
+        const auto above = [&] (long long at) {
+            return heldUp ? level.span (at - w, at + w) > heard : level.at (at) > 0.063 * from;
+        };
         if (! echoed)
-            for (end = knee.tailFrom; end < level.size() && level.at (end) > 0.063 * from;)
+            for (end = knee.tailFrom; end < level.size() && above (end);)
                 end += level.hop();
     }
-    return fitFall (level, knee.noteOff, from, end);
+    return fitFall (level, knee.noteOff, from, end, heldUp ? end : -1);
 }
 
 /** The sample and level of the follower's peak in the frame from `frameStart`. */

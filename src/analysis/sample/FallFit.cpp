@@ -134,7 +134,7 @@ bool fallsFastThenRings (const FineLevel& level, long long start, double referen
     return twoLineKnee (track, [] (double before, double after) { return after < 0.0 && before < 2.5 * after; }) >= 0;
 }
 
-FallFit fitFall (const FineLevel& level, long long start, double reference, long long end)
+FallFit fitFall (const FineLevel& level, long long start, double reference, long long end, long long heardTo)
 {
     FallFit fit;
     const double rate = level.sampleRate();
@@ -211,14 +211,24 @@ FallFit fitFall (const FineLevel& level, long long start, double reference, long
             bestTime = time;
         }
     };
-    for (const auto& shape : fallShapes())
-        for (int i = 0; i <= 130; ++i)
-            consider (shape, 0.005 * std::pow (6000.0, i / 130.0));
-    // A finer look around the best time of the best shape.
-    const Cand shape = bestShape;
-    const double coarse = bestTime;
-    for (int k = -10; k <= 10; ++k)
-        consider (shape, coarse * std::pow (2.0, k / 100.0));
+    if (heardTo > start)
+    {
+        // Each shape at the one time that brings it 20 dB down at `heardTo`.
+        const double heard = (double) (heardTo - start) / rate;
+        for (const auto& shape : fallShapes())
+            consider (shape, heard / bisect (0.0, 1.0, 40, [&shape] (double x) { return fallDb (shape, x) > -20.0; }));
+    }
+    else
+    {
+        for (const auto& shape : fallShapes())
+            for (int i = 0; i <= 130; ++i)
+                consider (shape, 0.005 * std::pow (6000.0, i / 130.0));
+        // A finer look around the best time of the best shape.
+        const Cand shape = bestShape;
+        const double coarse = bestTime;
+        for (int k = -10; k <= 10; ++k)
+            consider (shape, coarse * std::pow (2.0, k / 100.0));
+    }
 
     fit.found = true;
     fit.start = start;

@@ -26,8 +26,11 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
 
 /** Fits a stage falling from `reference` to silence from sample `start` on
     (up to `end`), in decibels down to 60 dB below the reference, louder
-    parts weighing more: the decay of a note that rings away. */
-FallFit fitFall (const FineLevel& level, long long start, double reference, long long end);
+    parts weighing more: the decay of a note that rings away. With
+    `heardTo` after `start`, only stages that come 20 dB down there: a
+    fall the shapes cannot follow all the way (held up for a while before
+    it gets there) still lasts as long as it is heard. */
+FallFit fitFall (const FineLevel& level, long long start, double reference, long long end, long long heardTo = -1);
 
 /** Fits a stage falling from `reference` at `start` onto a level of its
     own that arrives at `arrive` (against the reference) at `end`, the

@@ -199,6 +199,19 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         knee.noteOff -= level.hop();
     knee.held = std::min (knee.held, level.at (knee.noteOff) / 0.97);
 
+    // A room's first echoes can hold the level up before the 18 dB the
+    // knee's line runs to; that line then takes in their plateau and the
+    // room's tail after it, and falls as slowly as the tail itself. Where
+    // the release's first 10 dB fall 2.5 times as fast as that line or
+    // faster, as a release does against its tail, they are its rate.
+    if (const int tenDown = firstBelow (track, at, 10.0, reach); tenDown >= at + 4)
+    {
+        double own = 0.0;
+        track.line (at, tenDown + 1, own);
+        if (own <= 2.5 * steepest)
+            steepest = own;
+    }
+
     // After the fall, the first 0.2 s 6 dB or more under the knee that
     // falls at most 1 / 2.5 as fast as the fall did: a slower tail while it
     // still falls by 10 dB a second or more, else the level the file's

@@ -59,7 +59,9 @@ struct ReleaseKnee
     one after which the level holds again within 24 dB is a dip, not a
     release.
     The tail is the first 0.2 s, 6 dB or more under the knee, that falls at
-    most 1 / 2.5 as fast as the release and goes on falling by 10 dB a
+    most 1 / 2.5 as fast as the release (its first 10 dB where they fall
+    2.5 times as fast as its first 18 dB: a room's echoes holding it up
+    on the way) and goes on falling by 10 dB a
     second or more (once the release has fallen 20 dB, over the 0.6 s from
     there: a room's first echoes lift the level back up for a moment), and
     the floor such a span that no longer falls so. A
