@@ -293,11 +293,8 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
         return kept;
 
     // A brightness map that could never be used says nothing of a resonant
-    // filter the band model found moving (its ring is a filter's): that one's
-    // path is followed on its own. A path without resonance may be a struck
-    // body's modes dying away, which the map alone could show as a filter.
-    const bool resonantMoving = filter.moving && filter.resonance >= 0.15f;
-    const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected && ! resonantMoving;
+    // filter the band model found moving: that one's path is followed on its own.
+    const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected && ! filter.movesResonant();
     if (mapNeverUsable || info.sweepDetected)
     {
         flatEnvelope (info);
