@@ -240,6 +240,45 @@ TEST (SampleImportSweep, AResonantSweepLetGoUnderItsOpeningPeakStaysBrightInItsR
     }
 }
 
+TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowTheirOpening)
+{
+    // The same resonant low-pass opening from under the fundamental, at
+    // other keys, lengths and resonances than the suite holds. The loud,
+    // turned partials where the cutoff meets them are not taken for the
+    // pitch, nor is a glide read where the period was lost; the opening is
+    // heard as a moving filter, so the brightness over time follows the
+    // source's (a filter held open plays many times too bright, one read as
+    // fixed misses the opening). Open: what is not on target yet (the pitch
+    // of key 52 a few cents sharp; the centroid, whose opening the filter's
+    // path tops out short of), asserted off so that the list can only shrink.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample, pitchOpen, centroidOpen;
+    };
+    constexpr double openingCentroidError = 0.65;
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, true }, Sweep { 40, 1.3, 6.0, false, false, false },
+                           Sweep { 40, 0.8, 6.0, false, false, true }, Sweep { 36, 1.6, 6.0, false, false, true },
+                           Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
+                           Sweep { 57, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 8.0, false, true, true },
+                           Sweep { 40, 1.3, 6.0, true, false, true }, Sweep { 36, 1.6, 6.0, true, false, true },
+                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        const auto& name = note.family;
+        EXPECT_EQ (s.pitchOnTarget(), ! w.pitchOpen)
+            << name << ": source " << s.sourceCents << " cents, render " << s.renderCents;
+        EXPECT_LE (s.centroidError, openingCentroidError)
+            << name << ": source centroid " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz;
+        EXPECT_EQ (s.centroidOnTarget(), ! w.centroidOpen)
+            << name << ": centroid " << s.centroidError * 100.0 << " % off over time";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AttackTimesComeBackWithinFifteenPercent)
 {
     struct Case

@@ -321,7 +321,9 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     if (frames == 0 || track.cutoff.size() != rms.size() || c.glideFreeBright.size() != rms.size())
         return kept;
 
-    const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected;
+    // A brightness map that could never be used says nothing of a resonant
+    // filter the band model found moving: that one's path is followed on its own.
+    const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected && ! filter.movesResonant();
     if (mapNeverUsable || info.sweepDetected)
     {
         flatEnvelope (info);

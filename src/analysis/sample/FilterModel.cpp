@@ -693,7 +693,12 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     const bool lowpass = chosen / 2 == 0;
     const float reference = lowpass ? fit.flatError : fit.errors[0];
     const float chosenError = fit.bestError;
-    if (! (0.55f * reference >= chosenError && chosenError <= 3.2f && reference >= 1.5f
+    // A resonant low-pass sweeping over sparse harmonics leaves more residual
+    // than the grid of resonances can take out, though it explains most of
+    // the bands' movement: one that leaves no more than 40 % of the flat
+    // model's error moves too.
+    const float errorCap = lowpass ? std::max (3.2f, 0.4f * reference) : 3.2f;
+    if (! (0.55f * reference >= chosenError && chosenError <= errorCap && reference >= 1.5f
            && fit.maxCutoff >= 1.4f * fit.minCutoff))
         return fit;
 

@@ -14,6 +14,10 @@ struct FilterModelFit
 {
     static constexpr int candidateCount = 8; // index / 2 = kind, index % 2 = four-pole
 
+    /** A moving filter with a resonance of its own (its ring is a filter's,
+        where a path without one may be a struck body's modes dying away). */
+    bool movesResonant() const noexcept { return moving && resonance >= 0.15f; }
+
     bool found = false;
     bool moving = false;
     int kind = 0;                     // 0 low-pass, 1 band-pass, 2 high-pass, 3 notch

@@ -34,22 +34,43 @@ double probeFundamental (const AnalysisContext& c)
 {
     const int count = (int) c.mono.size();
     const int window = std::min (count, chunkSize);
-    double fundamental = 0.0;
+    // Under a moving resonant filter the partials near its cutoff are turned
+    // (sharp while it opens, flat while it closes) and made the loudest: a
+    // period read there is a semitone or two off though it is as periodic as
+    // any other. Of the readings nearly as sure as the surest, the one whose
+    // cutoff stands highest above it is taken.
+    const auto& cutoff = c.filterModel.cutoffCurve;
+    const bool underMovingFilter = c.filterModel.movesResonant() && ! cutoff.empty();
+    struct Reading
+    {
+        double hz = 0.0;
+        float confidence = 0.0f, cutoffRatio = 0.0f;
+    };
+    std::array<Reading, 7> readings {};
     float best = 0.0f;
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < (int) readings.size(); ++k)
     {
         const int frame = c.activeStart + (c.activeEnd - c.activeStart) * k / 6;
         const long long start = (long long) frame * c.hop + c.frameSize / 2 - window / 2;
         const int from = (int) std::clamp (start, 0LL, (long long) std::max (0, count - window));
         float confidence = 0.0f;
         const double period = detectPeriod (c.mono.data() + from, window, c.sampleRate, confidence);
-        if (period > 0.0 && confidence > best)
-        {
-            fundamental = c.sampleRate / period;
-            best = confidence;
-        }
+        if (! (period > 0.0) || ! std::isfinite (c.sampleRate / period))
+            continue;
+        auto& r = readings[(size_t) k];
+        r.hz = c.sampleRate / period;
+        r.confidence = confidence;
+        if (underMovingFilter)
+            r.cutoffRatio = cutoff[(size_t) std::clamp (frame, 0, (int) cutoff.size() - 1)] / (float) r.hz;
+        best = std::max (best, confidence);
     }
-    return std::isfinite (fundamental) ? fundamental : 0.0;
+    const float nearlyAsSure = underMovingFilter ? 0.85f * best : best;
+    const Reading* chosen = nullptr;
+    for (const auto& r : readings)
+        if (r.hz > 0.0 && r.confidence >= nearlyAsSure && r.confidence > 0.0f
+            && (chosen == nullptr || r.cutoffRatio > chosen->cutoffRatio))
+            chosen = &r;
+    return chosen != nullptr ? chosen->hz : 0.0;
 }
 
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0)

@@ -140,7 +140,12 @@ void fitGlide (PitchEnvEstimate& e, double energy)
     }
     e.tailRmsCents = late > 0 ? (float) std::sqrt (lateSquares / late) : 0.0f;
     const float depth = std::abs (e.amountCents);
-    e.valid = depth >= 50.0f && e.pointsInGlide >= 8 && e.fitR2 >= 0.75f && e.tailRmsCents <= 0.35f * depth;
+    // A glide is read from its start: a track that first holds well into the
+    // fitted fall (the period lost at the onset, found again on a partial a
+    // resonance lifts) shows no start, and what the fall's shape puts there
+    // is extrapolated, not heard.
+    const bool startSeen = ! e.times.empty() && e.times.front() <= 0.25f * bestTime;
+    e.valid = depth >= 50.0f && e.pointsInGlide >= 8 && e.fitR2 >= 0.75f && e.tailRmsCents <= 0.35f * depth && startSeen;
 }
 } // namespace
 
