@@ -34,13 +34,16 @@ double probeFundamental (const AnalysisContext& c)
 {
     const int count = (int) c.mono.size();
     const int window = std::min (count, chunkSize);
-    // Under a moving resonant filter the partials near its cutoff are turned
-    // (sharp while it opens, flat while it closes) and made the loudest: a
-    // period read there is a semitone or two off though it is as periodic as
-    // any other. Of the readings nearly as sure as the surest, the one whose
-    // cutoff stands highest above it is taken.
+    // Under a resonant filter that opens, the partials near its cutoff are
+    // turned sharp and made the loudest: a period read there is a semitone or
+    // two off though it is as periodic as any other. Of the readings nearly
+    // as sure as the surest, the one whose cutoff stands highest above it is
+    // taken. A path that closes is left to the surest reading: it may be a
+    // struck body's modes dying away, whose first reading is its truest.
     const auto& cutoff = c.filterModel.cutoffCurve;
-    const bool underMovingFilter = c.filterModel.movesResonant() && ! cutoff.empty();
+    const auto cutoffAt = [&] (int frame) { return cutoff[(size_t) std::clamp (frame, 0, (int) cutoff.size() - 1)]; };
+    const bool underMovingFilter = c.filterModel.movesResonant() && ! cutoff.empty()
+                                   && cutoffAt (c.activeEnd) > cutoffAt (c.activeStart);
     struct Reading
     {
         double hz = 0.0;
@@ -61,7 +64,7 @@ double probeFundamental (const AnalysisContext& c)
         r.hz = c.sampleRate / period;
         r.confidence = confidence;
         if (underMovingFilter)
-            r.cutoffRatio = cutoff[(size_t) std::clamp (frame, 0, (int) cutoff.size() - 1)] / (float) r.hz;
+            r.cutoffRatio = cutoffAt (frame) / (float) r.hz;
         best = std::max (best, confidence);
     }
     const float nearlyAsSure = underMovingFilter ? 0.85f * best : best;
