@@ -305,6 +305,75 @@ TEST_F (SampleImportEnvelopeTest, AttackTimesComeBackWithinFifteenPercent)
     }
 }
 
+/** Seconds until the track first comes within 3 % of its loudest before `searchSeconds`. */
+double fullAt (const std::vector<double>& track, double searchSeconds)
+{
+    const auto end = std::min (track.size(), (size_t) (searchSeconds / followHop));
+    const double top = *std::max_element (track.begin(), track.begin() + (long) end);
+    size_t i = 0;
+    while (i < end && track[i] < 0.97 * top)
+        ++i;
+    return trackSeconds (i);
+}
+
+/** Seconds until the track's loudest before `searchSeconds`, over 50 ms. */
+double peakAt (const std::vector<double>& track, double searchSeconds)
+{
+    const auto end = std::min (track.size(), (size_t) (searchSeconds / followHop));
+    const auto span = (size_t) std::lround (0.05 / followHop);
+    double best = -1.0;
+    size_t at = 0;
+    for (size_t i = 0; i + span <= end; i += 10)
+    {
+        const double power = spanDb (track, trackSeconds (i), trackSeconds (i + span));
+        if (power > best)
+            best = power, at = i + span / 2;
+    }
+    return trackSeconds (at);
+}
+
+TEST_F (SampleImportEnvelopeTest, SlowRisesAreFullWhenTheSourceIs)
+{
+    // A rise drawn out past the point where the source is full plays its
+    // peak late, and the fall from there onto the held level sounds as a
+    // decay the source does not have; its 10 % to 90 % span stays as heard.
+    enum class Shape { linear, exponential, sCurve };
+    const auto rise = [] (Shape shape, double x) {
+        x = std::clamp (x, 0.0, 1.0);
+        if (shape == Shape::exponential)
+            return (1.0 - std::exp (-3.0 * x)) / (1.0 - std::exp (-3.0));
+        if (shape == Shape::sCurve)
+            return x * x * (3.0 - 2.0 * x);
+        return x;
+    };
+    for (const double attack : { 0.1, 0.4, 1.2 })
+        for (const Shape shape : { Shape::linear, Shape::exponential, Shape::sCurve })
+            for (const double drop : { 0.0, 0.2 }) // after the peak, within 50 ms
+            {
+                Note note;
+                note.held = attack + 1.2;
+                note.length = note.held + 0.5;
+                note.gainAt = [=] (double t) {
+                    return rise (shape, t / attack) - drop * std::clamp ((t - attack) / 0.05, 0.0, 1.0);
+                };
+                const auto heard = importAndPlay (note);
+                const double search = attack + 0.4;
+                const double sourceRise = riseTime (heard.source, search), renderRise = riseTime (heard.render, search);
+                const double sourceFull = fullAt (heard.source, search), renderFull = fullAt (heard.render, search);
+                const auto named = "attack " + std::to_string (attack) + " shape " + std::to_string ((int) shape)
+                                 + " falling by " + std::to_string (drop);
+                EXPECT_NEAR (renderRise / sourceRise, 1.0, 0.15) << named << ": source rise " << sourceRise << ", render " << renderRise;
+                EXPECT_NEAR (renderFull, sourceFull, 0.15 * attack + 0.02)
+                    << named << ": source full at " << sourceFull << " s, render at " << renderFull;
+                if (drop > 0.0)
+                {
+                    const double sourcePeak = peakAt (heard.source, search), renderPeak = peakAt (heard.render, search);
+                    EXPECT_NEAR (renderPeak, sourcePeak, 0.15 * attack + 0.02)
+                        << named << ": source peaks at " << sourcePeak << " s, render at " << renderPeak;
+                }
+            }
+}
+
 TEST_F (SampleImportEnvelopeTest, PluckedBassKeepsItsQuickAttackAndShortRelease)
 {
     Note note;

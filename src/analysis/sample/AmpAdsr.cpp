@@ -225,24 +225,25 @@ double riseSpan (int type, float bend)
 
 /** The shape of a rise whose fitted curve strays from the rise it was read
     to take: of the straight line and the power curves, each stretched so
-    that its 10 % to 90 % span is `heard` seconds, the one that lies closest
+    that its 10 % to 90 % span is `heard` seconds and full by `latest`
+    seconds (the straight line always stays), the one that lies closest
     to the frames' level from the onset on (against its loudest over the
     span the slowest-starting of them takes, up to a quarter of the span
     early or late): a note that sounds most of the way up at once and
     creeps on to its full level keeps both. */
-void shapeRiseToItsSpan (const Levels& l, float frameSec, double heard, Info& info)
+void shapeRiseToItsSpan (const Levels& l, float frameSec, double heard, double latest, Info& info)
 {
     std::vector<Cand> shapes { { stageLinear, 0.0f } };
+    std::vector<double> times { heard / riseSpan (stageLinear, 0.0f) }; // each shape's stage time for the heard span
     for (int k = 1; k <= 10; ++k)
         for (const float sign : { 1.0f, -1.0f })
-            shapes.push_back ({ stagePower, sign * 0.1f * (float) k });
-    std::vector<double> times; // each shape's stage time for the heard span
-    double longest = 0.0;
-    for (const auto& shape : shapes)
-    {
-        times.push_back (heard / riseSpan (shape.type, shape.bend));
-        longest = std::max (longest, times.back());
-    }
+        {
+            const Cand shape { stagePower, sign * 0.1f * (float) k };
+            const double time = heard / riseSpan (shape.type, shape.bend);
+            if (time <= latest)
+                shapes.push_back (shape), times.push_back (time);
+        }
+    const double longest = *std::max_element (times.begin(), times.end());
     const int from = l.first, to = std::min (l.last, l.first + (int) std::ceil (1.2 * longest / frameSec));
     double top = 0.0;
     for (int i = from; i <= to; ++i)
@@ -329,18 +330,24 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
             level.push_back ((float) (l.rms[(size_t) i] / peak));
         }
         // The curve shapes the rise the samples were read to take: one
-        // whose 10 % to 90 % span strays a quarter or more from that
-        // reading's (a fit over the frames up to the held stretch, which a
-        // slow creep to the note's full level runs past) is not its shape,
+        // whose 10 % to 90 % span strays 15 % or more from that reading's
+        // (a fit over the frames up to the held stretch, which a slow creep
+        // to the note's full level runs past) is not its shape,
         // which is then found with that span kept; so is the shape of a
         // rise no curve was fitted to (a swell from part of the way up, which
         // a straight ramp from silence would play several dB low).
         const auto fit = fitStageCurve (t, level, 0.0f, 1.0f, info.ampAttack, 0.5f * info.ampAttack, 0.0f);
         const double heard = 0.8 * info.ampAttack, curved = riseSpan (fit.type, fit.bend) * fit.time;
-        if (fit.ok && std::abs (curved - heard) < 0.25 * heard)
+        const double latest = 1.5 * std::max ((double) info.ampAttack, (q - l.first) * (double) frameSec);
+        // A shape found for the span alone can crawl its last few percent
+        // long after the source is full, which puts the peak late: the fall
+        // from it onto the held level then sounds as a decay the source
+        // does not have. The rise is full not long after the source's level
+        // is (or its straight ramp ends, for a source read full early).
+        if (fit.ok && std::abs (curved - heard) < 0.15 * heard)
             applyFit (fit, 0, info.ampAttack, info);
         else
-            shapeRiseToItsSpan (l, frameSec, heard, info);
+            shapeRiseToItsSpan (l, frameSec, heard, latest, info);
     }
 
     if (st.hasRelease && info.ampRelease >= 0.12f)
