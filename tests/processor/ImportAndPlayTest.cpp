@@ -162,7 +162,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "piano A1/attack",
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
-        "flute D6/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "marimba C5/attack", "marimba C5/centroid",
         "glockenspiel C7/decay",

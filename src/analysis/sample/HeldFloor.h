@@ -7,6 +7,11 @@ namespace VeskSampleImport
 /** The fewest periods of f0 a stretch must hold for its gaps to be parted from its partials. */
 constexpr double heldFloorPeriods = 12.0;
 
+/** A floor between the partials over the whole hold this close to them
+    (dB) is the sound's own, as it is heard: further down it is lost under
+    the partials. */
+constexpr double heldFloorHeardDb = -80.0;
+
 /** The floor between the partials over a note's hold: the mean power midway
     between partials 1..12 (their stiffness `inharmonicity` B placing them)
     over the mean power of the partials, in dB, read once over samples

@@ -18,11 +18,6 @@ namespace
 /** An amp sustain under this share of the peak: the note dies away. */
 constexpr float decayingSustain = 0.25f;
 
-/** A floor between the partials over the whole hold this close to them
-    (dB) is the sound's own, as it is heard: further down it is lost under
-    the partials. */
-constexpr double heldFloorHeardDb = -80.0;
-
 /** How far over the floor the note's own partials leave between them the
     floor stands (dB) to be its noise. */
 constexpr double floorOverLeakageDb = 20.0;

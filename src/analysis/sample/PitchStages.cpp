@@ -8,6 +8,8 @@
 #include "analysis/sample/Inharmonicity.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/OnsetPitchRefit.h"
+#include "analysis/sample/HarmonicCentroid.h"
+#include "analysis/sample/HeldFloor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +54,30 @@ void removeGlideAndChooseFrame (AnalysisContext& c, Info& info)
     c.glideFreeCentroid = std::move (tracks.centroid);
     c.hasBrightTrack = tracks.hasBrightTrack;
 
-    const auto choice = chooseAnalysisFrame (c, info, c.glideFreeCentroid);
+    // The cycle holds only the note's harmonics. A held note with a heard
+    // floor between them (breath, a bow) whose brightest spectrum lies
+    // before its hold may owe that brightness to the floor: a breath
+    // brightest in the attack over harmonics that are still growing. Where
+    // its harmonics alone are brightest later, the cycle is read there.
+    // Struck notes, notes without such a floor and notes brightest in their
+    // hold choose as before. The glide's factor is the same for both
+    // centroids.
+    auto choice = chooseAnalysisFrame (c, info, c.glideFreeCentroid);
+    const auto& s = c.structure;
+    if (s.found && ! s.shortHold && choice.frame < s.sustainStart)
+    {
+        const auto harmonics = harmonicCentroidTrack (c.mono, c.envelopes, info.pitched ? info.fundamentalHz : 0.0);
+        std::vector<float> harmonicBrightness = c.glideFreeCentroid;
+        for (size_t k = 0; k < harmonicBrightness.size() && k < harmonics.size(); ++k)
+            if (c.envelopes.centroidHz[k] > 0.0f)
+                harmonicBrightness[k] *= harmonics[k] / c.envelopes.centroidHz[k];
+        const auto byHarmonics = chooseAnalysisFrame (c, info, harmonicBrightness);
+        const int from = byHarmonics.frame * c.hop + c.frameSize / 2;
+        const int to = (s.hasRelease ? s.releaseStart : c.activeEnd) * c.hop + c.frameSize / 2;
+        const double floorDb = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz, 0.0);
+        if (byHarmonics.frame > choice.frame && floorDb >= heldFloorHeardDb)
+            choice = byHarmonics;
+    }
     c.analysisFrame = choice.frame;
     c.analysisWindow = choice.window;
     c.analysisCentreSample = choice.centre;

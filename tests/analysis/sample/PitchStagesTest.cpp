@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 
 using namespace VeskSampleImport;
 namespace samples = vesktest::samples;
@@ -124,5 +126,55 @@ TEST (PitchStages, StruckNoteIsTunedWhereItRingsNotWhereItSettles)
         ASSERT_TRUE (info.pitched);
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / c.hz), 0.0, 0.7);
         EXPECT_EQ (info.fineTuneCents, 0.0f) << "each note lies within a cent of its key";
+    }
+}
+
+namespace
+{
+/** Sum of harmonics of `hz` whose levels follow `levelAt (h, t)`, with `noiseAt (t)` of white noise. */
+std::vector<float> partialsAndNoise (double hz, double seconds, const std::function<double (int, double)>& levelAt,
+                                     const std::function<double (double)>& noiseAt)
+{
+    std::mt19937 random (7);
+    std::normal_distribution<float> gauss;
+    std::vector<float> x ((size_t) (0.1 * rate), 0.0f);
+    for (int i = 0; i < (int) (seconds * rate); ++i)
+    {
+        const double t = i / rate;
+        double v = noiseAt (t) * gauss (random);
+        for (int h = 1; h * hz < 0.45 * rate; ++h)
+            v += levelAt (h, t) * std::sin (2.0 * M_PI * h * hz * t);
+        x.push_back ((float) v);
+    }
+    return x;
+}
+
+double centreSeconds (const Info& info) { return info.analysisCenter / rate - 0.1; }
+} // namespace
+
+TEST (PitchStages, FrameIsChosenByThePartialsNotByTheNoiseAroundThem)
+{
+    for (const double hz : { 880.0, 1175.0, 1568.0 })
+    {
+        SCOPED_TRACE (hz);
+        // A blown note: its upper harmonics grow over the first 0.4 s while a
+        // bright breath, loudest in the attack, sounds over them.
+        const auto blown = analyse (partialsAndNoise (
+            hz, 2.0,
+            [] (int h, double t) {
+                const double grown = h == 1 ? 1.0 : std::min (1.0, 0.05 + t / 0.4);
+                return 0.3 * grown * std::pow (0.5, h - 1) * std::min (1.0, t / 0.03);
+            },
+            [] (double t) { return 0.004 + 0.05 * std::exp (-t / 0.08); }));
+        ASSERT_TRUE (blown.ok && blown.pitched);
+        EXPECT_GT (centreSeconds (blown), 0.3);
+
+        // A struck note whose upper partials die first, fading into the
+        // recording's steady floor: its partials are brightest early.
+        const auto struck = analyse (partialsAndNoise (
+            hz, 2.0, [] (int h, double t) { return 0.3 * std::pow (0.6, h - 1) * std::exp (-t * (1.5 + 3.0 * (h - 1))); },
+            [] (double) { return 0.0005; }));
+        ASSERT_TRUE (struck.ok && struck.pitched);
+        EXPECT_LT (centreSeconds (struck), 0.45);
     }
 }
