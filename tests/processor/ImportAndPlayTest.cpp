@@ -175,16 +175,21 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // Within 3 dB, wherever the source has a second harmonic of weight: a
     // partial whose level beats (detuned copies) or a resonance fitted where
     // none is would lift or sink it against the fundamental.
+    // A struck note's partials die at their own rates (a low piano's 2nd
+    // harmonic falls well away from its fundamental over the hold), so a
+    // cycle drawn late in the hold plays the whole note as it sounds there.
     const OpenFigures open { "clipped pluck/h2", "clipped pluck @0/h2",
-                             "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2" };
-    for (const auto& s : standings())
-    {
-        if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
-            continue;
-        expectTarget (open, s, "h2", std::abs (s.renderSecondHarmonicDb - s.sourceSecondHarmonicDb) <= 3.0,
-                      "source " + juce::String (s.sourceSecondHarmonicDb, 1) + " dB, render "
-                          + juce::String (s.renderSecondHarmonicDb, 1) + " dB");
-    }
+                             "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2",
+                             "string ensemble G3/h2", "choir aahs C4/h2", "church organ C3/h2" };
+    for (const auto* suite : { &standings(), &recordedStandings() })
+        for (const auto& s : *suite)
+        {
+            if (! played (s) || s.sourceSecondHarmonicDb < -40.0)
+                continue;
+            expectTarget (open, s, "h2", std::abs (s.renderSecondHarmonicDb - s.sourceSecondHarmonicDb) <= 3.0,
+                          "source " + juce::String (s.sourceSecondHarmonicDb, 1) + " dB, render "
+                              + juce::String (s.renderSecondHarmonicDb, 1) + " dB");
+        }
 }
 
 TEST (ImportAndPlay, TheMiddleHarmonicsComeBackAtTheirLevels)
