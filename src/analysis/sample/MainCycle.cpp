@@ -190,9 +190,9 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                                                        (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
                                                        c.analysisWindow / c.sampleRate, c.stackBeatSeconds,
                                                        info.unisonVoices, std::min (harmonics, 256))
-                                 : heldStackHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz,
-                                                           c.analysisCentreSample, c.analysisWindow, c.onsetSample,
-                                                           heldEnd (c), std::min (harmonics, 256)));
+                                 : heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz,
+                                                      c.analysisCentreSample, c.analysisWindow, c.onsetSample,
+                                                      heldEnd (c), std::min (harmonics, 256)));
     // A struck string's partials die at their own rates, the low ones of a
     // low note far apart (its 2nd can fall 10 dB against its fundamental
     // over the hold), and a moment late in the hold would play the whole
@@ -201,8 +201,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     if (! (info.unisonFound && ! info.unisonInPhase) && info.inharmonic && ! info.filterMoving && ! info.brightMsegValid
         && (! info.filterEnvValid || info.filterEnvAmount == 0.0f))
         scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             heldStackHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
-                                                     c.analysisWindow, c.onsetSample, heldEnd (c), std::min (harmonics, 256)));
+                             heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
+                                                c.analysisWindow, c.onsetSample, heldEnd (c), std::min (harmonics, 256)));
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
     // the drawn period is turned back to the phase the wave set in at, and

@@ -85,8 +85,8 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     return gains;
 }
 
-std::vector<double> heldStackHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                            int window, int from, int to, int count)
+std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
+                                       int window, int from, int to, int count)
 {
     if (count < 1 || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0))
         return {};

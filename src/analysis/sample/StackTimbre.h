@@ -15,14 +15,15 @@ namespace VeskSampleImport
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
                                         double beatSeconds, int voices, int count);
 
-/** The same for a stack whose copies keep to no even step (detuned
-    unevenly, each with its own vibrato, or a recorded section), read from
-    the note itself: for harmonics 1..`count` of fundamental `f0`, each
+/** The same read from the note itself, for a note whose analysed moment
+    does not speak for its hold: a stack whose copies keep to no even step
+    (detuned unevenly, each with its own vibrato, or a recorded section), or
+    a struck string whose partials die at their own rates. For harmonics 1..`count` of fundamental `f0`, each
     harmonic's mean amplitude over Hann windows of `window` samples a
     quarter window apart over samples `from`..`to` of `mono` (the held
     note), as a share of all of theirs, over its share in the window centred
     on `centre` (the analysed moment), within 0.25..4. Empty when the hold
     has room for fewer than three windows. */
-std::vector<double> heldStackHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                            int window, int from, int to, int count);
+std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
+                                       int window, int from, int to, int count);
 } // namespace VeskSampleImport
