@@ -179,30 +179,32 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
+    const int cycleHarmonics = std::min (harmonics, 256);
+    const auto gainsOverTheHold = [&]
+    {
+        return heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample, c.analysisWindow,
+                                  c.onsetSample, heldEnd (c), cycleHarmonics);
+    };
     // A spread stack is heard with its harmonics as they sound over the
     // beats, not as the analysed moment's line-ups and cancellations left them.
     // Copies that step evenly apart beat as the step tells; any other stack
     // is heard over its own hold.
-    if (info.unisonFound && ! info.unisonInPhase)
+    if (swing.stacked)
         scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
                              info.unisonPhaseStep >= 0.0f
                                  ? stackHarmonicGains (info.unisonPhaseStep,
                                                        (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
                                                        c.analysisWindow / c.sampleRate, c.stackBeatSeconds,
-                                                       info.unisonVoices, std::min (harmonics, 256))
-                                 : heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz,
-                                                      c.analysisCentreSample, c.analysisWindow, c.onsetSample,
-                                                      heldEnd (c), std::min (harmonics, 256)));
+                                                       info.unisonVoices, cycleHarmonics)
+                                 : gainsOverTheHold());
     // A struck string's partials die at their own rates, the low ones of a
     // low note far apart (its 2nd can fall 10 dB against its fundamental
     // over the hold), and a moment late in the hold would play the whole
     // note as it sounds there. With no filter envelope to play the change,
     // the cycle takes each harmonic at the level the hold sounds it at.
-    if (! (info.unisonFound && ! info.unisonInPhase) && info.inharmonic && ! info.filterMoving && ! info.brightMsegValid
-        && (! info.filterEnvValid || info.filterEnvAmount == 0.0f))
-        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
-                                                c.analysisWindow, c.onsetSample, heldEnd (c), std::min (harmonics, 256)));
+    else if (info.inharmonic && ! info.filterMoving && ! info.brightMsegValid
+             && (! info.filterEnvValid || info.filterEnvAmount == 0.0f))
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold());
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
     // the drawn period is turned back to the phase the wave set in at, and
