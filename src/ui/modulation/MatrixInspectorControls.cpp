@@ -278,12 +278,6 @@ void VeskModMatrix::layoutInspector()
         c.setVisible (shown);
     };
 
-    for (auto& cell : inspCells)
-    {
-        cell.control->setVisible (false);
-        cell.label->setVisible (false);
-    }
-
     if (routeValid)
     {
         const auto& r = routes[(size_t) selection.a];
@@ -306,22 +300,24 @@ void VeskModMatrix::layoutInspector()
     place (modBypassToggle, g.modBypassArea, slotValid);
     place (modSyncToggle, g.modSyncArea, slotValid && inspCtlHasRate);
 
-    if (! slotValid)
-        return;
-    for (size_t i = 0; i < inspCells.size() && i < g.knobCells.size(); ++i)
+    // Each cell is shown or hidden once, to where it ends: this runs on every
+    // tick, and a control hidden and shown again asks for a repaint each time.
+    for (size_t i = 0; i < inspCells.size(); ++i)
     {
-        const auto k = g.knobCells[i];
-        if (! inBand (k))
-            continue;
         auto& cell = inspCells[i];
-        cell.label->setBounds (k.withHeight (14.0f).toNearestInt());
-        if (dynamic_cast<juce::ComboBox*> (cell.control.get()) != nullptr)
-            cell.control->setBounds (juce::Rectangle<float> (k.getX(), k.getY() + 16.0f + (k.getHeight() - 16.0f) / 2.0f - 12.0f,
-                                                             k.getWidth(), 24.0f)
-                                         .toNearestInt());
-        else
-            cell.control->setBounds (k.withTrimmedTop (16.0f).toNearestInt());
-        cell.control->setVisible (true);
-        cell.label->setVisible (true);
+        const bool shown = slotValid && i < g.knobCells.size() && inBand (g.knobCells[i]);
+        if (shown)
+        {
+            const auto k = g.knobCells[i];
+            cell.label->setBounds (k.withHeight (14.0f).toNearestInt());
+            if (dynamic_cast<juce::ComboBox*> (cell.control.get()) != nullptr)
+                cell.control->setBounds (juce::Rectangle<float> (k.getX(), k.getY() + 16.0f + (k.getHeight() - 16.0f) / 2.0f - 12.0f,
+                                                                 k.getWidth(), 24.0f)
+                                             .toNearestInt());
+            else
+                cell.control->setBounds (k.withTrimmedTop (16.0f).toNearestInt());
+        }
+        cell.control->setVisible (shown);
+        cell.label->setVisible (shown);
     }
 }

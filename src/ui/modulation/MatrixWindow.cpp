@@ -388,7 +388,8 @@ void VeskModMatrix::timerCallback()
     // The inspected slot's controls follow a changed source, sync or step domain.
     if (! selection.isEmpty())
         layoutInspector();
-    if (animateFlow)
+    // Only what moves repaints: a still window costs no paint per tick.
+    if (animateFlow && liveDrawingMoved())
         repaint();
 }
 

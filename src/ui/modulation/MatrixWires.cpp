@@ -5,6 +5,7 @@
 #include "ui/common/HouseFonts.h"
 #include "ui/common/VeskLookAndFeel.h"
 #include "ui/modulation/MatrixAlpha.h"
+#include "ui/modulation/ValueDigest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,37 @@ float VeskModMatrix::liveSlotValue (int slot) const
     if (proc == nullptr || slot < 0 || slot >= 12)
         return 0.0f;
     return juce::jlimit (-1.0f, 1.0f, proc->modDisplay().output[(size_t) slot].get());
+}
+
+float VeskModMatrix::flowDotAlpha (int routeIndex) const
+{
+    if (! animateFlow || routeIndex < 0 || routeIndex >= (int) routes.size())
+        return 0.0f;
+    const auto& r = routes[(size_t) routeIndex];
+    if (nearZero (r) || r.muted || r.dormant)
+        return 0.0f;
+    const float a = routeEmphasis (routeIndex) * juce::jmin (0.9f, 1.1f * std::abs (liveSlotValue (r.slot) * r.depth));
+    return a > 0.01f ? a : 0.0f;
+}
+
+bool VeskModMatrix::liveDrawingMoved()
+{
+    veskmodgraph::ValueDigest digest;
+    for (int s = 0; s < tarvol::VeskModEngine::numSlots; ++s)
+        digest.add (liveSlotValue (s));
+    const bool outputsChanged = digest.value != liveOutputsDigest;
+    liveOutputsDigest = digest.value;
+    if (outputsChanged)
+        return true;
+    // Flow dots run along their wire with time, even while the output holds still.
+    for (int i = 0; i < (int) routes.size(); ++i)
+    {
+        juce::Path path;
+        char endSide = 'N';
+        if (flowDotAlpha (i) > 0.0f && shownWire (i, path, endSide))
+            return true;
+    }
+    return false;
 }
 
 bool VeskModMatrix::nearZero (const MmRoute& route) const
@@ -398,18 +430,13 @@ void VeskModMatrix::paintWiresUnderTiles (juce::Graphics& g, const std::vector<B
         else
             strokeMaybeDashed (g, path, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
                                r.remapOn);
-        // The flow dots need the slot's live output; it is drawn only when one moves.
-        if (animateFlow && ! near && ! r.muted && ! r.dormant)
+        // The flow dots need the slot's live output; they are drawn only when one moves.
+        if (const float a = flowDotAlpha (i); a > 0.0f)
         {
-            const float x = liveSlotValue (r.slot);
-            const float a = e * juce::jmin (0.9f, 1.1f * std::abs (x * r.depth));
-            if (a > 0.01f)
-            {
-                const double t = juce::Time::getMillisecondCounterHiRes() / 1000.0;
-                const float phase = (float) std::fmod (60.0 * t, 24.0);
-                g.setColour (withAlpha (juce::Colours::white, alphaOf (a)));
-                fillDashed (g, path, 1.0f, 2.0f, 22.0f, juce::PathStrokeType::butt, 24.0f - phase);
-            }
+            const double t = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+            const float phase = (float) std::fmod (60.0 * t, 24.0);
+            g.setColour (withAlpha (juce::Colours::white, alphaOf (a)));
+            fillDashed (g, path, 1.0f, 2.0f, 22.0f, juce::PathStrokeType::butt, 24.0f - phase);
         }
     }
 

@@ -196,6 +196,13 @@ public:
     int hoveredChipSlot = -1, hoveredChipKind = -1;
     /** A routing's live value as its row shows it: the slot's output, through the routing's VALUE curve. */
     float liveRouteValue (const MmRoute& route) const;
+    /** How bright a routing's moving flow dots are drawn; 0 when none are (ANIMATE off, a routing
+        with no effect, muted or dormant, or an output too small to show). */
+    float flowDotAlpha (int routeIndex) const;
+    /** Whether what the window draws from the MODs' outputs moved since the last call: an output
+        changed (tile meters, ring dots, flow brightness) or flow dots are running along a shown wire. */
+    bool liveDrawingMoved();
+    juce::uint64 liveOutputsDigest = 0;
     juce::String hoverTip;
     juce::Point<int> hoverTipPos;
     // The pointer's highlights and the wire being pulled from an output, as the wire layers draw them.
