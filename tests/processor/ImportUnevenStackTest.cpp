@@ -35,3 +35,22 @@ TEST (ImportUnevenStack, KeepsItsSecondHarmonicAndItsTopAsTheHoldSoundsThem)
         EXPECT_NEAR (s.renderHighDb, s.sourceHighDb, vesktest::highBandTargetDb) << c.name << ": power above 10 kHz, dB";
     }
 }
+
+TEST (ImportUnevenStack, AStackHeldShorterThanItsBeatSoundsUntilItIsLetGo)
+{
+    // Four copies a few cents apart, unevenly, beat more slowly than the
+    // note is held: their level swells and dips once over the hold, and
+    // read frame by frame that dip is a decay to silence, so the render
+    // dies away under a source that sounds until its note-off.
+    const vesktest::TempFolder folder;
+    for (const int midiNote : { 58, 60 })
+    {
+        const auto name = "four uneven copies at " + juce::String (midiNote);
+        const auto s = vesktest::importAndPlay (vesktest::sources::ensembleNote (name, midiNote, { -13.0, -2.0, 4.0, 15.0 }, 5.0),
+                                                folder.folder());
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 10.0)
+            << name << ": level at the note-off against the peak, dB";
+        EXPECT_NEAR (s.renderLevelDb, s.sourceLevelDb, 3.0) << name << ": level over the hold, dB";
+    }
+}

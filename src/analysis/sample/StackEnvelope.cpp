@@ -31,6 +31,9 @@ struct Energy
 
 float clampStackTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
 
+/** The stretch a held level is read over at either end of a hold shorter than its beat. */
+constexpr double stretchSeconds = 0.3;
+
 /** The frame a note stops holding at, and how steeply it falls then. */
 struct Fall
 {
@@ -226,6 +229,41 @@ double stackBeatSeconds (double f0, float detuneCents, int voices)
     return 1.0 / (f0 * (std::exp2 (step / 1200.0) - 1.0));
 }
 
+namespace
+{
+/** A stack held for less than its beat cannot have the beat averaged out of
+    its level, and a reading made frame by frame may take a swell at its
+    start and a dip late in the hold for a decay to silence. Such a reading
+    stands only where the hold's last stretch is no louder than it plays
+    there: a stack still sounding well above that at its note-off is read as
+    sagging in a straight line from its first stretch onto its last (full
+    sustain where the two are within half a decibel). */
+void keepHeldLevel (const std::vector<float>& rms, const Energy& energy, float hopSeconds, int start, int last,
+                    const Structure& structure, Info& info)
+{
+    if (info.ampSustain >= 0.1f || ! (info.ampDecay > 0.0f))
+        return;
+    const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
+    const int attackEnd = start + framesOf (info.ampAttack), stretch = framesOf (stretchSeconds);
+    int end = structure.found && structure.hasRelease ? structure.releaseStart : -1;
+    if (end < 0)
+        end = fitFallAfterHold (rms, attackEnd, energy.mean (attackEnd, last + 1), hopSeconds, -1).noteOff;
+    if (end < 0 || end - attackEnd < 3 * stretch)
+        return;
+    const double held = std::sqrt (energy.mean (end - stretch, end) / energy.mean (attackEnd, attackEnd + stretch));
+    const double playedThere = stageFall (info.ampCurveKind[1], info.ampCurveBend[1],
+                                          std::min (1.0, (end - attackEnd) * (double) hopSeconds / info.ampDecay));
+    if (! (held > 2.0 * playedThere))
+        return;
+    const bool holds = held >= 0.94;
+    info.ampSustain = holds ? 1.0f : (float) held;
+    info.ampDecay = holds ? 0.001f : clampStackTime ((end - stretch - attackEnd) * (double) hopSeconds);
+    info.ampHold = 0.0f;
+    info.ampCurveKind[1] = 1;
+    info.ampCurveBend[1] = 0.0f;
+}
+} // namespace
+
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
                        const Structure& structure, double beatSeconds, Info& info)
 {
@@ -242,10 +280,13 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     int start = 0;
     while (start < first && rms[(size_t) start] < 0.02f * top)
         ++start;
+    const Energy energy (rms);
     // Averaging over the beats needs the note to beat at least once.
     if ((last - start) * (double) hopSeconds < beatSeconds)
+    {
+        keepHeldLevel (rms, energy, hopSeconds, start, last, structure, info);
         return -1;
-    const Energy energy (rms);
+    }
 
     // The attack ends where the held stretch begins, and the held stretch
     // ends at the note-off; each decides the other, and a few rounds settle

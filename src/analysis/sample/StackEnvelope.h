@@ -21,10 +21,12 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     from a held line and a falling line in decibels fitted to the whole fall.
     A level that holds over the beats gets full sustain; one that falls
     faster than the stack beats keeps the reading made before, as do a quick
-    attack and a release the file ends before. Nothing is read from a note
-    too short to beat once. `rms` holds one level a frame, `first`..`last`
-    the sounding frames. Writes the `amp...` fields of `info` and returns
-    the frame the note is let go at, -1 when nothing was read. */
+    attack and a release the file ends before. A note too short to beat
+    once keeps the reading made before, unless that reading decays to
+    silence under a level still sounding at the note-off. `rms` holds one
+    level a frame, `first`..`last` the sounding frames. Writes the `amp...`
+    fields of `info` and returns the frame the note is let go at, -1 when
+    nothing was read. */
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
                        const Structure& structure, double beatSeconds, Info& info);
 
