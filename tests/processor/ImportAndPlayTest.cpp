@@ -143,12 +143,10 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
     const OpenFigures open {
         "stiff string sharp/centroid", "stiff string sharp @0/attack",
         "resonant sweep @0/decay", "resonant sweep @0/centroid",
-        "clipped pluck @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
-        "filter-swept pluck @0/centroid",
     };
     expectEveryTarget (standings(), open);
 }

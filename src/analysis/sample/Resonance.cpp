@@ -150,8 +150,21 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
 
 namespace
 {
+/** How far under its largest gain the response is divided out of the cycle.
+    A slope without a peak (a quality under 2) is known well far past its
+    cutoff, so the harmonics it took away are given back down to 40 dB under
+    it: a cycle read after the filter began to close still holds the
+    harmonics its onset sounded. Past a peak that stands over the passband
+    the response falls the more steeply the less exactly the peak is placed,
+    and is divided out only 26 dB down from it. */
+double responseFloor (double resonance) noexcept
+{
+    const double quality = 24.0 * resonance * resonance + 0.5;
+    return quality >= 2.0 ? 0.05 : 0.01;
+}
+
 template <typename ResponseDb>
-std::vector<float> responseCurve (double sampleRate, ResponseDb&& responseDb)
+std::vector<float> responseCurve (double sampleRate, double floor, ResponseDb&& responseDb)
 {
     std::vector<double> gains ((size_t) chunkBins, 1.0);
     double largest = 1.0e-9;
@@ -165,20 +178,20 @@ std::vector<float> responseCurve (double sampleRate, ResponseDb&& responseDb)
     }
     std::vector<float> curve ((size_t) chunkBins, 1.0f);
     for (int j = 1; j < chunkBins; ++j)
-        curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, 0.05, 1.0);
+        curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, floor, 1.0);
     return curve;
 }
 } // namespace
 
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, [&] (double f) {
+    return responseCurve (sampleRate, responseFloor (resonance), [&] (double f) {
         return filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
     });
 }
 
 std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
+    return responseCurve (sampleRate, responseFloor (fit.resonance), [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
 }
 } // namespace VeskSampleImport

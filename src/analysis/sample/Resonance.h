@@ -30,7 +30,8 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
 /** Magnitude response of a filter (kind 0 low-pass, 1 band-pass, 2 high-pass,
     3 notch) at cutoffHz over the 8192 bins of a 16384-point spectrum,
     relative to its largest gain between 90 Hz and 0.35 x the rate and
-    limited to 0.05..1; bin 0 is 1. */
+    limited to 0.05..1 for a filter whose peak stands over its passband
+    (quality 2 or more), to 0.01..1 for one without; bin 0 is 1. */
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz,
                                         double sampleRate);
 

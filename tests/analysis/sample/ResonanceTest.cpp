@@ -129,4 +129,10 @@ TEST (Resonance, ResponseCurveIsRelativeToItsPeakAndNeverBelowOneTwentieth)
     EXPECT_NEAR (at (1000.0), 1.0f, 0.02f);
     EXPECT_LT (at (300.0), 0.5f);
     EXPECT_EQ (at (15000.0), 0.05f);
+    // A slope without a peak is given back far deeper past its cutoff:
+    // 40 dB under its passband, where a resonant one stops at 26 dB.
+    const auto plain = filterResponseCurve (0, true, 0.0, 1000.0, rate);
+    EXPECT_NEAR (plain[(size_t) std::lround (2500.0 / binHz)], 0.021f, 0.003f);
+    EXPECT_EQ (plain[(size_t) std::lround (15000.0 / binHz)], 0.01f);
+    EXPECT_NEAR (*std::max_element (plain.begin() + 34, plain.begin() + 5735), 1.0f, 1e-5f);
 }
