@@ -448,6 +448,8 @@ constexpr double levelAtNoteOffTargetDb = 3.0;
 // ratios than the suite's bar. The darkening is the modes dying, not the
 // note's level: the note keeps falling as its source does, to a level at
 // the note-off near the source's, and is not held where the filter settles.
+// Its pitch is the fundamental's: the strike's upper modes pull a period
+// reading off it, which must not be played as a glide.
 // The glockenspiel-like note's fall and both notes' levels at the note-off
 // are not yet played as the source's (a closing filter read under the
 // fundamental takes it away in the render).
@@ -460,13 +462,15 @@ TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAn
            StruckCase { struckModes ("free bar E5", 76, { { 1.0, 1.0, 2.5 }, { 2.756, 0.5, 1.0 }, { 5.404, 0.25, 0.5 } }) },
            StruckCase { struckModes ("glockenspiel-like G6", 91,
                                      { { 1.0, 1.0, 2.0 }, { 2.75, 0.4, 0.6 }, { 4.37, 0.2, 0.4 }, { 5.24, 0.15, 0.3 } }),
-                        false, false } })
+                        false, false },
+           StruckCase { struckModes ("free bar G4", 67, { { 1.0, 1.0, 3.0 }, { 2.756, 0.6, 1.2 }, { 5.404, 0.3, 0.6 } }) } })
     {
         const auto s = vesktest::importAndPlay (note, folder.folder());
         ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
         EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
             << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
             << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
         if (decayHolds)
             EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
                 << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";

@@ -226,6 +226,28 @@ float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float
     return std::max (0.0f, open - curve[(size_t) at]);
 }
 
+/** The cutoff, frame by frame, that darkens the engines' cycle read at the
+    analysis frame `at` (past the brightest moment) as far as the note
+    darkens from that moment: through the brightness map, the cutoff whose
+    brightness stands to the map's open brightness as each moment's stands
+    to the cycle moment's; moments as bright as the cycle's or brighter play
+    it through the open filter. A low-pass darkens fixed partials by where
+    its cutoff stands among them, so the step the map reads between two of
+    its cutoffs is not kept by moving both up to the top of the range by the
+    same amount: there the cutoff passes every partial and plays no
+    darkening at all. */
+std::vector<float> darkeningFromTheCycleMoment (const BrightMap& map, const std::vector<float>& bright, int at)
+{
+    std::vector<float> curve (bright.size(), 1.0f);
+    const float moment = bright[(size_t) std::clamp (at, 0, (int) bright.size() - 1)];
+    if (! (moment > 0.0f) || map.logBright.empty())
+        return curve;
+    const float open = (float) (std::exp (map.logBright.back()) * map.scale);
+    for (size_t k = 0; k < bright.size(); ++k)
+        curve[k] = normalisedLogCutoff (brightnessToCutoff (map, open * std::min (bright[k] / moment, 1.0f)));
+    return curve;
+}
+
 /** The centroid fallback reads each moment as a low-pass at `scale` times
     its centroid, but the cycle the engines play was read at frame `at` and
     already holds the darkening of that moment: a filter read the same way
@@ -385,8 +407,29 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
             curve = normalisedCurve (cutoff, scale);
             maxN = normalisedLogCutoff (trackMax * scale);
             minN = normalisedLogCutoff (trackMin * scale);
-            const float rawMin = minN;
-            minN += cycleMomentLift (curve, span, c.analysisFrame, maxN);
+            float rawMin = minN;
+            // With the map the track was read through, the darkening from
+            // the cycle's moment on is read again on the brightness itself:
+            // raised by a step in the cutoff, it would stand where the
+            // cutoff passes every partial.
+            const float lift = cycleMomentLift (curve, span, c.analysisFrame, maxN);
+            if (lift > 0.0f && track.map.valid && ! track.map.logBright.empty() && ! track.map.logCutoff.empty())
+            {
+                const auto bright = withoutBriefMoves (withoutDips (c.glideFreeBright, dipWidth, activeStart), dipWidth,
+                                                       activeStart, true);
+                curve = darkeningFromTheCycleMoment (track.map, bright, c.analysisFrame);
+                float top;
+                range (curve, span, minN, top);
+                maxN = normalisedLogCutoff ((float) std::exp (track.map.logCutoff.back()));
+                rawMin = minN;
+                // The stages are read over the whole note: its first and
+                // last frames are held within the range its span shows, so
+                // the sustain stands where the span settles.
+                for (auto& v : curve)
+                    v = std::clamp (v, minN, maxN);
+            }
+            else
+                minN += lift;
             kept = powerTheFilterKeeps (track.map, curve, rawMin, minN, maxN);
         }
         else

@@ -1,5 +1,7 @@
 #include "analysis/sample/OnsetPitchRefit.h"
 
+#include "analysis/sample/StageFits.h"
+
 #include <array>
 #include <cmath>
 
@@ -32,6 +34,37 @@ struct GlideModel
         return 0.0;
     }
 };
+
+/** How much of the coarse glide the onset ridge hears on the fundamental
+    partial: the ridge's least-squares amplitude along the glide's own fall,
+    over the ridge points inside it, as a share of the glide's amount. The
+    coarse track reads the period, and on a note whose partials lie off the
+    harmonic places (a struck bar, a bell) the strong upper modes of the
+    strike pull that reading away from the fundamental until they die, which
+    draws a slow fall the fundamental never makes. 1 when too few ridge
+    points lie inside the glide to tell. */
+double ridgeShareOfGlide (const PitchEnvEstimate& estimate)
+{
+    const double start = estimate.attackModel ? (double) estimate.attackTime : 0.0;
+    const double end = start + (double) estimate.decayTime;
+    double gg = 0.0, rg = 0.0;
+    int inside = 0;
+    for (size_t i = 0; i < estimate.ridgeTimes.size() && i < estimate.ridgeCents.size(); ++i)
+    {
+        const double t = (double) estimate.ridgeTimes[i];
+        if (t < start || t >= end || (! estimate.times.empty() && t < (double) estimate.times.front()))
+            continue;
+        const double g = (double) estimate.amountCents
+                         * stageFall (estimate.decayShape, estimate.decayBend, (t - start) / (double) estimate.decayTime);
+        gg += g * g;
+        rg += g * (double) estimate.ridgeCents[i];
+        ++inside;
+    }
+    return inside >= 8 && gg > 1e-9 ? rg / gg : 1.0;
+}
+
+/** Below this share the fundamental does not make the coarse glide. */
+constexpr double heardGlideShare = 0.5;
 } // namespace
 
 bool refineOnsetPitchEnv (PitchEnvEstimate& working, const std::vector<float>& times, const std::vector<float>& cents)
@@ -129,6 +162,10 @@ void commitPitchEnvelope (PitchEnvEstimate& estimate, OnsetRidge* ridge, Info& i
             estimate.ridgeTimes = std::move (w.ridgeTimes);
             estimate.ridgeCents = std::move (w.ridgeCents);
             estimate.relativeError = w.relativeError;
+            // A coarse glide the refit could not confirm stands only where
+            // the fundamental's own ridge makes it too.
+            if (estimate.valid && ridgeShareOfGlide (estimate) < heardGlideShare)
+                estimate.valid = false;
         }
         info.pitchRidgeTimes = estimate.ridgeTimes;
         info.pitchRidgeCents = estimate.ridgeCents;

@@ -3,6 +3,8 @@
 #include "analysis/sample/OnsetPitchRefit.h"
 
 #include "analysis/sample/GlideTone.h"
+#include "analysis/sample/SampleFiles.h"
+#include "support/RecordedNotes.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +218,51 @@ TEST (OnsetPitchRefit, CommitStoresTheRidgeAndAnAcceptedGlideInInfo)
     EXPECT_EQ (plain.pitchRidgeTimes, std::vector<float> { 0.001f });
     EXPECT_EQ (plain.pitchEnvDecayShape, 3);
     EXPECT_EQ (plain.pitchEnvAttack, 0.001f);
+}
+
+// A struck note whose modes lie off the harmonic places: its strong upper
+// modes pull the period away from the fundamental's until they die, which
+// the coarse track reads as a slow fall the fundamental never makes. The
+// fundamental's own ridge holds steady there, so no glide is played. A
+// fall the fundamental does make (a plucked bass's) is kept.
+TEST (OnsetPitchRefit, AGlideIsKeptOnlyWhereTheFundamentalMakesIt)
+{
+    constexpr double fileRate = 48000.0;
+    struct Case
+    {
+        const char* name;
+        double f0;
+        std::vector<std::array<double, 3>> modes; // ratio, level, ring time
+    };
+    const std::vector<std::array<double, 3>> bell { { 1.0, 1.0, 4.0 }, { 2.76, 0.6, 2.5 }, { 5.4, 0.4, 1.6 },
+                                                    { 8.93, 0.25, 1.0 } };
+    const std::vector<std::array<double, 3>> glockenspiel { { 1.0, 1.0, 1.6 }, { 2.75, 0.8, 0.5 }, { 4.37, 0.5, 0.3 },
+                                                            { 5.25, 0.4, 0.2 } };
+    for (const auto& [name, f0, modes] : { Case { "bell C5", 523.25, bell }, Case { "bell G3", 196.0, bell },
+                                           Case { "glockenspiel C7", 2093.0, glockenspiel },
+                                           Case { "glockenspiel E6", 1318.5, glockenspiel } })
+    {
+        std::vector<vesktest::samples::RingingMode> ringing;
+        for (const auto& [ratio, level, t60] : modes)
+            ringing.push_back ({ ratio * f0, 0.3 * level, t60 });
+        juce::String message;
+        const auto info = vesktest::samples::analyseMono (
+            vesktest::samples::ringingModes (ringing, 1.5, fileRate, (int) (0.1 * fileRate)), fileRate, message);
+        ASSERT_TRUE (info.ok) << name << ": " << message;
+        EXPECT_FALSE (info.pitchEnvValid) << name << ": a glide of " << info.pitchEnvAmount << " cents over "
+                                          << info.pitchEnvDecay << " s";
+    }
+
+    for (const auto& note : vesktest::sources::recordedNotes())
+    {
+        const bool falls = note.family == "acoustic bass E1";
+        if (! falls && note.family != "glockenspiel C7")
+            continue;
+        juce::String message;
+        const auto info = vesktest::samples::analyseMono (note.channels.front(), vesktest::sources::sourceRate, message);
+        ASSERT_TRUE (info.ok) << note.family << ": " << message;
+        EXPECT_EQ (info.pitchEnvValid, falls) << note.family << ": a glide of " << info.pitchEnvAmount << " cents";
+        if (falls)
+            EXPECT_LT (info.pitchEnvAmount, -300.0f) << note.family;
+    }
 }
