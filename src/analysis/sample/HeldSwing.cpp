@@ -15,12 +15,12 @@ double steadySwingLevel (const FineLevel& level, long long from, long long to)
     from = std::max ({ from, to - (long long) std::llround (rate), 0LL });
     if (step <= 0 || to - from < (long long) std::llround (0.5 * rate) || to > level.size())
         return 0.0;
-    // The level in dB over 10 ms steps: past the beats of the partials,
-    // well inside one cycle of the swing.
+    // The level in dB every 5 ms, each over 10 ms: past the beats of the
+    // partials, well inside one cycle of the swing.
     std::vector<float> curve;
     for (long long at = from + step; at + step <= to; at += step)
         curve.push_back ((float) (20.0 * std::log10 (std::max (1.0e-9, level.span (at - step, at + step)))));
-    const auto swing = detectPeriodicMod (curve, 0.005f);
+    const auto swing = detectPeriodicMod (curve, (float) ((double) step / rate));
     if (! swing.found || swing.rateHz < 2.5f || swing.rateHz > 15.0f || swing.depth < 0.5f)
         return 0.0;
     // Where the level stands over each whole cycle back from `to`: a steady
