@@ -267,18 +267,17 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
-        "bowed vibrato @0/movement",
     };
     expectLevelMovement (standings(), open);
 }
 
 TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
 {
-    // The ensemble, the voices, the flute and the sax swing over the hold
-    // where the render plays a flat line.
+    // The ensemble, the voices and the flute swing over the hold where the
+    // render plays a flat line.
     const OpenFigures open {
         "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
-        "alto sax E4 vibrato/movement", "voice oohs A3 sharp/movement",
+        "voice oohs A3 sharp/movement",
         "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",
     };

@@ -723,3 +723,62 @@ TEST (SampleImportRoom, APluckInARoomReleasesAsFastAsItsOwnFall)
             << spec.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
     }
 }
+
+TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAndAFallingOneKeepsItsFall)
+{
+    // A vibrato carrying the partials across a body's sharp resonances, or a
+    // tremolo, swings the level at a steady rate; wherever the note-off
+    // lands on the swing (a trough, a crest), the hold stands at one level
+    // and must not play a fall onto the level of that moment. A note that
+    // really falls into its note-off keeps its fall (at least half of it).
+    // Both are read over whole cycles of the swing, early and late in the
+    // hold.
+    using vesktest::sources::SwingSpec;
+    const auto vibrato = [] (int key, double hz, double cents, double held) {
+        SwingSpec s;
+        s.midiNote = key, s.vibratoHz = hz, s.vibratoCents = cents, s.held = held;
+        return s;
+    };
+    auto tremolo = vibrato (55, 5.0, 0.0, 1.8);
+    tremolo.throughBody = false, tremolo.tremoloHz = 5.0, tremolo.tremoloDb = 3.0;
+    auto fallingVibrato = vibrato (55, 5.6, 26.0, 1.8);
+    fallingVibrato.decay = 2.0, fallingVibrato.sustain = 0.3;
+    auto falling = fallingVibrato;
+    falling.throughBody = false, falling.vibratoCents = 0.0;
+    auto fromFirstSample = vibrato (55, 5.6, 26.0, 1.745);
+    fromFirstSample.fromFirstSample = true;
+    const std::pair<const char*, SwingSpec> cases[] = {
+        { "vibrato through a body, let go in a trough", vibrato (55, 5.6, 26.0, 1.745) },
+        { "the same let go on a crest", vibrato (55, 5.6, 26.0, 1.835) },
+        { "the same from the file's first sample", fromFirstSample },
+        { "a quicker, deeper vibrato higher up", vibrato (67, 7.0, 40.0, 1.8) },
+        { "a tremolo", tremolo },
+        { "a vibrato through a body, falling", fallingVibrato },
+        { "a plain tone, falling", falling },
+    };
+    for (const auto& [name, spec] : cases)
+    {
+        const auto note = vesktest::sources::swingingNote (spec);
+        ASSERT_TRUE (importFile (note.channels)) << name;
+        const auto audio = playHeld (note.midiNote, note.heldSeconds(), note.heldSeconds() + 0.6);
+        const double hz = note.keyHz();
+        const auto source = follow (note.channels.front().data(), (int) note.channels.front().size(),
+                                    (int) std::llround (note.onset * rate), hz);
+        const auto render = follow (audio.getReadPointer (0), audio.getNumSamples(), 0, hz);
+        // Two whole cycles of the swing, one from 0.3 s in and one ending
+        // 30 ms before the note-off.
+        const double swingHz = spec.tremoloHz > 0.0 ? spec.tremoloHz : spec.vibratoHz, cycles = 2.0 / swingHz;
+        const auto fallDb = [&] (const std::vector<double>& track) {
+            const double end = note.heldSeconds() - 0.03;
+            return spanDb (track, 0.3, 0.3 + cycles) - spanDb (track, end - cycles, end);
+        };
+        const auto shown = juce::String (name) + ": the hold falls " + juce::String (fallDb (source), 2)
+                           + " dB in the source, " + juce::String (fallDb (render), 2) + " dB played";
+        if (spec.decay > 0.0)
+            EXPECT_GT (fallDb (render), 0.5 * fallDb (source)) << shown;
+        else
+            EXPECT_NEAR (fallDb (render), fallDb (source), 1.0) << shown;
+        host.addMidi (juce::MidiMessage::allNotesOff (1), host.samplesRendered());
+        host.renderSeconds (0.5);
+    }
+}

@@ -429,19 +429,23 @@ std::vector<float> bowedSwellBody (const Recipe& r)
     return x;
 }
 
+/** A wooden body with two sharp, strong resonances low down and a narrow
+    one high up. */
+double bowedBodyGain (double f)
+{
+    double g = 0.3;
+    for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
+        g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
+    return g;
+}
+
 /** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
-    from its start, through a wooden body with a narrow, strong resonance
-    high up, so that its brightness wobbles at the vibrato's rate as the
-    partials cross it and one high partial swells and fades each cycle. */
+    from its start, through that body, so that its level and brightness
+    wobble at the vibrato's rate as the partials cross the resonances and
+    one high partial swells and fades each cycle. */
 std::vector<float> bowedVibratoBody (const Recipe& r)
 {
-    const auto body = [] (double f) {
-        double g = 0.3;
-        for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
-            g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
-        return g;
-    };
-    return throughBody (r, sawHarmonic, vibrato (5.6, 26.0), body);
+    return throughBody (r, sawHarmonic, vibrato (5.6, 26.0), bowedBodyGain);
 }
 
 /** Soft harmonics whose 6.2 Hz vibrato of 40 cents sets in at 0.6 s and has
@@ -644,6 +648,18 @@ SourceNote pluckNote (const PluckSpec& spec)
     r.clipDrive = spec.clipDrive;
     r.roomSeconds = spec.roomSeconds;
     return finish (r, pluckBody (r), r.lead);
+}
+
+SourceNote swingingNote (const SwingSpec& spec)
+{
+    Recipe r { spec.family, spec.midiNote, 0.0, spec.held,
+               envelope (0.12, spec.decay, spec.sustain, 0.25, spec.decay > 0.0) };
+    const auto body = spec.throughBody ? std::function<double (double)> (bowedBodyGain)
+                                       : std::function<double (double)> ([] (double) { return 1.0; });
+    auto x = throughBody (r, sawHarmonic, vibrato (spec.vibratoHz, spec.vibratoCents), body);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] *= (float) std::pow (10.0, spec.tremoloDb / 40.0 * std::sin (twoPi * spec.tremoloHz * (double) n / rate));
+    return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
 SourceNote threeSecondNote()

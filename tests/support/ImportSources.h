@@ -68,6 +68,23 @@ SourceNote pluckNote (const PluckSpec& spec);
 SourceNote ensembleNote (const juce::String& family, int midiNote, const std::vector<double>& detuneCents,
                          double vibratoCents);
 
+/** A saw bowed with a vibrato of `vibratoCents` peak to peak at `vibratoHz`
+    from its start, through the "bowed vibrato" family's body of sharp
+    resonances (or none), its level swung by a tremolo of `tremoloDb` peak to
+    peak at `tremoloHz`, and falling over `decay` seconds (0: none; an
+    exponential fall, 10 % of the way left then) onto `sustain`. */
+struct SwingSpec
+{
+    juce::String family;
+    int midiNote = 55;
+    double held = 1.8, vibratoHz = 5.6, vibratoCents = 26.0;
+    bool throughBody = true;
+    double tremoloHz = 0.0, tremoloDb = 0.0;
+    double decay = 0.0, sustain = 1.0;
+    bool fromFirstSample = false;
+};
+SourceNote swingingNote (const SwingSpec& spec);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

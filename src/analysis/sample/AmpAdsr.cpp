@@ -3,6 +3,7 @@
 #include "analysis/sample/FineLevel.h"
 #include "analysis/sample/FallFit.h"
 #include "analysis/sample/HeardAttack.h"
+#include "analysis/sample/HeldSwing.h"
 #include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/StageFits.h"
 
@@ -651,8 +652,8 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     // The level the release falls from is the one just before it: a
     // beating hold can end its steady run well before the note-off.
     const long long heldTo = (long long) std::max (st.sustainEnd, st.releaseStart - 1) * hop + frameSize / 2;
-    const long long heldFrom = std::max ((long long) st.sustainStart * hop + frameSize / 2,
-                                         heldTo - std::llround (0.3 * level.sampleRate()));
+    const long long sustainFrom = (long long) st.sustainStart * hop + frameSize / 2;
+    const long long heldFrom = std::max (sustainFrom, heldTo - std::llround (0.3 * level.sampleRate()));
     auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
     // A level that already falls when the note ends (a pluck held, a filter
     // closing) is under the held level by then, and the reading above times
@@ -662,8 +663,12 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     // in decibels as it goes) is not where the release began.
     const double held = level.span (heldFrom, heldTo);
     const auto knee = findReleaseKnee (level, heldFrom, held);
+    // A level that swings at a steady rate about a steady level (a vibrato
+    // carrying the partials across a body's resonances) stands in a trough
+    // or on a crest of its swing when let go, wherever that falls: no fall.
     bool fellBefore = false;
-    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held)
+    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held
+        && ! (steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0))
     {
         const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
         const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);

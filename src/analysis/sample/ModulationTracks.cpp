@@ -295,11 +295,19 @@ void applyHeldModulation (const HeldModulation& modulation, Info& info)
         return;
     const float rate = info.cutoffMod.rateHz;
     const auto echoes = [rate] (const Info::ModDetect& m) { return std::abs (m.rateHz - rate) <= 0.12f * rate; };
-    if (echoes (info.gainMod) && info.gainMod.depth < 3.0f)
-        info.gainMod = {};
     if (echoes (info.pitchMod) && info.pitchMod.depth < 0.3f
         && inQuadrature (info.pitchMod, info.cutoffMod, modulation.middleSeconds))
         info.pitchMod = {};
+    // A level that swings with a played vibrato at its rate is the vibrato
+    // carrying the partials across a body's resonances: the wobble does not
+    // make that swing, so it is kept, and it starts with each note as the
+    // bow's vibrato does (a free swing would meet the note's rise and its
+    // note-off at any point of its cycle).
+    const bool withVibrato = info.pitchMod.found && echoes (info.pitchMod);
+    if (echoes (info.gainMod) && withVibrato)
+        info.gainMod.retrigger = true;
+    else if (echoes (info.gainMod) && info.gainMod.depth < 3.0f)
+        info.gainMod = {};
     info.brightMsegValid = false;
 }
 } // namespace VeskSampleImport
