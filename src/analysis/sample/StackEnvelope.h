@@ -22,9 +22,11 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     A level that holds over the beats gets full sustain; one that falls
     faster than the stack beats keeps the reading made before, as do a quick
     attack and a release the file ends before. Nothing is read from a note
-    too short to beat once. `rms` holds one level a frame, `first`..`last`
-    the sounding frames. Writes the `amp...` fields of `info` and returns
-    the frame the note is let go at, -1 when nothing was read. */
+    too short to beat once. A level that, averaged over the beats, keeps
+    rising for longer than a beat has that rise read as its attack, its
+    shape and all. `rms` holds one level a frame, `first`..`last` the
+    sounding frames. Writes the `amp...` fields of `info` and returns the
+    frame the note is let go at, -1 when nothing was read. */
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
                        const Structure& structure, double beatSeconds, Info& info);
 
