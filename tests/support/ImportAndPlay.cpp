@@ -109,6 +109,11 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.renderCents = measure::medianCents (render, rate, renderSpan, note.keyHz());
     standing.source = measure::envelopeTimes (source, rate, sourceSpan, note.keyHz());
     standing.render = measure::envelopeTimes (render, rate, renderSpan, note.keyHz());
+    if (note.beatSeconds > 0.0)
+    {
+        standing.sourceRiseOverBeat = measure::riseOverBeat (source, rate, sourceSpan, note.keyHz(), note.beatSeconds);
+        standing.renderRiseOverBeat = measure::riseOverBeat (render, rate, renderSpan, note.keyHz(), note.beatSeconds);
+    }
     const auto sourceCentroid = measure::centroidTrack (source, rate, sourceSpan, note.keyHz());
     const auto renderCentroid = measure::centroidTrack (render, rate, renderSpan, note.keyHz());
     standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);

@@ -45,6 +45,8 @@ struct ImportStanding
 
     double sourceCents = 0.0, renderCents = 0.0;
     measure::EnvelopeTimes source, render;
+    /** A stack's attack read on its level averaged over its beat; 0 for a note that does not beat. */
+    double sourceRiseOverBeat = 0.0, renderRiseOverBeat = 0.0;
     /** Mean centroid in Hz of the frames both sound in, and their mean relative difference. */
     double sourceCentroidHz = 0.0, renderCentroidHz = 0.0, centroidError = 0.0;
     double logMelDistance = 0.0;

@@ -218,6 +218,28 @@ EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampl
     return times;
 }
 
+double riseOverBeat (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz,
+                     double beatSeconds)
+{
+    const LevelEnvelope env (audio, sampleRate, span.start, keyHz);
+    const int off = (span.noteOff - span.start + env.hop / 2) / env.hop;
+    const int width = std::max (1, (int) std::lround (beatSeconds / LevelEnvelope::seconds (1)));
+    // The last average before the note-off that reaches no further than it.
+    const int last = std::min (off, env.size()) - width / 2;
+    if (last <= 0)
+        return 0.0;
+    std::vector<double> power (env.level.size());
+    for (size_t i = 0; i < power.size(); ++i)
+        power[i] = env.level[i] * env.level[i];
+    auto slow = smoothed (power, width);
+    for (auto& v : slow)
+        v = std::sqrt (v);
+    const double peak = *std::max_element (slow.begin(), slow.begin() + last);
+    const int t10 = firstWhere (slow, 0, last, [peak] (double v) { return v >= 0.1 * peak; });
+    const int t90 = firstWhere (slow, 0, last, [peak] (double v) { return v >= 0.9 * peak; });
+    return t10 >= 0 && t90 >= 0 ? LevelEnvelope::seconds (t90 - t10) : 0.0;
+}
+
 LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     LevelMovement movement;

@@ -30,6 +30,13 @@ struct EnvelopeTimes
 
 EnvelopeTimes envelopeTimes (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
+/** The attack of a note whose level beats every `beatSeconds`, read on its
+    power averaged over one beat: from 10 % to 90 % of the highest level so
+    averaged before the note-off (the beat's swells and cancellations fall
+    out of the average, so what rises is the note's own level). */
+double riseOverBeat (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz,
+                     double beatSeconds);
+
 /** How the level moves while the note is held, in dB, on the level of
     `envelopeTimes` averaged over 50 ms: `sustainDb`, where it stands 25 ms
     before the note-off against its peak (a sag to the sustain), and

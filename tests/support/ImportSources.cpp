@@ -660,6 +660,27 @@ SourceNote swingingNote (const SwingSpec& spec)
     for (size_t n = 0; n < x.size(); ++n)
         x[n] *= (float) std::pow (10.0, spec.tremoloDb / 40.0 * std::sin (twoPi * spec.tremoloHz * (double) n / rate));
     return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
+
+SourceNote stackSwellNote (const StackSwellSpec& spec)
+{
+    const Recipe r { spec.family, spec.midiNote, 0.0, spec.swellSeconds + 1.0, envelope (0.005, 0.0, 1.0, 0.3) };
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (spec.detuneCents));
+    const double step = 2.0 * spec.detuneCents / (spec.copies - 1);
+    for (int v = 0; v < spec.copies; ++v)
+        wave.addInto (x, hz * centsRatio (-spec.detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double u = std::min (1.0, (double) n / rate / spec.swellSeconds);
+        const double level = spec.shape == SwellShape::linear        ? u
+                             : spec.shape == SwellShape::exponential ? std::pow (10.0, -1.8 * (1.0 - u))
+                                                                     : 0.55 + 0.45 * u * u * (3.0 - 2.0 * u);
+        x[n] *= (float) level;
+    }
+    auto note = finish (r, std::move (x), r.lead);
+    note.beatSeconds = 1.0 / (hz * (centsRatio (step) - 1.0));
+    return note;
 }
 
 SourceNote threeSecondNote()

@@ -26,6 +26,10 @@ struct SourceNote
     double attack = 0.0, decay = 0.0, release = 0.0;
     /** When the note is let go, in seconds into the file. */
     double noteOff = 0.0;
+    /** How often a stack of copies evenly apart in pitch beats (neighbouring
+        copies of the fundamental drifting a period apart), in seconds; 0 for
+        a note that is no such stack. */
+    double beatSeconds = 0.0;
 
     double keyHz() const;
     double seconds() const { return (double) channels.front().size() / sourceRate; }
@@ -84,6 +88,28 @@ struct SwingSpec
     bool fromFirstSample = false;
 };
 SourceNote swingingNote (const SwingSpec& spec);
+
+/** A stack of saws of one level, `copies` of them spread evenly over
+    +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
+    for a second: in a straight line from silence, in a straight line in dB
+    from 36 dB under its held level, or from 55 % of it at once onto it along
+    a smooth crescendo. */
+enum class SwellShape
+{
+    linear,
+    exponential,
+    crescendo
+};
+struct StackSwellSpec
+{
+    juce::String family;
+    int midiNote = 60;
+    int copies = 3;
+    double detuneCents = 10.0;
+    double swellSeconds = 1.0;
+    SwellShape shape = SwellShape::linear;
+};
+SourceNote stackSwellNote (const StackSwellSpec& spec);
 
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();

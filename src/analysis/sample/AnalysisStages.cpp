@@ -391,7 +391,8 @@ void unisonStage (AnalysisContext& c, Info& info)
     }
     info.unisonFound = true;
     // A stack's level swells as its copies line up: that is its beat, and
-    // the note's own rise is that of its first sound.
+    // the note's own rise is that of its first sound, unless the level
+    // keeps rising over the beats (read with the stack's envelope below).
     if (c.firstSoundAttack > 0.0f)
         info.ampAttack = c.firstSoundAttack;
     info.unisonDetuneCents = unison.detuneCents;

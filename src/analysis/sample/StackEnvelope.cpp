@@ -149,6 +149,91 @@ ReleaseStage releaseFollowing (double slopeDb)
     return best;
 }
 
+/** Power averaged over a centred run of `width` frames, those past either
+    end left out. Over one beat of a stack its copies' line-ups and
+    cancellations average out, and what is left is the note's own level. */
+std::vector<double> overOneBeat (const std::vector<double>& power, int width)
+{
+    std::vector<double> sum (power.size() + 1, 0.0), out (power.size());
+    for (size_t i = 0; i < power.size(); ++i)
+        sum[i + 1] = sum[i] + power[i];
+    const int n = (int) power.size();
+    for (int i = 0; i < n; ++i)
+    {
+        const int a = std::max (0, i - width / 2), b = std::min (n, i - width / 2 + width);
+        out[(size_t) i] = (sum[(size_t) b] - sum[(size_t) a]) / width;
+    }
+    return out;
+}
+
+/** The rise of a stack whose level, averaged over its beat, keeps rising
+    for longer than that: the first beat from `start` stands 3 dB or more
+    under the last beat before `end`. Frame by frame, the swells where the
+    copies line up stand for the note's peak long before the level has
+    risen, and the energy a rise falls short by leaves out how it rises; so
+    the shape and time are those whose rise, averaged over the beat in the
+    same way, follows the level so averaged best (by least squares on the
+    amplitude, up to the last frame whose beat ends by `end`). Not found
+    (seconds 0) for a level that holds over its beats. */
+struct BeatRise
+{
+    Cand shape;
+    double seconds = 0.0;
+};
+
+BeatRise riseOverBeats (const std::vector<float>& rms, float hopSeconds, int start, int end, int beat)
+{
+    end = std::min (end, (int) rms.size());
+    if (beat < 2 || end - start < beat + 4)
+        return {};
+    std::vector<double> power ((size_t) end, 0.0);
+    for (int i = 0; i < end; ++i)
+        power[(size_t) i] = (double) rms[(size_t) i] * rms[(size_t) i];
+    const Energy energy (rms);
+    if (! (energy.mean (start, start + beat) <= 0.5 * energy.mean (end - beat, end)))
+        return {};
+    const auto heard = overOneBeat (power, beat);
+    const int lastFit = end - 1 - (beat - beat / 2);
+    if (lastFit - start < 4)
+        return {};
+    BeatRise best;
+    double bestError = 1.0e300;
+    std::vector<double> model ((size_t) end, 0.0);
+    const int longest = (int) (0.8 * (end - start));
+    for (int frames = 3; frames <= longest; ++frames)
+        for (const auto& shape : fallShapes())
+        {
+            for (int i = 0; i < end; ++i)
+            {
+                const double r = i < start ? 0.0 : stageRise (shape.type, shape.bend, (i - start + 0.5) / frames);
+                model[(size_t) i] = r * r;
+            }
+            const auto played = overOneBeat (model, beat);
+            double across = 0.0, own = 0.0;
+            for (int i = start; i <= lastFit; ++i)
+            {
+                const double m = std::sqrt (played[(size_t) i]);
+                across += m * std::sqrt (heard[(size_t) i]);
+                own += m * m;
+            }
+            if (! (own > 0.0))
+                continue;
+            const double scale = across / own;
+            double error = 0.0;
+            for (int i = start; i <= lastFit; ++i)
+            {
+                const double miss = std::sqrt (heard[(size_t) i]) - scale * std::sqrt (played[(size_t) i]);
+                error += miss * miss;
+            }
+            if (error < bestError)
+            {
+                bestError = error;
+                best = { shape, frames * (double) hopSeconds };
+            }
+        }
+    return best;
+}
+
 /** A held level that sags in a straight line from the start of the hold
     onto its sustain: the sustain against the level the sag starts from,
     and the frames it takes. */
@@ -295,7 +380,9 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
     const bool noteOffKnown = structure.found && structure.hasRelease;
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
-    double attack = std::max ((double) info.ampAttack, (double) hopSeconds), slopeDb = 0.0;
+    const auto swell = riseOverBeats (rms, hopSeconds, start, end, framesOf (beatSeconds));
+    double attack = swell.seconds > 0.0 ? swell.seconds : std::max ((double) info.ampAttack, (double) hopSeconds);
+    double slopeDb = 0.0;
     bool fallHeard = false;
     for (int round = 0; round < 4; ++round)
     {
@@ -306,7 +393,8 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
         // Up to any point past its end, a linear rise of `attack` seconds
         // falls short of the held energy by two thirds of its length.
         const double shortfall = (end - start) * (double) hopSeconds - energy.over (start, end) * hopSeconds / held;
-        attack = std::clamp (1.5 * shortfall, (double) hopSeconds, 0.8 * (end - start) * hopSeconds);
+        if (! (swell.seconds > 0.0))
+            attack = std::clamp (1.5 * shortfall, (double) hopSeconds, 0.8 * (end - start) * hopSeconds);
         const auto fall = fitFallAfterHold (rms, attackEnd, held, hopSeconds, noteOffKnown ? end : -1);
         fallHeard = fall.noteOff > 0;
         if (! fallHeard)
@@ -320,8 +408,8 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     {
         info.ampAttack = clampStackTime (attack);
         info.ampAttackFromTransient = false;
-        info.ampCurveKind[0] = 1;
-        info.ampCurveBend[0] = 0.0f;
+        info.ampCurveKind[0] = swell.seconds > 0.0 ? swell.shape.type : 1;
+        info.ampCurveBend[0] = swell.seconds > 0.0 ? swell.shape.bend : 0.0f;
     }
 
     // A stack held long enough to beat twice shows a fall as a quieter

@@ -1,0 +1,34 @@
+// Stacks of detuned saws that swell in slowly, imported and played back at
+// their key: the patch swells in as the source does, however the copies
+// happen to line up and cancel along the way. The rise is read on the level
+// averaged over the stack's beat, where the beat itself falls out.
+#include "support/ImportAndPlay.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (ImportStackSwell, PlaysTheSwellAsItsAttack)
+{
+    using vesktest::sources::SwellShape;
+    const vesktest::sources::StackSwellSpec cases[] = {
+        { "3 copies, key 60, 2 s exponential", 60, 3, 8.0, 2.0, SwellShape::exponential },
+        { "3 copies, key 60, 1.5 s crescendo", 60, 3, 8.0, 1.5, SwellShape::crescendo },
+        { "3 copies, key 60, 1.5 s linear", 60, 3, 8.0, 1.5, SwellShape::linear },
+        { "3 copies, key 64, 0.8 s exponential", 64, 3, 12.0, 0.8, SwellShape::exponential },
+        { "3 copies, key 67, 1.2 s linear", 67, 3, 8.0, 1.2, SwellShape::linear },
+        { "3 copies, key 48, 2 s linear", 48, 3, 8.0, 2.0, SwellShape::linear },
+        { "6 copies, key 60, 1.5 s linear", 60, 6, 18.0, 1.5, SwellShape::linear },
+        { "6 copies, key 60, 1.5 s crescendo", 60, 6, 18.0, 1.5, SwellShape::crescendo },
+        { "6 copies, key 64, 1.5 s linear", 64, 6, 18.0, 1.5, SwellShape::linear },
+        { "6 copies, key 67, 1.5 s exponential", 67, 6, 18.0, 1.5, SwellShape::exponential },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::stackSwellNote (c), folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.sourceRiseOverBeat, s.renderRiseOverBeat))
+            << c.family << ": a rise of " << s.sourceRiseOverBeat << " s over the beat in the source, "
+            << s.renderRiseOverBeat << " s played";
+    }
+}
