@@ -660,6 +660,7 @@ SourceNote swingingNote (const SwingSpec& spec)
     for (size_t n = 0; n < x.size(); ++n)
         x[n] *= (float) std::pow (10.0, spec.tremoloDb / 40.0 * std::sin (twoPi * spec.tremoloHz * (double) n / rate));
     return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
+}
 
 SourceNote stackSwellNote (const StackSwellSpec& spec)
 {
