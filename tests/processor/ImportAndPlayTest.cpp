@@ -421,3 +421,36 @@ TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)
     const auto later = measure::centroidTrack (audio, rate, { onset + shift, onset + shift + held }, note->keyHz());
     EXPECT_LT (measure::centroidError (track, later), 0.02);
 }
+
+TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
+{
+    // Steady tones over breath noise that falls away steeply above a few
+    // kHz, at several keys, slopes and breaths: the breath is played through
+    // filter 1 as a low-pass, and the tone's harmonics over that cutoff
+    // (little of its power, much of its brightness) must come out of it as
+    // the source holds them: the band above 10 kHz within 1.5 dB, harmonics
+    // 8 to 48 no more than 9 dB short in the mean (played through the
+    // filter as read, they came out up to 22 dB short).
+    using vesktest::sources::BreathySpec;
+    const std::vector<BreathySpec> notes {
+        { "breathy 55, k^-2 over a 4 kHz breath", 55, 2.0, 0.25f, 4000.0, 3 },
+        { "breathy 62, k^-1.5 over a 3 kHz breath", 62, 1.5, 0.1f, 3000.0, 5 },
+        { "breathy 64, k^-2 over a 3.5 kHz breath", 64, 2.0, 0.2f, 3500.0, 31 },
+        { "breathy 67, k^-2 over a 4 kHz breath", 67, 2.0, 0.25f, 4000.0, 29 },
+        { "breathy 69, k^-2.5 over a 3 kHz breath", 69, 2.5, 0.05f, 3000.0, 11 },
+        { "breathy 71, k^-2.5 over a 4 kHz breath", 71, 2.5, 0.1f, 4000.0, 37 },
+        { "breathy 74, k^-2.5 over a quiet 3 kHz breath", 74, 2.5, 0.05f, 3000.0, 13 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& spec : notes)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::breathyNote (spec), folder.folder());
+        if (! played (s))
+            continue;
+        EXPECT_LE (std::abs (s.renderHighDb - s.sourceHighDb), 1.5)
+            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
+        EXPECT_GE (s.renderMiddleHarmonicsDb, s.sourceMiddleHarmonicsDb - 9.0)
+            << s.family << ": harmonics 8 to 48, source " << s.sourceMiddleHarmonicsDb << " dB, render "
+            << s.renderMiddleHarmonicsDb << " dB";
+    }
+}

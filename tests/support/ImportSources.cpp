@@ -626,6 +626,16 @@ SourceNote ensembleNote (const juce::String& family, int midiNote, const std::ve
     return finish (r, ensembleOf (r, detuneCents, vibratoCents), r.lead);
 }
 
+SourceNote breathyNote (const BreathySpec& spec)
+{
+    const auto all = families();
+    const auto breathy = std::find_if (all.begin(), all.end(), [] (const Family& f) { return f.recipe.family == "breathy tone"; });
+    auto r = breathy->recipe;
+    r.family = spec.family;
+    r.midiNote = spec.midiNote;
+    return finish (r, overBreath (r, spec.slope, spec.breathLevel, spec.breathHz, spec.seed), r.lead);
+}
+
 SourceNote familyNote (const juce::String& family)
 {
     for (const auto& f : families())

@@ -111,6 +111,20 @@ struct StackSwellSpec
 };
 SourceNote stackSwellNote (const StackSwellSpec& spec);
 
+/** A breathy tone made as the "breathy tone" family is (its envelope and
+    hold): harmonics falling as k^-slope over white noise of `breathLevel`
+    through a fixed low-pass at `breathHz`. */
+struct BreathySpec
+{
+    juce::String family;
+    int midiNote = 67;
+    double slope = 2.0;
+    float breathLevel = 0.25f;
+    double breathHz = 4000.0;
+    int seed = 7;
+};
+SourceNote breathyNote (const BreathySpec& spec);
+
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

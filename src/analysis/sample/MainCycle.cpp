@@ -155,6 +155,16 @@ bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
     return ! halfReadable || floorStandsClear (c, info, from, middle);
 }
 
+/** The gains that undo, on the cycle's first `count` harmonics, filter 1's
+    low-pass held at `cutoffHz` at the note's resonance. */
+std::vector<double> throughLowpassGains (const Info& info, double cutoffHz, int count, double sampleRate)
+{
+    std::vector<double> gains ((size_t) std::max (0, count));
+    for (size_t k = 0; k < gains.size(); ++k)
+        gains[k] = 1.0 / std::sqrt (lowpassGain ((double) (k + 1) * info.fundamentalHz, cutoffHz, info.resonance, sampleRate));
+    return gains;
+}
+
 /** How far (dB, 0 or less) the floor at the top of the band stands under
     the cycle's moment over the whole hold, read as the median of the
     windows stepped through it. */
@@ -251,6 +261,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             through.noiseLevelDb = lowpass.levelDb;
             noise = engineNoise (through, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
+            // What the tone keeps above the noise's cutoff is little of its
+            // power but much of its brightness. Where the filter stands still
+            // at that cutoff, the cycle is built against it, so that its
+            // harmonics come out of the filter at the levels they went in at.
+            if (opensAtOnce)
+                scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
+                                     throughLowpassGains (info, lowpass.cutoffHz, std::min (harmonics, 256), c.sampleRate));
         }
     // Whatever level the colour was matched at, the noise is held down to
     // the floor where the floor is lowest, at the top of the band, as filter

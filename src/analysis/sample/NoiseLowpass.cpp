@@ -14,17 +14,6 @@ namespace
 
 double db (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-12)); }
 
-/** |H(f)|² of the engine's 12 dB state-variable low-pass at `cutoffHz`; 1 for an open filter (cutoff 0). */
-double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate)
-{
-    if (cutoffHz <= 0.0)
-        return 1.0;
-    const double damping = 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance);
-    const double x = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
-    const double d = 1.0 - x * x;
-    return 1.0 / (d * d + damping * damping * x * x);
-}
-
 struct Fit
 {
     double score = 1.0e30;
@@ -69,6 +58,16 @@ double harmonicShareAbove (const CycleMeasure& m, double f0, double hz)
     return total > 0.0 ? above / total : 1.0;
 }
 } // namespace
+
+double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate)
+{
+    if (cutoffHz <= 0.0)
+        return 1.0;
+    const double damping = 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance);
+    const double x = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+    const double d = 1.0 - x * x;
+    return 1.0 / (d * d + damping * damping * x * x);
+}
 
 NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance, double sampleRate)
 {

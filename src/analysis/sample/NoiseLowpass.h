@@ -15,6 +15,10 @@ struct NoiseLowpass
     float levelDb = -200.0f; // the noise level refitted through the filter
 };
 
+/** |H(f)|² of filter 1's 12 dB low-pass at `cutoffHz` and `resonance` as
+    the engine plays it; 1 for an open filter (cutoff 0). */
+double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate);
+
 /** Fits the noise colour and the low-pass cutoff together to the measured
     gaps, the filter modelled at `resonance` as the engine plays it, over
     the cutoffs above which the harmonics carry almost nothing, so the
