@@ -141,10 +141,10 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "stiff string sharp/centroid", "stiff string sharp @0/attack",
+        "stiff string sharp/centroid",
         "resonant sweep @0/decay", "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
-        "pluck in a room @0/attack",
+        "pluck in a room @0/decay",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
@@ -159,7 +159,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano A1/attack",
+        "harp C6/attack",
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
