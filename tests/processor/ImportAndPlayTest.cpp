@@ -144,7 +144,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
         "stiff string sharp/centroid",
         "resonant sweep @0/decay", "resonant sweep @0/centroid",
         "clipped pluck @0/centroid",
-        "pluck in a room @0/decay",
+        "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
@@ -159,7 +159,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "harp C6/attack",
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",

@@ -730,6 +730,8 @@ TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
     // silence and from the file's first sample: the ramp plays under the
     // written decay and over the drawn cycle, and must be heard to rise as
     // long as the source does (a low pluck's was heard less than half as long).
+    // A high pluck's rise of a few milliseconds, under what its level is read
+    // over, must keep the ramp it was heard right with.
     using vesktest::sources::PluckSpec;
     struct Case
     {
@@ -745,7 +747,8 @@ TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
                            Case { "struck C3, 2 ms", 48, 0.002, 0.0, true, true },
                            Case { "pluck C3, 2 ms, in a room", 48, 0.002, 1.2, false, false },
                            Case { "struck C3, 10 ms", 48, 0.010, 0.0, true, false },
-                           Case { "pluck C4, 2 ms, in a room", 60, 0.002, 1.2, false, true },
+                           Case { "pluck C3, 5 ms", 48, 0.005, 0.0, false, true },
+                           Case { "pluck C5, 2 ms", 72, 0.002, 0.0, false, false },
                            Case { "struck C4, 5 ms, in a room", 60, 0.005, 1.2, true, true } })
     {
         PluckSpec spec;

@@ -12,7 +12,7 @@ namespace
 long long heardWindow (double sampleRate, double fundamentalHz)
 {
     const double periods = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0 ? 2.0 * sampleRate / fundamentalHz : 0.0;
-    return std::max ((long long) std::llround (0.005 * sampleRate), (long long) std::ceil (periods));
+    return std::max ((long long) std::llround (shortestHeardWindowSeconds * sampleRate), (long long) std::ceil (periods));
 }
 
 /** The centred level every `hop` samples from sample 0 (the onset: the

@@ -28,6 +28,9 @@ enum class HeardTop
     fromOnset
 };
 
+/** The shortest window the level of a rise is read over (seconds). */
+constexpr double shortestHeardWindowSeconds = 0.005;
+
 /** Where the note's sound starts: the first sample from 20 ms before
     `roughOnset` on that stands 80 dB or less under the loudest off the
     silence the file starts on (a file whose silence holds noise over that

@@ -125,7 +125,10 @@ bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
     // low: its peak is read from the onset on.
     const double heard = heardRiseSeconds (note, soundStart (note, c.onsetSample), heldEnd (c), nullptr,
                                            HeardTop::fromOnset);
-    if (! (heard > 0.0) || heard >= 0.1)
+    // A rise shorter than the shortest window its level is read over is not
+    // told apart from the ramps that play it: the trials would move a ramp
+    // already heard as short as the source by what the reading smears.
+    if (! (heard >= shortestHeardWindowSeconds) || heard >= 0.1)
         return false;
     auto played = playedWithSubOctave (c.cycleA, info.subOctaveA, f0, c.sampleRate, 2.0 * heard + 0.35);
     for (size_t n = 0; n < played.size(); ++n)

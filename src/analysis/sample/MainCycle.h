@@ -15,6 +15,7 @@ void buildMainCycle (AnalysisContext& context, Info& info);
     own periods: a ramp chosen by trials over the source's periods is heard
     shorter. The attack is chosen again by trials over cycle A as the engine
     plays it (with its sub-octave) under the written decay, for the rise the
-    source is heard to make. True when it was. */
+    source is heard to make, where that rise is long enough for its level to
+    be read. True when it was. */
 bool attackUnderWrittenDecay (const AnalysisContext& context, Info& info);
 } // namespace VeskSampleImport
