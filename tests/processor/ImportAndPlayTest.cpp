@@ -141,7 +141,7 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "stiff string sharp/centroid", "stiff string sharp @0/attack",
+        "stiff string sharp/centroid",
         "resonant sweep @0/decay", "resonant sweep @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
@@ -157,7 +157,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
     // to high, two with vibrato and four tuned off their key.
     EXPECT_GE (recordedStandings().size(), 16u) << "the recorded-note fixtures are missing";
     const OpenFigures open {
-        "piano A1/attack",
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",

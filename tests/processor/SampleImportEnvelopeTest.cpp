@@ -260,7 +260,7 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     constexpr double openingCentroidError = 0.65;
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, true }, Sweep { 40, 1.3, 6.0, false, false, false },
-                           Sweep { 40, 0.8, 6.0, false, false, true }, Sweep { 36, 1.6, 6.0, false, false, true },
+                           Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, true },
                            Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
                            Sweep { 57, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 8.0, false, true, true },
                            Sweep { 40, 1.3, 6.0, true, false, true }, Sweep { 36, 1.6, 6.0, true, false, true },
@@ -780,5 +780,47 @@ TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAnd
             EXPECT_NEAR (fallDb (render), fallDb (source), 1.0) << shown;
         host.addMidi (juce::MidiMessage::allNotesOff (1), host.samplesRendered());
         host.renderSeconds (0.5);
+    }
+}
+
+TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
+{
+    // Notes that fall from the end of a quick rise, dry and in a room, after
+    // silence and from the file's first sample: the ramp plays under the
+    // written decay and over the drawn cycle, and must be heard to rise as
+    // long as the source does (a low pluck's was heard less than half as long).
+    // A high pluck's rise of a few milliseconds, under what its level is read
+    // over, must keep the ramp it was heard right with.
+    using vesktest::sources::PluckSpec;
+    struct Case
+    {
+        const char* family;
+        int midiNote;
+        double attack, room;
+        bool struck, fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { "pluck C2, 5 ms, in a room", 36, 0.005, 1.2, false, false },
+                           Case { "pluck C2, 20 ms", 36, 0.020, 0.0, false, true },
+                           Case { "struck C2, 10 ms, in a room", 36, 0.010, 1.2, true, false },
+                           Case { "struck C3, 2 ms", 48, 0.002, 0.0, true, true },
+                           Case { "pluck C3, 2 ms, in a room", 48, 0.002, 1.2, false, false },
+                           Case { "struck C3, 10 ms", 48, 0.010, 0.0, true, false },
+                           Case { "pluck C3, 5 ms", 48, 0.005, 0.0, false, true },
+                           Case { "pluck C5, 2 ms", 72, 0.002, 0.0, false, false },
+                           Case { "struck C4, 5 ms, in a room", 60, 0.005, 1.2, true, true } })
+    {
+        PluckSpec spec;
+        spec.family = c.family;
+        spec.midiNote = c.midiNote;
+        spec.attack = c.attack;
+        spec.roomSeconds = c.room;
+        spec.struck = c.struck;
+        spec.fromFirstSample = c.fromFirstSample;
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << c.family << (c.fromFirstSample ? " from the first sample" : "") << ": source attack "
+            << s.source.attack << " s, render " << s.render.attack << " s";
     }
 }

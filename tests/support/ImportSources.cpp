@@ -654,10 +654,14 @@ SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance
 
 SourceNote pluckNote (const PluckSpec& spec)
 {
-    Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.005, spec.decay, spec.sustain, spec.release, true) };
+    Recipe r { spec.family, spec.midiNote, 0.0, spec.held,
+               spec.struck ? envelope (spec.attack, 0.0, 1.0, spec.release)
+                           : envelope (spec.attack, spec.decay, spec.sustain, spec.release, true) };
     r.clipDrive = spec.clipDrive;
     r.roomSeconds = spec.roomSeconds;
-    return finish (r, pluckBody (r), r.lead);
+    if (spec.struck)
+        r.bodyDecay = 1.0;
+    return finish (r, spec.struck ? stiffStringBody (r) : pluckBody (r), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
 SourceNote swingingNote (const SwingSpec& spec)

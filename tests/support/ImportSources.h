@@ -63,6 +63,13 @@ struct PluckSpec
     int midiNote = 52;
     double held = 1.2, decay = 0.6, sustain = 0.3, release = 0.15;
     double clipDrive = 0.0, roomSeconds = 0.0;
+    /** The linear rise to the peak, in seconds. */
+    double attack = 0.005;
+    /** Whether the note starts at the file's first sample (no lead silence). */
+    bool fromFirstSample = false;
+    /** Whether the note is a struck stiff string (its partials ringing out,
+        the higher shorter) in place of the pluck. */
+    bool struck = false;
 };
 SourceNote pluckNote (const PluckSpec& spec);
 

@@ -503,9 +503,17 @@ struct AmpFit
     float firstSoundAttack;
 };
 
+void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info);
+
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
+    refitAmpUnderClosingFilter (c, info);
+    attackUnderWrittenDecay (c, info);
+}
+
+void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
+{
     // A note that rings away under a closing filter (a struck string whose
     // upper partials die first) was read on its samples, which hold that
     // darkening, while the frames had the model's path taken out. With the

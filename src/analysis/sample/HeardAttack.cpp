@@ -12,7 +12,7 @@ namespace
 long long heardWindow (double sampleRate, double fundamentalHz)
 {
     const double periods = fundamentalHz >= 20.0 && fundamentalHz <= 5000.0 ? 2.0 * sampleRate / fundamentalHz : 0.0;
-    return std::max ((long long) std::llround (0.005 * sampleRate), (long long) std::ceil (periods));
+    return std::max ((long long) std::llround (shortestHeardWindowSeconds * sampleRate), (long long) std::ceil (periods));
 }
 
 /** The centred level every `hop` samples from sample 0 (the onset: the
@@ -20,7 +20,7 @@ long long heardWindow (double sampleRate, double fundamentalHz)
     seconds to the highest that level gets over 50 ms; `heldShare` gets the
     mean level over the second half of the track against that top. */
 double riseOf (const std::vector<double>& energy, long long window, long long hop, long long end, double sampleRate,
-               double* topReached = nullptr, double* heldShare = nullptr)
+               double* topReached = nullptr, double* heldShare = nullptr, HeardTop topOf = HeardTop::wholeSpans)
 {
     const auto size = (long long) energy.size() - 1;
     end = std::min (end, size);
@@ -34,15 +34,19 @@ double riseOf (const std::vector<double>& energy, long long window, long long ho
     const int half = std::max (1, (int) std::lround (0.025 * sampleRate / (double) hop));
     if (n < 2 * half + 2)
         return -1.0;
-    // The mean over 50 ms, run along the track.
+    // The mean over 50 ms, run along the track: from the first point whose
+    // span lies whole after the onset, or from the onset, where a point
+    // nearer it than half the span averages what of the span follows it.
+    const int first = topOf == HeardTop::fromOnset ? 0 : half;
     double sum = 0.0, top = 0.0;
-    for (int i = 0; i < 2 * half + 1; ++i)
+    for (int i = 0; i < first + half; ++i)
         sum += level[(size_t) i];
-    for (int i = half; i + half < n; ++i)
+    for (int i = first; i + half < n; ++i)
     {
-        top = std::max (top, sum / (2 * half + 1));
-        if (i + half + 1 < n)
-            sum += level[(size_t) (i + half + 1)] - level[(size_t) (i - half)];
+        sum += level[(size_t) (i + half)];
+        if (i - half - 1 >= 0)
+            sum -= level[(size_t) (i - half - 1)];
+        top = std::max (top, sum / (double) (std::min (i, half) + half + 1));
     }
     if (! (top > 0.0))
         return -1.0;
@@ -99,7 +103,7 @@ long long soundStart (const HeardSignal& note, long long roughOnset)
 namespace
 {
 /** `riseOf` on the note's own level from `onset` to `heldEnd`. */
-double riseFromOnset (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare)
+double riseFromOnset (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare, HeardTop topOf)
 {
     const auto& [mono, sampleRate, fundamentalHz, offset] = note;
     const auto size = (long long) mono.size();
@@ -107,14 +111,15 @@ double riseFromOnset (const HeardSignal& note, long long onset, long long heldEn
         return -1.0;
     const auto energy = energyOf (mono.data() + onset, size - onset, offset);
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
-    return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate, nullptr, heldShare);
+    return riseOf (energy, heardWindow (sampleRate, fundamentalHz), hop, heldEnd - onset, sampleRate, nullptr, heldShare,
+                   topOf);
 }
 } // namespace
 
-double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare)
+double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare, HeardTop topOf)
 {
     double share = -1.0;
-    const double rise = riseFromOnset (note, onset, heldEnd, &share);
+    const double rise = riseFromOnset (note, onset, heldEnd, &share, topOf);
     if (heldShare != nullptr)
         *heldShare = rise < 0.0 ? -1.0 : share;
     return rise;
@@ -133,7 +138,7 @@ namespace
     `offset`) lasts `rise`, as `rampForHeardRise` finds it; `available`
     tells how many samples `later` holds. */
 double rampOver (const float* later, long long available, double offset, double sampleRate, double fundamentalHz,
-                 double rise)
+                 double rise, const RampShape& shape = {}, HeardTop topOf = HeardTop::wholeSpans)
 {
     const long long window = heardWindow (sampleRate, fundamentalHz);
     const long long hop = std::max (1LL, (long long) std::llround (0.00025 * sampleRate));
@@ -149,10 +154,11 @@ double rampOver (const float* later, long long available, double offset, double 
         const double samples = ramp * sampleRate;
         for (long long n = 0; n < length; ++n)
         {
-            const double gain = samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0;
+            const double x = samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0;
+            const double gain = shape ? shape (x) : x;
             trial[(size_t) n] = (float) (gain * ((double) later[n] - offset));
         }
-        return riseOf (energyOf (trial.data(), length, 0.0), window, hop, length, sampleRate, &reached);
+        return riseOf (energyOf (trial.data(), length, 0.0), window, hop, length, sampleRate, &reached, nullptr, topOf);
     };
     // A trial whose level comes near its top only well after its ramp is
     // done took that top from a swell of the later periods (a tremolo, a
@@ -182,8 +188,9 @@ double rampForHeardRise (const HeardSignal& note, long long onset, double after,
                      rise);
 }
 
-double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise)
+double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise,
+                          const RampShape& shape, HeardTop topOf)
 {
-    return rampOver (played.data(), (long long) played.size(), 0.0, sampleRate, fundamentalHz, rise);
+    return rampOver (played.data(), (long long) played.size(), 0.0, sampleRate, fundamentalHz, rise, shape, topOf);
 }
 } // namespace VeskSampleImport

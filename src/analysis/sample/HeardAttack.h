@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace VeskSampleImport
@@ -17,6 +18,19 @@ struct HeardSignal
     double offset;
 };
 
+/** The peak a rise is read to: the highest level averaged over 50 ms
+    spans that lie whole after the onset, or over spans about each point
+    where a point near the onset averages only what of its span follows the
+    onset (the peak as the ear takes it in a note that falls from its start). */
+enum class HeardTop
+{
+    wholeSpans,
+    fromOnset
+};
+
+/** The shortest window the level of a rise is read over (seconds). */
+constexpr double shortestHeardWindowSeconds = 0.005;
+
 /** Where the note's sound starts: the first sample from 20 ms before
     `roughOnset` on that stands 80 dB or less under the loudest off the
     silence the file starts on (a file whose silence holds noise over that
@@ -32,7 +46,8 @@ long long soundStart (const HeardSignal& note, long long roughOnset);
     counts as its rise. Seconds; negative when there is no span to read or
     it is silent. `heldShare`, when given, gets what
     `heldShareOfHeardPeak` reads, from the same pass over the level. */
-double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare = nullptr);
+double heardRiseSeconds (const HeardSignal& note, long long onset, long long heldEnd, double* heldShare = nullptr,
+                         HeardTop topOf = HeardTop::wholeSpans);
 
 /** The level the note holds over the second half of the span to
     `heldEnd`, as a share of the peak `heardRiseSeconds` rises to (both read
@@ -48,9 +63,13 @@ double heldShareOfHeardPeak (const HeardSignal& note, long long onset, long long
     periods swell). */
 double rampForHeardRise (const HeardSignal& note, long long onset, double after, double rise);
 
-/** The linear ramp whose rise, laid over `played` (the note as the engine
-    plays it from its first sample) and read as `heardRiseSeconds` reads
-    it, lasts `rise` seconds; negative as `rampForHeardRise` is, or when
-    `played` is too short to try the ramps on. */
-double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise);
+/** The gain of a rising stage at x (0..1) of its time; linear when empty. */
+using RampShape = std::function<double (double)>;
+
+/** The ramp whose rise, laid over `played` (the note as the engine plays it
+    from its first sample) in `shape` (linear when empty) and read as
+    `heardRiseSeconds` reads it, lasts `rise` seconds; negative as
+    `rampForHeardRise` is, or when `played` is too short to try the ramps on. */
+double rampForPlayedRise (const std::vector<float>& played, double sampleRate, double fundamentalHz, double rise,
+                          const RampShape& shape = {}, HeardTop topOf = HeardTop::wholeSpans);
 } // namespace VeskSampleImport

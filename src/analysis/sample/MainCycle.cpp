@@ -1,11 +1,13 @@
 #include "analysis/sample/MainCycle.h"
 
 #include "analysis/cycle/CycleBuilder.h"
+#include "analysis/sample/AmpEnvResidual.h"
 #include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
+#include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
 
 #include <algorithm>
@@ -73,13 +75,18 @@ std::vector<float> playedWithSubOctave (const std::vector<float>& cycle, float w
     return played;
 }
 
-/** The rise heard over `played` under a linear ramp of `seconds`. */
-double heardRiseUnderRamp (std::vector<float> played, double sampleRate, double f0, double seconds)
+/** The rise heard over `played` under a ramp of `seconds` in `shape`
+    (linear when empty), read to the peak `topOf` tells. */
+double heardRiseUnderRamp (std::vector<float> played, double sampleRate, double f0, double seconds,
+                           const RampShape& shape = {}, HeardTop topOf = HeardTop::wholeSpans)
 {
     const double samples = seconds * sampleRate;
     for (size_t n = 0; n < played.size(); ++n)
-        played[n] *= (float) (samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0);
-    return heardRiseSeconds (HeardSignal (played, sampleRate, f0), 0, (long long) played.size());
+    {
+        const double x = samples > 0.0 ? std::min (1.0, (double) n / samples) : 1.0;
+        played[n] *= (float) (shape ? shape (x) : x);
+    }
+    return heardRiseSeconds (HeardSignal (played, sampleRate, f0), 0, (long long) played.size(), nullptr, topOf);
 }
 
 /** A sub-octave starts at its peak with the note and changes where the
@@ -99,6 +106,49 @@ void attackOverSubOctave (const AnalysisContext& c, float weight, Info& info)
     if (const double ramp = rampForPlayedRise (played, c.sampleRate, f0, heard); ramp >= 0.0)
         info.ampAttack = (float) std::clamp (ramp, 0.001, 0.1);
 }
+
+/** How far (a share of the source's) the rise the written attack plays may
+    stand from the source's heard rise before it is chosen again: within the
+    tolerance an envelope time is kept to. */
+constexpr double attackRiseTolerance = 0.15;
+} // namespace
+
+bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
+{
+    if (! info.pitched || ! (info.fundamentalHz > 0.0f) || info.ampAttack >= 0.1f || ! (info.ampSustain < 0.9f)
+        || ! (info.ampDecay > 0.0f))
+        return false;
+    const double f0 = info.fundamentalHz;
+    const HeardSignal note (c.mono, c.sampleRate, f0);
+    // A note that falls from its start is heard to rise to the level it
+    // strikes at, which a mean over whole 50 ms spans after the onset reads
+    // low: its peak is read from the onset on.
+    const double heard = heardRiseSeconds (note, soundStart (note, c.onsetSample), heldEnd (c), nullptr,
+                                           HeardTop::fromOnset);
+    // A rise shorter than the shortest window its level is read over is not
+    // told apart from the ramps that play it: the trials would move a ramp
+    // already heard as short as the source by what the reading smears.
+    if (! (heard >= shortestHeardWindowSeconds) || heard >= 0.1)
+        return false;
+    auto played = playedWithSubOctave (c.cycleA, info.subOctaveA, f0, c.sampleRate, 2.0 * heard + 0.35);
+    for (size_t n = 0; n < played.size(); ++n)
+        played[n] *= (float) ampModelLevel (info, (double) info.ampAttack + (double) n / c.sampleRate, 1.0e9);
+    const RampShape shape = [&info] (double x) { return stageRise (info.ampCurveKind[0], info.ampCurveBend[0], x); };
+    const double playedNow = heardRiseUnderRamp (played, c.sampleRate, f0, info.ampAttack, shape, HeardTop::fromOnset);
+    if (playedNow > 0.0 && std::abs (playedNow - heard) <= attackRiseTolerance * heard)
+        return false;
+    // A ramp of nothing means the played note is heard to rise no quicker
+    // than the source even at once: the rise is under what the level's
+    // window can tell, and the trials tell nothing of it.
+    const double ramp = rampForPlayedRise (played, c.sampleRate, f0, heard, shape, HeardTop::fromOnset);
+    if (! (ramp > 0.0))
+        return false;
+    info.ampAttack = (float) std::clamp (ramp, 0.001, 0.1);
+    return true;
+}
+
+namespace
+{
 
 /** `cycle` (two periods of f0) played over samples `from` .. `to` under the
     level the source's frames read there: the note without its noise. */
