@@ -204,6 +204,32 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
 }
 } // namespace
 
+std::pair<int, int> heardPitchSpan (const AnalysisContext& c)
+{
+    const auto& s = c.structure;
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
+    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
+    return { std::max (from, c.onsetSample + (last - c.onsetSample) / 4), last };
+}
+
+std::pair<int, int> playedPitchSpan (const AnalysisContext& c)
+{
+    const auto& s = c.structure;
+    if (s.found && s.hasRelease)
+        return heardPitchSpan (c);
+    const auto& rms = c.envelopes.rms;
+    if (rms.empty())
+        return heardPitchSpan (c);
+    const float floor = 0.01f * *std::max_element (rms.begin(), rms.end());
+    int end = (int) rms.size() - 1;
+    while (end > 0 && ! (rms[(size_t) end] > floor))
+        --end;
+    const int last = std::max (heardPitchSpan (c).second, end * c.hop + c.frameSize / 2);
+    const int from = s.found ? s.sustainStart * c.hop + c.frameSize / 2 : c.onsetSample;
+    return { std::max (from, c.onsetSample + (last - c.onsetSample) / 4), last };
+}
+
 namespace
 {
 /** The pitch the note's fundamental partial holds over the held part (or,
@@ -221,11 +247,7 @@ void heardOnFundamentalPartial (AnalysisContext& c, Info& info, bool vibratoCent
     // through an envelope are read by their own steps.
     if (info.chordDetected || info.sweepDetected || info.pitchEnvValid)
         return;
-    const auto& s = c.structure;
-    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
-    const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
-    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
-    const int first = std::max (from, c.onsetSample + (last - c.onsetSample) / 4);
+    const auto [first, last] = heardPitchSpan (c);
     const auto partial = fundamentalPartial (c.mono, first, last, c.sampleRate, info.fundamentalHz);
     const double heard = partial.hz;
     if (! std::isfinite (heard) || partial.uncertaintyCents() > 2.5 || (vibratoCentre && partial.scatterCents > 4.0)
