@@ -5,6 +5,7 @@
 #include "analysis/sample/SampleFiles.h"
 
 #include "processor/PluginProcessor.h"
+#include "support/ImportAndPlay.h"
 #include "support/ImportSources.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
@@ -302,3 +303,29 @@ INSTANTIATE_TEST_SUITE_P (
                     [] { return tone (261.63 * std::exp2 (-16.0 / 1200.0), squareHarmonic, steady, held); } },
         PitchCase { "choirFlatOfKey", 261.63 * std::exp2 (-16.0 / 1200.0), choir }),
     [] (const ::testing::TestParamInfo<PitchCase>& info) { return std::string (info.param.name); });
+
+TEST (SampleImportLowPitch, StiffLowStringsUnderAClosingFilterPlayAtTheirHeldPitch)
+{
+    // A stiff low string darkens as its upper partials ring away, which the
+    // patch plays as a low-pass closing towards the fundamental. The closing
+    // cutoff holds the fundamental ever further back in phase, so it sounds
+    // flat, by several cents low down, unless the tuning makes up for it.
+    // Notes whose partials went through a filter of their own (the plucked
+    // bass), and a sub and a saw under a fixed filter, keep their tune.
+    struct Case
+    {
+        const char* family;
+        int key;
+        double cents;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { "stiff string sharp", 28, 0.0 }, Case { "stiff string sharp", 31, 13.0 },
+                           Case { "stiff string sharp", 40, -17.0 }, Case { "plucked bass", 33, -17.0 },
+                           Case { "sub", 24, 0.0 }, Case { "low filtered saw", 24, 13.0 } })
+    {
+        const auto name = juce::String (c.family) + " key " + juce::String (c.key) + " " + juce::String (c.cents, 0) + " c";
+        const auto s = vesktest::importAndPlay (vesktest::sources::familyNoteAt (c.family, name, c.key, c.cents), folder.folder());
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (s.pitchOnTarget()) << name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
+    }
+}

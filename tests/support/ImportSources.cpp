@@ -644,6 +644,20 @@ SourceNote familyNote (const juce::String& family)
     return {};
 }
 
+SourceNote familyNoteAt (const juce::String& family, const juce::String& name, int midiNote, double fineCents)
+{
+    for (const auto& f : families())
+        if (f.recipe.family == family)
+        {
+            auto r = f.recipe;
+            r.family = name;
+            r.midiNote = midiNote;
+            r.fineCents = fineCents;
+            return finish (r, f.body (r), r.lead);
+        }
+    return {};
+}
+
 SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample)
 {
     const Recipe r { "resonant sweep " + juce::String (midiNote) + " " + juce::String (heldSeconds, 1) + " s q"

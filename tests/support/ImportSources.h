@@ -47,6 +47,11 @@ std::vector<SourceNote> importFamilies();
     an empty note when there is no such family. */
 SourceNote familyNote (const juce::String& family);
 
+/** The note of one family made at another key and tuning (`fineCents` off
+    the key), after its silence, named `name`; an empty note when there is
+    no such family. */
+SourceNote familyNoteAt (const juce::String& family, const juce::String& name, int midiNote, double fineCents);
+
 /** A saw held for `heldSeconds` at `midiNote` through a resonant 24 dB
     low-pass of `resonance` opening from under its fundamental to 5 kHz over
     the hold, as the "resonant sweep" family is made; after its silence, or

@@ -143,18 +143,19 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
     return burst;
 }
 
-float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune) noexcept
+float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,
+                     double pullCents) noexcept
 {
     const double s = 12.0 * std::log2 (f0 / 440.0);
     double cents = (s - std::round (s)) * 100.0;
     offsetInTune = pitchEnvValid && std::abs (pitchEnvSettleCents) > 15.0f;
     if (offsetInTune)
         cents += pitchEnvSettleCents;
-    return std::abs (cents) >= 3.0 ? (float) std::round (cents) : 0.0f;
+    return (float) std::round ((std::abs (cents) >= 3.0 ? cents : 0.0) - pullCents);
 }
 
 void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
-                             bool noiseOverTopFloor)
+                             bool noiseOverTopFloor, double filterPullCents)
 {
     const double f0 = info.fundamentalHz;
     if (info.pitched && ! complex && f0 > 0.0 && ! info.pitchEnvValid)
@@ -183,7 +184,8 @@ void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, 
     if (info.pitched && f0 >= 18.0)
     {
         bool offsetInTune = false;
-        info.fineTuneCents = fineTuneCents (f0, info.pitchEnvValid, info.pitchEnvSettleCents, offsetInTune);
+        info.fineTuneCents = fineTuneCents (f0, info.pitchEnvValid, info.pitchEnvSettleCents, offsetInTune,
+                                            filterPullCents);
         info.pitchEnvOffsetInTune = offsetInTune;
     }
 }

@@ -42,13 +42,18 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
 
 /** The note's distance from the nearest equal-tempered pitch in whole cents
     (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
-    added; `offsetInTune` tells whether it was. */
-float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune) noexcept;
+    added; `offsetInTune` tells whether it was. Less `pullCents`, by which
+    the patch itself pulls the pitch as it plays: that pull is known, not
+    read, so it is made up for however small the distance. */
+float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,
+                     double pullCents = 0.0) noexcept;
 
 /** The burst and fine-tune stage: lowers the engines' steady noise to the
     burst's tail when a burst is found. Where the held noise had to be
     lowered to the floor at the top of the band (`noiseOverTopFloor`), what
-    fills the gaps is not noise up there, and the probes are held the same way. */
+    fills the gaps is not noise up there, and the probes are held the same way.
+    The tuning is written less `filterPullCents`, by which the patch's own
+    moving filter pulls the fundamental as it plays. */
 void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
-                             bool noiseOverTopFloor = false);
+                             bool noiseOverTopFloor = false, double filterPullCents = 0.0);
 } // namespace VeskSampleImport

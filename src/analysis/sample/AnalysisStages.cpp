@@ -554,7 +554,19 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
 void stereoStage (AnalysisContext& c, Info& info) { analyseStereo (c, info); }
 void airBurstStage (AnalysisContext& c, Info& info)
 {
-    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor);
+    // A stiff string's partials ring away one by one; the patch plays that
+    // darkening as a closing filter, whose moving cutoff pulls the
+    // fundamental flat as the source never was, so the tuning makes up for
+    // it. A note that sounded through a moving filter of its own (harmonic
+    // partials) already holds that pull in the pitch it was read at.
+    double pull = 0.0;
+    if (info.inharmonic)
+    {
+        const auto [first, last] = playedPitchSpan (c);
+        pull = playedFilterPullCents (info, info.fundamentalHz, (first - c.onsetSample) / c.sampleRate,
+                                      (last - c.onsetSample) / c.sampleRate, c.sampleRate);
+    }
+    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull);
 }
 /** The resonator is fitted as soon as the pitch and the stiffness are
     settled, so that the stages reading the note's partials into cycles know

@@ -540,6 +540,17 @@ double filterResponseDb (int kind, bool fourPole, double f, double fc, double r,
     return db;
 }
 
+double filterPolePhase (bool fourPole, bool twoSections, double f, double fc, double r, double sampleRate) noexcept
+{
+    const double q = 24.0 * r * r + 0.5;
+    const double wc = std::tan (juce::MathConstants<double>::pi * std::min (fc, 0.49 * sampleRate) / sampleRate);
+    const double w = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.49 * sampleRate) / sampleRate) / wc;
+    const double section = -std::atan2 (w / q, 1.0 - w * w);
+    if (twoSections)
+        return 2.0 * section;
+    return fourPole ? section - std::atan2 (1.4142135623730951 * w, 1.0 - w * w) : section;
+}
+
 float filterTemplateDb (int candidate, double f, double fc, double r, double sampleRate) noexcept
 {
     const double db = candidate == twoSectionLowpass ? 2.0 * filterResponseDb (0, false, f, fc, r, sampleRate)

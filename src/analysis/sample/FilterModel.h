@@ -61,6 +61,13 @@ std::vector<float> expandCutoffTrack (const std::vector<float>& path, const std:
     frequencies are held below 0.49 of the sample rate. */
 double filterResponseDb (int kind, bool fourPole, double f, double fc, double r, double sampleRate) noexcept;
 
+/** The phase in radians, against the cutoff's own, that the poles of the
+    same filter (with `twoSections`, two equal resonant sections in place of
+    the Butterworth one) give frequency `f` at cutoff `fc`: the part of the
+    phase a moving cutoff turns, since each kind's zeros sit where no cutoff
+    moves them. 0 at no cutoff, falling to -pi per section far above it. */
+double filterPolePhase (bool fourPole, bool twoSections, double f, double fc, double r, double sampleRate) noexcept;
+
 /** The template of a low-pass in two equal resonant 12 dB sections, beside
     the fit's candidates (filterTemplateDb takes it as a candidate). */
 constexpr int twoSectionLowpass = FilterModelFit::candidateCount;

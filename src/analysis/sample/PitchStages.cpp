@@ -204,11 +204,37 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
 }
 } // namespace
 
+std::pair<int, int> heardPitchSpan (const AnalysisContext& c)
+{
+    const auto& s = c.structure;
+    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
+    const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
+    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
+    return { std::max (from, c.onsetSample + (last - c.onsetSample) / 4), last };
+}
+
+std::pair<int, int> playedPitchSpan (const AnalysisContext& c)
+{
+    const auto& s = c.structure;
+    if (s.found && s.hasRelease)
+        return heardPitchSpan (c);
+    const auto& rms = c.envelopes.rms;
+    if (rms.empty())
+        return heardPitchSpan (c);
+    const float floor = 0.01f * *std::max_element (rms.begin(), rms.end());
+    int end = (int) rms.size() - 1;
+    while (end > 0 && ! (rms[(size_t) end] > floor))
+        --end;
+    const int last = std::max (heardPitchSpan (c).second, end * c.hop + c.frameSize / 2);
+    const int from = s.found ? s.sustainStart * c.hop + c.frameSize / 2 : c.onsetSample;
+    return { std::max (from, c.onsetSample + (last - c.onsetSample) / 4), last };
+}
+
 namespace
 {
 /** The pitch the note's fundamental partial holds over the held part (or,
     without one, over all of its ringing), past its first quarter while it settles
-    from the onset: each step before weighs partials (upper ones, several
+    from the onset and past an onset glide: each step before weighs partials (upper ones, several
     copies of each) the ear does not take the pitch from. A stiff string's
     law puts that partial a little above its f0. Its median is taken only
     where it is sure to within 2.5 cents (copies of like level, drifting
@@ -217,15 +243,14 @@ namespace
     still overrules it: a swing read from a steady tone. */
 void heardOnFundamentalPartial (AnalysisContext& c, Info& info, bool vibratoCentre)
 {
-    // A chord's root, a sweep's settled pitch and a note whose pitch moves
-    // through an envelope are read by their own steps.
-    if (info.chordDetected || info.sweepDetected || info.pitchEnvValid)
+    // A chord's root and a sweep's settled pitch are read by their own
+    // steps; a note whose pitch glides through an envelope is heard where
+    // the glide has settled.
+    if (info.chordDetected || info.sweepDetected)
         return;
-    const auto& s = c.structure;
-    const auto sampleOf = [&c] (int frame) { return frame * c.hop + c.frameSize / 2; };
-    const int last = s.found ? sampleOf (s.hasRelease ? s.releaseStart : s.sustainEnd) : sampleOf (c.activeEnd);
-    const int from = s.found ? sampleOf (s.sustainStart) : c.onsetSample;
-    const int first = std::max (from, c.onsetSample + (last - c.onsetSample) / 4);
+    auto [first, last] = heardPitchSpan (c);
+    if (info.pitchEnvValid)
+        first = std::clamp (c.onsetSample + (int) (1.5 * info.pitchEnvDecay * c.sampleRate), first, std::max (first, last - 1));
     const auto partial = fundamentalPartial (c.mono, first, last, c.sampleRate, info.fundamentalHz);
     const double heard = partial.hz;
     if (! std::isfinite (heard) || partial.uncertaintyCents() > 2.5 || (vibratoCentre && partial.scatterCents > 4.0)

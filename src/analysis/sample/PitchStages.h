@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace VeskSampleImport
 {
 struct AnalysisContext;
@@ -16,6 +18,17 @@ void refitOnsetPitch (AnalysisContext& context, Info& info);
 /** The glide divided out of the centroid and brightness tracks, then the
     analysis frame, window and centre chosen. */
 void removeGlideAndChooseFrame (AnalysisContext& context, Info& info);
+
+/** The samples over which a held pitch is heard: the hold (or, without
+    one, all of the ringing) up to its release, past its first quarter
+    while it settles from the onset. */
+std::pair<int, int> heardPitchSpan (const AnalysisContext& c);
+
+/** The samples over which the patch's pitch is heard as it plays the note:
+    the key held up to the release, or, for a note that rings out without
+    one, all of its ringing down to 40 dB under its peak, which a player
+    hears while holding the key; past the first quarter of either. */
+std::pair<int, int> playedPitchSpan (const AnalysisContext& c);
 
 /** The stiff-string law when the partials follow it, else the fine
     harmonic-sum tuning of the fundamental. */

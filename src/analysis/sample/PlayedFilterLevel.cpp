@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace VeskSampleImport
 {
@@ -21,6 +22,29 @@ double playedFilterEnvelope (const Info& info, double t)
     const double sustain = std::clamp (info.filterSustain, 0.0f, 1.0f);
     return sustain + (1.0 - sustain) * stageFall (info.filterCurveKind[1], info.filterCurveBend[1],
                                                   t / std::max (0.001f, info.filterDecay));
+}
+
+double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate)
+{
+    if (! info.filterEnvValid || ! info.filterMoving || ! (info.filterEnvAmount != 0.0f) || info.brightMsegValid
+        || ! (hz > 0.0) || ! (toSeconds > fromSeconds))
+        return 0.0;
+    const auto phaseAt = [&] (double t) {
+        const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
+        return filterPolePhase (info.filterFourPole != 0, info.filterTwoSections, hz,
+                                cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0)), info.resonance, sampleRate);
+    };
+    // Read as the ear reads a held pitch: over the stretch, every 20 ms, on
+    // the turn over a window of 40 ms.
+    constexpr double step = 0.02, half = 0.02;
+    std::vector<double> cents;
+    for (double t = fromSeconds; t <= toSeconds; t += step)
+    {
+        const double turn = (phaseAt (t + half) - phaseAt (t - half)) / (2.0 * half);
+        cents.push_back (1200.0 * std::log2 (std::max (1.0e-6, 1.0 + turn / (2.0 * 3.141592653589793 * hz))));
+    }
+    std::nth_element (cents.begin(), cents.begin() + (std::ptrdiff_t) (cents.size() / 2), cents.end());
+    return cents[cents.size() / 2];
 }
 
 std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info, int from, int noteOff)

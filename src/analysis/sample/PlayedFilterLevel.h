@@ -11,6 +11,14 @@ namespace VeskSampleImport
     after the note starts, while the note is held. */
 double playedFilterEnvelope (const Info& info, double t);
 
+/** The cents by which the fitted filter envelope of `info`, as the patch
+    plays it, pulls a partial at `hz` off its pitch: the median over
+    `fromSeconds` to `toSeconds` after the note starts of the turn of the
+    partial's phase through the moving cutoff. A closing low-pass holds a
+    partial under it ever further back, so it sounds flat, the more so the
+    nearer the cutoff comes to it. 0 where no envelope moves the filter. */
+double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate);
+
 /** How much more of the level the filter envelope takes away as the patch
     plays it than the moving filter model took out of the frames' level
     before the amp envelope was read, frame by frame from `from` (1 there

@@ -156,6 +156,8 @@ TEST (AirBurst, ProbesAreHeldToTheFloorAtTheTopOfTheBand)
 
 TEST (AirBurst, FineTuneRoundsCentsAndAddsASettledPitchEnvelope)
 {
+    // The pull is what the patch's own filter does to the pitch: it is made
+    // up for in full, even where the distance read is too small to write.
     struct Case
     {
         double cents;
@@ -163,17 +165,19 @@ TEST (AirBurst, FineTuneRoundsCentsAndAddsASettledPitchEnvelope)
         float settle;
         float expected;
         bool offset;
+        double pull = 0.0;
     };
     const Case cases[] = {
-        { 4.0, false, 0.0f, 4.0f, false },   { 2.0, false, 0.0f, 0.0f, false },  { -4.4, false, 0.0f, -4.0f, false },
-        { 4.0, true, -20.0f, -16.0f, true }, { 4.0, true, -10.0f, 4.0f, false }, { 4.0, false, -20.0f, 4.0f, false },
-        { 0.0, true, -20.0f, -20.0f, true }, { 49.0, false, 0.0f, 49.0f, false },
+        { 4.0, false, 0.0f, 4.0f, false },        { 2.0, false, 0.0f, 0.0f, false },  { -4.4, false, 0.0f, -4.0f, false },
+        { 4.0, true, -20.0f, -16.0f, true },      { 4.0, true, -10.0f, 4.0f, false }, { 4.0, false, -20.0f, 4.0f, false },
+        { 0.0, true, -20.0f, -20.0f, true },      { 49.0, false, 0.0f, 49.0f, false }, { 0.0, false, 0.0f, 3.0f, false, -2.6 },
+        { 2.0, false, 0.0f, 1.0f, false, -1.2 }, { 4.0, false, 0.0f, 6.0f, false, -2.2 }, { 14.0, false, 0.0f, 12.0f, false, 1.8 },
     };
     for (const auto& c : cases)
     {
         bool offset = ! c.offset;
-        const float cents = fineTuneCents (440.0 * std::exp2 (c.cents / 1200.0) * 2.0, c.envValid, c.settle, offset);
-        EXPECT_EQ (cents, c.expected) << c.cents << " cents, settle " << c.settle;
+        const float cents = fineTuneCents (440.0 * std::exp2 (c.cents / 1200.0) * 2.0, c.envValid, c.settle, offset, c.pull);
+        EXPECT_EQ (cents, c.expected) << c.cents << " cents, settle " << c.settle << ", pull " << c.pull;
         EXPECT_EQ (offset, c.offset) << c.cents << " cents, settle " << c.settle;
     }
 }
