@@ -317,7 +317,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             // harmonics come out of the filter at the levels they went in at.
             if (opensAtOnce)
                 scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                                     throughLowpassGains (info, lowpass.cutoffHz, std::min (harmonics, 256), c.sampleRate));
+                                     throughLowpassGains (info, lowpass.cutoffHz, cycleHarmonics, c.sampleRate));
         }
     // Whatever level the colour was matched at, the noise is held down to
     // the floor where the floor is lowest, at the top of the band, as filter
