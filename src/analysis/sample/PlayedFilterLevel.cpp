@@ -24,15 +24,24 @@ double playedFilterEnvelope (const Info& info, double t)
                                                   t / std::max (0.001f, info.filterDecay));
 }
 
+namespace
+{
+/** The cutoff (Hz) the written filter envelope plays `t` seconds after the onset. */
+double playedCutoffHz (const Info& info, double t)
+{
+    const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
+    return cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0));
+}
+} // namespace
+
 double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate)
 {
     if (! info.filterEnvValid || ! info.filterMoving || ! (info.filterEnvAmount != 0.0f) || info.brightMsegValid
         || ! (hz > 0.0) || ! (toSeconds > fromSeconds))
         return 0.0;
     const auto phaseAt = [&] (double t) {
-        const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
-        return filterPolePhase (info.filterFourPole != 0, info.filterTwoSections, hz,
-                                cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0)), info.resonance, sampleRate);
+        return filterPolePhase (info.filterFourPole != 0, info.filterTwoSections, hz, playedCutoffHz (info, t),
+                                info.resonance, sampleRate);
     };
     // Read as the ear reads a held pitch: over the stretch, every 20 ms, on
     // the turn over a window of 40 ms.
@@ -78,9 +87,7 @@ std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info
     };
     const double onsetSeconds = c.onsetSample / c.sampleRate;
     const auto played = [&] (int e) {
-        const double t = (double) c.envelopes.frameSeconds (e) - onsetSeconds;
-        const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
-        return through (cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0)));
+        return through (playedCutoffHz (info, (double) c.envelopes.frameSeconds (e) - onsetSeconds));
     };
     const double playedAtFrom = played (from), modelAtFrom = model.levelComp[(size_t) from];
     if (! (playedAtFrom > 0.0) || ! (modelAtFrom > 0.0))
