@@ -189,10 +189,11 @@ BeatRise riseOverBeats (const std::vector<float>& rms, float hopSeconds, int sta
     std::vector<double> power ((size_t) end, 0.0);
     for (int i = 0; i < end; ++i)
         power[(size_t) i] = (double) rms[(size_t) i] * rms[(size_t) i];
-    const Energy energy (rms);
-    if (! (energy.mean (start, start + beat) <= 0.5 * energy.mean (end - beat, end)))
-        return {};
+    // The beat-long mean centred half a beat in from either end is the mean
+    // over the first and over the last beat.
     const auto heard = overOneBeat (power, beat);
+    if (! (heard[(size_t) (start + beat / 2)] <= 0.5 * heard[(size_t) (end - beat + beat / 2)]))
+        return {};
     const int lastFit = end - 1 - (beat - beat / 2);
     if (lastFit - start < 4)
         return {};
