@@ -177,7 +177,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // cycle drawn late in the hold plays the whole note as it sounds there.
     const OpenFigures open { "clipped pluck/h2", "clipped pluck @0/h2",
                              "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2",
-                             "string ensemble G3/h2", "choir aahs C4/h2", "church organ C3/h2" };
+                             "church organ C3/h2" };
     for (const auto* suite : { &standings(), &recordedStandings() })
         for (const auto& s : *suite)
         {

@@ -372,3 +372,48 @@ TEST_F (SampleImportSpectrumTest, AQuietFloorUnderPartialsOfItsOwnComesBackOnlyW
     const double dyingDb = floorOf (asBuffer (dying)), dyingRenderDb = floorOf (importAndPlay (dying, 67, 1.2));
     EXPECT_LT (dyingRenderDb, dyingDb + 6.0) << "source " << dyingDb << " dB, render " << dyingRenderDb << " dB early in a ringing note";
 }
+
+TEST_F (SampleImportSpectrumTest, HarmonicsThatSwellAndCancelOverTheHoldComeBackAtTheLevelTheHoldSoundsThem)
+{
+    // A section's players (or a choir's singers) sound each harmonic a
+    // little apart, so that it swells and cancels over the hold, each at its
+    // own pace, while the fundamental holds steady: the second and third
+    // harmonics here are two copies each, a fraction of a hertz apart. One
+    // moment of the hold hears them swollen or cancelled; the patch plays
+    // them at the level the whole hold sounds them at (within 3 dB, read
+    // over the hold as the suite reads its notes).
+    struct Case
+    {
+        const char* name;
+        int note;
+        double secondBeatHz, thirdBeatHz, held;
+    };
+    for (const auto& c : { Case { "D3, slow beats", 50, 0.8, 0.55, 1.4 }, Case { "A3", 57, 0.7, 1.1, 1.5 },
+                           Case { "E4, quick beats", 64, 1.3, 0.9, 1.3 } })
+    {
+        SCOPED_TRACE (c.name);
+        const double f0 = midiHz (c.note), onset = 0.1, release = 0.2;
+        auto body = partials ({ { f0, 0.3 }, { 2.0 * f0, 0.12 }, { 2.0 * f0 + c.secondBeatHz, 0.12 },
+                                { 3.0 * f0, 0.07 }, { 3.0 * f0 - c.thirdBeatHz, 0.07 }, { 4.0 * f0, 0.06 },
+                                { 5.0 * f0, 0.04 }, { 6.0 * f0, 0.03 }, { 8.0 * f0, 0.02 } },
+                              c.held + release + 0.3, rate);
+        for (size_t i = 0; i < body.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            body[i] *= (float) (std::min (1.0, t / 0.03) * (t < c.held ? 1.0 : std::max (0.0, 1.0 - (t - c.held) / release)));
+        }
+        vesktest::sources::SourceNote note;
+        note.family = c.name;
+        note.channels = { std::vector<float> ((size_t) (onset * rate), 0.0f) };
+        note.channels.front().insert (note.channels.front().end(), body.begin(), body.end());
+        note.midiNote = c.note;
+        note.onset = onset;
+        note.attack = 0.03;
+        note.release = release;
+        note.noteOff = onset + c.held;
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_NEAR (s.renderSecondHarmonicDb, s.sourceSecondHarmonicDb, 3.0)
+            << "source " << s.sourceSecondHarmonicDb << " dB, render " << s.renderSecondHarmonicDb << " dB";
+    }
+}

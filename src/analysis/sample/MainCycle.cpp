@@ -240,11 +240,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
     const int cycleHarmonics = std::min (harmonics, 256);
-    const auto gainsOverTheHold = [&]
+    const auto gainsOverTheHold = [&] (int from)
     {
         return heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample, c.analysisWindow,
-                                  c.onsetSample, heldEnd (c), cycleHarmonics);
+                                  from, heldEnd (c), cycleHarmonics);
     };
+    const bool filterPlaysNoChange = ! info.filterMoving && ! info.brightMsegValid
+                                     && (! info.filterEnvValid || info.filterEnvAmount == 0.0f);
     // A spread stack is heard with its harmonics as they sound over the
     // beats, not as the analysed moment's line-ups and cancellations left them.
     // Copies that step evenly apart beat as the step tells; any other stack
@@ -256,15 +258,27 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                                                        (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
                                                        c.analysisWindow / c.sampleRate, c.stackBeatSeconds,
                                                        info.unisonVoices, cycleHarmonics)
-                                 : gainsOverTheHold());
+                                 : gainsOverTheHold (c.onsetSample));
     // A struck string's partials die at their own rates, the low ones of a
     // low note far apart (its 2nd can fall 10 dB against its fundamental
     // over the hold), and a moment late in the hold would play the whole
     // note as it sounds there. With no filter envelope to play the change,
     // the cycle takes each harmonic at the level the hold sounds it at.
-    else if (info.inharmonic && ! info.filterMoving && ! info.brightMsegValid
-             && (! info.filterEnvValid || info.filterEnvAmount == 0.0f))
-        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold());
+    else if (info.inharmonic && filterPlaysNoChange)
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (c.onsetSample));
+    // A held note's harmonics can swing through its hold on their own (a
+    // section's players or a choir's singers drifting in and out of phase
+    // at each harmonic, a voice's vowel moving under it): one moment hears
+    // some of them swollen and others cancelled, and the cycle would hold
+    // that moment for the whole note. Where no filter envelope plays a
+    // change of timbre, the cycle takes each harmonic at the level the hold
+    // sounds it at once the level has settled.
+    else if (filterPlaysNoChange && info.ampSustain >= decayingSustain && c.structure.found && ! c.structure.shortHold)
+    {
+        const auto settled = (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate);
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
+                             gainsOverTheHold (std::max (settled, c.onsetSample)));
+    }
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
     // the drawn period is turned back to the phase the wave set in at, and

@@ -18,7 +18,9 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
 /** The same read from the note itself, for a note whose analysed moment
     does not speak for its hold: a stack whose copies keep to no even step
     (detuned unevenly, each with its own vibrato, or a recorded section), or
-    a struck string whose partials die at their own rates. For harmonics 1..`count` of fundamental `f0`, each
+    a struck string whose partials die at their own rates, or a held note
+    whose harmonics swing on their own (a section, a choir). For harmonics
+    1..`count` of fundamental `f0`, each
     harmonic's mean amplitude over Hann windows of `window` samples a
     quarter window apart over samples `from`..`to` of `mono` (the held
     note), as a share of all of theirs, over its share in the window centred
