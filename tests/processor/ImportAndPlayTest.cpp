@@ -142,7 +142,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
         "stiff string sharp/centroid",
-        "resonant sweep @0/decay", "resonant sweep @0/centroid",
+        "resonant sweep @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
         "ensemble/decay", "ensemble/centroid",
@@ -272,10 +272,10 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 
 TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
 {
-    // The ensemble, the voices and the flute swing over the hold where the
-    // render plays a flat line.
+    // The ensemble and the voices swing over the hold where the render plays
+    // a flat line.
     const OpenFigures open {
-        "string ensemble G3/sustain", "string ensemble G3/movement", "flute D6/movement",
+        "string ensemble G3/sustain", "string ensemble G3/movement",
         "voice oohs A3 sharp/movement",
         "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",

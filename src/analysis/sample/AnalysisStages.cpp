@@ -8,6 +8,7 @@
 #include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/Fundamental.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/MainCycle.h"
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchStages.h"
@@ -319,9 +320,19 @@ void periodicModStage (AnalysisContext& c, Info& info)
     {
         // The fine pitch already tracked the held pitch; only its reference moved.
         const auto pitch = rebasedTrack (c.heldPitch, c.heldPitchHz, info.fundamentalHz);
+        // A level that swings is not held within the steady stretch the
+        // sustain is read on, which may leave under the three cycles a swing
+        // is found by: it is read over the whole hold, up to the frames that
+        // reach into the release, and timed from where the played note starts.
+        LevelSwingSpan level;
+        if (s.hasRelease)
+            level.last = s.releaseStart - 1 - (c.envelopes.fftSize / 2 + c.envelopes.hop - 1) / c.envelopes.hop;
+        level.onsetSeconds = (float) ((double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
+                                                           c.onsetSample)
+                                      / c.sampleRate);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
                                                     s.sustainEnd, onsetSeconds, info.fundamentalHz,
-                                                    c.heldPitchHz > 0.0 ? &pitch : nullptr),
+                                                    c.heldPitchHz > 0.0 ? &pitch : nullptr, level),
                              info);
     }
     info.ampEnvResidual = ampEnvelopeResidual (c.envelopes, c.activeStart, c.activeEnd, onsetSeconds,

@@ -144,6 +144,15 @@ Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeco
     auto record = fittedRecord (level, hopSeconds, t0, mod.rateHz, windowSeconds, false, fit);
     if (fit.ok && fit.shapeAccepted)
         index = std::clamp (2.0 * fit.gain / twiceMean, 0.0, 0.9);
+    // A swing left to run free would meet each note's rise and its note-off
+    // at any point of its cycle: the level swings with the note, restarted
+    // with it as near the phase it has in the recording as a restart can be.
+    if (fit.ok)
+    {
+        record.retrigger = true;
+        record.shape = fit.restartShape;
+        record.inverted = fit.restartInverted;
+    }
     record.depth = (float) (20.0 * std::log10 ((1.0 + index) / std::max (1.0 - index, 1.0e-6)));
     return record;
 }
@@ -248,7 +257,7 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
 
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0, const PitchCentsTrack* pitch)
+                                      double f0, const PitchCentsTrack* pitch, const LevelSwingSpan& level)
 {
     HeldModulation result;
     const float hopSeconds = (float) envelopes.hop / (float) envelopes.sampleRate;
@@ -256,7 +265,9 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
     const float frameWindow = (float) envelopes.fftSize / (float) envelopes.sampleRate;
 
     result.middleSeconds = 0.5f * (envelopes.frameSeconds (first) + envelopes.frameSeconds (last)) - onsetSeconds;
-    result.gain = tremoloFromLevel (slice (envelopes.rms, first, last), hopSeconds, t0, frameWindow);
+    const float levelT0 = level.onsetSeconds >= 0.0f ? envelopes.frameSeconds (first) - level.onsetSeconds : t0;
+    result.gain = tremoloFromLevel (slice (envelopes.rms, first, std::max (last, level.last)), hopSeconds, levelT0,
+                                    frameWindow);
 
     auto brightness = slice (centroid, first, last);
     for (auto& v : brightness)

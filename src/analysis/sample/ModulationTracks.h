@@ -51,9 +51,19 @@ struct HeldModulation
     float middleSeconds = 0.0f;   // the middle of the held frames, after the onset
 };
 
+/** Where the level is read for a swing, when not over the same frames as
+    the pitch and the brightness: up to frame `last` (when later), its times
+    counted from `onsetSeconds` (when 0 or more), where the played note starts. */
+struct LevelSwingSpan
+{
+    int last = -1;
+    float onsetSeconds = -1.0f;
+};
+
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0, const PitchCentsTrack* pitch = nullptr);
+                                      double f0, const PitchCentsTrack* pitch = nullptr,
+                                      const LevelSwingSpan& level = {});
 
 /** The track against `toHz` instead of `fromHz`; unsure values stay 0. */
 PitchCentsTrack rebasedTrack (PitchCentsTrack track, double fromHz, double toHz);

@@ -242,6 +242,19 @@ int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, i
             if (isLocalMax (L) && (peak == 0 || a[(size_t) L] > a[(size_t) peak]))
                 peak = L;
     }
+    // Sampled at a period that is no whole number of values, a swing found
+    // can correlate best at twice or three times its period: a local maximum
+    // about a third or a half as far, nearly as high, is the period. (Only
+    // the rate of what is found is so corrected: a curve too short to hold
+    // three of the longer lags is not made periodic by its shorter ones.)
+    if (const int highest = peak; highest > 0 && crossing > 0 && count >= 3 * highest)
+        for (int times : { 3, 2 })
+        {
+            const auto near = (int) std::lround ((double) highest / times);
+            for (int L = std::max (crossing, near - 1); L <= near + 1 && peak == highest; ++L)
+                if (isLocalMax (L) && a[(size_t) L] >= 0.8 * a[(size_t) highest])
+                    peak = L;
+        }
     if (peak == 0 || a[(size_t) peak] < 0.35 || count < 3 * peak)
         return 0;
     return peak;
@@ -451,6 +464,18 @@ LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, floa
     fit.inverted = best.gain < 0.0;
 
     const auto atZero = model.evaluate (chosen, rate, 0.0);
+    // Started at phase 0 a shape can only be turned upside down, half a
+    // cycle; a triangle so started is a sine a quarter cycle on, so where no
+    // other shape won, the sine and the triangle, either way up, meet the
+    // curve's phase to within an eighth of a cycle.
+    double restartResidual = std::numeric_limits<double>::infinity();
+    for (int s : { chosen, chosen == 0 ? 1 : chosen })
+        if (const auto restarted = model.evaluate (s, rate, 0.0); restarted.residual < restartResidual)
+        {
+            restartResidual = restarted.residual;
+            fit.restartShape = s;
+            fit.restartInverted = restarted.gain < 0.0;
+        }
     if (atZero.residual <= best.residual + 0.02 * energy && std::abs ((double) t0) * rate <= 12.0 && atZero.gain != 0.0)
     {
         fit.zeroPhaseFits = true;

@@ -21,6 +21,8 @@ struct LfoShapeFit
     bool shapeAccepted = false;       // a shape other than the sine won clearly
     bool zeroPhaseFits = false;       // restarting at phase 0 with the note fits as well
     bool inverted = false;
+    int restartShape = 0;             // the shape that fits best started at phase 0 with the note...
+    bool restartInverted = false;     // ...and whether it runs upside down so
     int shape = 0;                    // 0 sine, 1 triangle, 2 saw, 3 square
     float rateHz = 0.0f;
     float phase = 0.0f;               // 0..1 at the note onset

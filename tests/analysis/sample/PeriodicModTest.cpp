@@ -45,6 +45,20 @@ TEST (PeriodicMod, SlowShortOrTinyCurvesAreNotPeriodic)
     EXPECT_FALSE (detectPeriodicMod (curve (4.0, wobble (5.0)), 0.0f).found) << "no frame period";
 }
 
+TEST (PeriodicMod, ASwingUnderAFasterRippleIsFoundAtItsOwnPeriodNotTwiceIt)
+{
+    // A 6 Hz swing, about 14.4 frames a cycle, over the ripple the frames of a
+    // low note take from its period (5.78 frames): their two periods meet
+    // again at 29 frames, where the curve correlates best, half the swing's rate.
+    const auto x = curve (1.16, [] (double t) {
+        return (1.0 + 0.1 * std::sin (twoPi * 5.98 * t)) * (1.0 + 0.04 * std::cos (twoPi * t / (5.78 * hop)));
+    });
+    const auto mod = detectPeriodicMod (x, hop);
+    ASSERT_TRUE (mod.found);
+    EXPECT_NEAR (mod.rateHz, 5.98, 0.3);
+    EXPECT_NEAR (mod.depth, 0.2, 0.04);
+}
+
 TEST (PeriodicMod, AutocorrelationPeakNeedsHeightAndThreePeriods)
 {
     // A periodic autocorrelation of period 20 lags with its repeat at `height`.
@@ -114,6 +128,35 @@ TEST (PeriodicMod, RestartAtPhaseZeroOnlyNearTheOnset)
     const auto late = fitLfoShape (sineFrom (3.0), hop, 3.0f, 5.0f, 0.0f, false);
     EXPECT_TRUE (late.ok);
     EXPECT_FALSE (late.zeroPhaseFits);
+}
+
+TEST (PeriodicMod, ARestartedShapeMeetsTheCurvesPhaseToAnEighthOfACycle)
+{
+    // Sines held from 0.4 s after the onset, at four points of their cycle
+    // there: restarted with the note, a sine either way up and a triangle (a
+    // sine a quarter cycle on) either way up meet each. A saw that won keeps
+    // its shape, the way up it runs from the onset.
+    struct Case
+    {
+        int shape;
+        double sign, phase;
+        int restartShape;
+        bool restartInverted;
+    };
+    for (const auto& c : { Case { 0, 1.0, 0.05, 0, false }, Case { 0, 1.0, 0.55, 0, true },
+                           Case { 0, 1.0, 0.8, 1, false }, Case { 0, 1.0, 0.3, 1, true },
+                           Case { 2, -1.0, 0.0, 2, true } })
+    {
+        const double t0 = 0.4;
+        const auto x = curve (1.0, [&] (double t) {
+            return 0.5 + 0.1 * c.sign * lfoWaveform (c.shape, 5.0 * (t + t0) + c.phase);
+        });
+        const auto fit = fitLfoShape (x, hop, (float) t0, 5.0f, 0.0f, false);
+        SCOPED_TRACE (c.phase);
+        ASSERT_TRUE (fit.ok);
+        EXPECT_EQ (fit.restartShape, c.restartShape);
+        EXPECT_EQ (fit.restartInverted, c.restartInverted);
+    }
 }
 
 TEST (PeriodicMod, WindowedFramesAreMatchedByTheSmoothedModel)
