@@ -225,8 +225,7 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
-    expectFloors (standings(), { "chord/floor", "chord @0/floor", "stiff string sharp/floor", "stiff string sharp @0/floor",
-                                 "pluck in a room/floor", "pluck in a room @0/floor" });
+    expectFloors (standings(), { "pluck in a room/floor", "pluck in a room @0/floor" });
     expectFloors (recordedStandings(), {
                                          "choir aahs C4/floor",
                                          "acoustic bass E1/floor" });

@@ -126,6 +126,47 @@ TEST_F (SampleImportSpectrumTest, ChordsPlayAtTheirRootAndAnOctaveAsOneNote)
     }
 }
 
+TEST (SampleImportSpectrumFloor, LinesStandingInTheGapsAreNoFloorANoiseUnderThemIs)
+{
+    // Partials that are no harmonics of the key: an A2 string stiff enough
+    // to stretch its upper partials well into the gaps, and a minor triad on
+    // A3 whose third and fifth fall between the root's harmonics. Alone they
+    // leave no floor; a hiss under them reads as it does under harmonics of
+    // the key alone.
+    const auto stretched = [] (double f0, double b) {
+        std::vector<std::pair<double, double>> sines;
+        for (int n = 1; n <= 30; ++n)
+            sines.push_back ({ n * f0 * std::sqrt (1.0 + b * n * n), 0.3 / n });
+        return sines;
+    };
+    const auto notes = [] (double f0, std::initializer_list<int> steps) {
+        std::vector<std::pair<double, double>> sines;
+        for (const int step : steps)
+            for (int k = 1; k * f0 * std::pow (2.0, step / 12.0) < 12000.0; ++k)
+                sines.push_back ({ k * f0 * std::pow (2.0, step / 12.0), 0.2 / k });
+        return sines;
+    };
+    struct Case
+    {
+        const char* name;
+        double f0;
+        std::vector<std::pair<double, double>> lines, harmonic;
+    };
+    const Case cases[] { { "stiff string", midiHz (45), stretched (midiHz (45), 8.0e-4), stretched (midiHz (45), 0.0) },
+                         { "minor triad", midiHz (57), notes (midiHz (57), { 0, 3, 7 }), notes (midiHz (57), { 0 }) } };
+    const int start = (int) (0.4 * rate), length = (int) (1.0 * rate);
+    const auto hiss = noise (1.6, rate, 0.002f, 11);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto lines = partials (c.lines, 1.6, rate), harmonic = partials (c.harmonic, 1.6, rate);
+        EXPECT_LT (floorUnderPartialsDb (asBuffer (lines), c.f0, 12, start, length), -80.0);
+        const double underHarmonics = floorUnderPartialsDb (asBuffer (mix ({ harmonic, hiss })), c.f0, 12, start, length);
+        ASSERT_GT (underHarmonics, -80.0);
+        EXPECT_NEAR (floorUnderPartialsDb (asBuffer (mix ({ lines, hiss })), c.f0, 12, start, length), underHarmonics, 2.0);
+    }
+}
+
 TEST_F (SampleImportSpectrumTest, BreathNoiseBetweenThePartialsComesBackAtItsLevel)
 {
     // A saw with a noise floor 20 dB under its partials: held still, with

@@ -432,13 +432,30 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
 double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
                                int length)
 {
+    const auto power = [&] (double hz) { return std::pow (toneAmplitude (audio, 0, sampleRate, hz, start, length), 2.0); };
     double gaps = 0.0, tones = 0.0;
     for (int k = 1; k <= count && (k + 1) * f0 < 0.45 * sampleRate; ++k)
     {
         // Several readings across each gap, away from both partials' skirts.
-        for (double at : { 0.35, 0.45, 0.55, 0.65 })
-            gaps += std::pow (toneAmplitude (audio, 0, sampleRate, (k + at) * f0, start, length), 2.0) / 4.0;
-        tones += std::pow (toneAmplitude (audio, 0, sampleRate, k * f0, start, length), 2.0);
+        // A line standing in the gap (a stiff string's stretched partial,
+        // another note of a chord) is a partial, not the floor: a reading
+        // 20 dB over the gap's median, which a floor of noise never reaches,
+        // is a line, and it and the readings beside it, which its skirts
+        // light, are left out.
+        std::array<double, 7> across {};
+        for (size_t i = 0; i < across.size(); ++i)
+            across[i] = power ((k + 0.35 + 0.05 * (double) i) * f0);
+        auto ordered = across;
+        std::nth_element (ordered.begin(), ordered.begin() + 3, ordered.end());
+        const double median = ordered[3];
+        const auto lit = [&] (int i) { return i >= 0 && i < (int) across.size() && across[(size_t) i] > 100.0 * median; };
+        double sum = 0.0;
+        int kept = 0;
+        for (const int i : { 0, 2, 4, 6 })
+            if (! lit (i - 1) && ! lit (i) && ! lit (i + 1))
+                sum += across[(size_t) i], ++kept;
+        gaps += kept > 0 ? sum / kept : median;
+        tones += power (k * f0);
     }
     return 10.0 * std::log10 ((gaps + 1.0e-30) / (tones + 1.0e-30));
 }

@@ -72,8 +72,11 @@ double centroidError (const std::vector<double>& source, const std::vector<doubl
 
 /** Mean power midway between partials 1..count of f0 over the mean power
     of the partials themselves, in dB, over `length` samples from `start`:
-    the floor between the partials (noise, breath, a bow) under the tone.
-    Partials above 0.45 of the rate are left out. */
+    the floor between the partials (noise, breath, a bow) under the tone,
+    not a line that stands in a gap (a stiff string's stretched partial,
+    another note of a chord): a reading 20 dB over the median of its gap,
+    and the readings beside it, are left out. Partials above 0.45 of the
+    rate are left out. */
 double floorBetweenPartialsDb (const juce::AudioBuffer<float>& audio, double sampleRate, double f0, int count, int start,
                                int length);
 
