@@ -74,10 +74,12 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partials
         out.noiseCharacter = c < 0.1f ? 0.0f : c;
     }
 
-    if (! partialsMove && pitched && m.subOctaveMeasured && m.subOctaveRatio >= 0.08f)
+    if (! partialsMove && pitched && subOctaveHeard (m))
         out.subOctave = std::min (m.subOctaveRatio, 1.0f);
     return out;
 }
+
+bool subOctaveHeard (const CycleMeasure& m) noexcept { return m.subOctaveMeasured && m.subOctaveRatio >= 0.08f; }
 
 void storeEngineNoise (const EngineNoise& n, int harmonics, bool engineB, Info& info) noexcept
 {

@@ -39,6 +39,11 @@ bool floorPeaky (const CycleMeasure& measure) noexcept;
 /** How a vibrato swings the partials of the sound, or that they are a chord's; none for one steady note. */
 PartialSwing partialSwing (const Info& info) noexcept;
 
+/** True when the cycle build heard partials at half the fundamental's odd
+    multiples loud enough for the engine's sub-octave to play them (0.08 of
+    the fundamental or more). */
+bool subOctaveHeard (const CycleMeasure& measure) noexcept;
+
 /** Turns a cycle measure into an engine's noise amount, colour, character
     and sub-octave level. A `stacked` sound gets no noise; one whose
     partials move (`partialsMove`) no sub-octave. A floor too quiet or too

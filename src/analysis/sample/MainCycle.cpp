@@ -243,7 +243,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     const auto gainsOverTheHold = [&] (int from)
     {
         return heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample, c.analysisWindow,
-                                  from, heldEnd (c), cycleHarmonics);
+                                  from, heldEnd (c), cycleHarmonics, subOctaveHeard (m));
     };
     const bool filterPlaysNoChange = ! info.filterMoving && ! info.brightMsegValid
                                      && (! info.filterEnvValid || info.filterEnvAmount == 0.0f);

@@ -12,16 +12,16 @@ namespace VeskSampleImport
 {
 namespace
 {
-/** The amplitude of each harmonic's band (k - 1/2 .. k + 1/2 times f0) in
-    one Hann window centred on `centre`; index 0 holds the root of their
+/** The amplitude of each harmonic's band (k - reach .. k + reach times f0)
+    in one Hann window centred on `centre`; index 0 holds the root of their
     summed power. */
 class HarmonicBands
 {
 public:
-    HarmonicBands (int window, double sampleRate, double f0, int count)
+    HarmonicBands (int window, double sampleRate, double f0, int count, double bandReach)
         : length (window), order (juce::jmax (1, (int) std::ceil (std::log2 ((double) window)))), fft (order),
           data ((size_t) 2 << order), weight ((size_t) window), binHz (sampleRate / (double) (1 << order)), hz (f0),
-          harmonics (count)
+          harmonics (count), reach (bandReach)
     {
         for (int i = 0; i < window; ++i)
             weight[(size_t) i] = (float) hannWeight ((i + 0.5) / window);
@@ -40,7 +40,7 @@ public:
         double total = 0.0;
         for (int k = 1; k <= harmonics; ++k)
         {
-            const int lo = (int) std::ceil ((k - 0.5) * hz / binHz), hi = (int) std::floor ((k + 0.5) * hz / binHz);
+            const int lo = (int) std::ceil ((k - reach) * hz / binHz), hi = (int) std::floor ((k + reach) * hz / binHz);
             double power = 0.0;
             for (int b = std::max (1, lo); b <= std::min (hi, bins); ++b)
                 power += (double) data[(size_t) b] * data[(size_t) b];
@@ -57,6 +57,7 @@ private:
     std::vector<float> data, weight;
     double binHz, hz;
     int harmonics;
+    double reach;
 };
 } // namespace
 
@@ -86,7 +87,7 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
 }
 
 std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                       int window, int from, int to, int count)
+                                       int window, int from, int to, int count, bool partialsBetween)
 {
     if (count < 1 || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0))
         return {};
@@ -97,7 +98,11 @@ std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sa
     // The mean amplitude is what the hold sounds each harmonic at as the
     // copies swell and cancel it (its mean power would weigh the rare
     // line-ups over the cancellations heard most of the time).
-    HarmonicBands bands (window, sampleRate, f0, count);
+    // Each band reaches halfway to the next harmonic, or, where partials
+    // stand halfway between the harmonics (a sub-octave, which the engine
+    // plays apart from the cycle), halfway to those, so that no band holds
+    // a partial that is none of its harmonic's.
+    HarmonicBands bands (window, sampleRate, f0, count, partialsBetween ? 0.25 : 0.5);
     std::vector<double> held ((size_t) count + 1, 0.0);
     for (int at = first; at <= last; at += step)
     {

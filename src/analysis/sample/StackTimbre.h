@@ -24,8 +24,11 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     harmonic's mean amplitude over Hann windows of `window` samples a
     quarter window apart over samples `from`..`to` of `mono` (the held
     note), as a share of all of theirs, over its share in the window centred
-    on `centre` (the analysed moment), within 0.25..4. Empty when the hold
-    has room for fewer than three windows. */
+    on `centre` (the analysed moment), within 0.25..4. Each harmonic's band
+    reaches halfway to its neighbours, or, with `partialsBetween` (a
+    sub-octave sounding at half the fundamental's odd multiples), halfway to
+    those partials. Empty when the hold has room for fewer than three
+    windows. */
 std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                       int window, int from, int to, int count);
+                                       int window, int from, int to, int count, bool partialsBetween);
 } // namespace VeskSampleImport
