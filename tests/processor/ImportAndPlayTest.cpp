@@ -262,7 +262,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
     const OpenFigures open {
         "plucked bass/sustain",
         "resonant sweep/sustain", "resonant sweep/movement",
-        "pluck in a room/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
