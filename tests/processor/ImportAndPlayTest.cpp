@@ -176,8 +176,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // harmonic falls well away from its fundamental over the hold), so a
     // cycle drawn late in the hold plays the whole note as it sounds there.
     const OpenFigures open { "clipped pluck/h2", "clipped pluck @0/h2",
-                             "pluck in a room @0/h2", "ensemble/h2", "ensemble @0/h2",
-                             "church organ C3/h2" };
+                             "ensemble/h2", "ensemble @0/h2", "church organ C3/h2" };
     for (const auto* suite : { &standings(), &recordedStandings() })
         for (const auto& s : *suite)
         {
@@ -261,9 +260,7 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
     const OpenFigures open {
         "plucked bass/sustain",
         "resonant sweep/sustain", "resonant sweep/movement",
-        "pluck in a room/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
-        "pluck in a room @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
     };
     expectLevelMovement (standings(), open);

@@ -724,6 +724,32 @@ TEST (SampleImportRoom, APluckInARoomReleasesAsFastAsItsOwnFall)
     }
 }
 
+TEST (SampleImportRoom, APluckSettlingOntoItsHoldFallsAsItsSourceDoes)
+{
+    // Plucks that fall fast from the strike and slow as they near the level
+    // they hold (their ring dying onto the sustain, a room filling in under
+    // it), at other keys and in other rooms than the suite holds: the held
+    // level swings as the source's does (within 0.5 dB or a quarter of its
+    // swing) and comes within 10 % of where it settles as late. A straight
+    // fall to the same point plays the early hold loud and drops late,
+    // which swings the hold a dB more than the source.
+    using vesktest::sources::PluckSpec;
+    const vesktest::TempFolder folder;
+    for (const auto& spec : { PluckSpec { "pluck E4 in a 1.6 s room", 64, 1.2, 0.5, 0.2, 0.12, 0.0, 1.6 },
+                              PluckSpec { "pluck C4 in a 1.2 s room", 60, 1.2, 0.5, 0.2, 0.12, 0.0, 1.2 },
+                              PluckSpec { "pluck C4 in a 1.6 s room", 60, 1.2, 0.5, 0.2, 0.12, 0.0, 1.6 } })
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_LE (std::abs (render.movementDb - source.movementDb), std::max (0.5, 0.25 * source.movementDb))
+            << spec.family << ": the hold swings " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << spec.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAndAFallingOneKeepsItsFall)
 {
     // A vibrato carrying the partials across a body's sharp resonances, or a

@@ -506,6 +506,47 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     info.ampDecay = clampTime ((double) (settled - top) / level.sampleRate() / 0.9);
     info.ampCurveKind[1] = stageLinear;
     info.ampCurveBend[1] = 0.0f;
+    // The fall keeps the time it takes to settle, and its own shape on the
+    // way: a level that falls fast from the peak and slows as it nears
+    // where it settles (modes ringing away onto a held tone, a room filling
+    // in under it) is played too loud for too long by a straight stage,
+    // and then drops late. Of the straight stage and the falls that start
+    // fast, each timed to come within 10 % at the same point, the one
+    // closest in decibels to the level on the way is taken (the straight
+    // one on a tie). A fall that starts slowly and drops late is a filter
+    // closing over the partials, whose level the filter envelope plays.
+    const double from = smooth (top), onto = std::min (settledTo / from, 0.99);
+    // Each is over by the note-off, where the level it settles to was read.
+    const double settledSeconds = (double) (settled - top) / level.sampleRate();
+    const double heldSeconds = (double) (knee.noteOff - top) / level.sampleRate();
+    if (! (settledSeconds > 0.0))
+        return;
+    const long long step = std::max (1LL, std::llround (0.005 * level.sampleRate()));
+    double bestError = 1.0e30;
+    for (const auto& shape : fallShapes())
+    {
+        if (shape.type != stageLinear && ! (shape.type == stagePower && shape.bend < 0.0f))
+            continue;
+        const double nearAt = bisect (0.0, 1.0, 40, [&] (double x) { return stageFall (shape.type, shape.bend, x) > 0.1; });
+        const double time = settledSeconds / std::max (nearAt, 1.0e-3);
+        if (time > heldSeconds)
+            continue;
+        double error = 0.0;
+        for (long long at = top; at <= knee.noteOff - half; at += step)
+        {
+            const double x = (double) (at - top) / level.sampleRate() / time;
+            const double played = onto + (1.0 - onto) * stageFall (shape.type, shape.bend, x);
+            const double missDb = 20.0 * std::log10 (std::max (played, 1.0e-6) / std::max (smooth (at) / from, 1.0e-6));
+            error += missDb * missDb;
+        }
+        if (error < bestError - 1.0e-9)
+        {
+            bestError = error;
+            info.ampDecay = clampTime (time);
+            info.ampCurveKind[1] = shape.type;
+            info.ampCurveBend[1] = shape.bend;
+        }
+    }
 }
 
 /** A note whose fall from its peak settles onto a level it holds until it

@@ -718,7 +718,11 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     // A note already sounding in the file's first frame has no step from
     // silence to skip: its filter is followed from there, where a pluck's
     // filter is at its most open, instead of held at the value it has a few
-    // frames in. The kind and the movement were chosen on the settled frames.
+    // frames in. The kind and the movement were chosen on the settled frames;
+    // the resonance is chosen again with the path, as it is for a note after
+    // a silence, whose first frames count: held at what the later frames
+    // alone gave, the same note would read a filter of another shape, and
+    // so another share of its level, depending on where it starts in the file.
     if (firstFrame == 0 && env.activeStart == 0 && lo > 0)
     {
         auto early = analysisFrames (env, 0, hi);
@@ -726,9 +730,13 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
         const auto earlyLoudness = frameLoudness (earlyValues);
         PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
         CandidateFit refit;
-        fitCandidate (earlyFit, shape, std::array<float, 1> { fit.resonance }, refit);
+        if (fit.twoSections)
+            refit = fitTwoSections (earlyFit);
+        else
+            fitCandidate (earlyFit, shape, resonances, refit);
         if (refit.path.size() == early.size())
         {
+            fit.resonance = refit.resonance;
             best[(size_t) chosen] = std::move (refit);
             fit.paths[(size_t) chosen] = pathInHz (best[(size_t) chosen].path, grid);
             frames = std::move (early);
