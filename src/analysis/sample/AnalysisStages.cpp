@@ -73,7 +73,12 @@ void copyFilterModel (const FilterModelFit& fit, Info& info)
 void filterModelStage (AnalysisContext& c, Info& info)
 {
     const int last = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
-    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, last, c.sampleRate);
+    // The note's first frame is judged against the first sample that
+    // sounds, not the onset found in its rise: a slow rise from the file's
+    // first sample has no silence in that frame, however late the onset
+    // reads.
+    const auto soundsFrom = (int) soundStart (HeardSignal (c.mono, c.sampleRate, 0.0), c.onsetSample);
+    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, last, c.sampleRate, soundsFrom);
     copyFilterModel (c.filterModel, info);
     if (! c.filterModel.moving)
         return;

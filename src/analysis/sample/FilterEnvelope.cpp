@@ -357,9 +357,9 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     const int bN = std::clamp (c.structure.hasRelease ? c.structure.releaseStart : activeEnd, 0, frames - 1);
     Span span { activeStart, bN };
     // A moving filter's path is followed from the note's first frame when it
-    // sounds from the file's start (no step from silence there); a
-    // brightness track still holds the onset in its first frames.
-    const int settled = filter.moving && filter.firstFrame == 0 ? 0 : activeStart + 4;
+    // sounds there already (no step from silence in it); a brightness track
+    // still holds the onset in its first frames.
+    const int settled = filter.moving && filter.firstFrame <= activeStart ? activeStart : activeStart + 4;
     const bool clearOfEnds = (bN - 4) - settled >= 6;
     if (clearOfEnds)
         span = { settled, bN - 4 };

@@ -1,5 +1,7 @@
 #include "analysis/sample/FilterModel.h"
 
+#include "analysis/sample/HannWeight.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -634,7 +636,7 @@ std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<dou
 }
 } // namespace
 
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate)
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample)
 {
     FilterModelFit fit;
     const int envelopeFrames = env.frameCount();
@@ -715,17 +717,25 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
 
     fit.moving = true;
     int followedFrom = lo;
-    // A note already sounding in the file's first frame has no step from
-    // silence to skip: its filter is followed from there, where a pluck's
-    // filter is at its most open, instead of held at the value it has a few
-    // frames in. The kind and the movement were chosen on the settled frames;
-    // the resonance is chosen again with the path, as it is for a note after
-    // a silence, whose first frames count: held at what the later frames
-    // alone gave, the same note would read a filter of another shape, and
-    // so another share of its level, depending on where it starts in the file.
-    if (firstFrame == 0 && env.activeStart == 0 && lo > 0)
+    // A note already sounding when its first frame starts (the frame holds
+    // no silence from before the onset) has no step from silence to skip:
+    // its filter is followed from there, where a pluck's filter is at its
+    // most open, instead of held at the value it has a few frames in. A
+    // frame that reaches back over the onset mixes silence into its bands
+    // however far the note is into the file. A quiet stretch at the window's
+    // very start, where it weighs next to nothing (a wave setting in at a
+    // zero crossing, a resonance building up), is no such step. The kind
+    // and the movement were chosen on the settled frames; the resonance is
+    // chosen again with the path, as it is for a note after a silence, whose
+    // first frames count: held at what the later frames alone gave, the same
+    // note would read a filter of another shape, and so another share of its
+    // level, depending on where it starts in the file.
+    constexpr double unheardSilenceShare = 0.01;
+    const double silenceBefore = (double) onsetSample - (double) firstFrame * env.hop;
+    const bool soundingInFirstFrame = env.fftSize > 0 && hannShareBefore (silenceBefore / env.fftSize) < unheardSilenceShare;
+    if (firstFrame >= 0 && firstFrame == env.activeStart && soundingInFirstFrame && lo > firstFrame)
     {
-        auto early = analysisFrames (env, 0, hi);
+        auto early = analysisFrames (env, firstFrame, hi);
         auto earlyValues = buildValues (env, early);
         const auto earlyLoudness = frameLoudness (earlyValues);
         PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
@@ -747,7 +757,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
             const auto [lowest, highest] = std::minmax_element (path.begin(), path.end());
             fit.minCutoff = *lowest;
             fit.maxCutoff = *highest;
-            followedFrom = 0;
+            followedFrom = firstFrame;
         }
     }
     if (lowpass && fit.resonance > 0.0f)

@@ -86,6 +86,8 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
 
 /** Fits every candidate to the band levels of up to 60 frames between
     `firstFrame` and `lastFrame`; skipped (the start state) with fewer than 8
-    bands or too short or too quiet a span. */
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate);
+    bands or too short or too quiet a span. `onsetSample` is the note's first
+    sounding sample: a note whose first frame holds no silence before it has
+    its moving filter followed from that frame. */
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample);
 } // namespace VeskSampleImport

@@ -121,14 +121,14 @@ TEST (FilterModel, TwentyFourDbWinnerWithinThreePercentYieldsItsTwin)
 TEST (FilterModel, ShortOrNarrowInputIsNotFitted)
 {
     Envelopes env = analyzeEnvelopes (saw (220, 0.25, rate), rate); // 18 frames
-    const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+    const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
     EXPECT_FALSE (fit.found);
     EXPECT_EQ (fit.resonance, 0.1f);
     EXPECT_TRUE (fit.frames.empty());
 
     const auto low = analyzeEnvelopes (saw (50, 3.0, 1000.0), 1000.0); // 400 Hz top edge: fewer than 8 bands
     EXPECT_LT (low.bandCount, 8);
-    EXPECT_FALSE (fitFilterModel (low, low.activeStart, low.activeEnd, 1000.0).found);
+    EXPECT_FALSE (fitFilterModel (low, low.activeStart, low.activeEnd, 1000.0, 0).found);
 }
 
 TEST (FilterModel, CutoffTrackExpansionIsLinearInLogCutoffBetweenKnots)
@@ -174,7 +174,7 @@ TEST (FilterModel, LevelTakenByAClosingLowPassIsTheLevelTheNoteLoses)
         const auto x = sweepFilter (saw (hz, 1.5, rate, 0.5f), rate, 0, true,
                                     [] (double t) { return 250.0 + 2500.0 * std::exp (-t / 0.12); });
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
         ASSERT_TRUE (fit.moving) << hz;
         const auto frameAt = [&env] (double seconds) {
             return (size_t) std::lround ((seconds * rate - env.fftSize / 2) / env.hop);
@@ -198,7 +198,7 @@ TEST (FilterModel, LevelTakenByAResonantOpeningLowPassIsTheRingItLoses)
         const auto x = sweepFilter (saw (hz, 2.2, rate, 0.5f), rate, 0, true,
                                     [hz] (double t) { return hz * std::pow (2000.0 / hz, std::min (t, 1.4) / 1.4); }, 2.0);
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
         ASSERT_TRUE (fit.moving) << hz;
         ASSERT_GT (fit.resonance, 0.0f) << hz;
         const auto frameAt = [&env] (double seconds) {
@@ -223,7 +223,7 @@ TEST (FilterModel, ResonantOpeningLowPassStartsWhereItsCutoffStarts)
         const auto cutoffAt = [hz] (double t) { return hz * std::pow (2000.0 / hz, std::clamp (t, 0.0, 1.4) / 1.4); };
         const auto x = sweepFilter (saw (hz, 2.2, rate, 0.5f), rate, 0, true, cutoffAt, 2.0);
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
         ASSERT_TRUE (fit.moving) << hz;
         const int first = fit.frames.front();
         const double t = ((double) first * env.hop + env.fftSize / 2) / rate;
@@ -255,7 +255,7 @@ TEST (FilterModel, ResonantLowPassOpeningFromUnderTheFundamentalStartsUnderIt)
         };
         const auto x = sweepFilter (saw (c.hz, c.seconds + 0.3, rate, 0.5f), rate, 0, true, cutoffAt, 6.0);
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
         ASSERT_TRUE (fit.moving);
         const int first = fit.frames.front();
         const double t = ((double) first * env.hop + env.fftSize / 2) / rate;
@@ -276,7 +276,7 @@ TEST (FilterModel, ClosingLowPassOnANoteFromTheFilesFirstSampleIsFollowedFromIts
         std::vector<float> x ((size_t) std::lround (lead * rate), 0.0f);
         x.insert (x.end(), note.begin(), note.end());
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, (int) std::lround (lead * rate));
         EXPECT_TRUE (fit.moving) << lead;
         EXPECT_EQ (fit.frames.size(), (size_t) fit.frameCount);
         return [env, fit, lead] (double seconds) {
@@ -288,6 +288,16 @@ TEST (FilterModel, ClosingLowPassOnANoteFromTheFilesFirstSampleIsFollowedFromIts
     for (const double t : { 0.03, 0.3 })
         EXPECT_NEAR (std::log2 (fromFirstSample (t) / afterSilence (t)), 0.0, 0.5)
             << t << " s in: " << fromFirstSample (t) << " Hz against " << afterSilence (t);
+    // A silence shorter than a frame still steps into the note's first
+    // frame, which holds it and the onset: the note is read as after any
+    // other silence, not followed from that frame.
+    for (const double lead : { 0.01, 0.04 })
+    {
+        const auto shortSilence = pathOf (lead);
+        for (const double t : { 0.03, 0.3 })
+            EXPECT_NEAR (std::log2 (shortSilence (t) / afterSilence (t)), 0.0, 0.25)
+                << lead << " s of silence, " << t << " s in: " << shortSilence (t) << " Hz against " << afterSilence (t);
+    }
     EXPECT_NEAR (std::log2 (fromFirstSample (0.3) / cutoffAt (0.3)), 0.0, 0.5) << fromFirstSample (0.3);
     EXPECT_GT (std::log2 (fromFirstSample (0.03) / fromFirstSample (0.3)), 1.5);
 }
@@ -308,7 +318,7 @@ TEST (FilterModel, AResonantFourPoleLowPassIsReadAsTheSectionsItIsMadeOf)
         const auto first = sweepFilter (saw (110, 2.5, rate, 0.5f), rate, 0, false, sweep (130, 2500), c.flatQ);
         const auto x = sweepFilter (first, rate, 0, false, sweep (130, 2500), c.resonantQ);
         const auto env = analyzeEnvelopes (x, rate);
-        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate);
+        const auto fit = fitFilterModel (env, env.activeStart, env.activeEnd, rate, 0);
         ASSERT_TRUE (fit.moving) << c.resonantQ;
         EXPECT_EQ (fit.kind, 0) << c.resonantQ;
         EXPECT_EQ (fit.fourPole, 1) << c.resonantQ;
