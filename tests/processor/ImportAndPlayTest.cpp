@@ -224,7 +224,7 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
-    expectFloors (standings(), { "pluck in a room/floor", "pluck in a room @0/floor" });
+    expectFloors (standings(), {});
     expectFloors (recordedStandings(), {
                                          "choir aahs C4/floor",
                                          "acoustic bass E1/floor" });

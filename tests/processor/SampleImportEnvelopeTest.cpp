@@ -850,3 +850,29 @@ TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
             << s.source.attack << " s, render " << s.render.attack << " s";
     }
 }
+
+TEST (SampleImportRoom, APluckInARoomKeepsTheRingBetweenItsPartials)
+{
+    // A room's diffuse ring fills the gaps between a pluck's partials and
+    // follows the note's level; in the cycle's short window it is lost
+    // under the window's leakage of the partials, and read over a hold that
+    // ran on into the tail after the note it stood no clearer than that
+    // tail's smear. Read over the note as it sounds, it comes back within
+    // 10 dB of the source, at other keys and rooms than the suite holds,
+    // and brightens no band over 10 kHz; a dry pluck gains no floor.
+    using vesktest::sources::PluckSpec;
+    const vesktest::TempFolder folder;
+    for (const auto& spec : { PluckSpec { "pluck F#3 in a 1.2 s room", 54, 1.2, 0.5, 0.2, 0.12, 0.0, 1.2 },
+                              PluckSpec { "pluck G3 in a 1.3 s room", 55, 1.2, 0.5, 0.2, 0.12, 0.0, 1.3 },
+                              PluckSpec { "pluck G3 in a 1.1 s room", 55, 1.2, 0.5, 0.2, 0.12, 0.0, 1.1 },
+                              PluckSpec { "dry pluck D3", 50, 1.2, 0.5, 0.2, 0.12, 0.0, 0.0 } })
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        if (spec.roomSeconds > 0.0)
+            EXPECT_NEAR (s.renderFloorDb, s.sourceFloorDb, 10.0) << spec.family << ": floor between the partials";
+        else
+            EXPECT_LT (s.renderFloorDb, s.sourceFloorDb + 10.0) << spec.family << ": floor between the partials";
+        EXPECT_LE (s.renderHighDb - s.sourceHighDb, 12.0) << spec.family << ": power above 10 kHz";
+    }
+}

@@ -11,6 +11,7 @@
 #include "analysis/sample/StackTimbre.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace VeskSampleImport
@@ -174,6 +175,48 @@ std::vector<float> cycleUnderLevel (const AnalysisContext& c, double f0, int fro
     return out;
 }
 
+/** The stretch `from` .. `to` over which the floor between the partials
+    is read over the hold: from a quarter of it in, as the note settles. */
+std::pair<int, int> heldFloorStretch (const AnalysisContext& c)
+{
+    // Where no release was found the hold runs on to the file's end, through
+    // whatever rings after the note stops (a room's tail): that ring stands
+    // ever higher over the dying partials and reads as their leakage, so the
+    // floor is read only as far as the note itself sounds.
+    const int activeEnd = c.hop > 0 ? c.activeEnd * c.hop + c.frameSize / 2 : heldEnd (c);
+    const int to = std::min (heldEnd (c), activeEnd);
+    return { c.onsetSample + (to - c.onsetSample) / 4, to };
+}
+
+/** The noise (as the engine's share of the cycle's scale, riding the note's
+    level) whose floor between the partials over `from` .. `to` reads
+    `heldDb`, as the cycle played under the note's level with a white noise
+    under the same level reads it; 0 where the cycle's own partials leave
+    that much there. */
+double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb)
+{
+    const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
+    auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to);
+    const double bare = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
+    const auto& e = c.envelopes;
+    if (e.rms.empty() || e.hop <= 0)
+        return 0.0;
+    std::uint32_t seed = 0x9e3779b9u;
+    constexpr double probe = 0.01;
+    for (int n = from; n < to; ++n)
+    {
+        const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
+        const double level = e.rms[(size_t) frame];
+        seed = seed * 1664525u + 1013904223u;
+        const double white = std::sqrt (3.0) * (2.0 * (double) (seed >> 8) / 16777216.0 - 1.0);
+        tone[(size_t) (n - from)] += (float) (probe * level * white);
+    }
+    const double probed = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
+    const double own = std::pow (10.0, probed / 10.0) - std::pow (10.0, bare / 10.0);
+    const double wanted = std::pow (10.0, heldDb / 10.0) - std::pow (10.0, bare / 10.0);
+    return own > 0.0 && wanted > 0.0 ? probe * std::sqrt (wanted / own) : 0.0;
+}
+
 /** Whether the floor between the partials over samples `from` .. `to` is
     heard: close enough to them, and well over what the note's own partials
     leave there under its level's rise and fall, read the same way. */
@@ -198,7 +241,8 @@ bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
 {
     if (! info.pitched || ! (info.fundamentalHz > 0.0f))
         return false;
-    const int to = heldEnd (c), from = c.onsetSample + (to - c.onsetSample) / 4, middle = from + (to - from) / 2;
+    const auto [from, to] = heldFloorStretch (c);
+    const int middle = from + (to - from) / 2;
     if (! floorStandsClear (c, info, from, to))
         return false;
     const bool halfReadable = (middle - from) * (double) info.fundamentalHz / c.sampleRate >= heldFloorPeriods;
@@ -302,6 +346,18 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                     partialSwing (info), true);
     }
     auto noise = engineNoise (m, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
+    // A floor heard over the hold with no colour read in the cycle's window
+    // (a room's ring between a pluck's partials, lost there under the
+    // window's leakage of them) takes its level from that leakage, far over
+    // the floor: it is played no louder than the floor reads over the hold.
+    if (floorHeldClear && noise.noise > 0.0f && ! m.noiseToneValid && ! noise.upperNoiseUsed)
+    {
+        const auto [from, to] = heldFloorStretch (c);
+        const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
+                                         c.stiffness (info.inharmonic, info.inharmonicityB));
+        const double heldNoise = noiseForHeldFloor (c, info, from, to, held) * std::sqrt (c.sampleRate / 48000.0);
+        noise.noise = std::min (noise.noise, (float) heldNoise);
+    }
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
