@@ -237,16 +237,26 @@ bool floorStandsClear (const AnalysisContext& c, const Info& info, int from, int
     only comes up out of the note as its partials die away (a recording's
     steady hiss under a ringing string) is not the note's own. The first
     half is left unread where it holds too few periods to part the gaps. */
-bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
+bool floorStandsClearOverStretch (const AnalysisContext& c, const Info& info, int from, int to)
 {
-    if (! info.pitched || ! (info.fundamentalHz > 0.0f))
-        return false;
-    const auto [from, to] = heldFloorStretch (c);
     const int middle = from + (to - from) / 2;
     if (! floorStandsClear (c, info, from, to))
         return false;
     const bool halfReadable = (middle - from) * (double) info.fundamentalHz / c.sampleRate >= heldFloorPeriods;
     return ! halfReadable || floorStandsClear (c, info, from, middle);
+}
+
+/** Whether the floor is heard over the note as it sounds, or over the whole
+    hold: a struck bar whose ring outlasts what reads as active keeps the
+    floor it holds under that ring. */
+bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
+{
+    if (! info.pitched || ! (info.fundamentalHz > 0.0f))
+        return false;
+    const auto [from, to] = heldFloorStretch (c);
+    const int wholeTo = heldEnd (c), wholeFrom = c.onsetSample + (wholeTo - c.onsetSample) / 4;
+    return floorStandsClearOverStretch (c, info, from, to)
+           || (wholeTo != to && floorStandsClearOverStretch (c, info, wholeFrom, wholeTo));
 }
 
 /** The gains that undo, on the cycle's first `count` harmonics, filter 1's
