@@ -449,10 +449,11 @@ constexpr double levelAtNoteOffTargetDb = 3.0;
 // note's level: the note keeps falling as its source does, to a level at
 // the note-off near the source's, and is not held where the filter settles.
 // Its pitch is the fundamental's: the strike's upper modes pull a period
-// reading off it, which must not be played as a glide.
-// The glockenspiel-like note's fall and both notes' levels at the note-off
-// are not yet played as the source's (a closing filter read under the
-// fundamental takes it away in the render).
+// reading off it, which must not be played as a glide. The modes dying can
+// read as a low-pass closing on past the fundamental; played so, it would
+// take the fundamental's level a second time (the glockenspiel-like bars).
+// The tuned D6 bar's level at the note-off is not yet played as the
+// source's: its one falling stage cannot follow so long a plain fall.
 TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAndDieAway)
 {
     const vesktest::TempFolder folder;
@@ -461,8 +462,11 @@ TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAn
            StruckCase { struckModes ("tuned bar D6", 86, { { 1.0, 1.0, 1.5 }, { 3.9, 0.3, 0.5 }, { 9.8, 0.1, 0.2 } }), true, false },
            StruckCase { struckModes ("free bar E5", 76, { { 1.0, 1.0, 2.5 }, { 2.756, 0.5, 1.0 }, { 5.404, 0.25, 0.5 } }) },
            StruckCase { struckModes ("glockenspiel-like G6", 91,
-                                     { { 1.0, 1.0, 2.0 }, { 2.75, 0.4, 0.6 }, { 4.37, 0.2, 0.4 }, { 5.24, 0.15, 0.3 } }),
-                        false, false },
+                                     { { 1.0, 1.0, 2.0 }, { 2.75, 0.4, 0.6 }, { 4.37, 0.2, 0.4 }, { 5.24, 0.15, 0.3 } }) },
+           StruckCase { struckModes ("glockenspiel-like B5", 83,
+                                     { { 1.0, 1.0, 2.0 }, { 2.75, 0.45, 0.6 }, { 4.37, 0.25, 0.4 }, { 5.25, 0.15, 0.3 } }) },
+           StruckCase { struckModes ("glockenspiel-like C7", 96,
+                                     { { 1.0, 1.0, 2.0 }, { 2.75, 0.45, 0.6 }, { 4.37, 0.25, 0.4 }, { 5.25, 0.15, 0.3 } }) },
            StruckCase { struckModes ("free bar G4", 67, { { 1.0, 1.0, 3.0 }, { 2.756, 0.6, 1.2 }, { 5.404, 0.3, 0.6 } }) } })
     {
         const auto s = vesktest::importAndPlay (note, folder.folder());

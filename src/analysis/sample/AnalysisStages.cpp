@@ -185,6 +185,27 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     info.octaveUpApplied = true;
 }
 
+/** A struck note's modes dying away can read as a low-pass closing on
+    down past its fundamental, where it darkens nothing more and only takes
+    away level the note's own ring-down already shows: played so, it takes
+    that level a second time, and the fundamental with it. With the pitch
+    known, the closing is held at the fundamental, and the level the filter
+    was taken to leave is read again from there. */
+void closingFilterStage (AnalysisContext& c, Info& info)
+{
+    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
+        return;
+    auto& filter = c.filterModel;
+    auto& rms = c.envelopes.rms;
+    const auto before = filter.levelComp;
+    if (before.size() != rms.size() || ! raiseClosingPathTo (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
+        return;
+    copyFilterModel (filter, info);
+    for (size_t e = 0; e < rms.size(); ++e)
+        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
+    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+}
+
 // The stages below are filled by their own work; until then they leave the
 // record at its start values.
 void pitchEnvelopeStage (AnalysisContext& c, Info& info) { intakePitchEnvelope (c, info); }
@@ -645,6 +666,7 @@ const std::array<AnalysisStage, analysisStageCount>& analysisStages()
         { "sub-harmonic", subharmonicStage },
         { "pitch sweep", sweepStage },
         { "octave up", octaveUpStage },
+        { "closing filter", closingFilterStage },
         { "pitch envelope", pitchEnvelopeStage },
         { "onset pitch refit", onsetPitchRefitStage },
         { "glide removal", glideRemovalStage },

@@ -560,6 +560,66 @@ float filterTemplateDb (int candidate, double f, double fc, double r, double sam
     return (float) std::max (db, -50.0);
 }
 
+namespace
+{
+/** The share of the level the moving filter leaves at each frame of its
+    cutoff curve, against its body: 0.03 up to the resonant peak. */
+std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes& env, double sampleRate)
+{
+    const auto& level = fit.levelModel;
+    const int frames = (int) fit.cutoffCurve.size();
+    if (level.bodyDb.size() != (size_t) env.bandCount)
+        return std::vector<float> ((size_t) frames, 1.0f);
+    const double belowPower = std::isfinite (level.belowDb) ? std::pow (10.0, level.belowDb / 10.0) : 0.0;
+    double bodyPower = belowPower;
+    for (const double db : level.bodyDb)
+        if (std::isfinite (db))
+            bodyPower += std::pow (10.0, db / 10.0);
+    bodyPower = std::max (bodyPower, 1.0e-30);
+    // A resonant filter lifts the harmonics near its cutoff over the body's
+    // own level; that boost is the filter's too, so it is taken out of the
+    // level, up to what the fitted resonance can give at its peak.
+    const double resonantPeak = std::max (1.0, std::pow (10.0, modelResponseDb (fit, 1000.0, 1000.0, sampleRate) / 10.0));
+    std::vector<float> shares ((size_t) frames);
+    for (int e = 0; e < frames; ++e)
+    {
+        const double fc = fit.cutoffCurve[(size_t) e];
+        double power = belowPower > 0.0
+                           ? std::pow (10.0, (filterTemplateDb (level.shape, belowBandsHz, fc, fit.resonance, sampleRate) + level.belowDb) / 10.0)
+                           : 0.0;
+        for (int b = 0; b < env.bandCount; ++b)
+            if (const double db = level.bodyDb[(size_t) b]; std::isfinite (db))
+                power += std::pow (10.0, (filterTemplateDb (level.shape, env.bandCenterHz[(size_t) b], fc, fit.resonance, sampleRate) + db) / 10.0);
+        shares[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, resonantPeak);
+    }
+    return shares;
+}
+} // namespace
+
+bool raiseClosingPathTo (FilterModelFit& fit, double floorHz, const Envelopes& env, double sampleRate)
+{
+    auto& curve = fit.cutoffCurve;
+    if (! fit.moving || fit.kind != 0 || fit.movesResonant() || curve.empty() || ! (floorHz > 0.0))
+        return false;
+    // Only the closing after the path's highest point is raised: a low-pass
+    // opening from under the fundamental (a swell, a sweep) is heard so.
+    const auto top = std::max_element (curve.begin(), curve.end());
+    if (! (*top > floorHz))
+        return false;
+    bool raised = false;
+    for (auto at = top; at != curve.end(); ++at)
+        if (*at < floorHz)
+        {
+            *at = (float) floorHz;
+            raised = true;
+        }
+    if (! raised)
+        return false;
+    fit.minCutoff = std::max (fit.minCutoff, (float) floorHz);
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+    return true;
+}
+
 double modelResponseDb (const FilterModelFit& fit, double f, double fc, double sampleRate) noexcept
 {
     if (fit.twoSections)
@@ -773,31 +833,14 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     for (int j = 0; j < values.frames; ++j)
         for (int b = 0; b < values.bands; ++b)
             heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
-    double bodyPower = 0.0;
+    auto& level = fit.levelModel;
+    level.shape = shape;
+    level.bodyDb.assign ((size_t) env.bandCount, std::numeric_limits<double>::quiet_NaN());
     for (int b = 0; b < env.bandCount; ++b)
         if (heard[(size_t) b])
-            bodyPower += std::pow (10.0, body[(size_t) b] / 10.0);
-    const double below = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
-    const double belowPower = std::isfinite (below) ? std::pow (10.0, below / 10.0) : 0.0;
-    bodyPower = std::max (bodyPower + belowPower, 1.0e-30);
-    // A resonant filter lifts the harmonics near its cutoff over the body's
-    // own level; that boost is the filter's too, so it is taken out of the
-    // level, up to what the fitted resonance can give at its peak.
-    const double resonantPeak = std::max (1.0, std::pow (10.0, modelResponseDb (fit, 1000.0, 1000.0, sampleRate) / 10.0));
-    fit.levelComp.resize ((size_t) envelopeFrames);
-    for (int e = 0; e < envelopeFrames; ++e)
-    {
-        double power = belowPower > 0.0 ? std::pow (10.0, (filterTemplateDb (shape, belowBandsHz, fit.cutoffCurve[(size_t) e],
-                                                                              fit.resonance, sampleRate)
-                                                           + below) / 10.0)
-                                        : 0.0;
-        for (int b = 0; b < env.bandCount; ++b)
-            if (heard[(size_t) b])
-                power += std::pow (10.0, (filterTemplateDb (shape, env.bandCenterHz[(size_t) b], fit.cutoffCurve[(size_t) e],
-                                                         fit.resonance, sampleRate)
-                                      + body[(size_t) b]) / 10.0);
-        fit.levelComp[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, resonantPeak);
-    }
+            level.bodyDb[(size_t) b] = body[(size_t) b];
+    level.belowDb = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
     return fit;
 }
 } // namespace VeskSampleImport

@@ -47,7 +47,23 @@ struct FilterModelFit
     // The envelope frame where the level of a resonant low-pass opening from
     // under the lowest bands peaked (its resonance on the fundamental), or -1.
     int openingPeakFrame = -1;
+    // What the chosen filter is heard over, to read the share of the level
+    // it takes at a cutoff: the body level of each band (NaN for a band no
+    // frame hears), of the power below the bands (NaN when none), and the
+    // template the filter was fitted as.
+    struct LevelModel
+    {
+        std::vector<double> bodyDb;
+        double belowDb = 0.0;
+        int shape = 0;
+    } levelModel;
 };
+
+/** A moving low-pass without a resonance of its own that closes after its
+    highest point to under `floorHz` has its cutoff curve held at `floorHz`
+    from there on, and its level shares read again; false, changing
+    nothing, for any other filter or a path that stays above. */
+bool raiseClosingPathTo (FilterModelFit& fit, double floorHz, const Envelopes& env, double sampleRate);
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held
