@@ -141,7 +141,6 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "stiff string sharp/centroid",
         "resonant sweep @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",

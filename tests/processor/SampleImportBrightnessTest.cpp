@@ -483,3 +483,46 @@ TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAn
                 << note.family << ": level at the note-off, in dB under the peak";
     }
 }
+
+// A struck stiff string darkens as its upper partials die away, which the
+// patch plays as a closing filter over a cycle read at one moment of the
+// note: that moment comes early when the note follows a silence and later
+// when it starts at the file's first sample. Wherever the cycle was read,
+// the render darkens as the source does from there on, with the attack and
+// the pitch kept. Low and high keys, soft and stiff strings, on the key and
+// off it, short and long rings.
+TEST (SampleImportBrightnessOfStiffStrings, DarkenLikeTheSourceWhereverTheCycleWasRead)
+{
+    const vesktest::TempFolder folder;
+    struct StringCase
+    {
+        int key;
+        double cents, stiffness, ring;
+        bool fromFirstSample;
+    };
+    for (const auto& c : { StringCase { 36, 0.0, 4.0e-4, 1.0, false }, StringCase { 36, 0.0, 4.0e-4, 1.0, true },
+                           StringCase { 36, 15.0, 1.0e-4, 2.0, false }, StringCase { 36, 15.0, 1.0e-4, 2.0, true },
+                           StringCase { 40, 15.0, 2.5e-3, 1.0, false }, StringCase { 52, -15.0, 2.0e-4, 1.3, false },
+                           StringCase { 60, 0.0, 1.2e-3, 1.5, true }, StringCase { 64, 15.0, 1.0e-4, 1.0, false },
+                           StringCase { 72, -15.0, 1.0e-4, 2.0, false }, StringCase { 72, -15.0, 1.0e-4, 2.0, true } })
+    {
+        vesktest::sources::StiffStringSpec spec;
+        spec.family = "stiff string " + juce::String (c.key) + " " + juce::String (c.cents, 0) + " c B "
+                      + juce::String (c.stiffness, 5) + " ring " + juce::String (c.ring, 1);
+        spec.midiNote = c.key;
+        spec.fineCents = c.cents;
+        spec.stiffness = c.stiffness;
+        spec.ringScale = c.ring;
+        spec.fromFirstSample = c.fromFirstSample;
+        const auto note = vesktest::sources::stiffStringNote (spec);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << note.family << ": attack " << s.source.attack << " s in the source, " << s.render.attack << " s in the render";
+        EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
+    }
+}

@@ -345,15 +345,19 @@ std::vector<float> filteredSawBody (const Recipe& r)
     return samples::sweepFilter (sawBody (r), rate, 0, false, [] (double) { return 2500.0; });
 }
 
-/** A stiff string struck: partial n at n f0 sqrt(1 + B n^2), the higher ringing shorter. */
-std::vector<float> stiffStringBody (const Recipe& r)
+/** A stiff string struck: partial n at n f0 sqrt(1 + B n^2), the higher
+    ringing shorter, every ring time `ringScale` times the family's. */
+std::vector<float> stiffStringOf (const Recipe& r, double b, double ringScale)
 {
-    const double f0 = hzOf (r), b = 4.0e-4;
+    const double f0 = hzOf (r);
     std::vector<samples::RingingMode> modes;
     for (int n = 1; n * f0 * std::sqrt (1.0 + b * n * n) < 0.4 * rate && n <= 40; ++n)
-        modes.push_back ({ n * f0 * std::sqrt (1.0 + b * n * n), 0.3 / std::pow (n, 0.9), 6.0 / (1.0 + 0.25 * n) });
+        modes.push_back ({ n * f0 * std::sqrt (1.0 + b * n * n), 0.3 / std::pow (n, 0.9),
+                           ringScale * 6.0 / (1.0 + 0.25 * n) });
     return samples::ringingModes (modes, r.held + tailFor (r), rate, 0);
 }
+
+std::vector<float> stiffStringBody (const Recipe& r) { return stiffStringOf (r, 4.0e-4, 1.0); }
 
 /** A saw through a resonant 24 dB low-pass of `resonance` that opens from
     under the fundamental to 5 kHz over the held note. */
@@ -676,6 +680,13 @@ SourceNote pluckNote (const PluckSpec& spec)
     if (spec.struck)
         r.bodyDecay = 1.0;
     return finish (r, spec.struck ? stiffStringBody (r) : pluckBody (r), spec.fromFirstSample ? 0.0 : r.lead);
+}
+
+SourceNote stiffStringNote (const StiffStringSpec& spec)
+{
+    Recipe r { spec.family, spec.midiNote, spec.fineCents, spec.held, envelope (0.002, 0.0, 1.0, 0.25) };
+    r.bodyDecay = spec.ringScale;
+    return finish (r, stiffStringOf (r, spec.stiffness, spec.ringScale), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
 SourceNote swingingNote (const SwingSpec& spec)

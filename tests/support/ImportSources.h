@@ -78,6 +78,19 @@ struct PluckSpec
 };
 SourceNote pluckNote (const PluckSpec& spec);
 
+/** A struck stiff string made as the "stiff string sharp" family is (its
+    strike, partials and release), at its own key and tuning, with its own
+    stiffness B and every partial's ring time `ringScale` times the
+    family's (its level falling to 10 % in about `ringScale` seconds). */
+struct StiffStringSpec
+{
+    juce::String family;
+    int midiNote = 50;
+    double fineCents = 15.0, stiffness = 4.0e-4, ringScale = 1.0, held = 1.4;
+    bool fromFirstSample = false;
+};
+SourceNote stiffStringNote (const StiffStringSpec& spec);
+
 /** An ensemble made as the "ensemble" family is (its swell, hold and
     release), of one copy at each of `detuneCents` from the key, each with
     a vibrato of its own `vibratoCents` deep. */
