@@ -756,7 +756,9 @@ TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
     // closing low-pass together) onto a level held until the note-off, low
     // to high, dry and in rooms, after silence and from the file's first
     // sample: read against the peak over a span wider than it is heard in,
-    // the held level played a dB or more too loud against the played peak.
+    // the held level played a dB or more too loud against the played peak;
+    // and a slower fall still settles into the note-off, where it is let go
+    // a little under the mean of the last of the hold.
     using vesktest::sources::PluckSpec;
     const auto pluck = [] (const char* family, int key, double decay, double sustain, double room, bool fromFirstSample) {
         PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, sustain, 0.12, 0.0, room };
@@ -770,6 +772,8 @@ TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
                               pluck ("pluck G2, 0.4 s, in a 1.2 s room", 43, 0.4, 0.35, 1.2, false),
                               pluck ("pluck G2, 0.4 s, in a 2 s room", 43, 0.4, 0.35, 2.0, false),
                               pluck ("pluck A3, 0.4 s", 57, 0.4, 0.35, 0.0, false),
+                              pluck ("pluck A3, 0.8 s", 57, 0.8, 0.35, 0.0, false),
+                              pluck ("pluck A3, 1.5 s", 57, 1.5, 0.35, 0.0, true),
                               pluck ("pluck E4, 0.4 s", 64, 0.4, 0.25, 0.0, false) })
     {
         const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());

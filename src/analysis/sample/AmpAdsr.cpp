@@ -82,7 +82,16 @@ float restingLevel (const Levels& l, const Structure& st)
     const double early = l.mean (from, from + third - 1), middle = l.mean (from + third, to - third),
                  late = l.mean (to - third + 1, to);
     const bool sagging = early > middle && middle > late && late < 0.97 * early;
-    return sagging ? std::min (st.sustainLevel, (float) late) : st.sustainLevel;
+    if (! sagging)
+        return st.sustainLevel;
+    // One still settling over the last third, slower than before it (a
+    // pluck's fall nearing its held level), rests no higher than where the
+    // stretch ends, over its last few frames; a fall that steepens there
+    // is the release's start reaching into the last frames.
+    const int half = third / 2, tail = std::clamp (half, 1, 4);
+    const double lateFall = l.mean (to - third + 1, to - half) - l.mean (to - half + 1, to);
+    const bool settling = lateFall > 0.01 * late && lateFall <= middle - late;
+    return std::min (st.sustainLevel, (float) (settling ? l.mean (to - tail + 1, to) : late));
 }
 
 /** ADSR from the found structure: peak, hold plateau and release frame.
