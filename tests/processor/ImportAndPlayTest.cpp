@@ -257,7 +257,6 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "plucked bass/sustain",
         "resonant sweep/sustain", "resonant sweep/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",

@@ -750,6 +750,43 @@ TEST (SampleImportRoom, APluckSettlingOntoItsHoldFallsAsItsSourceDoes)
     }
 }
 
+TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
+{
+    // Plucks whose level falls fast from the strike (the level and a
+    // closing low-pass together) onto a level held until the note-off, low
+    // to high, dry and in rooms, after silence and from the file's first
+    // sample: read against the peak over a span wider than it is heard in,
+    // the held level played a dB or more too loud against the played peak;
+    // and a slower fall still settles into the note-off, where it is let go
+    // a little under the mean of the last of the hold.
+    using vesktest::sources::PluckSpec;
+    const auto pluck = [] (const char* family, int key, double decay, double sustain, double room, bool fromFirstSample) {
+        PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, sustain, 0.12, 0.0, room };
+        spec.fromFirstSample = fromFirstSample;
+        return spec;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& spec : { pluck ("pluck C2, 0.4 s", 36, 0.4, 0.25, 0.0, false),
+                              pluck ("pluck C2, 1.5 s", 36, 1.5, 0.25, 0.0, true),
+                              pluck ("pluck G2, 0.4 s", 43, 0.4, 0.35, 0.0, false),
+                              pluck ("pluck G2, 0.4 s, in a 1.2 s room", 43, 0.4, 0.35, 1.2, false),
+                              pluck ("pluck G2, 0.4 s, in a 2 s room", 43, 0.4, 0.35, 2.0, false),
+                              pluck ("pluck A3, 0.4 s", 57, 0.4, 0.35, 0.0, false),
+                              pluck ("pluck A3, 0.8 s", 57, 0.8, 0.35, 0.0, false),
+                              pluck ("pluck A3, 1.5 s", 57, 1.5, 0.35, 0.0, true),
+                              pluck ("pluck E4, 0.4 s", 64, 0.4, 0.25, 0.0, false) })
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
+            << spec.family << (spec.fromFirstSample ? " from the first sample" : "") << ": the hold stands "
+            << s.sourceMovement.sustainDb << " dB under the peak in the source, " << s.renderMovement.sustainDb
+            << " dB played";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << spec.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAndAFallingOneKeepsItsFall)
 {
     // A vibrato carrying the partials across a body's sharp resonances, or a

@@ -82,7 +82,16 @@ float restingLevel (const Levels& l, const Structure& st)
     const double early = l.mean (from, from + third - 1), middle = l.mean (from + third, to - third),
                  late = l.mean (to - third + 1, to);
     const bool sagging = early > middle && middle > late && late < 0.97 * early;
-    return sagging ? std::min (st.sustainLevel, (float) late) : st.sustainLevel;
+    if (! sagging)
+        return st.sustainLevel;
+    // One still settling over the last third, slower than before it (a
+    // pluck's fall nearing its held level), rests no higher than where the
+    // stretch ends, over its last few frames; a fall that steepens there
+    // is the release's start reaching into the last frames.
+    const int half = third / 2, tail = std::clamp (half, 1, 4);
+    const double lateFall = l.mean (to - third + 1, to - half) - l.mean (to - half + 1, to);
+    const bool settling = lateFall > 0.01 * late && lateFall <= middle - late;
+    return std::min (st.sustainLevel, (float) (settling ? l.mean (to - tail + 1, to) : late));
 }
 
 /** ADSR from the found structure: peak, hold plateau and release frame.
@@ -447,6 +456,25 @@ std::pair<long long, double> heardPeak (const FineLevel& level, long long peakSa
         if (smooth (at) > smooth (top))
             top = at;
     return { top, smooth (top) };
+}
+
+/** The share of a note's peak as heard that the frames read of it: each
+    frame's level spans a whole window, and the peak is read on the mean of
+    five, so a note that falls fast from its strike (a pluck whose filter
+    snaps shut, a string's bright partials dying) stands above that reading
+    by up to a dB over the 50 ms it is heard in, while a held level is read
+    the same either way. Both are read on the samples, over the frames'
+    own spans around the peak frame `peakFrame` and around the heard peak;
+    1 where the frames read it as loud. */
+double framedPeakShare (const FineLevel& level, int peakFrame, int first, int last, long long hop, int frameSize)
+{
+    const auto peakSample = finePeak (level, (long long) peakFrame * hop, frameSize).first;
+    const double heard = heardPeak (level, peakSample).second;
+    double framed = 0.0;
+    int frames = 0;
+    for (int i = std::max (peakFrame - 2, first); i <= std::min (peakFrame + 2, last); ++i, ++frames)
+        framed += level.span ((long long) i * hop, (long long) i * hop + frameSize);
+    return frames > 0 && heard > 0.0 ? std::min (1.0, framed / frames / heard) : 1.0;
 }
 
 /** The decay of a note that falls from its peak to the level it stands at
@@ -894,6 +922,14 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     fitStageCurves (l, st, frameSec, info);
     if (st.found && strikeHeldShare > info.ampSustain)
         info.ampSustain = (float) std::min (1.0, strikeHeldShare);
+    else if (level.has_value() && st.found && ! beatSustain.has_value() && info.ampSustain < 0.9f
+             && info.ampAttack < transientSeconds)
+    {
+        // A struck note that falls from its flash onto what it holds
+        // sustains against that flash as heard, which the envelope plays as
+        // its peak.
+        info.ampSustain *= (float) framedPeakShare (*level, peakFrame, l.first, l.last, hop, input.frameSize);
+    }
 
     if (level.has_value() && ! st.found && ! beatSustain.has_value()
         && ! fitShortHeldNote (*level, (long long) peakFrame * hop, input.frameSize, info) && info.ampSustain < 0.1f)
