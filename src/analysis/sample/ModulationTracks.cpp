@@ -152,6 +152,15 @@ Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeco
         record.retrigger = true;
         record.shape = fit.restartShape;
         record.inverted = fit.restartInverted;
+        // Played through a crest curve the shape swings fully only briefly:
+        // its swing is that of the curved fit, not of the sine under it.
+        if (const auto crest = fitCrest (level, hopSeconds, t0, windowSeconds, fit); crest.found)
+        {
+            record.shape = crest.restartShape;
+            record.inverted = crest.restartInverted;
+            record.crest = crest.crest;
+            index = std::clamp (2.0 * crest.gain / twiceMean, 0.0, 0.9);
+        }
     }
     record.depth = (float) (20.0 * std::log10 ((1.0 + index) / std::max (1.0 - index, 1.0e-6)));
     return record;
