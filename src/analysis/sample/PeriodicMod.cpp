@@ -547,7 +547,7 @@ CrestFit fitCrest (const std::vector<float>& curve, float hopSeconds, float t0, 
         return result;
     LfoModel model (curve, hopSeconds, t0, windowSeconds, false);
     const double energy = model.curveEnergy(), rate = fit.rateHz;
-    const double plain = (double) fit.misfit * energy;
+    const double plain = searchPhase (model, fit.shape, rate).residual;
     const auto curved = searchCrest (model, fit.shape, rate);
     if (! (curved.residual <= crestFitShare * plain && plain - curved.residual >= crestFitGain * energy))
         return result;

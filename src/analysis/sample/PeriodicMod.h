@@ -90,10 +90,10 @@ struct CrestFit
     bool restartInverted = false;     // ...and whether it runs upside down so
 };
 
-/** The crest curve through which the sine or triangle of `fit` (made by
-    fitLfoShape on the same curve, frames and window) reproduces the curve
-    clearly better, and how that curved shape is best restarted with the
-    note; not found when none does. */
+/** The crest curve through which the sine or triangle of `fit` (fitLfoShape's
+    shape and rate for the same movement, on frames as far apart and as long)
+    reproduces the curve clearly better than it does uncurved, and how that
+    curved shape is best restarted with the note; not found when none does. */
 CrestFit fitCrest (const std::vector<float>& curve, float hopSeconds, float t0, float windowSeconds,
                    const LfoShapeFit& fit);
 
