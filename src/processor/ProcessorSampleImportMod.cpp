@@ -1,5 +1,6 @@
 #include "analysis/resynth/ResynthPlan.h"
 #include "processor/PluginProcessor.h"
+#include "engine/modulation/CurveText.h"
 #include "processor/params/ModTargets.h"
 
 #include <algorithm>
@@ -21,6 +22,17 @@ float rateKnob (float hz)
 }
 
 float clampFinite (float v, float lo, float hi) { return std::isfinite (v) ? juce::jlimit (lo, hi, v) : lo; }
+
+/** The routing's VALUE curve that plays a swing through its crest curve:
+    one power segment over the slot's whole range, bent by `crest`. */
+juce::String crestCurveText (float crest)
+{
+    VeskMsegModel model;
+    model.nodes = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+    model.bends = { juce::jlimit (-1.0f, 1.0f, crest) };
+    model.types = { veskcurvetext::exponential };
+    return veskcurvetext::nodeText (model);
+}
 } // namespace
 
 void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis& analysis,
@@ -120,9 +132,14 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
     // Filter 2 played as filter 1's second section moves with filter 1's cutoff.
     const int secondCutoff = vesktargets::modTargetIndex ("f2_cutoff");
 
-    // LFOs for the detected periodic movements.
+    // LFOs for the detected periodic movements. A level swing played through
+    // a crest curve peaks or dips for less time than the output gain's 20 ms
+    // smoothing lets through (the crest would come late and rounded off, the
+    // swing shallower): it moves each voice's own level instead.
     const std::pair<const VeskSampleImport::Info::ModDetect*, const char*> lfos[] = {
-        { &info.gainMod, "gain" }, { &info.pitchMod, "pitch" }, { &info.cutoffMod, "cutoff" }
+        { &info.gainMod, info.gainMod.crest != 0.0f ? "voice_level" : "gain" },
+        { &info.pitchMod, "pitch" },
+        { &info.cutoffMod, "cutoff" }
     };
     for (int role = 0; role < 3; ++role)
     {
@@ -147,6 +164,8 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         slotParam (slot, "rate", rateKnob (detect->rateHz));
         const float amount = writeDepthOnGrid (slot, range > 1.0e-6f ? clampFinite (detect->depth / (2.0f * range), 0.0f, 1.0f) : 0.0f);
         setRouting (slot, target, amount);
+        if (detect->crest != 0.0f)
+            assignRemapInternal (slot, target, crestCurveText (detect->crest));
         if (bothCutoffs)
             setRouting (slot, secondCutoff, amount);
         sampleModSlots[(size_t) role] = slot;

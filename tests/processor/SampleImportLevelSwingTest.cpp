@@ -48,3 +48,36 @@ TEST (SampleImportLevelSwing, ALevelThatSwingsWhileHeldSwingsSoInThePlayedNoteFr
             << spec.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
     }
 }
+
+TEST (SampleImportLevelSwing, ALevelThatPeaksBrieflyEachCycleDoesSoInThePlayedNote)
+{
+    // Bowed tones whose vibrato carries a partial through a narrow body
+    // resonance, so that the level dwells near its trough and swells briefly
+    // once a cycle: keyed low to high, at slow and quick vibratos, shallow
+    // and deep. The played note must fall from a crest to where it is held
+    // as quickly as the source (a sine, or a swing played through the output
+    // gain's smoothing, falls over half a cycle), swing as much over its
+    // hold and stand where the source stands when let go.
+    struct Case
+    {
+        int midiNote;
+        double vibratoHz, vibratoCents;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { 55, 4.5, 26.0 }, Case { 48, 4.0, 30.0 }, Case { 48, 7.0, 30.0 },
+                           Case { 67, 5.6, 40.0 }, Case { 72, 5.6, 30.0 } })
+    {
+        vesktest::sources::SwingSpec swing;
+        swing.family = "bowed " + juce::String (c.midiNote) + " at " + juce::String (c.vibratoHz, 1) + " Hz, "
+                      + juce::String (c.vibratoCents, 0) + " cents";
+        swing.midiNote = c.midiNote, swing.vibratoHz = c.vibratoHz, swing.vibratoCents = c.vibratoCents;
+        const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (swing), folder.folder());
+        ASSERT_TRUE (s.imported) << swing.family << ": " << s.message;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << swing.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
+            << swing.family << ": the hold moves " << source.movementDb << " dB in the source";
+        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << swing.family << ": the level at the note-off";
+    }
+}

@@ -25,6 +25,10 @@ constexpr float settledRateChange = 0.05f;
     smear of the partials makes in the frames. */
 constexpr float smearWobbleDepth = 0.1f;
 
+/** The deepest level swing written, in dB: that of the largest modulation
+    index, 20 log10 (1.9 / 0.1). */
+constexpr float maximumSwingDb = 25.575072f;
+
 /** The shape, phase and fitted rate of a fit that ran. */
 void copyFit (const LfoShapeFit& fit, Info::ModDetect& record)
 {
@@ -152,6 +156,20 @@ Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeco
         record.retrigger = true;
         record.shape = fit.restartShape;
         record.inverted = fit.restartInverted;
+        // The swing is played in dB, where a crest narrow in the level is
+        // less so: its crest curve is read on the level in dB, and its swing
+        // is that curved fit's, not that of the sine under it.
+        std::vector<float> levelDb (level.size());
+        for (size_t i = 0; i < level.size(); ++i)
+            levelDb[i] = (float) (20.0 * std::log10 (std::max ((double) level[i], 1.0e-9)));
+        if (const auto crest = fitCrest (levelDb, hopSeconds, t0, windowSeconds, fit); crest.found)
+        {
+            record.shape = crest.restartShape;
+            record.inverted = crest.restartInverted;
+            record.crest = crest.crest;
+            record.depth = std::min (2.0f * crest.gain, maximumSwingDb);
+            return record;
+        }
     }
     record.depth = (float) (20.0 * std::log10 ((1.0 + index) / std::max (1.0 - index, 1.0e-6)));
     return record;

@@ -10,6 +10,10 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** A crest curve is taken when it leaves at most this share of the
+    restarted shape's misfit, and takes at least this share of the curve's
+    energy off it: a sine's own residue of noise is not a crest. */
+constexpr double crestFitShare = 0.6, crestFitGain = 0.02;
 
 int framesFor (double seconds, double hopSeconds) noexcept
 {
@@ -127,14 +131,19 @@ public:
 
     double curveEnergy() const noexcept { return energy; }
 
-    ModelFit evaluate (int shape, double rate, double phase)
+    /** The fit of the shape at that rate and phase; with a `crest`, of the
+        shape turned `sign` up and played through that crest curve. */
+    ModelFit evaluate (int shape, double rate, double phase, double sign = 1.0, double crest = 0.0)
     {
         for (size_t i = 0; i < m.size(); ++i)
         {
             const double t = (double) i * hop + start;
             double v = 0.0;
             for (size_t k = 0; k < offsets.size(); ++k)
-                v += weights[k] * lfoWaveform (shape, (t + offsets[k]) * rate + phase);
+            {
+                const double w = lfoWaveform (shape, (t + offsets[k]) * rate + phase);
+                v += weights[k] * (crest != 0.0 ? crestCurve (sign * w, crest) : w);
+            }
             m[i] = v;
         }
         detrender.apply (m);
@@ -188,6 +197,37 @@ ShapeResult searchPhase (LfoModel& model, int shape, double rate)
     return best;
 }
 
+struct CrestResult
+{
+    double residual = std::numeric_limits<double>::infinity();
+    double gain = 0.0;
+    double crest = 0.0;
+};
+
+/** The crest curve (bends +-0.1 to +-1) through which the shape, at
+    whatever phase fits it best (a 25-step search refined to a hundredth of
+    a cycle), comes nearest the curve. */
+CrestResult searchCrest (LfoModel& model, int shape, double rate)
+{
+    CrestResult best;
+    for (int k = 1; k <= 10; ++k)
+        for (const double crest : { 0.1 * k, -0.1 * k })
+        {
+            ShapeResult atCrest;
+            for (int j = 0; j < 25; ++j)
+                if (const auto fit = model.evaluate (shape, rate, j / 25.0, 1.0, crest);
+                    fit.gain > 0.0 && fit.residual < atCrest.residual)
+                    atCrest = { fit.residual, fit.gain, j / 25.0 };
+            for (int j = -4; j <= 4; ++j)
+                if (const auto fit = model.evaluate (shape, rate, wrapPhase (atCrest.phase + j / 100.0), 1.0, crest);
+                    j != 0 && fit.gain > 0.0 && fit.residual < atCrest.residual)
+                    atCrest.residual = fit.residual, atCrest.gain = fit.gain;
+            if (atCrest.residual < best.residual)
+                best = { atCrest.residual, atCrest.gain, crest };
+        }
+    return best;
+}
+
 double searchRate (LfoModel& model, double rate)
 {
     double bestRate = rate, bestResidual = std::numeric_limits<double>::infinity();
@@ -218,6 +258,12 @@ double lfoWaveform (int shape, double x) noexcept
         case 3: return p < 0.5 ? 1.0 : -1.0;
         default: return std::sin (juce::MathConstants<double>::twoPi * p);
     }
+}
+
+double crestCurve (double x, double crest) noexcept
+{
+    const double u = std::clamp (0.5 * x + 0.5, 0.0, 1.0), e = 1.0 + 4.0 * std::abs (crest);
+    return 2.0 * (crest >= 0.0 ? std::pow (u, e) : 1.0 - std::pow (1.0 - u, e)) - 1.0;
 }
 
 int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count) noexcept
@@ -487,5 +533,37 @@ LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, floa
     }
     fit.ok = true;
     return fit;
+}
+CrestFit fitCrest (const std::vector<float>& curve, float hopSeconds, float t0, float windowSeconds,
+                   const LfoShapeFit& fit)
+{
+    // A level that dwells near its trough and peaks briefly each cycle (a
+    // partial swelling as the vibrato carries it through a resonance) is no
+    // sine or triangle at any phase: the power curve that narrows the crest
+    // (or the trough) and fits clearly better wherever the swing stands is
+    // played over it, restarted as that curved shape fits best.
+    CrestFit result;
+    if (! fit.ok || fit.shape > 1 || curve.size() < 16 || ! (hopSeconds > 0.0f))
+        return result;
+    LfoModel model (curve, hopSeconds, t0, windowSeconds, false);
+    const double energy = model.curveEnergy(), rate = fit.rateHz;
+    const double plain = searchPhase (model, fit.shape, rate).residual;
+    const auto curved = searchCrest (model, fit.shape, rate);
+    if (! (curved.residual <= crestFitShare * plain && plain - curved.residual >= crestFitGain * energy))
+        return result;
+    double restartResidual = std::numeric_limits<double>::infinity();
+    for (int s : { fit.shape, 1 })
+        for (const double sign : { 1.0, -1.0 })
+            if (const auto restarted = model.evaluate (s, rate, 0.0, sign, curved.crest);
+                restarted.gain > 0.0 && restarted.residual < restartResidual)
+            {
+                restartResidual = restarted.residual;
+                result.restartShape = s;
+                result.restartInverted = sign < 0.0;
+            }
+    result.found = restartResidual < std::numeric_limits<double>::infinity();
+    result.crest = result.found ? (float) curved.crest : 0.0f;
+    result.gain = result.found ? (float) curved.gain : 0.0f;
+    return result;
 }
 } // namespace VeskSampleImport

@@ -35,6 +35,12 @@ struct LfoShapeFit
 /** One value (-1..1) of LFO shape 0..3 at phase x (cycles). */
 double lfoWaveform (int shape, double x) noexcept;
 
+/** A swing's value `x` (-1..1) played through a crest curve: a power curve
+    over the swing's range, u^(1 + 4 crest) of its position u (0..1) for a
+    crest above 0, so that the swing dwells near its trough and peaks
+    briefly; mirrored for a crest below 0, a brief trough. */
+double crestCurve (double x, double crest) noexcept;
+
 /** The autocorrelation lag of the periodic component: the highest local
     maximum of `a` (lags 0..maxLag + 1) between the first zero crossing of its
     three-point mean at or after minLag and maxLag. 0 when there is none, when
@@ -73,6 +79,23 @@ float heldSwing (const std::vector<float>& curve, float hopSeconds, float t0, fl
     movement settled is read where it is held. 0 with fewer than two such
     crossings. */
 float laterRateHz (const std::vector<float>& curve, float hopSeconds);
+
+/** A swing played through a crest curve, restarted with the note. */
+struct CrestFit
+{
+    bool found = false;
+    float crest = 0.0f;               // the curve's bend (crestCurve)
+    float gain = 0.0f;                // amplitude of the curved swing (peak 1)
+    int restartShape = 0;             // sine or triangle started at phase 0 with the note...
+    bool restartInverted = false;     // ...and whether it runs upside down so
+};
+
+/** The crest curve through which the sine or triangle of `fit` (fitLfoShape's
+    shape and rate for the same movement, on frames as far apart and as long)
+    reproduces the curve clearly better than it does uncurved, and how that
+    curved shape is best restarted with the note; not found when none does. */
+CrestFit fitCrest (const std::vector<float>& curve, float hopSeconds, float t0, float windowSeconds,
+                   const LfoShapeFit& fit);
 
 /** Fits the rate (within 8 % of `rateHz`), shape, phase and gain of an LFO
     to the curve. `t0` is the time of the first frame after the note onset,

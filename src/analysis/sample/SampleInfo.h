@@ -27,6 +27,7 @@ struct Info
         float residualChosen = 0.0f;
         std::array<float, 4> residuals {};
         float delaySeconds = 0.0f;    // the movement sets in this long after the onset; 0 from the start
+        float crest = 0.0f;           // the crest curve the shape is played through (crestCurve); 0 none
     };
 
     bool ok = false;                  // the analysis ran to its end; set last

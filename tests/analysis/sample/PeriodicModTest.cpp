@@ -159,6 +159,49 @@ TEST (PeriodicMod, ARestartedShapeMeetsTheCurvesPhaseToAnEighthOfACycle)
     }
 }
 
+TEST (PeriodicMod, ASwingThatPeaksOrDipsBrieflyIsRestartedThroughItsCrestCurve)
+{
+    // Levels that dwell near their trough and peak briefly each cycle (or
+    // the mirror: a brief dip), at several points of their cycle, rates and
+    // sizes: the restarted shape is played through the crest curve that
+    // made them, as large as they swing, and started where its crest meets
+    // theirs. A plain sine or triangle keeps its shape uncurved.
+    struct Case
+    {
+        int shape;
+        double crest, phase, hz, size;
+        int restartShape;
+        bool restartInverted;
+    };
+    for (const auto& c : { Case { 0, 0.6, 0.02, 5.6, 0.1, 0, false }, Case { 0, 1.0, 0.52, 4.3, 0.05, 0, true },
+                           Case { 0, 0.4, 0.77, 6.8, 0.15, 1, false }, Case { 0, -0.5, 0.0, 5.0, 0.1, 0, false },
+                           Case { 0, 0.0, 0.3, 5.0, 0.1, 1, true }, Case { 1, 0.0, 0.1, 6.0, 0.1, 1, false } })
+    {
+        const double t0 = 0.3;
+        const auto x = curve (1.2, [&] (double t) {
+            const double w = lfoWaveform (c.shape, c.hz * (t + t0) + c.phase);
+            return 0.5 + c.size * (c.crest != 0.0 ? crestCurve (w, c.crest) : w);
+        });
+        const auto fit = fitLfoShape (x, hop, (float) t0, (float) c.hz, 0.0f, false);
+        SCOPED_TRACE (testing::Message() << "crest " << c.crest << " at phase " << c.phase);
+        ASSERT_TRUE (fit.ok);
+        const auto crest = fitCrest (x, hop, (float) t0, 0.0f, fit);
+        EXPECT_EQ (crest.found, c.crest != 0.0);
+        EXPECT_NEAR (crest.crest, c.crest, 0.15);
+        if (crest.found)
+        {
+            EXPECT_NEAR (crest.gain, c.size, 0.15 * c.size);
+            EXPECT_EQ (crest.restartShape, c.restartShape);
+            EXPECT_EQ (crest.restartInverted, c.restartInverted);
+        }
+        else
+        {
+            EXPECT_EQ (fit.restartShape, c.restartShape);
+            EXPECT_EQ (fit.restartInverted, c.restartInverted);
+        }
+    }
+}
+
 TEST (PeriodicMod, WindowedFramesAreMatchedByTheSmoothedModel)
 {
     // Frames that average a square over a 0.1 s Hann window look rounded; the
