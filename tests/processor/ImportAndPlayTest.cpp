@@ -141,7 +141,6 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "stiff string sharp/centroid",
         "resonant sweep @0/centroid",
         "pluck in a room @0/attack",
         "bowed vibrato/decay", "bowed vibrato @0/decay",
@@ -175,8 +174,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // A struck note's partials die at their own rates (a low piano's 2nd
     // harmonic falls well away from its fundamental over the hold), so a
     // cycle drawn late in the hold plays the whole note as it sounds there.
-    const OpenFigures open { "clipped pluck/h2", "clipped pluck @0/h2",
-                             "ensemble/h2", "ensemble @0/h2", "church organ C3/h2" };
+    const OpenFigures open { "ensemble/h2", "ensemble @0/h2", "church organ C3/h2" };
     for (const auto* suite : { &standings(), &recordedStandings() })
         for (const auto& s : *suite)
         {
@@ -258,7 +256,6 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "plucked bass/sustain",
         "resonant sweep/sustain", "resonant sweep/movement",
         "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",

@@ -148,6 +148,11 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
                       pitched);
 }
 
+bool peaksOverPassband (double resonance) noexcept
+{
+    return 24.0 * resonance * resonance + 0.5 >= 2.0;
+}
+
 namespace
 {
 /** How far under its largest gain the response is divided out of the cycle.
@@ -159,8 +164,7 @@ namespace
     and is divided out only 26 dB down from it. */
 double responseFloor (double resonance) noexcept
 {
-    const double quality = 24.0 * resonance * resonance + 0.5;
-    return quality >= 2.0 ? 0.05 : 0.01;
+    return peaksOverPassband (resonance) ? 0.05 : 0.01;
 }
 
 template <typename ResponseDb>

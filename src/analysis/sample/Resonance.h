@@ -27,6 +27,10 @@ double resonanceCutoff (const FilterModelFit& filter, const std::vector<float>& 
 ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, double sampleRate, double cutoffHz,
                                  double f0, double b);
 
+/** Whether a filter at `resonance` has a peak that stands over its
+    passband (a quality of 2 or more). */
+bool peaksOverPassband (double resonance) noexcept;
+
 /** Magnitude response of a filter (kind 0 low-pass, 1 band-pass, 2 high-pass,
     3 notch) at cutoffHz over the 8192 bins of a 16384-point spectrum,
     relative to its largest gain between 90 Hz and 0.35 x the rate and
