@@ -180,9 +180,9 @@ std::vector<double> heldHarmonicGainsThrough (const std::vector<float>& mono, do
                 continue;
             const double level = heard[w][0] / std::sqrt (power);
             for (int k = 1; k <= count; ++k)
-                if (const double pass = passed[w][(size_t) k], a = heard[w][(size_t) k]; pass >= passedEnough && a > 0.0)
+                if (const double through = passed[w][(size_t) k], a = heard[w][(size_t) k]; through >= passedEnough && a > 0.0)
                 {
-                    logSum[(size_t) k - 1] += std::log (a / (level * pass));
+                    logSum[(size_t) k - 1] += std::log (a / (level * through));
                     ++windows[(size_t) k - 1];
                 }
         }

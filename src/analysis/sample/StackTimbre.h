@@ -48,8 +48,9 @@ using HeardResponse = std::function<double (int at, double hz)>;
     moment's timbre for the whole note, and where the note's timbre moves
     in a way the filter does not play (a clipped pluck's harmonics settling
     from a square-like crush to their own balance as its level falls), the
-    rest of the note is played in the wrong one. Within 0.25..4; empty when
-    the hold has room for fewer than three windows. */
+    rest of the note is played in the wrong one. A harmonic moves only by
+    what it differs beyond 0.3 dB (what one window's reading tells), within
+    0.25..4; empty when the hold has room for fewer than three windows. */
 std::vector<double> heldHarmonicGainsThrough (const std::vector<float>& mono, double sampleRate, double f0, int window,
                                               int from, int to, const std::vector<double>& cycleHarmonics,
                                               const HeardResponse& response);
