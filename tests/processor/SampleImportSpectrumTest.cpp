@@ -458,3 +458,45 @@ TEST_F (SampleImportSpectrumTest, HarmonicsThatSwellAndCancelOverTheHoldComeBack
             << "source " << s.sourceSecondHarmonicDb << " dB, render " << s.renderSecondHarmonicDb << " dB";
     }
 }
+
+// A pluck driven into clipping sounds square-like while it is loud, its
+// even harmonics crushed, and they come back as its level falls and the
+// clipping lets go, while its low-pass closes. The patch plays the closing
+// as its filter, and the cycle must hold the balance the hold sounds, not
+// the loud moment's: the 2nd harmonic stands to the fundamental over the
+// sustain within 3 dB of the source's, and the brightness over the note
+// stays within 10 %. Low and high keys, light and heavier clipping, a
+// filter closing fast and slowly, after a silence and from the file's
+// first sample.
+TEST (SampleImportClippedPluck, KeepsTheSecondHarmonicItsHoldSoundsAndItsBrightness)
+{
+    struct Case
+    {
+        const char* name;
+        int key;
+        double drive, closeSeconds;
+        bool fromFirstSample;
+    };
+    const Case cases[] { { "E2 driven 3x, closing fast", 40, 3.0, 0.15, false },
+                         { "B2 driven 3x, closing fast", 47, 3.0, 0.15, false },
+                         { "A#3 driven 3x, closing slowly, from the first sample", 58, 3.0, 0.6, true },
+                         { "E4 driven 3x, closing fast", 64, 3.0, 0.15, false },
+                         { "E2 driven 1.5x, closing fast", 40, 1.5, 0.15, false },
+                         { "B2 driven 1.5x, closing slowly, from the first sample", 47, 1.5, 0.6, true } };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        vesktest::sources::PluckSpec spec;
+        spec.family = c.name;
+        spec.midiNote = c.key;
+        spec.clipDrive = c.drive;
+        spec.filterClose = c.closeSeconds;
+        spec.fromFirstSample = c.fromFirstSample;
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << c.name;
+        EXPECT_NEAR (s.renderSecondHarmonicDb, s.sourceSecondHarmonicDb, 3.0) << c.name;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << c.name << ": centroid " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz << " Hz";
+    }
+}

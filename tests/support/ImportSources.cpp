@@ -97,6 +97,8 @@ struct Recipe
     double clipDrive = 0.0;
     /** Above 0: the note is heard in a room whose tail rings this long (seconds to 60 dB). */
     double roomSeconds = 0.0;
+    /** How quickly a pluck's low-pass closes (its time constant, seconds). */
+    double filterClose = 0.3;
 };
 
 /** Room after the note-off for the release to fall 50 dB, and a little silence. */
@@ -384,7 +386,7 @@ std::vector<float> pluckBody (const Recipe& r)
 {
     auto x = silenceFor (r);
     Wave ([] (int k) { return sawHarmonic (k) + 0.3 * squareHarmonic (k); }, hzOf (r)).addInto (x, hzOf (r), 1.0f);
-    return samples::sweepFilter (x, rate, 0, false, [] (double t) { return 800.0 + 5000.0 * std::exp (-t / 0.3); });
+    return samples::sweepFilter (x, rate, 0, false, [&r] (double t) { return 800.0 + 5000.0 * std::exp (-t / r.filterClose); });
 }
 
 /** A vibrato of `cents` peak to peak at `hz` that sets in at `from` seconds
@@ -677,6 +679,7 @@ SourceNote pluckNote (const PluckSpec& spec)
                            : envelope (spec.attack, spec.decay, spec.sustain, spec.release, true) };
     r.clipDrive = spec.clipDrive;
     r.roomSeconds = spec.roomSeconds;
+    r.filterClose = spec.filterClose;
     if (spec.struck)
         r.bodyDecay = 1.0;
     return finish (r, spec.struck ? stiffStringBody (r) : pluckBody (r), spec.fromFirstSample ? 0.0 : r.lead);

@@ -74,7 +74,8 @@ struct PluckSpec
     bool fromFirstSample = false;
     /** Whether the note is a struck stiff string (its partials ringing out,
         the higher shorter) in place of the pluck. */
-    bool struck = false;
+    bool struck = false;    /** The time constant (seconds) of the pluck's closing low-pass. */
+    double filterClose = 0.3;
 };
 SourceNote pluckNote (const PluckSpec& spec);
 

@@ -305,4 +305,20 @@ void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gai
     fft.inverse (bins.data(), time.data());
     copyRealAtUnitPeak (time, cycle);
 }
+
+std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int count)
+{
+    const int order = (int) std::lround (std::log2 ((double) size));
+    std::vector<double> amplitudes ((size_t) std::max (0, count), 0.0);
+    if ((1 << order) != size)
+        return amplitudes;
+    const vesktable::Fft fft (order);
+    std::vector<vesktable::Complex> time ((size_t) size), bins ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        time[(size_t) i] = { cycle[i], 0.0f };
+    fft.forward (time.data(), bins.data());
+    for (int j = 1; j <= count && 2 * j < size / 2; ++j)
+        amplitudes[(size_t) j - 1] = 2.0 * std::abs (bins[(size_t) (2 * j)]) / size;
+    return amplitudes;
+}
 } // namespace VeskSampleImport

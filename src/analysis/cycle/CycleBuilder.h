@@ -140,4 +140,8 @@ void buildCycle (const std::vector<float>& signal, int centre, double sampleRate
 /** Scales harmonic j of a cycle holding two periods in `size` samples by
     `gains[j - 1]`, then sets its peak back to 1. */
 void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains);
+
+/** The amplitudes of harmonics 1..`count` of a cycle holding two periods in
+    `size` samples (those at or above half its size read 0). */
+std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int count);
 } // namespace VeskSampleImport

@@ -1,10 +1,7 @@
 #include "analysis/sample/FilterEnvelope.h"
 
-#include "analysis/cycle/CycleBuilder.h"
 #include "analysis/sample/BrightnessMseg.h"
-#include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterCurves.h"
-#include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -251,114 +248,6 @@ std::vector<float> darkeningFromTheCycleMoment (const BrightMap& map, const std:
     return curve;
 }
 
-/** A moving low-pass's path past the engines' cycle moment `at`, read again
-    against that cycle. The path was fitted on the band levels of every frame
-    against one spectrum for the whole note, and no low-pass darkens a note
-    the way its own partials dying at their own rates do: between two moments
-    the path can close less, or more, than the note darkens. The cycle keeps
-    the note as it sounds at its own moment with only the path's colour
-    there taken out, so from that moment on the filter has to take that
-    cycle where the note goes: each later moment gets the cutoff at which
-    the cycle's harmonics through the filter (with the colour taken out as
-    the cycle build takes it out, down to `responseFloor` under the top)
-    have the centroid that stands to the cycle's own as the moment's stands
-    to the cycle moment's. Earlier moments, and the cycle moment itself,
-    keep the path. */
-std::vector<float> pathPastTheCycleMoment (const AnalysisContext& c, const Info& info, const std::vector<float>& curve,
-                                          const std::vector<float>& centroid, int at, int to, double responseFloor)
-{
-    const auto& filter = c.filterModel;
-    const int frames = (int) curve.size();
-    const double f0 = info.fundamentalHz, sr = c.sampleRate;
-    if (at < 0 || at >= frames || ! (centroid[(size_t) at] > 0.0f) || ! (f0 > 0.0)
-        || filter.cutoffCurve.size() != curve.size())
-        return curve;
-
-    std::vector<float> scratch (CycleBuilder::cycleSize);
-    int count = 256;
-    float nhrDb = -200.0f;
-    CycleMeasure measure;
-    const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
-    buildCycle (c.mono, c.analysisCentreSample, sr, f0, scratch.data(), nullptr, c.analysisWindow, &count, &nhrDb,
-                &measure, b, partialSwing (info));
-    count = std::min (count, 256);
-    if (count < 2)
-        return curve;
-
-    // The harmonics as the cycle holds them: the path's colour at the cycle
-    // moment taken out, relative to the response's top as the build does.
-    const double atHz = filter.cutoffCurve[(size_t) at];
-    std::vector<double> hz, held;
-    double top = -1.0e9;
-    for (int j = 1; j <= count; ++j)
-    {
-        const double f = j * f0 * std::sqrt (1.0 + b * j * j);
-        if (f >= 0.45 * sr)
-            break;
-        hz.push_back (f);
-        top = std::max (top, modelResponseDb (filter, f, atHz, sr));
-    }
-    for (size_t j = 0; j < hz.size(); ++j)
-    {
-        const double gain = std::pow (10.0, (modelResponseDb (filter, hz[j], atHz, sr) - top) / 20.0);
-        held.push_back (measure.harmonicMag[j + 1] / std::clamp (gain, responseFloor, 1.0));
-    }
-    if (hz.size() < 2)
-        return curve;
-
-    // The played centroid on a grid of cutoffs, made non-decreasing from the
-    // top down: a low-pass that opens never darkens.
-    constexpr int steps = 200;
-    const double topN = normalisedLogCutoff ((float) (0.45 * sr));
-    std::vector<double> gridN, gridCentroid;
-    for (int i = 0; i <= steps; ++i)
-    {
-        const double n = topN * i / steps, cutoff = std::min (cutoffHzOfNormalised (n), 0.49 * sr);
-        double sum = 0.0, weighted = 0.0;
-        for (size_t j = 0; j < hz.size(); ++j)
-        {
-            const double a = held[j] * std::pow (10.0, modelResponseDb (filter, hz[j], cutoff, sr) / 20.0);
-            sum += a;
-            weighted += a * hz[j];
-        }
-        gridN.push_back (n);
-        gridCentroid.push_back (sum > 0.0 ? weighted / sum : 0.0);
-    }
-    for (int i = steps - 1; i >= 0; --i)
-        gridCentroid[(size_t) i] = std::min (gridCentroid[(size_t) i], gridCentroid[(size_t) i + 1]);
-
-    const double atN = normalisedLogCutoff ((float) atHz);
-    const auto below = std::upper_bound (gridN.begin(), gridN.end(), atN) - gridN.begin();
-    const size_t i1 = (size_t) std::clamp ((int) below, 1, steps);
-    const double along = std::clamp ((atN - gridN[i1 - 1]) / (gridN[i1] - gridN[i1 - 1]), 0.0, 1.0);
-    const double moment = gridCentroid[i1 - 1] + along * (gridCentroid[i1] - gridCentroid[i1 - 1]);
-    if (! (moment > 0.0))
-        return curve;
-
-    auto out = curve;
-    for (int k = at + 1; k <= std::min (to, frames - 1); ++k)
-    {
-        if (! (centroid[(size_t) k] > 0.0f))
-            continue;
-        const double x = moment * centroid[(size_t) k] / centroid[(size_t) at];
-        if (x <= gridCentroid.front())
-            out[(size_t) k] = (float) gridN.front();
-        else if (x >= gridCentroid.back())
-            out[(size_t) k] = (float) gridN.back();
-        else
-        {
-            size_t i = 1;
-            while (x > gridCentroid[i])
-                ++i;
-            const double t = gridCentroid[i - 1] < gridCentroid[i]
-                                 ? (x - gridCentroid[i - 1]) / (gridCentroid[i] - gridCentroid[i - 1])
-                                 : 0.0;
-            out[(size_t) k] = (float) (gridN[i - 1] + t * (gridN[i] - gridN[i - 1]));
-        }
-    }
-    return out;
-}
-
 /** The centroid fallback reads each moment as a low-pass at `scale` times
     its centroid, but the cycle the engines play was read at frame `at` and
     already holds the darkening of that moment: a filter read the same way
@@ -497,15 +386,6 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     if (filter.moving && filter.cutoffCurve.size() == rms.size())
     {
         curve = normalisedCurve (filter.cutoffCurve, 1.0f);
-        // A note that falls from its strike, its cycle read after the path's
-        // brightest moment, darkens from that cycle on. A held note keeps
-        // the path the model gave its level back on, and a resonant filter
-        // its own.
-        if (info.pitched && ! c.structure.found && filter.kind == 0 && ! filter.movesResonant() && c.analysisFrame > span.lo
-            && c.analysisFrame < span.hi
-            && c.analysisFrame > std::max_element (curve.begin() + span.lo, curve.begin() + span.hi + 1) - curve.begin())
-            curve = pathPastTheCycleMoment (c, info, curve, withoutDips (c.glideFreeCentroid, dipWidth, activeStart),
-                                            c.analysisFrame, activeEnd, filterResponseFloor (filter.resonance));
         range (curve, span, minN, maxN);
     }
     else

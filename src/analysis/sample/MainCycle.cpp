@@ -7,6 +7,7 @@
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
+#include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
 
@@ -20,6 +21,10 @@ namespace
 {
 /** An amp sustain under this share of the peak: the note dies away. */
 constexpr float decayingSustain = 0.25f;
+
+/** An amp sustain under this share of the peak: the note's level falls
+    from its strike. */
+constexpr float fallingSustain = 0.9f;
 
 /** How far over the floor the note's own partials leave between them the
     floor stands (dB) to be its noise. */
@@ -259,6 +264,20 @@ bool floorStandsClearOverHold (const AnalysisContext& c, const Info& info)
            || (wholeTo != to && floorStandsClearOverStretch (c, info, wholeFrom, wholeTo));
 }
 
+/** The gain of the moving filter the note was read through, at its cutoff
+    over the envelope frame a window centred on a sample is read in. */
+HeardResponse movingFilterResponse (const AnalysisContext& c)
+{
+    return [&c] (int at, double hz) {
+        const auto& curve = c.filterModel.cutoffCurve;
+        const auto& e = c.envelopes;
+        if (curve.empty() || e.hop <= 0)
+            return 1.0;
+        const double frame = std::clamp (((double) at - e.fftSize / 2) / e.hop, 0.0, (double) curve.size() - 1.0);
+        return std::pow (10.0, modelResponseDb (c.filterModel, hz, curve[(size_t) std::lround (frame)], c.sampleRate) / 20.0);
+    };
+}
+
 /** The gains that undo, on the cycle's first `count` harmonics, filter 1's
     low-pass held at `cutoffHz` at the note's resonance. */
 std::vector<double> throughLowpassGains (const Info& info, double cutoffHz, int count, double sampleRate)
@@ -320,6 +339,24 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // the cycle takes each harmonic at the level the hold sounds it at.
     else if (info.inharmonic && filterPlaysNoChange)
         scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (c.onsetSample));
+    // A moving filter plays the change of timbre it explains, but the cycle
+    // read at one moment holds whatever else that moment's timbre was for
+    // the whole note. A note whose level falls from its strike is read early,
+    // while loud, and whatever of its timbre goes with its level changes as
+    // it falls (a pluck driven into clipping sounds square-like while it is
+    // loud, and its even harmonics come back as it falls): the cycle takes
+    // each harmonic at the level that, through the filter as it moves, plays
+    // the note as it sounds over its hold. A resonant peak is left as read at
+    // the moment: through a peak the level a harmonic is heard at turns on
+    // exactly where the peak stands.
+    else if (info.filterMoving && info.pitched && info.ampSustain < fallingSustain && ! c.filterResponseCurve.empty()
+             && ! peaksOverPassband (c.filterModel.resonance))
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
+                             heldHarmonicGainsThrough (c.mono, c.sampleRate, info.fundamentalHz, c.analysisWindow,
+                                                       c.onsetSample, heldEnd (c),
+                                                       cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize,
+                                                                                cycleHarmonics),
+                                                       movingFilterResponse (c)));
     // A held note's harmonics can swing through its hold on their own (a
     // section's players or a choir's singers drifting in and out of phase
     // at each harmonic, a voice's vowel moving under it): one moment hears

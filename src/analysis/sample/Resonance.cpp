@@ -148,6 +148,11 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
                       pitched);
 }
 
+bool peaksOverPassband (double resonance) noexcept
+{
+    return 24.0 * resonance * resonance + 0.5 >= 2.0;
+}
+
 namespace
 {
 template <typename ResponseDb>
@@ -170,11 +175,7 @@ std::vector<float> responseCurve (double sampleRate, double floor, ResponseDb&& 
 }
 } // namespace
 
-double filterResponseFloor (double resonance) noexcept
-{
-    const double quality = 24.0 * resonance * resonance + 0.5;
-    return quality >= 2.0 ? 0.05 : 0.01;
-}
+double filterResponseFloor (double resonance) noexcept { return peaksOverPassband (resonance) ? 0.05 : 0.01; }
 
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
 {

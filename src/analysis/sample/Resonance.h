@@ -36,6 +36,10 @@ ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, d
     and is divided out only 26 dB down from it. */
 double filterResponseFloor (double resonance) noexcept;
 
+/** Whether a filter at `resonance` has a peak that stands over its
+    passband (a quality of 2 or more). */
+bool peaksOverPassband (double resonance) noexcept;
+
 /** Magnitude response of a filter (kind 0 low-pass, 1 band-pass, 2 high-pass,
     3 notch) at cutoffHz over the 8192 bins of a 16384-point spectrum,
     relative to its largest gain between 90 Hz and 0.35 x the rate and

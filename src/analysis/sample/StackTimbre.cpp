@@ -12,6 +12,14 @@ namespace VeskSampleImport
 {
 namespace
 {
+/** Windows this far under the hold's loudest are left out of a fit through
+    a moving filter, and a harmonic is read only in the windows where the
+    filter passes at least this much of it. */
+constexpr double quietestWindow = 0.03, passedEnough = 0.1;
+
+/** How closely (dB) the windows read a harmonic's level. */
+constexpr double readingDb = 0.3;
+
 /** The amplitude of each harmonic's band (k - reach .. k + reach times f0)
     in one Hann window centred on `centre`; index 0 holds the root of their
     summed power. */
@@ -123,6 +131,75 @@ std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sa
         if (heldShare > 0.0 && momentShare > 0.0)
             gains[(size_t) k - 1] = std::clamp (heldShare / momentShare, 0.25, 4.0);
     }
+    return gains;
+}
+
+std::vector<double> heldHarmonicGainsThrough (const std::vector<float>& mono, double sampleRate, double f0, int window,
+                                              int from, int to, const std::vector<double>& cycleHarmonics,
+                                              const HeardResponse& response)
+{
+    if (cycleHarmonics.empty() || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0) || ! response)
+        return {};
+    const int count = std::min ((int) cycleHarmonics.size(), (int) (0.5 * sampleRate / f0 - 0.5));
+    const int step = window / 4, first = from + window / 2, last = to - window / 2;
+    if (count < 1 || last - first < 2 * step)
+        return {};
+    // What each window hears of each harmonic, and what the filter passes of it there.
+    HarmonicBands bands (window, sampleRate, f0, count, 0.5);
+    std::vector<std::vector<double>> heard, passed;
+    double loudest = 0.0;
+    for (int at = first; at <= last; at += step)
+    {
+        heard.push_back (bands.at (mono, at));
+        std::vector<double> gain ((size_t) count + 1, 0.0);
+        for (int k = 1; k <= count; ++k)
+            gain[(size_t) k] = std::max (0.0, response (at, k * f0));
+        passed.push_back (std::move (gain));
+        loudest = std::max (loudest, heard.back()[0]);
+    }
+    // Each window's level is taken as the one at which the cycle as it
+    // stands, through the filter there, sounds as loud as the note does
+    // (as the amp envelope plays it). Each harmonic is then what the windows
+    // hear of it over that level and what the filter passes, as a mean of
+    // its level in dB over the windows the filter passes it in (a harmonic
+    // the filter has all but taken away is heard there only as the window's
+    // leakage). Once refitted, the levels are taken again from the new cycle.
+    std::vector<double> played (cycleHarmonics.begin(), cycleHarmonics.begin() + count);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        std::vector<double> logSum ((size_t) count, 0.0);
+        std::vector<int> windows ((size_t) count, 0);
+        for (size_t w = 0; w < heard.size(); ++w)
+        {
+            if (! (heard[w][0] >= quietestWindow * loudest) || ! (heard[w][0] > 0.0))
+                continue;
+            double power = 0.0;
+            for (int k = 1; k <= count; ++k)
+                power += std::pow (played[(size_t) k - 1] * passed[w][(size_t) k], 2.0);
+            if (! (power > 0.0))
+                continue;
+            const double level = heard[w][0] / std::sqrt (power);
+            for (int k = 1; k <= count; ++k)
+                if (const double through = passed[w][(size_t) k], a = heard[w][(size_t) k]; through >= passedEnough && a > 0.0)
+                {
+                    logSum[(size_t) k - 1] += std::log (a / (level * through));
+                    ++windows[(size_t) k - 1];
+                }
+        }
+        for (int k = 1; k <= count; ++k)
+            if (windows[(size_t) k - 1] > 0)
+                played[(size_t) k - 1] = std::exp (logSum[(size_t) k - 1] / windows[(size_t) k - 1]);
+    }
+    // The windows read a harmonic's level to a fraction of a dB: a cycle is
+    // moved only by what its hold hears beyond that.
+    std::vector<double> gains ((size_t) count, 1.0);
+    for (int k = 1; k <= count; ++k)
+        if (cycleHarmonics[(size_t) k - 1] > 0.0 && played[(size_t) k - 1] > 0.0)
+        {
+            const double db = 20.0 * std::log10 (played[(size_t) k - 1] / cycleHarmonics[(size_t) k - 1]);
+            const double beyond = db > 0.0 ? std::max (0.0, db - readingDb) : std::min (0.0, db + readingDb);
+            gains[(size_t) k - 1] = std::clamp (std::pow (10.0, beyond / 20.0), 0.25, 4.0);
+        }
     return gains;
 }
 } // namespace VeskSampleImport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace VeskSampleImport
@@ -31,4 +32,26 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     windows. */
 std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
                                        int window, int from, int to, int count, bool partialsBetween);
+
+/** The gain at `hz` of what the note is played through (a filter that moves
+    as the note sounds) over the window centred on sample `at`. */
+using HeardResponse = std::function<double (int at, double hz)>;
+
+/** For a note played as one cycle through a filter that moves: the gains
+    for the cycle's harmonics (their amplitudes in `cycleHarmonics`, the
+    fundamental first) with which, played through `response` as it moves
+    and at the level each window sounds at, they come out at the levels the
+    note sounds them at over samples `from`..`to` of `mono`: each harmonic
+    at its mean level in dB over Hann windows of `window` samples a quarter
+    window apart, those where the filter passes under a tenth of it and
+    those 30 dB or more under the loudest left out. A moment's cycle holds that
+    moment's timbre for the whole note, and where the note's timbre moves
+    in a way the filter does not play (a clipped pluck's harmonics settling
+    from a square-like crush to their own balance as its level falls), the
+    rest of the note is played in the wrong one. A harmonic moves only by
+    what it differs beyond 0.3 dB (what one window's reading tells), within
+    0.25..4; empty when the hold has room for fewer than three windows. */
+std::vector<double> heldHarmonicGainsThrough (const std::vector<float>& mono, double sampleRate, double f0, int window,
+                                              int from, int to, const std::vector<double>& cycleHarmonics,
+                                              const HeardResponse& response);
 } // namespace VeskSampleImport
