@@ -155,6 +155,18 @@ bool peaksOverPassband (double resonance) noexcept
 
 namespace
 {
+/** How far under its largest gain the response is divided out of the cycle.
+    A slope without a peak (a quality under 2) is known well far past its
+    cutoff, so the harmonics it took away are given back down to 40 dB under
+    it: a cycle read after the filter began to close still holds the
+    harmonics its onset sounded. Past a peak that stands over the passband
+    the response falls the more steeply the less exactly the peak is placed,
+    and is divided out only 26 dB down from it. */
+double responseFloor (double resonance) noexcept
+{
+    return peaksOverPassband (resonance) ? 0.05 : 0.01;
+}
+
 template <typename ResponseDb>
 std::vector<float> responseCurve (double sampleRate, double floor, ResponseDb&& responseDb)
 {
@@ -175,17 +187,15 @@ std::vector<float> responseCurve (double sampleRate, double floor, ResponseDb&& 
 }
 } // namespace
 
-double filterResponseFloor (double resonance) noexcept { return peaksOverPassband (resonance) ? 0.05 : 0.01; }
-
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, filterResponseFloor (resonance), [&] (double f) {
+    return responseCurve (sampleRate, responseFloor (resonance), [&] (double f) {
         return filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
     });
 }
 
 std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, filterResponseFloor (fit.resonance), [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
+    return responseCurve (sampleRate, responseFloor (fit.resonance), [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
 }
 } // namespace VeskSampleImport

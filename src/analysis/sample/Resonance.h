@@ -27,15 +27,6 @@ double resonanceCutoff (const FilterModelFit& filter, const std::vector<float>& 
 ResonancePeak estimateResonance (const std::vector<float>& signal, int centre, double sampleRate, double cutoffHz,
                                  double f0, double b);
 
-/** How far under its largest gain the response is divided out of the cycle.
-    A slope without a peak (a quality under 2) is known well far past its
-    cutoff, so the harmonics it took away are given back down to 40 dB under
-    it: a cycle read after the filter began to close still holds the
-    harmonics its onset sounded. Past a peak that stands over the passband
-    the response falls the more steeply the less exactly the peak is placed,
-    and is divided out only 26 dB down from it. */
-double filterResponseFloor (double resonance) noexcept;
-
 /** Whether a filter at `resonance` has a peak that stands over its
     passband (a quality of 2 or more). */
 bool peaksOverPassband (double resonance) noexcept;
