@@ -98,14 +98,28 @@ stage() {
 # with no run of its own yet (every folder of a clean CI clone) starts from
 # the times of the stage before it, whose tests are the same.
 test_times="$HOME/test-times.txt"
+# Two runs of one folder go at once (see run_ctest_all), so a file both may
+# write is copied beside its place and renamed into it: a plain copy onto a
+# file the other run has just created fails, and two at once can interleave.
+copy_into_place() {
+  local from="$1" to="$2" part="$2.part.$BASHPID"
+  cp "$from" "$part" && mv -f "$part" "$to"
+}
+seed_test_times() {
+  local times="$1/Testing/Temporary/CTestCostData.txt"
+  if [[ ! -f "$times" && -f "$test_times" ]]; then
+    mkdir -p "$(dirname "$times")"
+    copy_into_place "$test_times" "$times"
+  fi
+}
 run_ctest() {
   local folder="$1" jobs="$2"; shift 2
   local times="$folder/Testing/Temporary/CTestCostData.txt"
-  if [[ ! -f "$times" && -f "$test_times" ]]; then mkdir -p "$(dirname "$times")"; cp "$test_times" "$times"; fi
+  seed_test_times "$folder"
   local status=0
   xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$folder" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error "$@" || status=$?
-  [[ -f "$times" ]] && cp "$times" "$test_times"
+  if [[ -f "$times" ]]; then copy_into_place "$times" "$test_times" || true; fi
   return "$status"
 }
 
@@ -117,6 +131,7 @@ run_ctest_all() {
   local folder="$1"; shift
   local focus_log status=0 focus_pid
   focus_log="$(mktemp)"
+  seed_test_times "$folder"
   run_ctest "$folder" 1 -L '^x_focus$' "$@" >"$focus_log" 2>&1 &
   focus_pid=$!
   run_ctest "$folder" "$(test_jobs)" -LE '^x_focus$' "$@" || status=$?
