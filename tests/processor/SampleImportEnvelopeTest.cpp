@@ -787,6 +787,41 @@ TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
     }
 }
 
+TEST (SampleImportPluck, ASlowPluckFallingIntoItsNoteOffHoldsItsSustainAsHeard)
+{
+    // Plucks whose slow fall (the level and a closing low-pass together)
+    // still runs into the note-off, mid keys, dry and in rooms, after
+    // silence and from the file's first sample: their fall is read on
+    // samples that still hold the low-pass's darkening, which the filter
+    // envelope then plays again, and the held level came out a dB or two
+    // low unless the amp is read without what the played filter takes.
+    using vesktest::sources::PluckSpec;
+    const auto pluck = [] (const char* family, int key, double decay, double room, bool fromFirstSample) {
+        PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, 0.3, 0.12, 0.0, room };
+        spec.fromFirstSample = fromFirstSample;
+        return spec;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& spec : { pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, true),
+                              pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, false),
+                              pluck ("pluck C4, 0.8 s", 60, 0.8, 0.0, true),
+                              pluck ("pluck A3, 0.8 s, in a 1.2 s room", 57, 0.8, 1.2, false),
+                              pluck ("pluck A3, 1.2 s, in a 2 s room", 57, 1.2, 2.0, true),
+                              pluck ("pluck F3, 1.2 s", 53, 1.2, 0.0, true),
+                              pluck ("pluck B3, 1.5 s, in a 2 s room", 59, 1.5, 2.0, false),
+                              pluck ("pluck D4, 1.0 s, in a 1.6 s room", 62, 1.0, 1.6, true) })
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
+            << spec.family << (spec.fromFirstSample ? " from the first sample" : "") << ": the hold stands "
+            << s.sourceMovement.sustainDb << " dB under the peak in the source, " << s.renderMovement.sustainDb
+            << " dB played";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << spec.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+    }
+}
+
 TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAndAFallingOneKeepsItsFall)
 {
     // A vibrato carrying the partials across a body's sharp resonances, or a

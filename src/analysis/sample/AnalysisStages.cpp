@@ -558,10 +558,23 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
     // it is known too: from where the filter starts to close, the amp is
     // read again on the samples' level without that, so the fall is not
     // played twice. A filter opening into the note is the note's rise and is
-    // read as it sounds; a held note's level is read on its held stretch.
-    if (c.structure.found || ! (info.filterSustain < 1.0f))
+    // read as it sounds.
+    if (! (info.filterSustain < 1.0f))
         return;
     const auto span = peakToNoteOff (c);
+    const auto& comp = c.filterModel.levelComp;
+    auto heard = c.envelopes.rms; // the frames' level as the samples hold it
+    if (comp.size() != heard.size() || heard.empty())
+        return;
+    for (size_t e = 0; e < heard.size(); ++e)
+        heard[e] *= std::sqrt (comp[e]);
+    // A level that, with the filter's path taken out, rises on well after
+    // the note is heard loudest has no fall of its own from the strike: what
+    // falls is the filter, which the filter envelope already plays.
+    const auto start = heard.begin() + std::clamp (c.activeStart, 0, span.peak);
+    const int heardPeak = (int) (std::max_element (start, heard.begin() + span.noteOff + 1) - heard.begin());
+    if (c.envelopes.frameSeconds (span.peak) - c.envelopes.frameSeconds (heardPeak) > 0.05f)
+        return;
     const double closesAt = c.onsetSample / c.sampleRate + std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold);
     int from = span.peak;
     while (from < span.noteOff && c.envelopes.frameSeconds (from) < closesAt)
@@ -569,10 +582,6 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
     auto level = levelForTheAmp (c, playedFilterShare (c, info, from, span.noteOff));
     if (level.empty())
         return;
-    const auto& comp = c.filterModel.levelComp;
-    auto heard = c.envelopes.rms; // the frames' level as the samples hold it
-    for (size_t e = 0; e < heard.size(); ++e)
-        heard[e] *= std::sqrt (comp[e]);
     // Up to where the filter closes the samples keep their level's shape.
     auto target = level;
     const double atFrom = heard[(size_t) from] > 0.0f ? level[(size_t) from] / heard[(size_t) from] : 1.0;
