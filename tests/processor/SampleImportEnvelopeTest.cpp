@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 using vesktest::TestHost;
 using namespace vesktest::samples;
@@ -750,31 +751,25 @@ TEST (SampleImportRoom, APluckSettlingOntoItsHoldFallsAsItsSourceDoes)
     }
 }
 
-TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
+namespace
 {
-    // Plucks whose level falls fast from the strike (the level and a
-    // closing low-pass together) onto a level held until the note-off, low
-    // to high, dry and in rooms, after silence and from the file's first
-    // sample: read against the peak over a span wider than it is heard in,
-    // the held level played a dB or more too loud against the played peak;
-    // and a slower fall still settles into the note-off, where it is let go
-    // a little under the mean of the last of the hold.
-    using vesktest::sources::PluckSpec;
-    const auto pluck = [] (const char* family, int key, double decay, double sustain, double room, bool fromFirstSample) {
-        PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, sustain, 0.12, 0.0, room };
-        spec.fromFirstSample = fromFirstSample;
-        return spec;
-    };
+/** A pluck falling for `decay` onto `sustain` of its peak and held there,
+    dry or in a room of `room` seconds, after a silence or from the file's
+    first sample. */
+vesktest::sources::PluckSpec heldPluck (const char* family, int key, double decay, double sustain, double room,
+                                        bool fromFirstSample)
+{
+    vesktest::sources::PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, sustain, 0.12, 0.0, room };
+    spec.fromFirstSample = fromFirstSample;
+    return spec;
+}
+
+/** Each pluck, imported and played, holds its level within 1 dB of its
+    source's and falls onto it in as long. */
+void expectHeldPlucksKeepTheirSustainAndDecay (std::initializer_list<vesktest::sources::PluckSpec> plucks)
+{
     const vesktest::TempFolder folder;
-    for (const auto& spec : { pluck ("pluck C2, 0.4 s", 36, 0.4, 0.25, 0.0, false),
-                              pluck ("pluck C2, 1.5 s", 36, 1.5, 0.25, 0.0, true),
-                              pluck ("pluck G2, 0.4 s", 43, 0.4, 0.35, 0.0, false),
-                              pluck ("pluck G2, 0.4 s, in a 1.2 s room", 43, 0.4, 0.35, 1.2, false),
-                              pluck ("pluck G2, 0.4 s, in a 2 s room", 43, 0.4, 0.35, 2.0, false),
-                              pluck ("pluck A3, 0.4 s", 57, 0.4, 0.35, 0.0, false),
-                              pluck ("pluck A3, 0.8 s", 57, 0.8, 0.35, 0.0, false),
-                              pluck ("pluck A3, 1.5 s", 57, 1.5, 0.35, 0.0, true),
-                              pluck ("pluck E4, 0.4 s", 64, 0.4, 0.25, 0.0, false) })
+    for (const auto& spec : plucks)
     {
         const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
         ASSERT_TRUE (s.imported) << s.message;
@@ -786,6 +781,27 @@ TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
             << spec.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
     }
 }
+} // namespace
+
+TEST (SampleImportPluck, APluckHeldOnItsSustainHoldsItAgainstItsPeakAsHeard)
+{
+    // Plucks whose level falls fast from the strike (the level and a
+    // closing low-pass together) onto a level held until the note-off, low
+    // to high, dry and in rooms, after silence and from the file's first
+    // sample: read against the peak over a span wider than it is heard in,
+    // the held level played a dB or more too loud against the played peak;
+    // and a slower fall still settles into the note-off, where it is let go
+    // a little under the mean of the last of the hold.
+    expectHeldPlucksKeepTheirSustainAndDecay ({ heldPluck ("pluck C2, 0.4 s", 36, 0.4, 0.25, 0.0, false),
+                                                heldPluck ("pluck C2, 1.5 s", 36, 1.5, 0.25, 0.0, true),
+                                                heldPluck ("pluck G2, 0.4 s", 43, 0.4, 0.35, 0.0, false),
+                                                heldPluck ("pluck G2, 0.4 s, in a 1.2 s room", 43, 0.4, 0.35, 1.2, false),
+                                                heldPluck ("pluck G2, 0.4 s, in a 2 s room", 43, 0.4, 0.35, 2.0, false),
+                                                heldPluck ("pluck A3, 0.4 s", 57, 0.4, 0.35, 0.0, false),
+                                                heldPluck ("pluck A3, 0.8 s", 57, 0.8, 0.35, 0.0, false),
+                                                heldPluck ("pluck A3, 1.5 s", 57, 1.5, 0.35, 0.0, true),
+                                                heldPluck ("pluck E4, 0.4 s", 64, 0.4, 0.25, 0.0, false) });
+}
 
 TEST (SampleImportPluck, ASlowPluckFallingIntoItsNoteOffHoldsItsSustainAsHeard)
 {
@@ -795,31 +811,17 @@ TEST (SampleImportPluck, ASlowPluckFallingIntoItsNoteOffHoldsItsSustainAsHeard)
     // samples that still hold the low-pass's darkening, which the filter
     // envelope then plays again, and the held level came out a dB or two
     // low unless the amp is read without what the played filter takes.
-    using vesktest::sources::PluckSpec;
     const auto pluck = [] (const char* family, int key, double decay, double room, bool fromFirstSample) {
-        PluckSpec spec { family, key, decay < 1.0 ? 1.4 : 2.2, decay, 0.3, 0.12, 0.0, room };
-        spec.fromFirstSample = fromFirstSample;
-        return spec;
+        return heldPluck (family, key, decay, 0.3, room, fromFirstSample);
     };
-    const vesktest::TempFolder folder;
-    for (const auto& spec : { pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, true),
-                              pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, false),
-                              pluck ("pluck C4, 0.8 s", 60, 0.8, 0.0, true),
-                              pluck ("pluck A3, 0.8 s, in a 1.2 s room", 57, 0.8, 1.2, false),
-                              pluck ("pluck A3, 1.2 s, in a 2 s room", 57, 1.2, 2.0, true),
-                              pluck ("pluck F3, 1.2 s", 53, 1.2, 0.0, true),
-                              pluck ("pluck B3, 1.5 s, in a 2 s room", 59, 1.5, 2.0, false),
-                              pluck ("pluck D4, 1.0 s, in a 1.6 s room", 62, 1.0, 1.6, true) })
-    {
-        const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
-        ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
-            << spec.family << (spec.fromFirstSample ? " from the first sample" : "") << ": the hold stands "
-            << s.sourceMovement.sustainDb << " dB under the peak in the source, " << s.renderMovement.sustainDb
-            << " dB played";
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
-            << spec.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
-    }
+    expectHeldPlucksKeepTheirSustainAndDecay ({ pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, true),
+                                                pluck ("pluck E4, 0.8 s", 64, 0.8, 0.0, false),
+                                                pluck ("pluck C4, 0.8 s", 60, 0.8, 0.0, true),
+                                                pluck ("pluck A3, 0.8 s, in a 1.2 s room", 57, 0.8, 1.2, false),
+                                                pluck ("pluck A3, 1.2 s, in a 2 s room", 57, 1.2, 2.0, true),
+                                                pluck ("pluck F3, 1.2 s", 53, 1.2, 0.0, true),
+                                                pluck ("pluck B3, 1.5 s, in a 2 s room", 59, 1.5, 2.0, false),
+                                                pluck ("pluck D4, 1.0 s, in a 1.6 s room", 62, 1.0, 1.6, true) });
 }
 
 TEST_F (SampleImportEnvelopeTest, AHoldThatSwingsAboutASteadyLevelPlaysNoFallAndAFallingOneKeepsItsFall)
