@@ -286,16 +286,36 @@ void buildCycle (const std::vector<float>& signal, int centre, double sampleRate
                    measure, inharmonicity, swing, floorHeard);
 }
 
-void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
+namespace
 {
-    const int order = (int) std::lround (std::log2 ((double) size));
-    if (gains.empty() || (1 << order) != size)
-        return;
-    const vesktable::Fft fft (order);
+/** The spectrum of a cycle of `size` samples through `fft`, which is of that size. */
+std::vector<vesktable::Complex> cycleBins (const vesktable::Fft& fft, const float* cycle, int size)
+{
     std::vector<vesktable::Complex> time ((size_t) size), bins ((size_t) size);
     for (int i = 0; i < size; ++i)
         time[(size_t) i] = { cycle[i], 0.0f };
     fft.forward (time.data(), bins.data());
+    return bins;
+}
+
+/** The FFT order of a cycle of `size` samples, or -1 where it is no power of two. */
+int cycleOrder (int size)
+{
+    if (size <= 0)
+        return -1;
+    const int order = (int) std::lround (std::log2 ((double) size));
+    return (1 << order) == size ? order : -1;
+}
+} // namespace
+
+void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
+{
+    const int order = cycleOrder (size);
+    if (gains.empty() || order < 0)
+        return;
+    const vesktable::Fft fft (order);
+    auto bins = cycleBins (fft, cycle, size);
+    std::vector<vesktable::Complex> time ((size_t) size);
     for (int j = 1; j <= (int) gains.size() && 2 * j < size / 2; ++j)
     {
         const auto g = (float) gains[(size_t) j - 1];
@@ -308,15 +328,11 @@ void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gai
 
 std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int count)
 {
-    const int order = (int) std::lround (std::log2 ((double) size));
+    const int order = cycleOrder (size);
     std::vector<double> amplitudes ((size_t) std::max (0, count), 0.0);
-    if ((1 << order) != size)
+    if (order < 0)
         return amplitudes;
-    const vesktable::Fft fft (order);
-    std::vector<vesktable::Complex> time ((size_t) size), bins ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        time[(size_t) i] = { cycle[i], 0.0f };
-    fft.forward (time.data(), bins.data());
+    const auto bins = cycleBins (vesktable::Fft (order), cycle, size);
     for (int j = 1; j <= count && 2 * j < size / 2; ++j)
         amplitudes[(size_t) j - 1] = 2.0 * std::abs (bins[(size_t) (2 * j)]) / size;
     return amplitudes;
