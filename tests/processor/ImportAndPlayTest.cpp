@@ -264,11 +264,9 @@ TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 
 TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
 {
-    // The ensemble and the voices swing over the hold where the render plays
-    // a flat line.
+    // The ensemble swings over the hold where the render plays a flat line.
     const OpenFigures open {
         "string ensemble G3/sustain", "string ensemble G3/movement",
-        "voice oohs A3 sharp/movement",
         "marimba C5/movement", "glockenspiel C7/sustain",
         "acoustic bass E1/movement",
     };

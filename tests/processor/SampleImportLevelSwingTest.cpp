@@ -81,3 +81,50 @@ TEST (SampleImportLevelSwing, ALevelThatPeaksBrieflyEachCycleDoesSoInThePlayedNo
         EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << swing.family << ": the level at the note-off";
     }
 }
+
+TEST (SampleImportLevelSwing, ALevelThatWandersSlowlyWhileHeldWandersAsMuchInThePlayedNote)
+{
+    // Tones whose level wanders while held as a voice's does: slowly (two to
+    // four times a second), a few dB, and unevenly (two slow swings at rates
+    // that never line up), keyed low to high over holds of about a second,
+    // most after a fall from the strike that leaves well under three of
+    // those swings in the steady hold. The played note must move as
+    // much over its hold: a hold written flat moves not at all. (Where it
+    // stands when let go is left free: a swing played at one rate meets the
+    // note-off elsewhere on its cycle than an uneven one does.)
+    struct Case
+    {
+        const char* family;
+        int midiNote;
+        double held, slowHz, depthDb, decay, sustain;
+    };
+    const Case cases[] = {
+        { "wandering A3 after a fall", 57, 1.2, 2.9, 3.5, 0.3, 0.5 },
+        { "wandering D3 after a fall", 50, 1.0, 3.3, 3.0, 0.25, 0.6 },
+        { "wandering E4 after a long fall", 64, 1.3, 2.6, 4.0, 0.35, 0.5 },
+        { "wandering C5 after a fall", 72, 1.1, 3.1, 2.5, 0.3, 0.7 },
+        { "wandering G2, briefly held", 43, 0.9, 2.7, 3.0, 0.0, 1.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        vesktest::sources::SwingSpec spec;
+        spec.family = c.family, spec.midiNote = c.midiNote, spec.held = c.held, spec.throughBody = false;
+        spec.vibratoCents = 0.0, spec.decay = c.decay, spec.sustain = c.sustain;
+        auto note = vesktest::sources::swingingNote (spec);
+        auto& x = note.channels.front();
+        const auto start = (size_t) std::lround (note.onset * vesktest::sources::sourceRate);
+        for (size_t n = start; n < x.size(); ++n)
+        {
+            const double t = (double) (n - start) / vesktest::sources::sourceRate;
+            const double wander = 0.6 * std::sin (6.283185307179586 * c.slowHz * t)
+                                  + 0.4 * std::sin (6.283185307179586 * 1.37 * c.slowHz * t + 1.3);
+            x[n] *= (float) std::pow (10.0, c.depthDb / 40.0 * wander);
+        }
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
+            << c.family << ": the hold moves " << source.movementDb << " dB in the source";
+    }
+}

@@ -25,6 +25,14 @@ constexpr float settledRateChange = 0.05f;
     smear of the partials makes in the frames. */
 constexpr float smearWobbleDepth = 0.1f;
 
+/** The cycles a level swing must hold over the hold to be read. A held
+    voice's or a bow's level wanders slowly, two to four times a second, and
+    a hold under a second keeps no three of those cycles; the swing of the
+    level is read by its autocorrelation over the cycles there are, as a
+    vibrato or a brightness wobble, quicker and read on noisier tracks, is
+    not. */
+constexpr int levelSwingCycles = 2;
+
 /** The deepest level swing written, in dB: that of the largest modulation
     index, 20 log10 (1.9 / 0.1). */
 constexpr float maximumSwingDb = 25.575072f;
@@ -132,7 +140,7 @@ std::vector<float> slice (const std::vector<float>& v, int first, int last)
 
 Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeconds, float t0, float windowSeconds)
 {
-    const auto mod = detectPeriodicMod (level, hopSeconds);
+    const auto mod = detectPeriodicMod (level, hopSeconds, levelSwingCycles);
     if (! mod.found)
         return {};
     double mean = 0.0;

@@ -266,7 +266,7 @@ double crestCurve (double x, double crest) noexcept
     return 2.0 * (crest >= 0.0 ? std::pow (u, e) : 1.0 - std::pow (1.0 - u, e)) - 1.0;
 }
 
-int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count) noexcept
+int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count, int cycles) noexcept
 {
     if (minLag < 1 || maxLag <= minLag || (int) a.size() < maxLag + 2)
         return 0;
@@ -301,12 +301,12 @@ int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, i
                 if (isLocalMax (L) && a[(size_t) L] >= 0.8 * a[(size_t) highest])
                     peak = L;
         }
-    if (peak == 0 || a[(size_t) peak] < 0.35 || count < 3 * peak)
+    if (peak == 0 || a[(size_t) peak] < 0.35 || count < cycles * peak)
         return 0;
     return peak;
 }
 
-PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds)
+PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds, int cycles)
 {
     const int n = (int) curve.size();
     if (! (hopSeconds > 0.0f) || n < 8)
@@ -349,7 +349,7 @@ PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds
         a[(size_t) L] = sum / energy;
     }
 
-    const int L = autocorrelationPeak (a, minLag, maxLag, n);
+    const int L = autocorrelationPeak (a, minLag, maxLag, n, cycles);
     if (L == 0)
         return {};
 

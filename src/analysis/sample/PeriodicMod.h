@@ -44,13 +44,14 @@ double crestCurve (double x, double crest) noexcept;
 /** The autocorrelation lag of the periodic component: the highest local
     maximum of `a` (lags 0..maxLag + 1) between the first zero crossing of its
     three-point mean at or after minLag and maxLag. 0 when there is none, when
-    it is below 0.35 or when `count` values hold fewer than three periods. */
-int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count) noexcept;
+    it is below 0.35 or when `count` values hold fewer than `cycles` periods. */
+int autocorrelationPeak (const std::vector<double>& a, int minLag, int maxLag, int count, int cycles = 3) noexcept;
 
 /** Whether the frame curve (frames `hopSeconds` apart) carries a periodic
     component with a period between 0.05 s and 2 s, after its linear trend and
-    anything slower than about 2.5 s are removed. Needs 8 values. */
-PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds);
+    anything slower than about 2.5 s are removed, and held for at least
+    `cycles` of its periods. Needs 8 values. */
+PeriodicMod detectPeriodicMod (const std::vector<float>& curve, float hopSeconds, int cycles = 3);
 
 /** When a periodic component at `rateHz` sets in part way through the curve
     (values `hopSeconds` apart, the first `t0` seconds after the onset): the

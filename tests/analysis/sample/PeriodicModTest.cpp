@@ -39,6 +39,8 @@ TEST (PeriodicMod, SlowShortOrTinyCurvesAreNotPeriodic)
     const auto wobble = [] (double hz) { return [hz] (double t) { return 0.5 + 0.1 * std::sin (twoPi * hz * t); }; };
     EXPECT_FALSE (detectPeriodicMod (curve (20.0, wobble (0.4)), hop).found) << "slower than one cycle in 2 s";
     EXPECT_FALSE (detectPeriodicMod (curve (2.2, wobble (1.2)), hop).found) << "fewer than three periods";
+    EXPECT_TRUE (detectPeriodicMod (curve (2.2, wobble (1.2)), hop, 2).found) << "two periods, where two are enough";
+    EXPECT_FALSE (detectPeriodicMod (curve (1.5, wobble (1.2)), hop, 2).found) << "under two periods";
     EXPECT_TRUE (detectPeriodicMod (curve (4.0, wobble (1.2)), hop).found) << "the same rate over enough periods";
     EXPECT_FALSE (detectPeriodicMod (curve (7 * hop, wobble (5.0)), hop).found) << "seven values";
     EXPECT_FALSE (detectPeriodicMod (curve (4.0, [] (double) { return 0.5; }), hop).found) << "no energy";
