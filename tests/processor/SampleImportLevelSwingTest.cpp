@@ -88,30 +88,47 @@ TEST (SampleImportLevelSwing, ALevelThatWandersSlowlyWhileHeldWandersAsMuchInThe
     // four times a second), a few dB, and unevenly (two slow swings at rates
     // that never line up), keyed low to high over holds of about a second,
     // most after a fall from the strike that leaves well under three of
-    // those swings in the steady hold. The played note must move as
-    // much over its hold: a hold written flat moves not at all. (Where it
-    // stands when let go is left free: a swing played at one rate meets the
+    // those swings in the steady hold, two over a breath; and breathy tones
+    // held still, whose breath must not be taken for a swing. The played
+    // note must move as much over its hold: a hold written flat moves not at
+    // all, and a swing read in a breath moves a still one. (Where it stands
+    // when let go is left free: a swing played at one rate meets the
     // note-off elsewhere on its cycle than an uneven one does.)
     struct Case
     {
         const char* family;
         int midiNote;
+        float breath; // over a breath (held as the breathy tone is), else a saw held for `held`
         double held, slowHz, depthDb, decay, sustain;
     };
     const Case cases[] = {
-        { "wandering A3 after a fall", 57, 1.2, 2.9, 3.5, 0.3, 0.5 },
-        { "wandering D3 after a fall", 50, 1.0, 3.3, 3.0, 0.25, 0.6 },
-        { "wandering E4 after a long fall", 64, 1.3, 2.6, 4.0, 0.35, 0.5 },
-        { "wandering C5 after a fall", 72, 1.1, 3.1, 2.5, 0.3, 0.7 },
-        { "wandering G2, briefly held", 43, 0.9, 2.7, 3.0, 0.0, 1.0 },
+        { "wandering A3 after a fall", 57, 0.0f, 1.2, 2.9, 3.5, 0.3, 0.5 },
+        { "wandering D3 after a fall", 50, 0.0f, 1.0, 3.3, 3.0, 0.25, 0.6 },
+        { "wandering E4 after a long fall", 64, 0.0f, 1.3, 2.6, 4.0, 0.35, 0.5 },
+        { "wandering C5 after a fall", 72, 0.0f, 1.1, 3.1, 2.5, 0.3, 0.7 },
+        { "wandering G2, briefly held", 43, 0.0f, 0.9, 2.7, 3.0, 0.0, 1.0 },
+        { "wandering breathy F4", 65, 0.2f, 0.0, 2.8, 3.5, 0.0, 1.0 },
+        { "wandering breathy B3", 59, 0.4f, 0.0, 3.2, 3.0, 0.0, 1.0 },
+        { "still breathy D4", 62, 0.3f, 0.0, 0.0, 0.0, 0.0, 1.0 },
+        { "still breathy A4", 69, 0.5f, 0.0, 0.0, 0.0, 0.0, 1.0 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        vesktest::sources::SwingSpec spec;
-        spec.family = c.family, spec.midiNote = c.midiNote, spec.held = c.held, spec.throughBody = false;
-        spec.vibratoCents = 0.0, spec.decay = c.decay, spec.sustain = c.sustain;
-        auto note = vesktest::sources::swingingNote (spec);
+        vesktest::sources::SourceNote note;
+        if (c.breath > 0.0f)
+        {
+            vesktest::sources::BreathySpec spec;
+            spec.family = c.family, spec.midiNote = c.midiNote, spec.breathLevel = c.breath;
+            note = vesktest::sources::breathyNote (spec);
+        }
+        else
+        {
+            vesktest::sources::SwingSpec spec;
+            spec.family = c.family, spec.midiNote = c.midiNote, spec.held = c.held, spec.throughBody = false;
+            spec.vibratoCents = 0.0, spec.decay = c.decay, spec.sustain = c.sustain;
+            note = vesktest::sources::swingingNote (spec);
+        }
         auto& x = note.channels.front();
         const auto start = (size_t) std::lround (note.onset * vesktest::sources::sourceRate);
         for (size_t n = start; n < x.size(); ++n)
