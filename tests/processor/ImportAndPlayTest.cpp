@@ -142,7 +142,6 @@ TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
         "resonant sweep @0/centroid",
-        "pluck in a room @0/attack",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
     };

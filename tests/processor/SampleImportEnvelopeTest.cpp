@@ -890,7 +890,11 @@ TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
     // written decay and over the drawn cycle, and must be heard to rise as
     // long as the source does (a low pluck's was heard less than half as long).
     // A high pluck's rise of a few milliseconds, under what its level is read
-    // over, must keep the ramp it was heard right with.
+    // over, must keep the ramp it was heard right with. A low pluck in a room
+    // from the file's first sample rises within its first period, and its
+    // drawn cycle, read later in the note, starts at another phase than the
+    // source did and was heard to rise quicker; one whose engine plays its
+    // own wave keeps the ramp it was read with.
     using vesktest::sources::PluckSpec;
     struct Case
     {
@@ -908,7 +912,11 @@ TEST (SampleImportAttack, StruckAndPluckedNotesRiseAsLongAsTheirSource)
                            Case { "struck C3, 10 ms", 48, 0.010, 0.0, true, false },
                            Case { "pluck C3, 5 ms", 48, 0.005, 0.0, false, true },
                            Case { "pluck C5, 2 ms", 72, 0.002, 0.0, false, false },
-                           Case { "struck C4, 5 ms, in a room", 60, 0.005, 1.2, true, true } })
+                           Case { "struck C4, 5 ms, in a room", 60, 0.005, 1.2, true, true },
+                           Case { "pluck G3, 5 ms, in a room", 55, 0.005, 1.2, false, true },
+                           Case { "pluck G3, 5 ms, in a 2 s room", 55, 0.005, 2.0, false, true },
+                           Case { "pluck E3, 5 ms, in a 2 s room", 52, 0.005, 2.0, false, true },
+                           Case { "pluck G3, 3 ms", 55, 0.003, 0.0, false, true } })
     {
         PluckSpec spec;
         spec.family = c.family;

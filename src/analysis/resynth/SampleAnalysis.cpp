@@ -153,6 +153,8 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
         if (a.drawFitA.poor)
         {
             a.useDrawnA = true;
+            if (info.drawnCycleAttack > 0.0f)
+                info.ampAttack = info.drawnCycleAttack;
             drawFromOnset (a.cycleA.data(), info, a.drawnA);
             a.estimateA = drawnEngine (a.paramsA);
         }

@@ -131,10 +131,18 @@ bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
     // low: its peak is read from the onset on.
     const double heard = heardRiseSeconds (note, soundStart (note, c.onsetSample), heldEnd (c), nullptr,
                                            HeardTop::fromOnset);
-    // A rise shorter than the shortest window its level is read over is not
-    // told apart from the ramps that play it: the trials would move a ramp
-    // already heard as short as the source by what the reading smears.
-    if (! (heard >= shortestHeardWindowSeconds) || heard >= 0.1)
+    // A rise shorter than the shortest window its level is read over is told
+    // apart from the ramps that play it only where it lies within one period
+    // of the note: its level then comes up as the loud part of the first
+    // period comes in, which is where the played wave starts in it. That
+    // start is known only for a drawn cycle, which a note that dies away
+    // plays from the phase it was read at (the trials play it so): the
+    // attack found is for the drawn cycle alone. Over several periods of a
+    // higher note such a rise is told by nothing but what the reading
+    // smears, and the trials would move a ramp already heard as short as
+    // the source.
+    const bool shortRise = heard < shortestHeardWindowSeconds;
+    if (! (heard > 0.0) || (shortRise && heard * f0 >= 1.0) || heard >= 0.1)
         return false;
     auto played = playedWithSubOctave (c.cycleA, info.subOctaveA, f0, c.sampleRate, 2.0 * heard + 0.35);
     for (size_t n = 0; n < played.size(); ++n)
@@ -149,7 +157,7 @@ bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
     const double ramp = rampForPlayedRise (played, c.sampleRate, f0, heard, shape, HeardTop::fromOnset);
     if (! (ramp > 0.0))
         return false;
-    info.ampAttack = (float) std::clamp (ramp, 0.001, 0.1);
+    (shortRise ? info.drawnCycleAttack : info.ampAttack) = (float) std::clamp (ramp, 0.001, 0.1);
     return true;
 }
 

@@ -16,6 +16,7 @@ void buildMainCycle (AnalysisContext& context, Info& info);
     shorter. The attack is chosen again by trials over cycle A as the engine
     plays it (with its sub-octave) under the written decay, for the rise the
     source is heard to make, where that rise is long enough for its level to
-    be read. True when it was. */
+    be read; a rise within the note's first period is chosen for the drawn
+    cycle alone (`drawnCycleAttack`). True when it was. */
 bool attackUnderWrittenDecay (const AnalysisContext& context, Info& info);
 } // namespace VeskSampleImport

@@ -45,6 +45,7 @@ struct Info
     float ampSustain = 1.0f;
     float ampRelease = 0.1f;
     bool ampAttackFromTransient = false;
+    float drawnCycleAttack = 0.0f;    // the attack a drawn cycle plays in place of ampAttack; 0 when ampAttack serves it
     bool ampReleaseAtNoteOff = false; // the release was read on the samples where the fall turns steeper
     float filterAttack = 0.01f;
     float filterDecay = 0.1f;
