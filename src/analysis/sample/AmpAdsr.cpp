@@ -852,6 +852,22 @@ float transientAttack (const std::vector<float>& mono, double sampleRate, int on
     return 0.0f;
 }
 
+namespace
+{
+/** Whether a moving filter opens from the note's first frame to its peak
+    frame, so that the rise of the level there is the filter's: a filter
+    closing into the peak (the noise of a bow or a breath dying under the
+    tone) takes nothing from the level's rise. */
+bool filterOpensIntoPeak (const AmpEnvelopeInput& input, int first, int peakFrame)
+{
+    if (input.cutoffCurve == nullptr || input.cutoffCurve->empty())
+        return true;
+    const auto& cutoff = *input.cutoffCurve;
+    const int last = (int) cutoff.size() - 1;
+    return cutoff[(size_t) std::clamp (peakFrame, 0, last)] > cutoff[(size_t) std::clamp (first, 0, last)];
+}
+} // namespace
+
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 {
     float firstSoundAttack = 0.0f;
@@ -887,6 +903,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     // the samples instead, up to the end of the loudest frame.
     bool fineAttack = false;
     double strikeHeldShare = -1.0;
+    const bool filterRise = info.filterMoving && filterOpensIntoPeak (input, l.first, peakFrame);
     std::optional<FineLevel> level;
     const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
     if (input.mono != nullptr)
@@ -900,9 +917,9 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         {
             // A note that sounds part of the way up at once and swells on to
             // its peak is heard to rise until it is full; a rise a moving
-            // filter makes is the filter envelope's to play.
+            // filter makes by opening is the filter envelope's to play.
             const double first = measuredAttack (*level, *input.mono, peakSample);
-            attack = info.filterMoving ? first : measuredAttack (*level, *input.mono, peakSample, true);
+            attack = filterRise ? first : measuredAttack (*level, *input.mono, peakSample, true);
             if (first >= 0.0 && attack > first)
                 firstSoundAttack = clampTime (first);
             if (attack >= 0.0 && attack < 0.1)
@@ -915,8 +932,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         }
     }
 
-    // A rise a moving filter makes is the filter envelope's to play.
-    if (fineAttack && st.found && ! st.shortHold && ! info.filterMoving)
+    // A rise a moving filter makes by opening is the filter envelope's to play.
+    if (fineAttack && st.found && ! st.shortHold && ! filterRise)
         info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
 
     fitStageCurves (l, st, frameSec, info);

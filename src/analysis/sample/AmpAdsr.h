@@ -22,6 +22,7 @@ struct AmpEnvelopeInput
     Structure structure;
     double fundamentalHz = 0.0;                // how often the wave repeats; 0 for a sound without pitch
     IsolatedPartial risePartial;               // a partial to read the rise on, apart from the beating of a chord's notes
+    const std::vector<float>* cutoffCurve = nullptr; // a moving filter's cutoff per frame, Hz; null or empty for none
 };
 
 /** Attack, decay, sustain and release of the amplifier from the note's
