@@ -866,6 +866,27 @@ bool filterOpensIntoPeak (const AmpEnvelopeInput& input, int first, int peakFram
     const int last = (int) cutoff.size() - 1;
     return cutoff[(size_t) std::clamp (peakFrame, 0, last)] > cutoff[(size_t) std::clamp (first, 0, last)];
 }
+
+/** Whether the note's first sound, risen in `firstRise` seconds from the
+    first sample that sounds (at a thousandth of the loudest, no later than
+    the onset), holds on after its rise: the level over 40 to 100 ms after
+    that rise stands at half or more of the level about its end. A scratch
+    of noise (a bow biting in, a breath) flashes up and dies away under a
+    tone still swelling in: its rise is not the note's. */
+bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, long long onset, double firstRise)
+{
+    float loudest = 0.0f;
+    for (const float v : mono)
+        loudest = std::max (loudest, std::abs (v));
+    const auto sounds
+        = std::find_if (mono.begin(), mono.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
+    const long long start = std::min (onset, (long long) (sounds - mono.begin()));
+    const double rate = level.sampleRate();
+    const auto ms = [rate] (double m) { return (long long) std::llround (0.001 * m * rate); };
+    const long long end = start + (long long) std::llround (firstRise * rate);
+    const double top = level.span (end - ms (10), end + ms (10));
+    return top > 0.0 && level.span (end + ms (40), end + ms (100)) >= 0.5 * top;
+}
 } // namespace
 
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
@@ -920,7 +941,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
             // filter makes by opening is the filter envelope's to play.
             const double first = measuredAttack (*level, *input.mono, peakSample);
             attack = filterRise ? first : measuredAttack (*level, *input.mono, peakSample, true);
-            if (first >= 0.0 && attack > first)
+            if (first >= 0.0 && attack > first && firstSoundHolds (*level, *input.mono, input.onsetSample, first))
                 firstSoundAttack = clampTime (first);
             if (attack >= 0.0 && attack < 0.1)
                 attack = heardAttack (input, hop, attack, &strikeHeldShare);
