@@ -852,6 +852,43 @@ float transientAttack (const std::vector<float>& mono, double sampleRate, int on
     return 0.0f;
 }
 
+namespace
+{
+/** Whether a moving filter opens from the note's first frame to its peak
+    frame, so that the rise of the level there is the filter's: a filter
+    closing into the peak (the noise of a bow or a breath dying under the
+    tone) takes nothing from the level's rise. */
+bool filterOpensIntoPeak (const AmpEnvelopeInput& input, int first, int peakFrame)
+{
+    if (input.cutoffCurve == nullptr || input.cutoffCurve->empty())
+        return true;
+    const auto& cutoff = *input.cutoffCurve;
+    const int last = (int) cutoff.size() - 1;
+    return cutoff[(size_t) std::clamp (peakFrame, 0, last)] > cutoff[(size_t) std::clamp (first, 0, last)];
+}
+
+/** Whether the note's first sound, risen in `firstRise` seconds from the
+    first sample that sounds (at a thousandth of the loudest, no later than
+    the onset), holds on after its rise: the level over 40 to 100 ms after
+    that rise stands at half or more of the level about its end. A scratch
+    of noise (a bow biting in, a breath) flashes up and dies away under a
+    tone still swelling in: its rise is not the note's. */
+bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, long long onset, double firstRise)
+{
+    float loudest = 0.0f;
+    for (const float v : mono)
+        loudest = std::max (loudest, std::abs (v));
+    const auto sounds
+        = std::find_if (mono.begin(), mono.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
+    const long long start = std::min (onset, (long long) (sounds - mono.begin()));
+    const double rate = level.sampleRate();
+    const auto ms = [rate] (double m) { return (long long) std::llround (0.001 * m * rate); };
+    const long long end = start + (long long) std::llround (firstRise * rate);
+    const double top = level.span (end - ms (10), end + ms (10));
+    return top > 0.0 && level.span (end + ms (40), end + ms (100)) >= 0.5 * top;
+}
+} // namespace
+
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 {
     float firstSoundAttack = 0.0f;
@@ -887,6 +924,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     // the samples instead, up to the end of the loudest frame.
     bool fineAttack = false;
     double strikeHeldShare = -1.0;
+    const bool filterRise = info.filterMoving && filterOpensIntoPeak (input, l.first, peakFrame);
     std::optional<FineLevel> level;
     const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
     if (input.mono != nullptr)
@@ -900,10 +938,10 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         {
             // A note that sounds part of the way up at once and swells on to
             // its peak is heard to rise until it is full; a rise a moving
-            // filter makes is the filter envelope's to play.
+            // filter makes by opening is the filter envelope's to play.
             const double first = measuredAttack (*level, *input.mono, peakSample);
-            attack = info.filterMoving ? first : measuredAttack (*level, *input.mono, peakSample, true);
-            if (first >= 0.0 && attack > first)
+            attack = filterRise ? first : measuredAttack (*level, *input.mono, peakSample, true);
+            if (first >= 0.0 && attack > first && firstSoundHolds (*level, *input.mono, input.onsetSample, first))
                 firstSoundAttack = clampTime (first);
             if (attack >= 0.0 && attack < 0.1)
                 attack = heardAttack (input, hop, attack, &strikeHeldShare);
@@ -915,8 +953,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         }
     }
 
-    // A rise a moving filter makes is the filter envelope's to play.
-    if (fineAttack && st.found && ! st.shortHold && ! info.filterMoving)
+    // A rise a moving filter makes by opening is the filter envelope's to play.
+    if (fineAttack && st.found && ! st.shortHold && ! filterRise)
         info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
 
     fitStageCurves (l, st, frameSec, info);

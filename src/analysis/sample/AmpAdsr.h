@@ -22,6 +22,7 @@ struct AmpEnvelopeInput
     Structure structure;
     double fundamentalHz = 0.0;                // how often the wave repeats; 0 for a sound without pitch
     IsolatedPartial risePartial;               // a partial to read the rise on, apart from the beating of a chord's notes
+    const std::vector<float>* cutoffCurve = nullptr; // a moving filter's cutoff per frame, Hz; null or empty for none
 };
 
 /** Attack, decay, sustain and release of the amplifier from the note's
@@ -33,8 +34,10 @@ struct AmpEnvelopeInput
     from the frames, with the very short attack of a transient. Writes the
     `amp...` fields of `info` and `structureShortHold`. Returns the attack of
     the note's first sound when the level swells on after it to a later peak
-    that the attack was read to (0 otherwise): where the swell turns out to
-    be the beating of a stack's copies, that is the note's own rise. */
+    that the attack was read to and that first sound holds on (0 otherwise;
+    a scratch of noise that dies away under the swell is no rise of the
+    note's): where the swell turns out to be the beating of a stack's
+    copies, that is the note's own rise. */
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info);
 
 /** The attack of a transient: 0.001 s when the signal's 3 ms RMS reaches half

@@ -231,7 +231,7 @@ void fitAmpTo (AnalysisContext& c, Info& info, const std::vector<float>& level, 
     const bool chordRepeats = info.chordDetected && c.chordRepeatHz >= 20.0;
     c.firstSoundAttack = fitAmpEnvelope ({ &level, &mono, c.hopSeconds, c.frameSize, c.sampleRate, c.activeStart, c.activeEnd,
                       c.onsetSample, c.structure, chordRepeats ? c.chordRepeatHz : (double) info.fundamentalHz,
-                      info.chordDetected ? c.chordRisePartial : IsolatedPartial {} },
+                      info.chordDetected ? c.chordRisePartial : IsolatedPartial {}, &c.filterModel.cutoffCurve },
                     info);
 }
 
