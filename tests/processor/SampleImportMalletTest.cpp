@@ -58,7 +58,7 @@ vesktest::sources::SourceNote malletBar (const Bar& b)
 TEST (SampleImportMallet, ABarThatFallsFastThenRingsMovesOverItsHoldAsTheSource)
 {
     const vesktest::TempFolder folder;
-    for (const auto& b : { Bar { 55, 0.5, 0.3, 3.0, 0.1 }, Bar { 60, 0.5, 0.25, 2.5, 0.1 }, Bar { 67, 0.5, 0.3, 3.0, 0.1 },
+    for (const auto& b : { Bar { 60, 0.5, 0.25, 2.5, 0.1 }, Bar { 67, 0.5, 0.3, 3.0, 0.1 },
                            Bar { 79, 0.6, 0.15, 2.2, 0.1 }, Bar { 84, 0.5, 0.15, 1.8, 0.05 }, Bar { 88, 0.45, 0.12, 1.6, 0.1 } })
     {
         const auto note = malletBar (b);

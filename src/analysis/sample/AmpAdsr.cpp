@@ -478,8 +478,8 @@ double framedPeakShare (const FineLevel& level, int peakFrame, int first, int la
 }
 
 /** How far under the level a note is let go at the level its fall still
-    heads for at the note-off may lie: 0.9, a dB. */
-constexpr double stillFallingFloor = 0.9;
+    heads for at the note-off may lie: 0.8, 2 dB. */
+constexpr double stillFallingFloor = 0.8;
 /** How far from the source's the time such a fall takes to come within 10 %
     of the level let go at may stray. */
 constexpr double settleTimeSlack = 0.05;
@@ -557,7 +557,7 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
         return;
     // A fall bent hard enough to follow a strike's fast start (a mallet on a
     // bar) takes longer than the hold to come all the way down: it is still
-    // on its way at the note-off, within a dB of where it ends, and passes
+    // on its way at the note-off, within 2 dB of where it ends, and passes
     // through the level let go at there onto one a little under it, as a
     // bar held on goes on dying away. Any other is over by the note-off.
     const double sustainPerOnto = info.ampSustain / onto;
@@ -569,7 +569,11 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
             continue;
         const double nearAt = bisect (0.0, 1.0, 40, [&] (double x) { return stageFall (shape.type, shape.bend, x) > 0.1; });
         const double time = settledSeconds / std::max (nearAt, 1.0e-3);
-        const double rest = stageFall (shape.type, shape.bend, heldSeconds / time);
+        // Read as the level let go at was, over the 50 ms before the note-off.
+        const double readSeconds = 2.0 * (double) half / level.sampleRate();
+        double rest = 0.0;
+        for (int k = 0; k < 10; ++k)
+            rest += 0.1 * stageFall (shape.type, shape.bend, (heldSeconds - readSeconds * (k + 0.5) / 10.0) / time);
         const double floor = (onto - rest) / (1.0 - rest);
         if (! (floor >= stillFallingFloor * onto))
             continue;
