@@ -477,6 +477,13 @@ double framedPeakShare (const FineLevel& level, int peakFrame, int first, int la
     return frames > 0 && heard > 0.0 ? std::min (1.0, framed / frames / heard) : 1.0;
 }
 
+/** How far under the level a note is let go at the level its fall still
+    heads for at the note-off may lie: 0.8, 2 dB. */
+constexpr double stillFallingFloor = 0.8;
+/** How far from the source's the time such a fall takes to come within 10 %
+    of the level let go at may stray. */
+constexpr double settleTimeSlack = 0.05;
+
 /** The decay of a note that falls from its peak to the level it stands at
     when let go: that level as its sustain, and the time the fall takes to
     come within 10 % of it as its decay, a straight stage reaching that point
@@ -544,11 +551,16 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // one on a tie). A fall that starts slowly and drops late is a filter
     // closing over the partials, whose level the filter envelope plays.
     const double from = smooth (top), onto = std::min (settledTo / from, 0.99);
-    // Each is over by the note-off, where the level it settles to was read.
     const double settledSeconds = (double) (settled - top) / level.sampleRate();
     const double heldSeconds = (double) (knee.noteOff - top) / level.sampleRate();
     if (! (settledSeconds > 0.0))
         return;
+    // A fall bent hard enough to follow a strike's fast start (a mallet on a
+    // bar) takes longer than the hold to come all the way down: it is still
+    // on its way at the note-off, within 2 dB of where it ends, and passes
+    // through the level let go at there onto one a little under it, as a
+    // bar held on goes on dying away. Any other is over by the note-off.
+    const double sustainPerOnto = info.ampSustain / onto;
     const long long step = std::max (1LL, std::llround (0.005 * level.sampleRate()));
     double bestError = 1.0e30;
     for (const auto& shape : fallShapes())
@@ -557,13 +569,26 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
             continue;
         const double nearAt = bisect (0.0, 1.0, 40, [&] (double x) { return stageFall (shape.type, shape.bend, x) > 0.1; });
         const double time = settledSeconds / std::max (nearAt, 1.0e-3);
-        if (time > heldSeconds)
+        // Read as the level let go at was, over the 50 ms before the note-off.
+        const double readSeconds = 2.0 * (double) half / level.sampleRate();
+        double rest = 0.0;
+        for (int k = 0; k < 10; ++k)
+            rest += 0.1 * stageFall (shape.type, shape.bend, (heldSeconds - readSeconds * (k + 0.5) / 10.0) / time);
+        const double floor = (onto - rest) / (1.0 - rest);
+        if (! (floor >= stillFallingFloor * onto))
+            continue;
+        // Onto that level it must still come within 10 % of the level let go
+        // at where the source does: the dB it heads on down counts for more
+        // the shallower the fall.
+        const double share = (onto + 0.1 * (1.0 - onto) - floor) / (1.0 - floor);
+        const double comes = time * bisect (0.0, 1.0, 40, [&] (double x) { return stageFall (shape.type, shape.bend, x) > share; });
+        if (std::abs (comes / settledSeconds - 1.0) > settleTimeSlack)
             continue;
         double error = 0.0;
         for (long long at = top; at <= knee.noteOff - half; at += step)
         {
             const double x = (double) (at - top) / level.sampleRate() / time;
-            const double played = onto + (1.0 - onto) * stageFall (shape.type, shape.bend, x);
+            const double played = floor + (1.0 - floor) * stageFall (shape.type, shape.bend, x);
             const double missDb = 20.0 * std::log10 (std::max (played, 1.0e-6) / std::max (smooth (at) / from, 1.0e-6));
             error += missDb * missDb;
         }
@@ -571,6 +596,7 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
         {
             bestError = error;
             info.ampDecay = clampTime (time);
+            info.ampSustain = (float) (floor * sustainPerOnto);
             info.ampCurveKind[1] = shape.type;
             info.ampCurveBend[1] = shape.bend;
         }
