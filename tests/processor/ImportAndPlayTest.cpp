@@ -157,7 +157,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "string ensemble G3/attack", "string ensemble G3/decay",
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
-        "marimba C5/attack", "marimba C5/centroid",
+        "marimba C5/attack",
         "glockenspiel C7/decay",
         "acoustic bass E1/centroid",
     };
@@ -440,5 +440,36 @@ TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
         EXPECT_GE (s.renderMiddleHarmonicsDb, s.sourceMiddleHarmonicsDb - 9.0)
             << s.family << ": harmonics 8 to 48, source " << s.sourceMiddleHarmonicsDb << " dB, render "
             << s.renderMiddleHarmonicsDb << " dB";
+    }
+}
+
+TEST (ImportAndPlay, ABreathLowpassedUnderItsToneIsPlayedAsDarkAsItIs)
+{
+    // Steady tones over breath noise through a low-pass at 1.5 to 2.5 kHz,
+    // keys 48 to 67, loud and quiet breaths. A quiet one whose top third
+    // falls far under the whole is not taken for noise in the cycle's
+    // window, though it is heard over the hold: played as a white hiss it
+    // lit up the band above 10 kHz by 18 to 22 dB and put the centroid off
+    // by nearly 200 %. The render keeps the floor between the partials
+    // within 10 dB and adds at most 3 dB above 10 kHz.
+    using vesktest::sources::BreathySpec;
+    const std::vector<BreathySpec> notes {
+        { "breathy 48, k^-2 over a 1.5 kHz breath", 48, 2.0, 0.3f, 1500.0, 3 },
+        { "breathy 52, k^-1.5 over a 2 kHz breath", 52, 1.5, 0.2f, 2000.0, 5 },
+        { "breathy 55, k^-2 over a 2.5 kHz breath", 55, 2.0, 0.3f, 2500.0, 31 },
+        { "breathy 57, k^-2 over a quiet 2 kHz breath", 57, 2.0, 0.1f, 2000.0, 7 },
+        { "breathy 60, k^-2 over a 1.5 kHz breath", 60, 2.0, 0.15f, 1500.0, 11 },
+        { "breathy 64, k^-2 over a 2 kHz breath", 64, 2.0, 0.25f, 2000.0, 37 },
+        { "breathy 67, k^-2.5 over a quiet 2.5 kHz breath", 67, 2.5, 0.1f, 2500.0, 13 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& breathy : notes)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::breathyNote (breathy), folder.folder());
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
+            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
+        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
+            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
     }
 }

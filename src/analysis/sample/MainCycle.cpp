@@ -203,10 +203,10 @@ std::pair<int, int> heldFloorStretch (const AnalysisContext& c)
 
 /** The noise (as the engine's share of the cycle's scale, riding the note's
     level) whose floor between the partials over `from` .. `to` reads
-    `heldDb`, as the cycle played under the note's level with a white noise
-    under the same level reads it; 0 where the cycle's own partials leave
-    that much there. */
-double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb)
+    `heldDb`, as the cycle played under the note's level with a noise of
+    colour `colour` under the same level reads it; 0 where the cycle's own
+    partials leave that much there. */
+double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb, float colour)
 {
     const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
     auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to);
@@ -216,13 +216,19 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
         return 0.0;
     std::uint32_t seed = 0x9e3779b9u;
     constexpr double probe = 0.01;
+    // The engines' colour: a one-pole low-pass at 700 Hz blended with what
+    // it leaves out (as `noiseColourGain` describes it).
+    const double pole = std::exp (-6.283185307179586 * 700.0 / c.sampleRate);
+    double low = 0.0;
     for (int n = from; n < to; ++n)
     {
         const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
         const double level = e.rms[(size_t) frame];
         seed = seed * 1664525u + 1013904223u;
         const double white = std::sqrt (3.0) * (2.0 * (double) (seed >> 8) / 16777216.0 - 1.0);
-        tone[(size_t) (n - from)] += (float) (probe * level * white);
+        low = (1.0 - pole) * white + pole * low;
+        const double coloured = colour <= 0.5f ? low + 2.0 * colour * (white - low) : white - (2.0 * colour - 1.0) * low;
+        tone[(size_t) (n - from)] += (float) (probe * level * coloured);
     }
     const double probed = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     const double own = std::pow (10.0, probed / 10.0) - std::pow (10.0, bare / 10.0);
@@ -388,12 +394,15 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     c.complexSound = isComplexSound (info);
     c.stackedSound = stacksPartials (info);
     const bool floorHeldClear = floorStandsClearOverHold (c, info);
-    // A peaky floor heard over the whole hold but too quiet in the cycle's
-    // window to be taken for noise there had its colour left unread: it is
-    // read again as a heard floor, so that the noise is played in the
-    // floor's colour and held under it at the top of the band, not as a
-    // white hiss at the level its peaks lift.
-    if (floorHeldClear && floorPeaky (m) && ! m.noiseToneValid && ! c.stackedSound)
+    // A floor heard over the whole hold but not taken for noise in the
+    // cycle's window had its colour left unread there: a peaky one, or a
+    // breath that falls away steeply above a few kHz, its top third too far
+    // under the whole to count as a broad floor. It is read again as a heard
+    // floor, so that the noise is played in the floor's colour and held
+    // under it at the top of the band, not as a white hiss that lights up a
+    // band the breath leaves dark.
+    const bool colourReadInWindow = m.noiseToneValid;
+    if (floorHeldClear && ! m.noiseToneValid && ! c.stackedSound)
     {
         std::vector<float> scratch (AnalysisContext::cycleSize);
         buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, scratch.data(), c.binResponse(),
@@ -404,13 +413,14 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // A floor heard over the hold with no colour read in the cycle's window
     // (a room's ring between a pluck's partials, lost there under the
     // window's leakage of them) takes its level from that leakage, far over
-    // the floor: it is played no louder than the floor reads over the hold.
-    if (floorHeldClear && noise.noise > 0.0f && ! m.noiseToneValid && ! noise.upperNoiseUsed)
+    // the floor: it is played no louder than the floor reads over the hold,
+    // in the colour it is played in.
+    if (floorHeldClear && noise.noise > 0.0f && ! colourReadInWindow && ! noise.upperNoiseUsed)
     {
         const auto [from, to] = heldFloorStretch (c);
         const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
                                          c.stiffness (info.inharmonic, info.inharmonicityB));
-        const double heldNoise = noiseForHeldFloor (c, info, from, to, held) * std::sqrt (c.sampleRate / 48000.0);
+        const double heldNoise = noiseForHeldFloor (c, info, from, to, held, noise.noiseTone) * std::sqrt (c.sampleRate / 48000.0);
         noise.noise = std::min (noise.noise, (float) heldNoise);
     }
     // With filter 1 left open, a noise floor that falls away steeply above a
