@@ -958,3 +958,40 @@ TEST (SampleImportRoom, APluckInARoomKeepsTheRingBetweenItsPartials)
         EXPECT_LE (s.renderHighDb - s.sourceHighDb, 12.0) << spec.family << ": power above 10 kHz";
     }
 }
+
+TEST (SampleImportPluck, AFilterSweptNoteKeepsItsBrightnessAndItsLevelAtOtherKeys)
+{
+    // A saw held at a steady level under a low-pass that keeps closing into
+    // the note-off (halving every 0.3 s from 4 kHz), at keys around the
+    // suite's: the frames read the closing no further than the lowest
+    // partials, and the filter envelope that stopped there played the end of
+    // the note too bright (its centroid over time more than 10 % off at
+    // several keys). Where the filter's path was read closing faster than
+    // the filter did, the amp was read swelling for over a second into the
+    // note-off, and the note played all but flat: those keys (C3, D3) must
+    // fall onto their held level as long as the source does and hold it
+    // within 1 dB, as their neighbours do.
+    struct Case
+    {
+        int key;
+        bool level;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto c : { Case { 45, true }, Case { 47, true }, Case { 48, true }, Case { 49, false }, Case { 50, true },
+                          Case { 51, false }, Case { 53, false }, Case { 54, false }, Case { 55, true }, Case { 56, false },
+                          Case { 57, false }, Case { 58, false }, Case { 59, false } })
+    {
+        const auto note = vesktest::sources::familyNoteAt ("filter-swept pluck", "filter-swept pluck at " + juce::String (c.key),
+                                                           c.key, 0.0);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (s.centroidOnTarget()) << note.family << ": centroid off by " << s.centroidError;
+        if (! c.level)
+            continue;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
+            << note.family << ": the hold stands " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
+            << s.renderMovement.sustainDb << " dB played";
+    }
+}

@@ -570,11 +570,27 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
         heard[e] *= std::sqrt (comp[e]);
     // A level that, with the filter's path taken out, rises on well after
     // the note is heard loudest has no fall of its own from the strike: what
-    // falls is the filter, which the filter envelope already plays.
+    // falls is the filter, which the filter envelope already plays. Nor has
+    // it a rise of its own: that rise is the path read closing faster than
+    // the filter did, and an amp read rising on past the heard peak swells
+    // the note against its filter as the source never did. Such an amp is
+    // read again on the level heard up to its peak and held there to the
+    // note-off, its release falling from there as the samples' does.
     const auto start = heard.begin() + std::clamp (c.activeStart, 0, span.peak);
     const int heardPeak = (int) (std::max_element (start, heard.begin() + span.noteOff + 1) - heard.begin());
     if (c.envelopes.frameSeconds (span.peak) - c.envelopes.frameSeconds (heardPeak) > 0.05f)
+    {
+        constexpr float riseMargin = 0.05f;
+        if (c.onsetSample / c.sampleRate + info.ampAttack <= c.envelopes.frameSeconds (heardPeak) + riseMargin)
+            return;
+        auto held = heard;
+        const float top = heard[(size_t) heardPeak];
+        const float toTheHold = heard[(size_t) span.noteOff] > 0.0f ? top / heard[(size_t) span.noteOff] : 1.0f;
+        for (int e = heardPeak + 1; e < (int) held.size(); ++e)
+            held[(size_t) e] = e <= span.noteOff ? top : heard[(size_t) e] * toTheHold;
+        refitAmpTo (c, info, held, withFrameGains (c, heard, held));
         return;
+    }
     const double closesAt = c.onsetSample / c.sampleRate + std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold);
     int from = span.peak;
     while (from < span.noteOff && c.envelopes.frameSeconds (from) < closesAt)

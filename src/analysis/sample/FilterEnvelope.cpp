@@ -84,6 +84,67 @@ void range (const std::vector<float>& v, Span span, float& lowest, float& highes
     }
 }
 
+/** A straight line fitted to the points (t, v) by least squares, and the
+    root mean square of the points about it. */
+struct StraightLine
+{
+    double slope = 0.0, start = 0.0, scatter = 0.0;
+};
+
+StraightLine fitStraightLine (const std::vector<double>& t, const std::vector<double>& v)
+{
+    const double n = (double) t.size();
+    double mt = 0.0, mv = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        mt += t[i] / n, mv += v[i] / n;
+    double stt = 0.0, stv = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        stt += (t[i] - mt) * (t[i] - mt), stv += (t[i] - mt) * (v[i] - mv);
+    const double slope = stt > 0.0 ? stv / stt : 0.0, start = mv - slope * mt;
+    double squares = 0.0;
+    for (size_t i = 0; i < t.size(); ++i)
+        squares += std::pow (v[i] - start - slope * t[i], 2.0) / n;
+    return { slope, start, std::sqrt (squares) };
+}
+
+/** One grid step of the moving filter's cutoffs, on the normalised scale:
+    the scatter about a straight line a path read on that grid may show. */
+constexpr double straightScatter = 0.015;
+
+/** The frames read a low-pass closing onto a note's lowest partials no
+    further than about where it stands among them: under the third partial
+    every lower cutoff darkens a frame alike, and a path that fell in a
+    straight line (on the normalised scale) sits flat from there on, though
+    the filter kept closing into the note-off `last`. Such a floor is carried
+    on down the line the path's last 0.3 s came on, up to `last`; a path that
+    came down to its floor other than in a straight line, a floor over the
+    third partial or one only the last few frames show keeps the reading it
+    has. */
+void closeOnPastTheLowestPartials (std::vector<float>& curve, int first, int last, float hopSeconds, float fundamentalHz)
+{
+    if (! (fundamentalHz > 0.0f) || last - first < 12 || last >= (int) curve.size())
+        return;
+    const float floor = *std::min_element (curve.begin() + first, curve.begin() + last + 1);
+    if (floor > normalisedLogCutoff (3.0f * fundamentalHz))
+        return;
+    // The path sits on its floor where it reads it within a third of a grid step.
+    constexpr float onTheFloor = 0.004f;
+    int lands = last;
+    while (lands > first && curve[(size_t) lands - 1] <= floor + onTheFloor)
+        --lands;
+    const int fallFrames = std::max (6, (int) std::lround (0.3f / hopSeconds));
+    if ((float) (last - lands) * hopSeconds < 0.05f || lands - fallFrames < first)
+        return;
+    std::vector<double> t, v;
+    for (int k = lands - fallFrames; k < lands; ++k)
+        t.push_back ((double) k), v.push_back (curve[(size_t) k]);
+    const auto line = fitStraightLine (t, v);
+    if (! (line.slope < 0.0) || line.scatter > straightScatter)
+        return;
+    for (int k = lands; k <= last; ++k)
+        curve[(size_t) k] = std::max (0.0f, std::min (curve[(size_t) k], (float) (line.start + line.slope * k)));
+}
+
 /** The envelope's attack rises in a straight line on the normalised scale,
     while the reader's attack ends where the curve passes 70 % of its range:
     70 % of a straight rise. The attack is carried on to where that line
@@ -126,21 +187,10 @@ void carryAttackToOnset (const std::vector<float>& curve, const AnalysisContext&
     constexpr size_t fewestFrames = 6;
     if (t.size() < fewestFrames)
         return;
-    const double n = (double) t.size();
-    double mt = 0.0, mv = 0.0;
-    for (size_t i = 0; i < t.size(); ++i)
-        mt += t[i] / n, mv += v[i] / n;
-    double stt = 0.0, stv = 0.0;
-    for (size_t i = 0; i < t.size(); ++i)
-        stt += (t[i] - mt) * (t[i] - mt), stv += (t[i] - mt) * (v[i] - mv);
-    const double slope = stt > 0.0 ? stv / stt : 0.0, start = mv - slope * mt;
-    double squares = 0.0;
-    for (size_t i = 0; i < t.size(); ++i)
-        squares += std::pow (v[i] - start - slope * t[i], 2.0) / n;
+    const auto [slope, start, scatter] = fitStraightLine (t, v);
     // A rise that is no straight line from the onset (a held start, a
-    // delayed sweep) keeps the reading it has: one grid step of scatter.
-    constexpr double straightScatter = 0.015;
-    if (! (slope > 0.0) || std::sqrt (squares) > straightScatter)
+    // delayed sweep) keeps the reading it has.
+    if (! (slope > 0.0) || scatter > straightScatter)
         return;
     const auto base = (float) std::clamp (start, 0.0, (double) info.filterEnvBase);
     info.filterEnvBase = base;
@@ -386,6 +436,7 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     if (filter.moving && filter.cutoffCurve.size() == rms.size())
     {
         curve = normalisedCurve (filter.cutoffCurve, 1.0f);
+        closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
         range (curve, span, minN, maxN);
     }
     else

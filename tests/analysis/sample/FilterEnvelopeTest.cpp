@@ -269,3 +269,42 @@ TEST (FilterEnvelope, AFlashInTheHoldDoesNotSetTheEnvelopesTop)
         EXPECT_NEAR (info.filterEnvBase, normalisedLogCutoff (1000.0f), 0.01f);
     }
 }
+
+TEST (FilterEnvelope, APathFlatOnTheLowestPartialsClosesOnToTheNoteOff)
+{
+    // A moving low-pass read closing in a straight line (halving every
+    // 0.3 s from 4 kHz) that the frames place no lower than a floor from
+    // about 1 s on, with the note let go at 1.4 s. Under the third partial
+    // of a 150 Hz note every lower cutoff darkens the frames alike: the
+    // envelope closes on down the line to the note-off. A floor over the
+    // third partial is a level the filter was read to stop at, and stays.
+    struct Case
+    {
+        const char* name;
+        float floorHz;
+        bool closesOn;
+    };
+    for (const auto& k : { Case { "floor at 2.6 times the fundamental", 390.0f, true },
+                           Case { "floor at 2 times the fundamental", 300.0f, true },
+                           Case { "floor at 4 times the fundamental", 600.0f, false } })
+    {
+        SCOPED_TRACE (k.name);
+        auto c = centroidNote (1000.0f, 1000.0f);
+        const int frames = (int) c.envelopes.rms.size(), noteOff = 120;
+        c.structure.found = c.structure.hasRelease = true;
+        c.structure.releaseStart = noteOff;
+        const auto along = [&c] (int frame) { return 4000.0f * std::exp2 (-(float) frame * c.hopSeconds / 0.3f); };
+        c.filterModel.found = c.filterModel.moving = true;
+        c.filterModel.cutoffCurve.resize ((size_t) frames);
+        for (int e = 0; e < frames; ++e)
+            c.filterModel.cutoffCurve[(size_t) e] = std::max (along (e), k.floorHz);
+        Info info;
+        info.fundamentalHz = 150.0f;
+        fitFilterEnvelope (c, info);
+        ASSERT_TRUE (info.filterEnvValid);
+        // The span the envelope's range is read over ends 4 frames before the note-off.
+        const float expected = normalisedLogCutoff (k.closesOn ? along (noteOff - 4) : k.floorHz);
+        EXPECT_NEAR (info.filterEnvBase, expected, 0.01f);
+        EXPECT_NEAR (info.filterEnvBase + info.filterEnvAmount, normalisedLogCutoff (along (4)), 0.02f);
+    }
+}
