@@ -410,6 +410,18 @@ TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)
     EXPECT_LT (measure::centroidError (track, later), 0.02);
 }
 
+namespace
+{
+/** Each breathy tone written to a file, imported and played. */
+std::vector<ImportStanding> importedBreathy (const std::vector<vesktest::sources::BreathySpec>& specs)
+{
+    std::vector<vesktest::sources::SourceNote> notes;
+    for (const auto& spec : specs)
+        notes.push_back (vesktest::sources::breathyNote (spec));
+    return importAndPlayAll (notes);
+}
+} // namespace
+
 TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
 {
     // Steady tones over breath noise that falls away steeply above a few
@@ -429,10 +441,8 @@ TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
         { "breathy 71, k^-2.5 over a 4 kHz breath", 71, 2.5, 0.1f, 4000.0, 37 },
         { "breathy 74, k^-2.5 over a quiet 3 kHz breath", 74, 2.5, 0.05f, 3000.0, 13 },
     };
-    const vesktest::TempFolder folder;
-    for (const auto& spec : notes)
+    for (const auto& s : importedBreathy (notes))
     {
-        const auto s = vesktest::importAndPlay (vesktest::sources::breathyNote (spec), folder.folder());
         if (! played (s))
             continue;
         EXPECT_LE (std::abs (s.renderHighDb - s.sourceHighDb), 1.5)
@@ -462,10 +472,8 @@ TEST (ImportAndPlay, ABreathLowpassedUnderItsToneIsPlayedAsDarkAsItIs)
         { "breathy 64, k^-2 over a 2 kHz breath", 64, 2.0, 0.25f, 2000.0, 37 },
         { "breathy 67, k^-2.5 over a quiet 2.5 kHz breath", 67, 2.5, 0.1f, 2500.0, 13 },
     };
-    const vesktest::TempFolder folder;
-    for (const auto& breathy : notes)
+    for (const auto& s : importedBreathy (notes))
     {
-        const auto s = vesktest::importAndPlay (vesktest::sources::breathyNote (breathy), folder.folder());
         ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
         EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
             << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
