@@ -901,12 +901,7 @@ bool filterOpensIntoPeak (const AmpEnvelopeInput& input, int first, int peakFram
     tone still swelling in: its rise is not the note's. */
 bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, long long onset, double firstRise)
 {
-    float loudest = 0.0f;
-    for (const float v : mono)
-        loudest = std::max (loudest, std::abs (v));
-    const auto sounds
-        = std::find_if (mono.begin(), mono.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
-    const long long start = std::min (onset, (long long) (sounds - mono.begin()));
+    const long long start = std::min (onset, firstAudibleSample (mono));
     const double rate = level.sampleRate();
     const auto ms = [rate] (double m) { return (long long) std::llround (0.001 * m * rate); };
     const long long end = start + (long long) std::llround (firstRise * rate);

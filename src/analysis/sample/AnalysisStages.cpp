@@ -453,13 +453,8 @@ void unisonStage (AnalysisContext& c, Info& info)
     // Where the copies stand against each other is read from the note's
     // first sample to its note-off: a slow swell starts well before the
     // onset the level frames read.
-    const auto& x = c.mono;
-    float loudest = 0.0f;
-    for (auto v : x)
-        loudest = std::max (loudest, std::abs (v));
-    const auto firstSound = std::find_if (x.begin(), x.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
     const int heldTo = noteOff >= 0 ? noteOff : (c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1);
-    c.stackOnsetSample = (int) (firstSound - x.begin());
+    c.stackOnsetSample = (int) firstAudibleSample (c.mono);
     c.stackBeatSeconds = beatSeconds;
     info.unisonPhaseStep = (float) stackPhaseStep (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices);

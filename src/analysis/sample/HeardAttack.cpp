@@ -100,6 +100,16 @@ long long soundStart (const HeardSignal& note, long long roughOnset)
     return from;
 }
 
+long long firstAudibleSample (const std::vector<float>& mono)
+{
+    float loudest = 0.0f;
+    for (const float v : mono)
+        loudest = std::max (loudest, std::abs (v));
+    const auto sounds
+        = std::find_if (mono.begin(), mono.end(), [loudest] (float v) { return std::abs (v) >= 0.001f * loudest; });
+    return (long long) (sounds - mono.begin());
+}
+
 namespace
 {
 /** `riseOf` on the note's own level from `onset` to `heldEnd`. */

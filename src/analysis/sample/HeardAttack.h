@@ -37,6 +37,11 @@ constexpr double shortestHeardWindowSeconds = 0.005;
     starts at the search's start, in its silence). */
 long long soundStart (const HeardSignal& note, long long roughOnset);
 
+/** The first sample that stands at a thousandth of the loudest (60 dB
+    under it): where a note's first sound begins, however slowly the note
+    swells in after it; the signal's end when none does. */
+long long firstAudibleSample (const std::vector<float>& mono);
+
 /** The rise of a note as it is heard: its level (the RMS over a window of
     two periods, 5 ms at least, centred on each point, read every quarter
     millisecond from the onset, nothing before it counting) from 10 % to
