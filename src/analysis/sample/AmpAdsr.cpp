@@ -562,6 +562,8 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // bar held on goes on dying away. Any other is over by the note-off.
     const double sustainPerOnto = info.ampSustain / onto;
     const long long step = std::max (1LL, std::llround (0.005 * level.sampleRate()));
+    // The level let go at was read over the 50 ms before the note-off.
+    const double readSeconds = 2.0 * (double) half / level.sampleRate();
     double bestError = 1.0e30;
     for (const auto& shape : fallShapes())
     {
@@ -569,8 +571,7 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
             continue;
         const double nearAt = bisect (0.0, 1.0, 40, [&] (double x) { return stageFall (shape.type, shape.bend, x) > 0.1; });
         const double time = settledSeconds / std::max (nearAt, 1.0e-3);
-        // Read as the level let go at was, over the 50 ms before the note-off.
-        const double readSeconds = 2.0 * (double) half / level.sampleRate();
+        // What of the fall is still to come there, read as that level was.
         double rest = 0.0;
         for (int k = 0; k < 10; ++k)
             rest += 0.1 * stageFall (shape.type, shape.bend, (heldSeconds - readSeconds * (k + 0.5) / 10.0) / time);
