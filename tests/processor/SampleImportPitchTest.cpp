@@ -329,3 +329,103 @@ TEST (SampleImportLowPitch, StiffLowStringsUnderAClosingFilterPlayAtTheirHeldPit
         EXPECT_TRUE (s.pitchOnTarget()) << name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
     }
 }
+
+namespace
+{
+/** A low plucked string (its harmonic series, each partial ringing out the
+    shorter the higher) over its body's low mode at `bodyHz`: the mode stands
+    `bodyDb` over the fundamental at the strike and dies away with `bodyFall`
+    seconds, while every partial above holds its level. Held `held` seconds
+    after a short silence, then let go over 0.15 s. */
+vesktest::sources::SourceNote thumpedBass (const char* name, int key, double bodyHz, double bodyDb, double bodyFall,
+                                           double held)
+{
+    vesktest::sources::SourceNote note;
+    note.family = name;
+    note.midiNote = key;
+    note.onset = 0.1;
+    note.attack = 0.004;
+    note.release = 0.15;
+    note.noteOff = note.onset + held;
+    const double f0 = note.keyHz(), fundamental = 0.3;
+    std::vector<float> x ((size_t) ((note.noteOff + 0.6) * rate), 0.0f);
+    for (size_t i = (size_t) (note.onset * rate); i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - note.onset, off = t - held;
+        const double level = std::min (t / note.attack, 1.0) * (off > 0.0 ? std::exp (-off / (note.release / 6.9)) : 1.0);
+        double string = 0.0;
+        for (int k = 1; k * f0 < 0.45 * rate; ++k)
+            string += fundamental / k * std::exp (-t * 0.25 * (k - 1)) * std::sin (twoPi * k * f0 * t);
+        const double body = fundamental * std::pow (10.0, bodyDb / 20.0) * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / bodyFall)) * std::sin (twoPi * bodyHz * t);
+        x[i] = (float) (0.5 * level * (string + body) * std::exp (-t / 2.5));
+    }
+    note.channels = { std::move (x) };
+    return note;
+}
+} // namespace
+
+/** How far in cents the render of `file` imported and played at `key`
+    starts (80 ms from 20 ms in) off its held pitch (0.6 s in). */
+double onsetOffsetCents (const juce::File& file, int key)
+{
+    TestHost host;
+    host.processor().setNonRealtime (true);
+    host.prepare (rate, 256);
+    VeskAudioProcessor::SampleImportOutcome outcome;
+    if (! host.vesk().importSample (file, true, nullptr, &outcome))
+    {
+        ADD_FAILURE() << "the import failed: " << outcome.message;
+        return std::nan ("");
+    }
+    host.renderSeconds (0.25);
+    const int latency = host.vesk().reportedLatencyNow();
+    host.addMidi (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), host.samplesRendered());
+    const auto rendered = monoSum (host.renderSeconds (1.2).audio);
+    const double f0 = keyHz (key);
+    const auto centsAt = [&] (double from, int window) {
+        const double hz = measure::fundamentalHz (rendered, 0, rate, latency + (int) (from * rate), window, 0.6 * f0, 1.5 * f0);
+        return hz > 0.0 ? 1200.0 * std::log2 (hz / f0) : std::nan ("");
+    };
+    const int early = (int) (0.08 * rate);
+    return centsAt (0.02, early) - centsAt (0.6, 4 * early);
+}
+
+TEST (SampleImportLowPitch, ALowPluckOverItsBodysThumpPlaysAtItsPitchAndHoldsItsLevel)
+{
+    // A low string's body rings a mode near or under its fundamental,
+    // louder than it for the first fifth of a second, while the partials
+    // above hold their place: the note neither glides nor sits off its
+    // pitch, and its level over the hold moves as the source's does. The
+    // same strings without the thump keep their pitch too.
+    struct Case
+    {
+        const char* name;
+        int key;
+        double bodyHz, bodyDb, bodyFall, held;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { "E1 over a 33 Hz thump", 28, 33.0, 9.0, 0.07, 1.6 },
+                           Case { "C1 over a 35 Hz thump", 24, 35.0, 9.0, 0.07, 1.6 },
+                           Case { "C1 over a 31 Hz thump", 24, 31.0, 6.0, 0.05, 1.2 },
+                           Case { "G1 over a 36 Hz thump", 31, 36.0, 9.0, 0.07, 1.6 },
+                           Case { "A1 over a 31 Hz thump", 33, 31.0, 9.0, 0.07, 2.0 },
+                           Case { "E1 over a soft 34 Hz thump", 28, 34.0, 3.0, 0.07, 1.2 },
+                           Case { "E1 bare", 28, 33.0, -200.0, 0.07, 1.6 },
+                           Case { "G1 bare", 31, 33.0, -200.0, 0.07, 1.6 },
+                           Case { "C1 bare", 24, 33.0, -200.0, 0.07, 1.6 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto note = thumpedBass (c.name, c.key, c.bodyHz, c.bodyDb, c.bodyFall, c.held);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (s.pitchOnTarget()) << "source " << s.sourceCents << " c, render " << s.renderCents << " c";
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_LE (std::abs (render.sustainDb - source.sustainDb), 1.0) << source.sustainDb << " / " << render.sustainDb;
+        EXPECT_LE (std::abs (render.movementDb - source.movementDb), std::max (0.5, 0.25 * source.movementDb))
+            << source.movementDb << " / " << render.movementDb;
+        const auto file = folder.file (juce::String (c.name) + ".wav");
+        ASSERT_TRUE (writeAudio (file, note.channels, rate, 32));
+        const double offset = onsetOffsetCents (file, c.key);
+        EXPECT_LT (std::abs (offset), 40.0) << "the render starts " << offset << " cents off its held pitch";
+    }
+}
