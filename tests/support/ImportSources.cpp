@@ -319,6 +319,50 @@ std::vector<float> overBreath (const Recipe& r, double slope, float level, doubl
     return x;
 }
 
+/** `x` through one two-pole section (a0 normalised), in place. */
+void runSection (std::vector<float>& x, double b0, double b1, double b2, double a0, double a1, double a2)
+{
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (auto& v : x)
+    {
+        const double y = (b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+        x2 = x1, x1 = v, y2 = y1, y1 = y;
+        v = (float) y;
+    }
+}
+
+/** A throat's formant: a peak of `gainDb` at `hz`, `q` wide. */
+void formantPeak (std::vector<float>& x, double hz, double gainDb, double q)
+{
+    const double a = std::pow (10.0, gainDb / 40.0), w = twoPi * hz / rate, alpha = std::sin (w) / (2.0 * q);
+    runSection (x, 1.0 + alpha * a, -2.0 * std::cos (w), 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * std::cos (w), 1.0 - alpha / a);
+}
+
+/** A two-pole low-pass at `hz`, Butterworth damped. */
+void twoPoleLowpass (std::vector<float>& x, double hz)
+{
+    const double w = twoPi * hz / rate, alpha = std::sin (w) / std::sqrt (2.0), c = std::cos (w);
+    runSection (x, 0.5 * (1.0 - c), 1.0 - c, 0.5 * (1.0 - c), 1.0 + alpha, -2.0 * c, 1.0 - alpha);
+}
+
+/** A saw and white breath through the same throat: peaks of 10, 9 and 12 dB
+    at the formants and two two-pole low-passes at `topHz`. */
+std::vector<float> sungVowel (const Recipe& r, const std::array<double, 3>& formantHz, float breathLevel, double topHz,
+                              int seed)
+{
+    auto x = silenceFor (r);
+    Wave (sawHarmonic, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::noise (r.held + tailFor (r), rate, breathLevel, seed);
+    for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
+        x[n] += breath[n];
+    formantPeak (x, formantHz[0], 10.0, 4.0);
+    formantPeak (x, formantHz[1], 9.0, 5.0);
+    formantPeak (x, formantHz[2], 12.0, 5.0);
+    twoPoleLowpass (x, topHz);
+    twoPoleLowpass (x, topHz);
+    return x;
+}
+
 /** Steeply falling harmonics with breath noise between them. */
 std::vector<float> breathyBody (const Recipe& r) { return overBreath (r, 2.0, 0.25f, 4000.0, 7); }
 
@@ -640,6 +684,16 @@ SourceNote breathyNote (const BreathySpec& spec)
     r.family = spec.family;
     r.midiNote = spec.midiNote;
     return finish (r, overBreath (r, spec.slope, spec.breathLevel, spec.breathHz, spec.seed), r.lead);
+}
+
+SourceNote sungNote (const SungSpec& spec)
+{
+    const auto all = families();
+    const auto breathy = std::find_if (all.begin(), all.end(), [] (const Family& f) { return f.recipe.family == "breathy tone"; });
+    auto r = breathy->recipe;
+    r.family = spec.family;
+    r.midiNote = spec.midiNote;
+    return finish (r, sungVowel (r, spec.formantHz, spec.breathLevel, spec.topHz, spec.seed), r.lead);
 }
 
 SourceNote familyNote (const juce::String& family)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "analysis/sample/SampleFiles.h"
 
 #include <juce_core/juce_core.h>
@@ -150,6 +152,21 @@ struct BreathySpec
     int seed = 7;
 };
 SourceNote breathyNote (const BreathySpec& spec);
+
+/** A sung vowel at `midiNote`: a saw's harmonics and white breath of
+    `breathLevel` through the same throat, three formant peaks and a steep
+    fall above `topHz`, so the floor between the partials rises under the
+    formants and sinks far under them above the last one. */
+struct SungSpec
+{
+    juce::String family;
+    int midiNote = 60;
+    std::array<double, 3> formantHz { 700.0, 1200.0, 3200.0 };
+    float breathLevel = 0.1f;
+    double topHz = 4500.0;
+    int seed = 7;
+};
+SourceNote sungNote (const SungSpec& spec);
 
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();

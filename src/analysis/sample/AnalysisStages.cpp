@@ -623,7 +623,8 @@ void airBurstStage (AnalysisContext& c, Info& info)
         pull = playedFilterPullCents (info, info.fundamentalHz, (first - c.onsetSample) / c.sampleRate,
                                       (last - c.onsetSample) / c.sampleRate, c.sampleRate);
     }
-    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull);
+    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull,
+                            c.noiseMatchedOverHold);
 }
 /** The resonator is fitted as soon as the pitch and the stiffness are
     settled, so that the stages reading the note's partials into cycles know

@@ -204,9 +204,11 @@ std::pair<int, int> heldFloorStretch (const AnalysisContext& c)
 /** The noise (as the engine's share of the cycle's scale, riding the note's
     level) whose floor between the partials over `from` .. `to` reads
     `heldDb`, as the cycle played under the note's level with a noise of
-    colour `colour` under the same level reads it; 0 where the cycle's own
-    partials leave that much there. */
-double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb, float colour)
+    colour `colour` through filter 1's low-pass at `cutoffHz` (0 open) under
+    the same level reads it; 0 where the cycle's own partials leave that much
+    there. */
+double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb, float colour,
+                          double cutoffHz)
 {
     const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
     auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to);
@@ -220,6 +222,8 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
     // it leaves out (as `noiseColourGain` describes it).
     const double pole = std::exp (-6.283185307179586 * 700.0 / c.sampleRate);
     double low = 0.0;
+    const auto lowpass = lowpassSection (cutoffHz, info.resonance, c.sampleRate);
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     for (int n = from; n < to; ++n)
     {
         const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
@@ -228,12 +232,28 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
         const double white = std::sqrt (3.0) * (2.0 * (double) (seed >> 8) / 16777216.0 - 1.0);
         low = (1.0 - pole) * white + pole * low;
         const double coloured = colour <= 0.5f ? low + 2.0 * colour * (white - low) : white - (2.0 * colour - 1.0) * low;
-        tone[(size_t) (n - from)] += (float) (probe * level * coloured);
+        const double played = lowpass.b0 * coloured + lowpass.b1 * x1 + lowpass.b2 * x2 - lowpass.a1 * y1 - lowpass.a2 * y2;
+        x2 = x1;
+        x1 = coloured;
+        y2 = y1;
+        y1 = played;
+        tone[(size_t) (n - from)] += (float) (probe * level * played);
     }
     const double probed = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     const double own = std::pow (10.0, probed / 10.0) - std::pow (10.0, bare / 10.0);
     const double wanted = std::pow (10.0, heldDb / 10.0) - std::pow (10.0, bare / 10.0);
     return own > 0.0 && wanted > 0.0 ? probe * std::sqrt (wanted / own) : 0.0;
+}
+
+/** The noise that plays the floor read between the partials over the hold
+    in colour `colour` through filter 1's low-pass at `cutoffHz` (0 open),
+    at the engine's scale for the sample rate. */
+double noiseMatchingHeldFloor (const AnalysisContext& c, const Info& info, float colour, double cutoffHz)
+{
+    const auto [from, to] = heldFloorStretch (c);
+    const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
+                                     c.stiffness (info.inharmonic, info.inharmonicityB));
+    return noiseForHeldFloor (c, info, from, to, held, colour, cutoffHz) * std::sqrt (c.sampleRate / 48000.0);
 }
 
 /** Whether the floor between the partials over samples `from` .. `to` is
@@ -416,13 +436,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // the floor: it is played no louder than the floor reads over the hold,
     // in the colour it is played in.
     if (floorHeldClear && noise.noise > 0.0f && ! colourReadInWindow && ! noise.upperNoiseUsed)
-    {
-        const auto [from, to] = heldFloorStretch (c);
-        const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
-                                         c.stiffness (info.inharmonic, info.inharmonicityB));
-        const double heldNoise = noiseForHeldFloor (c, info, from, to, held, noise.noiseTone) * std::sqrt (c.sampleRate / 48000.0);
-        noise.noise = std::min (noise.noise, (float) heldNoise);
-    }
+        noise.noise = std::min (noise.noise, (float) noiseMatchingHeldFloor (c, info, noise.noiseTone, 0.0));
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
@@ -433,7 +447,11 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     const bool opensAtOnce = info.filterEnvAmount == 0.0f || info.filterAttack + info.filterDecay <= 0.01f;
     // One that opens slowly and then holds open keeps its opening: the
     // written envelope ends at the noise's low-pass instead of fully open.
-    if (heldOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
+    // A floor read again over the hold is fitted too, though its colour
+    // alone could not follow it (a voice's breath, lifted under its formants
+    // and falling away above them): through the low-pass it can.
+    const bool floorReadOverHold = floorHeldClear && ! colourReadInWindow && ! c.stackedSound;
+    if (heldOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound && (m.noiseToneValid || floorReadOverHold))
         if (const auto lowpass = fitNoiseLowpass (m, info.fundamentalHz, info.resonance, c.sampleRate); lowpass.found)
         {
             if (opensAtOnce)
@@ -446,6 +464,15 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             through.noiseLevelDb = lowpass.levelDb;
             noise = engineNoise (through, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
+            // A floor read over the hold is played in the fitted colour
+            // through the fitted cutoff at the level that gives that floor
+            // again, not at the window's ratio, which its colour did not set.
+            if (floorReadOverHold)
+            {
+                noise.noiseTone = lowpass.tone;
+                noise.noise = (float) std::clamp (noiseMatchingHeldFloor (c, info, lowpass.tone, lowpass.cutoffHz), 0.0, 1.0);
+                c.noiseMatchedOverHold = true;
+            }
             // What the tone keeps above the noise's cutoff is little of its
             // power but much of its brightness. Where the filter stands still
             // at that cutoff, the cycle is built against it, so that its
@@ -487,7 +514,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         c.noiseOverTopFloor = ceiling < (double) noise.noise;
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
-        if (! decaying)
+        // A level matched over the hold already stands where the hold does.
+        if (! decaying && ! c.noiseMatchedOverHold)
             noise.noise *= (float) std::pow (10.0, heldDropDb / 20.0);
     }
     attackOverSubOctave (c, noise.subOctave, info);
