@@ -338,17 +338,18 @@ std::vector<double> settledFilterOverMoment (const Info& info, double momentSeco
     return gains;
 }
 
-/** Once the cycle carries the hold's harmonics, filter 1's envelope brings
-    back the moment's only as far as it opens from its hold to the moment.
-    Its opening was read on the note's brightness, which the low harmonics
-    moving (ranks beating, a pipe's speech settling) shift as much as the
-    top closing does: it is chosen again, never wider than read and with the
-    hold's cutoff kept, as the one whose change from the hold to the moment
-    `momentSeconds` after the start best gives each harmonic it moves its
-    change from the hold's level back to the moment's (`held`, the hold's
-    level over the moment's; `moment`, the amplitudes read there), in dB,
-    weighted by the harmonic's power at the moment. `asRead` is the change
-    the envelope as read plays (`settledFilterOverMoment`). */
+/** Once the cycle carries the hold's harmonics, what brings back the
+    moment's is filter 1's envelope opening from its hold to the moment. That
+    opening was read on the note's brightness, which the low harmonics
+    moving (ranks beating, a pipe's speech settling) shift as much as a top
+    that closes: a note whose top never closes would start far brighter than
+    it sounds. The opening is chosen again on the harmonics themselves,
+    never wider than read and with the hold's cutoff kept: the one whose
+    change from the hold to the moment `momentSeconds` after the start best
+    gives each harmonic the envelope as read moves (`asRead`, from
+    `settledFilterOverMoment`) its change from the hold's level back to the
+    moment's (`held`, the hold's level over the moment's), in dB, weighted by
+    its power at the moment (`moment`, the amplitudes read there). */
 void openingToTheMoment (Info& info, const std::vector<double>& moment, const std::vector<double>& held,
                          const std::vector<double>& asRead, double momentSeconds, double heldFrom, double sampleRate)
 {
