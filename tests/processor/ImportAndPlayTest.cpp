@@ -172,7 +172,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // A struck note's partials die at their own rates (a low piano's 2nd
     // harmonic falls well away from its fundamental over the hold), so a
     // cycle drawn late in the hold plays the whole note as it sounds there.
-    const OpenFigures open { "ensemble/h2", "ensemble @0/h2", "church organ C3/h2" };
+    const OpenFigures open { "ensemble/h2", "ensemble @0/h2" };
     for (const auto* suite : { &standings(), &recordedStandings() })
         for (const auto& s : *suite)
         {

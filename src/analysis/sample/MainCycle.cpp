@@ -7,6 +7,7 @@
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
+#include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
@@ -322,6 +323,90 @@ std::vector<double> throughLowpassGains (const Info& info, double cutoffHz, int 
     return gains;
 }
 
+/** How far (dB) filter 1's envelope must move a harmonic between the
+    cycle's moment and the hold to count as one the envelope plays. */
+constexpr double envelopeMovesHarmonicDb = 1.0;
+
+/** Where filter 1's envelope has settled by `heldFrom` seconds after the
+    note starts and holds still from there on: the gains that carry each of
+    the cycle's first `count` harmonics from how the envelope plays it
+    `momentSeconds` after the start to how it plays it once settled, so that
+    a harmonic taken at the level the hold sounds it at comes out of the
+    filter at that level. Empty where the envelope is still moving at
+    `heldFrom` or moves while held. */
+std::vector<double> settledFilterOverMoment (const Info& info, double momentSeconds, double heldFrom, int count,
+                                             double sampleRate)
+{
+    if (! info.filterEnvValid || info.filterMoving || info.brightMsegValid)
+        return {};
+    std::vector<double> gains ((size_t) std::max (0, count), 1.0);
+    if (info.filterEnvAmount == 0.0f)
+        return gains;
+    const double settlesAt = std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold)
+                             + std::max (0.0f, info.filterDecay);
+    if (settlesAt > heldFrom)
+        return {};
+    const double poles = info.filterFourPole != 0 ? 2.0 : 1.0;
+    const double moment = playedCutoffHz (info, momentSeconds), held = playedCutoffHz (info, settlesAt);
+    for (size_t k = 0; k < gains.size(); ++k)
+    {
+        const double hz = (double) (k + 1) * info.fundamentalHz;
+        gains[k] = std::pow (lowpassGain (hz, moment, info.resonance, sampleRate)
+                                 / std::max (1.0e-12, lowpassGain (hz, held, info.resonance, sampleRate)),
+                             0.5 * poles);
+    }
+    return gains;
+}
+
+/** Once the cycle carries the hold's harmonics, what brings back the
+    moment's is filter 1's envelope opening from its hold to the moment. That
+    opening was read on the note's brightness, which the low harmonics
+    moving (ranks beating, a pipe's speech settling) shift as much as a top
+    that closes: a note whose top never closes would start far brighter than
+    it sounds. The opening is chosen again on the harmonics themselves,
+    never wider than read and with the hold's cutoff kept: the one whose
+    change from the hold to the moment `momentSeconds` after the start best
+    gives each harmonic the envelope as read moves (`asRead`, from
+    `settledFilterOverMoment`) its change from the hold's level back to the
+    moment's (`held`, the hold's level over the moment's), in dB, weighted by
+    its power at the moment (`moment`, the amplitudes read there). */
+void openingToTheMoment (Info& info, const std::vector<double>& moment, const std::vector<double>& held,
+                         const std::vector<double>& asRead, double momentSeconds, double heldFrom, double sampleRate)
+{
+    const size_t count = std::min ({ moment.size(), held.size(), asRead.size() });
+    if (count == 0 || ! (info.filterEnvAmount > 0.0f))
+        return;
+    const double loudest = *std::max_element (moment.begin(), moment.begin() + (std::ptrdiff_t) count);
+    std::vector<size_t> moved;
+    for (size_t k = 0; k < count; ++k)
+        if (20.0 * std::log10 (asRead[k]) >= envelopeMovesHarmonicDb && moment[k] >= 0.01 * loudest)
+            moved.push_back (k);
+    if (moved.empty())
+        return;
+    const float amount = info.filterEnvAmount, base = info.filterEnvBase;
+    const auto setAmount = [&] (float a) {
+        info.filterEnvAmount = a;
+        info.filterEnvBase = base + (amount - a) * info.filterSustain;
+    };
+    constexpr int steps = 32;
+    double bestMiss = -1.0;
+    float best = amount;
+    for (int i = steps; i >= 0; --i)
+    {
+        setAmount (amount * (float) i / (float) steps);
+        const auto change = settledFilterOverMoment (info, momentSeconds, heldFrom, (int) count, sampleRate);
+        double miss = 0.0;
+        for (const size_t k : moved)
+            miss += moment[k] * moment[k] * std::pow (20.0 * std::log10 (change[k] * held[k]), 2.0);
+        if (bestMiss < 0.0 || miss < bestMiss)
+        {
+            bestMiss = miss;
+            best = info.filterEnvAmount;
+        }
+    }
+    setAmount (best);
+}
+
 /** How far (dB, 0 or less) the floor at the top of the band stands under
     the cycle's moment over the whole hold, read as the median of the
     windows stepped through it. */
@@ -398,11 +483,35 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // that moment for the whole note. Where no filter envelope plays a
     // change of timbre, the cycle takes each harmonic at the level the hold
     // sounds it at once the level has settled.
-    else if (filterPlaysNoChange && info.ampSustain >= decayingSustain && c.structure.found && ! c.structure.shortHold)
+    else if (info.ampSustain >= decayingSustain && c.structure.found && ! c.structure.shortHold)
     {
-        const auto settled = (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate);
-        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             gainsOverTheHold (std::max (settled, c.onsetSample)));
+        const auto settled = std::max (
+            (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate), c.onsetSample);
+        if (filterPlaysNoChange)
+            scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (settled));
+        // A filter envelope that has settled before the hold and holds
+        // still plays the same change on every harmonic it passes alike: the
+        // cycle takes each harmonic at the level that, through the filter as
+        // it stands in the hold, the hold sounds it at. The hold is heard
+        // from the onset: a level that rises slowly through the note (ranks
+        // beating, lifting the fundamental over a second) settles only near
+        // its end, and the mean from there would hold the note at its end's
+        // timbre.
+        else
+        {
+            const double momentSeconds = (c.analysisCentreSample - c.onsetSample) / c.sampleRate;
+            const double heldFrom = (settled - c.onsetSample) / c.sampleRate;
+            auto gains = settledFilterOverMoment (info, momentSeconds, heldFrom, cycleHarmonics, c.sampleRate);
+            const auto held = gains.empty() ? std::vector<double>() : gainsOverTheHold (c.onsetSample);
+            if (! gains.empty() && held.size() == gains.size())
+            {
+                openingToTheMoment (info, cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, cycleHarmonics),
+                                    held, gains, momentSeconds, heldFrom, c.sampleRate);
+                for (size_t k = 0; k < gains.size(); ++k)
+                    gains[k] *= held[k];
+                scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gains);
+            }
+        }
     }
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
