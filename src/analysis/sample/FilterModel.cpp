@@ -596,26 +596,42 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
 }
 } // namespace
 
-bool raiseClosingPathTo (FilterModelFit& fit, double floorHz, const Envelopes& env, double sampleRate)
+double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept
+{
+    // Walked down from far above, in steps of a semitone, while the filter
+    // still passes `f` within a dB either way (a resonant peak lifting it is
+    // as much a change of its level as a slope taking it away).
+    constexpr double withinDb = 1.0, step = 1.0594630943592953;
+    const double top = 0.45 * sampleRate;
+    double fc = std::min (top, 64.0 * f);
+    if (! (f > 0.0) || fc <= f)
+        return f;
+    while (fc / step >= f && std::abs (modelResponseDb (fit, f, fc / step, sampleRate)) <= withinDb)
+        fc /= step;
+    return fc;
+}
+
+bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate)
 {
     auto& curve = fit.cutoffCurve;
-    if (! fit.moving || fit.kind != 0 || fit.movesResonant() || curve.empty() || ! (floorHz > 0.0))
+    if (! fit.moving || fit.kind != 0 || curve.empty() || ! (fundamentalHz > 0.0))
         return false;
     // Only the closing after the path's highest point is raised: a low-pass
     // opening from under the fundamental (a swell, a sweep) is heard so.
     const auto top = std::max_element (curve.begin(), curve.end());
-    if (! (*top > floorHz))
+    const auto lowest = std::min_element (top, curve.end());
+    // A resonant path is a filter's own ring for as long as it has partials
+    // to ring on; past the fundamental it has none, and all it does is take
+    // the fundamental away.
+    if (fit.movesResonant() && ! (*lowest < fundamentalHz))
         return false;
-    bool raised = false;
+    const double floorHz = std::max ((double) *lowest, cutoffKeeping (fit, fundamentalHz, sampleRate));
+    if (! (*top > floorHz) || ! (*lowest < floorHz))
+        return false;
     for (auto at = top; at != curve.end(); ++at)
-        if (*at < floorHz)
-        {
-            *at = (float) floorHz;
-            raised = true;
-        }
-    if (! raised)
-        return false;
+        *at = std::max (*at, (float) floorHz);
     fit.minCutoff = std::max (fit.minCutoff, (float) floorHz);
+    fit.keptAboveHz = (float) floorHz;
     fit.levelComp = filterLevelShares (fit, env, sampleRate);
     return true;
 }
