@@ -620,13 +620,10 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     // opening from under the fundamental (a swell, a sweep) is heard so.
     const auto top = std::max_element (curve.begin(), curve.end());
     const auto lowest = std::min_element (top, curve.end());
-    // A resonant path is a filter's own ring for as long as it has partials
-    // to ring on; past the fundamental it has none, and all it does is take
-    // the fundamental away.
-    if (fit.movesResonant() && ! (*lowest < fundamentalHz))
-        return false;
-    const double floorHz = std::max ((double) *lowest, cutoffKeeping (fit, fundamentalHz, sampleRate));
-    if (! (*top > floorHz) || ! (*lowest < floorHz))
+    // A path that never opens past where it keeps the fundamental only
+    // moves the fundamental's level as it closes: it is held at its top.
+    const double floorHz = std::min ((double) *top, cutoffKeeping (fit, fundamentalHz, sampleRate));
+    if (! (*lowest < floorHz))
         return false;
     for (auto at = top; at != curve.end(); ++at)
         *at = std::max (*at, (float) floorHz);

@@ -69,9 +69,9 @@ double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) no
 /** A moving low-pass that closes after its highest point to where it takes
     the level of the note's fundamental `fundamentalHz` (by `cutoffKeeping`)
     has its cutoff curve held there from then on, and its level shares read
-    again. A resonant one is held so only when it closes past the
-    fundamental. False, changing nothing, for any other filter or a path
-    that stays above. */
+    again: below there it no longer darkens the note, and a resonant one
+    only lifts or takes away the fundamental. False, changing nothing, for
+    any other filter or a path that stays above. */
 bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
