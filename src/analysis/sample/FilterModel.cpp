@@ -599,9 +599,9 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
 double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept
 {
     // Walked down from far above, in steps of a semitone, while the filter
-    // still passes `f` within a dB either way (a resonant peak lifting it is
+    // still passes `f` within 2 dB either way (a resonant peak lifting it is
     // as much a change of its level as a slope taking it away).
-    constexpr double withinDb = 1.0, step = 1.0594630943592953;
+    constexpr double withinDb = 2.0, step = 1.0594630943592953;
     const double top = 0.45 * sampleRate;
     double fc = std::min (top, 64.0 * f);
     if (! (f > 0.0) || fc <= f)
@@ -624,6 +624,11 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     // moves the fundamental's level as it closes: it is held at its top.
     const double floorHz = std::min ((double) *top, cutoffKeeping (fit, fundamentalHz, sampleRate));
     if (! (*lowest < floorHz))
+        return false;
+    // A resonant low-pass that opened from under there before it closed is
+    // a filter heard sweeping over the partials, its ring and all; one that
+    // only closes from where it starts is the note's modes dying away.
+    if (fit.movesResonant() && *std::min_element (curve.begin(), top + 1) < floorHz)
         return false;
     for (auto at = top; at != curve.end(); ++at)
         *at = std::max (*at, (float) floorHz);

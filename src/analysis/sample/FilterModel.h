@@ -62,7 +62,7 @@ struct FilterModelFit
 };
 
 /** The lowest cutoff from which up the chosen filter passes `f` within
-    a dB, on a grid a semitone apart: where a low-pass that must keep `f`
+    2 dB, on a grid a semitone apart: where a low-pass that must keep `f`
     may close to. */
 double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept;
 
@@ -70,8 +70,10 @@ double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) no
     the level of the note's fundamental `fundamentalHz` (by `cutoffKeeping`)
     has its cutoff curve held there from then on, and its level shares read
     again: below there it no longer darkens the note, and a resonant one
-    only lifts or takes away the fundamental. False, changing nothing, for
-    any other filter or a path that stays above. */
+    only lifts or takes away the fundamental. A path that never opens past
+    there is held at its top. False, changing nothing, for any other filter,
+    a path that stays above, or a resonant one that opened from under there
+    (a sweep). */
 bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
