@@ -73,3 +73,75 @@ TEST (SampleImportMallet, ABarThatFallsFastThenRingsMovesOverItsHoldAsTheSource)
         EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
     }
 }
+
+namespace
+{
+struct StruckBar
+{
+    int key;
+    double hardness, late, lead = 0.0;
+};
+
+/** A struck bar: a fundamental ringing out in 1.8 s (to -60 dB) and modes
+    at 2.76 and 5.4 times it at `hardness` times its level dying in 0.12 s
+    and 0.06 s, sounding `late` seconds after the file's note-on, held 0.8 s
+    and then damped. */
+vesktest::sources::SourceNote struckBar (const StruckBar& b)
+{
+    const double f0 = 440.0 * std::exp2 ((b.key - 69) / 12.0), held = 0.8;
+    const int start = (int) std::lround ((b.lead + b.late) * rate);
+    std::vector<float> x ((size_t) std::lround ((b.lead + held + 0.6) * rate), 0.0f);
+    const auto ring = [] (double t, double seconds) { return std::pow (10.0, -3.0 * t / seconds); };
+    const double turn = 2.0 * 3.141592653589793 * f0;
+    for (size_t i = (size_t) start; i < x.size(); ++i)
+    {
+        const double t = (double) (i - (size_t) start) / rate, sinceOn = (double) i / rate - b.lead;
+        const double v = ring (t, 1.8) * std::sin (turn * t) + b.hardness * (ring (t, 0.12) * std::sin (2.76 * turn * t + 0.4)
+                                                                              + 0.6 * ring (t, 0.06) * std::sin (5.4 * turn * t + 1.3));
+        x[i] = (float) (0.25 * v * (sinceOn > held ? ring (sinceOn - held, 0.2) : 1.0));
+    }
+    vesktest::sources::SourceNote note;
+    note.family = "struck bar " + juce::String (b.key) + " hardness " + juce::String (b.hardness, 1) + " late "
+                  + juce::String (b.late * 1000.0, 1) + " ms after " + juce::String (b.lead * rate, 0);
+    note.channels = { x };
+    note.midiNote = b.key;
+    note.onset = b.lead;
+    note.noteOff = b.lead + held;
+    return note;
+}
+} // namespace
+
+// A struck bar's upper modes dying away read as a low-pass closing; played
+// so, it must not close onto or past the fundamental the bar rings on with,
+// nor take or lift its level, wherever the strike sits against the file's
+// note-on and its frames: the level let go at and the decay stay the
+// source's (within 2 dB, where a filter closed onto the fundamental took 3 to
+// 6), as do the brightness and the strike heard at once. Low to high bars,
+// soft and hard mallets, sounding at the note-on or 1.4 ms after it, and
+// struck at several places against the frames.
+TEST (SampleImportMallet, AStruckBarsFundamentalIsKeptByTheFilterThatClosesOnItsModes)
+{
+    const vesktest::TempFolder folder;
+    std::vector<StruckBar> bars;
+    for (int key : { 60, 72, 84, 96 })
+        for (double hardness : { 0.5, 1.5 })
+            for (double late : { 0.0, 0.0014 })
+                bars.push_back ({ key, hardness, late });
+    for (int key : { 72, 91 })
+        for (double lead : { 4544.0, 4800.0, 5056.0 })
+            bars.push_back ({ key, 0.5, 0.0, lead / rate });
+    for (const auto& b : bars)
+    {
+        const auto note = struckBar (b);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 2.0) << note.family << ": let go at";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
+        EXPECT_TRUE (s.centroidOnTarget()) << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, "
+                                           << s.renderCentroidHz << " Hz in the render";
+        EXPECT_LE (s.render.attack, 0.01) << note.family << ": the strike is heard at once";
+    }
+}

@@ -189,8 +189,9 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     down past its fundamental, where it darkens nothing more and only takes
     away level the note's own ring-down already shows: played so, it takes
     that level a second time, and the fundamental with it. With the pitch
-    known, the closing is held at the fundamental, and the level the filter
-    was taken to leave is read again from there. */
+    known, the closing is held where the filter still passes the
+    fundamental, and the level the filter was taken to leave is read again
+    from there. */
 void closingFilterStage (AnalysisContext& c, Info& info)
 {
     if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
