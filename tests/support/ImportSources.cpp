@@ -704,15 +704,39 @@ SourceNote swingingNote (const SwingSpec& spec)
     return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
+namespace
+{
+/** Saws of one level, `copies` of them spread evenly over +-`detuneCents`
+    around the recipe's pitch, each from its own phase. */
+std::vector<float> evenStackOf (const Recipe& r, int copies, double detuneCents)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, hz * centsRatio (detuneCents));
+    const double step = 2.0 * detuneCents / (copies - 1);
+    for (int v = 0; v < copies; ++v)
+        wave.addInto (x, hz * centsRatio (-detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    return x;
+}
+
+double evenStackBeatSeconds (const Recipe& r, int copies, double detuneCents)
+{
+    return 1.0 / (hzOf (r) * (centsRatio (2.0 * detuneCents / (copies - 1)) - 1.0));
+}
+} // namespace
+
+SourceNote evenStackNote (const EvenStackSpec& spec)
+{
+    const Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.005, 0.0, 1.0, spec.release) };
+    auto note = finish (r, evenStackOf (r, spec.copies, spec.detuneCents), r.lead);
+    note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
+    return note;
+}
+
 SourceNote stackSwellNote (const StackSwellSpec& spec)
 {
     const Recipe r { spec.family, spec.midiNote, 0.0, spec.swellSeconds + 1.0, envelope (0.005, 0.0, 1.0, 0.3) };
-    auto x = silenceFor (r);
-    const double hz = hzOf (r);
-    const Wave wave (sawHarmonic, hz * centsRatio (spec.detuneCents));
-    const double step = 2.0 * spec.detuneCents / (spec.copies - 1);
-    for (int v = 0; v < spec.copies; ++v)
-        wave.addInto (x, hz * centsRatio (-spec.detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    auto x = evenStackOf (r, spec.copies, spec.detuneCents);
     for (size_t n = 0; n < x.size(); ++n)
     {
         const double u = std::min (1.0, (double) n / rate / spec.swellSeconds);
@@ -722,7 +746,7 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
         x[n] *= (float) level;
     }
     auto note = finish (r, std::move (x), r.lead);
-    note.beatSeconds = 1.0 / (hz * (centsRatio (step) - 1.0));
+    note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
     return note;
 }
 

@@ -116,6 +116,19 @@ struct SwingSpec
 SourceNote swingingNote (const SwingSpec& spec);
 
 /** A stack of saws of one level, `copies` of them spread evenly over
+    +-`detuneCents` around the key, each from its own phase, rising in 5 ms,
+    held for `held` seconds and let go over `release` (20 dB down then). */
+struct EvenStackSpec
+{
+    juce::String family;
+    int midiNote = 60;
+    int copies = 5;
+    double detuneCents = 10.0;
+    double held = 1.6, release = 0.4;
+};
+SourceNote evenStackNote (const EvenStackSpec& spec);
+
+/** A stack of saws of one level, `copies` of them spread evenly over
     +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
     for a second: in a straight line from silence, in a straight line in dB
     from 36 dB under its held level, or from 55 % of it at once onto it along
