@@ -706,13 +706,14 @@ SourceNote swingingNote (const SwingSpec& spec)
 
 namespace
 {
-/** Saws of one level, `copies` of them spread evenly over +-`detuneCents`
-    around the recipe's pitch, each from its own phase. */
-std::vector<float> evenStackOf (const Recipe& r, int copies, double detuneCents)
+/** Copies of one level of a tone whose harmonic k stands at k^-`slope`
+    (a saw at 1), `copies` of them spread evenly over +-`detuneCents` around
+    the recipe's pitch, each from its own phase. */
+std::vector<float> evenStackOf (const Recipe& r, int copies, double detuneCents, double slope = 1.0)
 {
     auto x = silenceFor (r);
     const double hz = hzOf (r);
-    const Wave wave (sawHarmonic, hz * centsRatio (detuneCents));
+    const Wave wave ([slope] (int k) { return std::pow (k, -slope); }, hz * centsRatio (detuneCents));
     const double step = 2.0 * detuneCents / (copies - 1);
     for (int v = 0; v < copies; ++v)
         wave.addInto (x, hz * centsRatio (-detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
@@ -728,7 +729,7 @@ double evenStackBeatSeconds (const Recipe& r, int copies, double detuneCents)
 SourceNote evenStackNote (const EvenStackSpec& spec)
 {
     const Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.005, 0.0, 1.0, spec.release) };
-    auto note = finish (r, evenStackOf (r, spec.copies, spec.detuneCents), r.lead);
+    auto note = finish (r, evenStackOf (r, spec.copies, spec.detuneCents, spec.slope), r.lead);
     note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
     return note;
 }
