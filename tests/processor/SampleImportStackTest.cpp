@@ -1,7 +1,7 @@
-// Stacks of steady copies evenly apart in pitch, imported from a file and
-// played back at their key: the patch spreads its copies as wide as the
-// source's, so the two beat alike over the whole hold, and lets go as the
-// source does.
+// Stacks of steady copies evenly apart in pitch, of saws and of softer
+// tones, imported from a file and played back at their key: the patch
+// spreads its copies as wide as the source's, so its beat keeps step with the
+// source's over the hold, and falls after the note-off as the source does.
 #include "processor/PluginProcessor.h"
 #include "support/ImportAndPlay.h"
 #include "support/TempFolder.h"
@@ -9,18 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-
-namespace
-{
-float plainValue (VeskAudioProcessor& p, const char* id) { return p.getParameterState().getRawParameterValue (id)->load(); }
-
-void setPlain (VeskAudioProcessor& p, const char* id, float value)
-{
-    auto* param = p.getParameterState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
-} // namespace
 
 TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
 {
@@ -41,26 +29,21 @@ TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
     for (const auto& c : cases)
     {
         const auto note = vesktest::sources::evenStackNote (c);
-        float detune = 0.0f, voices = 0.0f;
-        const auto readStack = [&] (VeskAudioProcessor& p, juce::String&) {
-            detune = plainValue (p, "unidetune");
-            voices = plainValue (p, "univoices");
+        // The width is read off the imported patch. Played then as one
+        // voice it does not beat, and its fall after the note-off is the
+        // release it was given.
+        float detune = 0.0f;
+        const auto readWidthThenPlayOneVoice = [&detune] (VeskAudioProcessor& p, juce::String&) {
+            detune = p.getParameterState().getRawParameterValue ("unidetune")->load();
+            auto* voices = p.getParameterState().getParameter ("univoices");
+            voices->setValueNotifyingHost (voices->convertTo0to1 (1.0f));
             return true;
         };
-        const auto s = vesktest::importAndPlay (note, folder.folder(), readStack);
-        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
-        // Played as one voice the patch does not beat, and its fall after
-        // the note-off is the release it was given.
-        const auto oneVoice = [] (VeskAudioProcessor& p, juce::String&) {
-            setPlain (p, "univoices", 1.0f);
-            return true;
-        };
-        const auto single = vesktest::importAndPlay (note, folder.folder(), oneVoice);
+        const auto single = vesktest::importAndPlay (note, folder.folder(), readWidthThenPlayOneVoice);
         ASSERT_TRUE (single.imported) << c.family << ": " << single.message;
-        std::printf ("%-24s width %.2f voices %.0f release %.3f/%.3f one voice %.3f (of %.2f) decay %.3f/%.3f sustain %.2f/%.2f\n",
-                     c.family.toRawUTF8(), detune, voices, s.source.release, s.render.release, single.render.release,
-                     note.release, s.source.decay, s.render.decay, s.sourceMovement.sustainDb, s.renderMovement.sustainDb);
-        EXPECT_NEAR (detune, c.detuneCents, 0.03 * c.detuneCents) << c.family << ": half the stack's width, cents";
+        // A width a hundredth off keeps the beat within a hundredth of a
+        // beat of the source's for every beat held.
+        EXPECT_NEAR (detune, c.detuneCents, 0.01 * c.detuneCents) << c.family << ": half the stack's width, cents";
         EXPECT_TRUE (vesktest::timeOnTarget (note.release, single.render.release))
             << c.family << ": let go over " << note.release << " s, played over " << single.render.release << " s";
     }
