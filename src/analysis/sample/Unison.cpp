@@ -127,36 +127,76 @@ std::vector<Cluster> harmonicClusters (const UnisonSpectrum& s, double f0, doubl
     return clusters;
 }
 
-/** The transform, at a bin, of a tone `x` bins above it under the Hann
-    window of `size` points (size - 1 in its denominator). */
-std::complex<double> hannKernel (double x, int size)
+constexpr double pi = 3.141592653589793;
+
+/** A tone `at` bins (between the bins) under the Hann window of `size`
+    points (size - 1 in its denominator), as the transform holds it at each
+    bin k. The window is three Dirichlet kernels a bin apart; their numerators
+    only turn sign from bin to bin and their denominators are sines of angles
+    under a hundredth of a radian, so each bin costs no sine of its own. The
+    phase that turns from bin to bin alike for every tone is left to the bins
+    the tone is set against (`rotatedBin`). */
+struct HannTone
 {
-    constexpr double pi = 3.141592653589793;
-    const auto dirichlet = [size] (double y) {
-        const double d = std::sin (pi * y / size);
-        const double m = std::abs (d) < 1.0e-12 ? (double) size : std::sin (pi * y) / d;
-        return std::polar (m, pi * y * (size - 1) / size);
-    };
-    const double shift = (double) size / (size - 1);
-    return 0.5 * dirichlet (x) - 0.25 * dirichlet (x + shift) - 0.25 * dirichlet (x - shift);
+    double at = 0.0;
+    int size = 0;
+    double sinAt = 0.0, sinAbove = 0.0, sinBelow = 0.0;
+    std::complex<double> turn;
+
+    HannTone (double bin, int points) : at (bin), size (points)
+    {
+        const double edge = pi / (points - 1);
+        sinAt = std::sin (pi * bin);
+        sinAbove = std::sin (pi * bin + edge);
+        sinBelow = std::sin (pi * bin - edge);
+        turn = std::polar (1.0, pi * bin * (points - 1) / points);
+    }
+
+    std::complex<double> atBin (long k) const
+    {
+        const double y = at - (double) k, shift = (double) size / (size - 1), sign = (k & 1) != 0 ? -1.0 : 1.0;
+        // Where a denominator vanishes the kernel stands at its peak, `size`
+        // (turned half a period for the two shifted kernels).
+        const auto ratio = [this, sign] (double numerator, double offset, double atPeak) {
+            const double z = pi * offset / size;
+            const double d = z * (1.0 - z * z / 6.0 * (1.0 - z * z / 20.0));
+            return std::abs (d) < 1.0e-12 ? sign * atPeak * size : numerator / d;
+        };
+        const double sum = 0.5 * ratio (sinAt, y, 1.0) - 0.25 * ratio (sinAbove, y + shift, -1.0)
+                           - 0.25 * ratio (sinBelow, y - shift, -1.0);
+        return turn * (sign * sum);
+    }
+};
+
+/** A bin turned back by the phase every tone's kernel turns by at it. */
+std::complex<double> rotatedBin (const std::complex<double>& x, long k, int size)
+{
+    return x * std::polar (1.0, pi * (double) k * (size - 1) / size);
 }
 
-/** The share of a cluster's power over bins from..to that `voices` tones
-    evenly `step` bins apart about `centre` leave unexplained, each tone's
-    level and phase its own (by least squares). */
-double unexplainedShare (const UnisonSpectrum& s, long from, long to, double centre, double step, int voices)
+/** The share of a cluster's power over its bins (`bins`, turned by
+    `rotatedBin`, the first at bin `from`) that `voices` tones evenly `step`
+    bins apart about `centre` leave unexplained, each tone's level and phase
+    its own (by least squares). */
+double unexplainedShare (const std::vector<std::complex<double>>& bins, long from, int size, double centre, double step,
+                         int voices)
 {
     constexpr int most = 16;
     using C = std::complex<double>;
     std::array<std::array<C, most + 1>, most> normal {};
+    std::vector<HannTone> tones;
+    tones.reserve ((size_t) voices);
+    for (int v = 0; v < voices; ++v)
+        tones.emplace_back (centre + (v - 0.5 * (voices - 1)) * step, size);
     double total = 0.0;
     std::array<C, most> column {};
-    for (long k = from; k <= to; ++k)
+    for (size_t i = 0; i < bins.size(); ++i)
     {
-        const C x = s.bins[(size_t) k];
+        const long k = from + (long) i;
+        const C x = bins[i];
         total += std::norm (x);
         for (int v = 0; v < voices; ++v)
-            column[(size_t) v] = hannKernel (centre + (v - 0.5 * (voices - 1)) * step - (double) k, s.size);
+            column[(size_t) v] = tones[(size_t) v].atBin (k);
         for (int a = 0; a < voices; ++a)
         {
             for (int c = 0; c < voices; ++c)
@@ -171,6 +211,9 @@ double unexplainedShare (const UnisonSpectrum& s, long from, long to, double cen
     for (int a = 0; a < voices; ++a)
         rhs[(size_t) a] = normal[(size_t) a][most];
     const std::array<C, most> given = rhs;
+    double scale = 0.0;
+    for (int a = 0; a < voices; ++a)
+        scale = std::max (scale, std::abs (normal[(size_t) a][(size_t) a]));
     for (int a = 0; a < voices; ++a)
     {
         int pivot = a;
@@ -180,7 +223,8 @@ double unexplainedShare (const UnisonSpectrum& s, long from, long to, double cen
         std::swap (normal[(size_t) a], normal[(size_t) pivot]);
         std::swap (rhs[(size_t) a], rhs[(size_t) pivot]);
         const C d = normal[(size_t) a][(size_t) a];
-        if (! (std::abs (d) > 1.0e-12 * total))
+        // Tones that stand too close together to tell apart explain nothing.
+        if (! (std::abs (d) > 1.0e-12 * scale))
             return 1.0;
         for (int r = a + 1; r < voices; ++r)
         {
@@ -222,8 +266,11 @@ double evenClusterHalfWidthCents (const UnisonSpectrum& s, const Cluster& cluste
     const double centre0 = 0.5 * (cluster.low + cluster.high), span0 = cluster.high - cluster.low;
     const long from = std::max (1L, (long) std::floor (cluster.low - 4.0));
     const long to = std::min ((long) s.size / 2 - 2, (long) std::ceil (cluster.high + 4.0));
+    std::vector<std::complex<double>> bins;
+    for (long k = from; k <= to; ++k)
+        bins.push_back (rotatedBin (s.bins[(size_t) k], k, s.size));
     const auto share = [&] (double centre, double span) {
-        return unexplainedShare (s, from, to, centre, span / (voices - 1), voices);
+        return unexplainedShare (bins, from, s.size, centre, span / (voices - 1), voices);
     };
     double bestCentre = centre0, bestSpan = span0, best = share (centre0, span0);
     const auto search = [&] (double centreStep, int centreSteps, double spanStep, int spanSteps) {
