@@ -257,11 +257,12 @@ double unexplainedShare (const std::vector<std::complex<double>>& bins, long fro
     lobe against it, wide), so the copies' spread is the one whose tones,
     each with its own level and phase, make the cluster's bins best. The
     reading stands only where such tones make nearly all of the cluster
-    (copies that each wander in pitch make no such lines): -1 otherwise. */
+    (copies that each wander in pitch make no such lines); otherwise the
+    peaks' width stands. */
 double evenClusterHalfWidthCents (const UnisonSpectrum& s, const Cluster& cluster, int voices)
 {
     if (voices < 2 || voices > 16)
-        return -1.0;
+        return cluster.halfWidthCents();
     const double centre0 = 0.5 * (cluster.low + cluster.high), span0 = cluster.high - cluster.low;
     const long from = std::max (1L, (long) std::floor (cluster.low - 4.0));
     const long to = std::min ((long) s.size / 2 - 2, (long) std::ceil (cluster.high + 4.0));
@@ -286,7 +287,7 @@ double evenClusterHalfWidthCents (const UnisonSpectrum& s, const Cluster& cluste
     search (0.1, 3, 0.01, 20);
     search (0.02, 5, 0.002, 5);
     if (! (best <= 5.0e-4))
-        return -1.0;
+        return cluster.halfWidthCents();
     return 600.0 * std::log2 ((bestCentre + 0.5 * bestSpan) / (bestCentre - 0.5 * bestSpan));
 }
 
@@ -430,43 +431,11 @@ UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, dou
     result.found = true;
     result.detuneCents = (float) std::clamp (median, 0.0, 50.0);
     result.voices = countVoices (s, f0, b, sampleRate, hwRaw, result.detuneCents);
-    // Peaks counted where the copies stand only a few bins apart can miss
-    // a copy or take a side lobe for one more, so a count one either side
-    // is tried as well: the stack is the count of evenly spread copies that
-    // make the most clusters, the fewest where counts tie (three copies
-    // make a cluster five can make too).
-    const int counted = result.voices;
-    std::vector<double> evenWidths, countedWidths;
-    int mostFitted = 0;
-    for (int voices = std::max (2, counted - 1); voices <= std::min (16, counted + 1); ++voices)
-    {
-        std::vector<double> fits;
-        for (const auto& c : clusters)
-            fits.push_back (evenClusterHalfWidthCents (s, c, voices));
-        const int fitted = (int) std::count_if (fits.begin(), fits.end(), [] (double w) { return w >= 0.0; });
-        if (voices == counted)
-            countedWidths = fits;
-        if (fitted > mostFitted)
-        {
-            mostFitted = fitted;
-            result.voices = voices;
-            evenWidths = fits;
-        }
-    }
-    // One cluster alone tells no count.
-    if (mostFitted < 2)
-    {
-        result.voices = counted;
-        evenWidths = countedWidths;
-    }
-    if (! evenWidths.empty())
-    {
-        for (size_t i = 0; i < clusters.size(); ++i)
-            if (evenWidths[i] < 0.0)
-                evenWidths[i] = clusters[i].halfWidthCents();
-        std::sort (evenWidths.begin(), evenWidths.end());
-        result.detuneCents = (float) std::clamp (evenWidths[evenWidths.size() / 2], 0.0, 50.0);
-    }
+    std::vector<double> evenWidths;
+    for (const auto& c : clusters)
+        evenWidths.push_back (evenClusterHalfWidthCents (s, c, result.voices));
+    std::sort (evenWidths.begin(), evenWidths.end());
+    result.detuneCents = (float) std::clamp (evenWidths[evenWidths.size() / 2], 0.0, 50.0);
     result.outerLevel = outerLevel (s, f0, b, sampleRate, hwRaw, result.detuneCents, result.voices);
     return result;
 }
