@@ -12,7 +12,7 @@
 
 TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
 {
-    const vesktest::sources::EvenStackSpec cases[] = {
+    const vesktest::sources::EvenStack cases[] = {
         { "5 saws +-10 ct, key 64", 64, 5, 10.0, 1.6, 0.4 },
         { "3 saws +-8 ct, key 48", 48, 3, 8.0, 1.6, 0.5 },
         { "7 saws +-15 ct, key 55", 55, 7, 15.0, 1.6, 0.8 },

@@ -726,11 +726,11 @@ double evenStackBeatSeconds (const Recipe& r, int copies, double detuneCents)
 }
 } // namespace
 
-SourceNote evenStackNote (const EvenStackSpec& spec)
+SourceNote evenStackNote (const EvenStack& stack)
 {
-    const Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.005, 0.0, 1.0, spec.release) };
-    auto note = finish (r, evenStackOf (r, spec.copies, spec.detuneCents, spec.slope), r.lead);
-    note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
+    const Recipe r { stack.family, stack.midiNote, 0.0, stack.held, envelope (0.005, 0.0, 1.0, stack.release) };
+    auto note = finish (r, evenStackOf (r, stack.copies, stack.detuneCents, stack.slope), r.lead);
+    note.beatSeconds = evenStackBeatSeconds (r, stack.copies, stack.detuneCents);
     return note;
 }
 

@@ -120,7 +120,7 @@ SourceNote swingingNote (const SwingSpec& spec);
     evenly over +-`detuneCents` around the key, each from its own phase,
     rising in 5 ms, held for `held` seconds and let go over `release` (20 dB
     down then). */
-struct EvenStackSpec
+struct EvenStack
 {
     juce::String family;
     int midiNote = 60;
@@ -129,7 +129,7 @@ struct EvenStackSpec
     double held = 1.6, release = 0.4;
     double slope = 1.0;
 };
-SourceNote evenStackNote (const EvenStackSpec& spec);
+SourceNote evenStackNote (const EvenStack& stack);
 
 /** A stack of saws of one level, `copies` of them spread evenly over
     +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
