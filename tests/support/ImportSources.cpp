@@ -758,15 +758,40 @@ SourceNote swingingNote (const SwingSpec& spec)
     return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
+namespace
+{
+/** Copies of one level of a tone whose harmonic k stands at k^-`slope`
+    (a saw at 1), `copies` of them spread evenly over +-`detuneCents` around
+    the recipe's pitch, each from its own phase. */
+std::vector<float> evenStackOf (const Recipe& r, int copies, double detuneCents, double slope = 1.0)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave ([slope] (int k) { return std::pow (k, -slope); }, hz * centsRatio (detuneCents));
+    const double step = 2.0 * detuneCents / (copies - 1);
+    for (int v = 0; v < copies; ++v)
+        wave.addInto (x, hz * centsRatio (-detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    return x;
+}
+
+double evenStackBeatSeconds (const Recipe& r, int copies, double detuneCents)
+{
+    return 1.0 / (hzOf (r) * (centsRatio (2.0 * detuneCents / (copies - 1)) - 1.0));
+}
+} // namespace
+
+SourceNote evenStackNote (const EvenStack& stack)
+{
+    const Recipe r { stack.family, stack.midiNote, 0.0, stack.held, envelope (0.005, 0.0, 1.0, stack.release) };
+    auto note = finish (r, evenStackOf (r, stack.copies, stack.detuneCents, stack.slope), r.lead);
+    note.beatSeconds = evenStackBeatSeconds (r, stack.copies, stack.detuneCents);
+    return note;
+}
+
 SourceNote stackSwellNote (const StackSwellSpec& spec)
 {
     const Recipe r { spec.family, spec.midiNote, 0.0, spec.swellSeconds + 1.0, envelope (0.005, 0.0, 1.0, 0.3) };
-    auto x = silenceFor (r);
-    const double hz = hzOf (r);
-    const Wave wave (sawHarmonic, hz * centsRatio (spec.detuneCents));
-    const double step = 2.0 * spec.detuneCents / (spec.copies - 1);
-    for (int v = 0; v < spec.copies; ++v)
-        wave.addInto (x, hz * centsRatio (-spec.detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    auto x = evenStackOf (r, spec.copies, spec.detuneCents);
     for (size_t n = 0; n < x.size(); ++n)
     {
         const double u = std::min (1.0, (double) n / rate / spec.swellSeconds);
@@ -776,7 +801,7 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
         x[n] *= (float) level;
     }
     auto note = finish (r, std::move (x), r.lead);
-    note.beatSeconds = 1.0 / (hz * (centsRatio (step) - 1.0));
+    note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
     return note;
 }
 

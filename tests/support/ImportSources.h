@@ -117,6 +117,22 @@ struct SwingSpec
 };
 SourceNote swingingNote (const SwingSpec& spec);
 
+/** A stack of copies of one level of a tone whose harmonic k stands at
+    k^-`slope` (a saw at 1; a softer tone above), `copies` of them spread
+    evenly over +-`detuneCents` around the key, each from its own phase,
+    rising in 5 ms, held for `held` seconds and let go over `release` (20 dB
+    down then). */
+struct EvenStack
+{
+    juce::String family;
+    int midiNote = 60;
+    int copies = 5;
+    double detuneCents = 10.0;
+    double held = 1.6, release = 0.4;
+    double slope = 1.0;
+};
+SourceNote evenStackNote (const EvenStack& stack);
+
 /** A stack of saws of one level, `copies` of them spread evenly over
     +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
     for a second: in a straight line from silence, in a straight line in dB
