@@ -174,18 +174,31 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
 
     // The full series the loudest partials belong to: each of them taken
     // as one of the first twelve harmonics, the highest spacing that
-    // explains nearly as much as the best.
-    std::vector<SpectralPeak> loudest = peaks;
-    const size_t count = std::min<size_t> (8, loudest.size());
-    std::partial_sort (loudest.begin(), loudest.begin() + (long) count, loudest.end(),
-                       [] (const SpectralPeak& a, const SpectralPeak& b) { return a.weight > b.weight; });
+    // explains nearly as much as the best. The loudest under twice the
+    // highest pitch the probes read are taken too, since a resonance far up
+    // may hold every one of the loudest (a vibrato splits its partial into
+    // several peaks).
     const double highestRead = sampleRate / std::max (2.0, std::floor (sampleRate / 1200.0));
+    const auto loudestOf = [] (std::vector<SpectralPeak> v) {
+        const size_t count = std::min<size_t> (8, v.size());
+        std::partial_sort (v.begin(), v.begin() + (long) count, v.end(),
+                           [] (const SpectralPeak& a, const SpectralPeak& b) { return a.weight > b.weight; });
+        v.resize (count);
+        return v;
+    };
+    auto sources = loudestOf (peaks);
+    std::vector<SpectralPeak> low;
+    for (const auto& p : peaks)
+        if (p.hz < 2.0 * highestRead)
+            low.push_back (p);
+    for (const auto& p : loudestOf (std::move (low)))
+        sources.push_back (p);
     std::vector<std::pair<double, double>> candidates;
     double best = 0.0;
-    for (size_t i = 0; i < count; ++i)
+    for (const auto& source : sources)
         for (int m = 1; m <= 12; ++m)
         {
-            const double f = fitSeries (peaks, loudest[i].hz / m, binHz);
+            const double f = fitSeries (peaks, source.hz / m, binHz);
             if (! (f >= 30.0) || f > highestRead || ! fullSeries (peaks, f, sampleRate))
                 continue;
             const double w = seriesWeight (peaks, f, binHz);
@@ -199,14 +212,21 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
             series = f;
             seriesW = w;
         }
-    // A reading the series does not bear out, and that is no small multiple
-    // of it (the sub-harmonic test's concern): a period that fits one
-    // strong partial far up, and the low partials only roughly. Under a
-    // vibrato that partial swells where it crosses the resonance, off the
-    // series, so the series need explain only most of the spectrum.
-    const double ratio = reading / series, near = std::round (ratio);
-    const bool multiple = near >= 1.0 && near <= 4.0 && std::abs (ratio - near) <= 0.015 * near;
-    if (series > 0.0 && seriesW >= 0.6 * total && ! multiple && seriesWeight (peaks, reading, binHz) < 0.75 * seriesW)
+    // A reading the series does not bear out (it explains less, or holds no
+    // full series of its own) and that stands in no small ratio to it (the
+    // sub-harmonic and octave tests' concern): a period that fits one strong
+    // partial far up, and the low partials only roughly. Under a vibrato
+    // that partial swells where it crosses the resonance, off the series,
+    // so the series need explain only most of the spectrum.
+    if (! (series > 0.0) || seriesW < 0.6 * total)
+        return reading;
+    const auto smallMultiple = [] (double ratio) {
+        const double near = std::round (ratio);
+        return near >= 1.0 && near <= 4.0 && std::abs (ratio - near) <= 0.015 * near;
+    };
+    if (smallMultiple (reading / series) || smallMultiple (series / reading))
+        return reading;
+    if (seriesWeight (peaks, reading, binHz) < 0.75 * seriesW || ! fullSeries (peaks, reading, sampleRate))
         return series;
     return reading;
 }
