@@ -85,9 +85,9 @@ struct SpectralPeak
     double hz = 0.0, weight = 0.0;
 };
 
-/** The local maxima of the chunk's spectrum up to 0.45 x the rate that
-    stand within 60 dB of the loudest, each at its interpolated frequency
-    and weighed by its magnitude. */
+/** The partials of the chunk's spectrum up to 0.45 x the rate: its local
+    maxima within 60 dB of the loudest that stand clear of the bins around
+    them, each at its interpolated frequency and weighed by its magnitude. */
 std::vector<SpectralPeak> spectralPeaks (const std::vector<double>& x, double sampleRate)
 {
     const double binHz = sampleRate / chunkSize;
@@ -101,7 +101,18 @@ std::vector<SpectralPeak> spectralPeaks (const std::vector<double>& x, double sa
     for (int k = 2; k < top; ++k)
     {
         const double a = x[(size_t) k - 1], b = x[(size_t) k], n = x[(size_t) k + 1];
-        if (b > a && b >= n && b > 1.0e-3 * loudest)
+        if (! (b > a && b >= n && b > 1.0e-3 * loudest))
+            continue;
+        // A partial stands 18 dB over the lowest of the bins within 1 % of
+        // it on either side (8 to 12 bins: past the spread of a vibrato on
+        // the low partials); a ripple of noise seldom does.
+        const int reach = std::clamp ((int) std::lround (0.01 * k), 8, 12);
+        double below = a, above = n;
+        for (int j = std::max (0, k - reach); j < k; ++j)
+            below = std::min (below, x[(size_t) j]);
+        for (int j = k + 1; j <= std::min (chunkBins - 1, k + reach); ++j)
+            above = std::min (above, x[(size_t) j]);
+        if (b >= 8.0 * below && b >= 8.0 * above)
             peaks.push_back ({ (k + logParabolaOffset (a, b, n)) * binHz, b });
     }
     return peaks;
