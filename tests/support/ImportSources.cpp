@@ -480,14 +480,16 @@ std::vector<float> bowedSwellBody (const Recipe& r)
 }
 
 /** A wooden body with two sharp, strong resonances low down and a narrow
-    one high up. */
-double bowedBodyGain (double f)
+    one high up, at `highHz` and `highPeak` times the floor's reach. */
+double bowedBodyGainWith (double f, double highHz, double highPeak)
 {
     double g = 0.3;
-    for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
+    for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { highHz, 150.0, highPeak } })
         g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
     return g;
 }
+
+double bowedBodyGain (double f) { return bowedBodyGainWith (f, 6150.0, 40.0); }
 
 /** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
     from its start, through that body, so that its level and brightness
@@ -750,8 +752,10 @@ SourceNote swingingNote (const SwingSpec& spec)
 {
     Recipe r { spec.family, spec.midiNote, 0.0, spec.held,
                envelope (0.12, spec.decay, spec.sustain, 0.25, spec.decay > 0.0) };
-    const auto body = spec.throughBody ? std::function<double (double)> (bowedBodyGain)
-                                       : std::function<double (double)> ([] (double) { return 1.0; });
+    const double highHz = spec.highResonanceHz, highPeak = spec.highResonancePeak;
+    const auto body = spec.throughBody
+                          ? std::function<double (double)> ([=] (double f) { return bowedBodyGainWith (f, highHz, highPeak); })
+                          : std::function<double (double)> ([] (double) { return 1.0; });
     auto x = throughBody (r, sawHarmonic, vibrato (spec.vibratoHz, spec.vibratoCents), body);
     for (size_t n = 0; n < x.size(); ++n)
         x[n] *= (float) std::pow (10.0, spec.tremoloDb / 40.0 * std::sin (twoPi * spec.tremoloHz * (double) n / rate));

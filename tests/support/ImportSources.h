@@ -111,6 +111,8 @@ struct SwingSpec
     int midiNote = 55;
     double held = 1.8, vibratoHz = 5.6, vibratoCents = 26.0;
     bool throughBody = true;
+    /** Where the body's narrow high resonance stands and how strong it is. */
+    double highResonanceHz = 6150.0, highResonancePeak = 40.0;
     double tremoloHz = 0.0, tremoloDb = 0.0;
     double decay = 0.0, sustain = 1.0;
     bool fromFirstSample = false;
