@@ -20,32 +20,49 @@ struct Bar
     double fastShare, fastRing, slowRing, lead;
 };
 
+double ring (double t, double seconds)
+{
+    return std::pow (10.0, -3.0 * t / seconds);
+}
+
+/** A bar at `key` with its note-on `lead` seconds into the file and its
+    strike sounding `late` seconds after that: `tone (t, turn)` at t seconds
+    after the strike (turn being 2 pi f0) times `gain`, held `held` seconds
+    from the note-on, then damped to -60 dB over `damped` seconds, with
+    0.6 s of file after the hold. */
+template <typename Tone>
+vesktest::sources::SourceNote dampedBar (const juce::String& family, int key, double lead, double late, double held,
+                                         double gain, double damped, Tone tone)
+{
+    const double turn = 2.0 * 3.141592653589793 * 440.0 * std::exp2 ((key - 69) / 12.0);
+    const int start = (int) std::lround ((lead + late) * rate);
+    std::vector<float> x ((size_t) std::lround ((lead + held + 0.6) * rate), 0.0f);
+    for (size_t i = (size_t) start; i < x.size(); ++i)
+    {
+        const double t = (double) (i - (size_t) start) / rate, sinceOn = (double) i / rate - lead;
+        x[i] = (float) (gain * tone (t, turn) * (sinceOn > held ? ring (sinceOn - held, damped) : 1.0));
+    }
+    vesktest::sources::SourceNote note;
+    note.family = family;
+    note.channels = { x };
+    note.midiNote = key;
+    note.onset = lead;
+    note.noteOff = lead + held;
+    return note;
+}
+
 /** The bar's fundamental as two rings at its pitch (a share `fastShare`
     dying in `fastRing` seconds to -60 dB, the rest in `slowRing`), modes at
     3.93 and 9.7 times it dying faster still, held 0.6 s after `lead`
     seconds of silence and then damped. */
 vesktest::sources::SourceNote malletBar (const Bar& b)
 {
-    const double f0 = 440.0 * std::exp2 ((b.key - 69) / 12.0), held = 0.6;
-    const int onset = (int) std::lround (b.lead * rate);
-    std::vector<float> x ((size_t) std::lround ((b.lead + held + 0.6) * rate), 0.0f);
-    const auto ring = [] (double t, double seconds) { return std::pow (10.0, -3.0 * t / seconds); };
-    const double turn = 2.0 * 3.141592653589793 * f0;
-    for (size_t i = (size_t) onset; i < x.size(); ++i)
-    {
-        const double t = (double) (i - (size_t) onset) / rate;
-        const double fundamental = b.fastShare * ring (t, b.fastRing) + (1.0 - b.fastShare) * ring (t, b.slowRing);
-        const double v = fundamental * std::sin (turn * t) + 0.4 * ring (t, 0.12) * std::sin (3.93 * turn * t + 0.3)
-                         + 0.2 * ring (t, 0.06) * std::sin (9.7 * turn * t + 1.1);
-        x[i] = (float) (0.3 * v * (t > held ? ring (t - held, 0.25) : 1.0));
-    }
-    vesktest::sources::SourceNote note;
-    note.family = "mallet bar " + juce::String (b.key) + " after " + juce::String (b.lead, 2) + " s";
-    note.channels = { x };
-    note.midiNote = b.key;
-    note.onset = b.lead;
-    note.noteOff = b.lead + held;
-    return note;
+    return dampedBar ("mallet bar " + juce::String (b.key) + " after " + juce::String (b.lead, 2) + " s", b.key, b.lead,
+                      0.0, 0.6, 0.3, 0.25, [&b] (double t, double turn) {
+                          const double fundamental = b.fastShare * ring (t, b.fastRing) + (1.0 - b.fastShare) * ring (t, b.slowRing);
+                          return fundamental * std::sin (turn * t) + 0.4 * ring (t, 0.12) * std::sin (3.93 * turn * t + 0.3)
+                                 + 0.2 * ring (t, 0.06) * std::sin (9.7 * turn * t + 1.1);
+                      });
 }
 } // namespace
 
@@ -88,26 +105,12 @@ struct StruckBar
     and then damped. */
 vesktest::sources::SourceNote struckBar (const StruckBar& b)
 {
-    const double f0 = 440.0 * std::exp2 ((b.key - 69) / 12.0), held = 0.8;
-    const int start = (int) std::lround ((b.lead + b.late) * rate);
-    std::vector<float> x ((size_t) std::lround ((b.lead + held + 0.6) * rate), 0.0f);
-    const auto ring = [] (double t, double seconds) { return std::pow (10.0, -3.0 * t / seconds); };
-    const double turn = 2.0 * 3.141592653589793 * f0;
-    for (size_t i = (size_t) start; i < x.size(); ++i)
-    {
-        const double t = (double) (i - (size_t) start) / rate, sinceOn = (double) i / rate - b.lead;
-        const double v = ring (t, 1.8) * std::sin (turn * t) + b.hardness * (ring (t, 0.12) * std::sin (2.76 * turn * t + 0.4)
-                                                                              + 0.6 * ring (t, 0.06) * std::sin (5.4 * turn * t + 1.3));
-        x[i] = (float) (0.25 * v * (sinceOn > held ? ring (sinceOn - held, 0.2) : 1.0));
-    }
-    vesktest::sources::SourceNote note;
-    note.family = "struck bar " + juce::String (b.key) + " hardness " + juce::String (b.hardness, 1) + " late "
-                  + juce::String (b.late * 1000.0, 1) + " ms after " + juce::String (b.lead * rate, 0);
-    note.channels = { x };
-    note.midiNote = b.key;
-    note.onset = b.lead;
-    note.noteOff = b.lead + held;
-    return note;
+    return dampedBar ("struck bar " + juce::String (b.key) + " hardness " + juce::String (b.hardness, 1) + " late "
+                          + juce::String (b.late * 1000.0, 1) + " ms after " + juce::String (b.lead * rate, 0),
+                      b.key, b.lead, b.late, 0.8, 0.25, 0.2, [&b] (double t, double turn) {
+                          return ring (t, 1.8) * std::sin (turn * t) + b.hardness * (ring (t, 0.12) * std::sin (2.76 * turn * t + 0.4)
+                                                                                 + 0.6 * ring (t, 0.06) * std::sin (5.4 * turn * t + 1.3));
+                      });
 }
 } // namespace
 
