@@ -139,18 +139,47 @@ double seriesWeight (const std::vector<SpectralPeak>& peaks, double f, double bi
     return sum;
 }
 
+/** The energy of the spectrum's bins within `reach` Hz of `hz`. */
+double energyAround (const std::vector<double>& x, double hz, double reach, double binHz)
+{
+    const int from = std::max (1, (int) std::ceil ((hz - reach) / binHz));
+    const int to = std::min (chunkBins - 1, (int) std::floor ((hz + reach) / binHz));
+    double sum = 0.0;
+    for (int k = from; k <= to; ++k)
+        sum += x[(size_t) k] * x[(size_t) k];
+    return std::sqrt (sum);
+}
+
+/** Whether harmonic `k` of `f` holds a partial spread over several peaks,
+    as a vibrato spreads one high up: the band it sweeps over carries four
+    times the energy of a band as wide halfway to either neighbour. */
+bool bandHolds (const std::vector<double>& x, double f, int k, double binHz)
+{
+    const double reach = std::clamp (0.02 * k * f, 2.0 * binHz, 0.25 * f);
+    const double at = energyAround (x, k * f, reach, binHz);
+    const double gap = std::max (energyAround (x, (k - 0.5) * f, reach, binHz),
+                                 energyAround (x, (k + 0.5) * f, reach, binHz));
+    return at > 1.0e-9 && at >= 4.0 * gap;
+}
+
 /** Whether a partial stands on at least six of the first eight harmonics
     of `f` (of those under 0.45 x the rate): a full series, where the
-    spacing of a sub-octave or of scattered modes leaves gaps. */
-bool fullSeries (const std::vector<SpectralPeak>& peaks, double f, double sampleRate)
+    spacing of a sub-octave or of scattered modes leaves gaps. A harmonic
+    whose partial a vibrato has split into sidebands counts when its band
+    stands clear of the gaps beside it. */
+bool fullSeries (const std::vector<SpectralPeak>& peaks, const std::vector<double>& x, double f, double sampleRate)
 {
     const int first = std::min (8, (int) (0.45 * sampleRate / f));
     if (first < 1)
         return false;
+    const double binHz = sampleRate / chunkSize;
     std::array<bool, 9> held {};
     for (const auto& p : peaks)
-        if (const int k = harmonicOf (p.hz, f, sampleRate / chunkSize); k >= 1 && k <= first)
+        if (const int k = harmonicOf (p.hz, f, binHz); k >= 1 && k <= first)
             held[(size_t) k] = true;
+    for (int k = 1; k <= first; ++k)
+        if (! held[(size_t) k])
+            held[(size_t) k] = bandHolds (x, f, k, binHz);
     return 4 * (int) std::count (held.begin(), held.end(), true) >= 3 * first;
 }
 
@@ -210,7 +239,7 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
         for (int m = 1; m <= 12; ++m)
         {
             const double f = fitSeries (peaks, source.hz / m, binHz);
-            if (! (f >= 30.0) || f > highestRead || ! fullSeries (peaks, f, sampleRate))
+            if (! (f >= 30.0) || f > highestRead || ! fullSeries (peaks, x, f, sampleRate))
                 continue;
             const double w = seriesWeight (peaks, f, binHz);
             candidates.push_back ({ f, w });
@@ -237,7 +266,7 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
     };
     if (smallMultiple (reading / series) || smallMultiple (series / reading))
         return reading;
-    if (seriesWeight (peaks, reading, binHz) < 0.75 * seriesW || ! fullSeries (peaks, reading, sampleRate))
+    if (seriesWeight (peaks, reading, binHz) < 0.75 * seriesW || ! fullSeries (peaks, x, reading, sampleRate))
         return series;
     return reading;
 }
