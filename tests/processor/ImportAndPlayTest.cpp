@@ -410,13 +410,28 @@ TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)
 
 namespace
 {
-/** Each breathy tone written to a file, imported and played. */
-std::vector<ImportStanding> importedBreathy (const std::vector<vesktest::sources::BreathySpec>& specs)
+/** Each note `make` builds from one of `specs`, written to a file, imported and played. */
+template <typename Spec, typename Make>
+std::vector<ImportStanding> importedFrom (const std::vector<Spec>& specs, Make make)
 {
     std::vector<vesktest::sources::SourceNote> notes;
     for (const auto& spec : specs)
-        notes.push_back (vesktest::sources::breathyNote (spec));
+        notes.push_back (make (spec));
     return importAndPlayAll (notes);
+}
+
+/** Each note played keeps the floor between its partials within 10 dB of
+    its source's and adds at most 3 dB of power above 10 kHz. */
+void expectFloorKeptUnderADarkTop (const std::vector<ImportStanding>& all)
+{
+    for (const auto& s : all)
+    {
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
+            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
+        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
+            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
+    }
 }
 } // namespace
 
@@ -439,7 +454,7 @@ TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
         { "breathy 71, k^-2.5 over a 4 kHz breath", 71, 2.5, 0.1f, 4000.0, 37 },
         { "breathy 74, k^-2.5 over a quiet 3 kHz breath", 74, 2.5, 0.05f, 3000.0, 13 },
     };
-    for (const auto& s : importedBreathy (notes))
+    for (const auto& s : importedFrom (notes, vesktest::sources::breathyNote))
     {
         if (! played (s))
             continue;
@@ -470,14 +485,7 @@ TEST (ImportAndPlay, ABreathLowpassedUnderItsToneIsPlayedAsDarkAsItIs)
         { "breathy 64, k^-2 over a 2 kHz breath", 64, 2.0, 0.25f, 2000.0, 37 },
         { "breathy 67, k^-2.5 over a quiet 2.5 kHz breath", 67, 2.5, 0.1f, 2500.0, 13 },
     };
-    for (const auto& s : importedBreathy (notes))
-    {
-        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
-        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
-            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
-        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
-            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
-    }
+    expectFloorKeptUnderADarkTop (importedFrom (notes, vesktest::sources::breathyNote));
 }
 
 TEST (ImportAndPlay, ABreathUnderAVowelsFormantsIsPlayedUnderThem)
@@ -499,14 +507,5 @@ TEST (ImportAndPlay, ABreathUnderAVowelsFormantsIsPlayedUnderThem)
         { "sung 59, ee over a loud breath", 59, { 270.0, 2300.0, 3000.0 }, 0.4f, 5000.0, 43 },
         { "sung 60, eh over a softer breath", 60, { 530.0, 1850.0, 2500.0 }, 0.25f, 4000.0, 17 },
     };
-    const vesktest::TempFolder folder;
-    for (const auto& spec : notes)
-    {
-        const auto s = vesktest::importAndPlay (vesktest::sources::sungNote (spec), folder.folder());
-        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
-        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
-            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
-        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
-            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
-    }
+    expectFloorKeptUnderADarkTop (importedFrom (notes, vesktest::sources::sungNote));
 }
