@@ -24,15 +24,11 @@ double playedFilterEnvelope (const Info& info, double t)
                                                   t / std::max (0.001f, info.filterDecay));
 }
 
-namespace
-{
-/** The cutoff (Hz) the written filter envelope plays `t` seconds after the onset. */
 double playedCutoffHz (const Info& info, double t)
 {
     const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
     return cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0));
 }
-} // namespace
 
 double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate)
 {
