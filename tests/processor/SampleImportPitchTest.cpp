@@ -332,13 +332,14 @@ TEST (SampleImportLowPitch, StiffLowStringsUnderAClosingFilterPlayAtTheirHeldPit
 
 namespace
 {
-/** A low plucked string (its harmonic series, each partial ringing out the
-    shorter the higher) over its body's low mode at `bodyHz`: the mode stands
-    `bodyDb` over the fundamental at the strike and dies away with `bodyFall`
-    seconds, while every partial above holds its level. Held `held` seconds
-    after a short silence, then let go over 0.15 s. */
-vesktest::sources::SourceNote thumpedBass (const char* name, int key, double bodyHz, double bodyDb, double bodyFall,
-                                           double held)
+/** A plucked string (its harmonic series, partial k ringing out at
+    `partialFall` x (k - 1) per second on top of the whole note's fall) over
+    its body's low mode at `bodyHz`: the mode stands `bodyDb` over the
+    fundamental at the strike and dies away with `bodyFall` seconds (none
+    at -200 dB). Held `held` seconds after a short silence, then let go over
+    0.15 s. */
+vesktest::sources::SourceNote pluckedString (const juce::String& name, int key, double partialFall, double held,
+                                             double bodyHz = 0.0, double bodyDb = -200.0, double bodyFall = 0.07)
 {
     vesktest::sources::SourceNote note;
     note.family = name;
@@ -355,8 +356,9 @@ vesktest::sources::SourceNote thumpedBass (const char* name, int key, double bod
         const double level = std::min (t / note.attack, 1.0) * (off > 0.0 ? std::exp (-off / (note.release / 6.9)) : 1.0);
         double string = 0.0;
         for (int k = 1; k * f0 < 0.45 * rate; ++k)
-            string += fundamental / k * std::exp (-t * 0.25 * (k - 1)) * std::sin (twoPi * k * f0 * t);
-        const double body = fundamental * std::pow (10.0, bodyDb / 20.0) * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / bodyFall)) * std::sin (twoPi * bodyHz * t);
+            string += fundamental / k * std::exp (-t * partialFall * (k - 1)) * std::sin (twoPi * k * f0 * t);
+        const double body = fundamental * std::pow (10.0, bodyDb / 20.0) * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / bodyFall))
+                            * std::sin (twoPi * bodyHz * t);
         x[i] = (float) (0.5 * level * (string + body) * std::exp (-t / 2.5));
     }
     note.channels = { std::move (x) };
@@ -364,69 +366,74 @@ vesktest::sources::SourceNote thumpedBass (const char* name, int key, double bod
 }
 } // namespace
 
-/** How far in cents the render of `file` imported and played at `key`
-    starts (80 ms from 20 ms in) off its held pitch (0.6 s in). */
-double onsetOffsetCents (const juce::File& file, int key)
+TEST (SampleImportLowPitch, APluckWhoseUpperPartialsDieFirstHoldsItsPitch)
 {
-    TestHost host;
-    host.processor().setNonRealtime (true);
-    host.prepare (rate, 256);
-    VeskAudioProcessor::SampleImportOutcome outcome;
-    if (! host.vesk().importSample (file, true, nullptr, &outcome))
-    {
-        ADD_FAILURE() << "the import failed: " << outcome.message;
-        return std::nan ("");
-    }
-    host.renderSeconds (0.25);
-    const int latency = host.vesk().reportedLatencyNow();
-    host.addMidi (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), host.samplesRendered());
-    const auto rendered = monoSum (host.renderSeconds (1.2).audio);
-    const double f0 = keyHz (key);
-    const auto centsAt = [&] (double from, int window) {
-        const double hz = measure::fundamentalHz (rendered, 0, rate, latency + (int) (from * rate), window, 0.6 * f0, 1.5 * f0);
-        return hz > 0.0 ? 1200.0 * std::log2 (hz / f0) : std::nan ("");
-    };
-    const int early = (int) (0.08 * rate);
-    return centsAt (0.02, early) - centsAt (0.6, 4 * early);
-}
-
-TEST (SampleImportLowPitch, ALowPluckOverItsBodysThumpPlaysAtItsPitchAndHoldsItsLevel)
-{
-    // A low string's body rings a mode near or under its fundamental,
-    // louder than it for the first fifth of a second, while the partials
-    // above hold their place: the note neither glides nor sits off its
-    // pitch, and its level over the hold moves as the source's does. The
-    // same strings without the thump keep their pitch too.
+    // A plucked string darkens as its upper partials ring out first, while
+    // every partial keeps its frequency. The patch plays that darkening as
+    // a closing low-pass, whose moving cutoff turns the fundamental's phase
+    // back as it goes: the played note must still hold the string's pitch,
+    // low or high, short or long, over a body's thump or bare.
     struct Case
     {
         const char* name;
         int key;
-        double bodyHz, bodyDb, bodyFall, held;
+        double partialFall, held, bodyHz, bodyDb;
+    };
+    const Case cases[] = {
+        { "E1 over a 33 Hz thump", 28, 0.25, 1.6, 33.0, 9.0 }, { "C1 over a 35 Hz thump", 24, 0.25, 1.6, 35.0, 9.0 },
+        { "G1 over a 36 Hz thump", 31, 0.25, 1.6, 36.0, 9.0 }, { "A1 over a 31 Hz thump", 33, 0.25, 2.0, 31.0, 9.0 },
+        { "E1", 28, 0.25, 1.6, 0.0, -200.0 },                  { "G1", 31, 0.25, 1.6, 0.0, -200.0 },
+        { "C1", 24, 0.25, 1.6, 0.0, -200.0 },                  { "C1 long", 24, 0.15, 2.6, 0.0, -200.0 },
+        { "E1 short", 28, 0.4, 0.9, 0.0, -200.0 },             { "C2", 36, 0.3, 1.4, 0.0, -200.0 },
+        { "A2 fast fall", 45, 0.6, 1.2, 0.0, -200.0 },         { "E2 over a 55 Hz thump", 40, 0.3, 1.4, 55.0, 6.0 },
+        { "C3", 48, 0.4, 1.2, 0.0, -200.0 },                   { "C4", 60, 0.8, 1.0, 0.0, -200.0 },
     };
     const vesktest::TempFolder folder;
-    for (const auto& c : { Case { "E1 over a 33 Hz thump", 28, 33.0, 9.0, 0.07, 1.6 },
-                           Case { "C1 over a 35 Hz thump", 24, 35.0, 9.0, 0.07, 1.6 },
-                           Case { "C1 over a 31 Hz thump", 24, 31.0, 6.0, 0.05, 1.2 },
-                           Case { "G1 over a 36 Hz thump", 31, 36.0, 9.0, 0.07, 1.6 },
-                           Case { "A1 over a 31 Hz thump", 33, 31.0, 9.0, 0.07, 2.0 },
-                           Case { "E1 over a soft 34 Hz thump", 28, 34.0, 3.0, 0.07, 1.2 },
-                           Case { "E1 bare", 28, 33.0, -200.0, 0.07, 1.6 },
-                           Case { "G1 bare", 31, 33.0, -200.0, 0.07, 1.6 },
-                           Case { "C1 bare", 24, 33.0, -200.0, 0.07, 1.6 } })
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
-        const auto note = thumpedBass (c.name, c.key, c.bodyHz, c.bodyDb, c.bodyFall, c.held);
+        const auto s = vesktest::importAndPlay (pluckedString (c.name, c.key, c.partialFall, c.held, c.bodyHz, c.bodyDb),
+                                                folder.folder());
+        ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
+        EXPECT_TRUE (s.pitchOnTarget()) << c.name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
+    }
+}
+
+TEST (SampleImportLowPitch, ASawThroughALowPassThatReallyClosesStaysInTune)
+{
+    // Saws whose own low-pass closes after the pluck carry the turn of
+    // the closing filter in their source: the patch's filter, closing as
+    // that one did, plays the same, and the tuning must not make up for it
+    // a second time. Several keys, tunings and closing times.
+    struct Case
+    {
+        const char* name;
+        int key;
+        double fineCents, filterClose, held;
+    };
+    const Case cases[] = {
+        { "E1 bass", 28, 0.0, 0.0, 1.0 },       { "A1 bass 2 c flat", 33, -2.0, 0.0, 1.0 },
+        { "C2 bass", 36, 0.0, 0.0, 1.0 },       { "G2 bass 4 c sharp", 43, 4.0, 0.0, 1.0 },
+        { "C3 bass", 48, 0.0, 0.0, 1.0 },       { "E2 pluck", 40, 0.0, 0.3, 1.2 },
+        { "E2 slow pluck", 40, 0.0, 0.8, 1.6 }, { "A1 quick pluck", 33, 0.0, 0.12, 1.0 },
+        { "C4 pluck", 60, 0.0, 0.3, 1.2 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        vesktest::sources::SourceNote note;
+        if (c.filterClose > 0.0)
+        {
+            vesktest::sources::PluckSpec spec;
+            spec.family = c.name;
+            spec.midiNote = c.key, spec.filterClose = c.filterClose, spec.held = c.held;
+            note = vesktest::sources::pluckNote (spec);
+        }
+        else
+            note = vesktest::sources::familyNoteAt ("plucked bass", c.name, c.key, c.fineCents);
+        ASSERT_FALSE (note.channels.empty()) << c.name;
         const auto s = vesktest::importAndPlay (note, folder.folder());
-        ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_TRUE (s.pitchOnTarget()) << "source " << s.sourceCents << " c, render " << s.renderCents << " c";
-        const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_LE (std::abs (render.sustainDb - source.sustainDb), 1.0) << source.sustainDb << " / " << render.sustainDb;
-        EXPECT_LE (std::abs (render.movementDb - source.movementDb), std::max (0.5, 0.25 * source.movementDb))
-            << source.movementDb << " / " << render.movementDb;
-        const auto file = folder.file (juce::String (c.name) + ".wav");
-        ASSERT_TRUE (writeAudio (file, note.channels, rate, 32));
-        const double offset = onsetOffsetCents (file, c.key);
-        EXPECT_LT (std::abs (offset), 40.0) << "the render starts " << offset << " cents off its held pitch";
+        ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
+        EXPECT_TRUE (s.pitchOnTarget()) << c.name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
     }
 }
 

@@ -143,11 +143,23 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
     return burst;
 }
 
+double centsOffTheKey (double f0) noexcept
+{
+    const double s = 12.0 * std::log2 (f0 / 440.0);
+    return (s - std::round (s)) * 100.0;
+}
+
+float fineTuneFromWhatPlays (float written, double sourceCents, double playedCents) noexcept
+{
+    const double off = sourceCents - playedCents;
+    const float corrected = written + (float) std::round (off);
+    return std::abs (sourceCents - (playedCents + (corrected - written))) < std::abs (off) ? corrected : written;
+}
+
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,
                      double pullCents) noexcept
 {
-    const double s = 12.0 * std::log2 (f0 / 440.0);
-    double cents = (s - std::round (s)) * 100.0;
+    double cents = centsOffTheKey (f0);
     offsetInTune = pitchEnvValid && std::abs (pitchEnvSettleCents) > 15.0f;
     if (offsetInTune)
         cents += pitchEnvSettleCents;

@@ -48,6 +48,15 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,
                      double pullCents = 0.0) noexcept;
 
+/** How far `f0` lies from the nearest equal-tempered pitch, in cents. */
+double centsOffTheKey (double f0) noexcept;
+
+/** The fine tune `written` corrected from what the patch was heard to play
+    with it: by the whole cents the source's held pitch (`sourceCents`) lies
+    from the render's (`playedCents`), both against the key. The correction
+    is kept only where it leaves the played pitch nearer the source's. */
+float fineTuneFromWhatPlays (float written, double sourceCents, double playedCents) noexcept;
+
 /** The burst and fine-tune stage: lowers the engines' steady noise to the
     burst's tail when a burst is found. Where the held noise had to be
     lowered to the floor at the top of the band (`noiseOverTopFloor`), what

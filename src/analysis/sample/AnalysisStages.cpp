@@ -13,6 +13,7 @@
 #include "analysis/sample/ModulationTracks.h"
 #include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PlayedFilterLevel.h"
+#include "analysis/sample/PlayedFilterPitch.h"
 #include "analysis/sample/PitchSweep.h"
 #include "analysis/sample/ReleaseKnee.h"
 #include "analysis/sample/ResoFit.h"
@@ -615,17 +616,31 @@ void airBurstStage (AnalysisContext& c, Info& info)
     // A stiff string's partials ring away one by one; the patch plays that
     // darkening as a closing filter, whose moving cutoff pulls the
     // fundamental flat as the source never was, so the tuning makes up for
-    // it. A note that sounded through a moving filter of its own (harmonic
-    // partials) already holds that pull in the pitch it was read at.
+    // it.
+    const auto [first, last] = playedPitchSpan (c);
     double pull = 0.0;
     if (info.inharmonic)
-    {
-        const auto [first, last] = playedPitchSpan (c);
         pull = playedFilterPullCents (info, info.fundamentalHz, (first - c.onsetSample) / c.sampleRate,
                                       (last - c.onsetSample) / c.sampleRate, c.sampleRate);
-    }
     analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull,
                             c.noiseMatchedOverHold);
+    // A harmonic note's darkening may be a filter closing in the source, which
+    // then holds the same pull in the pitch it was read at, or partials
+    // ringing out at their own pitch, which hold none: the file cannot tell
+    // them apart, but the patch's own filter can be heard. What it plays is
+    // read back and the tuning corrected by how far that lies from the source.
+    if (info.pitched && ! info.inharmonic && info.fundamentalHz >= 18.0f)
+    {
+        // The drag is largest while the filter closes fastest, before the
+        // level settles: it is read over all of the hold past its first quarter.
+        const int heldFrom = c.onsetSample + (last - c.onsetSample) / 4;
+        const double drag = playedFilterDragCents (info, info.fundamentalHz, heldFrom, last, c.onsetSample, c.sampleRate);
+        if (drag != 0.0)
+        {
+            const double source = centsOffTheKey (info.fundamentalHz) + (info.pitchEnvOffsetInTune ? info.pitchEnvSettleCents : 0.0f);
+            info.fineTuneCents = fineTuneFromWhatPlays (info.fineTuneCents, source, info.fineTuneCents + drag);
+        }
+    }
 }
 /** The resonator is fitted as soon as the pitch and the stiffness are
     settled, so that the stages reading the note's partials into cycles know
