@@ -15,8 +15,9 @@ double playedFilterDragCents (const Info& info, double hz, int first, int last, 
     if (! info.filterEnvValid || ! info.filterMoving || ! (info.filterEnvAmount != 0.0f) || info.brightMsegValid
         || ! (hz > 0.0) || ! (sampleRate > 0.0) || last <= first || first < onset)
         return 0.0;
-    // Two sections in series are each a 12 dB filter; otherwise one, of the fitted slope.
-    const bool series = info.filterTwoSections && info.filterKind == 0;
+    // Two sections in series are each a 12 dB filter; otherwise one, of the
+    // fitted slope. A fitted resonator takes the second filter's place.
+    const bool series = info.filterTwoSections && info.filterKind == 0 && ! info.resoFitAccepted;
     const int slope24 = series ? 0 : (info.filterFourPole != 0 ? 1 : 0);
     const int sections = series ? 2 : 1;
     const float resonance = std::clamp (info.resonance, 0.0f, 1.0f);
