@@ -143,7 +143,8 @@ void subharmonicStage (AnalysisContext& c, Info& info)
     });
     if (divisor < 2)
         return;
-    info.fundamentalHz /= (float) divisor;
+    info.fundamentalHz = (float) lowSeriesSpacing (c.mono, heldCentres (c), c.sampleRate,
+                                                    info.fundamentalHz / (double) divisor);
     info.subharmonicDivisor = divisor;
 }
 
@@ -354,8 +355,8 @@ void periodicModStage (AnalysisContext& c, Info& info)
         LevelSwingSpan level;
         if (s.hasRelease)
             level.last = s.releaseStart - 1 - (c.envelopes.fftSize / 2 + c.envelopes.hop - 1) / c.envelopes.hop;
-        level.onsetSeconds = (float) ((double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
-                                                           c.onsetSample)
+        level.onsetSeconds = (float) ((double) riseStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
+                                                          c.onsetSample)
                                       / c.sampleRate);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
                                                     s.sustainEnd, onsetSeconds, info.fundamentalHz,

@@ -53,7 +53,8 @@ struct HeldModulation
 
 /** Where the level is read for a swing, when not over the same frames as
     the pitch and the brightness: up to frame `last` (when later), its times
-    counted from `onsetSeconds` (when 0 or more), where the played note starts. */
+    counted from `onsetSeconds` (when 0 or more), where the played note starts,
+    as are those of the pitch and the brightness. */
 struct LevelSwingSpan
 {
     int last = -1;
