@@ -355,11 +355,18 @@ void periodicModStage (AnalysisContext& c, Info& info)
         LevelSwingSpan level;
         if (s.hasRelease)
             level.last = s.releaseStart - 1 - (c.envelopes.fftSize / 2 + c.envelopes.hop - 1) / c.envelopes.hop;
-        level.onsetSeconds = (float) ((double) riseStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
-                                                          c.onsetSample)
+        level.onsetSeconds = (float) ((double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
+                                                           c.onsetSample)
                                       / c.sampleRate);
+        // The vibrato starts with each played note: its phase, and the
+        // brightness's it is checked against, are timed from where the
+        // note's rise began, which the onset found in a slow rise stands
+        // well after (part of a vibrato's cycle).
+        const auto risesFrom = (float) ((double) riseStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
+                                                           c.onsetSample)
+                                        / c.sampleRate);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
-                                                    s.sustainEnd, onsetSeconds, info.fundamentalHz,
+                                                    s.sustainEnd, risesFrom, info.fundamentalHz,
                                                     c.heldPitchHz > 0.0 ? &pitch : nullptr, level),
                              info);
     }

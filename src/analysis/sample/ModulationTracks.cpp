@@ -304,15 +304,12 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
 {
     HeldModulation result;
     const float hopSeconds = (float) envelopes.hop / (float) envelopes.sampleRate;
-    // The swings are timed from where the played note starts, as the LFOs
-    // restarted with it play them: the onset found in a slow rise stands
-    // well into it, part of a vibrato's cycle later.
-    const float playedFrom = level.onsetSeconds >= 0.0f ? level.onsetSeconds : onsetSeconds;
-    const float t0 = envelopes.frameSeconds (first) - playedFrom;
+    const float t0 = envelopes.frameSeconds (first) - onsetSeconds;
     const float frameWindow = (float) envelopes.fftSize / (float) envelopes.sampleRate;
 
-    result.middleSeconds = 0.5f * (envelopes.frameSeconds (first) + envelopes.frameSeconds (last)) - playedFrom;
-    result.gain = tremoloFromLevel (slice (envelopes.rms, first, std::max (last, level.last)), hopSeconds, t0,
+    result.middleSeconds = 0.5f * (envelopes.frameSeconds (first) + envelopes.frameSeconds (last)) - onsetSeconds;
+    const float levelT0 = level.onsetSeconds >= 0.0f ? envelopes.frameSeconds (first) - level.onsetSeconds : t0;
+    result.gain = tremoloFromLevel (slice (envelopes.rms, first, std::max (last, level.last)), hopSeconds, levelT0,
                                     frameWindow);
 
     auto brightness = slice (centroid, first, last);
@@ -321,7 +318,7 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
     result.cutoff = wobbleFromBrightness (brightness, hopSeconds, t0, frameWindow);
 
     const auto track = pitch != nullptr ? *pitch : trackPitchCents (mono, envelopes, first, last, f0);
-    result.pitch = vibratoFromPitch (track.cents, track.stepSeconds, track.startSeconds - playedFrom,
+    result.pitch = vibratoFromPitch (track.cents, track.stepSeconds, track.startSeconds - onsetSeconds,
                                      track.windowSeconds);
     return result;
 }

@@ -53,8 +53,7 @@ struct HeldModulation
 
 /** Where the level is read for a swing, when not over the same frames as
     the pitch and the brightness: up to frame `last` (when later), its times
-    counted from `onsetSeconds` (when 0 or more), where the played note starts,
-    as are those of the pitch and the brightness. */
+    counted from `onsetSeconds` (when 0 or more), where the played note starts. */
 struct LevelSwingSpan
 {
     int last = -1;
