@@ -79,10 +79,7 @@ std::vector<double> energyOf (const float* x, long long count, double offset)
         energy[(size_t) i + 1] = energy[(size_t) i] + ((double) x[i] - offset) * ((double) x[i] - offset);
     return energy;
 }
-} // namespace
 
-namespace
-{
 /** Where a rise already sounding at `at` began: the rough onset of a slow
     rise, or of one whose loudest moments come late, stands far into it.
     Back from `at` while the note still sounds over what the file's opening

@@ -90,7 +90,6 @@ struct CrestFit
     float gain = 0.0f;                // amplitude of the curved swing (peak 1)
     int restartShape = 0;             // sine or triangle started at phase 0 with the note...
     bool restartInverted = false;     // ...and whether it runs upside down so
-    bool restartChosenInverted = false; // the chosen shape started at phase 0 fits best upside down
 };
 
 /** The crest curve through which the sine or triangle of `fit` (fitLfoShape's
