@@ -144,7 +144,8 @@ void subharmonicStage (AnalysisContext& c, Info& info)
     });
     if (divisor < 2)
         return;
-    info.fundamentalHz /= (float) divisor;
+    info.fundamentalHz = (float) lowSeriesSpacing (c.mono, heldCentres (c), c.sampleRate,
+                                                    info.fundamentalHz / (double) divisor);
     info.subharmonicDivisor = divisor;
 }
 
@@ -358,8 +359,15 @@ void periodicModStage (AnalysisContext& c, Info& info)
         level.onsetSeconds = (float) ((double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
                                                            c.onsetSample)
                                       / c.sampleRate);
+        // The vibrato starts with each played note: its phase, and the
+        // brightness's it is checked against, are timed from where the
+        // note's rise began, which the onset found in a slow rise stands
+        // well after (part of a vibrato's cycle).
+        const auto risesFrom = (float) ((double) riseStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz),
+                                                           c.onsetSample)
+                                        / c.sampleRate);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
-                                                    s.sustainEnd, onsetSeconds, info.fundamentalHz,
+                                                    s.sustainEnd, risesFrom, info.fundamentalHz,
                                                     c.heldPitchHz > 0.0 ? &pitch : nullptr, level),
                              info);
     }

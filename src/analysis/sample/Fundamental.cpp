@@ -271,6 +271,42 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
     return reading;
 }
 
+double lowSeriesSpacing (const std::vector<float>& signal, const std::array<int, 3>& centres, double sampleRate, double f)
+{
+    if (! (f > 0.0) || ! (sampleRate > 0.0))
+        return f;
+    const double binHz = sampleRate / chunkSize;
+    // Each of the lowest four harmonics is read as the centre of its band's
+    // power (wide enough for a vibrato's swing and for the reading's own
+    // error), over the held part's three moments so that a vibrato's swing
+    // averages out; each counts by its power.
+    double spacing = 0.0, weight = 0.0;
+    std::vector<double> x;
+    for (int centre : centres)
+    {
+        chunkSpectrum (signal, centre, x);
+        for (int k = 1; k <= 4 && (k + 0.5) * f < 0.45 * sampleRate; ++k)
+        {
+            const double reach = std::min (0.05 * k * f + 2.0 * binHz, 0.4 * f);
+            const int from = std::max (1, (int) std::ceil ((k * f - reach) / binHz));
+            const int to = std::min (chunkBins - 1, (int) std::floor ((k * f + reach) / binHz));
+            double power = 0.0, moment = 0.0;
+            for (int b = from; b <= to; ++b)
+            {
+                const double p = x[(size_t) b] * x[(size_t) b];
+                power += p;
+                moment += p * b * binHz;
+            }
+            if (power > 0.0)
+            {
+                spacing += moment / k;
+                weight += power;
+            }
+        }
+    }
+    return weight > 0.0 ? spacing / weight : f;
+}
+
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0)
 {
     std::vector<double> x;

@@ -31,6 +31,13 @@ double fundamentalOfSeries (const std::vector<float>& signal, int centre, double
     its noise (f0 is then a multiple of the true pitch), else 1. */
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0);
 
+/** `f` (Hz) moved onto the lowest partials of its series: the spacing
+    their bands' power centres have in the spectra at `centres`. A pitch
+    divided down from a period read on a higher partial keeps that
+    reading's error, times the divisor, at the note. */
+double lowSeriesSpacing (const std::vector<float>& signal, const std::array<int, 3>& centres, double sampleRate,
+                         double f);
+
 /** How many periods of the note a reading of f0 holds when the note sounds
     above the highest pitch the period probes can read (their shortest lag):
     the probes then find two, three or four of its periods. M (2 to 4) when

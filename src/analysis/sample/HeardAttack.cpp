@@ -79,6 +79,29 @@ std::vector<double> energyOf (const float* x, long long count, double offset)
         energy[(size_t) i + 1] = energy[(size_t) i] + ((double) x[i] - offset) * ((double) x[i] - offset);
     return energy;
 }
+
+/** Where a rise already sounding at `at` began: the rough onset of a slow
+    rise, or of one whose loudest moments come late, stands far into it.
+    Back from `at` while the note still sounds over what the file's opening
+    holds (a gap of 20 ms ends the walk), never into a silence holding noise. */
+long long riseStartBefore (const HeardSignal& note, long long at, double loudest)
+{
+    const auto& [mono, sampleRate, fundamentalHz, offset] = note;
+    const auto peakOf = [&] (long long from, long long count) {
+        double peak = 0.0;
+        for (long long i = std::max (0LL, from); i < std::min ((long long) mono.size(), from + count); ++i)
+            peak = std::max (peak, std::abs ((double) mono[(size_t) i] - offset));
+        return peak;
+    };
+    const auto block = std::max (1LL, (long long) std::llround (0.001 * sampleRate));
+    const auto gap = std::max (1LL, (long long) std::llround (0.02 * sampleRate));
+    const double level = std::max (1.0e-4 * loudest, 4.0 * peakOf (0, gap));
+    long long start = at;
+    for (long long b = at - block; b >= 0 && start - b <= gap; b -= block)
+        if (peakOf (b, block) >= level)
+            start = b;
+    return start;
+}
 } // namespace
 
 HeardSignal::HeardSignal (const std::vector<float>& samples, double rate, double fundamental)
@@ -98,6 +121,17 @@ long long soundStart (const HeardSignal& note, long long roughOnset)
         if (std::abs ((double) mono[(size_t) i] - offset) >= 1.0e-4 * loudest)
             return i;
     return from;
+}
+
+long long riseStart (const HeardSignal& note, long long roughOnset)
+{
+    const auto start = soundStart (note, roughOnset);
+    double loudest = 0.0;
+    for (auto v : note.mono)
+        loudest = std::max (loudest, std::abs ((double) v - note.offset));
+    const long long from = std::clamp (roughOnset - (long long) std::llround (0.02 * note.sampleRate), 0LL,
+                                       (long long) note.mono.size());
+    return start == from ? riseStartBefore (note, start, loudest) : start;
 }
 
 long long firstAudibleSample (const std::vector<float>& mono)

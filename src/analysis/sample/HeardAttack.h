@@ -37,6 +37,13 @@ constexpr double shortestHeardWindowSeconds = 0.005;
     starts at the search's start, in its silence). */
 long long soundStart (const HeardSignal& note, long long roughOnset);
 
+/** Where the rise the note's sound starts with began: `soundStart`, or,
+    when the note already sounds where that search starts (a slow rise, or
+    one whose loudest moments come late, puts the rough onset far into
+    it), back from there while the note sounds over what the file's
+    opening holds, to before a gap of 20 ms. */
+long long riseStart (const HeardSignal& note, long long roughOnset);
+
 /** The first sample that stands at a thousandth of the loudest (60 dB
     under it): where a note's first sound begins, however slowly the note
     swells in after it; the signal's end when none does. */

@@ -72,13 +72,21 @@ Info::ModDetect fittedRecord (const std::vector<float>& curve, float step, float
     return record;
 }
 
+/** The phase of the sine a fitted shape's swing follows: a triangle, at
+    its trough at phase 0, follows one a quarter cycle on; a saw or a square
+    one in phase or opposed. */
+double sinePhase (const Info::ModDetect& m)
+{
+    return (double) m.phase - (m.shape == 1 ? 0.25 : 0.0);
+}
+
 /** Whether two movements at about one rate are a quarter cycle apart (give
     or take an eighth) in the middle of the held part; a sine's fitted phase
     is only known to half a cycle, so in phase and opposed count alike. */
 bool inQuadrature (const Info::ModDetect& a, const Info::ModDetect& b, float middleSeconds)
 {
     const double at = (double) middleSeconds;
-    const double apart = (double) a.phase + a.rateHz * at - ((double) b.phase + b.rateHz * at);
+    const double apart = sinePhase (a) + a.rateHz * at - (sinePhase (b) + b.rateHz * at);
     const double half = apart * 2.0 - std::floor (apart * 2.0);
     return std::abs (half - 0.5) < 0.25;
 }
@@ -212,6 +220,15 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
         return {};
     LfoShapeFit fit;
     auto record = fittedRecord (track, stepSeconds, t0, mod.rateHz, windowSeconds, false, fit);
+    // A vibrato left to run free would meet each note at any point of its
+    // cycle, and the pitch heard over the note leans to wherever its swing
+    // stood: it starts with the note, the right way up for the phase it
+    // has in the recording.
+    if (fit.ok)
+    {
+        record.retrigger = true;
+        record.inverted = fit.restartChosenInverted;
+    }
     // A played vibrato often speeds up (or slows) as it settles: the LFO
     // holds the rate it settles to, not the mean over the whole hold.
     float heldFrom = 0.0f;

@@ -510,6 +510,7 @@ LfoShapeFit fitLfoShape (const std::vector<float>& curve, float hopSeconds, floa
     fit.inverted = best.gain < 0.0;
 
     const auto atZero = model.evaluate (chosen, rate, 0.0);
+    fit.restartChosenInverted = atZero.gain < 0.0;
     // Started at phase 0 a shape can only be turned upside down, half a
     // cycle; a triangle so started is a sine a quarter cycle on, so where no
     // other shape won, the sine and the triangle, either way up, meet the

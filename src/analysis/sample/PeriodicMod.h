@@ -23,6 +23,7 @@ struct LfoShapeFit
     bool inverted = false;
     int restartShape = 0;             // the shape that fits best started at phase 0 with the note...
     bool restartInverted = false;     // ...and whether it runs upside down so
+    bool restartChosenInverted = false; // the chosen shape started at phase 0 fits best upside down
     int shape = 0;                    // 0 sine, 1 triangle, 2 saw, 3 square
     float rateHz = 0.0f;
     float phase = 0.0f;               // 0..1 at the note onset

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace VeskSampleImport;
@@ -158,6 +159,25 @@ TEST (Fundamental, AReadingOfSeveralPeriodsOfAHighNoteCountsThem)
     EXPECT_EQ (periodsAboveProbeRange (samples::partials ({ { 700.0, 0.2 }, { 1400.0, 0.3 }, { 2800.0, 0.2 } }, 1.0, sr),
                                        centre, sr, 700.0),
                1);
+}
+
+TEST (Fundamental, APitchDividedDownIsMovedOntoTheLowestPartials)
+{
+    // A period read on the third partial of a tone whose partial far up is
+    // the loudest, a little off it, and divided by three: the division keeps
+    // three times that error at the note, which the lowest partials put right.
+    const double sr = 48000.0;
+    const std::array<int, 3> centres { 12000, 24000, 36000 };
+    for (const double f0 : { 110.0, 196.0, 392.0 })
+    {
+        SCOPED_TRACE (f0);
+        Sines tone;
+        for (int k = 1; k * f0 < 0.45 * sr; ++k)
+            tone.push_back ({ k * f0, (std::abs (k * f0 - 7000.0) < 0.6 * f0 ? 4.0 : 0.5) / k });
+        const auto x = samples::partials (tone, 1.0, sr);
+        for (const double off : { 0.985, 1.0, 1.015 })
+            EXPECT_NEAR (lowSeriesSpacing (x, centres, sr, off * f0), f0, 0.001 * f0) << "read " << off << " x the note";
+    }
 }
 
 TEST (Fundamental, DegenerateInputsLeaveFiniteValues)

@@ -80,6 +80,28 @@ TEST (HeardAttack, TheRiseIsReadFromWhereTheSoundStarts)
     EXPECT_NEAR (playedRamp (atFirstSample, 0.0, 110.0), 0.015, 0.0025);
 }
 
+TEST (HeardAttack, ARiseThatSoundsLongBeforeItsRoughOnsetIsTracedBackToItsStart)
+{
+    // Slow rises after 0.1 s of silence, the rough onset found far into
+    // them: the rise began where the note's first sound is, 1 ms or so.
+    // Over a lead of noise, the rise is not followed back into the noise.
+    for (const double attack : { 0.12, 0.3 })
+    {
+        SCOPED_TRACE (attack);
+        const auto x = tone (196.0, false, attack, 0.1);
+        const HeardSignal note { x, rate, 196.0 };
+        const auto rough = (long long) std::llround ((0.1 + 0.5 * attack) * rate);
+        EXPECT_GT (soundStart (note, rough), (long long) std::llround (0.12 * rate));
+        EXPECT_NEAR ((double) riseStart (note, rough) / rate, 0.1, 0.002);
+    }
+    auto noisy = tone (196.0, false, 0.12, 0.1);
+    juce::Random random (7);
+    for (auto& v : noisy)
+        v += 0.002f * (random.nextFloat() - 0.5f);
+    const auto rough = (long long) std::llround (0.16 * rate);
+    EXPECT_GT ((double) riseStart ({ noisy, rate, 196.0 }, rough) / rate, 0.1);
+}
+
 TEST (HeardAttack, LaterPeriodsThatSwellTellNothing)
 {
     // A deep tremolo lifts the trials' peak long after their ramps: no ramp
