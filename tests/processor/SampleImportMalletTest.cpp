@@ -3,10 +3,12 @@
 // modes die within a tenth of a second, and a damper stops it at the
 // note-off. The played note keeps how its level moves over the hold.
 #include "support/ImportAndPlay.h"
+#include "support/RecordedNotes.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -147,4 +149,39 @@ TEST (SampleImportMallet, AStruckBarsFundamentalIsKeptByTheFilterThatClosesOnIts
                                            << s.renderCentroidHz << " Hz in the render";
         EXPECT_LE (s.render.attack, 0.01) << note.family << ": the strike is heard at once";
     }
+}
+
+// A recorded bar left to ring, its strike's flash a few milliseconds long:
+// moved earlier or later in its file (by up to most of a frame), it is let
+// go at the same level and settles as fast, within 0.3 dB and 2 %, where the
+// flash falling inside the loudest frame or before it swung the level let go
+// at by 5 dB.
+TEST (SampleImportMallet, ARecordedBarIsLetGoAtTheSameLevelWhereverItSitsInItsFile)
+{
+    const vesktest::TempFolder folder;
+    const auto notes = vesktest::sources::recordedNotes();
+    const auto bar = std::find_if (notes.begin(), notes.end(), [] (const auto& n) { return n.family == "glockenspiel C7"; });
+    ASSERT_NE (bar, notes.end());
+    double lowest = 0.0, highest = -1.0e9, shortest = 1.0e9, longest = 0.0;
+    for (int shift : { -256, -128, 0, 128, 256, 384 })
+    {
+        auto note = *bar;
+        auto& x = note.channels.front();
+        if (shift > 0)
+            x.insert (x.begin(), (size_t) shift, 0.0f);
+        else
+            x.erase (x.begin(), x.begin() + (-shift));
+        note.onset = std::max (0.0, note.onset + shift / rate);
+        note.noteOff += shift / rate;
+        note.family = bar->family + " moved " + juce::String (shift);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        lowest = std::min (lowest, s.renderMovement.sustainDb);
+        highest = std::max (highest, s.renderMovement.sustainDb);
+        shortest = std::min (shortest, s.render.decay);
+        longest = std::max (longest, s.render.decay);
+    }
+    EXPECT_LE (highest - lowest, 0.3) << "let go from " << lowest << " to " << highest << " dB as the bar moves in its file";
+    EXPECT_LE (longest / shortest - 1.0, 0.02) << "decay from " << shortest << " to " << longest << " s as the bar moves in its file";
 }

@@ -443,6 +443,27 @@ std::pair<long long, double> finePeak (const FineLevel& level, long long frameSt
     return peak;
 }
 
+/** The sample and level of the follower's peak from the note's first sound
+    (`onset`, or the start of the loudest frame at `frameStart` when that
+    comes first) to the end of that frame: the strike of a note that rings
+    away. A strike's flash lasts a few periods, and whether the loudest
+    frame starts before it or after it depends only on where the note sits
+    against the frames; its top, which can fall between the follower's
+    steps, is read on every sample around the step that found it. */
+std::pair<long long, double> strikePeak (const FineLevel& level, long long onset, long long frameStart, int frameSize)
+{
+    const long long from = std::clamp (onset, 0LL, frameStart), to = frameStart + frameSize;
+    std::pair<long long, double> peak { from, 0.0 };
+    for (long long s = from; s <= to; s += level.hop())
+        if (level.at (s) > peak.second)
+            peak = { s, level.at (s) };
+    const long long around = peak.first;
+    for (long long s = std::max (from, around - level.hop()); s <= std::min (to, around + level.hop()); ++s)
+        if (level.at (s) > peak.second)
+            peak = { s, level.at (s) };
+    return peak;
+}
+
 /** Where the level over 50 ms peaks within 0.1 s after `peakSample`, and
     that level: the note's peak as it is heard, past the ripple of its
     partials' beats and a hammer's or a pick's flash over its first
@@ -650,9 +671,9 @@ void fallOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, const
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
-    own the note rings on the same way after note-off. The peak lies in the
-    frame starting at `frameStart`. */
-void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize, Info& info)
+    own the note rings on the same way after note-off. Its strike lies after
+    `onset`, no later than the loudest frame, which starts at `frameStart`. */
+void fitRingingNote (const FineLevel& level, long long onset, long long frameStart, int frameSize, Info& info)
 {
     const auto [peakSample, peakLevel] = finePeak (level, frameStart, frameSize);
     // A note damped while it rings (a string stopped by a finger, a key let
@@ -665,7 +686,18 @@ void fitRingingNote (const FineLevel& level, long long frameStart, int frameSize
         knee.held = knee.noteOff >= 0 ? level.at (knee.noteOff) : 0.0;
     }
     const long long damped = knee.noteOff;
-    const auto decay = fitFall (level, peakSample, peakLevel, damped >= 0 ? damped : level.size());
+    // The fall is read from where the strike's flash has passed: the upper
+    // modes of a bar or a bell stand far over the fundamental for the first
+    // few periods and die within milliseconds, which no falling stage
+    // follows, and one read from the flash's top bends onto it and leaves
+    // the ring too quiet. It starts where the level first comes down to
+    // the note's peak as heard over 50 ms, at the level there.
+    const long long strike = strikePeak (level, onset, frameStart, frameSize).first;
+    const auto [heardTop, heardLevel] = heardPeak (level, strike);
+    long long fallStart = strike;
+    while (fallStart < heardTop && level.at (fallStart) > heardLevel)
+        fallStart += level.hop();
+    const auto decay = fitFall (level, fallStart, level.at (fallStart), damped >= 0 ? damped : level.size());
     if (! decay.found)
         return;
     info.ampSustain = 0.0f;
@@ -996,7 +1028,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 
     if (level.has_value() && ! st.found && ! beatSustain.has_value()
         && ! fitShortHeldNote (*level, (long long) peakFrame * hop, input.frameSize, info) && info.ampSustain < 0.1f)
-        fitRingingNote (*level, (long long) peakFrame * hop, input.frameSize, info);
+        fitRingingNote (*level, input.onsetSample, (long long) peakFrame * hop, input.frameSize, info);
     if (level.has_value() && st.found && st.hasRelease)
         fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
     else if (level.has_value() && st.found)
