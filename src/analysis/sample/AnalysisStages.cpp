@@ -105,8 +105,10 @@ void chordStage (AnalysisContext& c, Info& info)
     const auto peaks = findImportPeaks (c.mono, analysisCentre (c), c.sampleRate);
     const auto chord = detectChord (peaks);
     // The partials of one tone whose fundamental is weak beside them (a
-    // voice under its formants) carry series of their own: no chord.
-    if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz))
+    // voice under its formants) carry series of their own, and so do the
+    // copies of a detuned stack: no chord.
+    if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz)
+        || copiesOfOneTone (chord.notesHz, info.fundamentalHz))
         return;
     c.chordRisePartial = mostIsolatedPartial (peaks, chord.notesHz);
     info.fundamentalHz = (float) chord.rootHz;
