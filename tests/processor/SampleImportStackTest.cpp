@@ -53,7 +53,9 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
 {
     // Copies whose lowest harmonic cancels out near the onset, where the
     // pitch is read, copies spread so wide that their peaks read as notes
-    // of a chord, and stacks from two copies to eight: the patch holds as
+    // of a chord, copies so close that no harmonic the spectrum reads sets
+    // them apart (counted by their beat), and stacks from two copies to
+    // eight: the patch holds as
     // many copies as the source, as wide, and played in full it sags and
     // falls after the note-off as the source does, its swells where the
     // source's are.
@@ -66,6 +68,8 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         { "3 saws +-6 ct, key 55", 55, 3, 6.0, 1.6, 0.5 },
         { "8 soft +-16 ct, key 69", 69, 8, 16.0, 1.6, 0.4, 1.4 },
         { "8 saws +-25 ct, key 53", 53, 8, 25.0, 1.6, 0.5 },
+        { "5 saws +-6 ct, key 67", 67, 5, 6.0, 1.6, 0.4 },
+        { "2 saws +-4 ct, key 72", 72, 2, 4.0, 1.4, 0.4 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
