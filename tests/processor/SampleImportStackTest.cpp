@@ -48,3 +48,45 @@ TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
             << c.family << ": let go over " << note.release << " s, played over " << single.render.release << " s";
     }
 }
+
+TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
+{
+    // Copies whose lowest harmonic cancels out near the onset, where the
+    // pitch is read, copies spread so wide that their peaks read as notes
+    // of a chord, copies so close that no harmonic the spectrum reads sets
+    // them apart (counted by their beat), and stacks from two copies to
+    // eight: the patch holds as
+    // many copies as the source, as wide, and played in full it sags and
+    // falls after the note-off as the source does, its swells where the
+    // source's are.
+    const vesktest::sources::EvenStack cases[] = {
+        { "5 saws +-10 ct, key 64", 64, 5, 10.0, 1.6, 0.4 },
+        { "4 saws +-20 ct, key 60", 60, 4, 20.0, 1.4, 0.25 },
+        { "2 saws +-15 ct, key 50", 50, 2, 15.0, 1.5, 0.3 },
+        { "4 saws +-14 ct, key 71", 71, 4, 14.0, 1.4, 0.45 },
+        { "5 saws +-12 ct, key 58", 58, 5, 12.0, 1.6, 0.7 },
+        { "3 saws +-6 ct, key 55", 55, 3, 6.0, 1.6, 0.5 },
+        { "8 soft +-16 ct, key 69", 69, 8, 16.0, 1.6, 0.4, 1.4 },
+        { "8 saws +-25 ct, key 53", 53, 8, 25.0, 1.6, 0.5 },
+        { "5 saws +-6 ct, key 67", 67, 5, 6.0, 1.6, 0.4 },
+        { "2 saws +-4 ct, key 72", 72, 2, 4.0, 1.4, 0.4 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto note = vesktest::sources::evenStackNote (c);
+        float voices = 0.0f, detune = 0.0f;
+        const auto readStack = [&] (VeskAudioProcessor& p, juce::String&) {
+            voices = p.getParameterState().getRawParameterValue ("univoices")->load();
+            detune = p.getParameterState().getRawParameterValue ("unidetune")->load();
+            return true;
+        };
+        const auto s = vesktest::importAndPlay (note, folder.folder(), readStack);
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        EXPECT_EQ ((int) std::lround (voices), c.copies) << c.family;
+        EXPECT_NEAR (detune, c.detuneCents, 0.01 * c.detuneCents) << c.family;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << c.family << ": falls over " << s.source.release << " s, played over " << s.render.release << " s";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0) << c.family << ": held level against the peak";
+    }
+}

@@ -106,8 +106,10 @@ void chordStage (AnalysisContext& c, Info& info)
     const auto peaks = findImportPeaks (c.mono, analysisCentre (c), c.sampleRate);
     const auto chord = detectChord (peaks);
     // The partials of one tone whose fundamental is weak beside them (a
-    // voice under its formants) carry series of their own: no chord.
-    if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz))
+    // voice under its formants) carry series of their own, and so do the
+    // copies of a detuned stack: no chord.
+    if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz)
+        || copiesOfOneTone (chord.notesHz, info.fundamentalHz))
         return;
     c.chordRisePartial = mostIsolatedPartial (peaks, chord.notesHz);
     info.fundamentalHz = (float) chord.rootHz;
@@ -391,6 +393,31 @@ bool beatOfStack (const Info::ModDetect& mod, double f0, const UnisonEstimate& u
     return nearest <= (double) (unison.voices - 1) && std::abs (multiple / nearest - 1.0) <= 0.3;
 }
 
+/** The count of copies over `detuneCents` whose beat the held level
+    follows best, among counts whose beat the hold lasts through at least
+    once; 0 where none follows it closely. */
+int voicesByBeat (const AnalysisContext& c, const Info& info, float detuneCents)
+{
+    const int heldTo = c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1;
+    const int onset = (int) firstAudibleSample (c.mono);
+    const double attack = c.firstSoundAttack > 0.0f ? c.firstSoundAttack : info.ampAttack;
+    double best = 0.8;
+    int voices = 0;
+    const double heldSeconds = (heldTo - onset / (double) c.hop) * c.hopSeconds;
+    for (int n = 2; n <= 16; ++n)
+    {
+        const double beat = stackBeatSeconds (info.fundamentalHz, detuneCents, n);
+        // Under a whole beat held, the swells of more copies over a slower
+        // beat pass for those of fewer.
+        if (! (beat <= heldSeconds))
+            break;
+        const double fit = stackBeatFit (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, onset, attack, heldTo, beat, n);
+        if (fit > best)
+            best = fit, voices = n;
+    }
+    return voices;
+}
+
 void unisonStage (AnalysisContext& c, Info& info)
 {
     if (info.pitchMod.found)
@@ -418,6 +445,22 @@ void unisonStage (AnalysisContext& c, Info& info)
         info.gainMod = {};
         info.cutoffMod = {};
     }
+    // Copies too close to stand apart at any harmonic the spectrum reads
+    // are counted by their beat: the fewer the copies over the same width,
+    // the faster and the broader their swells.
+    int knownVoices = 0;
+    if (! unison.voicesCounted)
+    {
+        knownVoices = voicesByBeat (c, info, unison.detuneCents);
+        if (knownVoices >= 2)
+        {
+            const auto counted = estimateUnison (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, b, knownVoices);
+            if (counted.found)
+                unison = counted;
+            else
+                unison.voices = knownVoices;
+        }
+    }
     // The width a window reads moves with the moment of the beat it sits in,
     // so the stack's width is the middle of three moments' readings.
     if (c.activeEnd > c.activeStart)
@@ -426,7 +469,8 @@ void unisonStage (AnalysisContext& c, Info& info)
         for (const int third : { 1, 2 })
         {
             const int frame = c.activeStart + third * (c.activeEnd - c.activeStart) / 3;
-            const auto other = estimateUnison (c.mono, frame * c.hop + c.frameSize / 2, c.sampleRate, info.fundamentalHz, b);
+            const auto other = estimateUnison (c.mono, frame * c.hop + c.frameSize / 2, c.sampleRate, info.fundamentalHz, b,
+                                               knownVoices);
             if (other.found && other.voices == unison.voices)
                 widths.push_back (other.detuneCents);
         }

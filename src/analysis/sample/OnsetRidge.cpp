@@ -31,10 +31,18 @@ struct RidgeRecord
     double semitones, level, windowSeconds;
 };
 
+/** The share of the loudest ridge step a step must reach to be kept. */
+constexpr double keptShareOfLoudest = 0.05;
+/** The share of the loudest step walked so far a step must reach to steer
+    the walk: 20 dB under it, a peak's pitch is read off its neighbours'
+    skirts as much as off itself. */
+constexpr double steeringShareOfLoudest = 0.1;
+
 double semitonesOf (double hz) { return 12.0 * std::log2 (hz); }
 
 /** The strongest peak near the predicted pitch in a window around
-    sample `position`; false when the band spans fewer than three bins. */
+    sample `position`; false when the band spans fewer than three bins or
+    holds no peak inside it. */
 bool ridgeStep (const std::vector<float>& signal, double sampleRate, long long position, double predicted,
                 RidgeRecord& record)
 {
@@ -77,14 +85,13 @@ bool ridgeStep (const std::vector<float>& signal, double sampleRate, long long p
             peakMag = mag (b);
             peak = b;
         }
-    double offset = 0.0;
-    if (peak > lo && peak < hi)
-    {
-        const double a = std::log (mag (peak - 1) + 1e-12), b = std::log (peakMag + 1e-12),
-                     c = std::log (mag (peak + 1) + 1e-12);
-        offset = 0.5 * (a - c) / (a - 2.0 * b + c - 1e-12);
-        offset = std::isfinite (offset) ? std::clamp (offset, -0.5, 0.5) : 0.0;
-    }
+    // The strongest bin at an edge of the band is the skirt of a partial
+    // beyond it (the one followed has faded under it): no peak of the band.
+    if (peak == lo || peak == hi)
+        return false;
+    const double a = std::log (mag (peak - 1) + 1e-12), b = std::log (peakMag + 1e-12), c = std::log (mag (peak + 1) + 1e-12);
+    double offset = 0.5 * (a - c) / (a - 2.0 * b + c - 1e-12);
+    offset = std::isfinite (offset) ? std::clamp (offset, -0.5, 0.5) : 0.0;
     const double hz = (peak + offset) * sampleRate / size;
     if (! (hz > 0.0))
         return false;
@@ -126,6 +133,12 @@ std::vector<RidgePoint> ridgeTrack (const std::vector<float>& signal, double sam
     // last two, so a fast fall is followed up to its start.
     const double ceiling = semitonesOf (0.45 * sampleRate);
     double newest = semitonesOf (f0 * ratio), older = newest;
+    // A step whose peak stands far under the ridge walked so far has lost
+    // the partial (copies of a detuned stack cancelling each other out, a
+    // gap in the tone): what it finds is a side lobe or a neighbouring
+    // partial's skirt, so it neither counts nor steers the walk, which would
+    // otherwise climb onto another harmonic from there.
+    double loudestSoFar = 0.0;
     std::vector<RidgeRecord> records;
     for (int k = steps; k >= 1; --k)
     {
@@ -133,6 +146,9 @@ std::vector<RidgePoint> ridgeTrack (const std::vector<float>& signal, double sam
         RidgeRecord record { k, 0.0, 0.0, 0.0 };
         if (! ridgeStep (signal, sampleRate, (long long) onsetSample + (long long) k * step, predicted, record))
             continue;
+        if (record.level < steeringShareOfLoudest * loudestSoFar)
+            continue;
+        loudestSoFar = std::max (loudestSoFar, record.level);
         records.push_back (record);
         older = newest;
         newest = record.semitones;
@@ -144,7 +160,7 @@ std::vector<RidgePoint> ridgeTrack (const std::vector<float>& signal, double sam
     std::vector<RidgePoint> points;
     const double reference = semitonesOf (f0);
     for (auto r = records.rbegin(); r != records.rend(); ++r)
-        if (r->level >= 0.05 * loudest)
+        if (r->level >= keptShareOfLoudest * loudest)
             points.push_back ({ (float) (r->step * step / sampleRate), (float) (100.0 * (r->semitones - reference)),
                                 (float) r->level, (float) r->windowSeconds });
     return points;

@@ -151,6 +151,16 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     return result;
 }
 
+bool copiesOfOneTone (const std::vector<double>& notesHz, double f0)
+{
+    const auto offCents = [f0] (double note, double n) { return std::abs (1200.0 * std::log2 (note / (n * f0))); };
+    if (! (f0 > 0.0) || notesHz.empty() || ! (notesHz.front() > 0.0) || offCents (notesHz.front(), 1.0) > widestStackCents)
+        return false;
+    return std::all_of (notesHz.begin(), notesHz.end(), [&offCents, f0] (double note) {
+        return note > 0.0 && offCents (note, (double) std::max (1L, std::lround (note / f0))) <= widestStackCents;
+    });
+}
+
 bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0)
 {
     if (! (f0 > 0.0) || notesHz.empty() || notesHz.front() < 1.5 * f0)

@@ -50,4 +50,16 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks);
     of the strongest), every note lies within 1.2 % of one of its harmonics,
     and the lowest note is above it. */
 bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0);
+
+/** The widest a stack of detuned copies of one tone spreads either side of
+    it, in cents, as the import reads and plays such a stack. */
+constexpr double widestStackCents = 50.0;
+
+/** Whether the notes a chord reading found are copies of one tone of
+    fundamental `f0` (the period's) detuned about it: the lowest note lies
+    within the widest stack of `f0` and every other within that of one of
+    its harmonics. The copies' peaks, lumped and
+    pulled apart as the copies beat, read as notes a little off each other's
+    harmonics. */
+bool copiesOfOneTone (const std::vector<double>& notesHz, double f0);
 } // namespace VeskSampleImport

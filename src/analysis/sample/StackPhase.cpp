@@ -16,33 +16,58 @@ double stackBeatPower (double x, int voices)
     return v * v / voices;
 }
 
-double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
-                       double attackSeconds, int to, double beatSeconds, int voices)
+namespace
 {
+/** The frames' power from the onset to `to`, each with its time in beats
+    and the square of a linear rise over `attackSeconds`; empty where the
+    stretch is too short to show the beat. */
+struct HeldPower
+{
+    std::vector<double> power, turns, rise;
+    double spread = 0.0; // the power's sum of squares about its mean
+};
+
+HeldPower heldPower (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                     double attackSeconds, int to, double beatSeconds, int voices)
+{
+    HeldPower h;
     if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0))
-        return -1.0;
+        return h;
     const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
     to = std::min (to, (int) rms.size());
     // A stretch of under half a beat shows too little of it.
     if ((to - from) * (double) hop / sampleRate < 0.5 * beatSeconds || to - from < 16)
-        return -1.0;
-
-    std::vector<double> power, turns, rise;
+        return h;
     for (int i = from; i < to; ++i)
     {
         const double seconds = (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate;
-        power.push_back ((double) rms[(size_t) i] * rms[(size_t) i]);
-        turns.push_back (seconds / beatSeconds);
+        h.power.push_back ((double) rms[(size_t) i] * rms[(size_t) i]);
+        h.turns.push_back (seconds / beatSeconds);
         const double level = attackSeconds > 0.0 ? std::clamp (seconds / attackSeconds, 0.0, 1.0) : 1.0;
-        rise.push_back (level * level);
+        h.rise.push_back (level * level);
     }
-    const auto n = (double) power.size();
+    const auto n = (double) h.power.size();
     double sumP = 0.0, sumPP = 0.0;
-    for (auto p : power)
+    for (auto p : h.power)
         sumP += p, sumPP += p * p;
-    const double spreadP = sumPP - sumP * sumP / n;
-    if (! (spreadP > 0.0))
+    h.spread = sumPP - sumP * sumP / n;
+    if (! (h.spread > 0.0))
+        h.power.clear();
+    return h;
+}
+
+} // namespace
+
+double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                       double attackSeconds, int to, double beatSeconds, int voices)
+{
+    const auto h = heldPower (rms, hop, frameSize, sampleRate, onsetSample, attackSeconds, to, beatSeconds, voices);
+    if (h.power.empty())
         return -1.0;
+    const auto n = (double) h.power.size();
+    double sumP = 0.0;
+    for (auto p : h.power)
+        sumP += p;
 
     // The lowest harmonic's beat stands for the stack's: the level follows
     // it most, and every harmonic lines up where it does.
@@ -52,19 +77,80 @@ double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, do
     {
         const double step = (double) k / steps;
         double sumM = 0.0, sumMM = 0.0, sumMP = 0.0;
-        for (size_t i = 0; i < power.size(); ++i)
+        for (size_t i = 0; i < h.power.size(); ++i)
         {
-            const double m = rise[i] * stackBeatPower (step + turns[i], voices);
-            sumM += m, sumMM += m * m, sumMP += m * power[i];
+            const double m = h.rise[i] * stackBeatPower (step + h.turns[i], voices);
+            sumM += m, sumMM += m * m, sumMP += m * h.power[i];
         }
         const double spreadM = sumMM - sumM * sumM / n;
         if (! (spreadM > 0.0))
             continue;
-        const double r = (sumMP - sumM * sumP / n) / std::sqrt (spreadM * spreadP);
+        const double r = (sumMP - sumM * sumP / n) / std::sqrt (spreadM * h.spread);
         if (r > best)
             best = r, bestStep = step;
     }
     return best >= 0.8 ? bestStep : -1.0;
+}
+
+double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                     double attackSeconds, int to, double beatSeconds, int voices)
+{
+    constexpr int harmonics = 6;
+    const auto h = heldPower (rms, hop, frameSize, sampleRate, onsetSample, attackSeconds, to, beatSeconds, voices);
+    if (h.power.empty())
+        return -1.0;
+    double sumPP = 0.0;
+    for (auto p : h.power)
+        sumPP += p * p;
+    // Each of the lowest harmonics beats at its own multiple of the rate
+    // and holds its own share of the power: the shares that make the held
+    // power best, by least squares, at each phase step.
+    double best = -1.0;
+    constexpr int steps = 200;
+    for (int k = 0; k < steps; ++k)
+    {
+        const double step = (double) k / steps;
+        std::array<std::array<double, harmonics + 1>, harmonics> normal {};
+        for (size_t i = 0; i < h.power.size(); ++i)
+        {
+            std::array<double, harmonics> m {};
+            for (int j = 0; j < harmonics; ++j)
+                m[(size_t) j] = h.rise[i] * stackBeatPower ((j + 1) * (step + h.turns[i]), voices);
+            for (int a = 0; a < harmonics; ++a)
+            {
+                for (int b = 0; b < harmonics; ++b)
+                    normal[(size_t) a][(size_t) b] += m[(size_t) a] * m[(size_t) b];
+                normal[(size_t) a][harmonics] += m[(size_t) a] * h.power[i];
+            }
+        }
+        const auto given = normal;
+        bool solved = true;
+        for (int a = 0; a < harmonics && solved; ++a)
+        {
+            int pivot = a;
+            for (int r = a + 1; r < harmonics; ++r)
+                if (std::abs (normal[(size_t) r][(size_t) a]) > std::abs (normal[(size_t) pivot][(size_t) a]))
+                    pivot = r;
+            std::swap (normal[(size_t) a], normal[(size_t) pivot]);
+            if (! (std::abs (normal[(size_t) a][(size_t) a]) > 1.0e-30))
+                solved = false;
+            for (int r = 0; r < harmonics && solved; ++r)
+                if (r != a)
+                {
+                    const double f = normal[(size_t) r][(size_t) a] / normal[(size_t) a][(size_t) a];
+                    for (int c = a; c <= harmonics; ++c)
+                        normal[(size_t) r][(size_t) c] -= f * normal[(size_t) a][(size_t) c];
+                }
+        }
+        if (! solved)
+            continue;
+        // Each harmonic's share against its own product with the power.
+        double explained = 0.0;
+        for (int a = 0; a < harmonics; ++a)
+            explained += normal[(size_t) a][harmonics] / normal[(size_t) a][(size_t) a] * given[(size_t) a][harmonics];
+        best = std::max (best, 1.0 - (sumPP - explained) / h.spread);
+    }
+    return best;
 }
 
 std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,

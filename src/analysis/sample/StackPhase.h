@@ -21,6 +21,13 @@ double stackBeatPower (double x, int voices);
 double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
                        double attackSeconds, int to, double beatSeconds, int voices);
 
+/** How much of the held frames' power swing (about its mean) the beat of
+    such a stack explains at its best phase step, each of its lowest
+    harmonics with its own share of the power: up to 1, -1 where the stretch
+    is too short to tell. */
+double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
+                     double attackSeconds, int to, double beatSeconds, int voices);
+
 /** The frames' levels with the beat of such a stack taken out: each frame
     from the onset on over the swell the beat gives it, read as the held
     frames up to `to` show the swell of each of the lowest harmonics'

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <tuple>
+#include <utility>
 
 namespace VeskSampleImport
 {
@@ -291,7 +293,11 @@ double evenClusterHalfWidthCents (const UnisonSpectrum& s, const Cluster& cluste
     return 600.0 * std::log2 ((bestCentre + 0.5 * bestSpan) / (bestCentre - 0.5 * bestSpan));
 }
 
-int countVoices (const UnisonSpectrum& s, double f0, double b, double sampleRate, double hwRaw, double detuneCents)
+/** The copies' count and whether the peaks told it: where no harmonic
+    below the top of the range spreads its copies far enough apart, 3 stands
+    in for it. */
+std::pair<int, bool> countVoices (const UnisonSpectrum& s, double f0, double b, double sampleRate, double hwRaw,
+                                  double detuneCents)
 {
     const double ratio = std::pow (2.0, detuneCents / 1200.0) - 1.0;
     const long half = s.size / 2;
@@ -332,10 +338,10 @@ int countVoices (const UnisonSpectrum& s, double f0, double b, double sampleRate
         counts.push_back (count);
     }
     if (counts.size() < 2)
-        return 3;
+        return { 3, false };
     std::sort (counts.begin(), counts.end());
     const int middle = counts[counts.size() / 2];
-    return middle < 3 ? 2 : std::min (middle, 16);
+    return { middle < 3 ? 2 : std::min (middle, 16), true };
 }
 /** The outermost copies' level over the middle copy's: at every harmonic
     whose detune spans four bins or more (clear of the middle copy's main
@@ -373,6 +379,12 @@ float outerLevel (const UnisonSpectrum& s, double f0, double b, double sampleRat
 } // namespace
 
 UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b)
+{
+    return estimateUnison (signal, centre, sampleRate, f0, b, 0);
+}
+
+UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b,
+                               int knownVoices)
 {
     if (! (f0 > 1.0) || ! (sampleRate > 0.0))
         return {};
@@ -430,7 +442,10 @@ UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, dou
     UnisonEstimate result;
     result.found = true;
     result.detuneCents = (float) std::clamp (median, 0.0, 50.0);
-    result.voices = countVoices (s, f0, b, sampleRate, hwRaw, result.detuneCents);
+    if (knownVoices >= 2 && knownVoices <= 16)
+        result.voices = knownVoices;
+    else
+        std::tie (result.voices, result.voicesCounted) = countVoices (s, f0, b, sampleRate, hwRaw, result.detuneCents);
     std::vector<double> evenWidths;
     for (const auto& c : clusters)
         evenWidths.push_back (evenClusterHalfWidthCents (s, c, result.voices));

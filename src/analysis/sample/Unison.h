@@ -10,6 +10,7 @@ struct UnisonEstimate
     bool found = false;
     float detuneCents = 0.0f;         // half the cluster width, 0..50
     int voices = 0;                   // 2..16 when found
+    bool voicesCounted = false;       // the peaks told the count (else too close at every harmonic read)
     float outerLevel = 1.0f;          // the outermost copies' level over the middle one's, 0..1
 };
 
@@ -17,6 +18,11 @@ struct UnisonEstimate
     in a Hann-windowed spectrum of about 0.34 s centred on `centre`. No unison
     for an unpitched tone, single peaks, or noise between the harmonics. */
 UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b);
+
+/** The same with the copies' count known (2..16): the width is read for
+    that many copies, and no count is taken from the peaks. */
+UnisonEstimate estimateUnison (const std::vector<float>& signal, int centre, double sampleRate, double f0, double b,
+                               int knownVoices);
 
 /** Whether a stack's copies start in phase: its level (one value a frame,
     `first`..`last` the sounding frames) is loudest just after the onset,

@@ -59,6 +59,37 @@ TEST (OnsetRidge, FastDropIsFollowedBackToTheOnset)
     EXPECT_GT (ridge.front().cents, 100.0f);
 }
 
+TEST (OnsetRidge, AFundamentalThatCancelsOutIsNotLeftForAnotherHarmonic)
+{
+    // A steady tone of eight harmonics whose fundamental is two copies a few
+    // hertz apart: the copies cancel out once or twice within the walk back
+    // to the onset while the harmonics above hold. The walk keeps to the
+    // fundamental across the gap rather than climbing onto a harmonic.
+    struct Case
+    {
+        double hz, beatHz, phase;
+    };
+    for (const auto c : { Case { 330.0, 6.0, 0.37 }, Case { 262.0, 4.0, 0.2 }, Case { 196.0, 9.0, 0.8 },
+                          Case { 440.0, 5.0, 0.55 } })
+    {
+        constexpr double pi = 3.141592653589793;
+        std::vector<float> tone ((size_t) rate);
+        for (size_t n = 0; n < tone.size(); ++n)
+        {
+            const double t = (double) n / rate;
+            double x = 0.5 * (std::sin (2.0 * pi * c.hz * t) + std::sin (2.0 * pi * ((c.hz + c.beatHz) * t + c.phase)));
+            for (int k = 2; k <= 8; ++k)
+                x += std::sin (2.0 * pi * k * c.hz * t) / k;
+            tone[n] = (float) (0.2 * x);
+        }
+        const auto estimate = estimatePitchEnvelope (tone, rate, c.hz, 0, (int) tone.size() - 1);
+        ASSERT_GE (estimate.pointCount, 16) << c.hz;
+        const auto ridge = ridgeTrack (tone, rate, c.hz, 0, estimate);
+        for (const auto& p : ridge)
+            EXPECT_LT (std::abs (p.cents), 600.0f) << c.hz << " Hz at " << p.time << " s";
+    }
+}
+
 TEST (OnsetRidge, CoarseCurvesTooShortOrTooEarlyGiveNoRidge)
 {
     const auto tone = vesktest::glideTone (440.0, 1.0, rate, [] (double) { return 0.0; });
