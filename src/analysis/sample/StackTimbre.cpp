@@ -64,19 +64,20 @@ public:
 
 private:
     /** The power per bin of the floor beside harmonic k: the quieter of the
-        middles of the gaps below and above it, which a harmonic's spread
-        reaches least. */
+        middles of the gaps below and above it (where its band ends, short
+        of the partials between the harmonics when there are some), which a
+        harmonic's spread reaches least. */
     double floorPerBin (int k, int bins) const
     {
         const auto gap = [&] (double at) {
-            const int lo = std::max (1, (int) std::ceil ((at - 0.15) * hz / binHz)),
-                      hi = std::min (bins, (int) std::floor ((at + 0.15) * hz / binHz));
+            const int lo = std::max (1, (int) std::ceil ((at - 0.3 * reach) * hz / binHz)),
+                      hi = std::min (bins, (int) std::floor ((at + 0.3 * reach) * hz / binHz));
             double sum = 0.0;
             for (int b = lo; b <= hi; ++b)
                 sum += (double) data[(size_t) b] * data[(size_t) b];
             return hi >= lo ? sum / (hi - lo + 1) : 0.0;
         };
-        return k > 1 ? std::min (gap (k - 0.5), gap (k + 0.5)) : gap (k + 0.5);
+        return k > 1 ? std::min (gap (k - reach), gap (k + reach)) : gap (k + reach);
     }
 
     int length, order;
