@@ -70,25 +70,63 @@ void copyFilterModel (const FilterModelFit& fit, Info& info)
     info.filterCandidatePaths = fit.paths;
 }
 
+/** The last frame of the note when the loudest it is judged against is
+    taken without the lift `filterShare` of a resonant filter: a resonance
+    meeting the strongest partials rings far over the note's own level, and
+    the note then reads as ending once its peak has moved on, while it still
+    sounds as loud as ever. Never earlier than the end found on the level. */
+int activeEndWithoutLift (const Envelopes& env, const std::vector<float>& filterShare, int activeEnd)
+{
+    const auto& rms = env.rms;
+    const float threshold = activeLevelShare * loudestWithoutLift (rms, filterShare, 0, (int) rms.size() - 1);
+    int end = (int) rms.size() - 1;
+    while (end > activeEnd && ! (rms[(size_t) end] > threshold))
+        --end;
+    return end;
+}
+
+/** The level with the share `levelComp` a moving filter makes of it taken out. */
+std::vector<float> withoutFilterShare (const std::vector<float>& rms, const std::vector<float>& levelComp)
+{
+    auto level = rms;
+    for (size_t e = 0; e < level.size() && e < levelComp.size(); ++e)
+        level[e] /= std::sqrt (levelComp[e]);
+    return level;
+}
+
 void filterModelStage (AnalysisContext& c, Info& info)
 {
-    const int last = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
     // The note's first frame is judged against the first sample that
     // sounds, not the onset found in its rise: a slow rise from the file's
     // first sample has no silence in that frame, however late the onset
     // reads.
     const auto soundsFrom = (int) soundStart (HeardSignal (c.mono, c.sampleRate, 0.0), c.onsetSample);
-    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, last, c.sampleRate, soundsFrom);
+    const auto lastFrame = [&c] { return c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd; };
+    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom);
+    // A resonant filter's lift over the note's own level sets neither where
+    // the note ends nor which of its frames are loud enough to be read: with
+    // it taken out, the path is followed again over the note as it sounds.
+    // That reading stands where the level it leaves shows the note held.
+    if (c.filterModel.movesResonant())
+    {
+        const int heardEnd = c.activeEnd;
+        c.activeEnd = c.envelopes.activeEnd = activeEndWithoutLift (c.envelopes, c.filterModel.levelComp, heardEnd);
+        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, c.filterModel.levelComp);
+        const bool followsFurther = again.movesResonant() && again.frames.back() > c.filterModel.frames.back();
+        if (followsFurther
+            && findStructure (withoutFilterShare (c.envelopes.rms, again.levelComp), c.activeStart, c.activeEnd, c.hopSeconds).found)
+            c.filterModel = std::move (again);
+        else
+            c.activeEnd = c.envelopes.activeEnd = heardEnd;
+    }
     copyFilterModel (c.filterModel, info);
     if (! c.filterModel.moving)
         return;
 
     // The filter's own loudness change is not the note's: take it out of the
     // level before the note's phases are found again.
-    auto& rms = c.envelopes.rms;
-    for (size_t e = 0; e < rms.size(); ++e)
-        rms[e] /= std::sqrt (c.filterModel.levelComp[e]);
-    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+    c.envelopes.rms = withoutFilterShare (c.envelopes.rms, c.filterModel.levelComp);
+    applyStructure (c, info, findStructure (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds));
 }
 
 void fundamentalStage (AnalysisContext& c, Info& info)
@@ -470,6 +508,28 @@ void unisonStage (AnalysisContext& c, Info& info)
     }
 }
 
+/** The moving filter's cutoff at each envelope frame whose centre lies
+    under the cycle's analysis window, weighted by the window's power
+    (a Hann window squared) there. */
+std::vector<WeightedCutoff> cutoffsUnderWindow (const AnalysisContext& c)
+{
+    std::vector<WeightedCutoff> cutoffs;
+    const auto& path = c.filterModel.cutoffCurve;
+    const auto& env = c.envelopes;
+    const double half = 0.5 * c.analysisWindow;
+    if (! (half > 0.0))
+        return cutoffs;
+    for (size_t e = 0; e < path.size(); ++e)
+    {
+        const double from = env.fftSize / 2 + (double) e * env.hop - c.analysisCentreSample;
+        if (std::abs (from) >= half)
+            continue;
+        const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * from / half);
+        cutoffs.push_back ({ (double) path[e], w * w });
+    }
+    return cutoffs;
+}
+
 void resonanceStage (AnalysisContext& c, Info& info)
 {
     const auto& filter = c.filterModel;
@@ -485,8 +545,21 @@ void resonanceStage (AnalysisContext& c, Info& info)
         return;
     info.resonance = filter.resonance;
     const double modelCutoff = resonanceCutoff (filter, {}, c.analysisFrame);
-    if (info.pitched && modelCutoff > 0.0)
-        c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
+    if (! info.pitched || ! (modelCutoff > 0.0))
+        return;
+    // A peak that stands over the passband and moves while the cycle's
+    // window is read lifts every partial it crosses in that window, not only
+    // those under it at the window's middle: the response divided out is the
+    // one the window heard, the power response along the path weighted as
+    // the window weighs each moment. A slope without a peak changes the
+    // partials little as it moves and is divided out where it stands.
+    if (peaksOverPassband (filter.resonance))
+        if (auto heard = filterResponseCurveOver (filter, cutoffsUnderWindow (c), c.sampleRate); ! heard.empty())
+        {
+            c.filterResponseCurve = std::move (heard);
+            return;
+        }
+    c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
 }
 void bodyStage (AnalysisContext& c, Info& info)
 {
@@ -536,12 +609,103 @@ struct AmpFit
 };
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info);
+void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info);
 
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
     refitAmpUnderClosingFilter (c, info);
+    refitAmpUnderOpeningFilter (c, info);
     attackUnderWrittenDecay (c, info);
+}
+
+void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
+{
+    // A held note under a resonant filter that opens over it: the level the
+    // frames show falls as the resonance moves up from the strong low
+    // partials onto weaker ones, and the filter envelope plays that fall
+    // again. With the cycle known, the amp is read on what the played
+    // filter leaves of the heard level (each frame's power over the power of
+    // the cycle through the filter at the cutoff the envelope plays, over
+    // 50 ms, its wobble where the resonance crosses a partial taken out over
+    // 100 ms). The rise to the loudest frame is the heard one: there the
+    // filter starts up ringing at its own cutoff, as the played one does.
+    if (! c.structure.found || ! c.filterModel.movesResonant() || info.filterSustain < 1.0f)
+        return;
+    const auto span = peakToNoteOff (c);
+    const auto played = playedFilterPower (c, info, c.activeStart, span.noteOff);
+    if (played.empty())
+        return;
+    const auto& comp = c.filterModel.levelComp;
+    auto heard = c.envelopes.rms;
+    for (size_t e = 0; e < heard.size(); ++e)
+        heard[e] *= std::sqrt (comp[e]);
+    const int frames = (int) heard.size();
+    const int half = std::max (1, (int) std::lround (0.025 / c.hopSeconds));
+    std::vector<double> left ((size_t) frames, 0.0);
+    for (int e = 0; e < frames; ++e)
+    {
+        double h = 0.0, p = 0.0;
+        for (int k = std::max (0, e - half); k <= std::min (frames - 1, e + half); ++k)
+            h += (double) heard[(size_t) k] * heard[(size_t) k], p += played[(size_t) k];
+        left[(size_t) e] = p > 0.0 ? std::sqrt (h / p) : 0.0;
+    }
+    const int wide = 2 * half;
+    const auto median = [&] (int e) {
+        std::vector<double> v;
+        for (int k = std::max (c.activeStart, e - wide); k <= std::min (span.noteOff, e + wide); ++k)
+            v.push_back (left[(size_t) k]);
+        if (v.empty())
+            return left[(size_t) e];
+        std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) (v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const int top = (int) (std::max_element (heard.begin() + c.activeStart, heard.begin() + span.noteOff + 1) - heard.begin());
+    if (! (heard[(size_t) top] > 0.0f))
+        return;
+    const double atTop = median (std::min (top + wide, span.noteOff));
+    std::vector<float> level ((size_t) frames);
+    for (int e = 0; e < frames; ++e)
+        level[(size_t) e] = (float) (e < top ? heard[(size_t) e] * atTop / heard[(size_t) top]
+                                             : e <= span.noteOff ? median (e) : left[(size_t) e]);
+    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
+    if (! st.found)
+        return;
+    // The fit is kept where the amp it writes, through the played filter,
+    // plays the heard level closer than the one read before it.
+    const auto misfit = [&] {
+        double sum = 0.0, squares = 0.0;
+        int n = 0;
+        const double onset = c.onsetSample / c.sampleRate;
+        for (int e = c.activeStart; e <= span.noteOff; ++e)
+        {
+            const double t = c.envelopes.frameSeconds (e) - onset;
+            const double amp = playedAmpEnvelope (info, t);
+            if (! (amp > 1.0e-6) || ! (heard[(size_t) e] > 1.0e-9f) || ! (played[(size_t) e] > 0.0f))
+                continue;
+            const double d = 20.0 * std::log10 (amp * std::sqrt (played[(size_t) e]) / heard[(size_t) e]);
+            sum += d, squares += d * d, ++n;
+        }
+        return n > 0 ? std::sqrt (std::max (0.0, squares / n - (sum / n) * (sum / n))) : 1.0e9;
+    };
+    const AmpFit before { info, c };
+    const double misfitBefore = misfit();
+    const auto kept = c.structure;
+    c.structure = st;
+    refitAmpTo (c, info, level, withFrameGains (c, heard, level));
+    c.structure = kept;
+    // The rise and the release stay as they were read: the rise a moving
+    // filter makes is its envelope's to play, and after the note-off the
+    // played filter holds, taking nothing more from the fall.
+    info.ampAttack = before.ampAttack, info.ampCurveKind[0] = before.ampCurveKind[0];
+    info.ampCurveBend[0] = before.ampCurveBend[0], info.ampAttackFromTransient = before.ampAttackFromTransient;
+    c.firstSoundAttack = before.firstSoundAttack;
+    info.ampRelease = before.ampRelease, info.ampCurveKind[2] = before.ampCurveKind[2];
+    info.ampCurveBend[2] = before.ampCurveBend[2], info.ampReleaseAtNoteOff = before.ampReleaseAtNoteOff;
+    info.filterRelease = before.filterRelease, info.tailErrorDb = before.tailErrorDb;
+    info.tailLength = before.tailLength, info.tailRefined = before.tailRefined;
+    if (! (misfit() < misfitBefore))
+        before.restore (info, c);
 }
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)

@@ -2,6 +2,7 @@
 
 #include "analysis/sample/BrightnessMseg.h"
 #include "analysis/sample/FilterCurves.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -241,7 +242,10 @@ void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
     const double q = 24.0 * (double) filter.resonance * (double) filter.resonance + 0.5;
     const double sections = filter.fourPole || filter.twoSections ? 2.0 : 1.0;
     const double buildUp = sections * q / (juce::MathConstants<double>::pi * info.fundamentalHz);
-    const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - c.onsetSample) / c.sampleRate;
+    // The envelope plays from the note-on, where the note's first sample
+    // sounds; a slow rise is found as an onset well after that.
+    const auto soundsFrom = (double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz), c.onsetSample);
+    const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - soundsFrom) / c.sampleRate;
     const double meet = peak - buildUp;
     const float top = info.filterEnvBase + info.filterEnvAmount;
     const double along = meet / info.filterAttack;

@@ -425,11 +425,14 @@ private:
     std::array<NearSteps, gridSize> near;
 };
 
-std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
+/** The frames from `lo` to `hi` loud enough to read the filter on: at
+    least a tenth of the loudest in level, up to 60 of them spread evenly.
+    With `filterShare` (the share of each frame's power the filter itself
+    makes, one per envelope frame) the loudest is judged with the filter's
+    lift over the note's own level taken out. */
+std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi, const std::vector<float>& filterShare)
 {
-    float loudest = 0.0f;
-    for (int i = lo; i <= hi; ++i)
-        loudest = std::max (loudest, env.rms[(size_t) i]);
+    const float loudest = loudestWithoutLift (env.rms, filterShare, lo, hi);
     std::vector<int> frames;
     if (loudest <= 1.0e-9f)
         return frames;
@@ -696,7 +699,8 @@ std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<dou
 }
 } // namespace
 
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample)
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
+                               const std::vector<float>& filterShare)
 {
     FilterModelFit fit;
     const int envelopeFrames = env.frameCount();
@@ -705,7 +709,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     if (env.bandCount < 8 || lo < 0 || hi - lo < 14)
         return fit;
 
-    auto frames = analysisFrames (env, lo, hi);
+    auto frames = analysisFrames (env, lo, hi, filterShare);
     if (frames.size() < 12)
         return fit;
 
@@ -795,7 +799,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     const bool soundingInFirstFrame = env.fftSize > 0 && hannShareBefore (silenceBefore / env.fftSize) < unheardSilenceShare;
     if (firstFrame >= 0 && firstFrame == env.activeStart && soundingInFirstFrame && lo > firstFrame)
     {
-        auto early = analysisFrames (env, firstFrame, hi);
+        auto early = analysisFrames (env, firstFrame, hi, filterShare);
         auto earlyValues = buildValues (env, early);
         const auto earlyLoudness = frameLoudness (earlyValues);
         PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
@@ -842,5 +846,14 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     level.belowDb = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
     fit.levelComp = filterLevelShares (fit, env, sampleRate);
     return fit;
+}
+
+float loudestWithoutLift (const std::vector<float>& rms, const std::vector<float>& filterShare, int lo, int hi)
+{
+    const bool shared = filterShare.size() == rms.size();
+    float loudest = 0.0f;
+    for (int i = std::max (lo, 0); i <= hi && i < (int) rms.size(); ++i)
+        loudest = std::max (loudest, shared ? rms[(size_t) i] / std::sqrt (std::max (filterShare[(size_t) i], 1.0f)) : rms[(size_t) i]);
+    return loudest;
 }
 } // namespace VeskSampleImport

@@ -104,6 +104,16 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
     `firstFrame` and `lastFrame`; skipped (the start state) with fewer than 8
     bands or too short or too quiet a span. `onsetSample` is the note's first
     sounding sample: a note whose first frame holds no silence before it has
-    its moving filter followed from that frame. */
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample);
+    its moving filter followed from that frame. With `filterShare` (a found
+    filter's `levelComp`) the frames loud enough to take part are judged
+    against the loudest with that filter's lift taken out. */
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
+                               const std::vector<float>& filterShare = {});
+
+/** The highest of `rms` over frames `lo` to `hi`, each frame's level taken
+    without the part of `filterShare` (the power a filter makes of the
+    note's own, one per frame) over 1: a resonance lifting the partials it
+    meets over the note's own level sets no loudest the rest of the note is
+    judged against. Without a share, the highest level. */
+float loudestWithoutLift (const std::vector<float>& rms, const std::vector<float>& filterShare, int lo, int hi);
 } // namespace VeskSampleImport

@@ -198,4 +198,20 @@ std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoff
 {
     return responseCurve (sampleRate, responseFloor (fit.resonance), [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
 }
+
+std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
+                                            double sampleRate)
+{
+    double total = 0.0;
+    for (const auto& c : cutoffs)
+        total += c.weight;
+    if (! (total > 0.0))
+        return {};
+    return responseCurve (sampleRate, responseFloor (fit.resonance), [&] (double f) {
+        double power = 0.0;
+        for (const auto& c : cutoffs)
+            power += c.weight * std::pow (10.0, modelResponseDb (fit, f, c.hz, sampleRate) / 10.0);
+        return 10.0 * std::log10 (std::max (power / total, 1.0e-30));
+    });
+}
 } // namespace VeskSampleImport

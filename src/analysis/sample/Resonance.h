@@ -41,4 +41,17 @@ std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonanc
 
 /** The same curve for the fitted filter as it is played (its sections included). */
 std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate);
+
+/** A cutoff (Hz) the filter passes through within a window, with the share
+    of the window's power heard at it. */
+struct WeightedCutoff
+{
+    double hz = 0.0, weight = 0.0;
+};
+
+/** The same curve for the fitted filter heard over a window while its
+    cutoff moves: the power response averaged over `cutoffs` by their
+    weights. Empty when no cutoff carries weight. */
+std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
+                                            double sampleRate);
 } // namespace VeskSampleImport
