@@ -253,7 +253,6 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "resonant sweep @0/sustain",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
     };
     expectLevelMovement (standings(), open);

@@ -11,6 +11,7 @@
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/MainCycle.h"
 #include "analysis/sample/ModulationTracks.h"
+#include "analysis/sample/OpeningLift.h"
 #include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/PitchSweep.h"
@@ -111,13 +112,32 @@ void filterModelStage (AnalysisContext& c, Info& info)
     {
         const int heardEnd = c.activeEnd;
         c.activeEnd = c.envelopes.activeEnd = activeEndWithoutLift (c.envelopes, c.filterModel.levelComp, heardEnd);
-        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, c.filterModel.levelComp);
+        auto share = c.filterModel.levelComp;
+        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share);
         const bool followsFurther = again.movesResonant() && again.frames.back() > c.filterModel.frames.back();
         if (followsFurther
             && findStructure (withoutFilterShare (c.envelopes.rms, again.levelComp), c.activeStart, c.activeEnd, c.hopSeconds).found)
             c.filterModel = std::move (again);
         else
+        {
             c.activeEnd = c.envelopes.activeEnd = heardEnd;
+            share.clear();
+        }
+        // The bands hardly tell apart resonances near the best; how far the
+        // fundamental stands over its passband as the peak crosses it does.
+        // The resonance kept is the one that lifts a steady fundamental as
+        // far along the followed path as the note's is lifted.
+        if (c.filterModel.twoSections && c.filterModel.openingPeakFrame >= 0)
+            if (const double f0 = probeFundamental (c); f0 > 0.0)
+            {
+                const auto liftMisfit = [&c, f0, soundsFrom] (const FilterModelFit& fit) {
+                    return std::abs (openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, false)
+                                     - openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, true));
+                };
+                auto picked = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share, liftMisfit);
+                if (picked.movesResonant())
+                    c.filterModel = std::move (picked);
+            }
     }
     copyFilterModel (c.filterModel, info);
     if (! c.filterModel.moving)

@@ -3,6 +3,7 @@
 #include "analysis/sample/HannWeight.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -697,10 +698,82 @@ std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<dou
         hz.push_back ((float) grid[(size_t) p]);
     return hz;
 }
+
+/** The path, its opening, the cutoff per envelope frame, the body the level
+    is read against and the share of the level the filter makes, for the
+    candidate `chosen` fitted along `frames`. */
+void settleOnPath (FilterModelFit& fit, int index, const CandidateFit& chosen, int shape, const std::vector<int>& frames,
+                   const Values& values, const std::vector<double>& grid, const Envelopes& env, double sampleRate)
+{
+    auto& path = fit.paths[(size_t) index];
+    path = pathInHz (chosen.path, grid);
+    if (fit.kind == 0 && fit.resonance > 0.0f)
+        fit.openingPeakFrame = extendOpeningRise (path, frames, env);
+    fit.cutoffCurve = expandCutoffTrack (path, frames, env.frameCount());
+
+    // Only bands heard in some frame carry level: a band under every frame's
+    // floor has a body value no measurement backs.
+    std::vector<char> heard ((size_t) values.bands, 0);
+    for (int j = 0; j < values.frames; ++j)
+        for (int b = 0; b < values.bands; ++b)
+            heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
+    auto& level = fit.levelModel;
+    level.shape = shape;
+    level.bodyDb.assign ((size_t) env.bandCount, std::numeric_limits<double>::quiet_NaN());
+    for (int b = 0; b < env.bandCount; ++b)
+        if (heard[(size_t) b])
+            level.bodyDb[(size_t) b] = chosen.body[(size_t) b];
+    level.belowDb = belowBandsBody (env, values, frames, chosen, shape, grid, sampleRate);
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+}
+
+/** The bands cannot tell apart the resonances of two sections near the
+    best: the third-octave bands average the peak's height away. Of the
+    resonances next to the best that fit the bands nearly as well, the one
+    `misfit` finds closest to the note along the best one's path (lower is
+    closer) is kept, on that path: a path fitted at another resonance may
+    lose the opening the best one follows. A misfit left
+    above `nothingClose` dB by every resonance shows the path, not the
+    resonance, as what misses the note, and changes nothing. */
+void pickResonance (FilterModelFit& fit, CandidateFit& chosen, const std::vector<int>& frames, const Values& values,
+                    const std::vector<double>& grid, const Envelopes& env, double sampleRate, PathFit& pathFit,
+                    const ResonanceMisfit& misfit)
+{
+    constexpr double bandsAlike = 1.05, nothingClose = 3.0;
+    const auto alongTheBestPath = [&fit, &misfit] (float r) {
+        auto trial = fit;
+        trial.resonance = r;
+        return misfit (trial);
+    };
+    double closest = alongTheBestPath (chosen.resonance);
+    if (! std::isfinite (closest))
+        return;
+    std::optional<float> picked;
+    for (const float step : { -0.05f, -0.025f, 0.025f, 0.05f })
+    {
+        const float r = chosen.resonance + step;
+        if (r < 0.0f || r > 0.5f)
+            continue;
+        CandidateFit one;
+        fitCandidate (pathFit, twoSectionLowpass, std::array<float, 1> { r }, one);
+        if (one.path.size() != frames.size() || ! (one.error <= bandsAlike * chosen.error))
+            continue;
+        if (const double off = alongTheBestPath (r); off < closest)
+        {
+            closest = off;
+            picked = r;
+        }
+    }
+    if (! picked || ! (closest <= nothingClose))
+        return;
+    chosen.resonance = *picked;
+    fit.resonance = chosen.resonance;
+    settleOnPath (fit, 1, chosen, twoSectionLowpass, frames, values, grid, env, sampleRate);
+}
 } // namespace
 
 FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
-                               const std::vector<float>& filterShare)
+                               const std::vector<float>& filterShare, const ResonanceMisfit& misfit)
 {
     FilterModelFit fit;
     const int envelopeFrames = env.frameCount();
@@ -824,27 +897,15 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
             followedFrom = firstFrame;
         }
     }
-    if (lowpass && fit.resonance > 0.0f)
-        fit.openingPeakFrame = extendOpeningRise (fit.paths[(size_t) chosen], frames, env);
     fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
-    fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
-
-    // Only bands heard in some frame carry level: a band under every frame's
-    // floor has a body value no measurement backs.
-    const auto& body = best[(size_t) chosen].body;
-    std::vector<char> heard ((size_t) values.bands, 0);
-    for (int j = 0; j < values.frames; ++j)
-        for (int b = 0; b < values.bands; ++b)
-            heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
-    auto& level = fit.levelModel;
-    level.shape = shape;
-    level.bodyDb.assign ((size_t) env.bandCount, std::numeric_limits<double>::quiet_NaN());
-    for (int b = 0; b < env.bandCount; ++b)
-        if (heard[(size_t) b])
-            level.bodyDb[(size_t) b] = body[(size_t) b];
-    level.belowDb = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
-    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+    settleOnPath (fit, chosen, best[(size_t) chosen], shape, frames, values, grid, env, sampleRate);
+    if (misfit && fit.moving && fit.twoSections && fit.resonance > 0.0f)
+    {
+        const auto settledLoudness = frameLoudness (values);
+        PathFit settledFit (values, settledLoudness, grid, env.bandCenterHz, sampleRate);
+        pickResonance (fit, best[(size_t) chosen], frames, values, grid, env, sampleRate, settledFit, misfit);
+    }
     return fit;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/sample/Envelopes.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace VeskSampleImport
@@ -106,9 +107,13 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
     sounding sample: a note whose first frame holds no silence before it has
     its moving filter followed from that frame. With `filterShare` (a found
     filter's `levelComp`) the frames loud enough to take part are judged
-    against the loudest with that filter's lift taken out. */
+    against the loudest with that filter's lift taken out. With `misfit`,
+    the resonance of a moving two-section low-pass is chosen again among
+    those next to the best that fit the bands nearly as well, as the one
+    `misfit` finds closest to the note (a NaN for the best leaves it). */
+using ResonanceMisfit = std::function<double (const FilterModelFit&)>;
 FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
-                               const std::vector<float>& filterShare = {});
+                               const std::vector<float>& filterShare = {}, const ResonanceMisfit& misfit = {});
 
 /** The highest of `rms` over frames `lo` to `hi`, each frame's level taken
     without the part of `filterShare` (the power a filter makes of the
