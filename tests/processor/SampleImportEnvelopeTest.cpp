@@ -241,6 +241,32 @@ TEST (SampleImportSweep, AResonantSweepLetGoUnderItsOpeningPeakStaysBrightInItsR
     }
 }
 
+TEST (SampleImportSweep, AResonantSweepLeavesItsFundamentalAsFastAsTheSource)
+{
+    // Two resonant sections opening from under the fundamental: the note
+    // is loudest as their peak crosses the fundamental and falls from there
+    // as fast as the peak is narrow. A broader peak than the source's lets
+    // the fundamental go more slowly, so the render's decay from its
+    // loudest takes as long as the source's. Keys, lengths and starts of its
+    // own.
+    struct Sweep
+    {
+        int midiNote;
+        double held;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 40, 1.6, false }, Sweep { 40, 1.6, true }, Sweep { 43, 1.6, false }, Sweep { 43, 1.6, true },
+                           Sweep { 36, 1.6, false }, Sweep { 48, 1.2, false }, Sweep { 50, 1.4, false } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, 6.0, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+    }
+}
+
 TEST (SampleImportSweep, AResonantSweepKeepsHowItsLevelMovesWhileHeld)
 {
     // A resonant low-pass opening from under the fundamental is loudest as
