@@ -64,6 +64,9 @@ struct AnalysisContext
     bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz
     double resonanceCutoffHz = 0.0;
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
+    /** The highest cutoff a resonant peak standing over the passband reached
+        while the cycle's window was read (Hz); 0 when none moved through it. */
+    double sweptPeakTopHz = 0.0;
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 
     float firstSoundAttack = 0.0f;    // the rise of the first sound, where the level swells on after it

@@ -574,11 +574,16 @@ void resonanceStage (AnalysisContext& c, Info& info)
     // the window weighs each moment. A slope without a peak changes the
     // partials little as it moves and is divided out where it stands.
     if (peaksOverPassband (filter.resonance))
-        if (auto heard = filterResponseCurveOver (filter, cutoffsUnderWindow (c), c.sampleRate); ! heard.empty())
+    {
+        const auto cutoffs = cutoffsUnderWindow (c);
+        if (auto heard = filterResponseCurveOver (filter, cutoffs, c.sampleRate); ! heard.empty())
         {
             c.filterResponseCurve = std::move (heard);
+            for (const auto& w : cutoffs)
+                c.sweptPeakTopHz = std::max (c.sweptPeakTopHz, w.hz);
             return;
         }
+    }
     c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
 }
 void bodyStage (AnalysisContext& c, Info& info)

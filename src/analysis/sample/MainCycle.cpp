@@ -323,6 +323,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     swing.stacked = info.unisonFound && ! info.unisonInPhase;
     if (swing.stacked)
         swing.stackWidth = std::exp2 ((double) info.unisonDetuneCents / 1200.0) - 1.0;
+    swing.sweptPeakTopHz = c.sweptPeakTopHz;
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
