@@ -60,3 +60,35 @@ TEST (SweptCycle, AResonantPeakSweepingThroughTheWindowLeavesTheCycleItsTop)
                 << note.family << ": harmonic " << h;
     }
 }
+
+TEST (SweptCycle, UnderTwoResonantSectionsTheCycleKeepsItsPartialsNearThePeakAtTheirLevels)
+{
+    // A saw under two resonant sections opening over it: their peak stands
+    // 30 dB over the passband. With the response the window heard divided
+    // out whole, the cycle is the saw within 2 dB up to 3 kHz, where
+    // it had read the partials near the peak up to 5 dB strong against the
+    // fundamental, and the played filter then fell less than the note's as
+    // its peak moved onto them. Keys, lengths and resonances of its own,
+    // after a silence and from the file's first sample.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 36, 1.6, 6.0, false }, Sweep { 48, 1.2, 6.0, false }, Sweep { 40, 1.6, 6.0, true },
+                           Sweep { 45, 1.4, 5.0, false }, Sweep { 43, 1.6, 6.0, true }, Sweep { 40, 1.6, 3.0, false } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto file = folder.file ("sweep.wav");
+        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+        std::vector<float> cycleA (4096), cycleB (4096);
+        const auto info = loadSample (file, cycleA.data(), cycleB.data());
+        ASSERT_TRUE (info.ok) << note.family;
+        const double first = harmonicDb (cycleA, 1);
+        for (int h = 2; h <= 40 && h * info.fundamentalHz <= 3000.0; ++h)
+            EXPECT_NEAR (harmonicDb (cycleA, h) - first, -20.0 * std::log10 ((double) h), 2.0)
+                << note.family << ": harmonic " << h;
+    }
+}
