@@ -579,8 +579,13 @@ void resonanceStage (AnalysisContext& c, Info& info)
         if (auto heard = filterResponseCurveOver (filter, cutoffs, c.sampleRate); ! heard.empty())
         {
             c.filterResponseCurve = std::move (heard);
+            double lowest = cutoffs.front().hz;
             for (const auto& w : cutoffs)
+            {
                 c.sweptPeakTopHz = std::max (c.sweptPeakTopHz, w.hz);
+                lowest = std::min (lowest, w.hz);
+            }
+            c.sweptPeakCrossedPartials = c.sweptPeakTopHz - lowest >= info.fundamentalHz;
             return;
         }
     }

@@ -393,7 +393,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     info.analysisLength = c.analysisWindow;
 
     c.complexSound = isComplexSound (info);
-    c.stackedSound = stacksPartials (info);
+    c.stackedSound = stacksPartials (info) || c.sweptPeakCrossedPartials;
     const bool floorHeldClear = floorStandsClearOverHold (c, info);
     // A floor heard over the whole hold but not taken for noise in the
     // cycle's window had its colour left unread there: a peaky one, or a

@@ -92,3 +92,32 @@ TEST (SweptCycle, UnderTwoResonantSectionsTheCycleKeepsItsPartialsNearThePeakAtT
                 << note.family << ": harmonic " << h;
     }
 }
+
+TEST (SweptCycle, AResonantPeakSweepingThroughTheWindowIsNotTakenForNoise)
+{
+    // A pure saw under a resonant low-pass opening over it: each partial
+    // the peak crosses while the cycle's window is read swells and falls in
+    // a burst whose spread fills the gaps beside it. That floor is the
+    // sweep's, not the note's: played as engine noise, the peak lifts it
+    // and the note stands several dB loud late in its hold. Keys, lengths
+    // and resonances of its own, after a silence and from the first sample.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 36, 1.6, 6.0, false }, Sweep { 33, 1.2, 6.0, false }, Sweep { 38, 2.0, 4.0, true },
+                           Sweep { 45, 1.6, 6.0, false }, Sweep { 40, 1.6, 8.0, true } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto file = folder.file ("sweep.wav");
+        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+        std::vector<float> cycleA (4096), cycleB (4096);
+        const auto info = loadSample (file, cycleA.data(), cycleB.data());
+        ASSERT_TRUE (info.ok) << note.family;
+        EXPECT_LT (info.noiseA, 0.01f) << note.family;
+        EXPECT_LT (info.noiseB, 0.01f) << note.family;
+    }
+}
