@@ -441,7 +441,13 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     {
         curve = normalisedCurve (filter.cutoffCurve, 1.0f);
         closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
-        range (curve, span, minN, maxN);
+        // The band model reads the path on its own, not through the level:
+        // a filter still opening where the span stops short of the note-off
+        // goes on opening up to it, and its top is read there.
+        auto held = span;
+        if (span.hi < bN && curve[(size_t) span.hi] > curve[(size_t) std::max (span.lo, span.hi - 1)])
+            held.hi = bN;
+        range (curve, held, minN, maxN);
     }
     else
     {
