@@ -171,7 +171,7 @@ TEST (ImportAndPlay, TheSecondHarmonicStandsToTheFundamentalAsInTheSource)
     // A struck note's partials die at their own rates (a low piano's 2nd
     // harmonic falls well away from its fundamental over the hold), so a
     // cycle drawn late in the hold plays the whole note as it sounds there.
-    const OpenFigures open { "ensemble/h2", "ensemble @0/h2", "church organ C3/h2" };
+    const OpenFigures open { "ensemble/h2", "ensemble @0/h2" };
     for (const auto* suite : { &standings(), &recordedStandings() })
         for (const auto& s : *suite)
         {
@@ -220,9 +220,7 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), {});
-    expectFloors (recordedStandings(), {
-                                         "choir aahs C4/floor",
-                                         "acoustic bass E1/floor" });
+    expectFloors (recordedStandings(), { "acoustic bass E1/floor" });
 }
 
 /** Where the source holds little above 10 kHz (under -40 dB of its power,
@@ -409,13 +407,28 @@ TEST (ImportAndPlay, CentroidOfALowNoteDoesNotHangOnTheWavesPhase)
 
 namespace
 {
-/** Each breathy tone written to a file, imported and played. */
-std::vector<ImportStanding> importedBreathy (const std::vector<vesktest::sources::BreathySpec>& specs)
+/** Each note `make` builds from one of `specs`, written to a file, imported and played. */
+template <typename Spec, typename Make>
+std::vector<ImportStanding> importedFrom (const std::vector<Spec>& specs, Make make)
 {
     std::vector<vesktest::sources::SourceNote> notes;
     for (const auto& spec : specs)
-        notes.push_back (vesktest::sources::breathyNote (spec));
+        notes.push_back (make (spec));
     return importAndPlayAll (notes);
+}
+
+/** Each note played keeps the floor between its partials within 10 dB of
+    its source's and adds at most 3 dB of power above 10 kHz. */
+void expectFloorKeptUnderADarkTop (const std::vector<ImportStanding>& all)
+{
+    for (const auto& s : all)
+    {
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
+            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
+        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
+            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
+    }
 }
 } // namespace
 
@@ -438,7 +451,7 @@ TEST (ImportAndPlay, ABreathyTonesHarmonicsOverItsBreathsLowpassKeepTheirLevels)
         { "breathy 71, k^-2.5 over a 4 kHz breath", 71, 2.5, 0.1f, 4000.0, 37 },
         { "breathy 74, k^-2.5 over a quiet 3 kHz breath", 74, 2.5, 0.05f, 3000.0, 13 },
     };
-    for (const auto& s : importedBreathy (notes))
+    for (const auto& s : importedFrom (notes, vesktest::sources::breathyNote))
     {
         if (! played (s))
             continue;
@@ -469,12 +482,27 @@ TEST (ImportAndPlay, ABreathLowpassedUnderItsToneIsPlayedAsDarkAsItIs)
         { "breathy 64, k^-2 over a 2 kHz breath", 64, 2.0, 0.25f, 2000.0, 37 },
         { "breathy 67, k^-2.5 over a quiet 2.5 kHz breath", 67, 2.5, 0.1f, 2500.0, 13 },
     };
-    for (const auto& s : importedBreathy (notes))
-    {
-        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
-        EXPECT_LE (std::abs (s.renderFloorDb - s.sourceFloorDb), 10.0)
-            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
-        EXPECT_LE (s.renderHighDb, s.sourceHighDb + 3.0)
-            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
-    }
+    expectFloorKeptUnderADarkTop (importedFrom (notes, vesktest::sources::breathyNote));
+}
+
+TEST (ImportAndPlay, ABreathUnderAVowelsFormantsIsPlayedUnderThem)
+{
+    // Sung vowels whose breath goes through the same throat as the tone:
+    // the floor between the partials rises under the formants and falls away
+    // far under them above the last, a shape the noise's colour alone cannot
+    // follow. Held down to where that floor stands lowest at the top of the
+    // band, the breath was lost (the floor 40 to 90 dB under the source's);
+    // played through its low-pass at the level that gives the floor read
+    // over the hold, it keeps the floor within 10 dB and adds at most 3 dB
+    // above 10 kHz. Keys 48 to 60, four vowels, loud and softer breaths.
+    using vesktest::sources::SungSpec;
+    const std::vector<SungSpec> notes {
+        { "sung 48, aa over a loud breath", 48, { 700.0, 1200.0, 3200.0 }, 0.4f, 4500.0, 3 },
+        { "sung 53, oo over a loud breath", 53, { 300.0, 870.0, 2250.0 }, 0.4f, 3500.0, 5 },
+        { "sung 55, eh over a breath", 55, { 530.0, 1850.0, 2500.0 }, 0.3f, 4000.0, 11 },
+        { "sung 57, aa over a breath", 57, { 700.0, 1200.0, 3200.0 }, 0.3f, 4500.0, 13 },
+        { "sung 59, ee over a loud breath", 59, { 270.0, 2300.0, 3000.0 }, 0.4f, 5000.0, 43 },
+        { "sung 60, eh over a softer breath", 60, { 530.0, 1850.0, 2500.0 }, 0.25f, 4000.0, 17 },
+    };
+    expectFloorKeptUnderADarkTop (importedFrom (notes, vesktest::sources::sungNote));
 }

@@ -12,12 +12,15 @@ TEST (SampleImportLevelSwing, ALevelThatSwingsWhileHeldSwingsSoInThePlayedNoteFr
     // keyed low to high, the swing at another point of its cycle at each
     // onset (it runs from the file's start, after a silence or not), one of
     // them on a note that first falls for a third of a second, which leaves
-    // under three cycles of steady level to find the swing in. The played
-    // note must swing as much over its hold, stand where the source stands
-    // when let go, and rise and fall over its onset as long as the source:
-    // a swing read over too little of the hold is lost, and one that runs
-    // free, or restarts with each note the wrong way up, meets the onset
-    // and the note-off anywhere on its cycle.
+    // under three cycles of steady level to find the swing in; and slower
+    // swings, two times a second or less (one through a bowed body), let
+    // go in or near a trough. The played note must swing as much over its
+    // hold, stand where the source stands when let go, and rise and fall
+    // over its onset as long as the source: a swing read over too little of
+    // the hold is lost, one that runs free, or restarts with each note the
+    // wrong way up, meets the onset and the note-off anywhere on its cycle,
+    // and a trough at the note-off read as a fall over the hold sinks the
+    // level under the swing that already plays it.
     using vesktest::sources::SwingSpec;
     const auto tremolo = [] (const char* family, int key, double hz, double db, double held) {
         SwingSpec s;
@@ -29,11 +32,16 @@ TEST (SampleImportLevelSwing, ALevelThatSwingsWhileHeldSwingsSoInThePlayedNoteFr
     fromFirstSample.fromFirstSample = true;
     auto falling = tremolo ("falling tremolo D6", 86, 5.3, 2.0, 1.2);
     falling.decay = 0.3, falling.sustain = 0.6;
+    auto bowedSwing = tremolo ("bowed swing G3 at 2.2 Hz", 55, 2.2, 6.0, 1.8);
+    bowedSwing.throughBody = true;
     const SwingSpec cases[] = {
         tremolo ("slow tremolo D5", 74, 4.2, 2.5, 1.5),
         tremolo ("quick tremolo A2", 45, 6.5, 2.0, 1.3),
         fromFirstSample,
         falling,
+        tremolo ("swing C3 at 1.6 Hz", 48, 1.6, 6.0, 2.344),
+        tremolo ("shallow swing E4 at 2 Hz", 64, 2.0, 3.0, 1.875),
+        bowedSwing,
     };
     const vesktest::TempFolder folder;
     for (const auto& spec : cases)

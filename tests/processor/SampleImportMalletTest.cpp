@@ -20,32 +20,49 @@ struct Bar
     double fastShare, fastRing, slowRing, lead;
 };
 
+double ring (double t, double seconds)
+{
+    return std::pow (10.0, -3.0 * t / seconds);
+}
+
+/** A bar at `key` with its note-on `lead` seconds into the file and its
+    strike sounding `late` seconds after that: `tone (t, turn)` at t seconds
+    after the strike (turn being 2 pi f0) times `gain`, held `held` seconds
+    from the note-on, then damped to -60 dB over `damped` seconds, with
+    0.6 s of file after the hold. */
+template <typename Tone>
+vesktest::sources::SourceNote dampedBar (const juce::String& family, int key, double lead, double late, double held,
+                                         double gain, double damped, Tone tone)
+{
+    const double turn = 2.0 * 3.141592653589793 * 440.0 * std::exp2 ((key - 69) / 12.0);
+    const int start = (int) std::lround ((lead + late) * rate);
+    std::vector<float> x ((size_t) std::lround ((lead + held + 0.6) * rate), 0.0f);
+    for (size_t i = (size_t) start; i < x.size(); ++i)
+    {
+        const double t = (double) (i - (size_t) start) / rate, sinceOn = (double) i / rate - lead;
+        x[i] = (float) (gain * tone (t, turn) * (sinceOn > held ? ring (sinceOn - held, damped) : 1.0));
+    }
+    vesktest::sources::SourceNote note;
+    note.family = family;
+    note.channels = { x };
+    note.midiNote = key;
+    note.onset = lead;
+    note.noteOff = lead + held;
+    return note;
+}
+
 /** The bar's fundamental as two rings at its pitch (a share `fastShare`
     dying in `fastRing` seconds to -60 dB, the rest in `slowRing`), modes at
     3.93 and 9.7 times it dying faster still, held 0.6 s after `lead`
     seconds of silence and then damped. */
 vesktest::sources::SourceNote malletBar (const Bar& b)
 {
-    const double f0 = 440.0 * std::exp2 ((b.key - 69) / 12.0), held = 0.6;
-    const int onset = (int) std::lround (b.lead * rate);
-    std::vector<float> x ((size_t) std::lround ((b.lead + held + 0.6) * rate), 0.0f);
-    const auto ring = [] (double t, double seconds) { return std::pow (10.0, -3.0 * t / seconds); };
-    const double turn = 2.0 * 3.141592653589793 * f0;
-    for (size_t i = (size_t) onset; i < x.size(); ++i)
-    {
-        const double t = (double) (i - (size_t) onset) / rate;
-        const double fundamental = b.fastShare * ring (t, b.fastRing) + (1.0 - b.fastShare) * ring (t, b.slowRing);
-        const double v = fundamental * std::sin (turn * t) + 0.4 * ring (t, 0.12) * std::sin (3.93 * turn * t + 0.3)
-                         + 0.2 * ring (t, 0.06) * std::sin (9.7 * turn * t + 1.1);
-        x[i] = (float) (0.3 * v * (t > held ? ring (t - held, 0.25) : 1.0));
-    }
-    vesktest::sources::SourceNote note;
-    note.family = "mallet bar " + juce::String (b.key) + " after " + juce::String (b.lead, 2) + " s";
-    note.channels = { x };
-    note.midiNote = b.key;
-    note.onset = b.lead;
-    note.noteOff = b.lead + held;
-    return note;
+    return dampedBar ("mallet bar " + juce::String (b.key) + " after " + juce::String (b.lead, 2) + " s", b.key, b.lead,
+                      0.0, 0.6, 0.3, 0.25, [&b] (double t, double turn) {
+                          const double fundamental = b.fastShare * ring (t, b.fastRing) + (1.0 - b.fastShare) * ring (t, b.slowRing);
+                          return fundamental * std::sin (turn * t) + 0.4 * ring (t, 0.12) * std::sin (3.93 * turn * t + 0.3)
+                                 + 0.2 * ring (t, 0.06) * std::sin (9.7 * turn * t + 1.1);
+                      });
 }
 } // namespace
 
@@ -71,5 +88,63 @@ TEST (SampleImportMallet, ABarThatFallsFastThenRingsMovesOverItsHoldAsTheSource)
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
         EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
+    }
+}
+
+namespace
+{
+struct StruckBar
+{
+    int key;
+    double hardness, late, lead = 0.0;
+};
+
+/** A struck bar: a fundamental ringing out in 1.8 s (to -60 dB) and modes
+    at 2.76 and 5.4 times it at `hardness` times its level dying in 0.12 s
+    and 0.06 s, sounding `late` seconds after the file's note-on, held 0.8 s
+    and then damped. */
+vesktest::sources::SourceNote struckBar (const StruckBar& b)
+{
+    return dampedBar ("struck bar " + juce::String (b.key) + " hardness " + juce::String (b.hardness, 1) + " late "
+                          + juce::String (b.late * 1000.0, 1) + " ms after " + juce::String (b.lead * rate, 0),
+                      b.key, b.lead, b.late, 0.8, 0.25, 0.2, [&b] (double t, double turn) {
+                          return ring (t, 1.8) * std::sin (turn * t) + b.hardness * (ring (t, 0.12) * std::sin (2.76 * turn * t + 0.4)
+                                                                                 + 0.6 * ring (t, 0.06) * std::sin (5.4 * turn * t + 1.3));
+                      });
+}
+} // namespace
+
+// A struck bar's upper modes dying away read as a low-pass closing; played
+// so, it must not close onto or past the fundamental the bar rings on with,
+// nor take or lift its level, wherever the strike sits against the file's
+// note-on and its frames: the level let go at and the decay stay the
+// source's (within 2 dB, where a filter closed onto the fundamental took 3 to
+// 6), as do the brightness and the strike heard at once. Low to high bars,
+// soft and hard mallets, sounding at the note-on or 1.4 ms after it, and
+// struck at several places against the frames.
+TEST (SampleImportMallet, AStruckBarsFundamentalIsKeptByTheFilterThatClosesOnItsModes)
+{
+    const vesktest::TempFolder folder;
+    std::vector<StruckBar> bars;
+    for (int key : { 60, 72, 84, 96 })
+        for (double hardness : { 0.5, 1.5 })
+            for (double late : { 0.0, 0.0014 })
+                bars.push_back ({ key, hardness, late });
+    for (int key : { 72, 91 })
+        for (double lead : { 4544.0, 4800.0, 5056.0 })
+            bars.push_back ({ key, 0.5, 0.0, lead / rate });
+    for (const auto& b : bars)
+    {
+        const auto note = struckBar (b);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 2.0) << note.family << ": let go at";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
+        EXPECT_TRUE (s.centroidOnTarget()) << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, "
+                                           << s.renderCentroidHz << " Hz in the render";
+        EXPECT_LE (s.render.attack, 0.01) << note.family << ": the strike is heard at once";
     }
 }

@@ -329,3 +329,43 @@ TEST (SampleImportLowPitch, StiffLowStringsUnderAClosingFilterPlayAtTheirHeldPit
         EXPECT_TRUE (s.pitchOnTarget()) << name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
     }
 }
+
+TEST (SampleImportBodyPitch, ASawThroughOneStrongNarrowResonanceFarUpPlaysAtItsFundamental)
+{
+    // Bowed saws, steady or with a vibrato, through a body whose one narrow
+    // resonance far up (2 to 8 kHz, 10 to 120 times the body's floor) makes a
+    // single high partial the loudest, keyed from E2 to C5. A period that
+    // fits that partial and only roughly fits the full series under it
+    // correlates best at many keys; the played note must sit at the saw's
+    // pitch, and a steady one keep its brightness.
+    struct Case
+    {
+        int key;
+        double resonanceHz, peak, vibratoCents;
+    };
+    const Case cases[] = {
+        { 45, 6150.0, 40.0, 0.0 }, { 50, 6150.0, 40.0, 0.0 }, { 55, 6150.0, 40.0, 0.0 }, { 57, 6150.0, 40.0, 0.0 },
+        { 59, 6150.0, 40.0, 0.0 }, { 60, 6150.0, 40.0, 0.0 }, { 62, 6150.0, 40.0, 0.0 }, { 69, 6150.0, 40.0, 0.0 },
+        { 57, 6150.0, 40.0, 26.0 }, { 50, 2200.0, 40.0, 0.0 }, { 58, 3500.0, 20.0, 0.0 }, { 48, 4500.0, 60.0, 0.0 },
+        { 62, 5000.0, 10.0, 0.0 }, { 56, 8000.0, 40.0, 0.0 }, { 62, 8000.0, 40.0, 0.0 }, { 48, 3000.0, 40.0, 26.0 },
+        { 54, 7000.0, 80.0, 26.0 }, { 62, 7000.0, 80.0, 26.0 }, { 66, 7000.0, 80.0, 26.0 }, { 70, 7000.0, 80.0, 26.0 },
+        { 65, 7000.0, 80.0, 40.0 }, { 58, 6000.0, 120.0, 26.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        vesktest::sources::SwingSpec spec;
+        spec.family = juce::String (c.key) + " through " + juce::String (c.resonanceHz) + " Hz x" + juce::String (c.peak)
+                      + (c.vibratoCents > 0.0 ? " with vibrato" : "");
+        spec.midiNote = c.key, spec.vibratoCents = c.vibratoCents;
+        spec.highResonanceHz = c.resonanceHz, spec.highResonancePeak = c.peak;
+        const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << spec.family << ": " << s.message;
+        EXPECT_TRUE (s.pitchOnTarget()) << spec.family << ": " << s.pitchError() << " cents off the source";
+        // A vibrato carries the partials back and forth over the resonance,
+        // which a single cycle does not: only the steady tones' brightness
+        // is held to the target.
+        if (c.vibratoCents == 0.0)
+            EXPECT_TRUE (s.centroidOnTarget()) << spec.family << ": centroid " << 100.0 * s.centroidError << " % off";
+    }
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 using vesktest::TestHost;
 using namespace vesktest::samples;
@@ -65,6 +66,44 @@ double lowestStrongPartialHz (const juce::AudioBuffer<float>& audio, int start, 
 double floorUnderPartialsDb (const juce::AudioBuffer<float>& audio, double f0, int count, int start, int length)
 {
     return measure::floorBetweenPartialsDb (audio, rate, f0, count, start, length);
+}
+
+/** A held note of two ranks of pipes, one an octave under the key: the
+    upper rank a hair sharp, so that its fundamental beats once every
+    `beatSeconds` with the lower rank's second harmonic, and every partial
+    under 400 Hz speaking over `speechSeconds` while the ones above it are
+    in at once (the note brightest as it starts). */
+vesktest::sources::SourceNote beatingRanks (int key, double beatSeconds, double speechSeconds)
+{
+    constexpr double onset = 0.1, held = 1.2, release = 0.15;
+    const double f0 = midiHz (key), sharp = 1.0 + 1.0 / (beatSeconds * f0);
+    vesktest::sources::SourceNote note;
+    note.family = "ranks on " + juce::String (key) + ", beating every " + juce::String (beatSeconds, 1) + " s";
+    note.midiNote = key;
+    note.onset = onset;
+    note.noteOff = onset + held;
+    struct Partial
+    {
+        double hz, amplitude, speaks;
+    };
+    std::vector<Partial> pipes;
+    const double lower[] { 0.25, 0.3, 0.03, 0.2, 0.01, 0.06, 0.005, 0.05, 0.0, 0.03, 0.0, 0.02 };
+    const double upper[] { 0.15, 0.35, 0.03, 0.08, 0.02, 0.05, 0.01, 0.04, 0.005, 0.02, 0.0, 0.015 };
+    for (int n = 1; n <= 12; ++n)
+        for (const auto& [hz, amplitude] : { std::pair { 0.5 * f0 * n, lower[n - 1] }, std::pair { f0 * n * sharp, upper[n - 1] } })
+            pipes.push_back ({ hz, amplitude, hz < 400.0 ? speechSeconds : 0.02 });
+    std::vector<float> x ((size_t) ((onset + held + release + 0.3) * rate), 0.0f);
+    for (size_t i = (size_t) (onset * rate); i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - onset;
+        const double gate = t < held ? 1.0 : std::exp (-4.0 * (t - held) / release);
+        double v = 0.0;
+        for (const auto& p : pipes)
+            v += p.amplitude * (1.0 - std::exp (-t / p.speaks)) * std::sin (6.283185307179586 * p.hz * t);
+        x[i] = (float) (0.5 * gate * v);
+    }
+    note.channels = { x };
+    return note;
 }
 
 class SampleImportSpectrumTest : public ::testing::Test
@@ -261,6 +300,32 @@ TEST_F (SampleImportSpectrumTest, ASubOctaveStandsToTheFundamentalAsInTheSource)
         const double sourceDb = subOverFundamentalDb (asBuffer (source));
         const double renderDb = subOverFundamentalDb (importAndPlay (source, c.note, 1.6));
         EXPECT_NEAR (renderDb, sourceDb, 3.0) << "source " << sourceDb << " dB, render " << renderDb << " dB";
+    }
+}
+
+TEST_F (SampleImportSpectrumTest, RanksThatBeatSlowlyKeepTheirSecondHarmonicOverTheHold)
+{
+    // Two ranks of pipes an octave apart, beating slowly, low to high: the
+    // fundamental rises several dB against the second harmonic through the
+    // note, and the note is brightest as it starts, which is read as a
+    // filter that closes into the hold. A cycle read early in the note
+    // would play the fundamental that far under the second harmonic for the
+    // whole note; the played note keeps it where the hold has it, and its
+    // brightness over time, onset included, on target.
+    struct Case
+    {
+        int key;
+        double beatSeconds, speechSeconds;
+    };
+    for (const auto& c : { Case { 36, 1.5, 0.12 }, Case { 48, 3.0, 0.12 }, Case { 55, 3.0, 0.25 },
+                           Case { 60, 3.0, 0.12 }, Case { 60, 3.0, 0.25 } })
+    {
+        const auto s = vesktest::importAndPlay (beatingRanks (c.key, c.beatSeconds, c.speechSeconds), folder.folder());
+        SCOPED_TRACE (s.family.toStdString());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_NEAR (s.renderSecondHarmonicDb, s.sourceSecondHarmonicDb, 3.0) << "harmonic 2 over the fundamental";
+        EXPECT_TRUE (s.centroidOnTarget()) << "source " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz
+                                           << " Hz, " << 100.0 * s.centroidError << " % apart";
     }
 }
 

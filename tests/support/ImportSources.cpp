@@ -319,6 +319,50 @@ std::vector<float> overBreath (const Recipe& r, double slope, float level, doubl
     return x;
 }
 
+/** `x` through one two-pole section (a0 normalised), in place. */
+void runSection (std::vector<float>& x, double b0, double b1, double b2, double a0, double a1, double a2)
+{
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    for (auto& v : x)
+    {
+        const double y = (b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+        x2 = x1, x1 = v, y2 = y1, y1 = y;
+        v = (float) y;
+    }
+}
+
+/** A throat's formant: a peak of `gainDb` at `hz`, `q` wide. */
+void formantPeak (std::vector<float>& x, double hz, double gainDb, double q)
+{
+    const double a = std::pow (10.0, gainDb / 40.0), w = twoPi * hz / rate, alpha = std::sin (w) / (2.0 * q);
+    runSection (x, 1.0 + alpha * a, -2.0 * std::cos (w), 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * std::cos (w), 1.0 - alpha / a);
+}
+
+/** A two-pole low-pass at `hz`, Butterworth damped. */
+void twoPoleLowpass (std::vector<float>& x, double hz)
+{
+    const double w = twoPi * hz / rate, alpha = std::sin (w) / std::sqrt (2.0), c = std::cos (w);
+    runSection (x, 0.5 * (1.0 - c), 1.0 - c, 0.5 * (1.0 - c), 1.0 + alpha, -2.0 * c, 1.0 - alpha);
+}
+
+/** A saw and white breath through the same throat: peaks of 10, 9 and 12 dB
+    at the formants and two two-pole low-passes at `topHz`. */
+std::vector<float> sungVowel (const Recipe& r, const std::array<double, 3>& formantHz, float breathLevel, double topHz,
+                              int seed)
+{
+    auto x = silenceFor (r);
+    Wave (sawHarmonic, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const auto breath = samples::noise (r.held + tailFor (r), rate, breathLevel, seed);
+    for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
+        x[n] += breath[n];
+    formantPeak (x, formantHz[0], 10.0, 4.0);
+    formantPeak (x, formantHz[1], 9.0, 5.0);
+    formantPeak (x, formantHz[2], 12.0, 5.0);
+    twoPoleLowpass (x, topHz);
+    twoPoleLowpass (x, topHz);
+    return x;
+}
+
 /** Steeply falling harmonics with breath noise between them. */
 std::vector<float> breathyBody (const Recipe& r) { return overBreath (r, 2.0, 0.25f, 4000.0, 7); }
 
@@ -436,14 +480,16 @@ std::vector<float> bowedSwellBody (const Recipe& r)
 }
 
 /** A wooden body with two sharp, strong resonances low down and a narrow
-    one high up. */
-double bowedBodyGain (double f)
+    one high up, at `highHz` and `highPeak` times the floor's reach. */
+double bowedBodyGainWith (double f, double highHz, double highPeak)
 {
     double g = 0.3;
-    for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { 6150.0, 150.0, 40.0 } })
+    for (const auto [at, q, peak] : { std::tuple { 290.0, 30.0, 1.0 }, { 470.0, 30.0, 1.0 }, { highHz, 150.0, highPeak } })
         g += peak / (1.0 + std::pow (q * (f / at - at / f), 2.0));
     return g;
 }
+
+double bowedBodyGain (double f) { return bowedBodyGainWith (f, 6150.0, 40.0); }
 
 /** A bowed string: a saw-like bow wave with a 5.6 Hz vibrato of 26 cents
     from its start, through that body, so that its level and brightness
@@ -642,6 +688,16 @@ SourceNote breathyNote (const BreathySpec& spec)
     return finish (r, overBreath (r, spec.slope, spec.breathLevel, spec.breathHz, spec.seed), r.lead);
 }
 
+SourceNote sungNote (const SungSpec& spec)
+{
+    const auto all = families();
+    const auto breathy = std::find_if (all.begin(), all.end(), [] (const Family& f) { return f.recipe.family == "breathy tone"; });
+    auto r = breathy->recipe;
+    r.family = spec.family;
+    r.midiNote = spec.midiNote;
+    return finish (r, sungVowel (r, spec.formantHz, spec.breathLevel, spec.topHz, spec.seed), r.lead);
+}
+
 SourceNote familyNote (const juce::String& family)
 {
     for (const auto& f : families())
@@ -696,23 +752,50 @@ SourceNote swingingNote (const SwingSpec& spec)
 {
     Recipe r { spec.family, spec.midiNote, 0.0, spec.held,
                envelope (0.12, spec.decay, spec.sustain, 0.25, spec.decay > 0.0) };
-    const auto body = spec.throughBody ? std::function<double (double)> (bowedBodyGain)
-                                       : std::function<double (double)> ([] (double) { return 1.0; });
+    const double highHz = spec.highResonanceHz, highPeak = spec.highResonancePeak;
+    const auto body = spec.throughBody
+                          ? std::function<double (double)> ([=] (double f) { return bowedBodyGainWith (f, highHz, highPeak); })
+                          : std::function<double (double)> ([] (double) { return 1.0; });
     auto x = throughBody (r, sawHarmonic, vibrato (spec.vibratoHz, spec.vibratoCents), body);
     for (size_t n = 0; n < x.size(); ++n)
         x[n] *= (float) std::pow (10.0, spec.tremoloDb / 40.0 * std::sin (twoPi * spec.tremoloHz * (double) n / rate));
     return finish (r, std::move (x), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
+namespace
+{
+/** Copies of one level of a tone whose harmonic k stands at k^-`slope`
+    (a saw at 1), `copies` of them spread evenly over +-`detuneCents` around
+    the recipe's pitch, each from its own phase. */
+std::vector<float> evenStackOf (const Recipe& r, int copies, double detuneCents, double slope = 1.0)
+{
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    const Wave wave ([slope] (int k) { return std::pow (k, -slope); }, hz * centsRatio (detuneCents));
+    const double step = 2.0 * detuneCents / (copies - 1);
+    for (int v = 0; v < copies; ++v)
+        wave.addInto (x, hz * centsRatio (-detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    return x;
+}
+
+double evenStackBeatSeconds (const Recipe& r, int copies, double detuneCents)
+{
+    return 1.0 / (hzOf (r) * (centsRatio (2.0 * detuneCents / (copies - 1)) - 1.0));
+}
+} // namespace
+
+SourceNote evenStackNote (const EvenStack& stack)
+{
+    const Recipe r { stack.family, stack.midiNote, 0.0, stack.held, envelope (0.005, 0.0, 1.0, stack.release) };
+    auto note = finish (r, evenStackOf (r, stack.copies, stack.detuneCents, stack.slope), r.lead);
+    note.beatSeconds = evenStackBeatSeconds (r, stack.copies, stack.detuneCents);
+    return note;
+}
+
 SourceNote stackSwellNote (const StackSwellSpec& spec)
 {
     const Recipe r { spec.family, spec.midiNote, 0.0, spec.swellSeconds + 1.0, envelope (0.005, 0.0, 1.0, 0.3) };
-    auto x = silenceFor (r);
-    const double hz = hzOf (r);
-    const Wave wave (sawHarmonic, hz * centsRatio (spec.detuneCents));
-    const double step = 2.0 * spec.detuneCents / (spec.copies - 1);
-    for (int v = 0; v < spec.copies; ++v)
-        wave.addInto (x, hz * centsRatio (-spec.detuneCents + step * v), 1.0f, {}, std::fmod (0.37 * v, 1.0));
+    auto x = evenStackOf (r, spec.copies, spec.detuneCents);
     for (size_t n = 0; n < x.size(); ++n)
     {
         const double u = std::min (1.0, (double) n / rate / spec.swellSeconds);
@@ -722,7 +805,7 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
         x[n] *= (float) level;
     }
     auto note = finish (r, std::move (x), r.lead);
-    note.beatSeconds = 1.0 / (hz * (centsRatio (step) - 1.0));
+    note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);
     return note;
 }
 

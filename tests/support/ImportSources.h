@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "analysis/sample/SampleFiles.h"
 
 #include <juce_core/juce_core.h>
@@ -109,11 +111,29 @@ struct SwingSpec
     int midiNote = 55;
     double held = 1.8, vibratoHz = 5.6, vibratoCents = 26.0;
     bool throughBody = true;
+    /** Where the body's narrow high resonance stands and how strong it is. */
+    double highResonanceHz = 6150.0, highResonancePeak = 40.0;
     double tremoloHz = 0.0, tremoloDb = 0.0;
     double decay = 0.0, sustain = 1.0;
     bool fromFirstSample = false;
 };
 SourceNote swingingNote (const SwingSpec& spec);
+
+/** A stack of copies of one level of a tone whose harmonic k stands at
+    k^-`slope` (a saw at 1; a softer tone above), `copies` of them spread
+    evenly over +-`detuneCents` around the key, each from its own phase,
+    rising in 5 ms, held for `held` seconds and let go over `release` (20 dB
+    down then). */
+struct EvenStack
+{
+    juce::String family;
+    int midiNote = 60;
+    int copies = 5;
+    double detuneCents = 10.0;
+    double held = 1.6, release = 0.4;
+    double slope = 1.0;
+};
+SourceNote evenStackNote (const EvenStack& stack);
 
 /** A stack of saws of one level, `copies` of them spread evenly over
     +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
@@ -150,6 +170,21 @@ struct BreathySpec
     int seed = 7;
 };
 SourceNote breathyNote (const BreathySpec& spec);
+
+/** A sung vowel at `midiNote`: a saw's harmonics and white breath of
+    `breathLevel` through the same throat, three formant peaks and a steep
+    fall above `topHz`, so the floor between the partials rises under the
+    formants and sinks far under them above the last one. */
+struct SungSpec
+{
+    juce::String family;
+    int midiNote = 60;
+    std::array<double, 3> formantHz { 700.0, 1200.0, 3200.0 };
+    float breathLevel = 0.1f;
+    double topHz = 4500.0;
+    int seed = 7;
+};
+SourceNote sungNote (const SungSpec& spec);
 
 /** A plain saw note 3 s long, for timing the import. */
 SourceNote threeSecondNote();

@@ -320,7 +320,7 @@ void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gai
     const int order = cycleOrder (size);
     if (gains.empty() || order < 0)
         return;
-    const vesktable::Fft fft (order);
+    const auto& fft = vesktable::Fft::shared (order);
     auto bins = cycleBins (fft, cycle, size);
     std::vector<vesktable::Complex> time ((size_t) size);
     for (int j = 1; j <= (int) gains.size() && 2 * j < size / 2; ++j)
@@ -339,7 +339,7 @@ std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int c
     std::vector<double> amplitudes ((size_t) std::max (0, count), 0.0);
     if (order < 0)
         return amplitudes;
-    const auto bins = cycleBins (vesktable::Fft (order), cycle, size);
+    const auto bins = cycleBins (vesktable::Fft::shared (order), cycle, size);
     for (int j = 1; j <= count && 2 * j < size / 2; ++j)
         amplitudes[(size_t) j - 1] = 2.0 * std::abs (bins[(size_t) (2 * j)]) / size;
     return amplitudes;

@@ -1,5 +1,6 @@
 #include "analysis/resynth/DrawFit.h"
 
+#include "analysis/cycle/CycleBuilder.h"
 #include "analysis/resynth/FrameRenderer.h"
 #include "engine/wavetable/Fft.h"
 #include "engine/wavetable/FrameStages.h"
@@ -82,16 +83,12 @@ double powerShare (const std::array<double, 257>& m, int from, int to)
 
 void harmonicMags (const float* frame, std::array<double, 257>& mags)
 {
+    // Amplitudes are scaled by 2 / length; the bins' own magnitudes are kept here
+    // (a power of two, so the round trip is exact).
     const int n = vesktable::frameLength;
-    std::vector<vesktable::Complex> in ((size_t) n), out ((size_t) n);
-    for (int i = 0; i < n; ++i)
-        in[(size_t) i] = { frame[i], 0.0f };
-    vesktable::Fft::shared (12).forward (in.data(), out.data());
+    const auto amplitudes = VeskSampleImport::cycleHarmonicAmplitudes (frame, n, vesktable::frameHarmonics);
     for (int h = 1; h <= vesktable::frameHarmonics; ++h)
-    {
-        const auto bin = out[(size_t) (2 * h)];
-        mags[(size_t) h] = std::hypot (bin.real(), bin.imag());
-    }
+        mags[(size_t) h] = amplitudes[(size_t) h - 1] * (n / 2);
 }
 
 DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics, int keptHarmonics,

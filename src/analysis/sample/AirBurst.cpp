@@ -155,7 +155,7 @@ float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, b
 }
 
 void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
-                             bool noiseOverTopFloor, double filterPullCents)
+                             bool noiseOverTopFloor, double filterPullCents, bool noiseMatchedOverHold)
 {
     const double f0 = info.fundamentalHz;
     if (info.pitched && ! complex && f0 > 0.0 && ! info.pitchEnvValid)
@@ -175,8 +175,10 @@ void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, 
             info.burstTime = burst.time;
             // After the burst the noise settles to its tail, which is the
             // note's own floor (a board, a bow): it is kept at that level,
-            // however quiet, not dropped.
-            const float cap = std::min (burst.tail, 1.0f);
+            // however quiet, not dropped. A noise already matched to that
+            // floor over the hold, in the colour and filter it is played
+            // through, stands there: the tail, a white ratio, would misread it.
+            const float cap = noiseMatchedOverHold ? 1.0f : std::min (burst.tail, 1.0f);
             info.noiseA = std::min (info.noiseA, cap);
             info.noiseB = std::min (info.noiseB, cap);
         }

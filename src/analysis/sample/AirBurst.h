@@ -53,7 +53,11 @@ float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, b
     lowered to the floor at the top of the band (`noiseOverTopFloor`), what
     fills the gaps is not noise up there, and the probes are held the same way.
     The tuning is written less `filterPullCents`, by which the patch's own
-    moving filter pulls the fundamental as it plays. */
+    moving filter pulls the fundamental as it plays. A noise whose level was
+    matched to the floor over the whole hold (`noiseMatchedOverHold`) already
+    stands where the note settles, in its own colour and filter, and is not
+    lowered to the tail, which the probes read as a white ratio. */
 void analyseAttackAndTuning (const std::vector<float>& mono, double sampleRate, int onset, bool complex, Info& info,
-                             bool noiseOverTopFloor = false, double filterPullCents = 0.0);
+                             bool noiseOverTopFloor = false, double filterPullCents = 0.0,
+                             bool noiseMatchedOverHold = false);
 } // namespace VeskSampleImport

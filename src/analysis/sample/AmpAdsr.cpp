@@ -759,12 +759,8 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     // in decibels as it goes) is not where the release began.
     const double held = level.span (heldFrom, heldTo);
     const auto knee = findReleaseKnee (level, heldFrom, held);
-    // A level that swings at a steady rate about a steady level (a vibrato
-    // carrying the partials across a body's resonances) stands in a trough
-    // or on a crest of its swing when let go, wherever that falls: no fall.
     bool fellBefore = false;
-    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held
-        && ! (steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0))
+    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held)
     {
         const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
         const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
@@ -776,6 +772,13 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
         const double dropDb = 20.0 * std::log10 (held / knee.held);
         fellBefore = knee.held > 0.8 * steady && dropDb <= std::max (0.0, knee.fallBefore) * sinceHeld + 1.5;
     }
+    // A level that swings at a steady rate about a steady level (a vibrato
+    // carrying the partials across a body's resonances, a bow's slower
+    // wander) stands in a trough or on a crest of its swing when let go,
+    // wherever that falls. Let go in a trough, it falls from where it
+    // stands, as a level that fell there does; but its hold did not fall:
+    // the swing played over the hold takes it there.
+    const bool swungThere = fellBefore && steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0;
     if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
         // A level that had not fallen before the release (a beating hold,
@@ -785,7 +788,7 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
         info.ampReleaseAtNoteOff = release.found;
         // Its hold is a fall to where it stands when let go (a lead sagging
         // on, a pluck held): the decay goes there, not to the held stretch.
-        if (fellBefore)
+        if (fellBefore && ! swungThere)
         {
             const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
             decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);

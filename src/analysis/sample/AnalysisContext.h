@@ -81,6 +81,7 @@ struct AnalysisContext
     bool complexSound = false;        // modulation, unison, sweep or chord: no air burst
     bool stackedSound = false;        // unison, sweep or chord: the gaps between partials hold no noise of their own
     bool noiseOverTopFloor = false;   // the held noise was lowered to the floor at the top of the band
+    bool noiseMatchedOverHold = false; // the held noise's level was matched to the floor over the whole hold
 
     /** The gains the cycles are built against: the body curve, else the drawn
         filter curve, else none. */

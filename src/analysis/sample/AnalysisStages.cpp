@@ -247,8 +247,9 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     down past its fundamental, where it darkens nothing more and only takes
     away level the note's own ring-down already shows: played so, it takes
     that level a second time, and the fundamental with it. With the pitch
-    known, the closing is held at the fundamental, and the level the filter
-    was taken to leave is read again from there. */
+    known, the closing is held where the filter still passes the
+    fundamental, and the level the filter was taken to leave is read again
+    from there. */
 void closingFilterStage (AnalysisContext& c, Info& info)
 {
     if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
@@ -817,7 +818,8 @@ void airBurstStage (AnalysisContext& c, Info& info)
         pull = playedFilterPullCents (info, info.fundamentalHz, (first - c.onsetSample) / c.sampleRate,
                                       (last - c.onsetSample) / c.sampleRate, c.sampleRate);
     }
-    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull);
+    analyseAttackAndTuning (c.mono, c.sampleRate, c.onsetSample, c.complexSound, info, c.noiseOverTopFloor, pull,
+                            c.noiseMatchedOverHold);
 }
 /** The resonator is fitted as soon as the pitch and the stiffness are
     settled, so that the stages reading the note's partials into cycles know

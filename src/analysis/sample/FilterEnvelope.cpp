@@ -440,7 +440,9 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     if (filter.moving && filter.cutoffCurve.size() == rms.size())
     {
         curve = normalisedCurve (filter.cutoffCurve, 1.0f);
-        closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
+        // A path held where it keeps the fundamental is not carried on past it.
+        if (! (filter.keptAboveHz > 0.0f))
+            closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
         // The band model reads the path on its own, not through the level:
         // a filter still opening where the span stops short of the note-off
         // goes on opening up to it, and its top is read there.

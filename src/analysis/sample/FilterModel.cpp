@@ -600,26 +600,44 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
 }
 } // namespace
 
-bool raiseClosingPathTo (FilterModelFit& fit, double floorHz, const Envelopes& env, double sampleRate)
+double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept
+{
+    // Walked down from far above, in steps of a semitone, while the filter
+    // still passes `f` within 2 dB either way (a resonant peak lifting it is
+    // as much a change of its level as a slope taking it away).
+    constexpr double withinDb = 2.0, step = 1.0594630943592953;
+    const double top = 0.45 * sampleRate;
+    double fc = std::min (top, 64.0 * f);
+    if (! (f > 0.0) || fc <= f)
+        return f;
+    while (fc / step >= f && std::abs (modelResponseDb (fit, f, fc / step, sampleRate)) <= withinDb)
+        fc /= step;
+    return fc;
+}
+
+bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate)
 {
     auto& curve = fit.cutoffCurve;
-    if (! fit.moving || fit.kind != 0 || fit.movesResonant() || curve.empty() || ! (floorHz > 0.0))
+    if (! fit.moving || fit.kind != 0 || curve.empty() || ! (fundamentalHz > 0.0))
         return false;
     // Only the closing after the path's highest point is raised: a low-pass
     // opening from under the fundamental (a swell, a sweep) is heard so.
     const auto top = std::max_element (curve.begin(), curve.end());
-    if (! (*top > floorHz))
+    const auto lowest = std::min_element (top, curve.end());
+    // A path that never opens past where it keeps the fundamental only
+    // moves the fundamental's level as it closes: it is held at its top.
+    const double floorHz = std::min ((double) *top, cutoffKeeping (fit, fundamentalHz, sampleRate));
+    if (! (*lowest < floorHz))
         return false;
-    bool raised = false;
+    // A resonant low-pass that opened from under there before it closed is
+    // a filter heard sweeping over the partials, its ring and all; one that
+    // only closes from where it starts is the note's modes dying away.
+    if (fit.movesResonant() && *std::min_element (curve.begin(), top + 1) < floorHz)
+        return false;
     for (auto at = top; at != curve.end(); ++at)
-        if (*at < floorHz)
-        {
-            *at = (float) floorHz;
-            raised = true;
-        }
-    if (! raised)
-        return false;
+        *at = std::max (*at, (float) floorHz);
     fit.minCutoff = std::max (fit.minCutoff, (float) floorHz);
+    fit.keptAboveHz = (float) floorHz;
     fit.levelComp = filterLevelShares (fit, env, sampleRate);
     return true;
 }

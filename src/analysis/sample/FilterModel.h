@@ -48,6 +48,8 @@ struct FilterModelFit
     // The envelope frame where the level of a resonant low-pass opening from
     // under the lowest bands peaked (its resonance on the fundamental), or -1.
     int openingPeakFrame = -1;
+    // The cutoff a closing path was held at to keep the fundamental, or 0.
+    float keptAboveHz = 0.0f;
     // What the chosen filter is heard over, to read the share of the level
     // it takes at a cutoff: the body level of each band (NaN for a band no
     // frame hears), of the power below the bands (NaN when none), and the
@@ -60,11 +62,20 @@ struct FilterModelFit
     } levelModel;
 };
 
-/** A moving low-pass without a resonance of its own that closes after its
-    highest point to under `floorHz` has its cutoff curve held at `floorHz`
-    from there on, and its level shares read again; false, changing
-    nothing, for any other filter or a path that stays above. */
-bool raiseClosingPathTo (FilterModelFit& fit, double floorHz, const Envelopes& env, double sampleRate);
+/** The lowest cutoff from which up the chosen filter passes `f` within
+    2 dB, on a grid a semitone apart: where a low-pass that must keep `f`
+    may close to. */
+double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept;
+
+/** A moving low-pass that closes after its highest point to where it takes
+    the level of the note's fundamental `fundamentalHz` (by `cutoffKeeping`)
+    has its cutoff curve held there from then on, and its level shares read
+    again: below there it no longer darkens the note, and a resonant one
+    only lifts or takes away the fundamental. A path that never opens past
+    there is held at its top. False, changing nothing, for any other filter,
+    a path that stays above, or a resonant one that opened from under there
+    (a sweep). */
+bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held

@@ -73,7 +73,202 @@ double probeFundamental (const AnalysisContext& c)
         if (r.hz > 0.0 && r.confidence >= nearlyAsSure && r.confidence > 0.0f
             && (chosen == nullptr || r.cutoffRatio > chosen->cutoffRatio))
             chosen = &r;
-    return chosen != nullptr ? chosen->hz : 0.0;
+    if (chosen == nullptr)
+        return 0.0;
+    return fundamentalOfSeries (c.mono, analysisCentre (c), c.sampleRate, chosen->hz);
+}
+
+namespace
+{
+struct SpectralPeak
+{
+    double hz = 0.0, weight = 0.0;
+};
+
+/** The partials of the chunk's spectrum up to 0.45 x the rate: its local
+    maxima within 60 dB of the loudest that stand clear of the bins around
+    them, each at its interpolated frequency and weighed by its magnitude. */
+std::vector<SpectralPeak> spectralPeaks (const std::vector<double>& x, double sampleRate)
+{
+    const double binHz = sampleRate / chunkSize;
+    const int top = std::min (chunkBins - 2, (int) (0.45 * sampleRate / binHz));
+    double loudest = 0.0;
+    for (int k = 1; k <= top; ++k)
+        loudest = std::max (loudest, x[(size_t) k]);
+    std::vector<SpectralPeak> peaks;
+    if (! (loudest > 1.0e-9) || ! std::isfinite (loudest))
+        return peaks;
+    for (int k = 2; k < top; ++k)
+    {
+        const double a = x[(size_t) k - 1], b = x[(size_t) k], n = x[(size_t) k + 1];
+        if (! (b > a && b >= n && b > 1.0e-3 * loudest))
+            continue;
+        // A partial stands 18 dB over the lowest of the bins within 1 % of
+        // it on either side (8 to 12 bins: past the spread of a vibrato on
+        // the low partials); a ripple of noise seldom does.
+        const int reach = std::clamp ((int) std::lround (0.01 * k), 8, 12);
+        double below = a, above = n;
+        for (int j = std::max (0, k - reach); j < k; ++j)
+            below = std::min (below, x[(size_t) j]);
+        for (int j = k + 1; j <= std::min (chunkBins - 1, k + reach); ++j)
+            above = std::min (above, x[(size_t) j]);
+        if (b >= 8.0 * below && b >= 8.0 * above)
+            peaks.push_back ({ (k + logParabolaOffset (a, b, n)) * binHz, b });
+    }
+    return peaks;
+}
+
+/** The harmonic number of `hz` on the series of `f`, or 0 when it lies off
+    it: within 5 % of the spacing (a bin at the least) of a harmonic, or
+    within 0.8 % of it high up, where a vibrato spreads each partial. */
+int harmonicOf (double hz, double f, double binHz)
+{
+    const double k = std::round (hz / f);
+    if (k < 1.0)
+        return 0;
+    const double reach = std::max ({ 0.05 * f, binHz, 0.008 * k * f });
+    return std::abs (hz - k * f) <= reach ? (int) k : 0;
+}
+
+double seriesWeight (const std::vector<SpectralPeak>& peaks, double f, double binHz)
+{
+    double sum = 0.0;
+    for (const auto& p : peaks)
+        if (harmonicOf (p.hz, f, binHz) > 0)
+            sum += p.weight;
+    return sum;
+}
+
+/** The energy of the spectrum's bins within `reach` Hz of `hz`. */
+double energyAround (const std::vector<double>& x, double hz, double reach, double binHz)
+{
+    const int from = std::max (1, (int) std::ceil ((hz - reach) / binHz));
+    const int to = std::min (chunkBins - 1, (int) std::floor ((hz + reach) / binHz));
+    double sum = 0.0;
+    for (int k = from; k <= to; ++k)
+        sum += x[(size_t) k] * x[(size_t) k];
+    return std::sqrt (sum);
+}
+
+/** Whether harmonic `k` of `f` holds a partial spread over several peaks,
+    as a vibrato spreads one high up: the band it sweeps over carries four
+    times the energy of a band as wide halfway to either neighbour. */
+bool bandHolds (const std::vector<double>& x, double f, int k, double binHz)
+{
+    const double reach = std::clamp (0.02 * k * f, 2.0 * binHz, 0.25 * f);
+    const double at = energyAround (x, k * f, reach, binHz);
+    const double gap = std::max (energyAround (x, (k - 0.5) * f, reach, binHz),
+                                 energyAround (x, (k + 0.5) * f, reach, binHz));
+    return at > 1.0e-9 && at >= 4.0 * gap;
+}
+
+/** Whether a partial stands on at least six of the first eight harmonics
+    of `f` (of those under 0.45 x the rate): a full series, where the
+    spacing of a sub-octave or of scattered modes leaves gaps. A harmonic
+    whose partial a vibrato has split into sidebands counts when its band
+    stands clear of the gaps beside it. */
+bool fullSeries (const std::vector<SpectralPeak>& peaks, const std::vector<double>& x, double f, double sampleRate)
+{
+    const int first = std::min (8, (int) (0.45 * sampleRate / f));
+    if (first < 1)
+        return false;
+    const double binHz = sampleRate / chunkSize;
+    std::array<bool, 9> held {};
+    for (const auto& p : peaks)
+        if (const int k = harmonicOf (p.hz, f, binHz); k >= 1 && k <= first)
+            held[(size_t) k] = true;
+    for (int k = 1; k <= first; ++k)
+        if (! held[(size_t) k])
+            held[(size_t) k] = bandHolds (x, f, k, binHz);
+    return 4 * (int) std::count (held.begin(), held.end(), true) >= 3 * first;
+}
+
+/** `f` moved onto the low partials of its series: the least-squares
+    spacing of the first twelve harmonics it finds. */
+double fitSeries (const std::vector<SpectralPeak>& peaks, double f, double binHz)
+{
+    double across = 0.0, along = 0.0;
+    for (const auto& p : peaks)
+        if (const int k = harmonicOf (p.hz, f, binHz); k > 0 && k <= 12)
+        {
+            across += p.weight * k * p.hz;
+            along += p.weight * k * k;
+        }
+    return along > 0.0 ? across / along : f;
+}
+} // namespace
+
+double fundamentalOfSeries (const std::vector<float>& signal, int centre, double sampleRate, double reading)
+{
+    if (! (reading > 0.0) || ! (sampleRate > 0.0))
+        return reading;
+    std::vector<double> x;
+    chunkSpectrum (signal, centre, x);
+    const auto peaks = spectralPeaks (x, sampleRate);
+    if (peaks.size() < 2)
+        return reading;
+    const double binHz = sampleRate / chunkSize;
+    double total = 0.0;
+    for (const auto& p : peaks)
+        total += p.weight;
+
+    // The full series the loudest partials belong to: each of them taken
+    // as one of the first twelve harmonics, the highest spacing that
+    // explains nearly as much as the best. The loudest under twice the
+    // highest pitch the probes read are taken too, since a resonance far up
+    // may hold every one of the loudest (a vibrato splits its partial into
+    // several peaks).
+    const double highestRead = sampleRate / std::max (2.0, std::floor (sampleRate / 1200.0));
+    const auto loudestOf = [] (std::vector<SpectralPeak> v) {
+        const size_t count = std::min<size_t> (8, v.size());
+        std::partial_sort (v.begin(), v.begin() + (long) count, v.end(),
+                           [] (const SpectralPeak& a, const SpectralPeak& b) { return a.weight > b.weight; });
+        v.resize (count);
+        return v;
+    };
+    auto sources = loudestOf (peaks);
+    std::vector<SpectralPeak> low;
+    for (const auto& p : peaks)
+        if (p.hz < 2.0 * highestRead)
+            low.push_back (p);
+    for (const auto& p : loudestOf (std::move (low)))
+        sources.push_back (p);
+    std::vector<std::pair<double, double>> candidates;
+    double best = 0.0;
+    for (const auto& source : sources)
+        for (int m = 1; m <= 12; ++m)
+        {
+            const double f = fitSeries (peaks, source.hz / m, binHz);
+            if (! (f >= 30.0) || f > highestRead || ! fullSeries (peaks, x, f, sampleRate))
+                continue;
+            const double w = seriesWeight (peaks, f, binHz);
+            candidates.push_back ({ f, w });
+            best = std::max (best, w);
+        }
+    double series = 0.0, seriesW = 0.0;
+    for (const auto& [f, w] : candidates)
+        if (w >= 0.95 * best && f > series)
+        {
+            series = f;
+            seriesW = w;
+        }
+    // A reading the series does not bear out (it explains less, or holds no
+    // full series of its own) and that stands in no small ratio to it (the
+    // sub-harmonic and octave tests' concern): a period that fits one strong
+    // partial far up, and the low partials only roughly. Under a vibrato
+    // that partial swells where it crosses the resonance, off the series,
+    // so the series need explain only most of the spectrum.
+    if (! (series > 0.0) || seriesW < 0.6 * total)
+        return reading;
+    const auto smallMultiple = [] (double ratio) {
+        const double near = std::round (ratio);
+        return near >= 1.0 && near <= 4.0 && std::abs (ratio - near) <= 0.015 * near;
+    };
+    if (smallMultiple (reading / series) || smallMultiple (series / reading))
+        return reading;
+    if (seriesWeight (peaks, reading, binHz) < 0.75 * seriesW || ! fullSeries (peaks, x, reading, sampleRate))
+        return series;
+    return reading;
 }
 
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0)

@@ -20,6 +20,13 @@ std::array<int, 3> heldCentres (const AnalysisContext& context);
     over the active range; 0 when none finds a period. */
 double probeFundamental (const AnalysisContext& context);
 
+/** `reading` (Hz), or the spacing of the harmonic series that the spectrum
+    at `centre` holds when that series explains nearly all of it and the
+    reading neither explains as much nor is a multiple of it: a strong
+    partial far up can make a period that fits it and only roughly fits
+    the partials under it the most correlated. */
+double fundamentalOfSeries (const std::vector<float>& signal, int centre, double sampleRate, double reading);
+
 /** 2, 3 or 4 when the spectrum at `centre` shows the series of f0 / D above
     its noise (f0 is then a multiple of the true pitch), else 1. */
 int subharmonicDivisor (const std::vector<float>& signal, int centre, double sampleRate, double f0);

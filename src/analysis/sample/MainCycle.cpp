@@ -7,6 +7,7 @@
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
+#include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
@@ -204,9 +205,11 @@ std::pair<int, int> heldFloorStretch (const AnalysisContext& c)
 /** The noise (as the engine's share of the cycle's scale, riding the note's
     level) whose floor between the partials over `from` .. `to` reads
     `heldDb`, as the cycle played under the note's level with a noise of
-    colour `colour` under the same level reads it; 0 where the cycle's own
-    partials leave that much there. */
-double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb, float colour)
+    colour `colour` through filter 1's low-pass at `cutoffHz` (0 open) under
+    the same level reads it; 0 where the cycle's own partials leave that much
+    there. */
+double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, int to, double heldDb, float colour,
+                          double cutoffHz)
 {
     const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
     auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to);
@@ -220,6 +223,8 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
     // it leaves out (as `noiseColourGain` describes it).
     const double pole = std::exp (-6.283185307179586 * 700.0 / c.sampleRate);
     double low = 0.0;
+    const auto lowpass = lowpassSection (cutoffHz, info.resonance, c.sampleRate);
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     for (int n = from; n < to; ++n)
     {
         const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
@@ -228,12 +233,28 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
         const double white = std::sqrt (3.0) * (2.0 * (double) (seed >> 8) / 16777216.0 - 1.0);
         low = (1.0 - pole) * white + pole * low;
         const double coloured = colour <= 0.5f ? low + 2.0 * colour * (white - low) : white - (2.0 * colour - 1.0) * low;
-        tone[(size_t) (n - from)] += (float) (probe * level * coloured);
+        const double played = lowpass.b0 * coloured + lowpass.b1 * x1 + lowpass.b2 * x2 - lowpass.a1 * y1 - lowpass.a2 * y2;
+        x2 = x1;
+        x1 = coloured;
+        y2 = y1;
+        y1 = played;
+        tone[(size_t) (n - from)] += (float) (probe * level * played);
     }
     const double probed = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     const double own = std::pow (10.0, probed / 10.0) - std::pow (10.0, bare / 10.0);
     const double wanted = std::pow (10.0, heldDb / 10.0) - std::pow (10.0, bare / 10.0);
     return own > 0.0 && wanted > 0.0 ? probe * std::sqrt (wanted / own) : 0.0;
+}
+
+/** The noise that plays the floor read between the partials over the hold
+    in colour `colour` through filter 1's low-pass at `cutoffHz` (0 open),
+    at the engine's scale for the sample rate. */
+double noiseMatchingHeldFloor (const AnalysisContext& c, const Info& info, float colour, double cutoffHz)
+{
+    const auto [from, to] = heldFloorStretch (c);
+    const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
+                                     c.stiffness (info.inharmonic, info.inharmonicityB));
+    return noiseForHeldFloor (c, info, from, to, held, colour, cutoffHz) * std::sqrt (c.sampleRate / 48000.0);
 }
 
 /** Whether the floor between the partials over samples `from` .. `to` is
@@ -300,6 +321,90 @@ std::vector<double> throughLowpassGains (const Info& info, double cutoffHz, int 
     for (size_t k = 0; k < gains.size(); ++k)
         gains[k] = 1.0 / std::sqrt (lowpassGain ((double) (k + 1) * info.fundamentalHz, cutoffHz, info.resonance, sampleRate));
     return gains;
+}
+
+/** How far (dB) filter 1's envelope must move a harmonic between the
+    cycle's moment and the hold to count as one the envelope plays. */
+constexpr double envelopeMovesHarmonicDb = 1.0;
+
+/** Where filter 1's envelope has settled by `heldFrom` seconds after the
+    note starts and holds still from there on: the gains that carry each of
+    the cycle's first `count` harmonics from how the envelope plays it
+    `momentSeconds` after the start to how it plays it once settled, so that
+    a harmonic taken at the level the hold sounds it at comes out of the
+    filter at that level. Empty where the envelope is still moving at
+    `heldFrom` or moves while held. */
+std::vector<double> settledFilterOverMoment (const Info& info, double momentSeconds, double heldFrom, int count,
+                                             double sampleRate)
+{
+    if (! info.filterEnvValid || info.filterMoving || info.brightMsegValid)
+        return {};
+    std::vector<double> gains ((size_t) std::max (0, count), 1.0);
+    if (info.filterEnvAmount == 0.0f)
+        return gains;
+    const double settlesAt = std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold)
+                             + std::max (0.0f, info.filterDecay);
+    if (settlesAt > heldFrom)
+        return {};
+    const double poles = info.filterFourPole != 0 ? 2.0 : 1.0;
+    const double moment = playedCutoffHz (info, momentSeconds), held = playedCutoffHz (info, settlesAt);
+    for (size_t k = 0; k < gains.size(); ++k)
+    {
+        const double hz = (double) (k + 1) * info.fundamentalHz;
+        gains[k] = std::pow (lowpassGain (hz, moment, info.resonance, sampleRate)
+                                 / std::max (1.0e-12, lowpassGain (hz, held, info.resonance, sampleRate)),
+                             0.5 * poles);
+    }
+    return gains;
+}
+
+/** Once the cycle carries the hold's harmonics, what brings back the
+    moment's is filter 1's envelope opening from its hold to the moment. That
+    opening was read on the note's brightness, which the low harmonics
+    moving (ranks beating, a pipe's speech settling) shift as much as a top
+    that closes: a note whose top never closes would start far brighter than
+    it sounds. The opening is chosen again on the harmonics themselves,
+    never wider than read and with the hold's cutoff kept: the one whose
+    change from the hold to the moment `momentSeconds` after the start best
+    gives each harmonic the envelope as read moves (`asRead`, from
+    `settledFilterOverMoment`) its change from the hold's level back to the
+    moment's (`held`, the hold's level over the moment's), in dB, weighted by
+    its power at the moment (`moment`, the amplitudes read there). */
+void openingToTheMoment (Info& info, const std::vector<double>& moment, const std::vector<double>& held,
+                         const std::vector<double>& asRead, double momentSeconds, double heldFrom, double sampleRate)
+{
+    const size_t count = std::min ({ moment.size(), held.size(), asRead.size() });
+    if (count == 0 || ! (info.filterEnvAmount > 0.0f))
+        return;
+    const double loudest = *std::max_element (moment.begin(), moment.begin() + (std::ptrdiff_t) count);
+    std::vector<size_t> moved;
+    for (size_t k = 0; k < count; ++k)
+        if (20.0 * std::log10 (asRead[k]) >= envelopeMovesHarmonicDb && moment[k] >= 0.01 * loudest)
+            moved.push_back (k);
+    if (moved.empty())
+        return;
+    const float amount = info.filterEnvAmount, base = info.filterEnvBase;
+    const auto setAmount = [&] (float a) {
+        info.filterEnvAmount = a;
+        info.filterEnvBase = base + (amount - a) * info.filterSustain;
+    };
+    constexpr int steps = 32;
+    double bestMiss = -1.0;
+    float best = amount;
+    for (int i = steps; i >= 0; --i)
+    {
+        setAmount (amount * (float) i / (float) steps);
+        const auto change = settledFilterOverMoment (info, momentSeconds, heldFrom, (int) count, sampleRate);
+        double miss = 0.0;
+        for (const size_t k : moved)
+            miss += moment[k] * moment[k] * std::pow (20.0 * std::log10 (change[k] * held[k]), 2.0);
+        if (bestMiss < 0.0 || miss < bestMiss)
+        {
+            bestMiss = miss;
+            best = info.filterEnvAmount;
+        }
+    }
+    setAmount (best);
 }
 
 /** How far (dB, 0 or less) the floor at the top of the band stands under
@@ -379,11 +484,35 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // that moment for the whole note. Where no filter envelope plays a
     // change of timbre, the cycle takes each harmonic at the level the hold
     // sounds it at once the level has settled.
-    else if (filterPlaysNoChange && info.ampSustain >= decayingSustain && c.structure.found && ! c.structure.shortHold)
+    else if (info.ampSustain >= decayingSustain && c.structure.found && ! c.structure.shortHold)
     {
-        const auto settled = (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate);
-        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             gainsOverTheHold (std::max (settled, c.onsetSample)));
+        const auto settled = std::max (
+            (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate), c.onsetSample);
+        if (filterPlaysNoChange)
+            scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (settled));
+        // A filter envelope that has settled before the hold and holds
+        // still plays the same change on every harmonic it passes alike: the
+        // cycle takes each harmonic at the level that, through the filter as
+        // it stands in the hold, the hold sounds it at. The hold is heard
+        // from the onset: a level that rises slowly through the note (ranks
+        // beating, lifting the fundamental over a second) settles only near
+        // its end, and the mean from there would hold the note at its end's
+        // timbre.
+        else
+        {
+            const double momentSeconds = (c.analysisCentreSample - c.onsetSample) / c.sampleRate;
+            const double heldFrom = (settled - c.onsetSample) / c.sampleRate;
+            auto gains = settledFilterOverMoment (info, momentSeconds, heldFrom, cycleHarmonics, c.sampleRate);
+            const auto held = gains.empty() ? std::vector<double>() : gainsOverTheHold (c.onsetSample);
+            if (! gains.empty() && held.size() == gains.size())
+            {
+                openingToTheMoment (info, cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, cycleHarmonics),
+                                    held, gains, momentSeconds, heldFrom, c.sampleRate);
+                for (size_t k = 0; k < gains.size(); ++k)
+                    gains[k] *= held[k];
+                scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gains);
+            }
+        }
     }
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
@@ -417,13 +546,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // the floor: it is played no louder than the floor reads over the hold,
     // in the colour it is played in.
     if (floorHeldClear && noise.noise > 0.0f && ! colourReadInWindow && ! noise.upperNoiseUsed)
-    {
-        const auto [from, to] = heldFloorStretch (c);
-        const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz,
-                                         c.stiffness (info.inharmonic, info.inharmonicityB));
-        const double heldNoise = noiseForHeldFloor (c, info, from, to, held, noise.noiseTone) * std::sqrt (c.sampleRate / 48000.0);
-        noise.noise = std::min (noise.noise, (float) heldNoise);
-    }
+        noise.noise = std::min (noise.noise, (float) noiseMatchingHeldFloor (c, info, noise.noiseTone, 0.0));
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
@@ -434,7 +557,11 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     const bool opensAtOnce = info.filterEnvAmount == 0.0f || info.filterAttack + info.filterDecay <= 0.01f;
     // One that opens slowly and then holds open keeps its opening: the
     // written envelope ends at the noise's low-pass instead of fully open.
-    if (heldOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound)
+    // A floor read again over the hold is fitted too, though its colour
+    // alone could not follow it (a voice's breath, lifted under its formants
+    // and falling away above them): through the low-pass it can.
+    const bool floorReadOverHold = floorHeldClear && ! colourReadInWindow && ! c.stackedSound;
+    if (heldOpen && info.pitched && noise.noise >= 0.04f && ! c.stackedSound && (m.noiseToneValid || floorReadOverHold))
         if (const auto lowpass = fitNoiseLowpass (m, info.fundamentalHz, info.resonance, c.sampleRate); lowpass.found)
         {
             if (opensAtOnce)
@@ -447,6 +574,15 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             through.noiseLevelDb = lowpass.levelDb;
             noise = engineNoise (through, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched, floorHeldClear);
             info.noiseLowpassHz = (float) lowpass.cutoffHz;
+            // A floor read over the hold is played in the fitted colour
+            // through the fitted cutoff at the level that gives that floor
+            // again, not at the window's ratio, which its colour did not set.
+            if (floorReadOverHold)
+            {
+                noise.noiseTone = lowpass.tone;
+                noise.noise = (float) std::clamp (noiseMatchingHeldFloor (c, info, lowpass.tone, lowpass.cutoffHz), 0.0, 1.0);
+                c.noiseMatchedOverHold = true;
+            }
             // What the tone keeps above the noise's cutoff is little of its
             // power but much of its brightness. Where the filter stands still
             // at that cutoff, the cycle is built against it, so that its
@@ -488,7 +624,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         c.noiseOverTopFloor = ceiling < (double) noise.noise;
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;
-        if (! decaying)
+        // A level matched over the hold already stands where the hold does.
+        if (! decaying && ! c.noiseMatchedOverHold)
             noise.noise *= (float) std::pow (10.0, heldDropDb / 20.0);
     }
     attackOverSubOctave (c, noise.subOctave, info);

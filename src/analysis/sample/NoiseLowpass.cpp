@@ -44,6 +44,9 @@ Fit bestColour (const CycleMeasure& m, double cutoffHz, float resonance, double 
     return best;
 }
 
+/** The damping of filter 1's low-pass at `resonance`. */
+double lowpassDamping (float resonance) { return 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance); }
+
 /** The share of the harmonics' energy above `hz`. */
 double harmonicShareAbove (const CycleMeasure& m, double f0, double hz)
 {
@@ -63,16 +66,27 @@ double lowpassGain (double f, double cutoffHz, float resonance, double sampleRat
 {
     if (cutoffHz <= 0.0)
         return 1.0;
-    const double damping = 1.0 / (0.5 + 24.0 * (double) resonance * (double) resonance);
+    const double damping = lowpassDamping (resonance);
     const double x = std::tan (juce::MathConstants<double>::pi * std::min (f, 0.499 * sampleRate) / sampleRate) / std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
     const double d = 1.0 - x * x;
     return 1.0 / (d * d + damping * damping * x * x);
 }
 
+BiquadSection lowpassSection (double cutoffHz, float resonance, double sampleRate)
+{
+    if (cutoffHz <= 0.0)
+        return {};
+    const double damping = lowpassDamping (resonance);
+    const double k = std::tan (juce::MathConstants<double>::pi * std::min (cutoffHz, 0.499 * sampleRate) / sampleRate);
+    const double norm = 1.0 / (1.0 + damping * k + k * k);
+    const double b0 = k * k * norm;
+    return { b0, 2.0 * b0, b0, 2.0 * (k * k - 1.0) * norm, (1.0 - damping * k + k * k) * norm };
+}
+
 NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance, double sampleRate)
 {
     NoiseLowpass out;
-    if (! m.noiseToneValid || m.noiseGapHz.size() < 8 || m.noiseGapHz.size() != m.noiseGapDb.size() || f0 <= 0.0)
+    if (m.noiseGapHz.size() < 8 || m.noiseGapHz.size() != m.noiseGapDb.size() || f0 <= 0.0)
         return out;
     const Fit open = bestColour (m, 0.0, resonance, sampleRate);
     Fit best = open;

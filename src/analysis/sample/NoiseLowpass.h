@@ -19,11 +19,23 @@ struct NoiseLowpass
     the engine plays it; 1 for an open filter (cutoff 0). */
 double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate);
 
+/** A two-pole section y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2. */
+struct BiquadSection
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+/** That low-pass as a section whose |H(f)|² is `lowpassGain`; passes the
+    signal unchanged for an open filter (cutoff 0). */
+BiquadSection lowpassSection (double cutoffHz, float resonance, double sampleRate);
+
 /** Fits the noise colour and the low-pass cutoff together to the measured
     gaps, the filter modelled at `resonance` as the engine plays it, over
     the cutoffs above which the harmonics carry almost nothing, so the
     filter leaves the tone as it is. Found only when the pair explains the
-    floor clearly better than the colour alone. */
+    floor clearly better than the colour alone. The level is taken from the
+    measure's own (its colour's where one was accepted, else the plain
+    ratio); a floor whose colour was not accepted gets its level elsewhere. */
 NoiseLowpass fitNoiseLowpass (const CycleMeasure& measure, double f0, float resonance, double sampleRate);
 
 /** The highest noise level (dB, as the measure's levels) at which noise of

@@ -10,8 +10,6 @@ namespace VeskSampleImport
 {
 namespace
 {
-constexpr double pi = juce::MathConstants<double>::pi;
-
 /** The cutoff (Hz) of `curve` (one per envelope frame) at sample `n`,
     log-linear between the frames' centres. */
 double cutoffAtSample (const std::vector<float>& curve, const Envelopes& env, double n)
@@ -34,9 +32,9 @@ std::vector<float> sineThroughFit (double sampleRate, double f0, const FilterMod
     for (int n = std::max (0, from); n < to; ++n)
     {
         const double fc = std::min (cutoffAtSample (fit.cutoffCurve, env, n), 0.49 * sampleRate);
-        const double w = 2.0 * pi * fc / sampleRate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
+        const double w = 2.0 * juce::MathConstants<double>::pi * fc / sampleRate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
         const double b0 = 0.5 * (1.0 - cw), b1 = 1.0 - cw, a0 = 1.0 + alpha, a1 = -2.0 * cw, a2 = 1.0 - alpha;
-        double v = std::sin (2.0 * pi * f0 * (n - from) / sampleRate);
+        double v = std::sin (2.0 * juce::MathConstants<double>::pi * f0 * (n - from) / sampleRate);
         for (auto& z : s)
         {
             const double out = (b0 * v + b1 * z[0] + b0 * z[1] - a1 * z[2] - a2 * z[3]) / a0;
@@ -59,8 +57,8 @@ double partialDb (const std::vector<float>& x, double sampleRate, double f0, int
         const int n = centre + k;
         if (n < 0 || n >= (int) x.size())
             continue;
-        const double w = 0.5 + 0.5 * std::cos (pi * k / half);
-        const double phase = 2.0 * pi * f0 * n / sampleRate;
+        const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * k / half);
+        const double phase = 2.0 * juce::MathConstants<double>::pi * f0 * n / sampleRate;
         re += w * x[(size_t) n] * std::cos (phase), im -= w * x[(size_t) n] * std::sin (phase);
         weight += w;
     }

@@ -36,15 +36,11 @@ double playedAmpEnvelope (const Info& info, double t)
     return sustain + (1.0 - sustain) * stageFall (info.ampCurveKind[1], info.ampCurveBend[1], t / std::max (0.001f, info.ampDecay));
 }
 
-namespace
-{
-/** The cutoff (Hz) the written filter envelope plays `t` seconds after the onset. */
 double playedCutoffHz (const Info& info, double t)
 {
     const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
     return cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0));
 }
-} // namespace
 
 double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate)
 {

@@ -15,6 +15,10 @@ double playedFilterEnvelope (const Info& info, double t);
     after the note starts, while the note is held. */
 double playedAmpEnvelope (const Info& info, double t);
 
+/** The cutoff (Hz) the fitted filter envelope of `info` plays `t` seconds
+    after the note starts, while the note is held. */
+double playedCutoffHz (const Info& info, double t);
+
 /** The cents by which the fitted filter envelope of `info`, as the patch
     plays it, pulls a partial at `hz` off its pitch: the median over
     `fromSeconds` to `toSeconds` after the note starts of the turn of the

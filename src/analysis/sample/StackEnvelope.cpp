@@ -91,8 +91,30 @@ Fall fitFallAfterHold (const std::vector<float>& rms, int from, double held, flo
             best = { from + k, slope };
         }
     }
+    if (best.noteOff < 0)
+        return best;
+    // The knee is where the held line meets the fall, but the level the
+    // fall starts from is wherever the beat stands at the note-off: a
+    // stack let go in a dip falls from under its held line, and a fall
+    // tied to that line reads steeper than the note fades. Its rate is
+    // the straight line that fits the fall alone.
+    const int knee = best.noteOff - from;
+    double meanT = 0.0, meanDb = 0.0;
+    for (int i = knee; i < n; ++i)
+        meanT += (i - knee) * (double) hopSeconds, meanDb += db[(size_t) i];
+    meanT /= n - knee;
+    meanDb /= n - knee;
+    double across = 0.0, spread = 0.0;
+    for (int i = knee; i < n; ++i)
+    {
+        const double t = (i - knee) * (double) hopSeconds - meanT;
+        across += t * (db[(size_t) i] - meanDb);
+        spread += t * t;
+    }
+    if (spread > 0.0 && across < 0.0)
+        best.slopeDb = across / spread;
     // A fall the file cuts off before it is 20 dB down tells no release.
-    if (best.noteOff >= 0 && -best.slopeDb * (to - best.noteOff) * hopSeconds < 20.0)
+    if (-best.slopeDb * (to - best.noteOff) * hopSeconds < 20.0)
         return {};
     return best;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace VeskSampleImport;
 using namespace vesktest::samples;
@@ -89,4 +91,58 @@ TEST (NoiseLowpass, ANoiseIsHeldUnderTheFloorWhereItStandsLowestAtTheTop)
     few.noiseGapHz = { 500.0, 1000.0, 1500.0 };
     few.noiseGapDb = { 0.0, 0.0, 0.0 };
     EXPECT_TRUE (std::isinf (noiseLevelUnderLowestUpperRunDb (few, 0.5f, 0.0, 0.1f, rate)));
+}
+
+namespace
+{
+/** Power of `x` around `hz`: Hann-windowed frames, a few frequencies near it. */
+double powerNear (const std::vector<float>& x, double rate, double hz)
+{
+    constexpr int frame = 4096;
+    double sum = 0.0;
+    for (size_t start = 0; start + frame <= x.size(); start += frame)
+        for (int i = -4; i <= 4; ++i)
+        {
+            const double w = 2.0 * M_PI * hz * (1.0 + 0.003 * i) / rate;
+            double re = 0.0, im = 0.0;
+            for (int n = 0; n < frame; ++n)
+            {
+                const double v = x[start + (size_t) n] * (0.5 - 0.5 * std::cos (2.0 * M_PI * n / frame));
+                re += v * std::cos (w * n);
+                im -= v * std::sin (w * n);
+            }
+            sum += re * re + im * im;
+        }
+    return sum;
+}
+} // namespace
+
+TEST (NoiseLowpass, TheLowpassSectionRunsTheGainTheFitModels)
+{
+    // The floor a noise leaves is found by running it through the section,
+    // and the cutoff by fitting the modelled gain: both must be one filter.
+    // White noise through the section, read on bands across the spectrum,
+    // stands at the modelled gain, at several cutoffs and resonances.
+    constexpr double rate = 48000.0;
+    const auto white = vesktest::samples::noise (2.0, rate, 0.5f, 9);
+    for (const auto& [cutoffHz, resonance] : { std::pair { 2500.0, 0.1f }, { 4490.0, 0.0f }, { 8000.0, 0.4f } })
+    {
+        const auto s = VeskSampleImport::lowpassSection (cutoffHz, resonance, rate);
+        std::vector<float> through (white.size());
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+        for (size_t n = 0; n < white.size(); ++n)
+        {
+            const double y = s.b0 * white[n] + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+            x2 = x1, x1 = white[n], y2 = y1, y1 = y;
+            through[n] = (float) y;
+        }
+        for (const double hz : { 500.0, 0.8 * cutoffHz, 1.5 * cutoffHz, 2.5 * cutoffHz })
+        {
+            if (hz > 0.45 * rate)
+                continue;
+            const double measured = 10.0 * std::log10 (powerNear (through, rate, hz) / powerNear (white, rate, hz));
+            const double modelled = 10.0 * std::log10 (VeskSampleImport::lowpassGain (hz, cutoffHz, resonance, rate));
+            EXPECT_NEAR (measured, modelled, 1.0) << cutoffHz << " Hz, resonance " << resonance << ", at " << hz << " Hz";
+        }
+    }
 }
