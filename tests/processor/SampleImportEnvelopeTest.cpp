@@ -257,7 +257,8 @@ TEST (SampleImportSweep, AResonantSweepLeavesItsFundamentalAsFastAsTheSource)
     };
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 40, 1.6, false }, Sweep { 40, 1.6, true }, Sweep { 43, 1.6, false }, Sweep { 43, 1.6, true },
-                           Sweep { 36, 1.6, false }, Sweep { 48, 1.2, false }, Sweep { 50, 1.4, false } })
+                           Sweep { 36, 1.6, false }, Sweep { 48, 1.2, false }, Sweep { 50, 1.4, false }, Sweep { 38, 1.6, false },
+                           Sweep { 38, 1.6, true }, Sweep { 40, 1.4, false } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, 6.0, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());
@@ -273,7 +274,10 @@ TEST (SampleImportSweep, AResonantSweepKeepsHowItsLevelMovesWhileHeld)
     // it meets it and falls away as its peak moves on to weaker partials,
     // while the note itself holds its level: the filter plays that fall, so
     // the amp must not play it again, and the render sags to the source's
-    // held level and swings as much on the way. Keys, lengths and
+    // held level and swings as much on the way: the lifts the peak gives
+    // each partial in turn, ever faster, are the filter's to play, not a
+    // steady swing laid over the note, and the partials it reaches only as
+    // the sweep ends keep the level up to the note-off. Keys, lengths and
     // resonances of its own, after a silence and from the file's first
     // sample.
     struct Sweep
@@ -284,7 +288,8 @@ TEST (SampleImportSweep, AResonantSweepKeepsHowItsLevelMovesWhileHeld)
     };
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 36, 1.6, 6.0, false }, Sweep { 48, 1.2, 6.0, false }, Sweep { 40, 1.6, 6.0, true },
-                           Sweep { 40, 1.6, 3.0, false }, Sweep { 48, 1.6, 3.0, true } })
+                           Sweep { 40, 1.6, 3.0, false }, Sweep { 48, 1.6, 3.0, true }, Sweep { 38, 1.6, 6.0, false },
+                           Sweep { 38, 1.6, 6.0, true }, Sweep { 40, 1.4, 6.0, false } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());

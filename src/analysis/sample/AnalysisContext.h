@@ -67,6 +67,8 @@ struct AnalysisContext
     /** The highest cutoff a resonant peak standing over the passband reached
         while the cycle's window was read (Hz); 0 when none moved through it. */
     double sweptPeakTopHz = 0.0;
+    /** Where that peak stood at the window's middle (Hz); 0 where none swept it. */
+    double sweptPeakMiddleHz = 0.0;
     /** That peak crossed a partial or more while the window was read: each
         partial it crossed swelled and fell in a burst whose spread fills the
         gaps beside it, so what lies there is not the sound's noise. */

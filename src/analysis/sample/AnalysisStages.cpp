@@ -587,6 +587,7 @@ void resonanceStage (AnalysisContext& c, Info& info)
                 lowest = std::min (lowest, w.hz);
             }
             c.sweptPeakCrossedPartials = c.sweptPeakTopHz - lowest >= info.fundamentalHz;
+            c.sweptPeakMiddleHz = modelCutoff;
             return;
         }
     }
@@ -641,12 +642,14 @@ struct AmpFit
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info);
 void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info);
+void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info);
 
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
     refitAmpUnderClosingFilter (c, info);
     refitAmpUnderOpeningFilter (c, info);
+    levelSwingOverThePlayedFilter (c, info);
     attackUnderWrittenDecay (c, info);
 }
 
@@ -737,6 +740,39 @@ void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
     info.tailLength = before.tailLength, info.tailRefined = before.tailRefined;
     if (! (misfit() < misfitBefore))
         before.restore (info, c);
+}
+
+void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info)
+{
+    // A resonant peak moving over the partials lifts each in turn, ever
+    // faster as it climbs: the level swings at a rate that keeps rising,
+    // which a steady swing can be fitted to though the note holds its level.
+    // The filter envelope plays those lifts itself. With the cycle known,
+    // the swing is read again on what the played filter leaves of the
+    // heard level, over the same stretch; one that is not found there, at
+    // the rate read before, is the filter's and is not played again.
+    const auto& s = c.structure;
+    if (! info.gainMod.found || ! c.filterModel.movesResonant() || ! s.found || s.shortHold)
+        return;
+    const auto& comp = c.filterModel.levelComp;
+    const int frames = (int) c.envelopes.rms.size();
+    const int first = std::clamp (s.sustainStart, 0, frames - 1), last = std::clamp (s.sustainEnd, first, frames - 1);
+    const auto played = playedFilterPower (c, info, std::clamp (c.activeStart, 0, first), last);
+    if (played.empty() || comp.size() != (size_t) frames || last - first < 8)
+        return;
+    std::vector<float> left;
+    for (int e = first; e <= last; ++e)
+    {
+        const double power = played[(size_t) e];
+        if (! (power > 0.0))
+            return;
+        left.push_back ((float) (c.envelopes.rms[(size_t) e] * std::sqrt (comp[(size_t) e] / power)));
+    }
+    const float onsetSeconds = (float) (c.onsetSample / c.sampleRate);
+    const auto again = tremoloFromLevel (left, c.hopSeconds, c.envelopes.frameSeconds (first) - onsetSeconds,
+                                         (float) c.envelopes.fftSize / (float) c.envelopes.sampleRate);
+    if (! again.found || std::abs (again.rateHz - info.gainMod.rateHz) > 0.12f * info.gainMod.rateHz)
+        info.gainMod = {};
 }
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
