@@ -258,7 +258,8 @@ TEST (SampleImportSweep, AResonantSweepLeavesItsFundamentalAsFastAsTheSource)
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 40, 1.6, false }, Sweep { 40, 1.6, true }, Sweep { 43, 1.6, false }, Sweep { 43, 1.6, true },
                            Sweep { 36, 1.6, false }, Sweep { 48, 1.2, false }, Sweep { 50, 1.4, false }, Sweep { 38, 1.6, false },
-                           Sweep { 38, 1.6, true }, Sweep { 40, 1.4, false } })
+                           Sweep { 38, 1.6, true }, Sweep { 40, 1.4, false }, Sweep { 42, 2.0, false },
+                           Sweep { 42, 2.0, true }, Sweep { 43, 2.0, true } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, 6.0, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());
@@ -320,12 +321,14 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     };
     constexpr double openingCentroidError = 0.65;
     const vesktest::TempFolder folder;
-    for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, true }, Sweep { 40, 1.3, 6.0, false, false, false },
+    for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, false }, Sweep { 40, 1.3, 6.0, false, false, false },
                            Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, false },
                            Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
                            Sweep { 57, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 8.0, false, true, true },
                            Sweep { 40, 1.3, 6.0, true, false, false }, Sweep { 36, 1.6, 6.0, true, false, true },
-                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true } })
+                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true },
+                           Sweep { 41, 2.0, 6.0, false, false, false }, Sweep { 41, 2.0, 6.0, true, false, false },
+                           Sweep { 40, 2.0, 6.0, true, false, false } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());

@@ -243,6 +243,25 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     info.octaveUpApplied = true;
 }
 
+/** Mends the moving filter's path with `mend` once a single pitch is known
+    (no chord, no pitch sweep); where it changed the path, the level the
+    filter was taken to leave is read again, and the structure from it. */
+void mendFilterPathByPitch (AnalysisContext& c, Info& info,
+                            bool (*mend) (FilterModelFit&, double, const Envelopes&, double))
+{
+    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
+        return;
+    auto& filter = c.filterModel;
+    auto& rms = c.envelopes.rms;
+    const auto before = filter.levelComp;
+    if (before.size() != rms.size() || ! mend (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
+        return;
+    copyFilterModel (filter, info);
+    for (size_t e = 0; e < rms.size(); ++e)
+        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
+    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+}
+
 /** A struck note's modes dying away can read as a low-pass closing on
     down past its fundamental, where it darkens nothing more and only takes
     away level the note's own ring-down already shows: played so, it takes
@@ -250,20 +269,15 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     known, the closing is held where the filter still passes the
     fundamental, and the level the filter was taken to leave is read again
     from there. */
-void closingFilterStage (AnalysisContext& c, Info& info)
-{
-    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
-        return;
-    auto& filter = c.filterModel;
-    auto& rms = c.envelopes.rms;
-    const auto before = filter.levelComp;
-    if (before.size() != rms.size() || ! raiseClosingPathTo (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
-        return;
-    copyFilterModel (filter, info);
-    for (size_t e = 0; e < rms.size(); ++e)
-        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
-    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
-}
+void closingFilterStage (AnalysisContext& c, Info& info) { mendFilterPathByPitch (c, info, raiseClosingPathTo); }
+
+/** A resonant low-pass opening from under a low note's fundamental peaks
+    the level as its resonance crosses it, and then climbs through a
+    stretch the lowest bands cannot place it in: the path read there holds
+    under the fundamental it has already passed. With the pitch known, the
+    path is read from the fundamental at the peak to where the bands see it
+    again, and the level the filter was taken to leave is read again. */
+void openingFilterStage (AnalysisContext& c, Info& info) { mendFilterPathByPitch (c, info, raiseOpeningPathPast); }
 
 // The stages below are filled by their own work; until then they leave the
 // record at its start values.
@@ -919,6 +933,7 @@ const std::array<AnalysisStage, analysisStageCount>& analysisStages()
         { "pitch sweep", sweepStage },
         { "octave up", octaveUpStage },
         { "closing filter", closingFilterStage },
+        { "opening filter", openingFilterStage },
         { "pitch envelope", pitchEnvelopeStage },
         { "onset pitch refit", onsetPitchRefitStage },
         { "glide removal", glideRemovalStage },

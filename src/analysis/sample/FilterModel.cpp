@@ -642,6 +642,35 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     return true;
 }
 
+bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate)
+{
+    // Past the lowest band's double the bands read the cutoff again; under
+    // it the partials over the cutoff keep one slope whatever it is.
+    constexpr double bottomOfTheBands = 2.0, lowestCutoffHz = 40.0;
+    auto& curve = fit.cutoffCurve;
+    const int peak = fit.openingPeakFrame;
+    if (! fit.moving || fit.kind != 0 || peak < 0 || peak >= (int) curve.size() || ! (fundamentalHz > 0.0)
+        || env.bandCenterHz.empty() || ! (curve[(size_t) peak] < fundamentalHz))
+        return false;
+    // The level peaks where the resonance meets the fundamental: the cutoff
+    // stands on it there, and climbs from it to where the bands see it.
+    const double seenFrom = std::max (fundamentalHz, bottomOfTheBands * env.bandCenterHz.front());
+    int seen = peak + 1;
+    while (seen < (int) curve.size() && ! (curve[(size_t) seen] >= seenFrom))
+        ++seen;
+    if (seen >= (int) curve.size())
+        return false;
+    const double slope = std::log (curve[(size_t) seen] / fundamentalHz) / (seen - peak);
+    if (! (slope > 0.0))
+        return false;
+    for (int e = 0; e < seen; ++e)
+        curve[(size_t) e] = std::max (curve[(size_t) e],
+                                      (float) std::max (lowestCutoffHz, fundamentalHz * std::exp (slope * (e - peak))));
+    fit.minCutoff = *std::min_element (curve.begin(), curve.end());
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+    return true;
+}
+
 double modelResponseDb (const FilterModelFit& fit, double f, double fc, double sampleRate) noexcept
 {
     if (fit.twoSections)

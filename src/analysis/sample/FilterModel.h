@@ -77,6 +77,16 @@ double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) no
     (a sweep). */
 bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
+/** A resonant low-pass that opened from under the lowest bands, its level
+    peaking at `openingPeakFrame` while its cutoff curve still stands under
+    the fundamental `fundamentalHz` there, has the curve read again up to
+    where the bands see it (twice the lowest band's centre, or the
+    fundamental when higher): on the fundamental at the peak and climbing
+    log-linearly from it to there, carried back at the same rate before it,
+    never lower than it read; its level shares are read again. False,
+    changing nothing, for any other filter or path. */
+bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
+
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held
     at the first and last knot outside them; all 0 without knots. */
