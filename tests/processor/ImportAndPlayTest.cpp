@@ -141,7 +141,6 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
 TEST (ImportAndPlay, EveryFamilyKeepsItsPitchEnvelopeTimesAndBrightness)
 {
     const OpenFigures open {
-        "resonant sweep @0/centroid",
         "ensemble/decay", "ensemble/centroid",
         "ensemble @0/decay", "ensemble @0/release", "ensemble @0/centroid",
     };
@@ -252,8 +251,6 @@ TEST (ImportAndPlay, NoNoisePartBrightensABandTheSourceLeavesDark)
 TEST (ImportAndPlay, EveryFamilyKeepsHowItsLevelMovesWhileHeld)
 {
     const OpenFigures open {
-        "resonant sweep/sustain", "resonant sweep/movement",
-        "resonant sweep @0/sustain", "resonant sweep @0/movement",
         "ensemble/sustain", "ensemble/movement", "ensemble @0/sustain", "ensemble @0/movement",
     };
     expectLevelMovement (standings(), open);

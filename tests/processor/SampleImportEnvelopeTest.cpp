@@ -241,6 +241,67 @@ TEST (SampleImportSweep, AResonantSweepLetGoUnderItsOpeningPeakStaysBrightInItsR
     }
 }
 
+TEST (SampleImportSweep, AResonantSweepLeavesItsFundamentalAsFastAsTheSource)
+{
+    // Two resonant sections opening from under the fundamental: the note
+    // is loudest as their peak crosses the fundamental and falls from there
+    // as fast as the peak is narrow. A broader peak than the source's lets
+    // the fundamental go more slowly, so the render's decay from its
+    // loudest takes as long as the source's. Keys, lengths and starts of its
+    // own.
+    struct Sweep
+    {
+        int midiNote;
+        double held;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 40, 1.6, false }, Sweep { 40, 1.6, true }, Sweep { 43, 1.6, false }, Sweep { 43, 1.6, true },
+                           Sweep { 36, 1.6, false }, Sweep { 48, 1.2, false }, Sweep { 50, 1.4, false }, Sweep { 38, 1.6, false },
+                           Sweep { 38, 1.6, true }, Sweep { 40, 1.4, false }, Sweep { 42, 2.0, false },
+                           Sweep { 42, 2.0, true }, Sweep { 43, 2.0, true } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, 6.0, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+    }
+}
+
+TEST (SampleImportSweep, AResonantSweepKeepsHowItsLevelMovesWhileHeld)
+{
+    // A resonant low-pass opening from under the fundamental is loudest as
+    // it meets it and falls away as its peak moves on to weaker partials,
+    // while the note itself holds its level: the filter plays that fall, so
+    // the amp must not play it again, and the render sags to the source's
+    // held level and swings as much on the way: the lifts the peak gives
+    // each partial in turn, ever faster, are the filter's to play, not a
+    // steady swing laid over the note, and the partials it reaches only as
+    // the sweep ends keep the level up to the note-off. Keys, lengths and
+    // resonances of its own, after a silence and from the file's first
+    // sample.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 36, 1.6, 6.0, false }, Sweep { 48, 1.2, 6.0, false }, Sweep { 40, 1.6, 6.0, true },
+                           Sweep { 40, 1.6, 3.0, false }, Sweep { 48, 1.6, 3.0, true }, Sweep { 38, 1.6, 6.0, false },
+                           Sweep { 38, 1.6, 6.0, true }, Sweep { 40, 1.4, 6.0, false } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << note.family;
+        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb)) << note.family;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+    }
+}
+
 TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowTheirOpening)
 {
     // The same resonant low-pass opening from under the fundamental, at
@@ -260,12 +321,14 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     };
     constexpr double openingCentroidError = 0.65;
     const vesktest::TempFolder folder;
-    for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, true }, Sweep { 40, 1.3, 6.0, false, false, false },
-                           Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, true },
+    for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, false }, Sweep { 40, 1.3, 6.0, false, false, false },
+                           Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, false },
                            Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
                            Sweep { 57, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 8.0, false, true, true },
-                           Sweep { 40, 1.3, 6.0, true, false, true }, Sweep { 36, 1.6, 6.0, true, false, true },
-                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true } })
+                           Sweep { 40, 1.3, 6.0, true, false, false }, Sweep { 36, 1.6, 6.0, true, false, true },
+                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true },
+                           Sweep { 41, 2.0, 6.0, false, false, false }, Sweep { 41, 2.0, 6.0, true, false, false },
+                           Sweep { 40, 2.0, 6.0, true, false, false } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());

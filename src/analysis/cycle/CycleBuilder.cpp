@@ -217,6 +217,13 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             }
             if (smeared <= count && lastStrong >= smeared - 3)
                 lastStrong = count;
+            // A resonant peak that swept over the partials within the window
+            // lifted each in a burst as it passed: the gaps beside them fill
+            // with the burst's spread, yet they sounded, and the cycle's top
+            // is not cut under where the peak went.
+            if (lastStrong > 0 && swing.sweptPeakTopHz > 0.0)
+                for (int k = lastStrong + 1; k <= count && partials.hz (k) <= swing.sweptPeakTopHz; ++k)
+                    lastStrong = k;
             if (lastStrong > 0)
                 kept = lastStrong;
 

@@ -31,6 +31,11 @@ struct PartialSwing
         the harmonic places (a bar's or a bell's modes) has each heard at
         the harmonic nearest to it, when nothing else plays them. */
     bool modesToNearestHarmonic = false;
+    /** The highest frequency (Hz) a resonant peak moving through the window
+        reached: every partial it crossed there was lifted for a moment only,
+        and the burst smears it over the gaps beside it. Those partials are
+        heard, however little they stand clear of the gaps. 0: no such peak. */
+    double sweptPeakTopHz = 0.0;
 };
 
 /** What a cycle build measured of the harmonics and of the noise between

@@ -64,6 +64,15 @@ struct AnalysisContext
     bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz
     double resonanceCutoffHz = 0.0;
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
+    /** The highest cutoff a resonant peak standing over the passband reached
+        while the cycle's window was read (Hz); 0 when none moved through it. */
+    double sweptPeakTopHz = 0.0;
+    /** Where that peak stood at the window's middle (Hz); 0 where none swept it. */
+    double sweptPeakMiddleHz = 0.0;
+    /** That peak crossed a partial or more while the window was read: each
+        partial it crossed swelled and fell in a burst whose spread fills the
+        gaps beside it, so what lies there is not the sound's noise. */
+    bool sweptPeakCrossedPartials = false;
     std::vector<float> bodyCurve;           // 8192 gains of the body bands; empty when no body
 
     float firstSoundAttack = 0.0f;    // the rise of the first sound, where the level swells on after it

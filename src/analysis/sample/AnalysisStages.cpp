@@ -11,6 +11,7 @@
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/MainCycle.h"
 #include "analysis/sample/ModulationTracks.h"
+#include "analysis/sample/OpeningLift.h"
 #include "analysis/sample/PitchStages.h"
 #include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/PlayedFilterPitch.h"
@@ -71,25 +72,82 @@ void copyFilterModel (const FilterModelFit& fit, Info& info)
     info.filterCandidatePaths = fit.paths;
 }
 
+/** The last frame of the note when the loudest it is judged against is
+    taken without the lift `filterShare` of a resonant filter: a resonance
+    meeting the strongest partials rings far over the note's own level, and
+    the note then reads as ending once its peak has moved on, while it still
+    sounds as loud as ever. Never earlier than the end found on the level. */
+int activeEndWithoutLift (const Envelopes& env, const std::vector<float>& filterShare, int activeEnd)
+{
+    const auto& rms = env.rms;
+    const float threshold = activeLevelShare * loudestWithoutLift (rms, filterShare, 0, (int) rms.size() - 1);
+    int end = (int) rms.size() - 1;
+    while (end > activeEnd && ! (rms[(size_t) end] > threshold))
+        --end;
+    return end;
+}
+
+/** The level with the share `levelComp` a moving filter makes of it taken out. */
+std::vector<float> withoutFilterShare (const std::vector<float>& rms, const std::vector<float>& levelComp)
+{
+    auto level = rms;
+    for (size_t e = 0; e < level.size() && e < levelComp.size(); ++e)
+        level[e] /= std::sqrt (levelComp[e]);
+    return level;
+}
+
 void filterModelStage (AnalysisContext& c, Info& info)
 {
-    const int last = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
     // The note's first frame is judged against the first sample that
     // sounds, not the onset found in its rise: a slow rise from the file's
     // first sample has no silence in that frame, however late the onset
     // reads.
     const auto soundsFrom = (int) soundStart (HeardSignal (c.mono, c.sampleRate, 0.0), c.onsetSample);
-    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, last, c.sampleRate, soundsFrom);
+    const auto lastFrame = [&c] { return c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd; };
+    c.filterModel = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom);
+    // A resonant filter's lift over the note's own level sets neither where
+    // the note ends nor which of its frames are loud enough to be read: with
+    // it taken out, the path is followed again over the note as it sounds.
+    // That reading stands where the level it leaves shows the note held.
+    if (c.filterModel.movesResonant())
+    {
+        const int heardEnd = c.activeEnd;
+        c.activeEnd = c.envelopes.activeEnd = activeEndWithoutLift (c.envelopes, c.filterModel.levelComp, heardEnd);
+        auto share = c.filterModel.levelComp;
+        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share);
+        const bool followsFurther = again.movesResonant() && again.frames.back() > c.filterModel.frames.back();
+        if (followsFurther
+            && findStructure (withoutFilterShare (c.envelopes.rms, again.levelComp), c.activeStart, c.activeEnd, c.hopSeconds).found)
+            c.filterModel = std::move (again);
+        else
+        {
+            c.activeEnd = c.envelopes.activeEnd = heardEnd;
+            share.clear();
+        }
+        // The bands hardly tell apart resonances near the best; how far the
+        // fundamental stands over its passband as the peak crosses it does.
+        // The resonance kept is the one that lifts a steady fundamental as
+        // far along the followed path as the note's is lifted.
+        if (c.filterModel.twoSections && c.filterModel.openingPeakFrame >= 0)
+            if (const double f0 = probeFundamental (c); f0 > 0.0)
+            {
+                const auto liftMisfit = [&c, f0, soundsFrom] (const FilterModelFit& fit) {
+                    return std::abs (openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, false)
+                                     - openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, true));
+                };
+                auto picked = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share, liftMisfit);
+                if (picked.movesResonant())
+                    c.filterModel = std::move (picked);
+            }
+    }
     copyFilterModel (c.filterModel, info);
     if (! c.filterModel.moving)
         return;
 
     // The filter's own loudness change is not the note's: take it out of the
     // level before the note's phases are found again.
-    auto& rms = c.envelopes.rms;
-    for (size_t e = 0; e < rms.size(); ++e)
-        rms[e] /= std::sqrt (c.filterModel.levelComp[e]);
-    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+    c.envelopes.rms = withoutFilterShare (c.envelopes.rms, c.filterModel.levelComp);
+    applyStructure (c, info, findStructure (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds));
 }
 
 void fundamentalStage (AnalysisContext& c, Info& info)
@@ -189,6 +247,25 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     info.octaveUpApplied = true;
 }
 
+/** Mends the moving filter's path with `mend` once a single pitch is known
+    (no chord, no pitch sweep); where it changed the path, the level the
+    filter was taken to leave is read again, and the structure from it. */
+void mendFilterPathByPitch (AnalysisContext& c, Info& info,
+                            bool (*mend) (FilterModelFit&, double, const Envelopes&, double))
+{
+    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
+        return;
+    auto& filter = c.filterModel;
+    auto& rms = c.envelopes.rms;
+    const auto before = filter.levelComp;
+    if (before.size() != rms.size() || ! mend (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
+        return;
+    copyFilterModel (filter, info);
+    for (size_t e = 0; e < rms.size(); ++e)
+        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
+    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+}
+
 /** A struck note's modes dying away can read as a low-pass closing on
     down past its fundamental, where it darkens nothing more and only takes
     away level the note's own ring-down already shows: played so, it takes
@@ -196,20 +273,15 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     known, the closing is held where the filter still passes the
     fundamental, and the level the filter was taken to leave is read again
     from there. */
-void closingFilterStage (AnalysisContext& c, Info& info)
-{
-    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
-        return;
-    auto& filter = c.filterModel;
-    auto& rms = c.envelopes.rms;
-    const auto before = filter.levelComp;
-    if (before.size() != rms.size() || ! raiseClosingPathTo (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
-        return;
-    copyFilterModel (filter, info);
-    for (size_t e = 0; e < rms.size(); ++e)
-        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
-    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
-}
+void closingFilterStage (AnalysisContext& c, Info& info) { mendFilterPathByPitch (c, info, raiseClosingPathTo); }
+
+/** A resonant low-pass opening from under a low note's fundamental peaks
+    the level as its resonance crosses it, and then climbs through a
+    stretch the lowest bands cannot place it in: the path read there holds
+    under the fundamental it has already passed. With the pitch known, the
+    path is read from the fundamental at the peak to where the bands see it
+    again, and the level the filter was taken to leave is read again. */
+void openingFilterStage (AnalysisContext& c, Info& info) { mendFilterPathByPitch (c, info, raiseOpeningPathPast); }
 
 // The stages below are filled by their own work; until then they leave the
 // record at its start values.
@@ -524,6 +596,28 @@ void unisonStage (AnalysisContext& c, Info& info)
     }
 }
 
+/** The moving filter's cutoff at each envelope frame whose centre lies
+    under the cycle's analysis window, weighted by the window's power
+    (a Hann window squared) there. */
+std::vector<WeightedCutoff> cutoffsUnderWindow (const AnalysisContext& c)
+{
+    std::vector<WeightedCutoff> cutoffs;
+    const auto& path = c.filterModel.cutoffCurve;
+    const auto& env = c.envelopes;
+    const double half = 0.5 * c.analysisWindow;
+    if (! (half > 0.0))
+        return cutoffs;
+    for (size_t e = 0; e < path.size(); ++e)
+    {
+        const double from = env.fftSize / 2 + (double) e * env.hop - c.analysisCentreSample;
+        if (std::abs (from) >= half)
+            continue;
+        const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * from / half);
+        cutoffs.push_back ({ (double) path[e], w * w });
+    }
+    return cutoffs;
+}
+
 void resonanceStage (AnalysisContext& c, Info& info)
 {
     const auto& filter = c.filterModel;
@@ -539,8 +633,32 @@ void resonanceStage (AnalysisContext& c, Info& info)
         return;
     info.resonance = filter.resonance;
     const double modelCutoff = resonanceCutoff (filter, {}, c.analysisFrame);
-    if (info.pitched && modelCutoff > 0.0)
-        c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
+    if (! info.pitched || ! (modelCutoff > 0.0))
+        return;
+    // A peak that stands over the passband and moves while the cycle's
+    // window is read lifts every partial it crosses in that window, not only
+    // those under it at the window's middle: the response divided out is the
+    // one the window heard, the power response along the path weighted as
+    // the window weighs each moment. A slope without a peak changes the
+    // partials little as it moves and is divided out where it stands.
+    if (peaksOverPassband (filter.resonance))
+    {
+        const auto cutoffs = cutoffsUnderWindow (c);
+        if (auto heard = filterResponseCurveOver (filter, cutoffs, c.sampleRate); ! heard.empty())
+        {
+            c.filterResponseCurve = std::move (heard);
+            double lowest = cutoffs.front().hz;
+            for (const auto& w : cutoffs)
+            {
+                c.sweptPeakTopHz = std::max (c.sweptPeakTopHz, w.hz);
+                lowest = std::min (lowest, w.hz);
+            }
+            c.sweptPeakCrossedPartials = c.sweptPeakTopHz - lowest >= info.fundamentalHz;
+            c.sweptPeakMiddleHz = modelCutoff;
+            return;
+        }
+    }
+    c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
 }
 void bodyStage (AnalysisContext& c, Info& info)
 {
@@ -590,12 +708,138 @@ struct AmpFit
 };
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info);
+void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info);
+void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info);
 
 void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
     refitAmpUnderClosingFilter (c, info);
+    refitAmpUnderOpeningFilter (c, info);
+    levelSwingOverThePlayedFilter (c, info);
     attackUnderWrittenDecay (c, info);
+}
+
+void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
+{
+    // A held note under a resonant filter that opens over it: the level the
+    // frames show falls as the resonance moves up from the strong low
+    // partials onto weaker ones, and the filter envelope plays that fall
+    // again. With the cycle known, the amp is read on what the played
+    // filter leaves of the heard level (each frame's power over the power of
+    // the cycle through the filter at the cutoff the envelope plays, over
+    // 50 ms, its wobble where the resonance crosses a partial taken out over
+    // 100 ms). The rise to the loudest frame is the heard one: there the
+    // filter starts up ringing at its own cutoff, as the played one does.
+    if (! c.structure.found || ! c.filterModel.movesResonant() || info.filterSustain < 1.0f)
+        return;
+    const auto span = peakToNoteOff (c);
+    const auto played = playedFilterPower (c, info, c.activeStart, span.noteOff);
+    if (played.empty())
+        return;
+    const auto& comp = c.filterModel.levelComp;
+    auto heard = c.envelopes.rms;
+    for (size_t e = 0; e < heard.size(); ++e)
+        heard[e] *= std::sqrt (comp[e]);
+    const int frames = (int) heard.size();
+    const int half = std::max (1, (int) std::lround (0.025 / c.hopSeconds));
+    std::vector<double> left ((size_t) frames, 0.0);
+    for (int e = 0; e < frames; ++e)
+    {
+        double h = 0.0, p = 0.0;
+        for (int k = std::max (0, e - half); k <= std::min (frames - 1, e + half); ++k)
+            h += (double) heard[(size_t) k] * heard[(size_t) k], p += played[(size_t) k];
+        left[(size_t) e] = p > 0.0 ? std::sqrt (h / p) : 0.0;
+    }
+    const int wide = 2 * half;
+    const auto median = [&] (int e) {
+        std::vector<double> v;
+        for (int k = std::max (c.activeStart, e - wide); k <= std::min (span.noteOff, e + wide); ++k)
+            v.push_back (left[(size_t) k]);
+        if (v.empty())
+            return left[(size_t) e];
+        std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) (v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const int top = (int) (std::max_element (heard.begin() + c.activeStart, heard.begin() + span.noteOff + 1) - heard.begin());
+    if (! (heard[(size_t) top] > 0.0f))
+        return;
+    const double atTop = median (std::min (top + wide, span.noteOff));
+    std::vector<float> level ((size_t) frames);
+    for (int e = 0; e < frames; ++e)
+        level[(size_t) e] = (float) (e < top ? heard[(size_t) e] * atTop / heard[(size_t) top]
+                                             : e <= span.noteOff ? median (e) : left[(size_t) e]);
+    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
+    if (! st.found)
+        return;
+    // The fit is kept where the amp it writes, through the played filter,
+    // plays the heard level closer than the one read before it.
+    const auto misfit = [&] {
+        double sum = 0.0, squares = 0.0;
+        int n = 0;
+        const double onset = c.onsetSample / c.sampleRate;
+        for (int e = c.activeStart; e <= span.noteOff; ++e)
+        {
+            const double t = c.envelopes.frameSeconds (e) - onset;
+            const double amp = playedAmpEnvelope (info, t);
+            if (! (amp > 1.0e-6) || ! (heard[(size_t) e] > 1.0e-9f) || ! (played[(size_t) e] > 0.0f))
+                continue;
+            const double d = 20.0 * std::log10 (amp * std::sqrt (played[(size_t) e]) / heard[(size_t) e]);
+            sum += d, squares += d * d, ++n;
+        }
+        return n > 0 ? std::sqrt (std::max (0.0, squares / n - (sum / n) * (sum / n))) : 1.0e9;
+    };
+    const AmpFit before { info, c };
+    const double misfitBefore = misfit();
+    const auto kept = c.structure;
+    c.structure = st;
+    refitAmpTo (c, info, level, withFrameGains (c, heard, level));
+    c.structure = kept;
+    // The rise and the release stay as they were read: the rise a moving
+    // filter makes is its envelope's to play, and after the note-off the
+    // played filter holds, taking nothing more from the fall.
+    info.ampAttack = before.ampAttack, info.ampCurveKind[0] = before.ampCurveKind[0];
+    info.ampCurveBend[0] = before.ampCurveBend[0], info.ampAttackFromTransient = before.ampAttackFromTransient;
+    c.firstSoundAttack = before.firstSoundAttack;
+    info.ampRelease = before.ampRelease, info.ampCurveKind[2] = before.ampCurveKind[2];
+    info.ampCurveBend[2] = before.ampCurveBend[2], info.ampReleaseAtNoteOff = before.ampReleaseAtNoteOff;
+    info.filterRelease = before.filterRelease, info.tailErrorDb = before.tailErrorDb;
+    info.tailLength = before.tailLength, info.tailRefined = before.tailRefined;
+    if (! (misfit() < misfitBefore))
+        before.restore (info, c);
+}
+
+void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info)
+{
+    // A resonant peak moving over the partials lifts each in turn, ever
+    // faster as it climbs: the level swings at a rate that keeps rising,
+    // which a steady swing can be fitted to though the note holds its level.
+    // The filter envelope plays those lifts itself. With the cycle known,
+    // the swing is read again on what the played filter leaves of the
+    // heard level, over the same stretch; one that is not found there, at
+    // the rate read before, is the filter's and is not played again.
+    const auto& s = c.structure;
+    if (! info.gainMod.found || ! c.filterModel.movesResonant() || ! s.found || s.shortHold)
+        return;
+    const auto& comp = c.filterModel.levelComp;
+    const int frames = (int) c.envelopes.rms.size();
+    const int first = std::clamp (s.sustainStart, 0, frames - 1), last = std::clamp (s.sustainEnd, first, frames - 1);
+    const auto played = playedFilterPower (c, info, std::clamp (c.activeStart, 0, first), last);
+    if (played.empty() || comp.size() != (size_t) frames || last - first < 8)
+        return;
+    std::vector<float> left;
+    for (int e = first; e <= last; ++e)
+    {
+        const double power = played[(size_t) e];
+        if (! (power > 0.0))
+            return;
+        left.push_back ((float) (c.envelopes.rms[(size_t) e] * std::sqrt (comp[(size_t) e] / power)));
+    }
+    const float onsetSeconds = (float) (c.onsetSample / c.sampleRate);
+    const auto again = tremoloFromLevel (left, c.hopSeconds, c.envelopes.frameSeconds (first) - onsetSeconds,
+                                         (float) c.envelopes.fftSize / (float) c.envelopes.sampleRate);
+    if (! again.found || std::abs (again.rateHz - info.gainMod.rateHz) > 0.12f * info.gainMod.rateHz)
+        info.gainMod = {};
 }
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
@@ -791,6 +1035,7 @@ const std::array<AnalysisStage, analysisStageCount>& analysisStages()
         { "pitch sweep", sweepStage },
         { "octave up", octaveUpStage },
         { "closing filter", closingFilterStage },
+        { "opening filter", openingFilterStage },
         { "pitch envelope", pitchEnvelopeStage },
         { "onset pitch refit", onsetPitchRefitStage },
         { "glide removal", glideRemovalStage },

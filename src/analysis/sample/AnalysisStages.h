@@ -14,7 +14,7 @@ struct AnalysisStage
     void (*run) (AnalysisContext&, Info&);
 };
 
-constexpr int analysisStageCount = 27;
+constexpr int analysisStageCount = 28;
 
 /** The stages in the order `loadSample` runs them after decoding. */
 const std::array<AnalysisStage, analysisStageCount>& analysisStages();

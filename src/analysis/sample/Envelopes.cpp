@@ -179,7 +179,7 @@ Envelopes analyzeEnvelopes (const std::vector<float>& mono, double sampleRate)
         measureBands (spectrum, bins, env);
     }
 
-    const float threshold = 0.12f * loudest;
+    const float threshold = activeLevelShare * loudest;
     const int frames = env.frameCount();
     env.activeStart = 0;
     env.activeEnd = std::max (0, frames - 1);

@@ -4,6 +4,9 @@
 
 namespace VeskSampleImport
 {
+/** The share of the loudest frame's level above which a frame is active. */
+constexpr float activeLevelShare = 0.12f;
+
 /** Frame-based envelopes of the analysis signal. Frame i is centred on sample
     fftSize / 2 + i * hop; the per-frame vectors have one entry per frame,
     `bandDb` holds `bandCount` values per frame. */
@@ -15,7 +18,7 @@ struct Envelopes
     int hop = 0;
     int fftSize = 0;
     double sampleRate = 0.0;
-    int activeStart = 0;              // first frame above 12 % of the loudest
+    int activeStart = 0;              // first frame above activeLevelShare of the loudest
     int activeEnd = 0;                // last such frame
     int bandCount = 0;
     std::vector<float> bandCenterHz;  // third-octave bands from 90 Hz to 0.4 x the sample rate

@@ -2,6 +2,7 @@
 
 #include "analysis/sample/BrightnessMseg.h"
 #include "analysis/sample/FilterCurves.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -241,7 +242,10 @@ void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
     const double q = 24.0 * (double) filter.resonance * (double) filter.resonance + 0.5;
     const double sections = filter.fourPole || filter.twoSections ? 2.0 : 1.0;
     const double buildUp = sections * q / (juce::MathConstants<double>::pi * info.fundamentalHz);
-    const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - c.onsetSample) / c.sampleRate;
+    // The envelope plays from the note-on, where the note's first sample
+    // sounds; a slow rise is found as an onset well after that.
+    const auto soundsFrom = (double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz), c.onsetSample);
+    const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - soundsFrom) / c.sampleRate;
     const double meet = peak - buildUp;
     const float top = info.filterEnvBase + info.filterEnvAmount;
     const double along = meet / info.filterAttack;
@@ -439,7 +443,13 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
         // A path held where it keeps the fundamental is not carried on past it.
         if (! (filter.keptAboveHz > 0.0f))
             closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
-        range (curve, span, minN, maxN);
+        // The band model reads the path on its own, not through the level:
+        // a filter still opening where the span stops short of the note-off
+        // goes on opening up to it, and its top is read there.
+        auto held = span;
+        if (span.hi < bN && curve[(size_t) span.hi] > curve[(size_t) std::max (span.lo, span.hi - 1)])
+            held.hi = bN;
+        range (curve, held, minN, maxN);
     }
     else
     {

@@ -3,6 +3,7 @@
 #include "analysis/sample/HannWeight.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -425,11 +426,14 @@ private:
     std::array<NearSteps, gridSize> near;
 };
 
-std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi)
+/** The frames from `lo` to `hi` loud enough to read the filter on: at
+    least a tenth of the loudest in level, up to 60 of them spread evenly.
+    With `filterShare` (the share of each frame's power the filter itself
+    makes, one per envelope frame) the loudest is judged with the filter's
+    lift over the note's own level taken out. */
+std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi, const std::vector<float>& filterShare)
 {
-    float loudest = 0.0f;
-    for (int i = lo; i <= hi; ++i)
-        loudest = std::max (loudest, env.rms[(size_t) i]);
+    const float loudest = loudestWithoutLift (env.rms, filterShare, lo, hi);
     std::vector<int> frames;
     if (loudest <= 1.0e-9f)
         return frames;
@@ -638,6 +642,35 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     return true;
 }
 
+bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate)
+{
+    // Past the lowest band's double the bands read the cutoff again; under
+    // it the partials over the cutoff keep one slope whatever it is.
+    constexpr double bottomOfTheBands = 2.0, lowestCutoffHz = 40.0;
+    auto& curve = fit.cutoffCurve;
+    const int peak = fit.openingPeakFrame;
+    if (! fit.moving || fit.kind != 0 || peak < 0 || peak >= (int) curve.size() || ! (fundamentalHz > 0.0)
+        || env.bandCenterHz.empty() || ! (curve[(size_t) peak] < fundamentalHz))
+        return false;
+    // The level peaks where the resonance meets the fundamental: the cutoff
+    // stands on it there, and climbs from it to where the bands see it.
+    const double seenFrom = std::max (fundamentalHz, bottomOfTheBands * env.bandCenterHz.front());
+    int seen = peak + 1;
+    while (seen < (int) curve.size() && ! (curve[(size_t) seen] >= seenFrom))
+        ++seen;
+    if (seen >= (int) curve.size())
+        return false;
+    const double slope = std::log (curve[(size_t) seen] / fundamentalHz) / (seen - peak);
+    if (! (slope > 0.0))
+        return false;
+    for (int e = 0; e < seen; ++e)
+        curve[(size_t) e] = std::max (curve[(size_t) e],
+                                      (float) std::max (lowestCutoffHz, fundamentalHz * std::exp (slope * (e - peak))));
+    fit.minCutoff = *std::min_element (curve.begin(), curve.end());
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+    return true;
+}
+
 double modelResponseDb (const FilterModelFit& fit, double f, double fc, double sampleRate) noexcept
 {
     if (fit.twoSections)
@@ -712,9 +745,82 @@ std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<dou
         hz.push_back ((float) grid[(size_t) p]);
     return hz;
 }
+
+/** The path, its opening, the cutoff per envelope frame, the body the level
+    is read against and the share of the level the filter makes, for the
+    candidate `chosen` fitted along `frames`. */
+void settleOnPath (FilterModelFit& fit, int index, const CandidateFit& chosen, int shape, const std::vector<int>& frames,
+                   const Values& values, const std::vector<double>& grid, const Envelopes& env, double sampleRate)
+{
+    auto& path = fit.paths[(size_t) index];
+    path = pathInHz (chosen.path, grid);
+    if (fit.kind == 0 && fit.resonance > 0.0f)
+        fit.openingPeakFrame = extendOpeningRise (path, frames, env);
+    fit.cutoffCurve = expandCutoffTrack (path, frames, env.frameCount());
+
+    // Only bands heard in some frame carry level: a band under every frame's
+    // floor has a body value no measurement backs.
+    std::vector<char> heard ((size_t) values.bands, 0);
+    for (int j = 0; j < values.frames; ++j)
+        for (int b = 0; b < values.bands; ++b)
+            heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
+    auto& level = fit.levelModel;
+    level.shape = shape;
+    level.bodyDb.assign ((size_t) env.bandCount, std::numeric_limits<double>::quiet_NaN());
+    for (int b = 0; b < env.bandCount; ++b)
+        if (heard[(size_t) b])
+            level.bodyDb[(size_t) b] = chosen.body[(size_t) b];
+    level.belowDb = belowBandsBody (env, values, frames, chosen, shape, grid, sampleRate);
+    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+}
+
+/** The bands cannot tell apart the resonances of two sections near the
+    best: the third-octave bands average the peak's height away. Of the
+    resonances next to the best that fit the bands nearly as well, the one
+    `misfit` finds closest to the note along the best one's path (lower is
+    closer) is kept, on that path: a path fitted at another resonance may
+    lose the opening the best one follows. A misfit left
+    above `nothingClose` dB by every resonance shows the path, not the
+    resonance, as what misses the note, and changes nothing. */
+void pickResonance (FilterModelFit& fit, CandidateFit& chosen, const std::vector<int>& frames, const Values& values,
+                    const std::vector<double>& grid, const Envelopes& env, double sampleRate, PathFit& pathFit,
+                    const ResonanceMisfit& misfit)
+{
+    constexpr double bandsAlike = 1.05, nothingClose = 3.0;
+    const auto alongTheBestPath = [&fit, &misfit] (float r) {
+        auto trial = fit;
+        trial.resonance = r;
+        return misfit (trial);
+    };
+    double closest = alongTheBestPath (chosen.resonance);
+    if (! std::isfinite (closest))
+        return;
+    std::optional<float> picked;
+    for (const float step : { -0.05f, -0.025f, 0.025f, 0.05f })
+    {
+        const float r = chosen.resonance + step;
+        if (r < 0.0f || r > 0.5f)
+            continue;
+        CandidateFit one;
+        fitCandidate (pathFit, twoSectionLowpass, std::array<float, 1> { r }, one);
+        if (one.path.size() != frames.size() || ! (one.error <= bandsAlike * chosen.error))
+            continue;
+        if (const double off = alongTheBestPath (r); off < closest)
+        {
+            closest = off;
+            picked = r;
+        }
+    }
+    if (! picked || ! (closest <= nothingClose))
+        return;
+    chosen.resonance = *picked;
+    fit.resonance = chosen.resonance;
+    settleOnPath (fit, 1, chosen, twoSectionLowpass, frames, values, grid, env, sampleRate);
+}
 } // namespace
 
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample)
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
+                               const std::vector<float>& filterShare, const ResonanceMisfit& misfit)
 {
     FilterModelFit fit;
     const int envelopeFrames = env.frameCount();
@@ -723,7 +829,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     if (env.bandCount < 8 || lo < 0 || hi - lo < 14)
         return fit;
 
-    auto frames = analysisFrames (env, lo, hi);
+    auto frames = analysisFrames (env, lo, hi, filterShare);
     if (frames.size() < 12)
         return fit;
 
@@ -813,7 +919,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     const bool soundingInFirstFrame = env.fftSize > 0 && hannShareBefore (silenceBefore / env.fftSize) < unheardSilenceShare;
     if (firstFrame >= 0 && firstFrame == env.activeStart && soundingInFirstFrame && lo > firstFrame)
     {
-        auto early = analysisFrames (env, firstFrame, hi);
+        auto early = analysisFrames (env, firstFrame, hi, filterShare);
         auto earlyValues = buildValues (env, early);
         const auto earlyLoudness = frameLoudness (earlyValues);
         PathFit earlyFit (earlyValues, earlyLoudness, grid, env.bandCenterHz, sampleRate);
@@ -838,27 +944,24 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
             followedFrom = firstFrame;
         }
     }
-    if (lowpass && fit.resonance > 0.0f)
-        fit.openingPeakFrame = extendOpeningRise (fit.paths[(size_t) chosen], frames, env);
     fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
-    fit.cutoffCurve = expandCutoffTrack (fit.paths[(size_t) chosen], frames, envelopeFrames);
-
-    // Only bands heard in some frame carry level: a band under every frame's
-    // floor has a body value no measurement backs.
-    const auto& body = best[(size_t) chosen].body;
-    std::vector<char> heard ((size_t) values.bands, 0);
-    for (int j = 0; j < values.frames; ++j)
-        for (int b = 0; b < values.bands; ++b)
-            heard[(size_t) b] = heard[(size_t) b] || values.ok (j, b);
-    auto& level = fit.levelModel;
-    level.shape = shape;
-    level.bodyDb.assign ((size_t) env.bandCount, std::numeric_limits<double>::quiet_NaN());
-    for (int b = 0; b < env.bandCount; ++b)
-        if (heard[(size_t) b])
-            level.bodyDb[(size_t) b] = body[(size_t) b];
-    level.belowDb = belowBandsBody (env, values, frames, best[(size_t) chosen], shape, grid, sampleRate);
-    fit.levelComp = filterLevelShares (fit, env, sampleRate);
+    settleOnPath (fit, chosen, best[(size_t) chosen], shape, frames, values, grid, env, sampleRate);
+    if (misfit && fit.moving && fit.twoSections && fit.resonance > 0.0f)
+    {
+        const auto settledLoudness = frameLoudness (values);
+        PathFit settledFit (values, settledLoudness, grid, env.bandCenterHz, sampleRate);
+        pickResonance (fit, best[(size_t) chosen], frames, values, grid, env, sampleRate, settledFit, misfit);
+    }
     return fit;
+}
+
+float loudestWithoutLift (const std::vector<float>& rms, const std::vector<float>& filterShare, int lo, int hi)
+{
+    const bool shared = filterShare.size() == rms.size();
+    float loudest = 0.0f;
+    for (int i = std::max (lo, 0); i <= hi && i < (int) rms.size(); ++i)
+        loudest = std::max (loudest, shared ? rms[(size_t) i] / std::sqrt (std::max (filterShare[(size_t) i], 1.0f)) : rms[(size_t) i]);
+    return loudest;
 }
 } // namespace VeskSampleImport

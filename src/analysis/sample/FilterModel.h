@@ -3,6 +3,7 @@
 #include "analysis/sample/Envelopes.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace VeskSampleImport
@@ -76,6 +77,16 @@ double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) no
     (a sweep). */
 bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
+/** A resonant low-pass that opened from under the lowest bands, its level
+    peaking at `openingPeakFrame` while its cutoff curve still stands under
+    the fundamental `fundamentalHz` there, has the curve read again up to
+    where the bands see it (twice the lowest band's centre, or the
+    fundamental when higher): on the fundamental at the peak and climbing
+    log-linearly from it to there, carried back at the same rate before it,
+    never lower than it read; its level shares are read again. False,
+    changing nothing, for any other filter or path. */
+bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
+
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held
     at the first and last knot outside them; all 0 without knots. */
@@ -115,6 +126,20 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
     `firstFrame` and `lastFrame`; skipped (the start state) with fewer than 8
     bands or too short or too quiet a span. `onsetSample` is the note's first
     sounding sample: a note whose first frame holds no silence before it has
-    its moving filter followed from that frame. */
-FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample);
+    its moving filter followed from that frame. With `filterShare` (a found
+    filter's `levelComp`) the frames loud enough to take part are judged
+    against the loudest with that filter's lift taken out. With `misfit`,
+    the resonance of a moving two-section low-pass is chosen again among
+    those next to the best that fit the bands nearly as well, as the one
+    `misfit` finds closest to the note (a NaN for the best leaves it). */
+using ResonanceMisfit = std::function<double (const FilterModelFit&)>;
+FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
+                               const std::vector<float>& filterShare = {}, const ResonanceMisfit& misfit = {});
+
+/** The highest of `rms` over frames `lo` to `hi`, each frame's level taken
+    without the part of `filterShare` (the power a filter makes of the
+    note's own, one per frame) over 1: a resonance lifting the partials it
+    meets over the note's own level sets no loudest the rest of the note is
+    judged against. Without a share, the highest level. */
+float loudestWithoutLift (const std::vector<float>& rms, const std::vector<float>& filterShare, int lo, int hi);
 } // namespace VeskSampleImport

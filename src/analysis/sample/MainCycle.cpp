@@ -419,6 +419,45 @@ double upperFloorUnderMomentDb (const AnalysisContext& c, const Info& info, cons
 }
 } // namespace
 
+namespace
+{
+/** Partials a resonant peak sweeping through the cycle's window reached
+    only after the window's middle were lifted in its fading side alone:
+    their reading rests on the few moments the window weighs least and on
+    where the path stood just then, and comes out several dB off either way.
+    Up to where the peak went they continue the slope (in level over
+    harmonic number, on log scales) of the partials it had passed by the
+    middle, from half its cutoff there up to it. */
+void continueSlopeOverLateSweep (AnalysisContext& c, double f0, int count)
+{
+    const double middle = c.sweptPeakMiddleHz, top = c.sweptPeakTopHz;
+    if (! c.sweptPeakCrossedPartials || ! (f0 > 0.0) || ! (middle > 0.0) || ! (top > middle) || count < 2)
+        return;
+    const auto amplitudes = cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, count);
+    double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int h = 1; h <= count && h * f0 <= middle; ++h)
+        if (h * f0 >= 0.5 * middle && amplitudes[(size_t) h - 1] > 0.0)
+        {
+            const double x = std::log ((double) h), y = std::log (amplitudes[(size_t) h - 1]);
+            n += 1.0, sx += x, sy += y, sxx += x * x, sxy += x * y;
+        }
+    constexpr double fewestPassed = 4.0;
+    if (n < fewestPassed || ! (n * sxx - sx * sx > 0.0))
+        return;
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), at = (sy - slope * sx) / n;
+    std::vector<double> gains ((size_t) count, 1.0);
+    bool changed = false;
+    for (int h = 1; h <= count && h * f0 <= top; ++h)
+        if (h * f0 > middle && amplitudes[(size_t) h - 1] > 0.0)
+        {
+            gains[(size_t) h - 1] = std::exp (at + slope * std::log ((double) h)) / amplitudes[(size_t) h - 1];
+            changed = true;
+        }
+    if (changed)
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gains);
+}
+} // namespace
+
 void buildMainCycle (AnalysisContext& c, Info& info)
 {
     CycleMeasure m;
@@ -428,10 +467,12 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     swing.stacked = info.unisonFound && ! info.unisonInPhase;
     if (swing.stacked)
         swing.stackWidth = std::exp2 ((double) info.unisonDetuneCents / 1200.0) - 1.0;
+    swing.sweptPeakTopHz = c.sweptPeakTopHz;
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
     const int cycleHarmonics = std::min (harmonics, 256);
+    continueSlopeOverLateSweep (c, info.fundamentalHz, cycleHarmonics);
     const auto gainsOverTheHold = [&] (int from, const std::vector<double>& cycleRead = {})
     {
         return heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample, c.analysisWindow,
@@ -532,7 +573,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     info.analysisLength = c.analysisWindow;
 
     c.complexSound = isComplexSound (info);
-    c.stackedSound = stacksPartials (info);
+    c.stackedSound = stacksPartials (info) || c.sweptPeakCrossedPartials;
     const bool floorHeldClear = floorStandsClearOverHold (c, info);
     // A floor heard over the whole hold but not taken for noise in the
     // cycle's window had its colour left unread there: a peaky one, or a

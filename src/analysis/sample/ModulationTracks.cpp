@@ -13,6 +13,10 @@ namespace
 /** The partials the pitch track reads the period on. */
 constexpr double lowestPartials = 6.0;
 
+/** How far from the held pitch's middle a reading of the pitch track is
+    taken for a misread lag: further than any vibrato swings. */
+constexpr float misreadCents = 300.0f;
+
 /** Shorter delays are heard as the vibrato being there from the start. */
 constexpr float minimumVibratoDelay = 0.1f;
 
@@ -291,6 +295,22 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
         float confidence = 0.0f;
         const double p = detectPeriod (low.data() + (c - half), window, sr, confidence, minLag, maxLag);
         track.cents.push_back (p > 0.0 && confidence > 0.5f ? (float) (1200.0 * std::log2 ((sr / p) / f0)) : 0.0f);
+    }
+    // A resonance standing between the lowest partials can pull the
+    // detector onto a lag no partial shares, several semitones off; a held
+    // pitch never swings that far from where it mostly stands, so such a
+    // reading is none.
+    std::vector<float> read;
+    for (float v : track.cents)
+        if (v != 0.0f)
+            read.push_back (v);
+    if (! read.empty())
+    {
+        std::nth_element (read.begin(), read.begin() + (std::ptrdiff_t) (read.size() / 2), read.end());
+        const float middle = read[read.size() / 2];
+        for (auto& v : track.cents)
+            if (std::abs (v - middle) > misreadCents)
+                v = 0.0f;
     }
     track.stepSeconds = (float) (2.0 * (double) step / sr);
     track.startSeconds = (float) ((double) lo / sr);

@@ -24,6 +24,18 @@ double playedFilterEnvelope (const Info& info, double t)
                                                   t / std::max (0.001f, info.filterDecay));
 }
 
+double playedAmpEnvelope (const Info& info, double t)
+{
+    const double attack = std::max (0.001f, info.ampAttack);
+    if (t < attack)
+        return stageRise (info.ampCurveKind[0], info.ampCurveBend[0], t / attack);
+    t -= attack + std::max (0.0f, info.ampHold);
+    if (t <= 0.0)
+        return 1.0;
+    const double sustain = std::clamp (info.ampSustain, 0.0f, 1.0f);
+    return sustain + (1.0 - sustain) * stageFall (info.ampCurveKind[1], info.ampCurveBend[1], t / std::max (0.001f, info.ampDecay));
+}
+
 double playedCutoffHz (const Info& info, double t)
 {
     const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
@@ -52,13 +64,13 @@ double playedFilterPullCents (const Info& info, double hz, double fromSeconds, d
     return cents[cents.size() / 2];
 }
 
-std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info, int from, int noteOff)
+std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info, int from, int noteOff)
 {
     const auto& model = c.filterModel;
     const int frames = c.envelopes.frameCount();
     const double f0 = info.fundamentalHz;
     if (! model.moving || ! info.filterEnvValid || ! (info.filterEnvAmount > 0.0f) || info.brightMsegValid
-        || model.levelComp.size() != (size_t) frames || from < 0 || noteOff < from || noteOff >= frames || ! (f0 > 0.0))
+        || from < 0 || noteOff < from || noteOff >= frames || ! (f0 > 0.0))
         return {};
 
     // The cycle holds two periods of the fundamental: harmonic h is its bin 2h.
@@ -83,14 +95,33 @@ std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info
     };
     const double onsetSeconds = c.onsetSample / c.sampleRate;
     const auto played = [&] (int e) {
-        return through (playedCutoffHz (info, (double) c.envelopes.frameSeconds (e) - onsetSeconds));
+        return (float) through (playedCutoffHz (info, (double) c.envelopes.frameSeconds (e) - onsetSeconds));
     };
-    const double playedAtFrom = played (from), modelAtFrom = model.levelComp[(size_t) from];
+    std::vector<float> power ((size_t) frames);
+    for (int e = from; e <= noteOff; ++e)
+        power[(size_t) e] = played (e);
+    for (int e = 0; e < from; ++e)
+        power[(size_t) e] = power[(size_t) from];
+    for (int e = noteOff + 1; e < frames; ++e)
+        power[(size_t) e] = power[(size_t) noteOff];
+    return power;
+}
+
+std::vector<float> playedFilterShare (const AnalysisContext& c, const Info& info, int from, int noteOff)
+{
+    const auto& comp = c.filterModel.levelComp;
+    const int frames = c.envelopes.frameCount();
+    if (comp.size() != (size_t) frames)
+        return {};
+    const auto played = playedFilterPower (c, info, from, noteOff);
+    if (played.empty())
+        return {};
+    const double playedAtFrom = played[(size_t) from], modelAtFrom = comp[(size_t) from];
     if (! (playedAtFrom > 0.0) || ! (modelAtFrom > 0.0))
         return {};
     std::vector<float> share ((size_t) frames, 1.0f);
     for (int e = from + 1; e <= noteOff; ++e)
-        share[(size_t) e] = (float) ((played (e) / playedAtFrom) / (model.levelComp[(size_t) e] / modelAtFrom));
+        share[(size_t) e] = (float) ((played[(size_t) e] / playedAtFrom) / (comp[(size_t) e] / modelAtFrom));
     for (int e = noteOff + 1; e < frames; ++e)
         share[(size_t) e] = share[(size_t) noteOff];
     return share;

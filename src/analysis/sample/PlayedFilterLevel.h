@@ -11,6 +11,10 @@ namespace VeskSampleImport
     after the note starts, while the note is held. */
 double playedFilterEnvelope (const Info& info, double t);
 
+/** The gain (0..1) the fitted amp envelope of `info` plays `t` seconds
+    after the note starts, while the note is held. */
+double playedAmpEnvelope (const Info& info, double t);
+
 /** The cutoff (Hz) the fitted filter envelope of `info` plays `t` seconds
     after the note starts, while the note is held. */
 double playedCutoffHz (const Info& info, double t);
@@ -22,6 +26,12 @@ double playedCutoffHz (const Info& info, double t);
     partial under it ever further back, so it sounds flat, the more so the
     nearer the cutoff comes to it. 0 where no envelope moves the filter. */
 double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate);
+
+/** The power of the main cycle of `info` through the fitted filter at the
+    cutoff its filter envelope plays at each frame, from `from` to `noteOff`
+    (held at those frames' values before and after). Empty unless a moving
+    filter model was found and the envelope moves. */
+std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info, int from, int noteOff);
 
 /** How much more of the level the filter envelope takes away as the patch
     plays it than the moving filter model took out of the frames' level

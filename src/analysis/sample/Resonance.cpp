@@ -167,35 +167,63 @@ double responseFloor (double resonance) noexcept
     return peaksOverPassband (resonance) ? 0.05 : 0.01;
 }
 
+/** The curve relative to its largest gain, limited to `floor` under it.
+    Under a low-pass's peak the response never falls below its passband,
+    which a peak may stand more than 26 dB over (two resonant sections):
+    limited there, the passband would be divided out by less than it is
+    against the peak, and every partial near the peak read that much too
+    strong against the fundamental. There the response is divided out as
+    it is; the limit holds past the peak, where it falls away. */
 template <typename ResponseDb>
-std::vector<float> responseCurve (double sampleRate, double floor, ResponseDb&& responseDb)
+std::vector<float> responseCurve (double sampleRate, double floor, bool lowPass, ResponseDb&& responseDb)
 {
     std::vector<double> gains ((size_t) chunkBins, 1.0);
     double largest = 1.0e-9;
+    int peak = 0;
     for (int j = 1; j < chunkBins; ++j)
     {
         const double f = j * sampleRate / chunkSize;
         const double level = responseDb (f);
         gains[(size_t) j] = std::pow (10.0, level / 20.0);
-        if (f >= 90.0 && f <= 0.35 * sampleRate)
-            largest = std::max (largest, gains[(size_t) j]);
+        if (f >= 90.0 && f <= 0.35 * sampleRate && gains[(size_t) j] > largest)
+            largest = gains[(size_t) j], peak = j;
     }
     std::vector<float> curve ((size_t) chunkBins, 1.0f);
     for (int j = 1; j < chunkBins; ++j)
-        curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, floor, 1.0);
+    {
+        const double below = lowPass && j < peak ? 1.0e-6 : floor;
+        curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, below, 1.0);
+    }
     return curve;
 }
 } // namespace
 
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, responseFloor (resonance), [&] (double f) {
+    return responseCurve (sampleRate, responseFloor (resonance), kind == 0, [&] (double f) {
         return filterResponseDb (kind, fourPole, f, cutoffHz, resonance, sampleRate);
     });
 }
 
 std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate)
 {
-    return responseCurve (sampleRate, responseFloor (fit.resonance), [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
+    return responseCurve (sampleRate, responseFloor (fit.resonance), fit.kind == 0,
+                          [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
+}
+
+std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
+                                            double sampleRate)
+{
+    double total = 0.0;
+    for (const auto& c : cutoffs)
+        total += c.weight;
+    if (! (total > 0.0))
+        return {};
+    return responseCurve (sampleRate, responseFloor (fit.resonance), fit.kind == 0, [&] (double f) {
+        double power = 0.0;
+        for (const auto& c : cutoffs)
+            power += c.weight * std::pow (10.0, modelResponseDb (fit, f, c.hz, sampleRate) / 10.0);
+        return 10.0 * std::log10 (std::max (power / total, 1.0e-30));
+    });
 }
 } // namespace VeskSampleImport

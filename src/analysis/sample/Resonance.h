@@ -35,10 +35,25 @@ bool peaksOverPassband (double resonance) noexcept;
     3 notch) at cutoffHz over the 8192 bins of a 16384-point spectrum,
     relative to its largest gain between 90 Hz and 0.35 x the rate and
     limited to 0.05..1 for a filter whose peak stands over its passband
-    (quality 2 or more), to 0.01..1 for one without; bin 0 is 1. */
+    (quality 2 or more), to 0.01..1 for one without; bin 0 is 1. Under a
+    low-pass's peak the curve is its passband as it stands, however far
+    under the peak. */
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz,
                                         double sampleRate);
 
 /** The same curve for the fitted filter as it is played (its sections included). */
 std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate);
+
+/** A cutoff (Hz) the filter passes through within a window, with the share
+    of the window's power heard at it. */
+struct WeightedCutoff
+{
+    double hz = 0.0, weight = 0.0;
+};
+
+/** The same curve for the fitted filter heard over a window while its
+    cutoff moves: the power response averaged over `cutoffs` by their
+    weights. Empty when no cutoff carries weight. */
+std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
+                                            double sampleRate);
 } // namespace VeskSampleImport

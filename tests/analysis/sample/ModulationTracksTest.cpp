@@ -3,6 +3,9 @@
 // cross-check against a brightness wobble.
 #include "analysis/sample/ModulationTracks.h"
 
+#include "analysis/sample/FinePitch.h"
+#include "support/ImportSources.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -263,5 +266,27 @@ TEST (ModulationTracks, AShallowWobbleAtTwiceTheVibratosRateIsItsSmear)
         EXPECT_TRUE (info.pitchMod.found);
         EXPECT_EQ (info.cutoffMod.found, c.kept);
         EXPECT_EQ (info.brightMsegValid, ! c.kept);
+    }
+}
+
+TEST (ModulationTracks, AResonanceOpeningOverTheLowestPartialsReadsNoVibrato)
+{
+    // A saw held at E2 under a resonant low-pass opening from under its
+    // fundamental: over the hold the resonance stands between the lowest
+    // partials, where it pulls the period detector onto lags several
+    // semitones off for a reading or two. Those readings are no swing of
+    // the pitch, so no vibrato centre is read off them.
+    const auto note = vesktest::sources::resonantSweepNote (40, 1.6, 6.0, false);
+    Envelopes envelopes;
+    envelopes.sampleRate = vesktest::sources::sourceRate;
+    envelopes.hop = 512;
+    envelopes.fftSize = 2048;
+    for (const auto& [first, last] : { std::pair { 58, 99 }, std::pair { 40, 130 } })
+    {
+        const auto track = trackPitchCents (note.channels.front(), envelopes, first, last, 82.48);
+        ASSERT_GE (track.cents.size(), 8u);
+        const double centre = vibratoCentreCents (track.cents, track.stepSeconds);
+        EXPECT_TRUE (! std::isfinite (centre) || std::abs (centre) < 10.0)
+            << "frames " << first << " to " << last << ": a vibrato centre " << centre << " cents off";
     }
 }

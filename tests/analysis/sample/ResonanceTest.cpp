@@ -136,3 +136,27 @@ TEST (Resonance, ResponseCurveIsRelativeToItsPeakAndNeverBelowOneTwentieth)
     EXPECT_EQ (plain[(size_t) std::lround (15000.0 / binHz)], 0.01f);
     EXPECT_NEAR (*std::max_element (plain.begin() + 34, plain.begin() + 5735), 1.0f, 1e-5f);
 }
+
+TEST (Resonance, UnderTwoResonantSectionsThePassbandIsDividedOutAsItStands)
+{
+    // Two resonant sections peak 30 dB and more over their passband. Held
+    // at 26 dB under the peak there, the passband would be divided out by
+    // less than it is against the peak, and every partial near the peak read
+    // as many dB too strong against the fundamental. Past the peak the
+    // curve still stops at 0.05.
+    for (const double resonance : { 0.45, 0.55, 0.65 })
+        for (const double cutoff : { 300.0, 1000.0, 3000.0 })
+        {
+            FilterModelFit fit;
+            fit.found = fit.moving = fit.twoSections = true;
+            fit.resonance = (float) resonance;
+            const auto curve = filterResponseCurve (fit, cutoff, rate);
+            const double q = 24.0 * resonance * resonance + 0.5;
+            const auto at = [&curve] (double hz) { return (double) curve[(size_t) std::lround (hz / binHz)]; };
+            SCOPED_TRACE (resonance);
+            SCOPED_TRACE (cutoff);
+            EXPECT_NEAR (20.0 * std::log10 (at (0.25 * cutoff)), -40.0 * std::log10 (q), 1.5);
+            EXPECT_NEAR (at (cutoff), 1.0, 0.05);
+            EXPECT_EQ (at (std::min (8.0 * cutoff, 0.45 * rate)), 0.05f);
+        }
+}
