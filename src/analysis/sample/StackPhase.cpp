@@ -18,6 +18,50 @@ double stackBeatPower (double x, int voices)
 
 namespace
 {
+/** The lowest harmonics whose beats the held power is explained by. */
+constexpr int beatHarmonics = 6;
+
+/** The normal equations of the harmonics' shares of the held power, each
+    row ending in its right-hand side. */
+using ShareEquations = std::array<std::array<double, beatHarmonics + 1>, beatHarmonics>;
+
+/** One frame's swells `m` of each harmonic against its `power`, added to
+    the equations. */
+void addRow (ShareEquations& normal, const std::array<double, beatHarmonics>& m, double power)
+{
+    for (int a = 0; a < beatHarmonics; ++a)
+    {
+        for (int b = 0; b < beatHarmonics; ++b)
+            normal[(size_t) a][(size_t) b] += m[(size_t) a] * m[(size_t) b];
+        normal[(size_t) a][beatHarmonics] += m[(size_t) a] * power;
+    }
+}
+
+/** Gauss-Jordan elimination with partial pivoting, in place: afterwards
+    share a is row a's right-hand side over its pivot. False where a pivot
+    vanishes (the swells cannot tell two harmonics apart). */
+bool solveInPlace (ShareEquations& normal)
+{
+    for (int a = 0; a < beatHarmonics; ++a)
+    {
+        int pivot = a;
+        for (int r = a + 1; r < beatHarmonics; ++r)
+            if (std::abs (normal[(size_t) r][(size_t) a]) > std::abs (normal[(size_t) pivot][(size_t) a]))
+                pivot = r;
+        std::swap (normal[(size_t) a], normal[(size_t) pivot]);
+        if (! (std::abs (normal[(size_t) a][(size_t) a]) > 1.0e-30))
+            return false;
+        for (int r = 0; r < beatHarmonics; ++r)
+            if (r != a)
+            {
+                const double f = normal[(size_t) r][(size_t) a] / normal[(size_t) a][(size_t) a];
+                for (int c = a; c <= beatHarmonics; ++c)
+                    normal[(size_t) r][(size_t) c] -= f * normal[(size_t) a][(size_t) c];
+            }
+    }
+    return true;
+}
+
 /** The frames' power from the onset to `to`, each with its time in beats
     and the square of a linear rise over `attackSeconds`; empty where the
     stretch is too short to show the beat. */
@@ -95,7 +139,7 @@ double stackPhaseStep (const std::vector<float>& rms, int hop, int frameSize, do
 double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, double sampleRate, int onsetSample,
                      double attackSeconds, int to, double beatSeconds, int voices)
 {
-    constexpr int harmonics = 6;
+    constexpr int harmonics = beatHarmonics;
     const auto h = heldPower (rms, hop, frameSize, sampleRate, onsetSample, attackSeconds, to, beatSeconds, voices);
     if (h.power.empty())
         return -1.0;
@@ -110,39 +154,16 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
     for (int k = 0; k < steps; ++k)
     {
         const double step = (double) k / steps;
-        std::array<std::array<double, harmonics + 1>, harmonics> normal {};
+        ShareEquations normal {};
         for (size_t i = 0; i < h.power.size(); ++i)
         {
             std::array<double, harmonics> m {};
             for (int j = 0; j < harmonics; ++j)
                 m[(size_t) j] = h.rise[i] * stackBeatPower ((j + 1) * (step + h.turns[i]), voices);
-            for (int a = 0; a < harmonics; ++a)
-            {
-                for (int b = 0; b < harmonics; ++b)
-                    normal[(size_t) a][(size_t) b] += m[(size_t) a] * m[(size_t) b];
-                normal[(size_t) a][harmonics] += m[(size_t) a] * h.power[i];
-            }
+            addRow (normal, m, h.power[i]);
         }
         const auto given = normal;
-        bool solved = true;
-        for (int a = 0; a < harmonics && solved; ++a)
-        {
-            int pivot = a;
-            for (int r = a + 1; r < harmonics; ++r)
-                if (std::abs (normal[(size_t) r][(size_t) a]) > std::abs (normal[(size_t) pivot][(size_t) a]))
-                    pivot = r;
-            std::swap (normal[(size_t) a], normal[(size_t) pivot]);
-            if (! (std::abs (normal[(size_t) a][(size_t) a]) > 1.0e-30))
-                solved = false;
-            for (int r = 0; r < harmonics && solved; ++r)
-                if (r != a)
-                {
-                    const double f = normal[(size_t) r][(size_t) a] / normal[(size_t) a][(size_t) a];
-                    for (int c = a; c <= harmonics; ++c)
-                        normal[(size_t) r][(size_t) c] -= f * normal[(size_t) a][(size_t) c];
-                }
-        }
-        if (! solved)
+        if (! solveInPlace (normal))
             continue;
         // Each harmonic's share against its own product with the power.
         double explained = 0.0;
@@ -157,7 +178,7 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
                                            int voices, double phaseStep)
 {
-    constexpr int harmonics = 6;
+    constexpr int harmonics = beatHarmonics;
     if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0) || ! (phaseStep >= 0.0))
         return {};
     const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
@@ -172,7 +193,7 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
 
     // Each harmonic's share of the held power, by least squares over the
     // held frames (the rise scaling them in).
-    std::array<std::array<double, harmonics + 1>, harmonics> normal {};
+    ShareEquations normal {};
     for (int i = from; i < to; ++i)
     {
         const double level = attackSeconds > 0.0 ? std::clamp (secondsOf (i) / attackSeconds, 0.0, 1.0) : 1.0;
@@ -182,30 +203,10 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
         for (auto& v : m)
             v *= level * level;
         const double power = (double) rms[(size_t) i] * rms[(size_t) i];
-        for (int a = 0; a < harmonics; ++a)
-        {
-            for (int b = 0; b < harmonics; ++b)
-                normal[(size_t) a][(size_t) b] += m[(size_t) a] * m[(size_t) b];
-            normal[(size_t) a][harmonics] += m[(size_t) a] * power;
-        }
+        addRow (normal, m, power);
     }
-    for (int a = 0; a < harmonics; ++a)
-    {
-        int pivot = a;
-        for (int r = a + 1; r < harmonics; ++r)
-            if (std::abs (normal[(size_t) r][(size_t) a]) > std::abs (normal[(size_t) pivot][(size_t) a]))
-                pivot = r;
-        std::swap (normal[(size_t) a], normal[(size_t) pivot]);
-        if (! (std::abs (normal[(size_t) a][(size_t) a]) > 1.0e-30))
-            return {};
-        for (int r = 0; r < harmonics; ++r)
-            if (r != a)
-            {
-                const double f = normal[(size_t) r][(size_t) a] / normal[(size_t) a][(size_t) a];
-                for (int c = a; c <= harmonics; ++c)
-                    normal[(size_t) r][(size_t) c] -= f * normal[(size_t) a][(size_t) c];
-            }
-    }
+    if (! solveInPlace (normal))
+        return {};
     std::array<double, harmonics> share {};
     double total = 0.0;
     for (int a = 0; a < harmonics; ++a)
