@@ -2,7 +2,8 @@
 // sits at the source's pitch (its own tuning, the centre of a vibrato or of a
 // detuned stack, the fundamental of a low note, a bass under a filter that
 // closes after the pluck) and carries its vibrato.
-#include "analysis/sample/SampleFiles.h"
+#include "../analysis/sample/SampleFiles.h"
+#include "analysis/sample/LoadSample.h"
 
 #include "processor/PluginProcessor.h"
 #include "support/ImportAndPlay.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -474,5 +476,42 @@ TEST (SampleImportBodyPitch, ASawThroughOneStrongNarrowResonanceFarUpPlaysAtItsF
         // is held to the target.
         if (c.vibratoCents == 0.0)
             EXPECT_TRUE (s.centroidOnTarget()) << spec.family << ": centroid " << 100.0 * s.centroidError << " % off";
+    }
+}
+
+TEST (SampleImportLowPitch, AHeldPluckIsLetGoWhereItsKeyWasLetGo)
+{
+    // A plucked string held falls all the while its key is down, and falls
+    // steeper once let go. Keyed low to middle, held short to long, its
+    // partials dying slow to fast: the import must place the note-off
+    // where the key was let go, not where the fall has come some way under
+    // the level held after the pluck, and the played note must decay and
+    // fall from there as fast as the source.
+    struct Case
+    {
+        const char* name;
+        int key;
+        double partialFall, held;
+    };
+    const Case cases[] = {
+        { "E1 held", 28, 0.25, 1.6 },          { "C2 held", 36, 0.3, 1.4 },         { "A1 quick partials", 33, 0.5, 1.0 },
+        { "E2 slow partials", 40, 0.15, 2.0 }, { "G1 briefly held", 31, 0.25, 0.8 }, { "C3 held", 48, 0.4, 1.2 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto note = pluckedString (c.name, c.key, c.partialFall, c.held);
+        const auto file = folder.file (juce::String (c.name) + " analysed.wav");
+        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32));
+        std::array<float, 4096> a {}, b {};
+        const auto info = VeskSampleImport::loadSample (file, a.data(), b.data());
+        EXPECT_NEAR (info.holdTime, note.noteOff, 0.03) << c.name << ": the note-off";
+
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << c.name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << c.name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
     }
 }

@@ -734,13 +734,48 @@ int heldEndOnTheSamples (const AnalysisContext& c)
     const int frame = (int) ((knee.noteOff - c.frameSize / 2) / c.hop);
     return frame > c.activeEnd ? std::min (frame, frames - 1) : -1;
 }
+
+/** The frame a decaying note is let go in, where the frames put its release
+    too early: a held note whose level falls all the while (a pluck held, a
+    string ringing away) leaves no steady stretch, and the frames read the
+    release where that fall has taken it some way under the stretch they
+    held to, in the middle of the decay. Where the samples show the fall
+    turning steeper later on, from a steady fall like a decay's (2 to 20
+    dB a second), and the level came there by that fall, the note was held up
+    to that turn. The frames' own release frame where they show no such turn. */
+int releaseFrameOnTheSamples (const AnalysisContext& c, const Structure& st)
+{
+    if (! st.found || ! st.hasRelease || c.hop <= 0 || c.mono.empty())
+        return st.releaseStart;
+    const int frames = c.envelopes.frameCount();
+    const auto centre = [&c] (int e) { return (long long) e * c.hop + c.frameSize / 2; };
+    const FineLevel level (c.mono, c.sampleRate, (int) std::lround (0.02 * c.sampleRate));
+    const long long from = centre (st.sustainStart), framesOff = centre (st.releaseStart);
+    const auto knee = findReleaseKnee (level, from, level.at (from));
+    if (! knee.found() || knee.fallBefore < 2.0 || knee.fallBefore > 20.0)
+        return st.releaseStart;
+    // Later than the frames' release by more than the follower's rounding,
+    // and reached by the fall before it: a drop between the two larger
+    // than that fall makes (by 1 dB) is a release the frames read rightly,
+    // whose fall bends steeper later on (a linear fall).
+    const double later = (double) (knee.noteOff - framesOff) / c.sampleRate;
+    if (later < 0.05 || level.at (framesOff) <= 0.0 || knee.held <= 0.0)
+        return st.releaseStart;
+    const double dropDb = 20.0 * std::log10 (level.at (framesOff) / knee.held);
+    if (dropDb > knee.fallBefore * later + 1.0)
+        return st.releaseStart;
+    const int frame = (int) ((knee.noteOff - c.frameSize / 2) / c.hop);
+    return std::clamp (frame, st.releaseStart, frames - 1);
+}
 } // namespace
 
 void applyStructure (AnalysisContext& context, Info& info, const Structure& structure)
 {
     context.structure = structure;
     context.heldEnd = heldEndOnTheSamples (context);
-    info.holdTime = structure.hasRelease ? context.envelopes.frameSeconds (structure.releaseStart) : -1.0f;
+    // The stages after this one read the level held and its fall over the
+    // frames' own hold span; the time the key was let go is read on the samples.
+    info.holdTime = structure.hasRelease ? context.envelopes.frameSeconds (releaseFrameOnTheSamples (context, structure)) : -1.0f;
 }
 
 const std::array<AnalysisStage, analysisStageCount>& analysisStages()
