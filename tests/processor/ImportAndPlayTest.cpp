@@ -509,3 +509,31 @@ TEST (ImportAndPlay, ABreathUnderAVowelsFormantsIsPlayedUnderThem)
     };
     expectFloorKeptUnderADarkTop (importedFrom (notes, vesktest::sources::sungNote));
 }
+
+TEST (ImportAndPlay, AChoirsUpperHarmonicsKeepTheLevelItsSingersSpreadThemAt)
+{
+    // Vowels sung by six to ten singers a few cents apart, each drifting
+    // on its own: up the series each harmonic's power spreads over the band
+    // about its place, which the cycle's own reading of the harmonic holds
+    // only part of. Carried onto the hold as the band heard it, the cycle
+    // played the upper harmonics 3 to 8 dB dark. The share of the power
+    // above 1.5 kHz and above 3 kHz stays within 2 dB of the source's.
+    // Keys 50 to 67, four vowels, softer and louder breaths.
+    using vesktest::sources::SungSpec;
+    const std::vector<SungSpec> notes {
+        { "choir 50, eh", 50, { 530.0, 1850.0, 2500.0 }, 0.15f, 5000.0, 7, 10, 28.0 },
+        { "choir 52, aa", 52, { 700.0, 1200.0, 3200.0 }, 0.1f, 5000.0, 3, 8, 24.0 },
+        { "choir 55, oo", 55, { 300.0, 870.0, 2250.0 }, 0.1f, 4500.0, 19, 8, 30.0 },
+        { "choir 60, aa", 60, { 700.0, 1200.0, 3200.0 }, 0.15f, 6000.0, 11, 10, 30.0 },
+        { "choir 62, aa", 62, { 700.0, 1200.0, 3200.0 }, 0.05f, 6000.0, 23, 6, 18.0 },
+        { "choir 64, eh", 64, { 530.0, 1850.0, 2500.0 }, 0.1f, 5000.0, 13, 8, 26.0 },
+        { "choir 67, ee", 67, { 270.0, 2300.0, 3000.0 }, 0.05f, 6000.0, 17, 6, 22.0 },
+    };
+    for (const auto& s : importedFrom (notes, vesktest::sources::sungNote))
+    {
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        for (size_t b = 0; b < vesktest::upperBandsHz.size(); ++b)
+            EXPECT_NEAR (s.renderUpperDb[b], s.sourceUpperDb[b], 2.0)
+                << s.family << ": share of the power above " << vesktest::upperBandsHz[b] << " Hz, dB";
+    }
+}

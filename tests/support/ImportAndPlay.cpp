@@ -160,6 +160,11 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.renderVibrato = measure::vibratoOf (render, rate, renderSpan, note.keyHz());
     standing.sourceHighDb = measure::powerAboveDb (source, rate, sourceSpan, highBandHz);
     standing.renderHighDb = measure::powerAboveDb (render, rate, renderSpan, highBandHz);
+    for (size_t b = 0; b < upperBandsHz.size(); ++b)
+    {
+        standing.sourceUpperDb[b] = measure::powerAboveDb (source, rate, sourceSpan, upperBandsHz[b]);
+        standing.renderUpperDb[b] = measure::powerAboveDb (render, rate, renderSpan, upperBandsHz[b]);
+    }
     return standing;
 }
 } // namespace vesktest

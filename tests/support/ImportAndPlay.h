@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -24,6 +25,9 @@ constexpr double pitchTargetCents = 3.0, timeTargetRatio = 0.15, centroidTargetR
     source has none; and its power above 10 kHz within 3 dB, where the
     source holds at least -40 dB of its power there (below that the top of
     the band is not heard and not measured). */
+/** Where the bands whose share of the power `ImportStanding` reads start. */
+constexpr std::array<double, 2> upperBandsHz { 1500.0, 3000.0 };
+
 constexpr double vibratoRateRatio = 0.10, vibratoDepthRatio = 0.10, vibratoOnsetSeconds = 0.1, highBandTargetDb = 3.0,
                  highBandHz = 10000.0, audibleHighBandDb = -40.0;
 
@@ -64,6 +68,9 @@ struct ImportStanding
     measure::Vibrato sourceVibrato, renderVibrato;
     /** The share of the power above 10 kHz in dB, over the second half of the hold. */
     double sourceHighDb = 0.0, renderHighDb = 0.0;
+    /** The share of the power above each of `upperBandsHz` in dB, over the
+        second half of the hold: where the upper harmonics of a voice stand. */
+    std::array<double, 2> sourceUpperDb {}, renderUpperDb {};
     /** How the level moves over the held part. */
     measure::LevelMovement sourceMovement, renderMovement;
 

@@ -345,13 +345,27 @@ void twoPoleLowpass (std::vector<float>& x, double hz)
     runSection (x, 0.5 * (1.0 - c), 1.0 - c, 0.5 * (1.0 - c), 1.0 + alpha, -2.0 * c, 1.0 - alpha);
 }
 
-/** A saw and white breath through the same throat: peaks of 10, 9 and 12 dB
-    at the formants and two two-pole low-passes at `topHz`. */
+/** Saws of `voices` singers and white breath through the same throat: peaks
+    of 10, 9 and 12 dB at the formants and two two-pole low-passes at
+    `topHz`. The singers stand evenly over `spreadCents` about the key, each
+    from its own phase and drifting up to 3 cents on its own, slowly and
+    with no steady rate. */
 std::vector<float> sungVowel (const Recipe& r, const std::array<double, 3>& formantHz, float breathLevel, double topHz,
-                              int seed)
+                              int seed, int voices, double spreadCents)
 {
     auto x = silenceFor (r);
-    Wave (sawHarmonic, hzOf (r)).addInto (x, hzOf (r), 1.0f);
+    const double hz = hzOf (r);
+    const Wave wave (sawHarmonic, voices > 1 ? hz * centsRatio (0.5 * spreadCents + 3.0) : hz);
+    for (int v = 0; v < voices; ++v)
+    {
+        const double cents = voices > 1 ? spreadCents * ((double) v / (voices - 1) - 0.5) : 0.0;
+        const double slow = 0.31 + 0.17 * v, slower = 0.13 + 0.07 * v, from = 0.23 * v;
+        const auto drift = [=] (double t) {
+            return centsRatio (cents + 1.8 * std::sin (twoPi * (slow * t + from)) + 1.2 * std::sin (twoPi * slower * t));
+        };
+        wave.addInto (x, hz, (float) (1.0 / std::sqrt ((double) voices)), voices > 1 ? TimeCurve (drift) : TimeCurve {},
+                      std::fmod (0.37 * v, 1.0));
+    }
     const auto breath = samples::noise (r.held + tailFor (r), rate, breathLevel, seed);
     for (size_t n = 0; n < x.size() && n < breath.size(); ++n)
         x[n] += breath[n];
@@ -695,7 +709,8 @@ SourceNote sungNote (const SungSpec& spec)
     auto r = breathy->recipe;
     r.family = spec.family;
     r.midiNote = spec.midiNote;
-    return finish (r, sungVowel (r, spec.formantHz, spec.breathLevel, spec.topHz, spec.seed), r.lead);
+    return finish (r, sungVowel (r, spec.formantHz, spec.breathLevel, spec.topHz, spec.seed, spec.voices, spec.spreadCents),
+                   r.lead);
 }
 
 SourceNote familyNote (const juce::String& family)

@@ -174,7 +174,9 @@ SourceNote breathyNote (const BreathySpec& spec);
 /** A sung vowel at `midiNote`: a saw's harmonics and white breath of
     `breathLevel` through the same throat, three formant peaks and a steep
     fall above `topHz`, so the floor between the partials rises under the
-    formants and sinks far under them above the last one. */
+    formants and sinks far under them above the last one. Sung by `voices`
+    singers, they stand evenly over `spreadCents` about the key, each
+    drifting slowly a few cents on its own, as a choir's do. */
 struct SungSpec
 {
     juce::String family;
@@ -183,6 +185,8 @@ struct SungSpec
     float breathLevel = 0.1f;
     double topHz = 4500.0;
     int seed = 7;
+    int voices = 1;
+    double spreadCents = 0.0;
 };
 SourceNote sungNote (const SungSpec& spec);
 

@@ -432,11 +432,22 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
     const int cycleHarmonics = std::min (harmonics, 256), bandHarmonics = m.bandHarmonics;
-    const auto gainsOverTheHold = [&] (int from)
+    const auto gainsOverTheHold = [&] (int from, const std::vector<double>& cycleRead = {})
     {
         return heldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample, c.analysisWindow,
-                                  from, heldEnd (c), cycleHarmonics, subOctaveHeard (m));
+                                  from, heldEnd (c), cycleHarmonics, subOctaveHeard (m), cycleRead);
     };
+    // What the cycle holds of each harmonic of a steady note is what its own
+    // lobe reads at the moment. The singers of a choir or the players of a
+    // section each sit a few cents off the others, so that up the series a
+    // harmonic's power spreads over the band about its place, which the lobe
+    // reads low: the hold is carried onto what the lobe read, not onto the
+    // band the moment's window hears. A partial that swings (a vibrato), a
+    // chord's notes or a stretched series are read on their bands in the cycle
+    // already, or away from the harmonic places.
+    const bool readOnLobes = swing.ratio <= 0.0 && ! swing.chord && ! swing.stacked && ! info.inharmonic;
+    const std::vector<double> lobeRead = readOnLobes ? std::vector<double> (m.harmonicMag.begin(), m.harmonicMag.end())
+                                                     : std::vector<double> {};
     const bool filterPlaysNoChange = ! info.filterMoving && ! info.brightMsegValid
                                      && (! info.filterEnvValid || info.filterEnvAmount == 0.0f);
     // A spread stack is heard with its harmonics as they sound over the
@@ -488,7 +499,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         const auto settled = std::max (
             (int) std::lround (c.envelopes.frameSeconds (c.structure.sustainStart) * c.sampleRate), c.onsetSample);
         if (filterPlaysNoChange)
-            scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (settled));
+            scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gainsOverTheHold (settled, lobeRead));
         // A filter envelope that has settled before the hold and holds
         // still plays the same change on every harmonic it passes alike: the
         // cycle takes each harmonic at the level that, through the filter as
@@ -502,7 +513,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             const double momentSeconds = (c.analysisCentreSample - c.onsetSample) / c.sampleRate;
             const double heldFrom = (settled - c.onsetSample) / c.sampleRate;
             auto gains = settledFilterOverMoment (info, momentSeconds, heldFrom, cycleHarmonics, c.sampleRate);
-            const auto held = gains.empty() ? std::vector<double>() : gainsOverTheHold (c.onsetSample);
+            const auto held = gains.empty() ? std::vector<double>() : gainsOverTheHold (c.onsetSample, lobeRead);
             if (! gains.empty() && held.size() == gains.size())
             {
                 openingToTheMoment (info, cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, cycleHarmonics),

@@ -21,7 +21,8 @@ constexpr double quietestWindow = 0.03, passedEnough = 0.1;
 constexpr double readingDb = 0.3;
 
 /** The amplitude of each harmonic's band (k - reach .. k + reach times f0)
-    in one Hann window centred on `centre`; index 0 holds the root of their
+    in one Hann window centred on `centre`, or with `overFloor` of what the
+    band holds over the floor beside it; index 0 holds the root of their
     summed power. */
 class HarmonicBands
 {
@@ -35,7 +36,7 @@ public:
             weight[(size_t) i] = (float) hannWeight ((i + 0.5) / window);
     }
 
-    std::vector<double> at (const std::vector<float>& mono, int centre)
+    std::vector<double> at (const std::vector<float>& mono, int centre, bool overFloor = false)
     {
         std::fill (data.begin(), data.end(), 0.0f);
         const int start = centre - length / 2;
@@ -52,6 +53,8 @@ public:
             double power = 0.0;
             for (int b = std::max (1, lo); b <= std::min (hi, bins); ++b)
                 power += (double) data[(size_t) b] * data[(size_t) b];
+            if (overFloor)
+                power = std::max (0.0, power - floorPerBin (k, bins) * std::max (0, std::min (hi, bins) - std::max (1, lo) + 1));
             bands[(size_t) k] = std::sqrt (power);
             total += power;
         }
@@ -60,6 +63,23 @@ public:
     }
 
 private:
+    /** The power per bin of the floor beside harmonic k: the quieter of the
+        middles of the gaps below and above it (where its band ends, short
+        of the partials between the harmonics when there are some), which a
+        harmonic's spread reaches least. */
+    double floorPerBin (int k, int bins) const
+    {
+        const auto gap = [&] (double at) {
+            const int lo = std::max (1, (int) std::ceil ((at - 0.3 * reach) * hz / binHz)),
+                      hi = std::min (bins, (int) std::floor ((at + 0.3 * reach) * hz / binHz));
+            double sum = 0.0;
+            for (int b = lo; b <= hi; ++b)
+                sum += (double) data[(size_t) b] * data[(size_t) b];
+            return hi >= lo ? sum / (hi - lo + 1) : 0.0;
+        };
+        return k > 1 ? std::min (gap (k - reach), gap (k + reach)) : gap (k + reach);
+    }
+
     int length, order;
     juce::dsp::FFT fft;
     std::vector<float> data, weight;
@@ -95,7 +115,8 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
 }
 
 std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                       int window, int from, int to, int count, bool partialsBetween)
+                                       int window, int from, int to, int count, bool partialsBetween,
+                                       const std::vector<double>& cycleRead)
 {
     if (count < 1 || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0))
         return {};
@@ -111,14 +132,22 @@ std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sa
     // plays apart from the cycle), halfway to those, so that no band holds
     // a partial that is none of its harmonic's.
     HarmonicBands bands (window, sampleRate, f0, count, partialsBetween ? 0.25 : 0.5);
+    const bool onCycle = cycleRead.size() > (size_t) count;
     std::vector<double> held ((size_t) count + 1, 0.0);
     for (int at = first; at <= last; at += step)
     {
-        const auto heard = bands.at (mono, at);
+        const auto heard = bands.at (mono, at, onCycle);
         for (int k = 1; k <= count; ++k)
             held[(size_t) k] += heard[(size_t) k];
     }
-    const auto moment = bands.at (mono, centre);
+    auto moment = bands.at (mono, centre);
+    if (onCycle)
+    {
+        double total = 0.0;
+        for (int k = 1; k <= count; ++k)
+            moment[(size_t) k] = cycleRead[(size_t) k], total += cycleRead[(size_t) k] * cycleRead[(size_t) k];
+        moment[0] = std::sqrt (total);
+    }
     double heldTotal = 0.0;
     for (int k = 1; k <= count; ++k)
         heldTotal += held[(size_t) k] * held[(size_t) k];

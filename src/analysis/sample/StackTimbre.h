@@ -28,10 +28,15 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
     on `centre` (the analysed moment), within 0.25..4. Each harmonic's band
     reaches halfway to its neighbours, or, with `partialsBetween` (a
     sub-octave sounding at half the fundamental's odd multiples), halfway to
-    those partials. Empty when the hold has room for fewer than three
-    windows. */
+    those partials. With `cycleRead` (index k: what the cycle read of
+    harmonic k at the moment, for k up to `count` at least) the moment's
+    share is taken on those readings, and each window hears a harmonic's
+    band over the floor beside it, so that the power the hold spreads about
+    a harmonic counts and the noise under its band does not. Empty when the
+    hold has room for fewer than three windows. */
 std::vector<double> heldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
-                                       int window, int from, int to, int count, bool partialsBetween);
+                                       int window, int from, int to, int count, bool partialsBetween,
+                                       const std::vector<double>& cycleRead = {});
 
 /** The gain at `hz` of what the note is played through (a filter that moves
     as the note sounds) over the window centred on sample `at`. */
