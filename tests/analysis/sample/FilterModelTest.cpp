@@ -5,6 +5,7 @@
 #include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/LoadSample.h"
+#include "support/ImportSources.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -369,5 +370,34 @@ TEST (FilterModel, HarmonicsThatBeatMoveNoFilterWhereASweptOneMoves)
         });
         const auto info = analyseFile (folder, "swept.wav", x);
         EXPECT_TRUE (info.filterMoving) << c.hz << " Hz, kind " << c.kind << ", " << c.from << " to " << c.to;
+    }
+}
+
+TEST (FilterModel, AVibratoCarryingAPartialThroughANarrowResonanceMovesAFilter)
+{
+    // A bowed saw's vibrato carries one high partial onto a narrow body
+    // resonance and off it again each cycle: the band it lifts leaps as
+    // beating harmonics would make it, but in time with the one swing, so
+    // the movement is the resonance's and a moving filter plays it.
+    struct Case
+    {
+        int key;
+        double hz, cents, resonanceHz, peak;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { 68, 7.0, 40.0, 6150.0, 40.0 }, Case { 69, 6.8, 30.0, 7000.0, 80.0 },
+                           Case { 64, 5.8, 40.0, 7000.0, 80.0 } })
+    {
+        vesktest::sources::SwingSpec spec;
+        spec.family = "bowed";
+        spec.midiNote = c.key, spec.vibratoHz = c.hz, spec.vibratoCents = c.cents;
+        spec.throughBody = true, spec.highResonanceHz = c.resonanceHz, spec.highResonancePeak = c.peak;
+        const auto note = vesktest::sources::swingingNote (spec);
+        const auto file = folder.file ("bowed.wav");
+        ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+        juce::String message;
+        const auto info = loadSample (file, nullptr, nullptr, &message);
+        ASSERT_TRUE (info.ok) << message;
+        EXPECT_TRUE (info.filterMoving) << c.key << " through " << c.resonanceHz << " Hz";
     }
 }
