@@ -526,3 +526,46 @@ TEST (SampleImportBrightnessOfStiffStrings, DarkenLikeTheSourceWhereverTheCycleW
         EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
     }
 }
+
+TEST (SampleImportBrightnessOfATopThatEnds, ASawWhoseHarmonicsStopBelowTheBandSoundsNoneAboveThem)
+{
+    // Saws of 64 harmonics, which stop well under the file's band at low
+    // keys and just under where the noise is read at middle C, keyed from E2
+    // to C5: bare, through a body with one narrow strong resonance (between
+    // its partials or on one), and with a slow swing of their level. An
+    // engine whose saw goes on above the last harmonic matches every one the
+    // cycle keeps, yet the many weak ones it adds above them, each under
+    // 1 % of the power, make the note sound (and its centroid read) up to
+    // three times as bright.
+    struct Case
+    {
+        int key;
+        double resonanceHz, peak, swingHz, swingDb, held;
+    };
+    const Case cases[] = {
+        { 40, 0.0, 0.0, 0.0, 0.0, 1.8 },       { 47, 0.0, 0.0, 0.0, 0.0, 1.2 },    { 60, 0.0, 0.0, 0.0, 0.0, 1.8 },
+        { 61, 0.0, 0.0, 0.0, 0.0, 1.4 },       { 72, 0.0, 0.0, 0.0, 0.0, 1.8 },    { 40, 3500.0, 20.0, 0.0, 0.0, 1.8 },
+        { 52, 3500.0, 20.0, 0.0, 0.0, 1.5 },   { 56, 2600.0, 30.0, 0.0, 0.0, 1.8 }, { 40, 6150.0, 40.0, 0.0, 0.0, 1.8 },
+        { 48, 5000.0, 10.0, 0.0, 0.0, 1.8 },   { 60, 7500.0, 60.0, 0.0, 0.0, 1.8 }, { 43, 0.0, 0.0, 1.6, 6.0, 2.3 },
+        { 55, 0.0, 0.0, 2.2, 3.0, 1.8 },       { 60, 0.0, 0.0, 3.0, 4.0, 1.6 },    { 50, 4200.0, 25.0, 1.8, 5.0, 2.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        vesktest::sources::SwingSpec spec;
+        spec.family = "saw " + juce::String (c.key) + (c.peak > 0.0 ? " through " + juce::String (c.resonanceHz) + " Hz x"
+                                                                           + juce::String (c.peak) : juce::String())
+                      + (c.swingHz > 0.0 ? " swinging " + juce::String (c.swingDb) + " dB at " + juce::String (c.swingHz)
+                                               + " Hz" : juce::String());
+        spec.midiNote = c.key, spec.held = c.held, spec.vibratoCents = 0.0;
+        spec.throughBody = c.peak > 0.0;
+        spec.highResonanceHz = c.resonanceHz, spec.highResonancePeak = c.peak;
+        spec.tremoloHz = c.swingHz, spec.tremoloDb = c.swingDb;
+        const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (spec), folder.folder());
+        ASSERT_TRUE (s.imported) << spec.family << ": " << s.message;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << spec.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        EXPECT_TRUE (s.pitchOnTarget()) << spec.family << ": " << s.pitchError() << " cents off";
+    }
+}

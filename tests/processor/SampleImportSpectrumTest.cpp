@@ -495,7 +495,9 @@ TEST_F (SampleImportSpectrumTest, HarmonicsThatSwellAndCancelOverTheHoldComeBack
         double secondBeatHz, thirdBeatHz, held;
     };
     for (const auto& c : { Case { "D3, slow beats", 50, 0.8, 0.55, 1.4 }, Case { "A3", 57, 0.7, 1.1, 1.5 },
-                           Case { "E4, quick beats", 64, 1.3, 0.9, 1.3 } })
+                           Case { "E4, quick beats", 64, 1.3, 0.9, 1.3 },
+                           Case { "F#4, quicker beats", 66, 1.8, 1.1, 1.2 }, Case { "C5, quickest beats", 72, 2.2, 1.5, 1.1 },
+                           Case { "E4, held long", 64, 0.6, 1.7, 1.8 } })
     {
         SCOPED_TRACE (c.name);
         const double f0 = midiHz (c.note), onset = 0.1, release = 0.2;

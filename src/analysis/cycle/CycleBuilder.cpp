@@ -185,6 +185,11 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         const bool brightTop = strongest > 0.0 && top >= 1.0e-4 * strongest;
         const int count = swing.chord || brightTop ? upper : lower;
         kept = count;
+        // A top that holds nothing at all (no partial there within 120 dB
+        // of the strongest) was read as well as a bright one: the tone ends
+        // under it. A faint one is only left unread.
+        if (measure != nullptr)
+            measure->bandHarmonics = top < 1.0e-12 * strongest ? upper : count;
 
         // Strong-harmonic cut, only when the window resolves the harmonics.
         const bool resolved = partials.spacing() > 4.0 * w + 2.0;

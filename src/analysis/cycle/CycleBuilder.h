@@ -44,6 +44,9 @@ struct PartialSwing
 struct CycleMeasure
 {
     int harmonicCount = 256;         // harmonics kept in the cycle
+    /** The harmonics of the band the tone was read over: where the cycle
+        keeps fewer, the tone has none from there to the top of this band. */
+    int bandHarmonics = 256;
     float nhrDb = -200.0f;           // noise-to-harmonic ratio
     bool subOctaveMeasured = false;
     float subOctaveRatio = 0.0f;     // amplitude at half the fundamental over the fundamental's

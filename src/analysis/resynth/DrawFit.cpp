@@ -67,15 +67,17 @@ bool sameTop (const std::array<double, 257>& target, const std::array<double, 25
     return matches (from) && (band / 2 <= from || matches (band / 2));
 }
 
-/** The share of the frame's power on harmonics from..to. */
-double powerShare (const std::array<double, 257>& m, int from, int to)
+/** The share of the frame's amplitude on harmonics from..to: weak as each
+    harmonic up there is, many of them together are heard, and move the
+    spectrum's centroid, long before they carry a share of its power. */
+double amplitudeShare (const std::array<double, 257>& m, int from, int to)
 {
     double part = 0.0, total = 0.0;
     for (int h = 1; h <= vesktable::frameHarmonics; ++h)
     {
-        total += m[(size_t) h] * m[(size_t) h];
+        total += m[(size_t) h];
         if (h >= from && h <= to)
-            part += m[(size_t) h] * m[(size_t) h];
+            part += m[(size_t) h];
     }
     return total > 0.0 ? part / total : 0.0;
 }
@@ -120,8 +122,8 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     if (keptHarmonics > 0 && roomHarmonics > keptHarmonics)
     {
         const int to = std::min (roomHarmonics, vesktable::frameHarmonics);
-        const double added = powerShare (r, keptHarmonics + 1, to);
-        fit.addsHarmonics = added > 0.01 && powerShare (t, keptHarmonics + 1, to) < 0.1 * added;
+        const double added = amplitudeShare (r, keptHarmonics + 1, to);
+        fit.addsHarmonics = added > 0.01 && amplitudeShare (t, keptHarmonics + 1, to) < 0.1 * added;
     }
     if (used < 3)
     {

@@ -28,8 +28,8 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags);
     their shapes differ or the render is brighter or darker by over 10 %.
     With `keptHarmonics` above 0 the target's tone ends there although its
     band would hold harmonics up to `roomHarmonics`: the render is poor too
-    when it puts over 1 % of its power on the harmonics in between where the
-    target puts under a tenth of that, since it would add harmonics the
+    when it puts over 1 % of its amplitude on the harmonics in between where
+    the target puts under a tenth of that, since it would add harmonics the
     source lacks. */
 DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics, int keptHarmonics = 0,
                         int roomHarmonics = 0);

@@ -71,6 +71,15 @@ int comparedHarmonics (const VeskSampleImport::Info& info, int kept, float nhrDb
     return 2 * kept <= room ? 2 * kept : kept;
 }
 
+/** The harmonics of the band an engine's cycle was read over, where the
+    tone's harmonics are known to end at the cycle's last: the recorded band
+    where the cycle says nothing of it. */
+int readBand (const VeskSampleImport::Info& info, bool engineB)
+{
+    const int band = engineB ? info.harmonicsBandB : info.harmonicsBandA;
+    return band > 0 ? band : recordedHarmonics (info);
+}
+
 /** Pan from the channel level difference and what each engine's frame carries. */
 float stereoPan (const Analysis& a)
 {
@@ -138,18 +147,21 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
 
     if (info.pitched)
     {
-        // Where the tone's harmonics truly end below its band, an engine
-        // that sounds on above them adds what the source lacks.
-        const int room = upperHarmonicsBlurred (info) ? 0 : recordedHarmonics (info);
+        // Where the tone's harmonics truly end below the band they were
+        // read over, an engine that sounds on above them adds what the
+        // source lacks.
+        const bool blurred = upperHarmonicsBlurred (info);
+        const int roomA = blurred ? 0 : readBand (info, false), roomB = blurred ? 0 : readBand (info, true);
         // A still stack's cycle holds its top as the whole stack sounds it
         // (each harmonic gathers all its copies), so an engine whose top
         // falls off slower than the cycle's is heard brighter there too.
-        const bool topHeld = room > 0 || (VeskSampleImport::stacksPartials (info) && ! info.pitchMod.found);
-        const auto fitOf = [&] (const float* cycle, const VeskEngineParams& params, int kept, float nhrDb) {
+        const bool topHeld = roomA > 0 || (VeskSampleImport::stacksPartials (info) && ! info.pitchMod.found);
+        const auto fitOf = [&] (const float* cycle, const VeskEngineParams& params, int kept, float nhrDb, int room) {
             return measureDrawFit (cycle, params, comparedHarmonics (info, kept, nhrDb), topHeld ? kept : 0, room);
         };
-        a.drawFitA = fitOf (a.cycleA.data(), a.paramsA, info.harmonicsA, info.nhrDbA);
-        a.drawFitB = info.stereoEngines ? fitOf (a.cycleB.data(), a.paramsB, info.harmonicsB, info.nhrDbB) : a.drawFitA;
+        a.drawFitA = fitOf (a.cycleA.data(), a.paramsA, info.harmonicsA, info.nhrDbA, roomA);
+        a.drawFitB = info.stereoEngines ? fitOf (a.cycleB.data(), a.paramsB, info.harmonicsB, info.nhrDbB, roomB)
+                                        : a.drawFitA;
         if (a.drawFitA.poor)
         {
             a.useDrawnA = true;

@@ -81,9 +81,10 @@ EngineNoise engineNoise (const CycleMeasure& m, double sampleRate, bool partials
 
 bool subOctaveHeard (const CycleMeasure& m) noexcept { return m.subOctaveMeasured && m.subOctaveRatio >= 0.08f; }
 
-void storeEngineNoise (const EngineNoise& n, int harmonics, bool engineB, Info& info) noexcept
+void storeEngineNoise (const EngineNoise& n, int harmonics, int bandHarmonics, bool engineB, Info& info) noexcept
 {
     (engineB ? info.harmonicsB : info.harmonicsA) = harmonics;
+    (engineB ? info.harmonicsBandB : info.harmonicsBandA) = bandHarmonics;
     (engineB ? info.nhrDbB : info.nhrDbA) = n.nhrDb;
     (engineB ? info.noiseB : info.noiseA) = n.noise;
     (engineB ? info.noiseToneB : info.noiseToneA) = n.noiseTone;

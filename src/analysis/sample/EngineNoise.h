@@ -53,6 +53,7 @@ bool subOctaveHeard (const CycleMeasure& measure) noexcept;
 EngineNoise engineNoise (const CycleMeasure& measure, double sampleRate, bool partialsMove, bool stacked,
                          bool pitched, bool floorHeldClear = false) noexcept;
 
-/** Writes the values to the engine A fields (or B when `engineB`). */
-void storeEngineNoise (const EngineNoise& noise, int harmonics, bool engineB, Info& info) noexcept;
+/** Writes the values to the engine A fields (or B when `engineB`), with the
+    harmonics its cycle keeps of the `bandHarmonics` it was read over. */
+void storeEngineNoise (const EngineNoise& noise, int harmonics, int bandHarmonics, bool engineB, Info& info) noexcept;
 } // namespace VeskSampleImport

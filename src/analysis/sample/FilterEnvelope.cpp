@@ -400,7 +400,9 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     // A brightness map that could never be used says nothing of a resonant
     // filter the band model found moving: that one's path is followed on its own.
     const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected && ! filter.movesResonant();
-    if (mapNeverUsable || info.sweepDetected)
+    // Harmonics that beat swell and cancel in their own bands, and the
+    // brightness swings with them; nothing the filter plays moves there.
+    if (mapNeverUsable || info.sweepDetected || filter.beats)
     {
         flatEnvelope (info);
         return kept;

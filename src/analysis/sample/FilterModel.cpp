@@ -1,6 +1,7 @@
 #include "analysis/sample/FilterModel.h"
 
 #include "analysis/sample/HannWeight.h"
+#include "analysis/sample/PeriodicMod.h"
 
 #include <algorithm>
 #include <optional>
@@ -738,6 +739,41 @@ CandidateFit fitTwoSections (PathFit& pathFit)
     return best;
 }
 
+/** Whether a cutoff path jumps further than a filter is swept between two
+    neighbouring frames. Harmonics that beat (two ranks or copies of one
+    partial swelling and cancelling, each pair at its own pace) dip one
+    band, then another: a band-pass, high-pass or notch fitted to them
+    jumps from one harmonic's band to another's, and rests anywhere it
+    touches nothing in between, where a filter that is really swept glides. */
+bool leapsBetweenFrames (const std::vector<float>& pathHz)
+{
+    constexpr float widestStep = 4.0f; // two octaves
+    for (size_t j = 1; j < pathHz.size(); ++j)
+    {
+        const float a = pathHz[j - 1], b = pathHz[j];
+        if (std::max (a, b) > widestStep * std::min (a, b))
+            return true;
+    }
+    return false;
+}
+
+/** Whether a path's leaps keep time with one steady swing held over
+    several of its cycles: a vibrato carries a partial onto a narrow
+    resonance and off it again each cycle, and the band its level leaps to
+    follows, where beating pairs each keep their own pace. That movement is
+    the resonance's, which a moving filter plays. */
+bool leapsInOneSwing (const std::vector<float>& pathHz, const std::vector<int>& frames, int hop, double sampleRate)
+{
+    if (pathHz.size() < 8 || frames.size() != pathHz.size() || frames.back() <= frames.front())
+        return false;
+    std::vector<float> octaves;
+    octaves.reserve (pathHz.size());
+    for (float hz : pathHz)
+        octaves.push_back (std::log2 (std::max (hz, 1.0f)));
+    const auto stepSeconds = (float) ((double) (frames.back() - frames.front()) / (double) (frames.size() - 1) * hop / sampleRate);
+    return detectPeriodicMod (octaves, stepSeconds).found;
+}
+
 std::vector<float> pathInHz (const std::vector<int>& path, const std::vector<double>& grid)
 {
     std::vector<float> hz;
@@ -895,6 +931,19 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     // the bands' movement: one that leaves no more than 40 % of the flat
     // model's error moves too.
     const float errorCap = lowpass ? std::max (3.2f, 0.4f * reference) : 3.2f;
+    // Harmonics that beat are told by a band-pass, high-pass or notch that
+    // explains the bands' movement clearly better than a low-pass does, on
+    // a path that leaps from frame to frame at no one pace (see
+    // `leapsInOneSwing`); whether or not it would pass
+    // for a moving filter, the movement is no filter's. Where such a kind
+    // barely beats the low-pass, its path says nothing of the movement.
+    const bool explainsMovement = reference >= 1.5f && chosenError <= 0.7f * reference;
+    const auto& path = fit.paths[(size_t) chosen];
+    if (! lowpass && explainsMovement && leapsBetweenFrames (path) && ! leapsInOneSwing (path, frames, env.hop, sampleRate))
+    {
+        fit.beats = true;
+        return fit;
+    }
     if (! (0.55f * reference >= chosenError && chosenError <= errorCap && reference >= 1.5f
            && fit.maxCutoff >= 1.4f * fit.minCutoff))
         return fit;

@@ -21,6 +21,9 @@ struct FilterModelFit
 
     bool found = false;
     bool moving = false;
+    // The bands' movement is harmonics beating (see `leapsBetweenFrames`),
+    // not a filter: no cutoff, and no brightness, moves over the note.
+    bool beats = false;
     int kind = 0;                     // 0 low-pass, 1 band-pass, 2 high-pass, 3 notch
     int fourPole = 0;
     float resonance = 0.1f;           // one of 0, 0.15, 0.3, 0.45, 0.6 when found

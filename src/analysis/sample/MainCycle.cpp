@@ -471,7 +471,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     buildCycle (c.mono, c.analysisCentreSample, c.sampleRate, info.fundamentalHz, c.cycleA.data(), c.binResponse(),
                 c.analysisWindow, &harmonics, &unusedNhr, &m, c.stiffness (info.inharmonic, info.inharmonicityB),
                 swing);
-    const int cycleHarmonics = std::min (harmonics, 256);
+    const int cycleHarmonics = std::min (harmonics, 256), bandHarmonics = m.bandHarmonics;
     continueSlopeOverLateSweep (c, info.fundamentalHz, cycleHarmonics);
     const auto gainsOverTheHold = [&] (int from, const std::vector<double>& cycleRead = {})
     {
@@ -681,8 +681,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     }
     attackOverSubOctave (c, noise.subOctave, info);
     info.upperNoiseUsed = noise.upperNoiseUsed;
-    storeEngineNoise (noise, harmonics, false, info);
-    storeEngineNoise (noise, harmonics, true, info);
+    storeEngineNoise (noise, harmonics, bandHarmonics, false, info);
+    storeEngineNoise (noise, harmonics, bandHarmonics, true, info);
     c.cycleB = c.cycleA;
 
     info.noiseToneFitDb = m.noiseToneFitDb;

@@ -87,6 +87,9 @@ struct Info
     float imageWidth = 0.0f;
     float lrCorrelation = 1.0f;
     int harmonicsB = 256;
+    /** The harmonics of the band each engine's cycle was read over (0 not
+        read): those between the cycle's last and these the tone lacks. */
+    int harmonicsBandA = 0, harmonicsBandB = 0;
     float nhrDbB = -200.0f;
     float noiseB = 0.0f;
     /** The engine noise level the floor between the partials was read at,

@@ -123,9 +123,9 @@ void comparePerChannelCycles (AnalysisContext& c, Info& info)
     c.cycleB = right.cycle;
     const auto a = engineNoise (left.measure, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
     const auto b = engineNoise (right.measure, c.sampleRate, movesPartials (info), c.stackedSound, info.pitched);
-    storeEngineNoise (a, left.harmonics, false, info);
+    storeEngineNoise (a, left.harmonics, left.measure.bandHarmonics, false, info);
     info.noiseLowpassHz = 0.0f; // the levels were read without the filter
-    storeEngineNoise (b, right.harmonics, true, info);
+    storeEngineNoise (b, right.harmonics, right.measure.bandHarmonics, true, info);
     info.upperNoiseUsed = a.upperNoiseUsed || b.upperNoiseUsed;
     info.noiseToneValid = ! c.stackedSound
                           && ((left.measure.noiseToneValid && a.noise >= 0.04f)

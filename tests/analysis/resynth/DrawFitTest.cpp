@@ -111,6 +111,9 @@ TEST (DrawFit, AnEngineThatSoundsAboveWhereTheTargetEndsIsPoor)
     // A tone of twelve saw harmonics against the engine's full saw: the
     // twelve match, but above them the saw goes on where the source holds
     // nothing, which only counts where the source's band had room for more.
+    // Above sixty-four the saw's harmonics carry under 1 % of its power,
+    // but a fifth of its amplitude, and are heard; the few a saw lacks at
+    // the top of its band are not.
     const auto sawUpTo = [] (int last) {
         std::vector<float> frame ((size_t) N, 0.0f);
         for (int h = 1; h <= last; ++h)
@@ -120,8 +123,9 @@ TEST (DrawFit, AnEngineThatSoundsAboveWhereTheTargetEndsIsPoor)
     };
     struct Case { const char* name; int last, kept, room; bool adds; };
     for (const auto& c : { Case { "twelve of a hundred", 12, 12, 100, true }, Case { "twelve of twenty", 12, 12, 20, true },
+                           Case { "sixty-four of two hundred", 64, 64, 200, true },
                            Case { "the band ends at twelve", 12, 12, 12, false }, Case { "not asked", 12, 0, 0, false },
-                           Case { "a whole saw", 200, 200, 256, false } })
+                           Case { "a whole saw", 250, 250, 256, false } })
     {
         SCOPED_TRACE (c.name);
         const auto target = sawUpTo (c.last);

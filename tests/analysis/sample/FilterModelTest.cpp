@@ -5,6 +5,7 @@
 #include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FilterModel.h"
 #include "analysis/sample/LoadSample.h"
+#include "support/ImportSources.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -325,5 +326,78 @@ TEST (FilterModel, AResonantFourPoleLowPassIsReadAsTheSectionsItIsMadeOf)
         EXPECT_EQ (fit.twoSections, c.twoSections) << c.flatQ << " then " << c.resonantQ;
         if (c.twoSections)
             EXPECT_NEAR (0.5 + 24.0 * fit.resonance * fit.resonance, c.resonantQ, 0.25 * c.resonantQ) << c.resonantQ;
+    }
+}
+
+TEST (FilterModel, HarmonicsThatBeatMoveNoFilterWhereASweptOneMoves)
+{
+    // Two copies of a harmonic a fraction of a hertz apart swell and cancel
+    // in their own band, each pair at its own pace: the bands move, but no
+    // cutoff does, and the brightness they swing is no filter envelope. A
+    // high-pass or a notch really swept, quickly or slowly, up or down, on
+    // a low or a high note, is followed still.
+    vesktest::TempFolder folder;
+    struct Beats
+    {
+        double hz, second, third, seconds;
+    };
+    for (const auto& c : { Beats { 110.0, 1.0, 0.7, 2.0 }, Beats { 164.8, 1.6, 1.2, 1.6 }, Beats { 329.6, 1.3, 0.9, 1.8 },
+                           Beats { 523.3, 2.2, 1.5, 1.5 } })
+    {
+        const double f0 = c.hz;
+        auto x = partials ({ { f0, 0.3 }, { 2.0 * f0, 0.12 }, { 2.0 * f0 + c.second, 0.12 }, { 3.0 * f0, 0.07 },
+                             { 3.0 * f0 - c.third, 0.07 }, { 4.0 * f0, 0.06 }, { 5.0 * f0, 0.04 }, { 6.0 * f0, 0.03 } },
+                           c.seconds, rate);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] *= (float) std::min (1.0, (double) i / (0.03 * rate));
+        const auto info = analyseFile (folder, "beats.wav", x);
+        EXPECT_FALSE (info.filterMoving) << f0 << " Hz";
+        EXPECT_EQ (info.filterEnvAmount, 0.0f) << f0 << " Hz";
+    }
+
+    struct Swept
+    {
+        double hz;
+        int kind;
+        double from, to, seconds;
+    };
+    for (const auto& c : { Swept { 82.4, 2, 200.0, 1600.0, 2.0 }, Swept { 220.0, 2, 2400.0, 500.0, 2.0 },
+                           Swept { 392.0, 2, 600.0, 3000.0, 1.0 }, Swept { 130.8, 3, 500.0, 4000.0, 2.0 },
+                           Swept { 261.6, 3, 3000.0, 600.0, 1.4 } })
+    {
+        const auto x = sweepFilter (saw (c.hz, 2.5, rate), rate, c.kind, true, [&] (double t) {
+            return c.from * std::pow (c.to / c.from, std::clamp ((t - 0.2) / c.seconds, 0.0, 1.0));
+        });
+        const auto info = analyseFile (folder, "swept.wav", x);
+        EXPECT_TRUE (info.filterMoving) << c.hz << " Hz, kind " << c.kind << ", " << c.from << " to " << c.to;
+    }
+}
+
+TEST (FilterModel, AVibratoCarryingAPartialThroughANarrowResonanceMovesAFilter)
+{
+    // A bowed saw's vibrato carries one high partial onto a narrow body
+    // resonance and off it again each cycle: the band it lifts leaps as
+    // beating harmonics would make it, but in time with the one swing, so
+    // the movement is the resonance's and a moving filter plays it.
+    struct Case
+    {
+        int key;
+        double hz, cents, resonanceHz, peak;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { 68, 7.0, 40.0, 6150.0, 40.0 }, Case { 69, 6.8, 30.0, 7000.0, 80.0 },
+                           Case { 64, 5.8, 40.0, 7000.0, 80.0 } })
+    {
+        vesktest::sources::SwingSpec spec;
+        spec.family = "bowed";
+        spec.midiNote = c.key, spec.vibratoHz = c.hz, spec.vibratoCents = c.cents;
+        spec.throughBody = true, spec.highResonanceHz = c.resonanceHz, spec.highResonancePeak = c.peak;
+        const auto note = vesktest::sources::swingingNote (spec);
+        const auto file = folder.file ("bowed.wav");
+        ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+        juce::String message;
+        const auto info = loadSample (file, nullptr, nullptr, &message);
+        ASSERT_TRUE (info.ok) << message;
+        EXPECT_TRUE (info.filterMoving) << c.key << " through " << c.resonanceHz << " Hz";
     }
 }
