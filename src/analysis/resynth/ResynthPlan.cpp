@@ -3,6 +3,7 @@
 #include "analysis/resynth/DrawFit.h"
 #include "engine/wavetable/FrameStages.h"
 
+#include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/ResoFit.h"
 #include "analysis/sample/StackEnvelope.h"
 #include "state/LockGroups.h"
@@ -129,8 +130,7 @@ float amountHeldAt (const VeskSampleImport::Info& info, float base, float ceilin
 
 bool playsTwoSections (const VeskSampleImport::Info& info, bool filterWritable)
 {
-    return filterWritable && info.filterEnvValid && info.filterMoving && info.filterTwoSections && info.filterKind == 0
-           && ! info.resoFitAccepted;
+    return filterWritable && info.filterEnvValid && info.filterMoving && VeskSampleImport::playsTwoFilterSections (info);
 }
 
 std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWritable)

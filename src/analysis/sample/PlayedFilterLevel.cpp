@@ -6,40 +6,55 @@
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace VeskSampleImport
 {
-double playedFilterEnvelope (const Info& info, double t)
+namespace
 {
-    const double attack = std::max (0.001f, info.filterAttack);
+/** The value (0..1) an envelope of these stages plays `t` seconds after
+    the note starts, while the note is held: its rise, hold, and fall onto
+    its sustain, each stage on its own curve. */
+double heldStages (const std::array<int, 3>& kinds, const std::array<float, 3>& bends, float attackSeconds,
+                   float holdSeconds, float decaySeconds, float sustainLevel, double t)
+{
+    const double attack = std::max (0.001f, attackSeconds);
     if (t < attack)
-        return stageRise (info.filterCurveKind[0], info.filterCurveBend[0], t / attack);
-    t -= attack + std::max (0.0f, info.filterHold);
+        return stageRise (kinds[0], bends[0], t / attack);
+    t -= attack + std::max (0.0f, holdSeconds);
     if (t <= 0.0)
         return 1.0;
-    const double sustain = std::clamp (info.filterSustain, 0.0f, 1.0f);
-    return sustain + (1.0 - sustain) * stageFall (info.filterCurveKind[1], info.filterCurveBend[1],
-                                                  t / std::max (0.001f, info.filterDecay));
+    const double sustain = std::clamp (sustainLevel, 0.0f, 1.0f);
+    return sustain + (1.0 - sustain) * stageFall (kinds[1], bends[1], t / std::max (0.001f, decaySeconds));
+}
+} // namespace
+
+double playedFilterEnvelope (const Info& info, double t)
+{
+    return heldStages (info.filterCurveKind, info.filterCurveBend, info.filterAttack, info.filterHold, info.filterDecay,
+                       info.filterSustain, t);
 }
 
 double playedAmpEnvelope (const Info& info, double t)
 {
-    const double attack = std::max (0.001f, info.ampAttack);
-    if (t < attack)
-        return stageRise (info.ampCurveKind[0], info.ampCurveBend[0], t / attack);
-    t -= attack + std::max (0.0f, info.ampHold);
-    if (t <= 0.0)
-        return 1.0;
-    const double sustain = std::clamp (info.ampSustain, 0.0f, 1.0f);
-    return sustain + (1.0 - sustain) * stageFall (info.ampCurveKind[1], info.ampCurveBend[1], t / std::max (0.001f, info.ampDecay));
+    return heldStages (info.ampCurveKind, info.ampCurveBend, info.ampAttack, info.ampHold, info.ampDecay, info.ampSustain, t);
+}
+
+double playedCutoffNormalised (const Info& info, double t)
+{
+    return std::clamp (info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t)), 0.0, 1.0);
+}
+
+bool playsTwoFilterSections (const Info& info)
+{
+    return info.filterTwoSections && info.filterKind == 0 && ! info.resoFitAccepted;
 }
 
 double playedCutoffHz (const Info& info, double t)
 {
-    const double n = info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, std::max (0.0, t));
-    return cutoffHzOfNormalised (std::clamp (n, 0.0, 1.0));
+    return cutoffHzOfNormalised (playedCutoffNormalised (info, t));
 }
 
 double playedFilterPullCents (const Info& info, double hz, double fromSeconds, double toSeconds, double sampleRate)

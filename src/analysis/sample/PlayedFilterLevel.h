@@ -15,9 +15,18 @@ double playedFilterEnvelope (const Info& info, double t);
     after the note starts, while the note is held. */
 double playedAmpEnvelope (const Info& info, double t);
 
+/** The cutoff, normalised (0..1), the fitted filter envelope of `info`
+    plays `t` seconds after the note starts, while the note is held. */
+double playedCutoffNormalised (const Info& info, double t);
+
 /** The cutoff (Hz) the fitted filter envelope of `info` plays `t` seconds
     after the note starts, while the note is held. */
 double playedCutoffHz (const Info& info, double t);
+
+/** Whether the patch plays the fitted low-pass as two 12 dB sections in
+    series (where a fitted resonator is not played in the second's place),
+    once it writes a moving filter at all. */
+bool playsTwoFilterSections (const Info& info);
 
 /** The cents by which the fitted filter envelope of `info`, as the patch
     plays it, pulls a partial at `hz` off its pitch: the median over

@@ -17,7 +17,7 @@ double playedFilterDragCents (const Info& info, double hz, int first, int last, 
         return 0.0;
     // Two sections in series are each a 12 dB filter; otherwise one, of the
     // fitted slope. A fitted resonator takes the second filter's place.
-    const bool series = info.filterTwoSections && info.filterKind == 0 && ! info.resoFitAccepted;
+    const bool series = playsTwoFilterSections (info);
     const int slope24 = series ? 0 : (info.filterFourPole != 0 ? 1 : 0);
     const int sections = series ? 2 : 1;
     const float resonance = std::clamp (info.resonance, 0.0f, 1.0f);
@@ -37,8 +37,7 @@ double playedFilterDragCents (const Info& info, double hz, int first, int last, 
     {
         if (i % controlStep == 0)
         {
-            cutoffNorm = (float) std::clamp (info.filterEnvBase + info.filterEnvAmount * playedFilterEnvelope (info, i / sampleRate),
-                                             0.0, 1.0);
+            cutoffNorm = (float) playedCutoffNormalised (info, i / sampleRate);
             cutoffHz = veskvoice::filterCutoffHz (cutoffNorm, 1.0f, sampleRate);
         }
         float y = (float) std::sin (turn * i);
