@@ -121,9 +121,11 @@ vesktest::sources::SourceNote struckBar (const StruckBar& b)
 // nor take or lift its level, wherever the strike sits against the file's
 // note-on and its frames: the level let go at and the decay stay the
 // source's (within 2 dB, where a filter closed onto the fundamental took 3 to
-// 6), as do the brightness and the strike heard at once. Low to high bars,
-// soft and hard mallets, sounding at the note-on or 1.4 ms after it, and
-// struck at several places against the frames.
+// 6), as do the brightness and the strike heard at once (where a path read
+// opening under the fundamental swelled the played note over 60 to 120 ms).
+// Low to high bars, soft and hard mallets, sounding at the note-on or 1.4 ms
+// after it, struck at several places against the frames, and struck late
+// after a note-on well into the file.
 TEST (SampleImportMallet, AStruckBarsFundamentalIsKeptByTheFilterThatClosesOnItsModes)
 {
     const vesktest::TempFolder folder;
@@ -135,6 +137,10 @@ TEST (SampleImportMallet, AStruckBarsFundamentalIsKeptByTheFilterThatClosesOnIts
     for (int key : { 72, 91 })
         for (double lead : { 4544.0, 4800.0, 5056.0 })
             bars.push_back ({ key, 0.5, 0.0, lead / rate });
+    for (int key : { 79, 84 })
+        for (double late : { 0.0014, 0.003 })
+            for (double lead : { 4700.0, 4800.0 })
+                bars.push_back ({ key, 0.5, late, lead / rate });
     for (const auto& b : bars)
     {
         const auto note = struckBar (b);

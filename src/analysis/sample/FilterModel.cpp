@@ -622,20 +622,27 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     if (! fit.moving || fit.kind != 0 || curve.empty() || ! (fundamentalHz > 0.0))
         return false;
     // Only the closing after the path's highest point is raised: a low-pass
-    // opening from under the fundamental (a swell, a sweep) is heard so.
+    // opening from under the fundamental onto it (a swell, a sweep) is heard
+    // so. One whose top stays under the fundamental leaves every partial on
+    // its slope all the while: opening or closing there, it moves only their
+    // level, which the note's own level already shows, and is held at its
+    // top throughout.
     const auto top = std::max_element (curve.begin(), curve.end());
-    const auto lowest = std::min_element (top, curve.end());
+    const bool reachesTheFundamental = ! (*top < fundamentalHz);
+    const auto from = reachesTheFundamental ? top : curve.begin();
+    const auto lowest = std::min_element (from, curve.end());
     // A path that never opens past where it keeps the fundamental only
     // moves the fundamental's level as it closes: it is held at its top.
     const double floorHz = std::min ((double) *top, cutoffKeeping (fit, fundamentalHz, sampleRate));
     if (! (*lowest < floorHz))
         return false;
-    // A resonant low-pass that opened from under there before it closed is
-    // a filter heard sweeping over the partials, its ring and all; one that
-    // only closes from where it starts is the note's modes dying away.
-    if (fit.movesResonant() && *std::min_element (curve.begin(), top + 1) < floorHz)
+    // A resonant low-pass that opened from under there onto the fundamental
+    // before it closed is a filter heard sweeping over the partials, its
+    // ring and all; one that only closes from where it starts is the note's
+    // modes dying away.
+    if (reachesTheFundamental && fit.movesResonant() && *std::min_element (curve.begin(), top + 1) < floorHz)
         return false;
-    for (auto at = top; at != curve.end(); ++at)
+    for (auto at = from; at != curve.end(); ++at)
         *at = std::max (*at, (float) floorHz);
     fit.minCutoff = std::max (fit.minCutoff, (float) floorHz);
     fit.keptAboveHz = (float) floorHz;
