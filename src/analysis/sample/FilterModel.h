@@ -75,9 +75,10 @@ double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) no
     has its cutoff curve held there from then on, and its level shares read
     again: below there it no longer darkens the note, and a resonant one
     only lifts or takes away the fundamental. A path that never opens past
-    there is held at its top. False, changing nothing, for any other filter,
-    a path that stays above, or a resonant one that opened from under there
-    (a sweep). */
+    there is held at its top, and one whose top stays under the fundamental
+    is held there from its start, its opening too. False, changing nothing,
+    for any other filter, a path that stays above, or a resonant one that
+    opened from under there onto the fundamental (a sweep). */
 bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
 /** A resonant low-pass that opened from under the lowest bands, its level
