@@ -534,3 +534,39 @@ TEST (ImportAndPlay, AChoirsUpperHarmonicsKeepTheLevelItsSingersSpreadThemAt)
                 << s.family << ": share of the power above " << vesktest::upperBandsHz[b] << " Hz, dB";
     }
 }
+
+TEST (ImportAndPlay, ABreathPlayedAtTheLevelOfItsHeldFloorComesBackAtThatFloor)
+{
+    // Steady tones over breath through a low-pass at 1.5 to 2.5 kHz, quiet
+    // enough that the cycle's window leaves its colour unread, and a sung
+    // vowel whose breath goes through the throat: the noise is played at the
+    // level that gives the floor read over the hold again. Matched on a white
+    // louder than the engines' own, it came back 4 to 5 dB under that floor;
+    // set against the cycle before the cycle was raised for the noise's
+    // low-pass (and held at its unit peak, softer), up to 7 dB over it. Keys
+    // 46 to 67, slopes k^-1.5 and k^-2, breaths 0.08 to 0.15: the floor
+    // between the partials comes back within 3 dB of the source's.
+    using vesktest::sources::BreathySpec;
+    const std::vector<BreathySpec> breaths {
+        { "breathy 46, k^-2 over a 1.5 kHz breath", 46, 2.0, 0.1f, 1500.0, 41 },
+        { "breathy 46, k^-1.5 over a 1.5 kHz breath", 46, 1.5, 0.1f, 1500.0, 43 },
+        { "breathy 46, k^-2 over a 2.5 kHz breath", 46, 2.0, 0.1f, 2500.0, 47 },
+        { "breathy 52, k^-2 over a 1.5 kHz breath", 52, 2.0, 0.1f, 1500.0, 53 },
+        { "breathy 52, k^-1.5 over a 2.5 kHz breath", 52, 1.5, 0.1f, 2500.0, 59 },
+        { "breathy 57, k^-2 over a 2 kHz breath", 57, 2.0, 0.15f, 2000.0, 61 },
+        { "breathy 60, k^-2 over a 2.5 kHz breath", 60, 2.0, 0.1f, 2500.0, 67 },
+        { "breathy 64, k^-2 over a quiet 2 kHz breath", 64, 2.0, 0.08f, 2000.0, 71 },
+        { "breathy 67, k^-2 over a 1.5 kHz breath", 67, 2.0, 0.1f, 1500.0, 73 },
+    };
+    using vesktest::sources::SungSpec;
+    const std::vector<SungSpec> vowels { { "sung 55, aa over a breath", 55, { 700.0, 1200.0, 3200.0 }, 0.3f, 4500.0, 79 } };
+    auto all = importedFrom (breaths, vesktest::sources::breathyNote);
+    for (auto& s : importedFrom (vowels, vesktest::sources::sungNote))
+        all.push_back (std::move (s));
+    for (const auto& s : all)
+    {
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        EXPECT_NEAR (s.renderFloorDb, s.sourceFloorDb, 3.0)
+            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
+    }
+}

@@ -11,9 +11,9 @@
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
+#include "engine/voice/AirNoise.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
 
 namespace VeskSampleImport
@@ -217,22 +217,20 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
     const auto& e = c.envelopes;
     if (e.rms.empty() || e.hop <= 0)
         return 0.0;
-    std::uint32_t seed = 0x9e3779b9u;
     constexpr double probe = 0.01;
-    // The engines' colour: a one-pole low-pass at 700 Hz blended with what
-    // it leaves out (as `noiseColourGain` describes it).
-    const double pole = std::exp (-6.283185307179586 * 700.0 / c.sampleRate);
-    double low = 0.0;
+    // The probe is the engines' own noise source, white and coloured as a
+    // voice plays it (a level matched on any other white would play off the
+    // floor by the two whites' ratio).
+    veskair::AirNoise air;
+    air.seed (0x9e3779b9u);
+    const float airCoef = veskair::lowpassCoef (c.sampleRate);
     const auto lowpass = lowpassSection (cutoffHz, info.resonance, c.sampleRate);
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     for (int n = from; n < to; ++n)
     {
         const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
         const double level = e.rms[(size_t) frame];
-        seed = seed * 1664525u + 1013904223u;
-        const double white = std::sqrt (3.0) * (2.0 * (double) (seed >> 8) / 16777216.0 - 1.0);
-        low = (1.0 - pole) * white + pole * low;
-        const double coloured = colour <= 0.5f ? low + 2.0 * colour * (white - low) : white - (2.0 * colour - 1.0) * low;
+        const double coloured = air.next (colour, airCoef);
         const double played = lowpass.b0 * coloured + lowpass.b1 * x1 + lowpass.b2 * x2 - lowpass.a1 * y1 - lowpass.a2 * y2;
         x2 = x1;
         x1 = coloured;
@@ -321,6 +319,25 @@ std::vector<double> throughLowpassGains (const Info& info, double cutoffHz, int 
     for (size_t k = 0; k < gains.size(); ++k)
         gains[k] = 1.0 / std::sqrt (lowpassGain ((double) (k + 1) * info.fundamentalHz, cutoffHz, info.resonance, sampleRate));
     return gains;
+}
+
+/** Scales the cycle's first harmonics by `gains` (kept at its unit peak,
+    as `scaleCycleHarmonics` keeps it) and returns the factor that peak put
+    on every harmonic besides: where the gains raise harmonics that filter 1
+    takes away again on the way out, what comes out of it is the cycle as it
+    was times that factor, and a noise set as a share of the cycle's scale
+    before must follow it to keep its ratio to the tone. */
+double scaleCycleUnderPeak (AnalysisContext& c, const std::vector<double>& gains)
+{
+    const int count = (int) gains.size();
+    const auto before = cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, count);
+    scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gains);
+    const auto after = cycleHarmonicAmplitudes (c.cycleA.data(), AnalysisContext::cycleSize, count);
+    if (before.empty())
+        return 1.0;
+    const auto loudest = (size_t) (std::max_element (before.begin(), before.end()) - before.begin());
+    const double raised = before[loudest] * gains[loudest];
+    return raised > 0.0 ? after[loudest] / raised : 1.0;
 }
 
 /** How far (dB) filter 1's envelope must move a harmonic between the
@@ -601,6 +618,9 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // With filter 1 left open, a noise floor that falls away steeply above a
     // few kHz can be played through it as a low-pass.
     info.noiseLowpassHz = 0.0f;
+    // What the cycle's unit peak puts on its harmonics once it is raised
+    // for the noise's low-pass.
+    double cycleUnderPeak = 1.0;
     // A filter envelope that opens filter 1 fully within a few milliseconds
     // and holds it there leaves it open as well: it is written as open.
     const bool heldOpen = info.filterEnvValid && ! info.filterMoving && ! info.brightMsegValid
@@ -639,8 +659,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             // at that cutoff, the cycle is built against it, so that its
             // harmonics come out of the filter at the levels they went in at.
             if (opensAtOnce)
-                scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                                     throughLowpassGains (info, lowpass.cutoffHz, cycleHarmonics, c.sampleRate));
+                cycleUnderPeak = scaleCycleUnderPeak (c, throughLowpassGains (info, lowpass.cutoffHz, cycleHarmonics, c.sampleRate));
         }
     // Whatever level the colour was matched at, the noise is held down to
     // the floor where the floor is lowest, at the top of the band, as filter
@@ -679,6 +698,9 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (! decaying && ! c.noiseMatchedOverHold)
             noise.noise *= (float) std::pow (10.0, heldDropDb / 20.0);
     }
+    // Every level above is a share of the cycle as it stood before it was
+    // raised, which plays softer by its peak's factor out of the low-pass.
+    noise.noise = (float) std::clamp (noise.noise * cycleUnderPeak, 0.0, 1.0);
     attackOverSubOctave (c, noise.subOctave, info);
     info.upperNoiseUsed = noise.upperNoiseUsed;
     storeEngineNoise (noise, harmonics, bandHarmonics, false, info);
