@@ -169,18 +169,19 @@ TEST (SampleImportLevelSwing, ANoteLetGoAnywhereOnItsSwingFallsAwayAsQuicklyAsIt
         double hz, db;
     };
     const vesktest::TempFolder folder;
-    for (const auto& c : { Case { 52, 2.0, 5.0 }, Case { 55, 3.0, 4.0 }, Case { 60, 4.5, 5.0 }, Case { 64, 5.0, 6.0 } })
+    for (const auto& c : { Case { 45, 2.5, 6.0 }, Case { 52, 2.0, 5.0 }, Case { 55, 3.0, 4.0 }, Case { 60, 4.5, 5.0 },
+                           Case { 64, 5.0, 6.0 }, Case { 72, 4.0, 4.0 } })
         for (int quarter = 0; quarter < 4; ++quarter)
         {
-            vesktest::sources::SwingSpec spec;
-            spec.midiNote = c.key, spec.throughBody = false, spec.vibratoCents = 0.0;
-            spec.tremoloHz = c.hz, spec.tremoloDb = c.db;
-            spec.held = (std::round (1.6 * c.hz) + 0.25 * quarter) / c.hz;
-            spec.family = juce::String (c.hz, 1) + " Hz " + juce::String (c.db, 0) + " dB tremolo at " + juce::String (c.key)
+            vesktest::sources::SwingSpec swing;
+            swing.midiNote = c.key, swing.throughBody = false, swing.vibratoCents = 0.0;
+            swing.tremoloHz = c.hz, swing.tremoloDb = c.db;
+            swing.held = (std::round (1.6 * c.hz) + 0.25 * quarter) / c.hz;
+            swing.family = juce::String (c.hz, 1) + " Hz " + juce::String (c.db, 0) + " dB tremolo at " + juce::String (c.key)
                           + ", let go " + juce::String (quarter) + "/4 into its cycle";
-            const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (spec), folder.folder());
-            ASSERT_TRUE (s.imported) << spec.family << ": " << s.message;
+            const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (swing), folder.folder());
+            ASSERT_TRUE (s.imported) << swing.family << ": " << s.message;
             EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
-                << spec.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+                << swing.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
         }
 }
