@@ -153,3 +153,35 @@ TEST (SampleImportLevelSwing, ALevelThatWandersSlowlyWhileHeldWandersAsMuchInThe
             << c.family << ": the hold moves " << source.movementDb << " dB in the source";
     }
 }
+
+TEST (SampleImportLevelSwing, ANoteLetGoAnywhereOnItsSwingFallsAwayAsQuicklyAsItsSource)
+{
+    // Tremolos, slow to quick and 4 to 6 dB deep, keyed low to high, each
+    // let go at four points of its swing: rising through its middle, on a
+    // crest, falling through its middle and in a trough. The swing goes on
+    // over the release in the source as in the played note; the release is
+    // the note's own, begun where it was let go. Timed from where the frames
+    // stand in the swing (its crest before a trough, the fall into one), or
+    // read on the swinging level as it fell, it played a third too long.
+    struct Case
+    {
+        int key;
+        double hz, db;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : { Case { 45, 2.5, 6.0 }, Case { 52, 2.0, 5.0 }, Case { 55, 3.0, 4.0 }, Case { 60, 4.5, 5.0 },
+                           Case { 64, 5.0, 6.0 }, Case { 72, 4.0, 4.0 } })
+        for (int quarter = 0; quarter < 4; ++quarter)
+        {
+            vesktest::sources::SwingSpec swing;
+            swing.midiNote = c.key, swing.throughBody = false, swing.vibratoCents = 0.0;
+            swing.tremoloHz = c.hz, swing.tremoloDb = c.db;
+            swing.held = (std::round (1.6 * c.hz) + 0.25 * quarter) / c.hz;
+            swing.family = juce::String (c.hz, 1) + " Hz " + juce::String (c.db, 0) + " dB tremolo at " + juce::String (c.key)
+                          + ", let go " + juce::String (quarter) + "/4 into its cycle";
+            const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (swing), folder.folder());
+            ASSERT_TRUE (s.imported) << swing.family << ": " << s.message;
+            EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+                << swing.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+        }
+}

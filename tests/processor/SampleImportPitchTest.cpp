@@ -368,6 +368,43 @@ vesktest::sources::SourceNote pluckedString (const juce::String& name, int key, 
 }
 } // namespace
 
+TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
+{
+    // Plucks held low to high, over a body's low thump (its mode standing
+    // 6 to 9 dB over the fundamental at the strike and dying away) and bare.
+    // The thump holds the frames' level up past the strike, and they show
+    // a hold with no release after it; the samples show the note let go
+    // where the key was, and the played note must fall from there as fast
+    // as the source.
+    struct Case
+    {
+        const char* name;
+        int key;
+        double partialFall, held, bodyHz, bodyDb;
+    };
+    const Case cases[] = {
+        { "E1 over a 33 Hz thump", 28, 0.25, 1.6, 33.0, 9.0 }, { "G1 over a 36 Hz thump", 31, 0.25, 1.6, 36.0, 9.0 },
+        { "A2 over a 55 Hz thump", 45, 0.3, 1.2, 55.0, 6.0 },  { "E2 over a 55 Hz thump", 40, 0.3, 1.4, 55.0, 6.0 },
+        { "C3 over a 40 Hz thump", 48, 0.4, 1.2, 40.0, 6.0 },  { "C4", 60, 0.8, 1.0, 0.0, -200.0 },
+        { "C5", 72, 0.8, 1.0, 0.0, -200.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto note = pluckedString (c.name, c.key, c.partialFall, c.held, c.bodyHz, c.bodyDb);
+        const auto file = folder.file (juce::String (c.name) + " analysed.wav");
+        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32));
+        std::array<float, 4096> a {}, b {};
+        const auto info = VeskSampleImport::loadSample (file, a.data(), b.data());
+        EXPECT_NEAR (info.holdTime, note.noteOff, 0.03) << c.name << ": the note-off";
+
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << c.name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
+}
+
 TEST (SampleImportLowPitch, APluckWhoseUpperPartialsDieFirstHoldsItsPitch)
 {
     // A plucked string darkens as its upper partials ring out first, while

@@ -771,18 +771,25 @@ bool fitShortHeldNote (const FineLevel& level, long long frameStart, int frameSi
     return true;
 }
 
-/** The release of a held note as its tail falls in decibels, read on the
-    samples: a frame stretches a short release, and a straight line fitted to
-    the level misses the quiet part of an exponential tail. */
-void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize, long long peakFrameStart,
-                     Info& info)
+/** A held note's release as read on a level, and what it was read from. */
+struct HeldRelease
 {
+    FallFit release;
+    ReleaseKnee knee;
+    bool fromKnee = false;      // read from where the samples turn steeper
+    bool fellBefore = false;    // the level fell into that turn while held
+    bool swungThere = false;    // ... by a steady swing, not a fall of the hold
+};
+
+HeldRelease readHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize)
+{
+    HeldRelease r;
     // The level the release falls from is the one just before it: a
     // beating hold can end its steady run well before the note-off.
     const long long heldTo = (long long) std::max (st.sustainEnd, st.releaseStart - 1) * hop + frameSize / 2;
     const long long sustainFrom = (long long) st.sustainStart * hop + frameSize / 2;
     const long long heldFrom = std::max (sustainFrom, heldTo - std::llround (0.3 * level.sampleRate()));
-    auto release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
+    r.release = fitRelease (level, heldFrom, heldTo, heldTo, (long long) st.releaseStart * hop + 2 * frameSize);
     // A level that already falls when the note ends (a pluck held, a filter
     // closing) is under the held level by then, and the reading above times
     // that fall as part of the release; the release begins where the fall
@@ -790,19 +797,18 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     // steadily: a knee within a release that bends (a linear fall, steeper
     // in decibels as it goes) is not where the release began.
     const double held = level.span (heldFrom, heldTo);
-    const auto knee = findReleaseKnee (level, heldFrom, held);
-    bool fellBefore = false;
-    if (release.found && knee.found() && knee.noteOff > release.start && knee.held < 0.94 * held)
+    const auto& knee = r.knee = findReleaseKnee (level, heldFrom, held);
+    if (r.release.found && knee.found() && knee.noteOff > r.release.start && knee.held < 0.94 * held)
     {
-        const double seconds = (double) (knee.noteOff - release.start) / level.sampleRate();
-        const double steady = level.at (release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
+        const double seconds = (double) (knee.noteOff - r.release.start) / level.sampleRate();
+        const double steady = level.at (r.release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
         // And it must have come there by that fall: a drop from the held
         // level larger than the fall before the knee makes since the middle
         // of the held stretch is the release's own start, a knee just after
         // a held note is let go, and the level held is still the sustain.
         const double sinceHeld = (double) (knee.noteOff - (heldFrom + heldTo) / 2) / level.sampleRate();
         const double dropDb = 20.0 * std::log10 (held / knee.held);
-        fellBefore = knee.held > 0.8 * steady && dropDb <= std::max (0.0, knee.fallBefore) * sinceHeld + 1.5;
+        r.fellBefore = knee.held > 0.8 * steady && dropDb <= std::max (0.0, knee.fallBefore) * sinceHeld + 1.5;
     }
     // A level that swings at a steady rate about a steady level (a vibrato
     // carrying the partials across a body's resonances, a bow's slower
@@ -810,25 +816,41 @@ void fitHeldRelease (const FineLevel& level, const Structure& st, long long hop,
     // wherever that falls. Let go in a trough, it falls from where it
     // stands, as a level that fell there does; but its hold did not fall:
     // the swing played over the hold takes it there.
-    const bool swungThere = fellBefore && steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0;
-    if (knee.found() && (fellBefore || ! release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
+    r.swungThere = r.fellBefore && steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0;
+    if (knee.found() && (r.fellBefore || ! r.release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
         // A level that had not fallen before the release (a beating hold,
         // whose follower stands in a trough at the knee) falls from the
         // level it held.
-        release = fitOwnRelease (level, knee, fellBefore ? -1.0 : std::max (held, knee.held));
-        info.ampReleaseAtNoteOff = release.found;
-        // Its hold is a fall to where it stands when let go (a lead sagging
-        // on, a pluck held): the decay goes there, not to the held stretch.
-        if (fellBefore && ! swungThere)
-        {
-            const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
-            decayOntoLevelAtNoteOff (level, peakSample, peakLevel, knee, info);
-        }
+        r.release = fitOwnRelease (level, knee, r.fellBefore ? -1.0 : std::max (held, knee.held));
+        r.fromKnee = true;
     }
-    if (! release.found)
+    return r;
+}
+
+/** The release of a held note as its tail falls in decibels, read on the
+    samples: a frame stretches a short release, and a straight line fitted to
+    the level misses the quiet part of an exponential tail. The release is
+    read on `ownLevel`, the note's level with any steady swing taken out
+    (`level` itself where there is none); what the hold fell to before it,
+    on the level as it is heard. */
+void fitHeldRelease (const FineLevel& level, const FineLevel& ownLevel, const Structure& st, long long hop,
+                     int frameSize, long long peakFrameStart, Info& info)
+{
+    const auto heard = readHeldRelease (level, st, hop, frameSize);
+    // Its hold is a fall to where it stands when let go (a lead sagging
+    // on, a pluck held): the decay goes there, not to the held stretch.
+    if (heard.fromKnee && heard.fellBefore && ! heard.swungThere)
+    {
+        const auto [peakSample, peakLevel] = finePeak (level, peakFrameStart, frameSize);
+        decayOntoLevelAtNoteOff (level, peakSample, peakLevel, heard.knee, info);
+    }
+    const auto own = &ownLevel == &level ? heard : readHeldRelease (ownLevel, st, hop, frameSize);
+    if (own.fromKnee)
+        info.ampReleaseAtNoteOff = own.release.found;
+    if (! own.release.found)
         return;
-    applyRelease (release, info);
+    applyRelease (own.release, info);
 }
 /** The release of a note whose frames show a held stretch and no release
     after it (a room's tail filling in under the fall, a level a moving
@@ -1029,10 +1051,23 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (level.has_value() && ! st.found && ! beatSustain.has_value()
         && ! fitShortHeldNote (*level, (long long) peakFrame * hop, input.frameSize, info) && info.ampSustain < 0.1f)
         fitRingingNote (*level, input.onsetSample, (long long) peakFrame * hop, input.frameSize, info);
-    if (level.has_value() && st.found && st.hasRelease)
-        fitHeldRelease (*level, st, hop, input.frameSize, (long long) peakFrame * hop, info);
-    else if (level.has_value() && st.found)
-        fitReleaseThatFramesMiss (*level, st, hop, input.frameSize, info);
+    if (level.has_value() && st.found)
+    {
+        // A level that swings steadily while held (a tremolo) swings on
+        // through the release as the played note's does: the release is
+        // read on the note's own level, from where the samples turn.
+        const int heldFrame = st.hasRelease ? std::max (st.sustainEnd, st.releaseStart - 1) : st.sustainEnd;
+        const auto steadied = withoutSteadySwing (*input.mono, *level, (long long) st.sustainStart * hop + input.frameSize / 2,
+                                                  (long long) heldFrame * hop - input.frameSize / 2);
+        std::optional<FineLevel> ownLevel;
+        if (! steadied.empty())
+            ownLevel.emplace (steadied, input.sampleRate, level->window());
+        const FineLevel& releaseLevel = ownLevel.has_value() ? *ownLevel : *level;
+        if (st.hasRelease)
+            fitHeldRelease (*level, releaseLevel, st, hop, input.frameSize, (long long) peakFrame * hop, info);
+        else
+            fitReleaseThatFramesMiss (releaseLevel, st, hop, input.frameSize, info);
+    }
 
     info.structureShortHold = st.shortHold;
     if (fineAttack)

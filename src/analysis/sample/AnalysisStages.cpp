@@ -1011,6 +1011,24 @@ int releaseFrameOnTheSamples (const AnalysisContext& c, const Structure& st)
     const int frame = (int) ((knee.noteOff - c.frameSize / 2) / c.hop);
     return std::clamp (frame, st.releaseStart, frames - 1);
 }
+
+/** The frame a held note is let go in where its frames show a hold and no
+    release after it: a low thump under a pluck, or a room's tail, keeps
+    the frames' level up past the note-off, while the samples show the
+    note's fall turning steeper there, as the amplifier's release is read.
+    -1 where they show no such turn. */
+int noteOffFrameTheFramesMiss (const AnalysisContext& c, const Structure& st)
+{
+    if (! st.found || st.hasRelease || c.hop <= 0 || c.mono.empty())
+        return -1;
+    const auto centre = [&c] (int e) { return (long long) e * c.hop + c.frameSize / 2; };
+    const FineLevel level (c.mono, c.sampleRate, (int) std::lround (0.02 * c.sampleRate));
+    const long long from = centre (st.sustainStart);
+    const auto knee = findReleaseKnee (level, from, level.span (from, centre (st.sustainEnd)));
+    if (! knee.found() || knee.noteOff <= centre (st.sustainEnd))
+        return -1;
+    return std::clamp ((int) ((knee.noteOff - c.frameSize / 2) / c.hop), st.sustainEnd, c.envelopes.frameCount() - 1);
+}
 } // namespace
 
 void applyStructure (AnalysisContext& context, Info& info, const Structure& structure)
@@ -1019,7 +1037,9 @@ void applyStructure (AnalysisContext& context, Info& info, const Structure& stru
     context.heldEnd = heldEndOnTheSamples (context);
     // The stages after this one read the level held and its fall over the
     // frames' own hold span; the time the key was let go is read on the samples.
-    info.holdTime = structure.hasRelease ? context.envelopes.frameSeconds (releaseFrameOnTheSamples (context, structure)) : -1.0f;
+    const int noteOff = structure.hasRelease ? releaseFrameOnTheSamples (context, structure)
+                                             : noteOffFrameTheFramesMiss (context, structure);
+    info.holdTime = noteOff >= 0 ? context.envelopes.frameSeconds (noteOff) : -1.0f;
 }
 
 const std::array<AnalysisStage, analysisStageCount>& analysisStages()

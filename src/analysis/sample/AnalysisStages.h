@@ -19,7 +19,8 @@ constexpr int analysisStageCount = 28;
 /** The stages in the order `loadSample` runs them after decoding. */
 const std::array<AnalysisStage, analysisStageCount>& analysisStages();
 
-/** Sets `holdTime` from the structure: the centre of the release frame, or
-    -1 when the structure has no release. */
+/** Sets `holdTime` from the structure: the centre of the frame the note is
+    let go in, as the samples show it where the frames show a hold, or -1
+    when neither shows a release. */
 void applyStructure (AnalysisContext& context, Info& info, const Structure& structure);
 } // namespace VeskSampleImport

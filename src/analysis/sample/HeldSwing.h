@@ -2,6 +2,8 @@
 
 #include "analysis/sample/FineLevel.h"
 
+#include <vector>
+
 namespace VeskSampleImport
 {
 /** The level a held note stands at when let go at `to`, where its level
@@ -16,4 +18,14 @@ namespace VeskSampleImport
     one. 0 where the level does not swing so: a note that falls toward its
     note-off keeps its fall. */
 double steadySwingLevel (const FineLevel& level, long long from, long long to);
+
+/** `mono` with a steady swing of its level taken out from `from` on: a
+    swing at 1.5 to 15 Hz of 1 dB or more peak to peak that a sine in dB
+    over a straight line follows closely over the held stretch `from`..`to`
+    (a tremolo), carried on at its rate and phase past `to`. What is left is
+    the note's own level, which falls from where it was let go at the turn
+    of the samples, wherever on its swing that came. Empty where the level
+    does not swing so. */
+std::vector<float> withoutSteadySwing (const std::vector<float>& mono, const FineLevel& level, long long from,
+                                       long long to);
 } // namespace VeskSampleImport

@@ -2,10 +2,12 @@
 // and what follows it: a slower tail, the file's floor, or nothing.
 #include "analysis/sample/SampleFiles.h"
 
+#include "analysis/sample/HeldSwing.h"
 #include "analysis/sample/ReleaseKnee.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -197,5 +199,64 @@ TEST (ReleaseKnee, ABeatingReleaseIsNoRoomsTailAndARoomsTailStaysOne)
         else
             EXPECT_LT (tailDb, -45.0) << r.name << ": a tail from " << (double) knee.tailFrom / rate << " s, " << tailDb
                                       << " dB";
+    }
+}
+
+TEST (ReleaseKnee, ATremoloLetGoAnywhereOnItsSwingIsLetGoWhereItsOwnLevelTurns)
+{
+    // A level swung by a steady tremolo and let go at some point of its
+    // swing keeps swinging over its release. With the swing taken out, the
+    // note's own level holds and turns into its release where it was let
+    // go, wherever on the swing that came: in a trough the swung level
+    // was already falling, on a crest it falls faster, before a crest it
+    // rises on into the release. A level that holds or falls without
+    // swinging is left as it is.
+    struct Swing
+    {
+        double hz, depthDb, noteOff;
+    };
+    constexpr double twoPi = 6.283185307179586;
+    for (const auto& c : { Swing { 2.0, 5.0, 1.625 }, Swing { 3.0, 4.0, 1.75 }, Swing { 4.5, 5.0, 1.5 + 0.75 / 4.5 },
+                           Swing { 5.0, 6.0, 1.6 + 0.5 / 5.0 }, Swing { 6.0, 3.0, 1.5 + 0.25 / 6.0 },
+                           Swing { 3.5, 2.0, 1.4 } })
+    {
+        const auto x = toneAt (c.noteOff + 0.8, [&c] (double t) {
+            return 0.5 * c.depthDb * std::sin (twoPi * c.hz * t) - (t > c.noteOff ? 60.0 * (t - c.noteOff) / 0.25 : 0.0);
+        });
+        const FineLevel level (x, rate, hz);
+        const auto from = (long long) std::llround (0.3 * rate), to = (long long) std::llround ((c.noteOff - 0.05) * rate);
+        const auto steadied = withoutSteadySwing (x, level, from, to);
+        const auto name = juce::String (c.hz, 1) + " Hz, " + juce::String (c.depthDb, 0) + " dB, let go at "
+                          + juce::String (c.noteOff, 3) + " s";
+        ASSERT_FALSE (steadied.empty()) << name;
+        // Its own level, over 20 ms at a time, stands still over the hold up
+        // to the note-off, and falls on from there as the release does,
+        // the swing carried on over it taken out too.
+        const FineLevel own (steadied, rate, hz);
+        const double held = own.span (from, to);
+        const auto ownDb = [&] (double t) {
+            const auto at = (long long) std::llround (t * rate), half = (long long) std::llround (0.01 * rate);
+            return 20.0 * std::log10 (own.span (at - half, at + half) / held);
+        };
+        double lowest = 0.0, highest = -100.0;
+        for (double t = 0.4; t <= c.noteOff - 0.015; t += 0.005)
+            lowest = std::min (lowest, ownDb (t)), highest = std::max (highest, ownDb (t));
+        EXPECT_LT (highest - lowest, 0.6) << name << ": its own level over the hold";
+        for (const double after : { 0.05, 0.1, 0.15 })
+            EXPECT_NEAR (ownDb (c.noteOff + after), -60.0 * after / 0.25, 1.5) << name << ", " << after << " s into the release";
+        const auto knee = findReleaseKnee (own, from, held);
+        ASSERT_TRUE (knee.found()) << name;
+        EXPECT_NEAR ((double) knee.noteOff / rate, c.noteOff, 0.01) << name;
+    }
+    const std::pair<const char*, std::function<double (double)>> still[] = {
+        { "a held tone", [] (double) { return 0.0; } },
+        { "a tone falling at 6 dB a second", [] (double t) { return -6.0 * t; } },
+        { "a tone swinging by half a dB", [] (double t) { return 0.25 * std::sin (twoPi * 4.0 * t); } },
+    };
+    for (const auto& [name, levelDb] : still)
+    {
+        const auto x = toneAt (2.0, levelDb);
+        const FineLevel level (x, rate, hz);
+        EXPECT_TRUE (withoutSteadySwing (x, level, (long long) (0.3 * rate), (long long) (1.6 * rate)).empty()) << name;
     }
 }
