@@ -113,17 +113,13 @@ void filterModelStage (AnalysisContext& c, Info& info)
     {
         const int heardEnd = c.activeEnd;
         c.activeEnd = c.envelopes.activeEnd = activeEndWithoutLift (c.envelopes, c.filterModel.levelComp, heardEnd);
-        auto share = c.filterModel.levelComp;
-        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share);
+        auto again = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, c.filterModel.levelComp);
         const bool followsFurther = again.movesResonant() && again.frames.back() > c.filterModel.frames.back();
         if (followsFurther
             && findStructure (withoutFilterShare (c.envelopes.rms, again.levelComp), c.activeStart, c.activeEnd, c.hopSeconds).found)
             c.filterModel = std::move (again);
         else
-        {
             c.activeEnd = c.envelopes.activeEnd = heardEnd;
-            share.clear();
-        }
         // The bands hardly tell apart resonances near the best; how far the
         // fundamental stands over its passband as the peak crosses it does.
         // The resonance kept is the one that lifts a steady fundamental as
@@ -131,11 +127,14 @@ void filterModelStage (AnalysisContext& c, Info& info)
         if (c.filterModel.twoSections && c.filterModel.openingPeakFrame >= 0)
             if (const double f0 = probeFundamental (c); f0 > 0.0)
             {
-                const auto liftMisfit = [&c, f0, soundsFrom] (const FilterModelFit& fit) {
-                    return std::abs (openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, false)
-                                     - openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, true));
+                // The note's own lift is read once: every resonance tried
+                // keeps the path it is read along.
+                const double heard = openingLiftDb (c.mono, c.sampleRate, f0, c.filterModel, c.envelopes, soundsFrom, false);
+                const auto liftMisfit = [&c, f0, soundsFrom, heard] (const FilterModelFit& fit) {
+                    return std::abs (heard - openingLiftDb (c.mono, c.sampleRate, f0, fit, c.envelopes, soundsFrom, true));
                 };
-                auto picked = fitFilterModel (c.envelopes, c.activeStart, lastFrame(), c.sampleRate, soundsFrom, share, liftMisfit);
+                auto picked = c.filterModel;
+                pickResonanceByMisfit (picked, c.envelopes, c.sampleRate, liftMisfit);
                 if (picked.movesResonant())
                     c.filterModel = std::move (picked);
             }

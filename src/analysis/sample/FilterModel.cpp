@@ -28,6 +28,16 @@ struct Values
     bool ok (int j, int b) const noexcept { return valid[(size_t) (j * bands + b)] != 0; }
 };
 
+/** The cutoffs a path steps over: from 40 Hz to 0.45 of the sample rate
+    in equal ratios. */
+std::vector<double> cutoffGrid (double sampleRate)
+{
+    std::vector<double> grid (gridSize);
+    for (int c = 0; c < gridSize; ++c)
+        grid[(size_t) c] = 40.0 * std::pow (0.45 * sampleRate / 40.0, c / 63.0);
+    return grid;
+}
+
 Values buildValues (const Envelopes& env, const std::vector<int>& frames)
 {
     Values values;
@@ -863,7 +873,7 @@ void pickResonance (FilterModelFit& fit, CandidateFit& chosen, const std::vector
 } // namespace
 
 FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
-                               const std::vector<float>& filterShare, const ResonanceMisfit& misfit)
+                               const std::vector<float>& filterShare)
 {
     FilterModelFit fit;
     const int envelopeFrames = env.frameCount();
@@ -878,9 +888,7 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
 
     auto values = buildValues (env, frames);
     const auto loudness = frameLoudness (values);
-    std::vector<double> grid (gridSize);
-    for (int c = 0; c < gridSize; ++c)
-        grid[(size_t) c] = 40.0 * std::pow (0.45 * sampleRate / 40.0, c / 63.0);
+    const auto grid = cutoffGrid (sampleRate);
 
     std::array<CandidateFit, FilterModelFit::candidateCount> best;
     PathFit pathFit (values, loudness, grid, env.bandCenterHz, sampleRate);
@@ -1003,13 +1011,25 @@ FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFra
     fit.firstFrame = followedFrom;
     fit.lastFrame = hi;
     settleOnPath (fit, chosen, best[(size_t) chosen], shape, frames, values, grid, env, sampleRate);
-    if (misfit && fit.moving && fit.twoSections && fit.resonance > 0.0f)
-    {
-        const auto settledLoudness = frameLoudness (values);
-        PathFit settledFit (values, settledLoudness, grid, env.bandCenterHz, sampleRate);
-        pickResonance (fit, best[(size_t) chosen], frames, values, grid, env, sampleRate, settledFit, misfit);
-    }
     return fit;
+}
+
+void pickResonanceByMisfit (FilterModelFit& fit, const Envelopes& env, double sampleRate, const ResonanceMisfit& misfit)
+{
+    if (! misfit || ! fit.moving || ! fit.twoSections || ! (fit.resonance > 0.0f) || fit.frames.empty())
+        return;
+    // The bands along the fit's own frames, and its chosen two-section fit
+    // at its resonance, as the fit was settled on them.
+    const auto frames = fit.frames;
+    const auto values = buildValues (env, frames);
+    const auto loudness = frameLoudness (values);
+    const auto grid = cutoffGrid (sampleRate);
+    PathFit pathFit (values, loudness, grid, env.bandCenterHz, sampleRate);
+    CandidateFit chosen;
+    fitCandidate (pathFit, twoSectionLowpass, std::array<float, 1> { fit.resonance }, chosen);
+    if (chosen.path.size() != frames.size())
+        return;
+    pickResonance (fit, chosen, frames, values, grid, env, sampleRate, pathFit, misfit);
 }
 
 float loudestWithoutLift (const std::vector<float>& rms, const std::vector<float>& filterShare, int lo, int hi)

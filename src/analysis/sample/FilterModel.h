@@ -132,13 +132,18 @@ int chooseFilterCandidate (const std::array<float, FilterModelFit::candidateCoun
     sounding sample: a note whose first frame holds no silence before it has
     its moving filter followed from that frame. With `filterShare` (a found
     filter's `levelComp`) the frames loud enough to take part are judged
-    against the loudest with that filter's lift taken out. With `misfit`,
-    the resonance of a moving two-section low-pass is chosen again among
-    those next to the best that fit the bands nearly as well, as the one
-    `misfit` finds closest to the note (a NaN for the best leaves it). */
-using ResonanceMisfit = std::function<double (const FilterModelFit&)>;
+    against the loudest with that filter's lift taken out. */
 FilterModelFit fitFilterModel (const Envelopes& env, int firstFrame, int lastFrame, double sampleRate, int onsetSample,
-                               const std::vector<float>& filterShare = {}, const ResonanceMisfit& misfit = {});
+                               const std::vector<float>& filterShare = {});
+
+/** The resonance of a moving two-section low-pass `fit` (as fitFilterModel
+    gave it, on the same `env`) chosen again among those next to the best
+    that fit the bands nearly as well, as the one `misfit` finds closest to
+    the note (lower is closer; a NaN for the best leaves it). `misfit` is
+    asked only of the fit itself at those resonances, on its own path and
+    frames. Any other fit is left as it is. */
+using ResonanceMisfit = std::function<double (const FilterModelFit&)>;
+void pickResonanceByMisfit (FilterModelFit& fit, const Envelopes& env, double sampleRate, const ResonanceMisfit& misfit);
 
 /** The highest of `rms` over frames `lo` to `hi`, each frame's level taken
     without the part of `filterShare` (the power a filter makes of the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <limits>
 
 namespace VeskSampleImport
@@ -29,12 +30,18 @@ std::vector<float> sineThroughFit (double sampleRate, double f0, const FilterMod
     std::vector<float> y ((size_t) std::max (0, to), 0.0f);
     const double q = 24.0 * (double) fit.resonance * (double) fit.resonance + 0.5;
     double s[2][4] {};
+    // The sine turned on sample by sample from its start.
+    const double step = 2.0 * juce::MathConstants<double>::pi * f0 / sampleRate;
+    const std::complex<double> turn (std::cos (step), std::sin (step));
+    std::complex<double> sine = std::polar (1.0, step * (std::max (0, from) - from));
     for (int n = std::max (0, from); n < to; ++n)
     {
         const double fc = std::min (cutoffAtSample (fit.cutoffCurve, env, n), 0.49 * sampleRate);
         const double w = 2.0 * juce::MathConstants<double>::pi * fc / sampleRate, alpha = std::sin (w) / (2.0 * q), cw = std::cos (w);
         const double b0 = 0.5 * (1.0 - cw), b1 = 1.0 - cw, a0 = 1.0 + alpha, a1 = -2.0 * cw, a2 = 1.0 - alpha;
-        double v = std::sin (2.0 * juce::MathConstants<double>::pi * f0 * (n - from) / sampleRate);
+        const double v0 = sine.imag();
+        sine *= turn;
+        double v = v0;
         for (auto& z : s)
         {
             const double out = (b0 * v + b1 * z[0] + b0 * z[1] - a1 * z[2] - a2 * z[3]) / a0;
@@ -46,25 +53,45 @@ std::vector<float> sineThroughFit (double sampleRate, double f0, const FilterMod
     return y;
 }
 
-/** The level (dB) of the partial at `f0` in `x` around sample `centre`,
-    over a Hann window of four of its periods. */
-double partialDb (const std::vector<float>& x, double sampleRate, double f0, int centre)
+/** The level (dB) of the partial at `f0` in a signal around a sample,
+    over a Hann window of four of its periods; the window and the turn of
+    the partial's phase per sample are set up once for every reading. */
+class PartialLevel
 {
-    const int half = std::max (8, (int) std::lround (2.0 * sampleRate / f0));
-    double re = 0.0, im = 0.0, weight = 0.0;
-    for (int k = -half; k <= half; ++k)
+public:
+    PartialLevel (double sampleRate, double f0)
+        : half (std::max (8, (int) std::lround (2.0 * sampleRate / f0))),
+          step (2.0 * juce::MathConstants<double>::pi * f0 / sampleRate),
+          turn (std::cos (step), -std::sin (step))
     {
-        const int n = centre + k;
-        if (n < 0 || n >= (int) x.size())
-            continue;
-        const double w = 0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * k / half);
-        const double phase = 2.0 * juce::MathConstants<double>::pi * f0 * n / sampleRate;
-        re += w * x[(size_t) n] * std::cos (phase), im -= w * x[(size_t) n] * std::sin (phase);
-        weight += w;
+        window.reserve ((size_t) (2 * half + 1));
+        for (int k = -half; k <= half; ++k)
+            window.push_back (0.5 + 0.5 * std::cos (juce::MathConstants<double>::pi * k / half));
     }
-    const double amp = weight > 0.0 ? 2.0 * std::hypot (re, im) / weight : 0.0;
-    return 20.0 * std::log10 (std::max (amp, 1.0e-12));
-}
+
+    double at (const std::vector<float>& x, int centre) const
+    {
+        std::complex<double> sum, phase = std::polar (1.0, -step * (centre - half));
+        double weight = 0.0;
+        for (int k = -half; k <= half; ++k, phase *= turn)
+        {
+            const int n = centre + k;
+            if (n < 0 || n >= (int) x.size())
+                continue;
+            const double w = window[(size_t) (k + half)];
+            sum += w * (double) x[(size_t) n] * phase;
+            weight += w;
+        }
+        const double amp = weight > 0.0 ? 2.0 * std::abs (sum) / weight : 0.0;
+        return 20.0 * std::log10 (std::max (amp, 1.0e-12));
+    }
+
+private:
+    int half;
+    double step;
+    std::complex<double> turn;
+    std::vector<double> window;
+};
 } // namespace
 
 double openingLiftDb (const std::vector<float>& mono, double sampleRate, double f0, const FilterModelFit& fit,
@@ -84,9 +111,10 @@ double openingLiftDb (const std::vector<float>& mono, double sampleRate, double 
     int loudestAt = first;
     double loudest = -1.0e300;
     std::vector<double> levels;
+    const PartialLevel partial (sampleRate, f0);
     for (int e = first; e <= last; ++e)
     {
-        levels.push_back (partialDb (x, sampleRate, f0, centreOf (e)));
+        levels.push_back (partial.at (x, centreOf (e)));
         if (levels.back() > loudest)
             loudest = levels.back(), loudestAt = e;
     }
