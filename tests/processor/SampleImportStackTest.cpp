@@ -52,7 +52,9 @@ TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
 TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
 {
     // Copies whose lowest harmonic cancels out near the onset, where the
-    // pitch is read, copies spread so wide that their peaks read as notes
+    // pitch is read, or for a good part of the hold, where the period is
+    // followed (a follower that slips onto a harmonic reads a glide the
+    // copies do not make), copies spread so wide that their peaks read as notes
     // of a chord, copies so close that no harmonic the spectrum reads sets
     // them apart (counted by their beat), and stacks from two copies to
     // eight: the patch holds as
@@ -70,6 +72,11 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         { "8 saws +-25 ct, key 53", 53, 8, 25.0, 1.6, 0.5 },
         { "5 saws +-6 ct, key 67", 67, 5, 6.0, 1.6, 0.4 },
         { "2 saws +-4 ct, key 72", 72, 2, 4.0, 1.4, 0.4 },
+        { "6 saws +-22 ct, key 52", 52, 6, 22.0, 1.6, 0.5 },
+        { "7 saws +-9 ct, key 70", 70, 7, 9.0, 1.5, 0.7 },
+        { "6 saws +-20 ct, key 47", 47, 6, 20.0, 1.6, 0.4 },
+        { "7 saws +-11 ct, key 66", 66, 7, 11.0, 1.6, 0.5 },
+        { "8 saws +-22 ct, key 55", 55, 8, 22.0, 1.6, 0.4 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
@@ -88,5 +95,10 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
             << c.family << ": falls over " << s.source.release << " s, played over " << s.render.release << " s";
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0) << c.family << ": held level against the peak";
+        // A pitch glide the source does not have sweeps the copies through
+        // each other at the onset: the swell that should take the first
+        // beat comes at once.
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << c.family << ": rises over " << s.source.attack << " s, played over " << s.render.attack << " s";
     }
 }

@@ -1,6 +1,7 @@
 #include "analysis/sample/PitchEnvelope.h"
 
 #include "analysis/cycle/PeriodDetect.h"
+#include "analysis/sample/HarmonicSeries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,11 @@ const std::array<Cand, 12>& glideDecayShapes()
 namespace
 {
 int samplesOf (double seconds, double sampleRate) { return (int) std::lround (seconds * sampleRate); }
+
+/** How far a reading may stand from the last period before the window is
+    asked which of the two its partials stand on (about 50 cents). */
+constexpr double heldRatio = 1.03;
+const double heldSpan = std::log2 (heldRatio);
 
 struct PitchPoint
 {
@@ -71,9 +77,22 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
             continue;
 
         float confidence = 0.0f;
-        const double period = detectPeriod (signal.data() + start, length, sampleRate, confidence, minLag, maxLag);
+        double period = detectPeriod (signal.data() + start, length, sampleRate, confidence, minLag, maxLag);
         if (! (period > 0.0) || ! (confidence > 0.6f))
             continue;
+        // Where the fundamental's copies cancel, the period search can take
+        // a weaker peak away from the period it follows: a harmonic, or a
+        // lag between partials. The partials that still stand on the
+        // followed period's series tell such a slip from a pitch that moved,
+        // and the period is then read where it was.
+        if (j != points && std::abs (std::log2 (period / newest)) > heldSpan
+            && partialsStandOnSeries (signal, centre, sampleRate, sampleRate / newest, sampleRate / period))
+        {
+            period = detectPeriod (signal.data() + start, length, sampleRate, confidence,
+                                   std::max (4, (int) std::floor (newest / heldRatio)), (int) std::ceil (newest * heldRatio));
+            if (! (period > 0.0) || ! (confidence > 0.6f))
+                continue;
+        }
         track.push_back ({ (float) ((skip + (double) j * hop) / sampleRate),
                            (float) (1200.0 * std::log2 (expected / period)) });
         older = newest;
