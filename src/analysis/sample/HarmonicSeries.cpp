@@ -31,10 +31,22 @@ double powerAt (const std::vector<float>& windowed, double hz, double sampleRate
     return std::norm (sum);
 }
 
+/** The power of the middle one of `powers`, 0 when there are none. */
+double middleOf (std::vector<double> powers)
+{
+    if (powers.empty())
+        return 0.0;
+    const auto middle = powers.begin() + (long) powers.size() / 2;
+    std::nth_element (powers.begin(), middle, powers.end());
+    return *middle;
+}
+
+/** The power at each point of a series, and at its own points. Each is
+    taken by its middle value: a few own points may fall in the skirts of
+    the other series' partials, or where one of them cancels. */
 struct SeriesPower
 {
-    double own = 0.0, all = 0.0;
-    int ownPoints = 0, points = 0;
+    std::vector<double> own, all;
 };
 
 /** The power at the points of `hz`'s series, and at those of them that lie
@@ -47,14 +59,10 @@ SeriesPower seriesPower (const std::vector<float>& windowed, double sampleRate, 
     {
         const double f = k * hz;
         const double p = powerAt (windowed, f, sampleRate);
-        s.all += p;
-        ++s.points;
+        s.all.push_back (p);
         const double nearest = std::max (1.0, std::round (f / otherHz)) * otherHz;
         if (std::abs (f - nearest) >= clearHz)
-        {
-            s.own += p;
-            ++s.ownPoints;
-        }
+            s.own.push_back (p);
     }
     return s;
 }
@@ -83,14 +91,12 @@ bool partialsStandOnSeries (const std::vector<float>& signal, long long centre, 
     const double clearHz = 2.0 * sampleRate / length;
     const auto held = seriesPower (windowed, sampleRate, heldHz, readHz, clearHz);
     const auto read = seriesPower (windowed, sampleRate, readHz, heldHz, clearHz);
-    if (held.ownPoints == 0 || held.all <= 0.0 || read.all <= 0.0)
+    if (held.own.empty() || read.all.empty())
         return false;
-    const double heldOwn = held.own / held.ownPoints;
-    const double readOwn = read.ownPoints > 0 ? read.own / read.ownPoints : 0.0;
-    const double readMean = read.all / read.points;
+    const double heldOwn = middleOf (held.own), readOwn = middleOf (read.own), readAll = middleOf (read.all);
     // Under -30 dB of the read series' partials a point holds no more than
     // a neighbour's side lobes leak (-31 dB two bins off): nothing stands
     // there. The held series must hold twice the read one's own power.
-    return heldOwn >= 2.0 * std::max (readOwn, 0.001 * readMean);
+    return heldOwn >= 2.0 * std::max (readOwn, 0.001 * readAll);
 }
 } // namespace VeskSampleImport

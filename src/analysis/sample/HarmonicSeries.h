@@ -8,8 +8,8 @@ namespace VeskSampleImport
     harmonic series of `heldHz` rather than on that of `readHz`. Only the
     points of each series that lie clear of every point of the other (two
     bins of the window apart) can tell them apart; the held series stands
-    where its own points hold twice the power the read series' own points
-    do, and more than a window's leakage. A period detector that slips onto
+    where the middle of its own points holds twice the power the middle of
+    the read series' own points does, and more than a window's leakage. A period detector that slips onto
     a harmonic, or between partials, while the fundamental fades reads a
     series whose own points hold nothing; a pitch that really moved leaves
     nothing on the old one. */
