@@ -37,6 +37,9 @@ int samplesOf (double seconds, double sampleRate) { return (int) std::lround (se
 /** How far a reading may stand from the last period before the window is
     asked which of the two its partials stand on (about 50 cents). */
 constexpr double heldRatio = 1.03;
+/** Points in a row (20 ms) the period must have held before a leap off it
+    is asked about: a period not yet settled on is no series to keep. */
+constexpr int steadyPoints = 10;
 const double heldSpan = std::log2 (heldRatio);
 
 struct PitchPoint
@@ -53,6 +56,8 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
     const double expected = sampleRate / f0;
     const int size = (int) signal.size();
     double newest = expected, older = expected;
+    // Accepted points in a row, each within the held span of the one before.
+    int steady = 0;
     std::vector<PitchPoint> track;
     for (int j = points; j >= 0; --j)
     {
@@ -84,8 +89,10 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
         // a weaker peak away from the period it follows: a harmonic, or a
         // lag between partials. The partials that still stand on the
         // followed period's series tell such a slip from a pitch that moved,
-        // and the period is then read where it was.
-        if (j != points && std::abs (std::log2 (period / newest)) > heldSpan
+        // and the period is then read where it was; a period the track has
+        // only just come onto is not kept so.
+        const bool leaps = std::abs (std::log2 (period / newest)) > heldSpan;
+        if (leaps && steady >= steadyPoints
             && partialsStandOnSeries (signal, centre, sampleRate, sampleRate / newest, sampleRate / period))
         {
             period = detectPeriod (signal.data() + start, length, sampleRate, confidence,
@@ -93,6 +100,7 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
             if (! (period > 0.0) || ! (confidence > 0.6f))
                 continue;
         }
+        steady = track.empty() || std::abs (std::log2 (period / newest)) > heldSpan ? 1 : steady + 1;
         track.push_back ({ (float) ((skip + (double) j * hop) / sampleRate),
                            (float) (1200.0 * std::log2 (expected / period)) });
         older = newest;
