@@ -52,13 +52,15 @@ TEST (SampleImportStack, AnEvenStackSpreadsAndFadesAsItsSource)
 TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
 {
     // Copies whose lowest harmonic cancels out near the onset, where the
-    // pitch is read, copies spread so wide that their peaks read as notes
-    // of a chord, copies so close that no harmonic the spectrum reads sets
-    // them apart (counted by their beat), and stacks from two copies to
-    // eight: the patch holds as
-    // many copies as the source, as wide, and played in full it sags and
-    // falls after the note-off as the source does, its swells where the
-    // source's are.
+    // pitch is read, or for a good part of the hold, where the period is
+    // followed (a follower that slips onto a harmonic reads a glide the
+    // copies do not make); copies spread so wide that their peaks read as
+    // notes of a chord; copies so close that no harmonic the spectrum
+    // reads sets them apart, counted by their beat, and held for a little
+    // less than that beat or longer; stacks from two copies to eight: the
+    // patch holds as many copies as the source, as wide, and played in
+    // full it rises, sags and falls after the note-off as the source does,
+    // its swells where the source's are.
     const vesktest::sources::EvenStack cases[] = {
         { "5 saws +-10 ct, key 64", 64, 5, 10.0, 1.6, 0.4 },
         { "4 saws +-20 ct, key 60", 60, 4, 20.0, 1.4, 0.25 },
@@ -70,6 +72,16 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         { "8 saws +-25 ct, key 53", 53, 8, 25.0, 1.6, 0.5 },
         { "5 saws +-6 ct, key 67", 67, 5, 6.0, 1.6, 0.4 },
         { "2 saws +-4 ct, key 72", 72, 2, 4.0, 1.4, 0.4 },
+        { "6 saws +-22 ct, key 52", 52, 6, 22.0, 1.6, 0.5 },
+        { "7 saws +-9 ct, key 70", 70, 7, 9.0, 1.5, 0.7 },
+        { "6 saws +-20 ct, key 47", 47, 6, 20.0, 1.6, 0.4 },
+        { "7 saws +-11 ct, key 66", 66, 7, 11.0, 1.6, 0.5 },
+        { "8 saws +-22 ct, key 55", 55, 8, 22.0, 1.6, 0.4 },
+        { "4 saws +-5 ct, key 65", 65, 4, 5.0, 1.4, 0.4 },
+        { "6 saws +-6 ct, key 62", 62, 6, 6.0, 2.5, 0.4 },
+        { "4 saws +-5 ct, key 65, held 1.3 s", 65, 4, 5.0, 1.3, 0.4 },
+        { "6 saws +-6 ct, key 62, held 2.3 s", 62, 6, 6.0, 2.3, 0.4 },
+        { "4 saws +-4 ct, key 69", 69, 4, 4.0, 1.6, 0.4 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
@@ -88,5 +100,10 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
             << c.family << ": falls over " << s.source.release << " s, played over " << s.render.release << " s";
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0) << c.family << ": held level against the peak";
+        // A pitch glide the source does not have sweeps the copies through
+        // each other at the onset: the swell that should take the first
+        // beat comes at once.
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << c.family << ": rises over " << s.source.attack << " s, played over " << s.render.attack << " s";
     }
 }

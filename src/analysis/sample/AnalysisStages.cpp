@@ -464,27 +464,44 @@ bool beatOfStack (const Info::ModDetect& mod, double f0, const UnisonEstimate& u
     return nearest <= (double) (unison.voices - 1) && std::abs (multiple / nearest - 1.0) <= 0.3;
 }
 
+/** The share of a beat a stack must be held through for its count to be
+    read from its swells. */
+constexpr double minBeatHeld = 0.8;
+
 /** The count of copies over `detuneCents` whose beat the held level
     follows best, among counts whose beat the hold lasts through at least
-    once; 0 where none follows it closely. */
+    once or nearly so; 0 where none follows it closely. */
 int voicesByBeat (const AnalysisContext& c, const Info& info, float detuneCents)
 {
     const int heldTo = c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1;
     const int onset = (int) firstAudibleSample (c.mono);
     const double attack = c.firstSoundAttack > 0.0f ? c.firstSoundAttack : info.ampAttack;
-    double best = 0.8;
+    double best = 0.8, closest = -1.0, last = -1.0;
     int voices = 0;
     const double heldSeconds = (heldTo - onset / (double) c.hop) * c.hopSeconds;
     for (int n = 2; n <= 16; ++n)
     {
         const double beat = stackBeatSeconds (info.fundamentalHz, detuneCents, n);
+        const auto fitOf = [&] {
+            return stackBeatFit (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, onset, attack, heldTo, beat, n);
+        };
         // Under a whole beat held, the swells of more copies over a slower
-        // beat pass for those of fewer.
+        // beat pass for those of fewer. Only the next count past the hold,
+        // held through most of its beat, may still stand: where the count
+        // before it already follows the swells in broad lines and it
+        // leaves at most half the swing unexplained that any count held
+        // through leaves.
         if (! (beat <= heldSeconds))
+        {
+            if (beat <= heldSeconds / minBeatHeld && last >= 0.75)
+                if (const double fit = fitOf(); 1.0 - fit <= 0.5 * (1.0 - closest))
+                    voices = n;
             break;
-        const double fit = stackBeatFit (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, onset, attack, heldTo, beat, n);
-        if (fit > best)
-            best = fit, voices = n;
+        }
+        last = fitOf();
+        closest = std::max (closest, last);
+        if (last > best)
+            best = last, voices = n;
     }
     return voices;
 }

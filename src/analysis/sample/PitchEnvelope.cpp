@@ -1,6 +1,7 @@
 #include "analysis/sample/PitchEnvelope.h"
 
 #include "analysis/cycle/PeriodDetect.h"
+#include "analysis/sample/HarmonicSeries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,14 @@ namespace
 {
 int samplesOf (double seconds, double sampleRate) { return (int) std::lround (seconds * sampleRate); }
 
+/** How far a reading may stand from the last period before the window is
+    asked which of the two its partials stand on (about 50 cents). */
+constexpr double heldRatio = 1.03;
+/** Points in a row (20 ms) the period must have held before a leap off it
+    is asked about: a period not yet settled on is no series to keep. */
+constexpr int steadyPoints = 10;
+const double heldSpan = std::log2 (heldRatio);
+
 struct PitchPoint
 {
     float time, cents;
@@ -47,6 +56,8 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
     const double expected = sampleRate / f0;
     const int size = (int) signal.size();
     double newest = expected, older = expected;
+    // Accepted points in a row, each within the held span of the one before.
+    int steady = 0;
     std::vector<PitchPoint> track;
     for (int j = points; j >= 0; --j)
     {
@@ -71,9 +82,25 @@ std::vector<PitchPoint> trackBackwards (const std::vector<float>& signal, double
             continue;
 
         float confidence = 0.0f;
-        const double period = detectPeriod (signal.data() + start, length, sampleRate, confidence, minLag, maxLag);
+        double period = detectPeriod (signal.data() + start, length, sampleRate, confidence, minLag, maxLag);
         if (! (period > 0.0) || ! (confidence > 0.6f))
             continue;
+        // Where the fundamental's copies cancel, the period search can take
+        // a weaker peak away from the period it follows: a harmonic, or a
+        // lag between partials. The partials that still stand on the
+        // followed period's series tell such a slip from a pitch that moved,
+        // and the period is then read where it was; a period the track has
+        // only just come onto is not kept so.
+        const bool leaps = std::abs (std::log2 (period / newest)) > heldSpan;
+        if (leaps && steady >= steadyPoints
+            && partialsStandOnSeries (signal, centre, sampleRate, sampleRate / newest, sampleRate / period))
+        {
+            period = detectPeriod (signal.data() + start, length, sampleRate, confidence,
+                                   std::max (4, (int) std::floor (newest / heldRatio)), (int) std::ceil (newest * heldRatio));
+            if (! (period > 0.0) || ! (confidence > 0.6f))
+                continue;
+        }
+        steady = track.empty() || std::abs (std::log2 (period / newest)) > heldSpan ? 1 : steady + 1;
         track.push_back ({ (float) ((skip + (double) j * hop) / sampleRate),
                            (float) (1200.0 * std::log2 (expected / period)) });
         older = newest;

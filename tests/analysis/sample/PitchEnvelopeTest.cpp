@@ -3,9 +3,11 @@
 #include "analysis/sample/PitchEnvelope.h"
 
 #include "analysis/sample/GlideTone.h"
+#include "support/ImportSources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace VeskSampleImport;
@@ -99,4 +101,53 @@ TEST (PitchEnvelope, NoiseGivesTooFewConfidentPointsAndNoGlide)
     EXPECT_EQ ((int) e.cents.size(), e.pointCount);
     EXPECT_FALSE (e.valid);
     EXPECT_EQ (e.settleCents, 0.0f);
+}
+
+TEST (PitchEnvelope, AStackWhoseFundamentalCancelsIsFollowedAtItsPeriod)
+{
+    // Detuned saws whose fundamental's copies cancel for tenths of a
+    // second while the second harmonic's line up: the period is followed
+    // through, with no leap onto a harmonic and no glide.
+    const vesktest::sources::EvenStack stacks[] = {
+        { "6 saws +-22 ct, key 52", 52, 6, 22.0, 1.6, 0.5 }, { "7 saws +-9 ct, key 70", 70, 7, 9.0, 1.5, 0.7 },
+        { "8 saws +-24 ct, key 50", 50, 8, 24.0, 1.6, 0.4 }, { "6 saws +-20 ct, key 47", 47, 6, 20.0, 1.6, 0.4 },
+        { "8 saws +-22 ct, key 55", 55, 8, 22.0, 1.6, 0.4 },
+    };
+    for (const auto& stack : stacks)
+    {
+        const auto note = vesktest::sources::evenStackNote (stack);
+        const auto& x = note.channels.front();
+        const double hz = 440.0 * std::pow (2.0, (stack.midiNote - 69) / 12.0);
+        const int onset = (int) std::lround (note.onset * vesktest::sources::sourceRate);
+        const auto e = estimatePitchEnvelope (x, vesktest::sources::sourceRate, hz, onset, (int) x.size() - 1);
+        ASSERT_GE (e.pointCount, 16) << stack.family;
+        float widest = 0.0f;
+        for (const float c : e.cents)
+            widest = std::max (widest, std::abs (c));
+        EXPECT_LT (widest, 100.0f) << stack.family << ": furthest point from the settled pitch, cents";
+        EXPECT_FALSE (e.valid) << stack.family << ": a glide of " << e.amountCents << " cents";
+    }
+}
+
+TEST (PitchEnvelope, AWholeSeriesThatStepsIsFollowedOntoItsNewPitch)
+{
+    // A tone whose every partial leaps together at once is a pitch that
+    // moved, not a slip of the period search: the track holds the step.
+    struct Step
+    {
+        double hz, cents;
+    };
+    for (const auto step : { Step { 220.0, 250.0 }, Step { 220.0, -250.0 }, Step { 110.0, 150.0 }, Step { 330.0, -150.0 },
+                             Step { 65.0, 200.0 } })
+    {
+        const auto x = glideTone (step.hz, 1.0, rate, [&step] (double t) { return t < 0.25 ? step.cents : 0.0; });
+        const auto e = estimate (x, step.hz);
+        std::vector<float> before;
+        for (size_t i = 0; i < e.times.size(); ++i)
+            if (e.times[i] < 0.2f)
+                before.push_back (e.cents[i]);
+        ASSERT_GE (before.size(), 20u) << step.hz << " Hz, " << step.cents << " ct";
+        std::nth_element (before.begin(), before.begin() + (long) before.size() / 2, before.end());
+        EXPECT_NEAR (before[before.size() / 2], step.cents, 10.0) << step.hz << " Hz, " << step.cents << " ct";
+    }
 }
