@@ -702,6 +702,19 @@ void ringOntoItsOwnLevel (const FineLevel& level, long long strike, long long st
     long long end = start;
     while (end + level.hop() <= level.size() && level.at (end) > followedTo * reference)
         end += level.hop();
+    // Only a ring that starts fast: over its first tenth of a second it falls
+    // a fifth more steeply than over the rest of what is followed (a ring
+    // straight in dB, a pluck dying away alone, stays a fall to silence,
+    // which a note held on goes on dying away with).
+    const auto rate = level.sampleRate();
+    const auto tenth = (long long) std::llround (0.1 * rate), near = (long long) std::llround (0.005 * rate);
+    const auto heardDb = [&] (long long at) { return 20.0 * std::log10 (std::max (level.span (at - near, at + near), 1.0e-9)); };
+    if (end - start < 3 * tenth)
+        return;
+    const double early = (heardDb (start + near) - heardDb (start + tenth)) / (double) (tenth - near);
+    const double later = (heardDb (start + tenth) - heardDb (end - near)) / (double) (end - near - start - tenth);
+    if (! (later > 0.0 && early >= 1.2 * later))
+        return;
     const auto onto = fitFallOnto (level, start, reference, end, level.at (end) / reference);
     if (! onto.found || ! (onto.floor > 0.0f))
         return;
