@@ -157,7 +157,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "marimba C5/attack",
-        "glockenspiel C7/decay",
         "acoustic bass E1/centroid",
     };
     expectEveryTarget (recordedStandings(), open);
@@ -261,7 +260,7 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     // The ensemble swings over the hold where the render plays a flat line.
     const OpenFigures open {
         "string ensemble G3/sustain", "string ensemble G3/movement",
-        "marimba C5/movement", "glockenspiel C7/sustain",
+        "marimba C5/movement",
         "acoustic bass E1/movement",
     };
     expectLevelMovement (recordedStandings(), open);

@@ -191,3 +191,70 @@ TEST (SampleImportMallet, ARecordedBarIsLetGoAtTheSameLevelWhereverItSitsInItsFi
     EXPECT_LE (highest - lowest, 0.3) << "let go from " << lowest << " to " << highest << " dB as the bar moves in its file";
     EXPECT_LE (longest / shortest - 1.0, 0.02) << "decay from " << shortest << " to " << longest << " s as the bar moves in its file";
 }
+
+namespace
+{
+struct RingingBar
+{
+    StruckBar bar;
+    double ringSeconds = 1.8;
+};
+
+/** The struck bar of above, its fundamental ringing out in `ringSeconds`
+    (to -60 dB), left to ring: no damper stops it at the note-off. */
+vesktest::sources::SourceNote ringingBar (const RingingBar& r)
+{
+    const auto& b = r.bar;
+    auto note = struckBar (b);
+    note.family = "ringing " + note.family + " in " + juce::String (r.ringSeconds, 1) + " s";
+    const double turn = 2.0 * 3.141592653589793 * 440.0 * std::exp2 ((b.key - 69) / 12.0);
+    const int start = (int) std::lround ((b.lead + b.late) * rate);
+    auto& x = note.channels.front();
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) ((int) i - start) / rate;
+        x[i] = t < 0.0 ? 0.0f
+                       : (float) (0.25 * (ring (t, r.ringSeconds) * std::sin (turn * t)
+                                          + b.hardness * (ring (t, 0.12) * std::sin (2.76 * turn * t + 0.4)
+                                                          + 0.6 * ring (t, 0.06) * std::sin (5.4 * turn * t + 1.3))));
+    }
+    return note;
+}
+} // namespace
+
+// A bar left to ring, its upper modes dying within a tenth of a second and
+// its fundamental ringing on: the level falls fast and then slowly, where
+// every fall to silence starts slowly. Played, its decay, the level it is
+// let go at and how far its level moves over the hold are the source's
+// (within 15 %, 1 dB and 0.5 dB or a quarter of the swing), where one fall
+// to silence fitted to the ring was let go up to 6 dB too quiet and moved
+// 2 dB too far. From the middle of the keyboard to its top, soft and hard
+// mallets, two ring times, struck at the note-on or a little after it and
+// at places against the frames.
+TEST (SampleImportMallet, ABarLeftToRingFallsFastAndThenRingsAsTheSource)
+{
+    const vesktest::TempFolder folder;
+    std::vector<RingingBar> bars;
+    for (int key : { 60, 72, 84, 96, 108 })
+        for (double hardness : { 0.7, 1.5 })
+            bars.push_back ({ { key, hardness, 0.0 } });
+    for (double seconds : { 2.4 })
+        for (int key : { 67, 90 })
+            bars.push_back ({ { key, 1.2, 0.0 }, seconds });
+    for (int key : { 79, 101 })
+        for (double lead : { 4544.0, 4800.0 })
+            bars.push_back ({ { key, 1.0, 0.0014, lead / rate } });
+    for (const auto& r : bars)
+    {
+        const auto note = ringingBar (r);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0) << note.family << ": let go at";
+        const double source = s.sourceMovement.movementDb, render = s.renderMovement.movementDb;
+        EXPECT_LE (std::abs (render - source), std::max (0.5, 0.25 * source))
+            << note.family << ": the level swings " << source << " dB over the source's hold, " << render << " dB over the render's";
+    }
+}

@@ -668,6 +668,76 @@ void fallOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, const
     info.ampCurveBend[1] = onto.bend;
 }
 
+/** A note left to ring that falls in two slopes (a bar or a bell whose
+    upper modes die within a tenth of a second, its fundamental then ringing
+    on slowly): no fall to silence of the family starts fast, so one fitted
+    to the whole ring falls too slowly at first and too fast later, and is
+    let go too quiet. A stage bent to start fast falling onto a level of its
+    own comes down through the ring as the note does, while the release
+    rings on from wherever the note is let go as the single fall does.
+    A stage follows a ring straight in dB for about 30 dB: the ring is
+    followed that far from the note's peak as heard (or to the file's end),
+    and a note held on past there falls onto the lowest level that fits
+    about as well, the nearest a stage comes to a ring that goes on dying
+    away. Taken only where it follows the ring far better than the fall to
+    silence already fitted. */
+void ringOntoItsOwnLevel (const FineLevel& level, long long strike, long long start, Info& info)
+{
+    // The peak as heard over 50 ms from the strike on, the level the
+    // played fall starts from: the strike's flash, read alone, stands over
+    // it and would leave the whole ring too quiet.
+    const long long half = std::llround (0.025 * level.sampleRate());
+    double reference = 0.0;
+    for (long long centre = strike; centre <= strike + 4 * half; centre += level.hop())
+    {
+        double sum = 0.0;
+        int n = 0;
+        for (long long at = std::max (strike, centre - half); at <= std::min (centre + half, level.size()); at += level.hop(), ++n)
+            sum += level.at (at);
+        reference = std::max (reference, n > 0 ? sum / n : 0.0);
+    }
+    if (! (reference > 0.0))
+        return;
+    const double followedTo = std::pow (10.0, -30.0 / 20.0);
+    long long end = start;
+    while (end + level.hop() <= level.size() && level.at (end) > followedTo * reference)
+        end += level.hop();
+    // Only a ring that starts fast: over its first tenth of a second it falls
+    // a fifth more steeply than over the rest of what is followed (a ring
+    // straight in dB, a pluck dying away alone, stays a fall to silence,
+    // which a note held on goes on dying away with).
+    const auto rate = level.sampleRate();
+    const auto tenth = (long long) std::llround (0.1 * rate), near = (long long) std::llround (0.005 * rate);
+    const auto heardDb = [&] (long long at) { return 20.0 * std::log10 (std::max (level.span (at - near, at + near), 1.0e-9)); };
+    if (end - start < 3 * tenth)
+        return;
+    const double early = (heardDb (start + near) - heardDb (start + tenth)) / (double) (tenth - near);
+    const double later = (heardDb (start + tenth) - heardDb (end - near)) / (double) (end - near - start - tenth);
+    if (! (later > 0.0 && early >= 1.2 * later))
+        return;
+    const auto onto = fitFallOnto (level, start, reference, end, level.at (end) / reference);
+    if (! onto.found || ! (onto.floor > 0.0f))
+        return;
+    const auto meanMissDb = [&] (double floor, float time, int kind, float bend) {
+        double sum = 0.0;
+        int n = 0;
+        for (long long at = start; at <= end; at += level.hop(), ++n)
+        {
+            const double x = (double) (at - start) / level.sampleRate() / std::max (time, 1.0e-3f);
+            const double played = floor + (1.0 - floor) * stageFall (kind, bend, x);
+            sum += std::abs (20.0 * std::log10 (std::max (played, 1.0e-6) / std::max (level.at (at) / reference, 1.0e-6)));
+        }
+        return n > 0 ? sum / n : 0.0;
+    };
+    const double single = meanMissDb (0.0, info.ampDecay, info.ampCurveKind[1], info.ampCurveBend[1]);
+    if (! (meanMissDb (onto.floor, onto.time, onto.kind, onto.bend) <= 0.7 * single))
+        return;
+    info.ampSustain = onto.floor;
+    info.ampDecay = onto.time;
+    info.ampCurveKind[1] = onto.kind;
+    info.ampCurveBend[1] = onto.bend;
+}
+
 /** A note that rings away (struck, plucked): its decay to silence fitted in
     decibels on the samples, where a straight line fitted to the level holds
     the loud part too long and then drops too far. Without a release of its
@@ -709,6 +779,8 @@ void fitRingingNote (const FineLevel& level, long long onset, long long frameSta
         settleOntoHeldLevel (level, peakSample, peakLevel, knee, info);
     if (knee.found() && info.ampSustain <= 0.0f)
         fallOntoLevelAtNoteOff (level, peakSample, knee, info);
+    if (damped < 0)
+        ringOntoItsOwnLevel (level, strike, fallStart, info);
     // Its release falls from the level it is heard at when let go, as its
     // decay arrives there.
     const auto release = damped >= 0 ? fitOwnRelease (level, knee, levelLetGoAt (level, knee)) : FallFit {};
