@@ -1,6 +1,8 @@
+#include "analysis/sample/SampleFiles.h"
 #include "processor/PluginProcessor.h"
 #include "support/Measure.h"
 #include "support/PresetLoads.h"
+#include "support/TempFolder.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,75 @@ TEST (LoadGate, ARenderedSwapFadesOutHoldsAndFadesBackInWithoutSteps)
     for (int i = swapAt + 1; i < written; ++i)
         biggestStep = std::max (biggestStep, std::abs (out.getSample (0, i) - out.getSample (0, i - 1)));
     EXPECT_LE (biggestStep, steadyStep * 1.5f + 1.0e-3f);
+}
+
+TEST (LoadGate, ALoadWhileNoAudioRanIsFadedOutAndInByTheBlocksAfterIt)
+{
+    // No block answers the gate, so the load goes ahead at once and the first
+    // blocks afterwards run the whole fade: a note played straight after the
+    // load is heard under the fade-out's tail, then not until the tables are
+    // in, then rising over the fade-in; once back it plays the loaded patch.
+    const double rate = 48000.0;
+    vesktest::TempFolder folder;
+    const auto file = folder.file ("tone.wav");
+    {
+        std::vector<float> x ((size_t) (1.2 * rate), 0.0f);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = (float) (0.3 * std::min (1.0, (double) i / (0.005 * rate)) * std::sin (6.283185307179586 * 196.0 * (double) i / rate));
+        ASSERT_TRUE (vesktest::samples::writeAudio (file, { x }, rate, 32));
+    }
+    const auto load = [&file] (TestHost& host, bool import) {
+        auto& p = host.vesk();
+        if (import)
+            ASSERT_TRUE (p.importSample (file, true, nullptr, nullptr));
+        else
+            ASSERT_TRUE (vesktest::loadPreset (p, vesktest::presetWith (p, "gain", 0.35f)).loaded);
+    };
+
+    struct Case
+    {
+        bool import;
+        int block, noteAfterBlocks, key;
+    };
+    for (const auto c : { Case { false, 64, 0, 57 }, Case { false, 512, 1, 45 }, Case { true, 64, 1, 55 },
+                          Case { true, 256, 0, 67 }, Case { true, 512, 0, 43 } })
+    {
+        SCOPED_TRACE (juce::String (c.import ? "import" : "preset") + " block " + juce::String (c.block) + " note after "
+                      + juce::String (c.noteAfterBlocks) + " key " + juce::String (c.key));
+        const auto play = [&] (bool settled) {
+            TestHost host;
+            host.processor().setNonRealtime (true);
+            host.prepare (rate, c.block);
+            load (host, c.import);
+            if (settled)
+                vesktest::settleAfterLoad (host);
+            host.render (c.noteAfterBlocks);
+            host.vesk().setVoiceRandomSeed (5);
+            host.addMidi (juce::MidiMessage::noteOn (1, c.key, 0.8f), host.samplesRendered());
+            return host.renderSeconds (0.4).audio;
+        };
+        const auto played = play (false), reference = play (true);
+        ASSERT_EQ (vesktest::measure::nonFiniteCount (played), 0);
+        const float top = 1.25f * vesktest::measure::peak (reference) + 1.0e-6f;
+        ASSERT_GT (top, 0.01f);
+
+        // The blocks since the load fade out over 5 ms from full gain.
+        const int fadeOut = (int) (rate * 0.005), fadeIn = (int) (rate * 0.01);
+        const int start = c.noteAfterBlocks * c.block;
+        for (int i = 0; i < fadeOut - start; ++i)
+            ASSERT_LE (std::abs (played.getSample (0, i)), (1.0f - (float) (start + i) / (float) fadeOut) * top) << i;
+        int backAt = juce::jmax (0, fadeOut - start);
+        while (backAt < played.getNumSamples() && played.getSample (0, backAt) == 0.0f)
+            ++backAt;
+        EXPECT_GE (backAt + start, fadeOut + c.block) << "at least one silent block";
+        ASSERT_LE (backAt + start, (int) (rate * 0.2) + fadeOut + 2 * c.block);
+        for (int k = 0; k < fadeIn; ++k)
+            ASSERT_LE (std::abs (played.getSample (0, backAt + k)), (float) (k + 1) / (float) fadeIn * top) << k;
+
+        const int late = (int) (rate * 0.3);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (vesktest::measure::rms (played, 0, late, 4800)),
+                     juce::Decibels::gainToDecibels (vesktest::measure::rms (reference, 0, late, 4800)), 1.0);
+    }
 }
 
 TEST (LoadGate, HoldsSilenceUntilReleasedOrTwoHundredMilliseconds)
