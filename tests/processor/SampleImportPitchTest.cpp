@@ -366,6 +366,17 @@ vesktest::sources::SourceNote pluckedString (const juce::String& name, int key, 
     note.channels = { std::move (x) };
     return note;
 }
+
+/** One string of a table: its name, key, how fast its partials ring out,
+    how long it is held and its body's thump (none at -200 dB). */
+struct PluckedCase
+{
+    const char* name;
+    int key;
+    double partialFall, held, bodyHz, bodyDb;
+
+    vesktest::sources::SourceNote note() const { return pluckedString (name, key, partialFall, held, bodyHz, bodyDb); }
+};
 } // namespace
 
 TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
@@ -376,13 +387,7 @@ TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
     // a hold with no release after it; the samples show the note let go
     // where the key was, and the played note must fall from there as fast
     // as the source.
-    struct Case
-    {
-        const char* name;
-        int key;
-        double partialFall, held, bodyHz, bodyDb;
-    };
-    const Case cases[] = {
+    const PluckedCase cases[] = {
         { "E1 over a 33 Hz thump", 28, 0.25, 1.6, 33.0, 9.0 }, { "G1 over a 36 Hz thump", 31, 0.25, 1.6, 36.0, 9.0 },
         { "A2 over a 55 Hz thump", 45, 0.3, 1.2, 55.0, 6.0 },  { "E2 over a 55 Hz thump", 40, 0.3, 1.4, 55.0, 6.0 },
         { "C3 over a 40 Hz thump", 48, 0.4, 1.2, 40.0, 6.0 },  { "C4", 60, 0.8, 1.0, 0.0, -200.0 },
@@ -391,7 +396,7 @@ TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        const auto note = pluckedString (c.name, c.key, c.partialFall, c.held, c.bodyHz, c.bodyDb);
+        const auto note = c.note();
         const auto file = folder.file (juce::String (c.name) + " analysed.wav");
         ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32));
         std::array<float, 4096> a {}, b {};
@@ -412,13 +417,7 @@ TEST (SampleImportLowPitch, APluckWhoseUpperPartialsDieFirstHoldsItsPitch)
     // a closing low-pass, whose moving cutoff turns the fundamental's phase
     // back as it goes: the played note must still hold the string's pitch,
     // low or high, short or long, over a body's thump or bare.
-    struct Case
-    {
-        const char* name;
-        int key;
-        double partialFall, held, bodyHz, bodyDb;
-    };
-    const Case cases[] = {
+    const PluckedCase cases[] = {
         { "E1 over a 33 Hz thump", 28, 0.25, 1.6, 33.0, 9.0 }, { "C1 over a 35 Hz thump", 24, 0.25, 1.6, 35.0, 9.0 },
         { "G1 over a 36 Hz thump", 31, 0.25, 1.6, 36.0, 9.0 }, { "A1 over a 31 Hz thump", 33, 0.25, 2.0, 31.0, 9.0 },
         { "E1", 28, 0.25, 1.6, 0.0, -200.0 },                  { "G1", 31, 0.25, 1.6, 0.0, -200.0 },
@@ -430,8 +429,7 @@ TEST (SampleImportLowPitch, APluckWhoseUpperPartialsDieFirstHoldsItsPitch)
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        const auto s = vesktest::importAndPlay (pluckedString (c.name, c.key, c.partialFall, c.held, c.bodyHz, c.bodyDb),
-                                                folder.folder());
+        const auto s = vesktest::importAndPlay (c.note(), folder.folder());
         ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
         EXPECT_TRUE (s.pitchOnTarget()) << c.name << ": source " << s.sourceCents << " c, render " << s.renderCents << " c";
     }
