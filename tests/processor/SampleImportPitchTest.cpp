@@ -377,6 +377,19 @@ struct PluckedCase
 
     vesktest::sources::SourceNote note() const { return pluckedString (name, key, partialFall, held, bodyHz, bodyDb); }
 };
+
+/** Reads where the import places the note-off of a plucked case (which
+    must be where its key was let go), then imports and plays it. */
+vesktest::ImportStanding letGoAndPlayed (const PluckedCase& c, const vesktest::TempFolder& folder)
+{
+    const auto note = c.note();
+    const auto file = folder.file (juce::String (c.name) + " analysed.wav");
+    EXPECT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32)) << c.name;
+    std::array<float, 4096> a {}, b {};
+    const auto info = VeskSampleImport::loadSample (file, a.data(), b.data());
+    EXPECT_NEAR (info.holdTime, note.noteOff, 0.03) << c.name << ": the note-off";
+    return vesktest::importAndPlay (note, folder.folder());
+}
 } // namespace
 
 TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
@@ -396,14 +409,7 @@ TEST (SampleImportLowPitch, APluckOverABodysThumpIsLetGoWhereItsKeyWasLetGo)
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        const auto note = c.note();
-        const auto file = folder.file (juce::String (c.name) + " analysed.wav");
-        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32));
-        std::array<float, 4096> a {}, b {};
-        const auto info = VeskSampleImport::loadSample (file, a.data(), b.data());
-        EXPECT_NEAR (info.holdTime, note.noteOff, 0.03) << c.name << ": the note-off";
-
-        const auto s = vesktest::importAndPlay (note, folder.folder());
+        const auto s = letGoAndPlayed (c, folder);
         ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
             << c.name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
@@ -522,27 +528,15 @@ TEST (SampleImportLowPitch, AHeldPluckIsLetGoWhereItsKeyWasLetGo)
     // where the key was let go, not where the fall has come some way under
     // the level held after the pluck, and the played note must decay and
     // fall from there as fast as the source.
-    struct Case
-    {
-        const char* name;
-        int key;
-        double partialFall, held;
-    };
-    const Case cases[] = {
-        { "E1 held", 28, 0.25, 1.6 },          { "C2 held", 36, 0.3, 1.4 },         { "A1 quick partials", 33, 0.5, 1.0 },
-        { "E2 slow partials", 40, 0.15, 2.0 }, { "G1 briefly held", 31, 0.25, 0.8 }, { "C3 held", 48, 0.4, 1.2 },
+    const PluckedCase cases[] = {
+        { "E1 held", 28, 0.25, 1.6, 0.0, -200.0 },          { "C2 held", 36, 0.3, 1.4, 0.0, -200.0 },
+        { "A1 quick partials", 33, 0.5, 1.0, 0.0, -200.0 }, { "E2 slow partials", 40, 0.15, 2.0, 0.0, -200.0 },
+        { "G1 briefly held", 31, 0.25, 0.8, 0.0, -200.0 },  { "C3 held", 48, 0.4, 1.2, 0.0, -200.0 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
-        const auto note = pluckedString (c.name, c.key, c.partialFall, c.held);
-        const auto file = folder.file (juce::String (c.name) + " analysed.wav");
-        ASSERT_TRUE (vesktest::samples::writeAudio (file, note.channels, rate, 32));
-        std::array<float, 4096> a {}, b {};
-        const auto info = VeskSampleImport::loadSample (file, a.data(), b.data());
-        EXPECT_NEAR (info.holdTime, note.noteOff, 0.03) << c.name << ": the note-off";
-
-        const auto s = vesktest::importAndPlay (note, folder.folder());
+        const auto s = letGoAndPlayed (c, folder);
         ASSERT_TRUE (s.imported) << c.name << ": " << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << c.name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
