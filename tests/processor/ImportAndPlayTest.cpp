@@ -569,3 +569,38 @@ TEST (ImportAndPlay, ABreathPlayedAtTheLevelOfItsHeldFloorComesBackAtThatFloor)
             << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
     }
 }
+
+TEST (ImportAndPlay, ALowStringsDarkFloorIsPlayedWhereItStandsClearOfItsPartials)
+{
+    // Low plucked strings, keys 28 to 45, over their body's thump (a mode a
+    // few semitones under the fundamental, 6 dB over it at the strike) or
+    // none, over a dark floor riding their level (through a low-pass at 300
+    // to 800 Hz, 45 to 56 dB under the partials between them), some over a
+    // steady hiss besides, as a recording's quietest bits leave one. At
+    // these keys a frame of the note's level is a period or two long: it
+    // reads the note's own waveform and its thump's beating as level, and
+    // the note's partials played under that level were taken to leave as
+    // much between them as the floor, which was then not played: 22 to 42
+    // dB short. The render keeps the floor between the partials within
+    // 10 dB, and adds none where the source has none.
+    using vesktest::sources::LowStringSpec;
+    const std::vector<LowStringSpec> notes {
+        { "pluck 28 over a thump, floor", 28, 0.25, 1.0, 24.0, 6.0, 0.07, 0.1f, 500.0, -200.0, 3 },
+        { "pluck 28 over a thump, louder floor", 28, 0.25, 1.0, 24.0, 6.0, 0.07, 0.3f, 500.0, -200.0, 5 },
+        { "pluck 28 bare, floor and hiss", 28, 0.25, 1.0, 0.0, -200.0, 0.07, 0.2f, 500.0, -90.0, 7 },
+        { "pluck 31 over a thump held 1.2 s, floor", 31, 0.25, 1.2, 27.0, 6.0, 0.07, 0.2f, 600.0, -200.0, 13 },
+        { "pluck 33 over a thump, floor under 300 Hz and hiss", 33, 0.3, 1.0, 29.0, 6.0, 0.07, 0.2f, 300.0, -85.0, 17 },
+        { "pluck 35 over a thump, floor and hiss", 35, 0.3, 1.0, 31.0, 6.0, 0.07, 0.1f, 700.0, -90.0, 19 },
+        { "pluck 35 over a thump, louder floor and hiss", 35, 0.3, 1.0, 31.0, 6.0, 0.07, 0.3f, 700.0, -90.0, 23 },
+        { "pluck 40 bare, floor", 40, 0.3, 1.0, 0.0, -200.0, 0.07, 0.2f, 600.0, -200.0, 29 },
+        { "pluck 45 over a thump, floor", 45, 0.3, 1.0, 40.0, 6.0, 0.07, 0.2f, 800.0, -200.0, 31 },
+        { "pluck 28 over a thump, no floor", 28, 0.25, 1.0, 24.0, 6.0, 0.07, 0.0f, 500.0, -200.0, 37 },
+    };
+    for (const auto& s : importedFrom (notes, vesktest::sources::lowStringNote))
+    {
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        const double over = s.renderFloorDb - s.sourceFloorDb;
+        EXPECT_LE (s.sourceFloorDb < -80.0 ? over : std::abs (over), 10.0)
+            << s.family << ": floor between the partials, source " << s.sourceFloorDb << " dB, render " << s.renderFloorDb << " dB";
+    }
+}

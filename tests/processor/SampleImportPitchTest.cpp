@@ -334,37 +334,18 @@ TEST (SampleImportLowPitch, StiffLowStringsUnderAClosingFilterPlayAtTheirHeldPit
 
 namespace
 {
-/** A plucked string (its harmonic series, partial k ringing out at
-    `partialFall` x (k - 1) per second on top of the whole note's fall) over
-    its body's low mode at `bodyHz`: the mode stands `bodyDb` over the
-    fundamental at the strike and dies away with `bodyFall` seconds (none
-    at -200 dB). Held `held` seconds after a short silence, then let go over
-    0.15 s. */
+/** A low plucked string of the suite's kind, bare of any floor. */
 vesktest::sources::SourceNote pluckedString (const juce::String& name, int key, double partialFall, double held,
-                                             double bodyHz = 0.0, double bodyDb = -200.0, double bodyFall = 0.07)
+                                             double bodyHz = 0.0, double bodyDb = -200.0)
 {
-    vesktest::sources::SourceNote note;
-    note.family = name;
-    note.midiNote = key;
-    note.onset = 0.1;
-    note.attack = 0.004;
-    note.release = 0.15;
-    note.noteOff = note.onset + held;
-    const double f0 = note.keyHz(), fundamental = 0.3;
-    std::vector<float> x ((size_t) ((note.noteOff + 0.6) * rate), 0.0f);
-    for (size_t i = (size_t) (note.onset * rate); i < x.size(); ++i)
-    {
-        const double t = (double) i / rate - note.onset, off = t - held;
-        const double level = std::min (t / note.attack, 1.0) * (off > 0.0 ? std::exp (-off / (note.release / 6.9)) : 1.0);
-        double string = 0.0;
-        for (int k = 1; k * f0 < 0.45 * rate; ++k)
-            string += fundamental / k * std::exp (-t * partialFall * (k - 1)) * std::sin (twoPi * k * f0 * t);
-        const double body = fundamental * std::pow (10.0, bodyDb / 20.0) * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / bodyFall))
-                            * std::sin (twoPi * bodyHz * t);
-        x[i] = (float) (0.5 * level * (string + body) * std::exp (-t / 2.5));
-    }
-    note.channels = { std::move (x) };
-    return note;
+    vesktest::sources::LowStringSpec spec;
+    spec.family = name;
+    spec.midiNote = key;
+    spec.partialFall = partialFall;
+    spec.held = held;
+    spec.bodyHz = bodyHz;
+    spec.bodyDb = bodyDb;
+    return vesktest::sources::lowStringNote (spec);
 }
 
 /** One string of a table: its name, key, how fast its partials ring out,

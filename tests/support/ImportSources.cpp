@@ -756,6 +756,47 @@ SourceNote pluckNote (const PluckSpec& spec)
     return finish (r, spec.struck ? stiffStringBody (r) : pluckBody (r), spec.fromFirstSample ? 0.0 : r.lead);
 }
 
+SourceNote lowStringNote (const LowStringSpec& spec)
+{
+    SourceNote note;
+    note.family = spec.family;
+    note.midiNote = spec.midiNote;
+    note.onset = leadSilence;
+    note.attack = 0.004;
+    note.release = 0.15;
+    note.noteOff = note.onset + spec.held;
+    const double f0 = note.keyHz(), fundamental = 0.3;
+    std::vector<float> x ((size_t) ((note.noteOff + 0.6) * rate), 0.0f);
+    const auto floor = samples::noise ((double) x.size() / rate, rate, spec.floorLevel * (float) fundamental, spec.seed);
+    const double pole = std::exp (-twoPi * spec.floorHz / rate);
+    double low1 = 0.0, low2 = 0.0;
+    for (size_t i = (size_t) (note.onset * rate); i < x.size(); ++i)
+    {
+        const double t = (double) i / rate - note.onset, off = t - spec.held;
+        const double level = std::min (t / note.attack, 1.0) * (off > 0.0 ? std::exp (-off / (note.release / 6.9)) : 1.0);
+        double string = 0.0;
+        for (int k = 1; k * f0 < 0.45 * rate; ++k)
+            string += fundamental / k * std::exp (-t * spec.partialFall * (k - 1)) * std::sin (twoPi * k * f0 * t);
+        const double body = fundamental * std::pow (10.0, spec.bodyDb / 20.0)
+                            * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / spec.bodyFall)) * std::sin (twoPi * spec.bodyHz * t);
+        low1 = (1.0 - pole) * floor[i] + pole * low1;
+        low2 = (1.0 - pole) * low1 + pole * low2;
+        x[i] = (float) (0.5 * level * (string + body + low2) * std::exp (-t / 2.5));
+    }
+    if (spec.hissDb > -200.0)
+    {
+        float peak = 0.0f;
+        for (const auto v : x)
+            peak = std::max (peak, std::abs (v));
+        const auto hiss = samples::noise ((double) x.size() / rate, rate, peak * (float) std::pow (10.0, spec.hissDb / 20.0),
+                                          spec.seed + 1);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += hiss[i];
+    }
+    note.channels = { std::move (x) };
+    return note;
+}
+
 SourceNote stiffStringNote (const StiffStringSpec& spec)
 {
     Recipe r { spec.family, spec.midiNote, spec.fineCents, spec.held, envelope (0.002, 0.0, 1.0, 0.25) };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace VeskSampleImport
 {
@@ -165,26 +166,68 @@ bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
 namespace
 {
 
-/** `cycle` (two periods of f0) played over samples `from` .. `to` under the
-    level the source's frames read there: the note without its noise. */
-std::vector<float> cycleUnderLevel (const AnalysisContext& c, double f0, int from, int to)
+/** How many periods of f0 the level a steady cycle is played under is
+    smoothed over. */
+constexpr double levelSmoothingPeriods = 8.0;
+
+/** The frames' level with what moves within a few periods of f0 smoothed
+    away. A frame a period or two long reads a low note's own waveform, and
+    the beating of its partials with a mode beside them, as level: played
+    under a steady cycle, that level puts sidebands between its partials the
+    note does not have, which stood as high as a plucked bass's floor. A
+    raised-cosine window eight periods long keeps the level's rise and fall;
+    a note high enough for its frames to hold eight periods keeps its
+    frames' level as it is. */
+std::vector<float> levelOverPeriods (const Envelopes& e, double f0, double sampleRate)
+{
+    const double half = 0.5 * levelSmoothingPeriods * sampleRate / (f0 * e.hop);
+    const int reach = (int) std::ceil (half) - 1, count = (int) e.rms.size();
+    if (reach < 1 || count == 0)
+        return e.rms;
+    std::vector<double> weights ((size_t) reach + 1);
+    for (int j = 0; j <= reach; ++j)
+        weights[(size_t) j] = std::pow (std::cos (0.5 * std::numbers::pi * j / half), 2.0);
+    std::vector<float> out (e.rms.size());
+    for (int i = 0; i < count; ++i)
+    {
+        double sum = 0.0, weight = 0.0;
+        for (int k = std::max (0, i - reach); k <= std::min (count - 1, i + reach); ++k)
+        {
+            sum += weights[(size_t) std::abs (k - i)] * e.rms[(size_t) k];
+            weight += weights[(size_t) std::abs (k - i)];
+        }
+        out[(size_t) i] = (float) (sum / weight);
+    }
+    return out;
+}
+
+/** `level` (one value per frame of the envelopes) at sample `n`, between its frames. */
+double levelAtSample (const Envelopes& e, const std::vector<float>& level, int n)
+{
+    const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) level.size() - 1.0);
+    const int k = (int) frame;
+    const double g = frame - k;
+    return (1.0 - g) * level[(size_t) k] + g * level[(size_t) std::min (k + 1, (int) level.size() - 1)];
+}
+
+/** `cycle` (two periods of f0) played over samples `from` .. `to` under
+    `level` (one value per frame of the envelopes): the note without its
+    noise. */
+std::vector<float> cycleUnderLevel (const AnalysisContext& c, double f0, int from, int to, const std::vector<float>& level)
 {
     const auto& e = c.envelopes;
     const auto size = (int) c.cycleA.size();
     std::vector<float> out ((size_t) std::max (0, to - from));
-    if (e.rms.empty() || e.hop <= 0)
+    if (level.empty() || e.hop <= 0)
         return out;
     const double step = f0 * size / (2.0 * c.sampleRate);
     for (int n = from; n < to; ++n)
     {
-        const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
-        const int k = (int) frame;
-        const double g = frame - k;
-        const double level = (1.0 - g) * e.rms[(size_t) k] + g * e.rms[(size_t) std::min (k + 1, (int) e.rms.size() - 1)];
         const double at = std::fmod ((double) (n - from) * step, (double) size);
         const int i = (int) at;
         const double f = at - i;
-        out[(size_t) (n - from)] = (float) (level * ((1.0 - f) * c.cycleA[(size_t) i] + f * c.cycleA[(size_t) ((i + 1) % size)]));
+        out[(size_t) (n - from)] = (float) (levelAtSample (e, level, n)
+                                            * ((1.0 - f) * c.cycleA[(size_t) i] + f * c.cycleA[(size_t) ((i + 1) % size)]));
     }
     return out;
 }
@@ -212,11 +255,14 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
                           double cutoffHz)
 {
     const double b = c.stiffness (info.inharmonic, info.inharmonicityB);
-    auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to);
-    const double bare = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     const auto& e = c.envelopes;
     if (e.rms.empty() || e.hop <= 0)
         return 0.0;
+    // The noise rides the note's level as the cycle does: both under the
+    // level the note is heard at, smoothed over its periods.
+    const auto level = levelOverPeriods (e, info.fundamentalHz, c.sampleRate);
+    auto tone = cycleUnderLevel (c, info.fundamentalHz, from, to, level);
+    const double bare = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     constexpr double probe = 0.01;
     // The probe is the engines' own noise source, white and coloured as a
     // voice plays it (a level matched on any other white would play off the
@@ -228,15 +274,13 @@ double noiseForHeldFloor (const AnalysisContext& c, const Info& info, int from, 
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     for (int n = from; n < to; ++n)
     {
-        const double frame = std::clamp (((double) n - e.fftSize / 2) / e.hop, 0.0, (double) e.rms.size() - 1.0);
-        const double level = e.rms[(size_t) frame];
         const double coloured = air.next (colour, airCoef);
         const double played = lowpass.b0 * coloured + lowpass.b1 * x1 + lowpass.b2 * x2 - lowpass.a1 * y1 - lowpass.a2 * y2;
         x2 = x1;
         x1 = coloured;
         y2 = y1;
         y1 = played;
-        tone[(size_t) (n - from)] += (float) (probe * level * played);
+        tone[(size_t) (n - from)] += (float) (probe * levelAtSample (e, level, n) * played);
     }
     const double probed = heldFloorDb (tone, c.sampleRate, 0, (int) tone.size(), info.fundamentalHz, b);
     const double own = std::pow (10.0, probed / 10.0) - std::pow (10.0, bare / 10.0);
@@ -264,7 +308,8 @@ bool floorStandsClear (const AnalysisContext& c, const Info& info, int from, int
     const double held = heldFloorDb (c.mono, c.sampleRate, from, to, info.fundamentalHz, b);
     if (! (held >= heldFloorHeardDb))
         return false;
-    const auto steady = cycleUnderLevel (c, info.fundamentalHz, from, to);
+    const auto steady = cycleUnderLevel (c, info.fundamentalHz, from, to,
+                                         levelOverPeriods (c.envelopes, info.fundamentalHz, c.sampleRate));
     const double leakage = heldFloorDb (steady, c.sampleRate, 0, (int) steady.size(), info.fundamentalHz, b);
     return held >= leakage + floorOverLeakageDb;
 }
@@ -667,6 +712,25 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // where its envelope settles (unless the filter moves while held).
     info.noiseHeard = noise.noise;
     const double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
+    // A floor read again over the hold, too quiet in the cycle's window for
+    // its colour to be played, that stands over the floor at the top of the
+    // band in the engines' own colour and in the colour read there alike (a
+    // low string's floor, high between its first partials and falling to a
+    // flat hiss above them) is held down to the top either way: played in
+    // the colour read there it keeps that hiss, where a brighter one held
+    // down to it leaves the band all but bare.
+    if (floorReadOverHold && m.noiseToneValid && noise.noise > 0.0f && noise.noiseTone != m.noiseTone && heldCutoffHz >= 0.0)
+    {
+        // Read as the ceiling below reads it: for a note that dies away,
+        // against the floor up there over the whole hold.
+        const double drop = info.ampSustain < decayingSustain && m.upperNhrValid ? upperFloorUnderMomentDb (c, info, m) : 0.0;
+        const auto overTop = [&] (float tone) {
+            const double topDb = noiseLevelUnderUpperFloorDb (m, tone, heldCutoffHz, info.resonance, c.sampleRate) + drop;
+            return 20.0 * std::log10 ((double) noise.noise / std::sqrt (c.sampleRate / 48000.0)) > topDb;
+        };
+        if (overTop (noise.noiseTone) && overTop (m.noiseTone))
+            noise.noiseTone = m.noiseTone;
+    }
     if (noise.noise > 0.0f && heldCutoffHz >= 0.0)
     {
         double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, heldCutoffHz, info.resonance, c.sampleRate);
