@@ -534,6 +534,48 @@ TEST (ImportAndPlay, AChoirsUpperHarmonicsKeepTheLevelItsSingersSpreadThemAt)
     }
 }
 
+TEST (ImportAndPlay, AChoirsBreathIsHeldUnderItsFloorThroughTheFilterAsItClosesOverTheHold)
+{
+    // Vowels sung by four to eight singers over a breath that falls away
+    // far under the formants above a few kHz: their brightness is played by
+    // filter 1 opening at once and closing over most of the hold, and their
+    // breath goes through it. Held under the floor at the top of the band as
+    // though the filter stood at the cutoff it ends at, the breath was heard
+    // through the open filter for most of the hold, 33 to 52 dB over the
+    // source above 10 kHz, the centroid 28 to 135 % off. Each adds at most
+    // 12 dB there and keeps its centroid within its bound (a choir's
+    // harmonics alone are played up to 18 % off); single singers and stacks
+    // whose filter stands still from the onset are kept as they were, the
+    // single ones within the centroid's 10 %. Keys 45 to 67, four vowels.
+    using vesktest::sources::SungSpec;
+    const std::vector<std::pair<SungSpec, double>> notes {
+        { { "choir 55, oo by 8 over a breath", 55, { 300.0, 870.0, 2250.0 }, 0.3f, 2500.0, 19, 8, 30.0 }, 0.2 },
+        { { "choir 52, ee by 8 over a breath", 52, { 270.0, 2300.0, 3000.0 }, 0.25f, 3500.0, 7, 8, 30.0 }, 0.2 },
+        { { "choir 50, oo by 6 over a breath", 50, { 300.0, 870.0, 2250.0 }, 0.3f, 2500.0, 59, 6, 26.0 }, 0.2 },
+        { { "choir 58, oo by 8 over a breath", 58, { 300.0, 870.0, 2250.0 }, 0.25f, 2500.0, 67, 8, 30.0 }, 0.2 },
+        { { "choir 53, eh by 8 over a breath", 53, { 530.0, 1850.0, 2500.0 }, 0.3f, 2500.0, 71, 8, 30.0 }, 0.2 },
+        { { "choir 60, aa by 6 over a breath", 60, { 700.0, 1200.0, 3200.0 }, 0.3f, 3500.0, 23, 6, 24.0 }, 0.2 },
+        { { "choir 57, eh by 6 over a breath", 57, { 530.0, 1850.0, 2500.0 }, 0.3f, 3000.0, 11, 6, 26.0 }, 0.2 },
+        { { "choir 67, oo by 3 over a breath", 67, { 300.0, 870.0, 2250.0 }, 0.3f, 2500.0, 37, 3, 16.0 }, 0.2 },
+        { { "choir 45, aa by 8 over a breath", 45, { 700.0, 1200.0, 3200.0 }, 0.3f, 3000.0, 53, 8, 30.0 }, 0.1 },
+        { { "sung 55, oo over a breath", 55, { 300.0, 870.0, 2250.0 }, 0.3f, 2500.0, 19, 1, 0.0 }, 0.1 },
+        { { "sung 50, aa over a breath", 50, { 700.0, 1200.0, 3200.0 }, 0.3f, 3000.0, 41, 1, 0.0 }, 0.1 },
+    };
+    std::vector<SungSpec> specs;
+    for (const auto& note : notes)
+        specs.push_back (note.first);
+    const auto all = importedFrom (specs, vesktest::sources::sungNote);
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        const auto& s = all[i];
+        ASSERT_TRUE (played (s)) << s.family << ": " << s.message;
+        EXPECT_LE (s.renderHighDb - s.sourceHighDb, 12.0)
+            << s.family << ": source " << s.sourceHighDb << " dB, render " << s.renderHighDb << " dB of the power above 10 kHz";
+        EXPECT_LE (s.centroidError, notes[i].second)
+            << s.family << ": source " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz << " Hz";
+    }
+}
+
 TEST (ImportAndPlay, ABreathPlayedAtTheLevelOfItsHeldFloorComesBackAtThatFloor)
 {
     // Steady tones over breath through a low-pass at 1.5 to 2.5 kHz, quiet

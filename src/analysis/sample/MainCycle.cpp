@@ -55,6 +55,47 @@ int heldEnd (const AnalysisContext& c)
         return std::min ((int) c.mono.size(), (int) std::lround (c.envelopes.frameSeconds (c.structure.releaseStart) * c.sampleRate));
     return (int) c.mono.size();
 }
+
+/** The cutoff (Hz, 0 open; -1 where the filter moves while held) of a
+    still filter 1 that passes `hz` as filter 1's envelope passes it over the
+    hold, on the mean of its power at the note's level: where the envelope
+    settles early that is the cutoff it settles at, but one that opens at
+    once and closes over most of the hold (a voice's brightness falling as
+    its singers drift apart) plays a noise through it far brighter than
+    through the cutoff it ends at. A note that dies away is left at the
+    cutoff it settles at: its noise fades with it while the filter closes,
+    and its ceiling is read against the floor over the whole hold. */
+double cutoffHeardOverHoldHz (const AnalysisContext& c, const Info& info, double hz)
+{
+    const double settled = heldFilterCutoffHz (info);
+    const double hold = (heldEnd (c) - c.onsetSample) / c.sampleRate;
+    if (settled <= 0.0 || ! (info.filterEnvAmount > 0.0f) || info.ampSustain < decayingSustain || ! (hold > 0.0)
+        || ! (hz > 0.0))
+        return settled;
+    constexpr double step = 0.01;
+    double passed = 0.0, weight = 0.0;
+    for (double t = 0.0; t < hold; t += step)
+    {
+        const double level = playedAmpEnvelope (info, t);
+        passed += level * level * lowpassGain (hz, playedCutoffHz (info, t), info.resonance, c.sampleRate);
+        weight += level * level;
+    }
+    if (! (weight > 0.0))
+        return settled;
+    passed /= weight;
+    if (passed <= lowpassGain (hz, settled, info.resonance, c.sampleRate))
+        return settled;
+    if (passed >= lowpassGain (hz, cutoffHzOfNormalised (1.0), info.resonance, c.sampleRate))
+        return 0.0;
+    const double heldNormalised = (double) info.filterEnvBase + (double) info.filterEnvAmount * (double) info.filterSustain;
+    double low = std::clamp (heldNormalised, 0.0, 1.0), high = 1.0;
+    for (int i = 0; i < 40; ++i)
+    {
+        const double mid = 0.5 * (low + high);
+        (lowpassGain (hz, cutoffHzOfNormalised (mid), info.resonance, c.sampleRate) < passed ? low : high) = mid;
+    }
+    return cutoffHzOfNormalised (high);
+}
 /** `seconds` of the note as the engine plays `cycle` (two periods of f0 in
     its samples) with a sub-octave of `weight` against its fundamental: the
     sub starts at its peak with the note, as the engine's frame holds it. */
@@ -709,9 +750,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // Whatever level the colour was matched at, the noise is held down to
     // the floor where the floor is lowest, at the top of the band, as filter
     // 1 plays it while the note is held: open, the noise's own low-pass, or
-    // where its envelope settles (unless the filter moves while held).
+    // as its envelope passes the top of the band over the hold (where it
+    // settles, unless it closes over most of the hold; none where the filter
+    // moves while held). The top is the highest of the floor's gaps but a
+    // sixth, so that one stray gap does not set it.
     info.noiseHeard = noise.noise;
-    const double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : heldFilterCutoffHz (info);
+    const double topGapHz = m.noiseGapHz.empty() ? 0.0 : (double) m.noiseGapHz[m.noiseGapHz.size() - m.noiseGapHz.size() / 6 - 1];
+    const double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : cutoffHeardOverHoldHz (c, info, topGapHz);
     // A floor read again over the hold, too quiet in the cycle's window for
     // its colour to be played, that stands over the floor at the top of the
     // band in the engines' own colour and in the colour read there alike (a
