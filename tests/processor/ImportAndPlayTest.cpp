@@ -157,7 +157,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsItsPitchEnvelopeTimesAndBrightn
         "string ensemble G3/centroid",
         "choir aahs C4/decay", "choir aahs C4/centroid",
         "marimba C5/attack",
-        "acoustic bass E1/centroid",
     };
     expectEveryTarget (recordedStandings(), open);
 }
@@ -219,7 +218,7 @@ void expectFloors (const std::vector<ImportStanding>& all, const OpenFigures& op
 TEST (ImportAndPlay, TheFloorBetweenThePartialsIsKept)
 {
     expectFloors (standings(), {});
-    expectFloors (recordedStandings(), { "acoustic bass E1/floor" });
+    expectFloors (recordedStandings(), {});
 }
 
 /** Where the source holds little above 10 kHz (under -40 dB of its power,
@@ -623,8 +622,13 @@ TEST (ImportAndPlay, ALowStringsDarkFloorIsPlayedWhereItStandsClearOfItsPartials
     // reads the note's own waveform and its thump's beating as level, and
     // the note's partials played under that level were taken to leave as
     // much between them as the floor, which was then not played: 22 to 42
-    // dB short. The render keeps the floor between the partials within
-    // 10 dB, and adds none where the source has none.
+    // dB short. Steady dark strings (their partials falling as k^-3, so
+    // filter 1 stands open) over a rumble through four one-poles at 80 to
+    // 200 Hz and a hiss 80 to 85 dB under their peak, keys 28 to 45: the
+    // rumble stands some 50 dB over the hiss, and held down to the hiss at
+    // the top of the band it came back 20 to 45 dB short. The render keeps
+    // the floor between the partials within 10 dB, and adds none where the
+    // source has none, or a hiss alone.
     using vesktest::sources::LowStringSpec;
     const std::vector<LowStringSpec> notes {
         { "pluck 28 over a thump, floor", 28, 0.25, 1.0, 24.0, 6.0, 0.07, 0.1f, 500.0, -200.0, 3 },
@@ -637,6 +641,13 @@ TEST (ImportAndPlay, ALowStringsDarkFloorIsPlayedWhereItStandsClearOfItsPartials
         { "pluck 40 bare, floor", 40, 0.3, 1.0, 0.0, -200.0, 0.07, 0.2f, 600.0, -200.0, 29 },
         { "pluck 45 over a thump, floor", 45, 0.3, 1.0, 40.0, 6.0, 0.07, 0.2f, 800.0, -200.0, 31 },
         { "pluck 28 over a thump, no floor", 28, 0.25, 1.0, 24.0, 6.0, 0.07, 0.0f, 500.0, -200.0, 37 },
+        { "dark 28 over a thump, rumble under 80 Hz and hiss", 28, 0.0, 1.0, 24.0, 6.0, 0.07, 0.5f, 80.0, -80.0, 41, 3.0, 4 },
+        { "dark 31 over a thump, rumble under 80 Hz and hiss", 31, 0.0, 1.0, 27.0, 6.0, 0.07, 0.5f, 80.0, -85.0, 47, 3.0, 4 },
+        { "dark 33 over a thump, rumble under 120 Hz and hiss", 33, 0.0, 1.2, 29.0, 6.0, 0.07, 0.4f, 120.0, -80.0, 53, 3.0, 4 },
+        { "dark 36 over a thump, rumble under 150 Hz and hiss", 36, 0.0, 1.0, 32.0, 6.0, 0.07, 0.3f, 150.0, -80.0, 59, 3.0, 4 },
+        { "dark 40 bare, rumble under 150 Hz and hiss", 40, 0.0, 1.0, 0.0, -200.0, 0.07, 0.3f, 150.0, -85.0, 61, 3.0, 4 },
+        { "dark 45 over a thump, rumble under 200 Hz and hiss", 45, 0.0, 1.0, 40.0, 6.0, 0.07, 0.3f, 200.0, -80.0, 67, 3.0, 4 },
+        { "dark 28 over a thump, hiss alone", 28, 0.0, 1.0, 24.0, 6.0, 0.07, 0.0f, 100.0, -80.0, 71, 3.0, 4 },
     };
     for (const auto& s : importedFrom (notes, vesktest::sources::lowStringNote))
     {

@@ -769,19 +769,21 @@ SourceNote lowStringNote (const LowStringSpec& spec)
     std::vector<float> x ((size_t) ((note.noteOff + 0.6) * rate), 0.0f);
     const auto floor = samples::noise ((double) x.size() / rate, rate, spec.floorLevel * (float) fundamental, spec.seed);
     const double pole = std::exp (-twoPi * spec.floorHz / rate);
-    double low1 = 0.0, low2 = 0.0;
+    std::vector<double> lows ((size_t) std::max (1, spec.floorPoles), 0.0);
     for (size_t i = (size_t) (note.onset * rate); i < x.size(); ++i)
     {
         const double t = (double) i / rate - note.onset, off = t - spec.held;
         const double level = std::min (t / note.attack, 1.0) * (off > 0.0 ? std::exp (-off / (note.release / 6.9)) : 1.0);
         double string = 0.0;
         for (int k = 1; k * f0 < 0.45 * rate; ++k)
-            string += fundamental / k * std::exp (-t * spec.partialFall * (k - 1)) * std::sin (twoPi * k * f0 * t);
+            string += fundamental / std::pow (k, spec.partialSlope) * std::exp (-t * spec.partialFall * (k - 1))
+                      * std::sin (twoPi * k * f0 * t);
         const double body = fundamental * std::pow (10.0, spec.bodyDb / 20.0)
                             * (t < 0.2 ? 1.0 : std::exp (-(t - 0.2) / spec.bodyFall)) * std::sin (twoPi * spec.bodyHz * t);
-        low1 = (1.0 - pole) * floor[i] + pole * low1;
-        low2 = (1.0 - pole) * low1 + pole * low2;
-        x[i] = (float) (0.5 * level * (string + body + low2) * std::exp (-t / 2.5));
+        double low = floor[i];
+        for (auto& stage : lows)
+            low = stage = (1.0 - pole) * low + pole * stage;
+        x[i] = (float) (0.5 * level * (string + body + low) * std::exp (-t / 2.5));
     }
     if (spec.hissDb > -200.0)
     {

@@ -81,16 +81,17 @@ struct PluckSpec
 };
 SourceNote pluckNote (const PluckSpec& spec);
 
-/** A low plucked string: its harmonic series (harmonic k at 1/k, ringing
-    out at `partialFall` x (k - 1) per second on top of the whole note's
-    fall), over its body's low mode at `bodyHz` (standing `bodyDb` over the
-    fundamental at the strike and dying away with `bodyFall` seconds; none
-    at -200 dB), held `held` seconds after a short silence, then let go over
-    0.15 s. Under it a dark floor riding its level: white noise peaking at
-    `floorLevel` times the fundamental's amplitude (0 none) through two
-    one-pole low-passes at `floorHz`; and a steady white hiss that does not
-    ride it, peaking `hissDb` under the note's peak (none at -200 dB), as a
-    recording's quietest bits leave one. */
+/** A low plucked string: its harmonic series (harmonic k at
+    1/k^`partialSlope`, ringing out at `partialFall` x (k - 1) per second on
+    top of the whole note's fall), over its body's low mode at `bodyHz`
+    (standing `bodyDb` over the fundamental at the strike and dying away
+    with `bodyFall` seconds; none at -200 dB), held `held` seconds after a
+    short silence, then let go over 0.15 s. Under it a dark floor riding its
+    level: white noise peaking at `floorLevel` times the fundamental's
+    amplitude (0 none) through `floorPoles` one-pole low-passes at
+    `floorHz`; and a steady white hiss that does not ride it, peaking
+    `hissDb` under the note's peak (none at -200 dB), as a recording's
+    quietest bits leave one. */
 struct LowStringSpec
 {
     juce::String family;
@@ -99,6 +100,8 @@ struct LowStringSpec
     float floorLevel = 0.0f;
     double floorHz = 600.0, hissDb = -200.0;
     int seed = 1;
+    double partialSlope = 1.0;
+    int floorPoles = 2;
 };
 SourceNote lowStringNote (const LowStringSpec& spec);
 

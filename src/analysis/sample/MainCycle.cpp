@@ -37,6 +37,16 @@ constexpr double floorOverLeakageDb = 20.0;
     6 dB, a voice's or a section's, lifted under formants, by 8 and more. */
 constexpr float colourFollowsFloorDb = 7.0f;
 
+/** How far (dB) over the floor at the top of the band a floor may stand
+    and count as come down to it: the floor's own tolerance. */
+constexpr double floorAtTopDb = 10.0;
+
+/** How high (as a multiple of f0) a floor read between the first twelve
+    partials must come down to the floor at the top of the band for a
+    low-pass there to play it: within an octave above those partials, so
+    that the noise under the cutoff stands about where the floor does. */
+constexpr double floorKneeWithinPartials = 25.0;
+
 /** Where filter 1's envelope leaves its low-pass while the note is held,
     in Hz (0 open); -1 where the filter moves while held (a sweep, a
     brightness curve) or is not set. */
@@ -520,6 +530,38 @@ double upperFloorUnderMomentDb (const AnalysisContext& c, const Info& info, cons
                                             c.stiffness (info.inharmonic, info.inharmonicityB) });
     return std::min (0.0, held - (double) m.upperNhrDb);
 }
+
+/** The highest noise (at the engine's scale) of colour `tone` through
+    filter 1's low-pass at `cutoffHz` (0 open) that stands no higher than
+    the floor at the top of the band; `dropDb` (0 or less) lowers it by what
+    the floor up there stands under the cycle's moment over the hold. */
+double noiseUnderTopFloor (const AnalysisContext& c, const Info& info, const CycleMeasure& m, float tone, double cutoffHz,
+                           bool heldOpen, double dropDb)
+{
+    double ceilingDb = noiseLevelUnderUpperFloorDb (m, tone, cutoffHz, info.resonance, c.sampleRate);
+    // A floor whose shape the colour cannot follow at all is held down
+    // where it stands lowest up there, not at the mean of its top.
+    if (heldOpen && m.noiseToneFitDb > colourFollowsFloorDb)
+        ceilingDb = std::min (ceilingDb, noiseLevelUnderLowestUpperRunDb (m, tone, cutoffHz, info.resonance, c.sampleRate));
+    return std::pow (10.0, (ceilingDb + dropDb) / 20.0) * std::sqrt (c.sampleRate / 48000.0);
+}
+
+/** The cutoff of filter 1's low-pass through which noise of colour `tone`
+    plays the floor read between the partials over the hold, for a floor
+    that in that colour would stand over the top of the band: where the
+    floor comes down to the top within an octave of the partials it was
+    read between, and the tone's harmonics have ended by then. 0 where the
+    floor is played open, or no low-pass can play it. */
+double heldFloorKneeHz (const AnalysisContext& c, const Info& info, const CycleMeasure& m, float tone, double dropDb)
+{
+    const double knee = floorKneeHz (m, floorAtTopDb);
+    if (! (knee > 0.0) || knee > floorKneeWithinPartials * info.fundamentalHz
+        || ! lowpassLeavesHarmonics (m, info.fundamentalHz, knee))
+        return 0.0;
+    const bool overTop
+        = noiseMatchingHeldFloor (c, info, tone, 0.0) > noiseUnderTopFloor (c, info, m, tone, 0.0, true, dropDb);
+    return overTop ? knee : 0.0;
+}
 } // namespace
 
 namespace
@@ -756,7 +798,7 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     // sixth, so that one stray gap does not set it.
     info.noiseHeard = noise.noise;
     const double topGapHz = m.noiseGapHz.empty() ? 0.0 : (double) m.noiseGapHz[m.noiseGapHz.size() - m.noiseGapHz.size() / 6 - 1];
-    const double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : cutoffHeardOverHoldHz (c, info, topGapHz);
+    double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : cutoffHeardOverHoldHz (c, info, topGapHz);
     // A floor read again over the hold, too quiet in the cycle's window for
     // its colour to be played, that stands over the floor at the top of the
     // band in the engines' own colour and in the colour read there alike (a
@@ -776,14 +818,31 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (overTop (noise.noiseTone) && overTop (m.noiseTone))
             noise.noiseTone = m.noiseTone;
     }
+    const bool decaying = info.ampSustain < decayingSustain;
+    const double heldDropDb = noise.noise > 0.0f && heldCutoffHz >= 0.0 && m.upperNhrValid
+                                  ? upperFloorUnderMomentDb (c, info, m)
+                                  : 0.0;
+    // A low string's floor read again over the hold, its rumble high between
+    // its first partials and falling within an octave above them to a
+    // recording's flat hiss some 50 dB under it, stands so far over that
+    // hiss in any colour the engines play that held down to it, it came back
+    // 30 dB short. Where filter 1 stands open from the onset and the tone's
+    // harmonics have ended where the floor reaches the hiss, the noise is
+    // played through the filter as a low-pass there, the cycle built against
+    // it, at the level that gives the floor read over the hold.
+    if (floorReadOverHold && heldOpen && opensAtOnce && info.pitched && noise.noise > 0.0f && heldCutoffHz == 0.0)
+        if (const double knee = heldFloorKneeHz (c, info, m, noise.noiseTone, decaying ? heldDropDb : 0.0); knee > 0.0)
+        {
+            info.noiseLowpassHz = (float) knee;
+            info.filterEnvBase = 1.0f;
+            info.filterEnvAmount = 0.0f;
+            heldCutoffHz = knee;
+            noise.noise = (float) std::clamp (noiseMatchingHeldFloor (c, info, noise.noiseTone, knee), 0.0, 1.0);
+            c.noiseMatchedOverHold = true;
+            cycleUnderPeak = scaleCycleUnderPeak (c, throughLowpassGains (info, knee, cycleHarmonics, c.sampleRate));
+        }
     if (noise.noise > 0.0f && heldCutoffHz >= 0.0)
     {
-        double ceilingDb = noiseLevelUnderUpperFloorDb (m, noise.noiseTone, heldCutoffHz, info.resonance, c.sampleRate);
-        // A floor whose shape the colour cannot follow at all is held down
-        // where it stands lowest up there, not at the mean of its top.
-        if (heldOpen && m.noiseToneFitDb > colourFollowsFloorDb)
-            ceilingDb = std::min (ceilingDb, noiseLevelUnderLowestUpperRunDb (m, noise.noiseTone, heldCutoffHz,
-                                                                              info.resonance, c.sampleRate));
         // The noise rides the amp envelope at one ratio to the tone, but the
         // floor it was matched to is read at one moment. Where the note dies
         // away (a strike, a pluck) its upper harmonics fade first and the
@@ -795,11 +854,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         // swells at the onset and settles, a vibrato that smears the upper
         // partials into the gaps): the noise matched there is lowered by as
         // much, after the ceiling, which the onset's air is read under.
-        const double heldDropDb = m.upperNhrValid ? upperFloorUnderMomentDb (c, info, m) : 0.0;
-        const bool decaying = info.ampSustain < decayingSustain;
-        if (decaying)
-            ceilingDb += heldDropDb;
-        const double ceiling = std::pow (10.0, ceilingDb / 20.0) * std::sqrt (c.sampleRate / 48000.0);
+        const double ceiling
+            = noiseUnderTopFloor (c, info, m, noise.noiseTone, heldCutoffHz, heldOpen, decaying ? heldDropDb : 0.0);
         c.noiseOverTopFloor = ceiling < (double) noise.noise;
         if (c.noiseOverTopFloor)
             noise.noise = (float) ceiling;

@@ -62,6 +62,11 @@ double harmonicShareAbove (const CycleMeasure& m, double f0, double hz)
 }
 } // namespace
 
+bool lowpassLeavesHarmonics (const CycleMeasure& m, double f0, double cutoffHz)
+{
+    return harmonicShareAbove (m, f0, cutoffHz) <= 1.0e-3;
+}
+
 double lowpassGain (double f, double cutoffHz, float resonance, double sampleRate)
 {
     if (cutoffHz <= 0.0)
@@ -97,7 +102,7 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
     // the tone reaches is followed as far as the tone lets it.
     for (double hz = 2000.0; hz <= std::min (18000.0, 0.4 * sampleRate); hz *= std::pow (2.0, 1.0 / 12.0))
     {
-        if (harmonicShareAbove (m, f0, hz) > 1.0e-3)
+        if (! lowpassLeavesHarmonics (m, f0, hz))
             continue;
         const Fit fit = bestColour (m, hz, resonance, sampleRate);
         if (fit.score < best.score - 1.0e-9)
@@ -121,6 +126,12 @@ NoiseLowpass fitNoiseLowpass (const CycleMeasure& m, double f0, float resonance,
 // How far a noise matched to the floor's shape may still stand over its top
 // third: the spread of a floor read on a few bins per gap.
 constexpr double upperFloorSpreadDb = 3.0;
+
+// How finely the gaps are read to find where a floor comes down to its
+// top: in runs a twenty-fourth of the gaps wide, narrow enough to place the
+// knee of a low note's floor within a few of its partials, wide enough that
+// a single gap's spread does not.
+constexpr size_t kneeRunsPerBand = 24;
 
 namespace
 {
@@ -182,6 +193,34 @@ double noiseLevelUnderLowestUpperRunDb (const CycleMeasure& m, float tone, doubl
     for (size_t a = n - n / 3; a + run <= n; ++a)
         lowest = std::min (lowest, levelMatchingRunDb (g, a, run));
     return lowest - db (g.floorMean) + (double) m.nhrDb + upperFloorSpreadDb;
+}
+
+double floorKneeHz (const CycleMeasure& m, double overTopDb)
+{
+    const size_t n = m.noiseGapHz.size();
+    if (n < 6 || n != m.noiseGapDb.size())
+        return 0.0;
+    std::vector<double> power (n);
+    for (size_t j = 0; j < n; ++j)
+        power[j] = std::pow (10.0, m.noiseGapDb[j] / 10.0);
+    const auto meanDb = [&] (size_t a, size_t count) {
+        double sum = 0.0;
+        for (size_t j = a; j < a + count; ++j)
+            sum += power[j];
+        return db (sum / (double) count);
+    };
+    const size_t top = n - n / 3, run = std::max<size_t> (3, n / kneeRunsPerBand);
+    const double allowed = meanDb (top, n - top) + overTopDb;
+    // Runs are taken in down from the top until one stands over what is
+    // allowed: from there down the floor is still falling to its top.
+    size_t knee = n;
+    for (size_t a = n - run + 1; a-- > 0;)
+    {
+        if (meanDb (a, run) > allowed)
+            break;
+        knee = a;
+    }
+    return knee < top ? m.noiseGapHz[knee] : 0.0;
 }
 
 double upperFloorOverDb (const std::vector<float>& signal, double sampleRate, int from, int to, const NoiseReading& reading)

@@ -29,6 +29,11 @@ struct BiquadSection
     signal unchanged for an open filter (cutoff 0). */
 BiquadSection lowpassSection (double cutoffHz, float resonance, double sampleRate);
 
+/** Whether filter 1's low-pass at `cutoffHz` leaves the tone's harmonics
+    (f0 apart, as the measure read them) as they are: they carry almost
+    nothing above it. */
+bool lowpassLeavesHarmonics (const CycleMeasure& measure, double f0, double cutoffHz);
+
 /** Fits the noise colour and the low-pass cutoff together to the measured
     gaps, the filter modelled at `resonance` as the engine plays it, over
     the cutoffs above which the harmonics carry almost nothing, so the
@@ -59,6 +64,13 @@ double noiseLevelUnderUpperFloorDb (const CycleMeasure& measure, float tone, dou
     far over the floor around them. +inf when the gaps were not measured. */
 double noiseLevelUnderLowestUpperRunDb (const CycleMeasure& measure, float tone, double cutoffHz, float resonance,
                                         double sampleRate);
+
+/** Where the floor between the partials comes down to within `overTopDb`
+    of where it stands over the top third of the gaps and stays there (the
+    knee of a dark floor over a flat hiss): the lowest gap from which every
+    run of gaps above stands within it. 0 where the floor still stands over
+    that in the top third, or the gaps were not measured. */
+double floorKneeHz (const CycleMeasure& measure, double overTopDb);
 
 /** How the noise is read from a stretch of a signal: the window length, f0 and the stiffness. */
 struct NoiseReading
