@@ -867,6 +867,29 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
     return note;
 }
 
+SourceNote saggingSwellNote (const SaggingSwellSpec& spec)
+{
+    const Recipe r { spec.family, spec.midiNote, 0.0, spec.peakSeconds + spec.sagSeconds, envelope (0.001, 0.0, 1.0, 0.3) };
+    auto x = silenceFor (r);
+    const double hz = hzOf (r);
+    Wave ([] (int k) { return std::pow (k, -1.4); }, hz).addInto (x, hz, 1.0f);
+    juce::Random random (spec.seed);
+    std::array<std::pair<double, double>, 3> wander;
+    for (auto& [wanderHz, phase] : wander)
+        wanderHz = 0.3 + 1.5 * random.nextDouble(), phase = twoPi * random.nextDouble();
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double t = (double) n / rate;
+        double db = -spec.sagDb * std::clamp ((t - spec.peakSeconds) / spec.sagSeconds, 0.0, 1.0);
+        for (const auto& [wanderHz, phase] : wander)
+            db += spec.wanderDb / std::sqrt (1.5) * std::sin (twoPi * wanderHz * t + phase);
+        x[n] *= (float) (std::min (1.0, t / spec.peakSeconds) * std::pow (10.0, db / 20.0));
+    }
+    auto note = finish (r, std::move (x), r.lead);
+    note.attack = 0.8 * spec.peakSeconds;
+    return note;
+}
+
 SourceNote threeSecondNote()
 {
     Recipe r { "3 s saw", 57, 0.0, 2.475, envelope (0.01, 0.0, 1.0, 0.15) };

@@ -181,6 +181,21 @@ struct StackSwellSpec
 };
 SourceNote stackSwellNote (const StackSwellSpec& spec);
 
+/** A bowed or blown tone whose level swells from silence to its peak over
+    `peakSeconds`, as a straight ramp, and then sags `sagDb` in a straight
+    line in decibels until it is let go `sagSeconds` later (0.3 s release),
+    its level wandering on the way by about `wanderDb`, slowly and never
+    repeating (three sines of unrelated rates under 2 Hz), as a player's
+    bow or breath does. */
+struct SaggingSwellSpec
+{
+    juce::String family;
+    int midiNote = 55;
+    double peakSeconds = 1.0, sagDb = 5.0, sagSeconds = 0.5, wanderDb = 0.5;
+    int seed = 1;
+};
+SourceNote saggingSwellNote (const SaggingSwellSpec& spec);
+
 /** A breathy tone made as the "breathy tone" family is (its envelope and
     hold): harmonics falling as k^-slope over white noise of `breathLevel`
     through a fixed low-pass at `breathHz`. */

@@ -295,7 +295,51 @@ void applyFit (const StageFit& fit, int stage, float& time, Info& info)
     time = fit.time;
 }
 
-void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info& info)
+/** How far under its peak a note's level must stand where it is let go
+    for the peak to bound its rise: 1 dB. */
+constexpr double sagRatio = 0.89;
+
+/** How far under the first half of the span from the peak to the note-off
+    the level must stand over the second half for it to sag there, rather
+    than only stand in a trough of its wander when let go: 0.5 dB. */
+constexpr double fallingRatio = 0.944;
+
+/** How far past the frame its level peaks in a rise bounded by that peak
+    may run: the loudest frame stands anywhere on the crest the level's
+    wander puts on the top of a slow swell, and a rise is heard as long
+    within 15 %. */
+constexpr double riseSlack = 1.15;
+
+/** The longest a rise may take, in seconds from the note's first frame:
+    before it is read again (`crawl`), and once read again (`full`). */
+struct RiseBound
+{
+    double crawl = 1.0e30, full = 1.0e30;
+};
+
+/** How long the rise of a note whose level sags after its peak at `peak`
+    (a bow easing off, a breath fading after a swell: it stands 1 dB under
+    the peak when let go, and lower over the second half of the span to
+    the note-off `heldEnd` than over the first) may take: a shape may crawl
+    its last few percent on past the peak, but one that runs on over half
+    the way from the peak to the note-off leaves too little of the hold for
+    the sag, which is then played late or not at all; such a rise is full
+    by the peak instead, within the slack its wander leaves. No bound for a
+    level that holds on or only wanders. */
+RiseBound riseBound (const Levels& l, int peak, int heldEnd, float frameSec)
+{
+    const int half = (heldEnd - peak) / 2;
+    const bool sags = half >= 2 && l.mean (heldEnd - 3, heldEnd) < sagRatio * l.avg5 (peak)
+                      && l.mean (peak + half, heldEnd) < fallingRatio * l.mean (peak, peak + half - 1);
+    if (! sags)
+        return {};
+    const auto fromFirst = [&] (double frame) { return (frame - l.first + 1) * (double) frameSec; };
+    return { fromFirst (0.5 * (peak + heldEnd)), riseSlack * fromFirst (peak) };
+}
+
+/** The curves of the stages, each fitted to the frames it spans; a slow
+    rise within `bound`. */
+void fitStageCurves (const Levels& l, const Structure& st, float frameSec, RiseBound bound, Info& info)
 {
     // A short hold starts while the level may still be falling toward it
     // (a pluck settling): the fall is fitted over the whole hold.
@@ -358,6 +402,18 @@ void fitStageCurves (const Levels& l, const Structure& st, float frameSec, Info&
             applyFit (fit, 0, info.ampAttack, info);
         else
             shapeRiseToItsSpan (l, frameSec, heard, latest, info);
+        if (info.ampAttack > bound.crawl)
+        {
+            // Found again full by the peak; the straight ramp that
+            // shapeRiseToItsSpan always keeps ends there at the latest.
+            shapeRiseToItsSpan (l, frameSec, heard, bound.full, info);
+            if (info.ampAttack > bound.full)
+            {
+                info.ampAttack = clampTime (bound.full);
+                info.ampCurveKind[0] = stageLinear;
+                info.ampCurveBend[0] = 0.0f;
+            }
+        }
     }
 
     if (st.hasRelease && info.ampRelease >= 0.12f)
@@ -1108,7 +1164,7 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (fineAttack && st.found && ! st.shortHold && ! filterRise)
         info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
 
-    fitStageCurves (l, st, frameSec, info);
+    fitStageCurves (l, st, frameSec, riseBound (l, peakFrame, heldEnd, frameSec), info);
     if (st.found && strikeHeldShare > info.ampSustain)
         info.ampSustain = (float) std::min (1.0, strikeHeldShare);
     else if (level.has_value() && st.found && ! beatSustain.has_value() && info.ampSustain < 0.9f

@@ -1,0 +1,37 @@
+// Bowed and blown tones that swell slowly to a peak well into the hold and
+// then sag until they are let go, imported and played back at their key,
+// D3 to C5: the patch rises as slowly, peaks where the source does and
+// sags as far by the note-off, however the level wanders on the way. A rise
+// read to crawl on past the peak would leave the sag no time to be played.
+#include "support/ImportAndPlay.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
+{
+    using vesktest::sources::SaggingSwellSpec;
+    const SaggingSwellSpec cases[] = {
+        { "bowed D3, 1.0 s swell, 6 dB sag", 50, 1.0, 6.0, 0.6, 0.5, 6 },
+        { "bowed G3, 1.4 s swell, 6.5 dB sag", 55, 1.4, 6.5, 0.5, 0.5, 2 },
+        { "bowed D4, 0.6 s swell, 3 dB sag", 62, 0.6, 3.0, 0.8, 0.5, 3 },
+        { "blown A4, 0.8 s swell, 4 dB sag", 69, 0.8, 4.0, 0.6, 0.5, 7 },
+        { "blown C5, 1.6 s swell, 8 dB sag", 72, 1.6, 8.0, 0.5, 0.5, 4 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::saggingSwellNote (c), folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << c.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << c.family << ": the level at the note-off against the peak";
+        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
+            << c.family << ": the hold moves " << source.movementDb << " dB in the source";
+    }
+}
