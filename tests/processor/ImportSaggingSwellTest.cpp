@@ -1,8 +1,9 @@
 // Bowed and blown tones that swell slowly to a peak well into the hold and
 // then sag until they are let go, imported and played back at their key,
-// D3 to C5: the patch rises as slowly, peaks where the source does and
+// E2 to C6: the patch rises as slowly, peaks where the source does and
 // sags as far by the note-off, however the level wanders on the way. A rise
-// read to crawl on past the peak would leave the sag no time to be played.
+// read to crawl on past the peak would leave the sag no time to be played;
+// a sag read as the start of the release would leave the hold at its peak.
 #include "support/ImportAndPlay.h"
 #include "support/TempFolder.h"
 
@@ -19,6 +20,14 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
         { "bowed D4, 0.6 s swell, 3 dB sag", 62, 0.6, 3.0, 0.8, 0.5, 3 },
         { "blown A4, 0.8 s swell, 4 dB sag", 69, 0.8, 4.0, 0.6, 0.5, 7 },
         { "blown C5, 1.6 s swell, 8 dB sag", 72, 1.6, 8.0, 0.5, 0.5, 4 },
+        // Sagging on past the end of the stretch the frames read as held,
+        // from a peak whose wander keeps it within the held level.
+        { "bowed E2, 0.7 s swell, 2.5 dB sag", 40, 0.7, 2.5, 0.5, 0.5, 2 },
+        { "bowed G2, 0.8 s swell, 3 dB sag", 43, 0.8, 3.0, 0.5, 0.5, 1 },
+        { "bowed G3, 0.7 s swell, 2.5 dB sag", 55, 0.7, 2.5, 0.5, 0.5, 2 },
+        { "blown C5, 0.8 s swell, 3 dB sag", 72, 0.8, 3.0, 0.5, 0.5, 1 },
+        { "blown G5, 0.8 s swell, 3 dB sag", 79, 0.8, 3.0, 0.5, 0.5, 1 },
+        { "blown C6, 0.7 s swell, 2.5 dB sag", 84, 0.7, 2.5, 0.5, 0.5, 2 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)

@@ -909,6 +909,26 @@ struct HeldRelease
     bool swungThere = false;    // ... by a steady swing, not a fall of the hold
 };
 
+/** How long before the note-off a held stretch must end for the level to
+    have left it while still held: 0.1 s, some ten frames. */
+constexpr double fallPastStretchSeconds = 0.1;
+
+/** The level a held note fell from into its note-off. A swell that sags
+    after its peak until it is let go stands under its held stretch over
+    the last of the hold, which the frames no longer count as held: the
+    last 0.3 s (`lastHeld`) lie on that sag, and a turn into the release
+    only a little under them still ends a fall from the stretch, whose
+    level it fell from. A stretch held on to the note-off keeps `lastHeld`. */
+double heldBeforeLastFall (const FineLevel& level, const Structure& st, long long hop, int frameSize, double lastHeld)
+{
+    const bool leftBeforeNoteOff = (double) ((st.releaseStart - 1 - st.sustainEnd) * hop)
+                                   >= fallPastStretchSeconds * level.sampleRate();
+    if (! leftBeforeNoteOff)
+        return lastHeld;
+    const auto at = [&] (int frame) { return (long long) frame * hop + frameSize / 2; };
+    return std::max (lastHeld, level.span (at (st.sustainStart), at (st.sustainEnd)));
+}
+
 HeldRelease readHeldRelease (const FineLevel& level, const Structure& st, long long hop, int frameSize)
 {
     HeldRelease r;
@@ -926,7 +946,8 @@ HeldRelease readHeldRelease (const FineLevel& level, const Structure& st, long l
     // in decibels as it goes) is not where the release began.
     const double held = level.span (heldFrom, heldTo);
     const auto& knee = r.knee = findReleaseKnee (level, heldFrom, held);
-    if (r.release.found && knee.found() && knee.noteOff > r.release.start && knee.held < 0.94 * held)
+    const double heldBefore = heldBeforeLastFall (level, st, hop, frameSize, held);
+    if (r.release.found && knee.found() && knee.noteOff > r.release.start && knee.held < 0.94 * heldBefore)
     {
         const double seconds = (double) (knee.noteOff - r.release.start) / level.sampleRate();
         const double steady = level.at (r.release.start) * std::pow (10.0, -knee.fallBefore * seconds / 20.0);
