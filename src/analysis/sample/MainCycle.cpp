@@ -799,6 +799,13 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     info.noiseHeard = noise.noise;
     const double topGapHz = m.noiseGapHz.empty() ? 0.0 : (double) m.noiseGapHz[m.noiseGapHz.size() - m.noiseGapHz.size() / 6 - 1];
     double heldCutoffHz = heldOpen ? (double) info.noiseLowpassHz : cutoffHeardOverHoldHz (c, info, topGapHz);
+    // How far the floor at the top stands under the cycle's moment over the
+    // hold is read once: every ceiling below lowers by it where the note
+    // dies away.
+    const bool decaying = info.ampSustain < decayingSustain;
+    const double heldDropDb = noise.noise > 0.0f && heldCutoffHz >= 0.0 && m.upperNhrValid
+                                  ? upperFloorUnderMomentDb (c, info, m)
+                                  : 0.0;
     // A floor read again over the hold, too quiet in the cycle's window for
     // its colour to be played, that stands over the floor at the top of the
     // band in the engines' own colour and in the colour read there alike (a
@@ -810,18 +817,14 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     {
         // Read as the ceiling below reads it: for a note that dies away,
         // against the floor up there over the whole hold.
-        const double drop = info.ampSustain < decayingSustain && m.upperNhrValid ? upperFloorUnderMomentDb (c, info, m) : 0.0;
         const auto overTop = [&] (float tone) {
-            const double topDb = noiseLevelUnderUpperFloorDb (m, tone, heldCutoffHz, info.resonance, c.sampleRate) + drop;
+            const double topDb = noiseLevelUnderUpperFloorDb (m, tone, heldCutoffHz, info.resonance, c.sampleRate)
+                                 + (decaying ? heldDropDb : 0.0);
             return 20.0 * std::log10 ((double) noise.noise / std::sqrt (c.sampleRate / 48000.0)) > topDb;
         };
         if (overTop (noise.noiseTone) && overTop (m.noiseTone))
             noise.noiseTone = m.noiseTone;
     }
-    const bool decaying = info.ampSustain < decayingSustain;
-    const double heldDropDb = noise.noise > 0.0f && heldCutoffHz >= 0.0 && m.upperNhrValid
-                                  ? upperFloorUnderMomentDb (c, info, m)
-                                  : 0.0;
     // A low string's floor read again over the hold, its rumble high between
     // its first partials and falling within an octave above them to a
     // recording's flat hiss some 50 dB under it, stands so far over that
