@@ -131,8 +131,7 @@ void expectLevelMovement (const std::vector<ImportStanding>& all, const OpenFigu
         const auto &source = s.sourceMovement, &render = s.renderMovement;
         expectTarget (open, s, "sustain", std::abs (render.sustainDb - source.sustainDb) <= 1.0,
                       shown (source.sustainDb, render.sustainDb));
-        expectTarget (open, s, "movement",
-                      std::abs (render.movementDb - source.movementDb) <= std::max (0.5, 0.25 * source.movementDb),
+        expectTarget (open, s, "movement", vesktest::movementOnTarget (source.movementDb, render.movementDb),
                       shown (source.movementDb, render.movementDb));
     }
 }

@@ -40,7 +40,8 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
             << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
         const auto &source = s.sourceMovement, &render = s.renderMovement;
         EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << c.family << ": the level at the note-off against the peak";
-        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
-            << c.family << ": the hold moves " << source.movementDb << " dB in the source";
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << c.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
     }
 }

@@ -297,7 +297,8 @@ TEST (SampleImportSweep, AResonantSweepKeepsHowItsLevelMovesWhileHeld)
         ASSERT_TRUE (s.imported) << s.message;
         const auto &source = s.sourceMovement, &render = s.renderMovement;
         EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << note.family;
-        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb)) << note.family;
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << note.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb << " dB played";
         EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
     }
 }
@@ -806,7 +807,7 @@ TEST (SampleImportRoom, APluckSettlingOntoItsHoldFallsAsItsSourceDoes)
         const auto s = vesktest::importAndPlay (vesktest::sources::pluckNote (spec), folder.folder());
         ASSERT_TRUE (s.imported) << s.message;
         const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_LE (std::abs (render.movementDb - source.movementDb), std::max (0.5, 0.25 * source.movementDb))
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
             << spec.family << ": the hold swings " << source.movementDb << " dB in the source, " << render.movementDb
             << " dB played";
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))

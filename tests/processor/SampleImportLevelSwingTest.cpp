@@ -49,8 +49,9 @@ TEST (SampleImportLevelSwing, ALevelThatSwingsWhileHeldSwingsSoInThePlayedNoteFr
         const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (spec), folder.folder());
         ASSERT_TRUE (s.imported) << spec.family << ": " << s.message;
         const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
-            << spec.family << ": the hold moves " << source.movementDb << " dB in the source";
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << spec.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
         EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << spec.family << ": the level at the note-off";
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
             << spec.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
@@ -84,8 +85,9 @@ TEST (SampleImportLevelSwing, ALevelThatPeaksBrieflyEachCycleDoesSoInThePlayedNo
         const auto &source = s.sourceMovement, &render = s.renderMovement;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << swing.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
-        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
-            << swing.family << ": the hold moves " << source.movementDb << " dB in the source";
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << swing.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
         EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << swing.family << ": the level at the note-off";
     }
 }
@@ -149,8 +151,9 @@ TEST (SampleImportLevelSwing, ALevelThatWandersSlowlyWhileHeldWandersAsMuchInThe
         const auto s = vesktest::importAndPlay (note, folder.folder());
         ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
         const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_NEAR (render.movementDb, source.movementDb, std::max (0.5, 0.25 * source.movementDb))
-            << c.family << ": the hold moves " << source.movementDb << " dB in the source";
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << c.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
     }
 }
 

@@ -85,7 +85,7 @@ TEST (SampleImportMallet, ABarThatFallsFastThenRingsMovesOverItsHoldAsTheSource)
         ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
         EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
         const double source = s.sourceMovement.movementDb, render = s.renderMovement.movementDb;
-        EXPECT_LE (std::abs (render - source), std::max (0.5, 0.25 * source))
+        EXPECT_TRUE (vesktest::movementOnTarget (source, render))
             << note.family << ": the level swings " << source << " dB over the source's hold, " << render << " dB over the render's";
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
@@ -254,7 +254,7 @@ TEST (SampleImportMallet, ABarLeftToRingFallsFastAndThenRingsAsTheSource)
             << note.family << ": decay " << s.source.decay << " s in the source, " << s.render.decay << " s in the render";
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0) << note.family << ": let go at";
         const double source = s.sourceMovement.movementDb, render = s.renderMovement.movementDb;
-        EXPECT_LE (std::abs (render - source), std::max (0.5, 0.25 * source))
+        EXPECT_TRUE (vesktest::movementOnTarget (source, render))
             << note.family << ": the level swings " << source << " dB over the source's hold, " << render << " dB over the render's";
     }
 }

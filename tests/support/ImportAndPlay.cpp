@@ -45,6 +45,11 @@ bool timeOnTarget (double source, double render)
     return std::abs (render - source) <= timeTargetRatio * source;
 }
 
+bool movementOnTarget (double sourceDb, double renderDb)
+{
+    return std::abs (renderDb - sourceDb) <= std::max (0.5, 0.25 * sourceDb);
+}
+
 bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render)
 {
     if (! source.found() || ! render.found())

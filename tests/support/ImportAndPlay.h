@@ -38,6 +38,10 @@ bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& re
     source's, or absent (-1) where the source's is. */
 bool timeOnTarget (double source, double render);
 
+/** Whether how far a render's level moves over the hold (dB) is on target:
+    within a quarter of the source's movement, or 0.5 dB where that is more. */
+bool movementOnTarget (double sourceDb, double renderDb);
+
 struct ImportStanding
 {
     juce::String family;
