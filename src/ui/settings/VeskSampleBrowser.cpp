@@ -65,7 +65,21 @@ VeskSampleBrowser::~VeskSampleBrowser()
     stopTimer();
     thumbnail.removeChangeListener (this);
     if (fileBrowser != nullptr)
-        fileBrowser->removeListener (this);
+        stopListening (*fileBrowser);
+}
+
+void VeskSampleBrowser::stopListening (juce::FileBrowserComponent& browser)
+{
+    browser.removeListener (this);
+    if (auto* display = browser.getDisplayComponent())
+        display->directoryContentsList.removeChangeListener (this);
+}
+
+void VeskSampleBrowser::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &thumbnail)
+        refindChosenFile();
+    repaint();
 }
 
 bool VeskSampleBrowser::selectedIsFile() const { return existingFile (selectedFile); }
@@ -75,13 +89,15 @@ void VeskSampleBrowser::open (const juce::File& folder, Mode newMode)
     if (fileBrowser == nullptr || builtMode != newMode)
     {
         if (fileBrowser != nullptr)
-            fileBrowser->removeListener (this);
+            stopListening (*fileBrowser);
         auto* filter = newMode == wavetableMode ? &wavetableFilter : &audioFilter;
         auto fresh = std::make_unique<juce::FileBrowserComponent> (
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, juce::File(), filter,
             nullptr);
         fileBrowser = std::move (fresh); // the old list goes here
         fileBrowser->addListener (this);
+        if (auto* display = fileBrowser->getDisplayComponent())
+            display->directoryContentsList.addChangeListener (this);
         styleFileBrowser();
         addAndMakeVisible (*fileBrowser);
         if (skinActive)
@@ -118,6 +134,7 @@ void VeskSampleBrowser::open (const juce::File& folder, Mode newMode)
     // selected could not be chosen again by a click.
     fileBrowser->deselectAllFiles();
     selectedFile = juce::File();
+    refindAfterRescan = juce::File();
     thumbnail.clear();
     frames.clear();
 
@@ -132,6 +149,14 @@ void VeskSampleBrowser::open (const juce::File& folder, Mode newMode)
 void VeskSampleBrowser::selectionChanged()
 {
     const auto f = fileBrowser != nullptr ? fileBrowser->getHighlightedFile() : juce::File();
+    if (refindAfterRescan != juce::File())
+    {
+        // The rescan's emptied list takes the highlight away; the choice stands until
+        // the list is read again, unless another file is clicked meanwhile.
+        if (f == juce::File())
+            return;
+        refindAfterRescan = juce::File();
+    }
     if (f.getFullPathName().equalsIgnoreCase (selectedFile.getFullPathName()))
         return;
     selectedFile = f;
@@ -253,8 +278,29 @@ void VeskSampleBrowser::timerCallback()
     const bool focused = peer != nullptr && peer->isFocused();
     // Files added while the window sat in the background show when it comes back.
     if (focused && ! wasFocused)
+    {
+        refindAfterRescan = selectedFile;
         fileBrowser->refresh();
+    }
     wasFocused = focused;
+}
+
+void VeskSampleBrowser::refindChosenFile()
+{
+    auto* display = fileBrowser != nullptr ? fileBrowser->getDisplayComponent() : nullptr;
+    if (refindAfterRescan == juce::File() || display == nullptr || display->directoryContentsList.isStillLoading())
+        return;
+    // The list keeps its highlight by row, and the rows have moved with what was added
+    // or taken away; the choice is found again by its file, or dropped with it.
+    const auto& contents = display->directoryContentsList;
+    bool listed = false;
+    for (int i = 0; i < contents.getNumFiles() && ! listed; ++i)
+        listed = contents.getFile (i) == refindAfterRescan;
+    const auto chosen = listed ? refindAfterRescan : juce::File();
+    refindAfterRescan = juce::File();
+    display->setSelectedFile (chosen);
+    if (! listed)
+        selectionChanged(); // the highlight may have been gone already
 }
 
 void VeskSampleBrowser::setSkinActive (bool on)

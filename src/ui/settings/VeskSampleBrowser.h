@@ -68,6 +68,9 @@ public:
     juce::WildcardFileFilter wavetableFilter { "*.wav", "*", "Wavetable WAV" };
     std::unique_ptr<juce::FileBrowserComponent> fileBrowser;
     bool wasFocused = true;
+    /** The chosen file, to be found again once the rescan on coming back to the
+        window has listed the folder afresh. */
+    juce::File refindAfterRescan;
     Mode builtMode = sampleMode;
     Mode mode = sampleMode;
     juce::AudioFormatManager formatManager;
@@ -85,10 +88,12 @@ public:
 
 private:
     void selectionChanged() override;
+    void refindChosenFile();
     void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
     void fileDoubleClicked (const juce::File&) override;
     void browserRootChanged (const juce::File&) override {}
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { repaint(); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void stopListening (juce::FileBrowserComponent&);
     void timerCallback() override;
 
     bool selectedIsFile() const;

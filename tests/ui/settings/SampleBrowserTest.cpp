@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace
@@ -96,26 +97,46 @@ struct BrowserRig
     Browser& browser() { return window->content; }
     juce::ListBox& list() { return *dynamic_cast<juce::ListBox*> (browser().fileBrowser->getDisplayComponent()); }
 
-    /** The list's rows once the folder scan has listed `count` of them. */
-    bool waitForRows (int count)
+    juce::DirectoryContentsList& contents()
     {
-        for (int i = 0; i < 2000 && list().getModel()->getNumRows() < count; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-        // The list box takes the new rows from its change message.
-        drainMessages();
-        return list().getModel()->getNumRows() == count;
+        return dynamic_cast<juce::DirectoryContentsDisplayComponent&> (list()).directoryContentsList;
     }
 
-    /** Clicks, through the window, the row that shows the file. */
+    /** Whether the folder scan has listed `count` rows and finished. The window rescans
+        whenever it gets the focus back, which the other tests' windows on the same display
+        can take from it at any moment, so a count seen mid-scan is not yet the list's. */
+    bool waitForRows (int count)
+    {
+        // The scan posts its last change message a moment after it ends, so the
+        // count stands only once it is seen across another round of messages.
+        for (int i = 0, seen = 0; i < 2000; ++i)
+        {
+            drainMessages(); // the list box takes the new rows from its change message
+            seen = ! contents().isStillLoading() && list().getModel()->getNumRows() == count ? seen + 1 : 0;
+            if (seen == 2)
+                return true;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        }
+        return false;
+    }
+
+    /** Clicks, through the window, the row that shows the file (again on the fresh list
+        should a rescan empty it under the clicks). */
     bool clickFile (const juce::String& name)
     {
         auto& l = list();
-        for (int row = 0; row < l.getModel()->getNumRows(); ++row)
+        for (int attempt = 0; attempt < 3; ++attempt)
         {
-            l.scrollToEnsureRowIsOnscreen (row);
-            driver->click (window->getLocalPoint (&l, l.getRowPosition (row, true).getCentre()));
-            if (browser().selectedFile.getFileName() == name)
-                return true;
+            for (int i = 0; i < 2000 && contents().isStillLoading(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+            drainMessages();
+            for (int row = 0; row < l.getModel()->getNumRows(); ++row)
+            {
+                l.scrollToEnsureRowIsOnscreen (row);
+                driver->click (window->getLocalPoint (&l, l.getRowPosition (row, true).getCentre()));
+                if (browser().selectedFile.getFileName() == name)
+                    return true;
+            }
         }
         return false;
     }
@@ -212,6 +233,46 @@ TEST (SampleBrowserKeys, ReturnLoadsOnlyAFileAndEscapeCloses)
     r.driver->keyPress (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FALSE (veskPopoutShowing (r.panel->popouts.sampleBrowser));
     EXPECT_EQ (VeskFolderMemory::lastBrowseDir ("sampleDir"), r.folder);
+}
+
+// Coming back to the window rescans its folder so that files added meanwhile show;
+// the file chosen before stays chosen and is not auditioned again, and one taken
+// away meanwhile is chosen no longer.
+TEST (SampleBrowserKeys, TheChosenFileOutlivesTheRescanOnComingBackToTheWindow)
+{
+    BrowserRig r;
+    r.addFile ("a.wav", sineWav (0.5));
+    const auto chosen = r.addFile ("b.wav", sineWav (0.5));
+    ASSERT_TRUE (r.openSamples());
+    auto& b = r.browser();
+    r.click (b.autoPreviewToggle);
+    ASSERT_TRUE (r.waitForRows (2));
+    ASSERT_TRUE (r.clickFile ("b.wav"));
+    ASSERT_TRUE (r.rig.processor().isPreviewPlaying());
+    r.click (b.playButton);
+    ASSERT_FALSE (r.rig.processor().isPreviewPlaying());
+
+    // Away to the editor's window and back, with files added or taken away meanwhile.
+    const auto awayAndBack = [&] (const std::function<void()>& meanwhile) {
+        EXPECT_TRUE (settleFocusOn (*r.rig.editor));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200); // the browser's poll sees it left
+        meanwhile();
+        EXPECT_TRUE (settleFocusOn (b));
+    };
+
+    awayAndBack ([&] { r.addFile ("a2.wav", sineWav (0.5)); }); // listed above the chosen file
+    ASSERT_TRUE (r.waitForRows (3));
+    EXPECT_EQ (b.selectedFile, chosen);
+    EXPECT_EQ (b.fileBrowser->getHighlightedFile(), chosen);
+    EXPECT_TRUE (b.loadButton.isEnabled());
+    EXPECT_FALSE (r.rig.processor().isPreviewPlaying());
+
+    awayAndBack ([&] { EXPECT_TRUE (chosen.deleteFile()); });
+    ASSERT_TRUE (r.waitForRows (2));
+    EXPECT_EQ (b.selectedFile, juce::File());
+    EXPECT_EQ (b.fileBrowser->getHighlightedFile(), juce::File());
+    EXPECT_FALSE (b.loadButton.isEnabled());
+    EXPECT_FALSE (b.playButton.isEnabled());
 }
 
 TEST (SampleBrowser, AutoPreviewIsRememberedAndSelectingPlays)
