@@ -1,7 +1,9 @@
 // Bowed and blown tones that swell slowly to a peak well into the hold and
 // then sag until they are let go, imported and played back at their key,
 // E2 to C6: the patch rises as slowly, peaks where the source does and
-// sags as far by the note-off, however the level wanders on the way. A rise
+// sags as far by the note-off, however the level wanders on the way and
+// whether or not any stretch of it holds level enough to be read as held.
+// A rise
 // read to crawl on past the peak would leave the sag no time to be played;
 // a sag read as the start of the release would leave the hold at its peak.
 #include "support/ImportAndPlay.h"
@@ -28,6 +30,17 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
         { "blown C5, 0.8 s swell, 3 dB sag", 72, 0.8, 3.0, 0.5, 0.5, 1 },
         { "blown G5, 0.8 s swell, 3 dB sag", 79, 0.8, 3.0, 0.5, 0.5, 1 },
         { "blown C6, 0.7 s swell, 2.5 dB sag", 84, 0.7, 2.5, 0.5, 0.5, 2 },
+        // Sagging so far that no stretch holds level enough for the frames
+        // to read as held at all.
+        { "bowed G2, 1.0 s swell, 6 dB sag", 43, 1.0, 6.0, 0.5, 0.5, 3 },
+        { "bowed A3, 1.2 s swell, 6 dB sag", 57, 1.2, 6.0, 0.5, 0.5, 3 },
+        { "bowed A3, 1.2 s swell, 6 dB sag, other wander", 57, 1.2, 6.0, 0.5, 0.5, 2 },
+        { "bowed E4, 1.0 s swell, 6 dB sag", 64, 1.0, 6.0, 0.5, 0.5, 7 },
+        { "blown E4, 1.2 s swell, 4 dB sag", 64, 1.2, 4.0, 0.5, 0.5, 1 },
+        { "blown E4, 1.2 s swell, 6 dB sag", 64, 1.2, 6.0, 0.5, 0.5, 2 },
+        { "blown C5, 1.2 s swell, 6 dB sag", 72, 1.2, 6.0, 0.5, 0.5, 1 },
+        { "blown C5, 1.2 s swell, 6 dB sag, other wander", 72, 1.2, 6.0, 0.5, 0.5, 7 },
+        { "blown G5, 1.2 s swell, 6 dB sag", 79, 1.2, 6.0, 0.5, 0.5, 7 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
@@ -45,3 +58,4 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
             << " dB played";
     }
 }
+

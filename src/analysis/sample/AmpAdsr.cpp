@@ -1115,6 +1115,40 @@ bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, lo
     const double top = level.span (end - ms (10), end + ms (10));
     return top > 0.0 && level.span (end + ms (40), end + ms (100)) >= 0.5 * top;
 }
+
+/** A bowed or blown tone that swells slowly to its peak and sags on from it
+    until it is let go holds no stretch level enough for the frames to read
+    as held, and the frames' fit alone would then take the note's tail from
+    inside its release. Where the samples show where it was let go (the
+    fall turning steeper), 0.25 s or more after a rise of 0.15 s or more,
+    and the level stands there 1 to 12 dB under the peak, the last 0.15 s
+    before that turn is taken as the stretch it holds at. Not found for any
+    other note: one that rings away from a quick strike keeps the frames'
+    fit. */
+Structure sagHeldToNoteOff (const Levels& l, const FineLevel& level, long long hop, int frameSize, float frameSec)
+{
+    Structure st;
+    const int peakFrame = l.loudest (l.first, l.last);
+    const double framePeak = l.avg5 (peakFrame);
+    if (! (framePeak > 1.0e-9) || l.rise.attackTime (framePeak, peakFrame) < 0.15f)
+        return st;
+    const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
+    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    if (! knee.found() || (double) (knee.noteOff - peakSample) < 0.25 * level.sampleRate()
+        || knee.held > sagRatio * peakLevel || knee.held < 0.25 * peakLevel)
+        return st;
+    const auto frames = [frameSec] (double seconds) { return (int) std::lround (seconds / frameSec); };
+    const int releaseFrame = (int) std::lround ((double) (knee.noteOff - frameSize / 2) / (double) hop);
+    if (releaseFrame > l.last || releaseFrame - frames (0.15) <= peakFrame)
+        return st;
+    st.found = st.hasRelease = true;
+    st.releaseStart = releaseFrame;
+    st.sustainEnd = releaseFrame - 1;
+    st.sustainStart = releaseFrame - frames (0.15);
+    st.sustainLevel = (float) l.mean (st.sustainStart, st.sustainEnd);
+    st.peak = (float) framePeak;
+    return st;
+}
 } // namespace
 
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
@@ -1123,8 +1157,14 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     if (input.rms == nullptr || input.rms->empty())
         return firstSoundAttack;
     const Levels l (input);
-    const auto& st = input.structure;
     const float frameSec = input.hopSeconds;
+    const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
+    std::optional<FineLevel> level;
+    if (input.mono != nullptr)
+        level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
+    Structure st = input.structure;
+    if (! st.found && level.has_value())
+        st = sagHeldToNoteOff (l, *level, hop, input.frameSize, frameSec);
 
     int peakFrame = l.first;
     if (st.found && st.sustainLevel > 1.0e-9f && st.peak > 1.0e-9f)
@@ -1153,11 +1193,8 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     bool fineAttack = false;
     double strikeHeldShare = -1.0;
     const bool filterRise = info.filterMoving && filterOpensIntoPeak (input, l.first, peakFrame);
-    std::optional<FineLevel> level;
-    const auto hop = (long long) std::llround ((double) frameSec * input.sampleRate);
     if (input.mono != nullptr)
     {
-        level.emplace (*input.mono, input.sampleRate, input.fundamentalHz);
         const long long peakSample = (long long) peakFrame * hop + input.frameSize;
         // A chord's notes beat against each other in any window that holds
         // them all; one partial standing apart from the rest rises alone.
