@@ -41,6 +41,11 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
         { "blown C5, 1.2 s swell, 6 dB sag", 72, 1.2, 6.0, 0.5, 0.5, 1 },
         { "blown C5, 1.2 s swell, 6 dB sag, other wander", 72, 1.2, 6.0, 0.5, 0.5, 7 },
         { "blown G5, 1.2 s swell, 6 dB sag", 79, 1.2, 6.0, 0.5, 0.5, 7 },
+        // Swelling on to a late peak, whose top the level comes near long
+        // before it gets there.
+        { "blown C5, 1.5 s swell, 4 dB sag", 72, 1.5, 4.0, 0.5, 0.5, 2 },
+        { "blown G5, 1.5 s swell, 4 dB sag", 79, 1.5, 4.0, 0.5, 0.5, 1 },
+        { "blown G5, 1.5 s swell, 6 dB sag", 79, 1.5, 6.0, 0.5, 0.5, 2 },
     };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
@@ -58,4 +63,5 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
             << " dB played";
     }
 }
+
 

@@ -578,14 +578,16 @@ void decayOntoLevelAtNoteOff (const FineLevel& level, long long peakSample, doub
     // while as it starts to fall (a low-pass closing slowly on a pluck) is
     // timed from where it first stood there: the frame that stood out as
     // the peak can lie well along that stretch. A stretch longer than the
-    // 50 ms read (and the peak it rounds) counts, 0.1 s or more.
+    // 50 ms read (and the peak it rounds) counts, 0.1 s or more, and only
+    // one longer than the rise into it: a slow swell comes within a few
+    // percent of its top long before it gets there, and is still rising.
     const auto half = (long long) std::llround (0.025 * level.sampleRate());
     const auto smooth = [&] (long long at) { return level.span (at - half, at + half); };
     auto [top, peakHeld] = heardPeak (level, peakSample);
     long long stoodFrom = top;
     while (stoodFrom - level.hop() >= 0 && std::abs (smooth (stoodFrom - level.hop()) / peakHeld - 1.0) <= 0.03)
         stoodFrom -= level.hop();
-    if (top - stoodFrom >= 4 * half)
+    if (top - stoodFrom >= 4 * half && (double) (top - stoodFrom) / level.sampleRate() > info.ampAttack)
         top = stoodFrom;
     // Where the fall stands out of the level's swing over the later half of
     // the hold, the level it settles to is read the same way as the fall,
