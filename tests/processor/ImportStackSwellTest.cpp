@@ -1,7 +1,8 @@
 // Stacks of detuned saws that swell in slowly, imported and played back at
 // their key: the patch swells in as the source does, however the copies
 // happen to line up and cancel along the way. The rise is read on the level
-// averaged over the stack's beat, where the beat itself falls out.
+// averaged over the stack's beat, where the beat itself falls out; a sag
+// after the swell is played as far as the source sags.
 #include "support/ImportAndPlay.h"
 #include "support/TempFolder.h"
 
@@ -30,5 +31,36 @@ TEST (ImportStackSwell, PlaysTheSwellAsItsAttack)
         EXPECT_TRUE (vesktest::timeOnTarget (s.sourceRiseOverBeat, s.renderRiseOverBeat))
             << c.family << ": a rise of " << s.sourceRiseOverBeat << " s over the beat in the source, "
             << s.renderRiseOverBeat << " s played";
+    }
+}
+
+// Stacks that swell in and then sag until they are let go, held for one and
+// a half to three of their beats: the patch sags as far by its note-off as
+// the source does and moves as much over the hold, the copies beating
+// through it.
+TEST (ImportStackSwell, AStackThatSagsAfterItsSwellIsLetGoAsLowAsItsSource)
+{
+    using vesktest::sources::SwellShape;
+    const vesktest::sources::StackSwellSpec cases[] = {
+        { "4 copies, key 72, 0.6 s swell, 3 dB sag", 72, 4, 12.0, 0.6, SwellShape::linear, 3.0 },
+        { "4 copies, key 72, 0.6 s swell, 6 dB sag", 72, 4, 12.0, 0.6, SwellShape::linear, 6.0 },
+        { "6 copies, key 72, 0.3 s swell, 3 dB sag", 72, 6, 12.0, 0.3, SwellShape::linear, 3.0 },
+        { "6 copies, key 72, 0.3 s swell, 6 dB sag", 72, 6, 12.0, 0.3, SwellShape::linear, 6.0 },
+        { "6 copies, key 72, 0.6 s swell, 6 dB sag", 72, 6, 12.0, 0.6, SwellShape::linear, 6.0 },
+        { "6 copies, key 79, 0.3 s swell, 3 dB sag", 79, 6, 12.0, 0.3, SwellShape::linear, 3.0 },
+        { "6 copies, key 79, 0.6 s swell, 6 dB sag", 79, 6, 12.0, 0.6, SwellShape::linear, 6.0 },
+        { "8 copies, key 79, 0.3 s swell, 6 dB sag", 79, 8, 12.0, 0.3, SwellShape::linear, 6.0 },
+        { "8 copies, key 79, 0.6 s swell, 6 dB sag", 79, 8, 12.0, 0.6, SwellShape::linear, 6.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::stackSwellNote (c), folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        const auto &source = s.sourceMovement, &render = s.renderMovement;
+        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << c.family << ": the level at the note-off against the peak";
+        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
+            << c.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
+            << " dB played";
     }
 }

@@ -860,7 +860,8 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
         const double level = spec.shape == SwellShape::linear        ? u
                              : spec.shape == SwellShape::exponential ? std::pow (10.0, -1.8 * (1.0 - u))
                                                                      : 0.55 + 0.45 * u * u * (3.0 - 2.0 * u);
-        x[n] *= (float) level;
+        const double held = std::clamp ((double) n / rate - spec.swellSeconds, 0.0, 1.0);
+        x[n] *= (float) (level * std::pow (10.0, -spec.sagDb * held / 20.0));
     }
     auto note = finish (r, std::move (x), r.lead);
     note.beatSeconds = evenStackBeatSeconds (r, spec.copies, spec.detuneCents);

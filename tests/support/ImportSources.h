@@ -163,7 +163,8 @@ SourceNote evenStackNote (const EvenStack& stack);
     +-`detuneCents` around the key, each from its own phase, swelling over `swellSeconds` and then held
     for a second: in a straight line from silence, in a straight line in dB
     from 36 dB under its held level, or from 55 % of it at once onto it along
-    a smooth crescendo. */
+    a smooth crescendo. Held, it sags `sagDb` in a straight line in dB
+    until it is let go. */
 enum class SwellShape
 {
     linear,
@@ -178,6 +179,7 @@ struct StackSwellSpec
     double detuneCents = 10.0;
     double swellSeconds = 1.0;
     SwellShape shape = SwellShape::linear;
+    double sagDb = 0.0;
 };
 SourceNote stackSwellNote (const StackSwellSpec& spec);
 

@@ -608,7 +608,7 @@ void unisonStage (AnalysisContext& c, Info& info)
                                                     info.ampAttack, heldTo, beatSeconds, info.unisonVoices,
                                                     info.unisonPhaseStep);
         if (! steady.empty())
-            readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds, info);
+            readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds, info, true);
     }
 }
 

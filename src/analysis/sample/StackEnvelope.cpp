@@ -306,6 +306,43 @@ Sag fitSagOverBeats (const std::vector<float>& rms, int from, int to, int beat, 
         }
     return best;
 }
+
+/** How far a level with the beat taken out must fall over the hold for
+    the fall read on it to stand: 2 dB. What is left of the beat in it
+    swings such a level by a dB or so. */
+constexpr float sagOnLevelShare = 0.8f;
+
+/** The straight fall onto a steady level that fits a level with no beat in
+    it best by least squares over frames from..to - 1, the level it falls
+    from fitted with it: the sustain against that level and the frames the
+    fall takes. */
+Sag fitSagOnLevel (const std::vector<float>& level, int from, int to)
+{
+    const int length = to - from;
+    if (from < 0 || to > (int) level.size() || length < 4)
+        return {};
+    Sag best;
+    double bestError = 1.0e300;
+    for (int fall = 1; fall <= length; ++fall)
+        for (int step = 5; step <= 100; ++step)
+        {
+            const double sustain = 0.01 * step;
+            double mm = 0.0, ml = 0.0, ll = 0.0;
+            for (int i = 0; i < length; ++i)
+            {
+                const double m = 1.0 - (1.0 - sustain) * std::min (1.0, (i + 0.5) / fall);
+                const double v = level[(size_t) (from + i)];
+                mm += m * m, ml += m * v, ll += v * v;
+            }
+            const double error = ll - ml * ml / mm;
+            if (error < bestError)
+            {
+                bestError = error;
+                best = { (float) sustain, sustain >= 1.0 ? 0 : fall };
+            }
+        }
+    return best;
+}
 } // namespace
 
 void readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
@@ -373,7 +410,7 @@ void keepHeldLevel (const std::vector<float>& rms, const Energy& energy, float h
 } // namespace
 
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
-                       const Structure& structure, double beatSeconds, Info& info)
+                       const Structure& structure, double beatSeconds, Info& info, bool beatTakenOut)
 {
     if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
         return -1;
@@ -439,6 +476,11 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     // last beat than its first. A shorter one is compared half against
     // half: a swell of the beat weighs on either, a fall only on the first.
     // A fall too short to tell from the beat is left to the reading before.
+    // Where the beat has been taken out of the level, a fall of 2 dB or
+    // more shows on the level itself once the hold lasts a beat and a half
+    // (over one beat, what is left of the beat in it can pass for a fall):
+    // it is read there as the straight fall onto a steady level that fits
+    // it best.
     const int attackEnd = std::min (start + framesOf (attack), end - 1);
     const int beat = framesOf (beatSeconds);
     const auto holdAt = [&info] (float sustain, double decaySeconds) {
@@ -448,10 +490,16 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
         info.ampCurveKind[1] = 1;
         info.ampCurveBend[1] = 0.0f;
     };
-    if (end - attackEnd >= 2 * beat)
+    const int middle = (attackEnd + end) / 2;
+    const bool sagsOverTheHold = energy.mean (middle, end) < 0.708 * energy.mean (attackEnd, middle);
+    const bool beatsOften = 2 * (end - attackEnd) >= 3 * beat;
+    const auto sag = beatTakenOut && beatsOften ? fitSagOnLevel (rms, attackEnd, end) : Sag {};
+    if (sag.sustain < sagOnLevelShare)
+        holdAt (sag.sustain, sag.frames * (double) hopSeconds);
+    else if (end - attackEnd >= 2 * beat)
         holdAt ((float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat))),
                 (end - beat - attackEnd) * (double) hopSeconds);
-    else if (const int middle = (attackEnd + end) / 2; energy.mean (middle, end) >= 0.708 * energy.mean (attackEnd, middle))
+    else if (! sagsOverTheHold)
         holdAt (1.0f, 0.0);
 
     // A note that stops at the end of the file keeps the release read before.

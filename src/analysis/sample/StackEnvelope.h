@@ -28,9 +28,12 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     rise read as its attack, its shape and all. `rms` holds one level a
     frame, `first`..`last` the sounding frames. Writes the `amp...` fields of
     `info` and returns the frame the note is let go at, -1 when nothing was
-    read. */
+    read. A level with the beat taken out (`beatTakenOut`) that falls 2 dB
+    or more over a hold of a beat and a half or longer has its sag read on
+    itself, as the straight fall onto a steady level that fits it best from
+    the end of the attack to the note-off. */
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
-                       const Structure& structure, double beatSeconds, Info& info);
+                       const Structure& structure, double beatSeconds, Info& info, bool beatTakenOut = false);
 
 /** Reads the sag of a stack whose copies start in phase onto its sustain,
     each frame's level against the level one beat later, so the beat itself
