@@ -323,7 +323,9 @@ Sag fitSagOnLevel (const std::vector<float>& level, int from, int to)
         return {};
     Sag best;
     double bestError = 1.0e300;
-    for (int fall = 1; fall <= length; ++fall)
+    // Some 200 fall times over the hold: a long hold stays quick to read.
+    const int fallStep = std::max (1, length / 200);
+    for (int fall = fallStep; fall <= length; fall += fallStep)
         for (int step = 5; step <= 100; ++step)
         {
             const double sustain = 0.01 * step;
