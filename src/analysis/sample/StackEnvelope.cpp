@@ -266,6 +266,32 @@ struct Sag
     int frames = 0;
 };
 
+/** The straight fall onto a steady level, 1 - (1 - sustain) x
+    min(1, (i + 0.5) / fall) over frames i of `length`, that `misfit` (of
+    that model) finds best: sustains from 0.05 to 1 in steps of 0.01, fall
+    times every `fallStep` frames. */
+template <typename Misfit>
+Sag bestStraightFall (int length, int fallStep, Misfit&& misfit)
+{
+    std::vector<double> model ((size_t) length);
+    Sag best;
+    double bestError = 1.0e300;
+    for (int fall = fallStep; fall <= length; fall += fallStep)
+        for (int step = 5; step <= 100; ++step)
+        {
+            const double sustain = 0.01 * step;
+            for (int i = 0; i < length; ++i)
+                model[(size_t) i] = 1.0 - (1.0 - sustain) * std::min (1.0, (i + 0.5) / fall);
+            const double error = misfit (model);
+            if (error < bestError)
+            {
+                bestError = error;
+                best = { (float) sustain, sustain >= 1.0 ? 0 : fall };
+            }
+        }
+    return best;
+}
+
 /** The sag of a beating note's level over frames from..to - 1. A beat
     repeats every `beat` frames, so a frame's level against the level one
     beat later is the envelope's fall over that beat, whatever the beat
@@ -282,29 +308,16 @@ Sag fitSagOverBeats (const std::vector<float>& rms, int from, int to, int beat, 
     const int length = to - from;
     if (beat < 1 || length - beat - skip < 2)
         return {};
-    std::vector<double> model ((size_t) length);
-    Sag best;
-    double bestError = 1.0e300;
-    for (int fall = 1; fall <= length; ++fall)
-        for (int step = 5; step <= 100; ++step)
+    return bestStraightFall (length, 1, [&] (const std::vector<double>& model) {
+        double error = 0.0;
+        for (int i = skip; i + beat < length; ++i)
         {
-            const double sustain = 0.01 * step;
-            for (int i = 0; i < length; ++i)
-                model[(size_t) i] = 1.0 - (1.0 - sustain) * std::min (1.0, (i + 0.5) / fall);
-            double error = 0.0;
-            for (int i = skip; i + beat < length; ++i)
-            {
-                const double miss = (double) rms[(size_t) (from + i)] * model[(size_t) (i + beat)]
-                                    - (double) rms[(size_t) (from + i + beat)] * model[(size_t) i];
-                error += miss * miss;
-            }
-            if (error < bestError)
-            {
-                bestError = error;
-                best = { (float) sustain, sustain >= 1.0 ? 0 : fall };
-            }
+            const double miss = (double) rms[(size_t) (from + i)] * model[(size_t) (i + beat)]
+                                - (double) rms[(size_t) (from + i + beat)] * model[(size_t) i];
+            error += miss * miss;
         }
-    return best;
+        return error;
+    });
 }
 
 /** How far a level with the beat taken out must fall over the hold for
@@ -321,29 +334,16 @@ Sag fitSagOnLevel (const std::vector<float>& level, int from, int to)
     const int length = to - from;
     if (from < 0 || to > (int) level.size() || length < 4)
         return {};
-    Sag best;
-    double bestError = 1.0e300;
     // Some 200 fall times over the hold: a long hold stays quick to read.
-    const int fallStep = std::max (1, length / 200);
-    for (int fall = fallStep; fall <= length; fall += fallStep)
-        for (int step = 5; step <= 100; ++step)
+    return bestStraightFall (length, std::max (1, length / 200), [&] (const std::vector<double>& model) {
+        double mm = 0.0, ml = 0.0, ll = 0.0;
+        for (int i = 0; i < length; ++i)
         {
-            const double sustain = 0.01 * step;
-            double mm = 0.0, ml = 0.0, ll = 0.0;
-            for (int i = 0; i < length; ++i)
-            {
-                const double m = 1.0 - (1.0 - sustain) * std::min (1.0, (i + 0.5) / fall);
-                const double v = level[(size_t) (from + i)];
-                mm += m * m, ml += m * v, ll += v * v;
-            }
-            const double error = ll - ml * ml / mm;
-            if (error < bestError)
-            {
-                bestError = error;
-                best = { (float) sustain, sustain >= 1.0 ? 0 : fall };
-            }
+            const double m = model[(size_t) i], v = level[(size_t) (from + i)];
+            mm += m * m, ml += m * v, ll += v * v;
         }
-    return best;
+        return ll - ml * ml / mm;
+    });
 }
 } // namespace
 
