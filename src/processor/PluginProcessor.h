@@ -1081,10 +1081,10 @@ public:
     /** The MOD slots the last sample import set up (-1 none): tremolo, vibrato,
         brightness LFO, onset burst, first pitch envelope, brightness MSEG,
         second pitch envelope, the envelope that fades a late vibrato in, the
-        unison detune swell. The next import clears them first. */
+        unison detune swell, the amp sustain's fall. The next import clears them first. */
     enum SampleModRole { tremoloRole, vibratoRole, brightLfoRole, burstRole, pitchEnvRole, brightMsegRole,
-                         pitchEnv2Role, vibratoFadeRole, unisonSweepRole, numSampleModRoles };
-    std::array<int, numSampleModRoles> sampleModSlots { -1, -1, -1, -1, -1, -1, -1, -1, -1 };
+                         pitchEnv2Role, vibratoFadeRole, unisonSweepRole, sustainFallRole, numSampleModRoles };
+    std::array<int, numSampleModRoles> sampleModSlots { -1, -1, -1, -1, -1, -1, -1, -1, -1, -1 };
 
     /** The cycles REFINE works towards: the last sample import's two analysis cycles. */
     struct RefineSource

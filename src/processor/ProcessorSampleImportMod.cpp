@@ -259,6 +259,41 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         }
     }
 
+    // The fall of the amp's sustain, per voice from each note's start, under
+    // the fast decay onto it. Without a free slot the amp plays its one
+    // decay: a fast decay onto no sustain would die away.
+    if (plan.sustainFall)
+    {
+        const int sustain = vesktargets::modTargetIndex ("asustain");
+        bool noSlot = false;
+        const int slot = sustain >= 0 ? claimSlot ({ sustain }, noSlot) : -1;
+        const float span = slot >= 0 ? targetSpan (sustain) : 0.0f;
+        if (slot >= 0 && span > 1.0e-6f)
+        {
+            envelopeSource (slot, tarvol::SourceType::env);
+            modEngine.writeNodeConfigToState (state, nullptr);
+            slotParam (slot, "atk", 0.001f);
+            slotParam (slot, "dec", clampFinite (plan.sustainFallSeconds, 0.001f, 30.0f));
+            slotParam (slot, "sus", 0.0f);
+            slotParam (slot, "depth", clampFinite (plan.sustainFallFrom / (2.0f * span), 0.0f, 1.0f));
+            modShapes[(size_t) slot].clear();
+            modShapes[(size_t) slot].types[1] = plan.sustainFallKind;
+            modShapes[(size_t) slot].bends[1] = clampFinite (plan.sustainFallBend, -1.0f, 1.0f);
+            writeEnvShapesToTree (state, nullptr);
+            setRouting (slot, sustain, 1.0f);
+            sampleModSlots[sustainFallRole] = slot;
+        }
+        else
+        {
+            const auto& one = plan.singleDecay;
+            setPlainParameter ("adecay", one.decay);
+            setPlainParameter ("asustain", one.sustain);
+            ampShape.types[1] = one.kind;
+            ampShape.bends[1] = clampFinite (one.bend, -1.0f, 1.0f);
+            writeEnvShapesToTree (state, undo);
+        }
+    }
+
     // The brightness contour as a per-voice MSEG on the cutoff.
     if (plan.brightMsegOn)
     {

@@ -258,8 +258,6 @@ TEST (ImportAndPlay, EveryRecordedInstrumentKeepsHowItsLevelMovesWhileHeld)
     // The ensemble swings over the hold where the render plays a flat line.
     const OpenFigures open {
         "string ensemble G3/sustain", "string ensemble G3/movement",
-        "marimba C5/movement",
-        "acoustic bass E1/movement",
     };
     expectLevelMovement (recordedStandings(), open);
 }

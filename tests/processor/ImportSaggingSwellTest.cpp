@@ -56,11 +56,8 @@ TEST (ImportSaggingSwell, PlaysTheSlowRiseAndTheSagAfterIt)
             << c.family << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
-        const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << c.family << ": the level at the note-off against the peak";
-        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
-            << c.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
-            << " dB played";
+        juce::String why;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << c.family << ": " << why;
     }
 }
 

@@ -334,6 +334,59 @@ TEST_F (SampleImportTest, AllTwelveSlotsBusyImportsNoModulation)
         EXPECT_EQ (depth (s, "gain"), 0.0f);
 }
 
+TEST_F (SampleImportTest, AFallInTwoRatesRingsOnOnTheAmpsSustainOrElseOnOneDecay)
+{
+    // A held note falling fast onto a slow ring: with a slot free the amp's
+    // sustain falls away on an envelope under the fast decay; with MOD locked
+    // or every slot busy the amp plays its one decay instead, never the fast
+    // decay onto a sustain of nothing, which would die away within the hold.
+    // (With MOD locked the stage curves, which belong to MOD, stay the
+    // player's, so the one decay is played on them and its level is not
+    // the note's.)
+    const auto note = vesktest::sources::twoRateNote ({ "two rates", 52, 10.0, 0.12, 8.0, 0.0, 1.0, 1.0 });
+    const auto file = write ("two rates.wav", note.channels);
+    const auto dropDb = [] (const juce::AudioBuffer<float>& audio, int start) {
+        const double top = measure::rms (audio, 0, start, (int) (0.05 * rate));
+        const double late = measure::rms (audio, 0, start + (int) (0.9 * rate), (int) (0.05 * rate));
+        return 20.0 * std::log10 (std::max (late, 1.0e-9) / std::max (top, 1.0e-9));
+    };
+    juce::AudioBuffer<float> source (1, (int) note.channels.front().size());
+    source.copyFrom (0, 0, note.channels.front().data(), source.getNumSamples());
+    const double sourceDrop = dropDb (source, (int) std::lround (note.onset * rate));
+
+    struct Case
+    {
+        const char* name;
+        int lockMask;
+        bool slotsBusy, sustainSlot, playsTheFall;
+    };
+    for (const auto& c : { Case { "a slot free", 0, false, true, true }, Case { "MOD locked", modBit, false, false, false },
+                           Case { "every slot busy", 0, true, false, true } })
+    {
+        TestHost h;
+        auto& v = h.vesk();
+        h.processor().setNonRealtime (true);
+        h.prepare (rate, 256);
+        v.setPresetLockMask (c.lockMask);
+        for (int s = 0; s < 12 && c.slotsBusy; ++s)
+            v.setLfoActive (s, true, nullptr);
+        VeskAudioProcessor::SampleImportOutcome outcome;
+        ASSERT_TRUE (v.importSample (file, ! c.slotsBusy, nullptr, &outcome)) << c.name << ": " << outcome.message;
+        int routed = 0;
+        for (int s = 0; s < 12; ++s)
+            routed += v.getModEngine().depth[(size_t) (s * VeskAudioProcessor::numTargets + vesktest::targetIndex ("asustain"))] != 0.0f;
+        EXPECT_EQ (routed, c.sustainSlot ? 1 : 0) << c.name << ": slots moving the amp's sustain";
+        EXPECT_EQ (v.sampleModSlots[VeskAudioProcessor::sustainFallRole] >= 0, c.sustainSlot) << c.name;
+
+        h.renderSeconds (0.25);
+        h.addMidi (juce::MidiMessage::noteOn (1, 52, (juce::uint8) 100), h.samplesRendered());
+        const auto audio = h.renderSeconds (1.0).audio;
+        EXPECT_EQ (measure::nonFiniteCount (audio), 0) << c.name;
+        if (c.playsTheFall)
+            EXPECT_NEAR (dropDb (audio, 0), sourceDrop, 2.0) << c.name << ": dB from the strike to 0.9 s in";
+    }
+}
+
 TEST_F (SampleImportTest, PitchGlideTakesAnEnvelopeSlotAtItsDepth)
 {
     const auto result = import (write ("glide.wav", glideNote()));

@@ -50,6 +50,19 @@ bool movementOnTarget (double sourceDb, double renderDb)
     return std::abs (renderDb - sourceDb) <= std::max (0.5, 0.25 * sourceDb);
 }
 
+bool heldLevelOnTarget (const ImportStanding& s, juce::String& why)
+{
+    const auto &source = s.sourceMovement, &render = s.renderMovement;
+    why.clear();
+    if (std::abs (render.sustainDb - source.sustainDb) > 1.0)
+        why << "let go " << juce::String (render.sustainDb, 2) << " dB under its peak against " << juce::String (source.sustainDb, 2)
+            << " dB; ";
+    if (! movementOnTarget (source.movementDb, render.movementDb))
+        why << "the hold moves " << juce::String (render.movementDb, 2) << " dB against " << juce::String (source.movementDb, 2)
+            << " dB";
+    return why.isEmpty();
+}
+
 bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render)
 {
     if (! source.found() || ! render.found())

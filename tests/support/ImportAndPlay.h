@@ -42,6 +42,13 @@ bool timeOnTarget (double source, double render);
     within a quarter of the source's movement, or 0.5 dB where that is more. */
 bool movementOnTarget (double sourceDb, double renderDb);
 
+struct ImportStanding;
+
+/** Whether a render is let go within 1 dB of where its source is (each
+    against its own peak) and moves as far over the hold (movementOnTarget);
+    `why` tells the figures where it is not. */
+bool heldLevelOnTarget (const ImportStanding& s, juce::String& why);
+
 struct ImportStanding
 {
     juce::String family;

@@ -891,6 +891,22 @@ SourceNote saggingSwellNote (const SaggingSwellSpec& spec)
     return note;
 }
 
+SourceNote twoRateNote (const TwoRateSpec& spec)
+{
+    const Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.003, 0.0, 1.0, 0.15) };
+    auto x = silenceFor (r);
+    const double hz = hzOf (r), slope = spec.slope;
+    Wave ([slope] (int k) { return std::pow (k, -slope); }, hz).addInto (x, hz, 1.0f);
+    const double ring = std::pow (10.0, -spec.dropDb / 20.0);
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        const double t = std::max (0.0, (double) n / rate - r.envelope.attack - spec.holdSeconds);
+        const double level = (1.0 - ring) * std::exp (-t / spec.fastSeconds) + ring * std::pow (10.0, -spec.ringDbPerSecond * t / 20.0);
+        x[n] *= (float) level;
+    }
+    return finish (r, std::move (x), r.lead);
+}
+
 SourceNote threeSecondNote()
 {
     Recipe r { "3 s saw", 57, 0.0, 2.475, envelope (0.01, 0.0, 1.0, 0.15) };

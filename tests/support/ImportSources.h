@@ -232,5 +232,20 @@ struct SungSpec
 SourceNote sungNote (const SungSpec& spec);
 
 /** A plain saw note 3 s long, for timing the import. */
+/** A held harmonic tone (partials as 1/k^`slope`) that falls in two
+    rates after its strike (rising in 3 ms and holding `holdSeconds`): its
+    level the sum of a fast part, `dropDb` over the slow one at the strike
+    and dying away with `fastSeconds` (time constant), and a slow ring falling
+    `ringDbPerSecond` from there, as a plucked or struck string whose upper
+    modes die first; held `held` seconds after a short silence, then let go
+    over 0.15 s. */
+struct TwoRateSpec
+{
+    juce::String family;
+    int midiNote = 40;
+    double dropDb = 8.0, fastSeconds = 0.08, ringDbPerSecond = 12.0, holdSeconds = 0.0, held = 1.0, slope = 1.0;
+};
+SourceNote twoRateNote (const TwoRateSpec& spec);
+
 SourceNote threeSecondNote();
 } // namespace vesktest::sources

@@ -298,6 +298,26 @@ Plan buildPlan (const Analysis& a, int lockMask)
         for (auto& write : plan.writes)
             if (write.paramId == "uniphase")
                 write.value = 1.0f;
+
+    // A note that falls fast and then rings on plays its fast fall onto a
+    // sustain that falls away, where the amp, its curves and a slot are free.
+    const auto& fall = info.sustainFall;
+    plan.sustainFall = plan.ampShapesWritable && fall.found;
+    if (plan.sustainFall)
+    {
+        plan.singleDecay = { info.ampDecay, info.ampSustain, info.ampCurveBend[1], info.ampCurveKind[1] };
+        for (auto& write : plan.writes)
+            if (write.paramId == "adecay")
+                write.value = fall.decay;
+            else if (write.paramId == "asustain")
+                write.value = 0.0f;
+        plan.ampCurveKind[1] = fall.decayKind;
+        plan.ampCurveBend[1] = fall.decayBend;
+        plan.sustainFallFrom = fall.from;
+        plan.sustainFallSeconds = fall.time;
+        plan.sustainFallKind = fall.kind;
+        plan.sustainFallBend = fall.bend;
+    }
     return plan;
 }
 
@@ -315,6 +335,7 @@ std::vector<int> lockedGroupsTouched (const Analysis& a, int lockMask)
     const auto& info = a.info;
     touched[G::engines] = touched[G::engines] || open.enginesWritable || open.useDrawnA || open.useDrawnB;
     touched[G::mod] = touched[G::mod] || open.burst || open.pitchEnv || open.brightMsegOn || open.unisonSweep
+                      || open.sustainFall
                       || (open.modWritable && (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found));
     touched[G::post] = touched[G::post] || open.postImage;
     touched[G::filter] = touched[G::filter] || open.resonator || open.filterSeries;

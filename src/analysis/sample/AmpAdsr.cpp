@@ -814,6 +814,7 @@ void fitRingingNote (const FineLevel& level, long long onset, long long frameSta
         knee.held = knee.noteOff >= 0 ? level.at (knee.noteOff) : 0.0;
     }
     const long long damped = knee.noteOff;
+    info.ringNoteOffSample = damped;
     // The fall is read from where the strike's flash has passed: the upper
     // modes of a bar or a bell stand far over the fundamental for the first
     // few periods and die within milliseconds, which no falling stage
@@ -1156,6 +1157,7 @@ Structure sagHeldToNoteOff (const Levels& l, const FineLevel& level, long long h
 float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
 {
     float firstSoundAttack = 0.0f;
+    info.ringNoteOffSample = -1;
     if (input.rms == nullptr || input.rms->empty())
         return firstSoundAttack;
     const Levels l (input);

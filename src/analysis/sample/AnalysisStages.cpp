@@ -1,4 +1,5 @@
 #include "analysis/sample/AnalysisStages.h"
+#include "analysis/sample/SustainFall.h"
 
 #include "analysis/sample/AirBurst.h"
 #include "analysis/sample/AmpAdsr.h"
@@ -734,6 +735,7 @@ void mainCycleStage (AnalysisContext& c, Info& info)
     refitAmpUnderOpeningFilter (c, info);
     levelSwingOverThePlayedFilter (c, info);
     attackUnderWrittenDecay (c, info);
+    fitSustainFallStage (c, info);
 }
 
 void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)

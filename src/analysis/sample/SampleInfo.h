@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/sample/SustainFall.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -47,6 +49,7 @@ struct Info
     bool ampAttackFromTransient = false;
     float drawnCycleAttack = 0.0f;    // the attack a drawn cycle plays in place of ampAttack; 0 when ampAttack serves it
     bool ampReleaseAtNoteOff = false; // the release was read on the samples where the fall turns steeper
+    long long ringNoteOffSample = -1; // where a note left ringing was let go, read on the samples; -1 none
     float filterAttack = 0.01f;
     float filterDecay = 0.1f;
     float filterSustain = 1.0f;
@@ -108,6 +111,10 @@ struct Info
     std::array<int, 3> filterCurveKind { 1, 1, 1 };
     std::array<float, 3> filterCurveBend { 0.0f, 0.0f, 0.0f };
     float ampHold = 0.0f;
+    /** Where the held level falls fast and then rings slowly on: the decay
+        onto a sustain that falls away itself, played in place of the one
+        decay above wherever the patch can play a sustain that moves. */
+    SustainFall sustainFall;
     float filterHold = 0.0f;
     float holdTime = -1.0f;           // file start to the release frame's centre, s; -1 without a release
     bool inharmonic = false;

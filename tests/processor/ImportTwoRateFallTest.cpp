@@ -1,0 +1,50 @@
+// Held notes that fall in two rates, fast from the strike (the upper modes
+// or a body dying away) and then slowly on, still ringing away where they
+// are let go, as a plucked or struck string held down does, imported and
+// played back at their key, E1 to E5: the patch falls as fast at first,
+// rings on as slowly, is let go as far down and moves as far over the
+// hold. One stage of the amp follows either the fast fall or the ring, and
+// played alone it leaves the level moving half as far again as the note's.
+// Notes that die straight in dB keep their one fall.
+#include "support/ImportAndPlay.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST (ImportTwoRateFall, FallsFastAndThenRingsOnAsTheSourceDoes)
+{
+    using vesktest::sources::TwoRateSpec;
+    const TwoRateSpec cases[] = {
+        // family, key, drop onto the ring (dB), fast fall (s), ring (dB/s), hold after the strike (s), held (s), slope
+        { "E1, 10 dB onto a 20 dB/s ring, held after the strike", 28, 10.0, 0.05, 20.0, 0.05, 1.0, 1.0 },
+        { "E1, 6 dB onto an 8 dB/s ring", 28, 6.0, 0.12, 8.0, 0.0, 1.0, 1.0 },
+        { "E2, 6 dB onto an 8 dB/s ring, held after the strike", 40, 6.0, 0.05, 8.0, 0.05, 1.0, 1.0 },
+        { "E2, 6 dB onto an 8 dB/s ring, slow flash", 40, 6.0, 0.12, 8.0, 0.0, 1.0, 1.0 },
+        { "E2, 10 dB onto a 20 dB/s ring, held after the strike", 40, 10.0, 0.05, 20.0, 0.05, 1.0, 1.0 },
+        { "E3, 6 dB onto an 8 dB/s ring", 52, 6.0, 0.05, 8.0, 0.0, 1.0, 1.0 },
+        { "E3, 10 dB onto an 8 dB/s ring, slow flash", 52, 10.0, 0.12, 8.0, 0.0, 1.0, 1.0 },
+        { "E3, 10 dB onto a 20 dB/s ring, slow flash", 52, 10.0, 0.12, 20.0, 0.0, 1.0, 1.0 },
+        { "E3, 10 dB onto a 20 dB/s ring, held after the strike", 52, 10.0, 0.05, 20.0, 0.05, 1.0, 1.0 },
+        { "E4, 6 dB onto an 8 dB/s ring, held after the strike", 64, 6.0, 0.05, 8.0, 0.05, 1.0, 1.0 },
+        { "E4, 10 dB onto a 20 dB/s ring, slow flash", 64, 10.0, 0.12, 20.0, 0.0, 1.0, 1.0 },
+        { "E5, 6 dB onto an 8 dB/s ring, held after the strike", 76, 6.0, 0.05, 8.0, 0.05, 1.0, 1.0 },
+        { "A2 dark, 8 dB onto a 12 dB/s ring, held 1.5 s", 45, 8.0, 0.08, 12.0, 0.0, 1.5, 2.0 },
+        { "D4 dark, 8 dB onto a 15 dB/s ring, held after the strike", 62, 8.0, 0.1, 15.0, 0.04, 1.2, 2.0 },
+        // One rate: a pluck that dies away straight in dB.
+        { "A2, one 12 dB/s fall", 45, 0.0, 0.08, 12.0, 0.0, 1.2, 1.0 },
+        { "A4, one 20 dB/s fall", 69, 0.0, 0.08, 20.0, 0.0, 1.2, 1.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::twoRateNote (c), folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << c.family;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << c.family << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+        juce::String why;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << c.family << ": " << why;
+    }
+}
