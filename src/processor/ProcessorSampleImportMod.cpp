@@ -273,6 +273,7 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
             envelopeSource (slot, tarvol::SourceType::env);
             modEngine.writeNodeConfigToState (state, nullptr);
             slotParam (slot, "atk", 0.001f);
+            slotParam (slot, "hold", clampFinite (plan.sustainFallHold, 0.0f, 30.0f));
             slotParam (slot, "dec", clampFinite (plan.sustainFallSeconds, 0.001f, 30.0f));
             slotParam (slot, "sus", 0.0f);
             slotParam (slot, "depth", clampFinite (plan.sustainFallFrom / (2.0f * span), 0.0f, 1.0f));

@@ -48,3 +48,45 @@ TEST (ImportTwoRateFall, FallsFastAndThenRingsOnAsTheSourceDoes)
         EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << c.family << ": " << why;
     }
 }
+
+TEST (ImportTwoRateFall, ANoteLeftRingingDiesAwayWhenHeldLongerThanItsDecayFollows)
+{
+    // Struck and held 6 to 12 s, past where the file shows any note-off: the
+    // ring dies into silence first. One decay follows a ring straight in dB
+    // for some 30 dB and settles onto a level of its own, which a key held
+    // on played as a drone 30 dB under the peak while the source had gone
+    // 50 dB under it and more. The ring goes on dying away past that, the
+    // loud part as it was.
+    using vesktest::sources::TwoRateSpec;
+    const TwoRateSpec cases[] = {
+        { "E2, 8 dB onto an 8 dB/s ring, held 6 s", 40, 8.0, 0.1, 8.0, 0.0, 6.0, 1.0 },
+        { "A3, 8 dB onto a 4 dB/s ring, held 12 s", 57, 8.0, 0.1, 4.0, 0.0, 12.0, 1.0 },
+        { "A3, 8 dB onto a 15 dB/s ring, held 12 s", 57, 8.0, 0.1, 15.0, 0.0, 12.0, 1.0 },
+        { "A4, 8 dB onto a 4 dB/s ring, held 12 s", 69, 8.0, 0.1, 4.0, 0.0, 12.0, 1.0 },
+        { "A4, 8 dB onto a 15 dB/s ring, held 6 s", 69, 8.0, 0.1, 15.0, 0.0, 6.0, 1.0 },
+        { "A5, 8 dB onto an 8 dB/s ring, held 12 s", 81, 8.0, 0.1, 8.0, 0.0, 12.0, 1.0 },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto s = vesktest::importAndPlay (vesktest::sources::twoRateNote (c), folder.folder());
+        ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
+        ASSERT_EQ (source.size(), render.size()) << c.family;
+        bool diedAway = false;
+        for (size_t i = 0; i < source.size(); ++i)
+        {
+            if (source[i] > -35.0)
+                EXPECT_NEAR (render[i], source[i], 7.0) << c.family << ": " << 0.5 * (double) i << " s in, dB against the peak";
+            else if (source[i] < -50.0)
+            {
+                diedAway = true;
+                EXPECT_LT (render[i], -35.0) << c.family << ": " << 0.5 * (double) i << " s in, the source "
+                                             << source[i] << " dB under its peak";
+            }
+        }
+        EXPECT_TRUE (diedAway) << c.family << ": the source never came 50 dB down";
+    }
+}

@@ -137,6 +137,8 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     standing.centroidError = measure::centroidError (sourceCentroid, renderCentroid);
     standing.sourceMovement = measure::heldLevelMovement (source, rate, sourceSpan, note.keyHz());
     standing.renderMovement = measure::heldLevelMovement (render, rate, renderSpan, note.keyHz());
+    standing.sourceLevelTrackDb = measure::heldLevelTrackDb (source, rate, sourceSpan, note.keyHz(), 0.5);
+    standing.renderLevelTrackDb = measure::heldLevelTrackDb (render, rate, renderSpan, note.keyHz(), 0.5);
     standing.sourceCentroidHz = meanOfSounding (sourceCentroid, renderCentroid);
     standing.renderCentroidHz = meanOfSounding (renderCentroid, sourceCentroid);
     standing.logMelDistance = measure::logMelDistance (measure::logMelFrames (source, rate, sourceSpan),

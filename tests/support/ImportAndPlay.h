@@ -84,6 +84,8 @@ struct ImportStanding
     std::array<double, 2> sourceUpperDb {}, renderUpperDb {};
     /** How the level moves over the held part. */
     measure::LevelMovement sourceMovement, renderMovement;
+    /** The level over 50 ms against the peak every half second of the hold. */
+    std::vector<double> sourceLevelTrackDb, renderLevelTrackDb;
 
     double pitchError() const { return renderCents - sourceCents; }
     bool pitchOnTarget() const { return std::abs (pitchError()) <= pitchTargetCents; }

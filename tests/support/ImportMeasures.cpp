@@ -259,6 +259,22 @@ LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double s
     return movement;
 }
 
+std::vector<double> heldLevelTrackDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz,
+                                      double stepSeconds)
+{
+    const LevelEnvelope env (audio, sampleRate, span.start, keyHz);
+    const int off = std::min ((span.noteOff - span.start + env.hop / 2) / env.hop, env.size());
+    std::vector<double> track;
+    if (off <= 0)
+        return track;
+    const auto slow = smoothed (env.level, 50);
+    const double peak = std::max (*std::max_element (slow.begin(), slow.begin() + off), 1.0e-9);
+    const int step = std::max (1, (int) std::lround (stepSeconds / LevelEnvelope::seconds (1)));
+    for (int i = 0; i < off; i += step)
+        track.push_back (20.0 * std::log10 (std::max (slow[(size_t) i], 1.0e-9) / peak));
+    return track;
+}
+
 double medianCents (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz)
 {
     constexpr int advance = 256;

@@ -50,6 +50,11 @@ struct LevelMovement
 
 LevelMovement heldLevelMovement (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz);
 
+/** The level of `envelopeTimes` averaged over 50 ms, in dB against its
+    peak, every `stepSeconds` from the note's start up to its note-off. */
+std::vector<double> heldLevelTrackDb (const juce::AudioBuffer<float>& audio, double sampleRate, NoteSpan span, double keyHz,
+                                      double stepSeconds);
+
 /** Median pitch against the key in cents over the sustain (a quarter of the
     held time in, up to the note-off): the frequency of the strongest partial
     within a semitone of the key, read every 20 ms from 4096 samples (the longest window that fits for a

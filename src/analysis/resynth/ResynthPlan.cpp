@@ -314,6 +314,7 @@ Plan buildPlan (const Analysis& a, int lockMask)
         plan.ampCurveKind[1] = fall.decayKind;
         plan.ampCurveBend[1] = fall.decayBend;
         plan.sustainFallFrom = fall.from;
+        plan.sustainFallHold = fall.hold;
         plan.sustainFallSeconds = fall.time;
         plan.sustainFallKind = fall.kind;
         plan.sustainFallBend = fall.bend;

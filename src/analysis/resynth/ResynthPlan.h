@@ -74,13 +74,14 @@ struct Plan
     bool unisonSweep = false;
     float unisonSweepCents = 0.0f, unisonSweepSeconds = 0.0f;
     /** The amp's decay falls onto a sustain that falls away itself (an
-        envelope on the amp's sustain, `sustainFallFrom` at the note's start
-        to silence over `sustainFallSeconds` on its own curve); the writes
+        envelope on the amp's sustain, `sustainFallFrom` at the note's start,
+        held `sustainFallHold`, to silence over `sustainFallSeconds` on its
+        own curve); the writes
         and the decay's curve above already play that fast decay onto it.
         `singleDecay` is the one decay the amp plays where no slot is free
         for the sustain's envelope: decay, sustain, curve kind and bend. */
     bool sustainFall = false;
-    float sustainFallFrom = 0.0f, sustainFallSeconds = 0.0f, sustainFallBend = 0.0f;
+    float sustainFallFrom = 0.0f, sustainFallHold = 0.0f, sustainFallSeconds = 0.0f, sustainFallBend = 0.0f;
     int sustainFallKind = 1;
     struct OneDecay
     {

@@ -22,6 +22,8 @@ constexpr double settleSlack = 0.1;
 constexpr double letGoSlackDb = 0.75;
 /** How fast a ring must still fall where the note is let go, dB a second. */
 constexpr double minRingDbPerSecond = 3.0;
+/** How much faster than it rings on a note must fall from its peak. */
+constexpr double fastOverRing = 1.5;
 /** How far from the note's the spread of the played level over the hold may stray. */
 constexpr double moveSlack = 0.2;
 
@@ -65,7 +67,7 @@ double twoStageLevel (const Info& info, double t, float decay, int kind, float b
 
 double sustainOnItsFall (const SustainFall& f, double t)
 {
-    return f.from * stageFall (f.kind, f.bend, (t - sustainRiseSeconds) / std::max (0.001f, f.time));
+    return f.from * stageFall (f.kind, f.bend, (t - sustainRiseSeconds - f.hold) / std::max (0.001f, f.time));
 }
 } // namespace
 
@@ -155,7 +157,15 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
         st += t, sd += heard.db[j], stt += t * t, stm += t * heard.db[j];
     }
     const double m = (double) (n - ringsFrom), spread = m * stt - st * st;
-    if (! (heardSettles > 0.0) || n - ringsFrom < 10 || ! (spread > 0.0) || ! ((m * stm - st * sd) / spread <= -minRingDbPerSecond))
+    const double ringDbPerSecond = spread > 0.0 ? -(m * stm - st * sd) / spread : 0.0;
+    if (! (heardSettles > 0.0) || n - ringsFrom < 10 || ! (ringDbPerSecond >= minRingDbPerSecond))
+        return best;
+    // And it must fall faster from its peak than it rings on: a note dying
+    // away straight in dB has one rate, which a fast decay would only bend.
+    const auto early = std::min (heard.peak + (size_t) std::lround (0.15 / heard.step), heard.peak + (n - heard.peak) / 4);
+    if (early <= heard.peak
+        || ! ((heard.db[heard.peak] - heard.db[early]) / (heard.seconds (early) - heard.seconds (heard.peak))
+              >= fastOverRing * ringDbPerSecond))
         return best;
     play ([&] (double t) {
         return twoStageLevel (info, t, info.ampDecay, info.ampCurveKind[1], info.ampCurveBend[1],
@@ -257,17 +267,75 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
     return best;
 }
 
+SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard)
+{
+    SustainFall ring;
+    const size_t n = heard.db.size();
+    // From where the one decay has come onto its level, as long as the ring
+    // goes on falling, down 30 dB more or to the file's end.
+    const double settled = std::max (0.001f, info.ampAttack) + std::max (0.001f, info.ampDecay);
+    const auto followed = std::max (heard.peak, (size_t) std::ceil (settled / heard.step));
+    size_t last = followed;
+    while (last + 1 < n && heard.db[last + 1] > heard.db[followed] - 30.0)
+        ++last;
+    if (followed >= n || last < followed + 10 || ! (info.ampSustain > 0.0f))
+        return ring;
+    // A ring goes on for a second or more, at no more than 40 dB a second:
+    // a fall that comes down faster is a release the frames did not show.
+    const double fallsDb = heard.db[followed] - heard.db[last], seconds = heard.seconds (last) - heard.seconds (followed);
+    if (fallsDb < 10.0 || seconds < 1.0 || ! (fallsDb / seconds >= minRingDbPerSecond) || fallsDb / seconds > 40.0)
+        return ring;
+    ring.decay = info.ampDecay;
+    ring.decayKind = info.ampCurveKind[1];
+    ring.decayBend = info.ampCurveBend[1];
+    ring.from = info.ampSustain;
+    ring.hold = (float) heard.seconds (followed);
+    // The shape and time whose fall, from where the sustain lets go, comes
+    // down in dB as the ring does.
+    double bestMisfit = 1.0e30;
+    for (const auto& shape : fastStartingFalls())
+        for (int i = 0; i < 64; ++i)
+        {
+            const double time = 0.2 * std::pow (150.0, i / 63.0);
+            double squares = 0.0;
+            bool reaches = true;
+            for (size_t j = followed; j <= last && reaches; ++j)
+            {
+                const double left = stageFall (shape.type, shape.bend, (heard.seconds (j) - heard.seconds (followed)) / time);
+                reaches = left > 1.0e-4;
+                const double r = heard.db[j] - heard.db[followed] - toDb (left);
+                squares += r * r;
+            }
+            if (reaches && squares < bestMisfit)
+            {
+                bestMisfit = squares;
+                ring.time = (float) time;
+                ring.kind = shape.type;
+                ring.bend = shape.bend;
+            }
+        }
+    ring.found = ring.time > 0.0f;
+    ring.misfitDb = std::sqrt (bestMisfit / (double) (last - followed + 1));
+    return ring;
+}
+
 void fitSustainFallStage (const AnalysisContext& c, Info& info)
 {
     info.sustainFall = {};
-    if (! (info.holdTime > 0.0f || info.ringNoteOffSample > 0) || ! info.pitched
-        || info.gainMod.found || info.unisonFound || info.resoFitAccepted || c.mono.empty())
+    const bool letGo = info.holdTime > 0.0f || info.ringNoteOffSample > 0;
+    // A note with no note-off in the file whose one decay holds a level.
+    const bool leftRinging = ! letGo && info.ampSustain > 0.001f;
+    if (! (letGo || leftRinging) || ! info.pitched || info.gainMod.found || info.unisonFound || info.resoFitAccepted
+        || c.filterModel.movesResonant() || c.mono.empty())
         return;
     const double rate = c.sampleRate;
     const FineLevel level (c.mono, rate, (double) info.fundamentalHz);
     const auto onset = (long long) c.onsetSample;
-    const long long noteOff = std::min (info.holdTime > 0.0f ? (long long) std::llround ((double) info.holdTime * rate)
-                                                             : info.ringNoteOffSample, level.size());
+    // A note left ringing is read to the file's end.
+    const long long noteOff = std::min (! letGo                 ? level.size()
+                                        : info.holdTime > 0.0f ? (long long) std::llround ((double) info.holdTime * rate)
+                                                               : info.ringNoteOffSample,
+                                        level.size());
     // Every 5 ms, and at most some 1200 steps over a long hold.
     const auto half = (long long) std::llround (0.025 * rate);
     const auto step = std::max ((long long) std::llround (0.005 * rate), (noteOff - onset) / 1200);
@@ -302,6 +370,6 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
             for (size_t j = 0; j <= last; ++j)
                 grid.filterDb.push_back (10.0 * std::log10 (std::max (1.0e-12, (double) power[(size_t) frameOf (grid.seconds (j))] / atPeak)));
     }
-    info.sustainFall = fitSustainFall (info, grid);
+    info.sustainFall = letGo ? fitSustainFall (info, grid) : ringOnPastTheDecay (info, grid);
 }
 } // namespace VeskSampleImport

@@ -23,10 +23,11 @@ struct SustainFall
     int decayKind = 1;
     float decayBend = 0.0f;
     float from = 0.0f;              // the sustain at the note's start, 0..1 of the peak
-    float time = 0.0f;              // the sustain's fall to silence, seconds from the note's start
+    float hold = 0.0f;              // how long the sustain holds there before it falls, seconds
+    float time = 0.0f;              // the sustain's fall to silence, seconds
     int kind = 1;
     float bend = 0.0f;
-    double misfitDb = 0.0;          // mean dB off the heard level over the hold, as found
+    double misfitDb = 0.0;          // how far off the heard level it plays, dB, as found
     double singleMisfitDb = 0.0;    // the same of the amp's one decay
 };
 
@@ -57,11 +58,24 @@ struct LevelGrid
     this is no further off the level. */
 SustainFall fitSustainFall (const Info& info, const LevelGrid& heard);
 
+/** A note left ringing (no note-off in the file) whose one decay in `info`
+    settles onto a level it then holds: no stage follows a ring straight in
+    dB much further than 30 dB, and the decay is fitted that far, so held
+    longer the note would drone on there while the source dies away. The
+    sustain then holds until the decay has come onto it and falls away from
+    there as the ring `heard` (read to the file's end) goes on falling,
+    fitted over the next 30 dB or to the file's end. Found only where the
+    ring falls 10 dB or more past that point over a second or more, at 3 to
+    40 dB a second. */
+SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard);
+
 /** Reads the held level of the note on its samples (over 50 ms, from its
-    peak to its note-off) and fits `info.sustainFall` to it, with the
-    played filter's share of the level where its envelope moves. Only a
-    single held note with a note-off and a level of its own: a tremolo's or
-    a stack's swing is no fall, and a resonator that rings under the amp
-    plays a level of its own. */
+    peak to its note-off, with the played filter's share of the level where
+    its envelope moves) and fits `info.sustainFall` to it; a note with no
+    note-off in the file whose one decay settles onto a level is read to
+    the file's end (ringOnPastTheDecay). Only a single note with a level of
+    its own: a tremolo's or a stack's swing is no fall, and a resonator
+    that rings under the amp, or a resonant filter moving over the
+    partials, plays a level of its own. */
 void fitSustainFallStage (const AnalysisContext& c, Info& info);
 } // namespace VeskSampleImport
