@@ -265,10 +265,10 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
     if (plan.sustainFall)
     {
         const int sustain = vesktargets::modTargetIndex ("asustain");
+        const float span = sustain >= 0 ? targetSpan (sustain) : 0.0f;
         bool noSlot = false;
-        const int slot = sustain >= 0 ? claimSlot ({ sustain }, noSlot) : -1;
-        const float span = slot >= 0 ? targetSpan (sustain) : 0.0f;
-        if (slot >= 0 && span > 1.0e-6f)
+        const int slot = span > 1.0e-6f ? claimSlot ({ sustain }, noSlot) : -1;
+        if (slot >= 0)
         {
             envelopeSource (slot, tarvol::SourceType::env);
             modEngine.writeNodeConfigToState (state, nullptr);
@@ -286,11 +286,10 @@ void VeskAudioProcessor::applySampleModSlots (const VeskSampleResynth::Analysis&
         }
         else
         {
-            const auto& one = plan.singleDecay;
-            setPlainParameter ("adecay", one.decay);
-            setPlainParameter ("asustain", one.sustain);
-            ampShape.types[1] = one.kind;
-            ampShape.bends[1] = clampFinite (one.bend, -1.0f, 1.0f);
+            setPlainParameter ("adecay", info.ampDecay);
+            setPlainParameter ("asustain", info.ampSustain);
+            ampShape.types[1] = info.ampCurveKind[1];
+            ampShape.bends[1] = clampFinite (info.ampCurveBend[1], -1.0f, 1.0f);
             writeEnvShapesToTree (state, undo);
         }
     }

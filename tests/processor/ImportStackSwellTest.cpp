@@ -57,10 +57,7 @@ TEST (ImportStackSwell, AStackThatSagsAfterItsSwellIsLetGoAsLowAsItsSource)
     {
         const auto s = vesktest::importAndPlay (vesktest::sources::stackSwellNote (c), folder.folder());
         ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
-        const auto &source = s.sourceMovement, &render = s.renderMovement;
-        EXPECT_NEAR (render.sustainDb, source.sustainDb, 1.0) << c.family << ": the level at the note-off against the peak";
-        EXPECT_TRUE (vesktest::movementOnTarget (source.movementDb, render.movementDb))
-            << c.family << ": the hold moves " << source.movementDb << " dB in the source, " << render.movementDb
-            << " dB played";
+        juce::String why;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << c.family << ": " << why;
     }
 }

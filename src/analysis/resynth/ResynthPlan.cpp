@@ -305,7 +305,6 @@ Plan buildPlan (const Analysis& a, int lockMask)
     plan.sustainFall = plan.ampShapesWritable && fall.found;
     if (plan.sustainFall)
     {
-        plan.singleDecay = { info.ampDecay, info.ampSustain, info.ampCurveBend[1], info.ampCurveKind[1] };
         for (auto& write : plan.writes)
             if (write.paramId == "adecay")
                 write.value = fall.decay;

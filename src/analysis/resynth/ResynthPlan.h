@@ -76,18 +76,12 @@ struct Plan
     /** The amp's decay falls onto a sustain that falls away itself (an
         envelope on the amp's sustain, `sustainFallFrom` at the note's start,
         held `sustainFallHold`, to silence over `sustainFallSeconds` on its
-        own curve); the writes
-        and the decay's curve above already play that fast decay onto it.
-        `singleDecay` is the one decay the amp plays where no slot is free
-        for the sustain's envelope: decay, sustain, curve kind and bend. */
+        own curve); the writes and the decay's curve above already play that
+        fast decay onto it. Where no slot is free for the sustain's envelope
+        the amp plays the analysis's one decay instead. */
     bool sustainFall = false;
     float sustainFallFrom = 0.0f, sustainFallHold = 0.0f, sustainFallSeconds = 0.0f, sustainFallBend = 0.0f;
     int sustainFallKind = 1;
-    struct OneDecay
-    {
-        float decay = 0.0f, sustain = 0.0f, bend = 0.0f;
-        int kind = 1;
-    } singleDecay;
     int lockMask = 0;
 };
 

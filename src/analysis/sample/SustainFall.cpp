@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace VeskSampleImport
 {
@@ -68,6 +69,51 @@ double twoStageLevel (const Info& info, double t, float decay, int kind, float b
 double sustainOnItsFall (const SustainFall& f, double t)
 {
     return f.from * stageFall (f.kind, f.bend, (t - sustainRiseSeconds - f.hold) / std::max (0.001f, f.time));
+}
+
+/** A ring's fall to silence as a stage: its curve, its time, the level it
+    falls from in dB, and its squared misfit summed over the points it was
+    fitted to (1e30 where none was found). */
+struct Ring
+{
+    int kind = stageLinear;
+    float bend = 0.0f, time = 0.0f;
+    double fromDb = 0.0, squares = 1.0e30;
+};
+
+/** Of the straight and fast-starting stages over `times` fall times from
+    0.2 to 30 s, the one whose fall to silence, timed from `start` seconds,
+    follows `levelDb (j)` over points first..last by least squares in dB,
+    falling from `pinnedDb` or, without it, from the level that fits best
+    (at most 0 dB). A stage that falls 80 dB before the last point fits
+    nowhere. */
+template <typename LevelDb>
+Ring fitRing (const LevelGrid& heard, size_t first, size_t last, double start, int times, std::optional<double> pinnedDb,
+              LevelDb&& levelDb)
+{
+    Ring best;
+    const double m = (double) (last - first + 1);
+    for (const auto& shape : fastStartingFalls())
+        for (int i = 0; i < times; ++i)
+        {
+            const double time = 0.2 * std::pow (150.0, i / (times - 1.0));
+            double sum = 0.0, squares = 0.0;
+            bool reaches = true;
+            for (size_t j = first; j <= last && reaches; ++j)
+            {
+                const double left = stageFall (shape.type, shape.bend, (heard.seconds (j) - start) / time);
+                reaches = left > 1.0e-4;
+                const double r = levelDb (j) - toDb (left);
+                sum += r, squares += r * r;
+            }
+            if (! reaches)
+                continue;
+            const double fromDb = pinnedDb.has_value() ? *pinnedDb : std::min (0.0, sum / m);
+            const double misfit = squares - 2.0 * fromDb * sum + m * fromDb * fromDb;
+            if (misfit < best.squares)
+                best = { shape.type, shape.bend, (float) time, fromDb, misfit };
+        }
+    return best;
 }
 } // namespace
 
@@ -191,7 +237,6 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
     };
     const Reading single = read();
 
-    const auto shapes = fastStartingFalls();
     Reading chosen;
     // Read from the first 50 ms that lie wholly after the strike.
     const auto heardAt = [&] (double t) { return heard.db[std::min (n - 1, (size_t) std::lround (t / heard.step))]; };
@@ -205,34 +250,14 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
         const auto first = std::max (heard.peak, (size_t) std::ceil (ringFrom / heard.step));
         if (first + 10 >= n)
             continue;
+        const auto fitted = fitRing (heard, first, n - 1, sustainRiseSeconds, 48, std::nullopt, [&] (size_t j) {
+            return heard.db[j] - (heard.filterDb.empty() ? 0.0 : heard.filterDb[j]);
+        });
         SustainFall ring;
-        double ringMisfit = 1.0e30;
-        for (const auto& shape : shapes)
-            for (int i = 0; i < 48; ++i)
-            {
-                const double time = 0.2 * std::pow (150.0, i / 47.0);
-                double sum = 0.0, squares = 0.0;
-                bool reaches = true;
-                for (size_t j = first; j < n && reaches; ++j)
-                {
-                    const double left = stageFall (shape.type, shape.bend, (heard.seconds (j) - sustainRiseSeconds) / time);
-                    reaches = left > 1.0e-4;
-                    const double r = heard.db[j] - (heard.filterDb.empty() ? 0.0 : heard.filterDb[j]) - toDb (left);
-                    sum += r, squares += r * r;
-                }
-                if (! reaches)
-                    continue;
-                const double m = (double) (n - first), fromDb = std::min (0.0, sum / m);
-                const double ringOff = squares / m - 2.0 * fromDb * sum / m + fromDb * fromDb;
-                if (ringOff < ringMisfit)
-                {
-                    ringMisfit = ringOff;
-                    ring.from = (float) std::pow (10.0, fromDb / 20.0);
-                    ring.time = (float) time;
-                    ring.kind = shape.type;
-                    ring.bend = shape.bend;
-                }
-            }
+        ring.from = (float) std::pow (10.0, fitted.fromDb / 20.0);
+        ring.time = fitted.time;
+        ring.kind = fitted.kind;
+        ring.bend = fitted.bend;
         if (! (ring.time > 0.0f) || ! (ring.from < 0.95f))
             continue;
         // The fast fall starts slowly only where the note holds for a moment
@@ -292,30 +317,13 @@ SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard)
     ring.hold = (float) heard.seconds (followed);
     // The shape and time whose fall, from where the sustain lets go, comes
     // down in dB as the ring does.
-    double bestMisfit = 1.0e30;
-    for (const auto& shape : fastStartingFalls())
-        for (int i = 0; i < 64; ++i)
-        {
-            const double time = 0.2 * std::pow (150.0, i / 63.0);
-            double squares = 0.0;
-            bool reaches = true;
-            for (size_t j = followed; j <= last && reaches; ++j)
-            {
-                const double left = stageFall (shape.type, shape.bend, (heard.seconds (j) - heard.seconds (followed)) / time);
-                reaches = left > 1.0e-4;
-                const double r = heard.db[j] - heard.db[followed] - toDb (left);
-                squares += r * r;
-            }
-            if (reaches && squares < bestMisfit)
-            {
-                bestMisfit = squares;
-                ring.time = (float) time;
-                ring.kind = shape.type;
-                ring.bend = shape.bend;
-            }
-        }
+    const auto fitted = fitRing (heard, followed, last, heard.seconds (followed), 64, heard.db[followed],
+                                 [&heard] (size_t j) { return heard.db[j]; });
+    ring.time = fitted.time;
+    ring.kind = fitted.kind;
+    ring.bend = fitted.bend;
     ring.found = ring.time > 0.0f;
-    ring.misfitDb = std::sqrt (bestMisfit / (double) (last - followed + 1));
+    ring.misfitDb = std::sqrt (fitted.squares / (double) (last - followed + 1));
     return ring;
 }
 
@@ -355,6 +363,11 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
         return;
     for (auto& v : grid.db)
         v = toDb (v / peak);
+    if (! letGo)
+    {
+        info.sustainFall = ringOnPastTheDecay (info, grid);
+        return;
+    }
     // The filter envelope's share of the level, as the patch plays it.
     const int frames = (int) c.envelopes.rms.size();
     const auto frameOf = [&] (double t) {
@@ -370,6 +383,6 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
             for (size_t j = 0; j <= last; ++j)
                 grid.filterDb.push_back (10.0 * std::log10 (std::max (1.0e-12, (double) power[(size_t) frameOf (grid.seconds (j))] / atPeak)));
     }
-    info.sustainFall = letGo ? fitSustainFall (info, grid) : ringOnPastTheDecay (info, grid);
+    info.sustainFall = fitSustainFall (info, grid);
 }
 } // namespace VeskSampleImport
