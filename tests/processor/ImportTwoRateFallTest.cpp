@@ -90,3 +90,50 @@ TEST (ImportTwoRateFall, ANoteLeftRingingDiesAwayWhenHeldLongerThanItsDecayFollo
         EXPECT_TRUE (diedAway) << c.family << ": the source never came 50 dB down";
     }
 }
+
+TEST (ImportTwoRateFall, ANoteDyingAwayStraightInDbFollowsItsSourceSixtyDbDown)
+{
+    // Struck and held 6 to 14 s, dying away straight in dB (or nearly so)
+    // for 40 to 90 dB, some let go while still heard and some left ringing
+    // into silence. One stage of the amp follows such a fall for some 30 dB:
+    // it settled onto a level it held as a drone 10 to 35 dB over the source,
+    // or fell to silence seconds early. The decay and then a falling sustain
+    // follow it on down to 60 dB under the peak.
+    struct Case
+    {
+        vesktest::sources::TwoRateSpec note;
+        bool letGoWhileHeard;
+    };
+    const Case cases[] = {
+        { { "E2, one 8 dB/s fall, left ringing", 40, 0.0, 0.1, 8.0, 0.0, 8.0, 1.0 }, false },
+        { { "A3, one 6 dB/s fall, left ringing", 57, 0.0, 0.1, 6.0, 0.0, 12.0, 1.0 }, false },
+        { { "A4, one 15 dB/s fall, left ringing", 69, 0.0, 0.1, 15.0, 0.0, 6.0, 1.0 }, false },
+        { { "A5, one 10 dB/s fall, left ringing", 81, 0.0, 0.1, 10.0, 0.0, 8.0, 1.0 }, false },
+        { { "A3, 2 dB onto a 6 dB/s ring, left ringing", 57, 2.0, 0.1, 6.0, 0.0, 12.0, 1.0 }, false },
+        { { "A4 dark, 3 dB onto a 5 dB/s ring, left ringing", 69, 3.0, 0.1, 5.0, 0.0, 12.0, 2.0 }, false },
+        { { "A3, one 4 dB/s fall, let go 56 dB down", 57, 0.0, 0.1, 4.0, 0.0, 14.0, 1.0 }, true },
+        { { "E4, one 3 dB/s fall, let go 36 dB down", 64, 0.0, 0.1, 3.0, 0.0, 12.0, 1.0 }, true },
+        { { "C3 dark, one 5 dB/s fall, let go 45 dB down", 48, 0.0, 0.1, 5.0, 0.0, 9.0, 2.0 }, true },
+        { { "C3 dark, 2 dB onto a 5 dB/s ring, held 9 s", 48, 2.0, 0.1, 5.0, 0.0, 9.0, 2.0 }, false },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto& note = c.note;
+        const auto s = vesktest::importAndPlay (vesktest::sources::twoRateNote (note), folder.folder());
+        ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << note.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
+        ASSERT_EQ (source.size(), render.size()) << note.family;
+        for (size_t i = 0; i < source.size(); ++i)
+            if (source[i] > -60.0)
+                EXPECT_NEAR (render[i], source[i], 6.0) << note.family << ": " << 0.5 * (double) i << " s in, dB against the peak";
+        if (c.letGoWhileHeard)
+        {
+            juce::String why;
+            EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << note.family << ": " << why;
+        }
+    }
+}

@@ -22,7 +22,7 @@ constexpr double settleSlack = 0.1;
 /** How far from the note's the level it is let go at may stray, in dB. */
 constexpr double letGoSlackDb = 0.75;
 /** How fast a ring must still fall where the note is let go, dB a second. */
-constexpr double minRingDbPerSecond = 3.0;
+constexpr double minRingDbPerSecond = 3.0, minHeldOnRingDbPerSecond = 1.0;
 /** How much faster than it rings on a note must fall from its peak. */
 constexpr double fastOverRing = 1.5;
 /** How far from the note's the spread of the played level over the hold may stray. */
@@ -123,7 +123,7 @@ double sustainFallLevel (const Info& info, const SustainFall& fall, double t)
                           [&fall] (double at) { return sustainOnItsFall (fall, at); });
 }
 
-SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
+SustainFall fitSustainFall (const Info& info, const LevelGrid& heard, bool letGoAtTheEnd)
 {
     SustainFall best;
     const size_t all = heard.db.size(), n = std::min (heard.compared, all);
@@ -194,7 +194,8 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
     const double heardMoves = moves (heard.db);
     // A note that has settled onto a level it holds is played by one decay
     // onto it: the ring must still fall over the last two fifths of the
-    // hold, 3 dB a second or more.
+    // hold, 3 dB a second or more, or 1 dB a second where that decay does
+    // not follow the note.
     const auto ringsFrom = std::max (heard.peak, (size_t) std::ceil ((decayFrom + 0.6 * (noteOff - decayFrom)) / heard.step));
     double st = 0.0, sd = 0.0, stt = 0.0, stm = 0.0;
     for (size_t j = ringsFrom; j < n; ++j)
@@ -204,19 +205,8 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
     }
     const double m = (double) (n - ringsFrom), spread = m * stt - st * st;
     const double ringDbPerSecond = spread > 0.0 ? -(m * stm - st * sd) / spread : 0.0;
-    if (! (heardSettles > 0.0) || n - ringsFrom < 10 || ! (ringDbPerSecond >= minRingDbPerSecond))
+    if (! (heardSettles > 0.0) || n - ringsFrom < 10)
         return best;
-    // And it must fall faster from its peak than it rings on: a note dying
-    // away straight in dB has one rate, which a fast decay would only bend.
-    const auto early = std::min (heard.peak + (size_t) std::lround (0.15 / heard.step), heard.peak + (n - heard.peak) / 4);
-    if (early <= heard.peak
-        || ! ((heard.db[heard.peak] - heard.db[early]) / (heard.seconds (early) - heard.seconds (heard.peak))
-              >= fastOverRing * ringDbPerSecond))
-        return best;
-    play ([&] (double t) {
-        return twoStageLevel (info, t, info.ampDecay, info.ampCurveKind[1], info.ampCurveBend[1],
-                              [&info] (double) { return (double) info.ampSustain; });
-    });
     // How the played level stands to the heard: where it is let go, how long
     // it takes to settle and how far it moves over the hold, each within its
     // slack, and all of them with its misfit in one score (a tenth of the
@@ -229,13 +219,29 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
     const auto read = [&] {
         Reading r;
         r.misfit = misfit();
-        const double letGo = std::abs (played[n - 1] - heard.db[n - 1]), settle = std::abs (settles (played) / heardSettles - 1.0),
-                     move = std::abs (moves (played) - heardMoves);
+        // A note left ringing is not let go where the comparison ends.
+        const double letGo = letGoAtTheEnd ? std::abs (played[n - 1] - heard.db[n - 1]) : 0.0,
+                     settle = std::abs (settles (played) / heardSettles - 1.0), move = std::abs (moves (played) - heardMoves);
         r.holds = letGo <= letGoSlackDb && settle <= settleSlack && move <= std::max (0.3, moveSlack * heardMoves);
         r.score = r.misfit + letGo + move + 5.0 * settle;
         return r;
     };
+    play ([&] (double t) {
+        return twoStageLevel (info, t, info.ampDecay, info.ampCurveKind[1], info.ampCurveBend[1],
+                              [&info] (double) { return (double) info.ampSustain; });
+    });
     const Reading single = read();
+    // And it must fall faster from its peak than it rings on: a note dying
+    // away straight in dB has one rate, which a fast decay would only bend,
+    // as long as the one decay follows it. Held for long, such a note falls
+    // further than any one stage follows straight in dB (some 30 dB), and
+    // its decay settles onto a level it then holds.
+    const auto early = std::min (heard.peak + (size_t) std::lround (0.15 / heard.step), heard.peak + (n - heard.peak) / 4);
+    const bool fallsFast = early > heard.peak
+                           && (heard.db[heard.peak] - heard.db[early]) / (heard.seconds (early) - heard.seconds (heard.peak))
+                                  >= fastOverRing * ringDbPerSecond;
+    if ((! fallsFast && single.holds) || ! (ringDbPerSecond >= (single.holds ? minRingDbPerSecond : minHeldOnRingDbPerSecond)))
+        return best;
 
     Reading chosen;
     // Read from the first 50 ms that lie wholly after the strike.
@@ -250,36 +256,44 @@ SustainFall fitSustainFall (const Info& info, const LevelGrid& heard)
         const auto first = std::max (heard.peak, (size_t) std::ceil (ringFrom / heard.step));
         if (first + 10 >= n)
             continue;
-        const auto fitted = fitRing (heard, first, n - 1, sustainRiseSeconds, 48, std::nullopt, [&] (size_t j) {
-            return heard.db[j] - (heard.filterDb.empty() ? 0.0 : heard.filterDb[j]);
-        });
-        SustainFall ring;
-        ring.from = (float) std::pow (10.0, fitted.fromDb / 20.0);
-        ring.time = fitted.time;
-        ring.kind = fitted.kind;
-        ring.bend = fitted.bend;
-        if (! (ring.time > 0.0f) || ! (ring.from < 0.95f))
-            continue;
-        // The fast fall starts slowly only where the note holds for a moment
-        // after its strike before it drops (a bar's swell): a pluck that
-        // falls at once and is played so reads as though it rose later.
-        const double longest = noteOff - decayFrom;
-        for (const auto& shape : fallShapes())
-            for (int i = 0; i < 32; ++i)
-            {
-                if (! holdsAfterStrike && ! (shape.type == stageLinear || (shape.type == stagePower && shape.bend < 0.0f)))
-                    continue;
-                auto candidate = ring;
-                candidate.decay = (float) (0.01 * std::pow (longest / 0.01, i / 31.0));
-                candidate.decayKind = shape.type;
-                candidate.decayBend = shape.bend;
-                play ([&] (double t) { return sustainFallLevel (info, candidate, t); });
-                const auto reading = read();
-                if (! reading.holds || reading.score >= chosen.score)
-                    continue;
-                chosen = reading;
-                best = candidate;
-            }
+        const auto ownLevelDb = [&] (size_t j) { return heard.db[j] - (heard.filterDb.empty() ? 0.0 : heard.filterDb[j]); };
+        // The ring either falls from the note's start, under the fast fall,
+        // or holds until it takes over from the decay and falls on from the
+        // level heard there: a fall straight in dB for longer than one stage
+        // follows it is played by the decay and then the ring.
+        for (const bool held : { false, true })
+        {
+            const auto fitted = held ? fitRing (heard, first, n - 1, heard.seconds (first), 48, ownLevelDb (first), ownLevelDb)
+                                     : fitRing (heard, first, n - 1, sustainRiseSeconds, 48, std::nullopt, ownLevelDb);
+            SustainFall ring;
+            ring.from = (float) std::pow (10.0, fitted.fromDb / 20.0);
+            ring.hold = held ? (float) std::max (0.0, heard.seconds (first) - sustainRiseSeconds) : 0.0f;
+            ring.time = fitted.time;
+            ring.kind = fitted.kind;
+            ring.bend = fitted.bend;
+            if (! (ring.time > 0.0f) || ! (ring.from < 0.95f))
+                continue;
+            // The fast fall starts slowly only where the note holds for a
+            // moment after its strike before it drops (a bar's swell): a pluck
+            // that falls at once and is played so reads as though it rose later.
+            const double longest = noteOff - decayFrom;
+            for (const auto& shape : fallShapes())
+                for (int i = 0; i < 32; ++i)
+                {
+                    if (! holdsAfterStrike && ! (shape.type == stageLinear || (shape.type == stagePower && shape.bend < 0.0f)))
+                        continue;
+                    auto candidate = ring;
+                    candidate.decay = (float) (0.01 * std::pow (longest / 0.01, i / 31.0));
+                    candidate.decayKind = shape.type;
+                    candidate.decayBend = shape.bend;
+                    play ([&] (double t) { return sustainFallLevel (info, candidate, t); });
+                    const auto reading = read();
+                    if (! reading.holds || reading.score >= chosen.score)
+                        continue;
+                    chosen = reading;
+                    best = candidate;
+                }
+        }
     }
     best.singleMisfitDb = single.misfit;
     best.misfitDb = chosen.misfit;
@@ -296,10 +310,20 @@ SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard)
 {
     SustainFall ring;
     const size_t n = heard.db.size();
-    // From where the one decay has come onto its level, as long as the ring
-    // goes on falling, down 30 dB more or to the file's end.
-    const double settled = std::max (0.001f, info.ampAttack) + std::max (0.001f, info.ampDecay);
-    const auto followed = std::max (heard.peak, (size_t) std::ceil (settled / heard.step));
+    // From where the one decay has come onto its level (within 1 dB: a
+    // fast-starting stage is there well before its time is up), as long as
+    // the ring goes on falling, down 30 dB more or to the file's end.
+    const double attack = std::max (0.001f, info.ampAttack), sustain = info.ampSustain;
+    const double settled = attack + std::max (0.001f, info.ampDecay);
+    auto followed = std::max (heard.peak, (size_t) std::ceil (settled / heard.step));
+    for (size_t j = std::max (heard.peak, (size_t) std::ceil (attack / heard.step)); j < followed; ++j)
+        if (twoStageLevel (info, heard.seconds (j), info.ampDecay, info.ampCurveKind[1], info.ampCurveBend[1],
+                           [sustain] (double) { return sustain; })
+            <= sustain * std::pow (10.0, 1.0 / 20.0))
+        {
+            followed = j;
+            break;
+        }
     size_t last = followed;
     while (last + 1 < n && heard.db[last + 1] > heard.db[followed] - 30.0)
         ++last;
@@ -331,9 +355,9 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
 {
     info.sustainFall = {};
     const bool letGo = info.holdTime > 0.0f || info.ringNoteOffSample > 0;
-    // A note with no note-off in the file whose one decay holds a level.
-    const bool leftRinging = ! letGo && info.ampSustain > 0.001f;
-    if (! (letGo || leftRinging) || ! info.pitched || info.gainMod.found || info.unisonFound || info.resoFitAccepted
+    // A note with no note-off in the file.
+    const bool leftRinging = ! letGo;
+    if (! info.pitched || info.gainMod.found || info.unisonFound || info.resoFitAccepted
         || c.filterModel.movesResonant() || c.mono.empty())
         return;
     const double rate = c.sampleRate;
@@ -363,7 +387,7 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
         return;
     for (auto& v : grid.db)
         v = toDb (v / peak);
-    if (! letGo)
+    if (leftRinging && info.ampSustain > 0.001f)
     {
         info.sustainFall = ringOnPastTheDecay (info, grid);
         return;
@@ -383,6 +407,15 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
             for (size_t j = 0; j <= last; ++j)
                 grid.filterDb.push_back (10.0 * std::log10 (std::max (1.0e-12, (double) power[(size_t) frameOf (grid.seconds (j))] / atPeak)));
     }
-    info.sustainFall = fitSustainFall (info, grid);
+    // A note left ringing whose one decay falls to silence is compared
+    // while its ring is still heard, 60 dB under its peak.
+    if (leftRinging)
+    {
+        size_t heardTo = grid.peak;
+        while (heardTo + 1 < grid.db.size() && grid.db[heardTo + 1] > -60.0)
+            ++heardTo;
+        grid.compared = heardTo + 1;
+    }
+    info.sustainFall = fitSustainFall (info, grid, ! leftRinging);
 }
 } // namespace VeskSampleImport

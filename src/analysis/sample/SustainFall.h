@@ -55,8 +55,12 @@ struct LevelGrid
     Found where it plays the level within 0.6 of the misfit of the amp's
     one decay in `info` (the mean dB missed), half a dB or more closer, or
     where that decay misses the level let go at, the time or the spread and
-    this is no further off the level. */
-SustainFall fitSustainFall (const Info& info, const LevelGrid& heard);
+    this is no further off the level. A note dying away straight in dB is
+    fitted only where the one decay misses it (held longer than that decay
+    follows it). Where `letGoAtTheEnd` is false (a note left ringing,
+    compared only as far as it is heard) the level at the last point is not
+    held to. */
+SustainFall fitSustainFall (const Info& info, const LevelGrid& heard, bool letGoAtTheEnd);
 
 /** A note left ringing (no note-off in the file) whose one decay in `info`
     settles onto a level it then holds: no stage follows a ring straight in
@@ -73,7 +77,8 @@ SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard);
     peak to its note-off, with the played filter's share of the level where
     its envelope moves) and fits `info.sustainFall` to it; a note with no
     note-off in the file whose one decay settles onto a level is read to
-    the file's end (ringOnPastTheDecay). Only a single note with a level of
+    the file's end (ringOnPastTheDecay), and one whose decay falls to
+    silence is fitted as far as its ring is heard, 60 dB under its peak. Only a single note with a level of
     its own: a tremolo's or a stack's swing is no fall, and a resonator
     that rings under the amp, or a resonant filter moving over the
     partials, plays a level of its own. */
