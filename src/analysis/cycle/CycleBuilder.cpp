@@ -220,6 +220,11 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 else if (! ended || bandRun >= 3)
                     lastStrong = k;
             }
+            // A band the top of the read cuts short (a bright tone's
+            // partials near the Nyquist) is a band still, once two of it
+            // stand there.
+            if (count == upper && smeared > count && bandRun >= 2 && lastStrong < count)
+                lastStrong = count;
             if (smeared <= count && lastStrong >= smeared - 3)
                 lastStrong = count;
             // A resonant peak that swept over the partials within the window

@@ -252,6 +252,12 @@ TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOne
         { "falling 3 dB an octave", [] (int k) { return 0.3 / std::sqrt ((double) k); }, 36 },
         { "falling 18 dB an octave", [] (int k) { return 0.3 * std::pow (k, -3.0); }, 28 },
         { "four low harmonics and a band from 14 kHz", [] (int k) { return k <= 4 || k >= 24 ? 0.1 : 0.0; }, 36 },
+        // A band that runs on past the top of the read, so that only two or
+        // three of it lie under 0.45 of the rate (a bright tone a few keys
+        // up), is a band still; one lone partial there is not.
+        { "four low harmonics and a band cut to three by the top", [] (int k) { return k <= 4 || k >= 34 ? 0.1 : 0.0; }, 36 },
+        { "four low harmonics and a band cut to two by the top", [] (int k) { return k <= 4 || k >= 35 ? 0.1 : 0.0; }, 36 },
+        { "four low harmonics and one partial at the top", [] (int k) { return k <= 4 || k == 36 ? 0.1 : 0.0; }, 4 },
     };
     CycleBuilder builder;
     Cycle cycle {};
@@ -259,8 +265,13 @@ TEST (CycleBuilder, AToneWithPartialsOfWeightNearTheNyquistKeepsThemAndASpentOne
     {
         int count = 0;
         CycleMeasure measure;
-        builder.build (vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; }, c.amplitude), 8192, rate,
-                       f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
+        // Under a faint hiss, as a file has, so that a gap tells an empty
+        // harmonic place from a partial.
+        auto tone = vesktest::partialSum (16384, rate, 36, [f0] (int k) { return k * f0; }, c.amplitude);
+        juce::Random random (5);
+        for (auto& v : tone)
+            v += 1.0e-4f * (random.nextFloat() - 0.5f);
+        builder.build (tone, 8192, rate, f0, cycle.data(), nullptr, 8192, &count, nullptr, &measure, 0.0);
         EXPECT_EQ (count, c.kept) << c.tone;
         if (c.kept == 36)
             EXPECT_NEAR (measure.harmonicMag[35] / measure.harmonicMag[1], c.amplitude (35) / c.amplitude (1), 0.05)
