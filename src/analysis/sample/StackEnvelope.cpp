@@ -309,14 +309,18 @@ Sag fitSagOverBeats (const std::vector<float>& rms, int from, int to, int beat, 
     if (beat < 1 || length - beat - skip < 2)
         return {};
     return bestStraightFall (length, 1, [&] (const std::vector<double>& model) {
-        double error = 0.0;
+        // Against the weight the model itself puts on each pair: unweighed,
+        // a model that falls at once onto a faint sustain scales every miss
+        // down with it and would always fit best.
+        double error = 0.0, weight = 0.0;
         for (int i = skip; i + beat < length; ++i)
         {
             const double miss = (double) rms[(size_t) (from + i)] * model[(size_t) (i + beat)]
                                 - (double) rms[(size_t) (from + i + beat)] * model[(size_t) i];
             error += miss * miss;
+            weight += model[(size_t) i] * model[(size_t) i] * model[(size_t) (i + beat)] * model[(size_t) (i + beat)];
         }
-        return error;
+        return error / weight;
     });
 }
 
