@@ -12,13 +12,20 @@ TEST (ImportStackSag, ALeadOfQuietCopiesSagsOntoItsSustainAtEveryKey)
     // Higher up, the copies' beat read against the level one beat later let
     // a fall at once onto a sustain of 5 % fit best, only because it scaled
     // every miss down with it: the patch played 15 to 20 dB under its source
-    // over the hold.
+    // over the hold. Higher still, a crest of the beat late in the hold was
+    // read as a swell to it: the patch rose over 0.15 to 0.25 s and started
+    // 20 dB under its strike. Where the copies beat several times between
+    // two readings of the level, the level at one instant is the beat's, and
+    // only the strike is compared.
     struct Case
     {
         int key;
         double cents;
+        bool sagCompared;
     };
-    const Case cases[] = { { 68, 0.0 }, { 71, 9.0 }, { 74, 0.0 }, { 77, 9.0 }, { 80, 0.0 }, { 80, 9.0 }, { 83, 0.0 }, { 83, 9.0 } };
+    const Case cases[] = { { 68, 0.0, true },  { 71, 9.0, true },  { 74, 0.0, true },  { 77, 9.0, true },
+                           { 80, 0.0, true },  { 80, 9.0, true },  { 83, 0.0, true },  { 83, 9.0, true },
+                           { 86, 0.0, false }, { 89, 9.0, false }, { 92, 0.0, false }, { 95, 9.0, false } };
     const vesktest::TempFolder folder;
     for (const auto& c : cases)
     {
@@ -27,12 +34,13 @@ TEST (ImportStackSag, ALeadOfQuietCopiesSagsOntoItsSustainAtEveryKey)
                                                 folder.folder());
         ASSERT_TRUE (s.imported) << name << ": " << s.message;
         EXPECT_EQ (s.nonFiniteSamples, 0) << name;
+        EXPECT_LT (s.render.attack, 2.0 * s.source.attack)
+            << name << ": source attack " << s.source.attack << " s, render " << s.render.attack << " s";
         const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
         ASSERT_EQ (source.size(), render.size()) << name;
         ASSERT_GE (source.size(), 3u) << name;
-        // From half a second in, where the strike is over; within the copies'
-        // beat, which plays from its own phases.
-        for (size_t i = 1; i < source.size(); ++i)
+        EXPECT_NEAR (render[0], source[0], 1.5) << name << ": the strike, dB against the peak";
+        for (size_t i = 1; c.sagCompared && i < source.size(); ++i)
             EXPECT_NEAR (render[i], source[i], 1.5) << name << ": " << 0.5 * (double) i << " s in, dB against the peak";
     }
 }

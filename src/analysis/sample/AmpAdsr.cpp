@@ -1223,8 +1223,16 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
     }
 
     // A rise a moving filter makes by opening is the filter envelope's to play.
+    // The first sound's own rise is kept beside the swell's: where the swell
+    // turns out to be a stack's beat (its copies lining up at a crest of the
+    // hold), the note's rise is that one.
     if (fineAttack && st.found && ! st.shortHold && ! filterRise)
-        info.ampAttack = std::max (info.ampAttack, swellAttack (l, st.sustainEnd, info.ampAttack));
+        if (const float swell = swellAttack (l, st.sustainEnd, info.ampAttack); swell > info.ampAttack)
+        {
+            if (! (firstSoundAttack > 0.0f))
+                firstSoundAttack = info.ampAttack;
+            info.ampAttack = swell;
+        }
 
     fitStageCurves (l, st, frameSec, riseBound (l, peakFrame, heldEnd, frameSec), info);
     if (st.found && strikeHeldShare > info.ampSustain)
