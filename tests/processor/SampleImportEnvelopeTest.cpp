@@ -1059,3 +1059,32 @@ TEST (SampleImportPluck, AFilterSweptNoteKeepsItsBrightnessAndItsLevelAtOtherKey
             << s.renderMovement.sustainDb << " dB played";
     }
 }
+
+TEST (SampleImportRoom, APluckHeldInARoomAtOtherKeysIsLetGoAsLowAsItsSource)
+{
+    // The suite's pluck in a room, a few keys and cents off: where the fall
+    // onto its hold still ends as the key is let go, the frames find no
+    // stretch level enough to call held, and the frames' fit alone let it
+    // fall half as long again, moved it twice as far over the hold and let
+    // it go 4 to 6 dB under its source. The samples show where it was let
+    // go, and the stretch before that is the one it holds at.
+    struct Case
+    {
+        int key;
+        double cents;
+    };
+    const Case cases[] = { { 57, -20.0 }, { 60, -20.0 }, { 60, -12.0 }, { 60, 0.0 }, { 60, 8.0 },
+                           { 64, 0.0 },   { 69, 0.0 },   { 69, 20.0 },  { 72, 8.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        const auto name = "pluck in a room at key " + juce::String (c.key) + ", " + juce::String (c.cents, 0) + " cents";
+        const auto s = vesktest::importAndPlay (vesktest::sources::familyNoteAt ("pluck in a room", name, c.key, c.cents),
+                                                folder.folder());
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        juce::String why;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << name << ": " << why;
+    }
+}

@@ -1119,6 +1119,26 @@ bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, lo
     return top > 0.0 && level.span (end + ms (40), end + ms (100)) >= 0.5 * top;
 }
 
+/** The held stretch a note's release knee shows where the frames found
+    none: the last 0.15 s before the fall turns steeper, the note let go
+    there. Not found where that stretch would reach back to the peak. */
+Structure heldBeforeKnee (const Levels& l, const ReleaseKnee& knee, int peakFrame, long long hop, int frameSize,
+                          float frameSec)
+{
+    Structure st;
+    const auto frames = [frameSec] (double seconds) { return (int) std::lround (seconds / frameSec); };
+    const int releaseFrame = (int) std::lround ((double) (knee.noteOff - frameSize / 2) / (double) hop);
+    if (releaseFrame > l.last || releaseFrame - frames (0.15) <= peakFrame)
+        return st;
+    st.found = st.hasRelease = true;
+    st.releaseStart = releaseFrame;
+    st.sustainEnd = releaseFrame - 1;
+    st.sustainStart = releaseFrame - frames (0.15);
+    st.sustainLevel = (float) l.mean (st.sustainStart, st.sustainEnd);
+    st.peak = (float) l.avg5 (peakFrame);
+    return st;
+}
+
 /** A bowed or blown tone that swells slowly to its peak and sags on from it
     until it is let go holds no stretch level enough for the frames to read
     as held, and the frames' fit alone would then take the note's tail from
@@ -1130,27 +1150,47 @@ bool firstSoundHolds (const FineLevel& level, const std::vector<float>& mono, lo
     fit. */
 Structure sagHeldToNoteOff (const Levels& l, const FineLevel& level, long long hop, int frameSize, float frameSec)
 {
-    Structure st;
     const int peakFrame = l.loudest (l.first, l.last);
     const double framePeak = l.avg5 (peakFrame);
     if (! (framePeak > 1.0e-9) || l.rise.attackTime (framePeak, peakFrame) < 0.15f)
-        return st;
+        return {};
     const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
     const auto knee = findReleaseKnee (level, peakSample, peakLevel);
     if (! knee.found() || (double) (knee.noteOff - peakSample) < 0.25 * level.sampleRate()
         || knee.held > sagRatio * peakLevel || knee.held < 0.25 * peakLevel)
-        return st;
-    const auto frames = [frameSec] (double seconds) { return (int) std::lround (seconds / frameSec); };
-    const int releaseFrame = (int) std::lround ((double) (knee.noteOff - frameSize / 2) / (double) hop);
-    if (releaseFrame > l.last || releaseFrame - frames (0.15) <= peakFrame)
-        return st;
-    st.found = st.hasRelease = true;
-    st.releaseStart = releaseFrame;
-    st.sustainEnd = releaseFrame - 1;
-    st.sustainStart = releaseFrame - frames (0.15);
-    st.sustainLevel = (float) l.mean (st.sustainStart, st.sustainEnd);
-    st.peak = (float) framePeak;
-    return st;
+        return {};
+    return heldBeforeKnee (l, knee, peakFrame, hop, frameSize, frameSec);
+}
+
+/** How fast at most a note struck at once may still fall over the half
+    second before its release for that stretch to count as held: 6 dB a
+    second, 3 dB over it, and at most half as fast as it fell on average
+    from its peak to there. A string ringing away falls there about as fast
+    as it fell all along. */
+constexpr double heldFallDbPerSecond = 6.0, heldFallShareOfMean = 0.5;
+
+/** A note struck at once that falls onto a level it holds until let go
+    (a pluck with its key held), where the frames found no stretch level
+    enough to read as held (the fall onto it still ending as the key is let
+    go): the frames' fit alone gives it a release of a guess. Where the
+    samples show the fall turning steeper 0.25 s or more after the peak,
+    with the level settling (see `heldFallDbPerSecond`) over the half
+    second before, the last 0.15 s before that turn is taken as the stretch
+    it holds at. */
+Structure struckHeldToNoteOff (const Levels& l, const FineLevel& level, int peakFrame, long long hop, int frameSize,
+                               float frameSec)
+{
+    const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
+    if (! (peakLevel > 0.0))
+        return {};
+    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (! knee.found() || seconds < 0.25 || ! (knee.held > 0.0) || knee.held > sagRatio * peakLevel)
+        return {};
+    const double meanFall = 20.0 * std::log10 (peakLevel / knee.held) / seconds;
+    if (knee.fallBefore > std::min (heldFallDbPerSecond, heldFallShareOfMean * meanFall))
+        return {};
+    return heldBeforeKnee (l, knee, peakFrame, hop, frameSize, frameSec);
 }
 } // namespace
 
@@ -1179,6 +1219,15 @@ float fitAmpEnvelope (const AmpEnvelopeInput& input, Info& info)
         peakFrame = l.loudest (l.first, l.last);
         if (l.avg5 (peakFrame) > 1.0e-9)
             info.ampAttack = l.rise.attackTime (l.avg5 (peakFrame), peakFrame);
+        // A note the frames read as falling onto a level it holds (one that
+        // rings away reads under a tenth) goes the held note's way where
+        // its samples show where it was let go.
+        if (level.has_value() && info.ampSustain >= 0.1f)
+            if (const auto held = struckHeldToNoteOff (l, *level, peakFrame, hop, input.frameSize, frameSec); held.found)
+            {
+                st = held;
+                peakFrame = fitAmpAdsr (l, st, frameSec, info);
+            }
     }
 
     // The dips of a beating note are no decay: its sustain is read on the
