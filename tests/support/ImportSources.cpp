@@ -868,6 +868,15 @@ SourceNote stackSwellNote (const StackSwellSpec& spec)
     return note;
 }
 
+SourceNote settlingVibratoNote (const SettlingVibratoSpec& spec)
+{
+    const Recipe r { spec.family, spec.midiNote, 0.0, spec.held, envelope (0.01, spec.decay, spec.sustain, 0.2, true) };
+    auto x = silenceFor (r);
+    Wave (sawHarmonic, hzOf (r) * centsRatio (0.5 * spec.vibratoCents))
+        .addInto (x, hzOf (r), 1.0f, vibrato (spec.vibratoHz, spec.vibratoCents, spec.vibratoFrom, 0.3));
+    return finish (r, std::move (x), r.lead);
+}
+
 SourceNote saggingSwellNote (const SaggingSwellSpec& spec)
 {
     const Recipe r { spec.family, spec.midiNote, 0.0, spec.peakSeconds + spec.sagSeconds, envelope (0.001, 0.0, 1.0, 0.3) };

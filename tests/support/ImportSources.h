@@ -198,6 +198,19 @@ struct SaggingSwellSpec
 };
 SourceNote saggingSwellNote (const SaggingSwellSpec& spec);
 
+/** A saw that falls from its strike over `decay` seconds (to 10 % of the
+    way, exponentially) onto `sustain` of its peak, held `held` seconds,
+    whose vibrato of `vibratoCents` peak to peak at `vibratoHz` sets in at
+    `vibratoFrom` and grows to its full swing 0.3 s later: a note whose
+    level still settles when its vibrato sets in. */
+struct SettlingVibratoSpec
+{
+    juce::String family;
+    int midiNote = 64;
+    double decay = 0.6, sustain = 0.5, held = 1.8, vibratoFrom = 0.3, vibratoCents = 50.0, vibratoHz = 5.5;
+};
+SourceNote settlingVibratoNote (const SettlingVibratoSpec& spec);
+
 /** A breathy tone made as the "breathy tone" family is (its envelope and
     hold): harmonics falling as k^-slope over white noise of `breathLevel`
     through a fixed low-pass at `breathHz`. */

@@ -442,7 +442,7 @@ void periodicModStage (AnalysisContext& c, Info& info)
                                         / c.sampleRate);
         applyHeldModulation (analyzeHeldModulation (c.mono, c.envelopes, c.glideFreeCentroid, s.sustainStart,
                                                     s.sustainEnd, risesFrom, info.fundamentalHz,
-                                                    c.heldPitchHz > 0.0 ? &pitch : nullptr, level),
+                                                    c.heldPitchHz > 0.0 ? &pitch : nullptr, level, c.activeStart),
                              info);
     }
     info.ampEnvResidual = ampEnvelopeResidual (c.envelopes, c.activeStart, c.activeEnd, onsetSeconds,

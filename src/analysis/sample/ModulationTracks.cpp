@@ -320,7 +320,7 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
 
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
-                                      double f0, const PitchCentsTrack* pitch, const LevelSwingSpan& level)
+                                      double f0, const PitchCentsTrack* pitch, const LevelSwingSpan& level, int noteFirst)
 {
     HeldModulation result;
     const float hopSeconds = (float) envelopes.hop / (float) envelopes.sampleRate;
@@ -340,6 +340,21 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
     const auto track = pitch != nullptr ? *pitch : trackPitchCents (mono, envelopes, first, last, f0);
     result.pitch = vibratoFromPitch (track.cents, track.stepSeconds, track.startSeconds - onsetSeconds,
                                      track.windowSeconds);
+    // A held stretch found well into the note (its level still settling
+    // before) can start after the vibrato has set in, and then shows it full
+    // from its first cycle: where it set in is read on the pitch from the
+    // note's start, else it would play from the onset.
+    auto& vibrato = result.pitch;
+    if (vibrato.found && ! (vibrato.delaySeconds > 0.0f) && noteFirst >= 0 && noteFirst < first && vibrato.rateHz > 0.0f
+        && envelopes.frameSeconds (first) - envelopes.frameSeconds (noteFirst) >= 1.0f / vibrato.rateHz)
+    {
+        const auto whole = trackPitchCents (mono, envelopes, noteFirst, last, f0);
+        if (whole.cents.size() >= 8)
+            if (const float delay = periodicOnsetDelay (withUnsureHeld (whole.cents), whole.stepSeconds,
+                                                        whole.startSeconds - onsetSeconds, vibrato.rateHz);
+                delay >= minimumVibratoDelay)
+                vibrato.delaySeconds = delay;
+    }
     return result;
 }
 

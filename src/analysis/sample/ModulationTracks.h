@@ -44,7 +44,9 @@ PitchCentsTrack trackPitchCents (const std::vector<float>& mono, const Envelopes
 /** The level, brightness and pitch modulation of the held frames first..last
     (inclusive) of a note. `centroid` is the glide-free centroid per frame;
     `pitch`, when given, is the pitch track of those frames against f0,
-    else it is tracked here. */
+    else it is tracked here. `noteFirst`, when 0 or more, is the frame the
+    note starts at: a vibrato already full where the held frames start is
+    read there for where it set in. */
 struct HeldModulation
 {
     Info::ModDetect gain, pitch, cutoff;
@@ -63,7 +65,7 @@ struct LevelSwingSpan
 HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Envelopes& envelopes,
                                       const std::vector<float>& centroid, int first, int last, float onsetSeconds,
                                       double f0, const PitchCentsTrack* pitch = nullptr,
-                                      const LevelSwingSpan& level = {});
+                                      const LevelSwingSpan& level = {}, int noteFirst = -1);
 
 /** The track against `toHz` instead of `fromHz`; unsure values stay 0. */
 PitchCentsTrack rebasedTrack (PitchCentsTrack track, double fromHz, double toHz);
