@@ -40,7 +40,7 @@ TEST (ImportStackSag, ALeadOfQuietCopiesSagsOntoItsSustainAtEveryKey)
         ASSERT_EQ (source.size(), render.size()) << name;
         ASSERT_GE (source.size(), 3u) << name;
         EXPECT_NEAR (render[0], source[0], 1.5) << name << ": the strike, dB against the peak";
-        for (size_t i = 1; c.sagCompared && i < source.size(); ++i)
-            EXPECT_NEAR (render[i], source[i], 1.5) << name << ": " << 0.5 * (double) i << " s in, dB against the peak";
+        if (c.sagCompared)
+            vesktest::expectLevelTrackFollows (s, 1.5, -1.0e9, 1);
     }
 }

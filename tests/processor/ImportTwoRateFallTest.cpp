@@ -73,20 +73,17 @@ TEST (ImportTwoRateFall, ANoteLeftRingingDiesAwayWhenHeldLongerThanItsDecayFollo
         ASSERT_TRUE (s.imported) << c.family << ": " << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << c.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        vesktest::expectLevelTrackFollows (s, 7.0, -35.0);
         const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
         ASSERT_EQ (source.size(), render.size()) << c.family;
         bool diedAway = false;
         for (size_t i = 0; i < source.size(); ++i)
-        {
-            if (source[i] > -35.0)
-                EXPECT_NEAR (render[i], source[i], 7.0) << c.family << ": " << 0.5 * (double) i << " s in, dB against the peak";
-            else if (source[i] < -50.0)
+            if (source[i] < -50.0)
             {
                 diedAway = true;
                 EXPECT_LT (render[i], -35.0) << c.family << ": " << 0.5 * (double) i << " s in, the source "
                                              << source[i] << " dB under its peak";
             }
-        }
         EXPECT_TRUE (diedAway) << c.family << ": the source never came 50 dB down";
     }
 }
@@ -125,11 +122,7 @@ TEST (ImportTwoRateFall, ANoteDyingAwayStraightInDbFollowsItsSourceSixtyDbDown)
         EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << note.family << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
-        const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
-        ASSERT_EQ (source.size(), render.size()) << note.family;
-        for (size_t i = 0; i < source.size(); ++i)
-            if (source[i] > -60.0)
-                EXPECT_NEAR (render[i], source[i], 6.0) << note.family << ": " << 0.5 * (double) i << " s in, dB against the peak";
+        vesktest::expectLevelTrackFollows (s, 6.0, -60.0);
         if (c.letGoWhileHeard)
         {
             juce::String why;

@@ -4,6 +4,8 @@
 #include "support/Measure.h"
 #include "support/TestHost.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -61,6 +63,15 @@ bool heldLevelOnTarget (const ImportStanding& s, juce::String& why)
         why << "the hold moves " << juce::String (render.movementDb, 2) << " dB against " << juce::String (source.movementDb, 2)
             << " dB";
     return why.isEmpty();
+}
+
+void expectLevelTrackFollows (const ImportStanding& s, double withinDb, double aboveDb, size_t from)
+{
+    const auto &source = s.sourceLevelTrackDb, &render = s.renderLevelTrackDb;
+    ASSERT_EQ (source.size(), render.size()) << s.family;
+    for (size_t i = from; i < source.size(); ++i)
+        if (source[i] > aboveDb)
+            EXPECT_NEAR (render[i], source[i], withinDb) << s.family << ": " << 0.5 * (double) i << " s in, dB against the peak";
 }
 
 bool vibratoOnTarget (const measure::Vibrato& source, const measure::Vibrato& render)

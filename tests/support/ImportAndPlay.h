@@ -49,6 +49,11 @@ struct ImportStanding;
     `why` tells the figures where it is not. */
 bool heldLevelOnTarget (const ImportStanding& s, juce::String& why);
 
+/** Expects the render's level every half second of the hold (dB against
+    its own peak) within `withinDb` of the source's, at every point from
+    `from` on where the source stands above `aboveDb`. */
+void expectLevelTrackFollows (const ImportStanding& s, double withinDb, double aboveDb = -1.0e9, size_t from = 0);
+
 struct ImportStanding
 {
     juce::String family;

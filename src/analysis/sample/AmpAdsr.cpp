@@ -1139,6 +1139,31 @@ Structure heldBeforeKnee (const Levels& l, const ReleaseKnee& knee, int peakFram
     return st;
 }
 
+/** The release knee a note's samples show after its peak in frame
+    `peakFrame`: the knee, the peak's level and how long after it the knee
+    lies. The knee is found only 0.25 s or more after the peak and no
+    higher than 1 dB under it (`sagRatio`), where the note has held or
+    fallen for a while before it is let go. */
+struct KneeAfterPeak
+{
+    ReleaseKnee knee;
+    double peakLevel = 0.0, seconds = 0.0;
+};
+
+KneeAfterPeak kneeAfterPeak (const FineLevel& level, int peakFrame, long long hop, int frameSize)
+{
+    KneeAfterPeak after;
+    const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
+    if (! (peakLevel > 0.0))
+        return after;
+    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
+    after.peakLevel = peakLevel;
+    after.seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
+    if (knee.found() && after.seconds >= 0.25 && knee.held <= sagRatio * peakLevel)
+        after.knee = knee;
+    return after;
+}
+
 /** A bowed or blown tone that swells slowly to its peak and sags on from it
     until it is let go holds no stretch level enough for the frames to read
     as held, and the frames' fit alone would then take the note's tail from
@@ -1154,12 +1179,10 @@ Structure sagHeldToNoteOff (const Levels& l, const FineLevel& level, long long h
     const double framePeak = l.avg5 (peakFrame);
     if (! (framePeak > 1.0e-9) || l.rise.attackTime (framePeak, peakFrame) < 0.15f)
         return {};
-    const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
-    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
-    if (! knee.found() || (double) (knee.noteOff - peakSample) < 0.25 * level.sampleRate()
-        || knee.held > sagRatio * peakLevel || knee.held < 0.25 * peakLevel)
+    const auto after = kneeAfterPeak (level, peakFrame, hop, frameSize);
+    if (! after.knee.found() || after.knee.held < 0.25 * after.peakLevel)
         return {};
-    return heldBeforeKnee (l, knee, peakFrame, hop, frameSize, frameSec);
+    return heldBeforeKnee (l, after.knee, peakFrame, hop, frameSize, frameSec);
 }
 
 /** How fast at most a note struck at once may still fall over the half
@@ -1180,17 +1203,13 @@ constexpr double heldFallDbPerSecond = 6.0, heldFallShareOfMean = 0.5;
 Structure struckHeldToNoteOff (const Levels& l, const FineLevel& level, int peakFrame, long long hop, int frameSize,
                                float frameSec)
 {
-    const auto [peakSample, peakLevel] = finePeak (level, (long long) peakFrame * hop, frameSize);
-    if (! (peakLevel > 0.0))
+    const auto after = kneeAfterPeak (level, peakFrame, hop, frameSize);
+    if (! after.knee.found() || ! (after.knee.held > 0.0))
         return {};
-    const auto knee = findReleaseKnee (level, peakSample, peakLevel);
-    const double seconds = (double) (knee.noteOff - peakSample) / level.sampleRate();
-    if (! knee.found() || seconds < 0.25 || ! (knee.held > 0.0) || knee.held > sagRatio * peakLevel)
+    const double meanFall = 20.0 * std::log10 (after.peakLevel / after.knee.held) / after.seconds;
+    if (after.knee.fallBefore > std::min (heldFallDbPerSecond, heldFallShareOfMean * meanFall))
         return {};
-    const double meanFall = 20.0 * std::log10 (peakLevel / knee.held) / seconds;
-    if (knee.fallBefore > std::min (heldFallDbPerSecond, heldFallShareOfMean * meanFall))
-        return {};
-    return heldBeforeKnee (l, knee, peakFrame, hop, frameSize, frameSec);
+    return heldBeforeKnee (l, after.knee, peakFrame, hop, frameSize, frameSec);
 }
 } // namespace
 

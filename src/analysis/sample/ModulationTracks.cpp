@@ -148,6 +148,15 @@ std::vector<float> slice (const std::vector<float>& v, int first, int last)
         return {};
     return { v.begin() + first, v.begin() + last + 1 };
 }
+
+/** Where a vibrato at `rateHz` sets in on a pitch track whose unsure points
+    are held (`t0` the track's start, both in seconds after the onset); 0
+    where it swings from the track's start or sets in too soon to tell. */
+float vibratoSetsIn (const std::vector<float>& track, float stepSeconds, float t0, float rateHz)
+{
+    const float delay = periodicOnsetDelay (track, stepSeconds, t0, rateHz);
+    return delay >= minimumVibratoDelay ? delay : 0.0f;
+}
 } // namespace
 
 Info::ModDetect tremoloFromLevel (const std::vector<float>& level, float hopSeconds, float t0, float windowSeconds)
@@ -246,8 +255,7 @@ Info::ModDetect vibratoFromPitch (const std::vector<float>& cents, float stepSec
         heldFrom = t0 + (float) (track.size() / 3) * stepSeconds;
     }
     // A played vibrato often sets in after the note has started.
-    if (const float delay = periodicOnsetDelay (track, stepSeconds, t0, record.rateHz); delay >= minimumVibratoDelay)
-        record.delaySeconds = delay;
+    record.delaySeconds = vibratoSetsIn (track, stepSeconds, t0, record.rateHz);
     float swing = mod.depth;
     if (fit.ok && fit.shapeAccepted)
         swing = 2.0f * fit.gain;
@@ -350,10 +358,8 @@ HeldModulation analyzeHeldModulation (const std::vector<float>& mono, const Enve
     {
         const auto whole = trackPitchCents (mono, envelopes, noteFirst, last, f0);
         if (whole.cents.size() >= 8)
-            if (const float delay = periodicOnsetDelay (withUnsureHeld (whole.cents), whole.stepSeconds,
-                                                        whole.startSeconds - onsetSeconds, vibrato.rateHz);
-                delay >= minimumVibratoDelay)
-                vibrato.delaySeconds = delay;
+            vibrato.delaySeconds = vibratoSetsIn (withUnsureHeld (whole.cents), whole.stepSeconds,
+                                                  whole.startSeconds - onsetSeconds, vibrato.rateHz);
     }
     return result;
 }

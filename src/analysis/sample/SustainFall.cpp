@@ -354,9 +354,8 @@ SustainFall ringOnPastTheDecay (const Info& info, const LevelGrid& heard)
 void fitSustainFallStage (const AnalysisContext& c, Info& info)
 {
     info.sustainFall = {};
-    const bool letGo = info.holdTime > 0.0f || info.ringNoteOffSample > 0;
     // A note with no note-off in the file.
-    const bool leftRinging = ! letGo;
+    const bool leftRinging = ! (info.holdTime > 0.0f || info.ringNoteOffSample > 0);
     if (! info.pitched || info.gainMod.found || info.unisonFound || info.resoFitAccepted
         || c.filterModel.movesResonant() || c.mono.empty())
         return;
@@ -364,7 +363,7 @@ void fitSustainFallStage (const AnalysisContext& c, Info& info)
     const FineLevel level (c.mono, rate, (double) info.fundamentalHz);
     const auto onset = (long long) c.onsetSample;
     // A note left ringing is read to the file's end.
-    const long long noteOff = std::min (! letGo                 ? level.size()
+    const long long noteOff = std::min (leftRinging            ? level.size()
                                         : info.holdTime > 0.0f ? (long long) std::llround ((double) info.holdTime * rate)
                                                                : info.ringNoteOffSample,
                                         level.size());
