@@ -325,7 +325,7 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, false }, Sweep { 40, 1.3, 6.0, false, false, false },
                            Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, false },
                            Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
-                           Sweep { 57, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 8.0, false, true, true },
+                           Sweep { 57, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 8.0, false, true, true },
                            Sweep { 40, 1.3, 6.0, true, false, false }, Sweep { 36, 1.6, 6.0, true, false, true },
                            Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true },
                            Sweep { 41, 2.0, 6.0, false, false, false }, Sweep { 41, 2.0, 6.0, true, false, false },
@@ -341,6 +341,38 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
             << name << ": source centroid " << s.sourceCentroidHz << " Hz, render " << s.renderCentroidHz;
         EXPECT_EQ (s.centroidOnTarget(), ! w.centroidOpen)
             << name << ": centroid " << s.centroidError * 100.0 << " % off over time";
+    }
+}
+
+TEST (SampleImportSweep, AResonantSweepFromUnderTheFundamentalRisesWithItsOpeningAtHigherKeys)
+{
+    // The opening rings loudest where the resonance meets the fundamental,
+    // some 0.1 to 0.2 s in, and the note rises to that as the source does.
+    // Above the lowest bands the cutoff under the fundamental is as unread
+    // as under the bands themselves, and a slow opening is found as an onset
+    // well after the note's first sound: the envelope must still open from
+    // under the fundamental, timed from that first sound, with no ramp of
+    // the amp's own laid over the filter's rise. Keys, lengths and
+    // resonances beside the other sweep tests', after a silence and from the
+    // file's first sample.
+    struct Sweep
+    {
+        int midiNote;
+        double held, resonance;
+        bool fromFirstSample;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& w : { Sweep { 45, 1.6, 6.0, false }, Sweep { 48, 1.2, 6.0, false }, Sweep { 54, 1.6, 6.0, false },
+                           Sweep { 57, 1.6, 6.0, false }, Sweep { 60, 1.6, 6.0, false }, Sweep { 52, 1.6, 8.0, false },
+                           Sweep { 41, 2.0, 6.0, false }, Sweep { 40, 0.8, 6.0, false }, Sweep { 36, 1.6, 6.0, true } })
+    {
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto s = vesktest::importAndPlay (note, folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << note.family << ": rises in " << s.source.attack << " s, played in " << s.render.attack << " s";
+        EXPECT_LE (s.centroidError, 0.3) << note.family << ": centroid " << s.centroidError * 100.0 << " % off over time";
+        EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
     }
 }
 

@@ -761,12 +761,17 @@ void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
         heard[e] *= std::sqrt (comp[e]);
     const int frames = (int) heard.size();
     const int half = std::max (1, (int) std::lround (0.025 / c.hopSeconds));
+    // The played cutoff meets a partial where the level the power through
+    // it tells has its peak, but the resonance rings up on it only after
+    // that, in the note as in the patch: the heard level is set against the
+    // power the played filter gave as long before.
+    const int ringsUp = (int) std::lround (resonanceBuildUpSeconds (c.filterModel, info.fundamentalHz) / c.hopSeconds);
     std::vector<double> left ((size_t) frames, 0.0);
     for (int e = 0; e < frames; ++e)
     {
         double h = 0.0, p = 0.0;
         for (int k = std::max (0, e - half); k <= std::min (frames - 1, e + half); ++k)
-            h += (double) heard[(size_t) k] * heard[(size_t) k], p += played[(size_t) k];
+            h += (double) heard[(size_t) k] * heard[(size_t) k], p += played[(size_t) std::max (0, k - ringsUp)];
         left[(size_t) e] = p > 0.0 ? std::sqrt (h / p) : 0.0;
     }
     const int wide = 2 * half;
@@ -795,7 +800,7 @@ void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
     const auto misfit = [&] {
         double sum = 0.0, squares = 0.0;
         int n = 0;
-        const double onset = c.onsetSample / c.sampleRate;
+        const double onset = playedFromSeconds (c, info.fundamentalHz);
         for (int e = c.activeStart; e <= span.noteOff; ++e)
         {
             const double t = c.envelopes.frameSeconds (e) - onset;

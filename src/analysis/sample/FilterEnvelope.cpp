@@ -3,6 +3,7 @@
 #include "analysis/sample/BrightnessMseg.h"
 #include "analysis/sample/FilterCurves.h"
 #include "analysis/sample/HeardAttack.h"
+#include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -239,12 +240,10 @@ void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
     if (filter.openingPeakFrame < 0 || ! (info.fundamentalHz > 0.0f) || ! (info.filterAttack > 0.0f)
         || ! (info.filterEnvAmount > 0.0f) || info.filterCurveKind[0] != stageLinear || info.filterSustain < 0.999f)
         return;
-    const double q = 24.0 * (double) filter.resonance * (double) filter.resonance + 0.5;
-    const double sections = filter.fourPole || filter.twoSections ? 2.0 : 1.0;
-    const double buildUp = sections * q / (juce::MathConstants<double>::pi * info.fundamentalHz);
+    const double buildUp = resonanceBuildUpSeconds (filter, info.fundamentalHz);
     // The envelope plays from the note-on, where the note's first sample
     // sounds; a slow rise is found as an onset well after that.
-    const auto soundsFrom = (double) soundStart (HeardSignal (c.mono, c.sampleRate, info.fundamentalHz), c.onsetSample);
+    const double soundsFrom = playedFromSeconds (c, info.fundamentalHz) * c.sampleRate;
     const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - soundsFrom) / c.sampleRate;
     const double meet = peak - buildUp;
     const float top = info.filterEnvBase + info.filterEnvAmount;

@@ -461,6 +461,29 @@ std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi, const std
     return frames;
 }
 
+/** The centre of the lowest band that sounds (within 20 dB of the loudest
+    band of its frame), the median over the first `n` of `frames`: where the
+    note's lowest partial stands. Under a cutoff beneath it every partial
+    lies over the cutoff, and the bands keep one shape whatever it is. */
+double lowestSoundingBandHz (const Envelopes& env, const std::vector<int>& frames, size_t n)
+{
+    constexpr float sounding = 20.0f;
+    std::vector<float> lowest;
+    for (size_t j = 0; j < n; ++j)
+    {
+        const float* db = env.bandDb.data() + (size_t) frames[j] * (size_t) env.bandCount;
+        const float loudest = *std::max_element (db, db + env.bandCount);
+        int b = 0;
+        while (b + 1 < env.bandCount && db[b] < loudest - sounding)
+            ++b;
+        lowest.push_back (env.bandCenterHz[(size_t) b]);
+    }
+    if (lowest.empty())
+        return 0.0;
+    std::nth_element (lowest.begin(), lowest.begin() + (std::ptrdiff_t) (lowest.size() / 2), lowest.end());
+    return lowest[lowest.size() / 2];
+}
+
 /** The last of the opening frames in which a resonant low-pass that starts
     under the fundamental leaves its cutoff unread, or 0. With every partial
     over the cutoff the bands keep the slope's one shape whatever the cutoff,
@@ -470,7 +493,10 @@ std::vector<int> analysisFrames (const Envelopes& env, int lo, int hi, const std
     resonance meets it. A held cutoff over a held level raises no level, so a
     climb of 6 dB or more, in the first half of the frames, to a peak that no
     earlier frame's cutoff lies a grid step above, marks the frames up to the
-    peak as the filter opening from below the lowest bands. */
+    peak as the filter opening from below the lowest bands, where the path
+    at the peak still stands within an octave of the bands' bottom or of the
+    lowest band that sounds: a note above the lowest bands has nothing under
+    its fundamental for the bands to place the cutoff on either. */
 size_t openingUnderTheFundamental (const std::vector<float>& path, const std::vector<int>& frames, const Envelopes& env,
                                    size_t n)
 {
@@ -481,8 +507,9 @@ size_t openingUnderTheFundamental (const std::vector<float>& path, const std::ve
     for (size_t j = 1; j < n / 2; ++j)
         if (env.rms[(size_t) frames[j]] > env.rms[(size_t) frames[peak]])
             peak = j;
+    const double unreadUnder = bottomOfTheBands * std::max ((double) env.bandCenterHz.front(), lowestSoundingBandHz (env, frames, n));
     if (peak == 0 || ! (env.rms[(size_t) frames[peak]] >= climb * env.rms[(size_t) frames[0]])
-        || ! (path[peak] <= bottomOfTheBands * env.bandCenterHz.front()))
+        || ! (path[peak] <= unreadUnder))
         return 0;
     for (size_t j = 0; j < peak; ++j)
         if (path[j] > oneStep * path[peak])
@@ -610,6 +637,15 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
     return shares;
 }
 } // namespace
+
+double resonanceBuildUpSeconds (const FilterModelFit& fit, double hz) noexcept
+{
+    if (! (hz > 0.0))
+        return 0.0;
+    const double q = 24.0 * (double) fit.resonance * (double) fit.resonance + 0.5;
+    const double sections = fit.fourPole || fit.twoSections ? 2.0 : 1.0;
+    return sections * q / (juce::MathConstants<double>::pi * hz);
+}
 
 double cutoffKeeping (const FilterModelFit& fit, double f, double sampleRate) noexcept
 {

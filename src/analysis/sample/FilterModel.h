@@ -65,6 +65,11 @@ struct FilterModelFit
     } levelModel;
 };
 
+/** How long the resonance of `fit` takes to ring up on a partial at `hz`
+    its cutoff meets: a section of quality q at f rings in q / (pi f), the
+    two sections of a 24 dB filter in twice that. */
+double resonanceBuildUpSeconds (const FilterModelFit& fit, double hz) noexcept;
+
 /** The lowest cutoff from which up the chosen filter passes `f` within
     2 dB, on a grid a semitone apart: where a low-pass that must keep `f`
     may close to. */

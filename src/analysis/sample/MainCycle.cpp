@@ -197,6 +197,11 @@ bool attackUnderWrittenDecay (const AnalysisContext& c, Info& info)
     const bool shortRise = heard < shortestHeardWindowSeconds;
     if (! (heard > 0.0) || (shortRise && heard * f0 >= 1.0) || heard >= 0.1)
         return false;
+    // A moving filter whose envelope still opens all through that rise
+    // makes the rise itself, as the patch plays it: trials over the cycle
+    // alone would play it a second time under the amp.
+    if (c.filterModel.moving && info.filterEnvAmount > 0.0f && info.filterSustain >= 1.0f && info.filterAttack >= heard)
+        return false;
     auto played = playedWithSubOctave (c.cycleA, info.subOctaveA, f0, c.sampleRate, 2.0 * heard + 0.35);
     for (size_t n = 0; n < played.size(); ++n)
         played[n] *= (float) ampModelLevel (info, (double) info.ampAttack + (double) n / c.sampleRate, 1.0e9);

@@ -3,6 +3,7 @@
 #include "analysis/cycle/DoubleRealFft.h"
 #include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/FilterModel.h"
+#include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/StageFits.h"
 
 #include <algorithm>
@@ -79,6 +80,11 @@ double playedFilterPullCents (const Info& info, double hz, double fromSeconds, d
     return cents[cents.size() / 2];
 }
 
+double playedFromSeconds (const AnalysisContext& c, double fundamentalHz)
+{
+    return (double) riseStart (HeardSignal (c.mono, c.sampleRate, fundamentalHz), c.onsetSample) / c.sampleRate;
+}
+
 std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info, int from, int noteOff)
 {
     const auto& model = c.filterModel;
@@ -108,7 +114,7 @@ std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info
             power += harmonicPower[k] * std::pow (10.0, modelResponseDb (model, (double) (k + 1) * f0, cutoffHz, c.sampleRate) / 10.0);
         return power;
     };
-    const double onsetSeconds = c.onsetSample / c.sampleRate;
+    const double onsetSeconds = playedFromSeconds (c, f0);
     const auto played = [&] (int e) {
         return (float) through (playedCutoffHz (info, (double) c.envelopes.frameSeconds (e) - onsetSeconds));
     };

@@ -7,6 +7,12 @@
 
 namespace VeskSampleImport
 {
+/** Where in the file (seconds) the patch's envelopes start from: the
+    note-on plays from the note's first sound, the start of its rise, where
+    a slow rise (a filter opening from under the fundamental) is found as an
+    onset well after it. */
+double playedFromSeconds (const AnalysisContext& c, double fundamentalHz);
+
 /** The value (0..1) the fitted filter envelope of `info` plays `t` seconds
     after the note starts, while the note is held. */
 double playedFilterEnvelope (const Info& info, double t);
