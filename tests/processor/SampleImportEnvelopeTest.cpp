@@ -344,7 +344,7 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     }
 }
 
-TEST (SampleImportSweep, AResonantSweepFromUnderTheFundamentalRisesWithItsOpeningAtHigherKeys)
+TEST (SampleImportSweep, AResonantSweepFromUnderTheFundamentalRisesWithItsOpeningAtEveryKey)
 {
     // The opening rings loudest where the resonance meets the fundamental,
     // some 0.1 to 0.2 s in, and the note rises to that as the source does.
@@ -352,7 +352,10 @@ TEST (SampleImportSweep, AResonantSweepFromUnderTheFundamentalRisesWithItsOpenin
     // as under the bands themselves, and a slow opening is found as an onset
     // well after the note's first sound: the envelope must still open from
     // under the fundamental, timed from that first sound, with no ramp of
-    // the amp's own laid over the filter's rise. Keys, lengths and
+    // the amp's own laid over the filter's rise. Far down, the brightness
+    // read through a cycle cut short of the note's many partials finds no
+    // moment darker than its most open cutoff, which must not lift the
+    // opening to its top and hold the filter open. Keys, lengths and
     // resonances beside the other sweep tests', after a silence and from the
     // file's first sample.
     struct Sweep
@@ -364,7 +367,8 @@ TEST (SampleImportSweep, AResonantSweepFromUnderTheFundamentalRisesWithItsOpenin
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 45, 1.6, 6.0, false }, Sweep { 48, 1.2, 6.0, false }, Sweep { 54, 1.6, 6.0, false },
                            Sweep { 57, 1.6, 6.0, false }, Sweep { 60, 1.6, 6.0, false }, Sweep { 52, 1.6, 8.0, false },
-                           Sweep { 41, 2.0, 6.0, false }, Sweep { 40, 0.8, 6.0, false }, Sweep { 36, 1.6, 6.0, true } })
+                           Sweep { 41, 2.0, 6.0, false }, Sweep { 40, 0.8, 6.0, false }, Sweep { 36, 1.6, 6.0, true },
+                           Sweep { 33, 1.6, 6.0, false }, Sweep { 31, 1.6, 6.0, true }, Sweep { 28, 1.6, 6.0, false } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
         const auto s = vesktest::importAndPlay (note, folder.folder());

@@ -217,6 +217,12 @@ void noDarkerThanHeard (const CutoffTrack& track, float trackMin, Info& info)
     if (! track.valid || ! track.mapUsed || ! (info.filterEnvAmount > 0.0f) || ! (trackMin > 0.0f)
         || info.filterSustain < 0.999f)
         return;
+    // A track that reads the map's most open cutoff all along found no
+    // moment the map can darken to: the note is darker than anything the map
+    // holds (a low note's cycle cut short of its partials), which says
+    // nothing of where the filter opens from.
+    if (! track.map.logCutoff.empty() && ! (trackMin < 0.99f * (float) std::exp (track.map.logCutoff.back())))
+        return;
     const float top = info.filterEnvBase + info.filterEnvAmount;
     const float heard = std::min (normalisedLogCutoff (trackMin), top);
     const float octave = std::log (2.0f) / std::log (1000.0f);
