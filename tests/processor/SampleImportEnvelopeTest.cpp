@@ -1079,7 +1079,7 @@ TEST (SampleImportPluck, AFilterSweptNoteKeepsItsBrightnessAndItsLevelAtOtherKey
     const vesktest::TempFolder folder;
     for (const auto c : { Case { 45, true }, Case { 47, true }, Case { 48, true }, Case { 49, false }, Case { 50, true },
                           Case { 51, false }, Case { 53, false }, Case { 54, false }, Case { 55, true }, Case { 56, false },
-                          Case { 57, false }, Case { 58, false }, Case { 59, false } })
+                          Case { 57, true }, Case { 58, false }, Case { 59, false } })
     {
         const auto note = vesktest::sources::familyNoteAt ("filter-swept pluck", "filter-swept pluck at " + juce::String (c.key),
                                                            c.key, 0.0);
@@ -1093,6 +1093,40 @@ TEST (SampleImportPluck, AFilterSweptNoteKeepsItsBrightnessAndItsLevelAtOtherKey
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
             << note.family << ": the hold stands " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
             << s.renderMovement.sustainDb << " dB played";
+    }
+}
+
+TEST (SampleImportPluck, AFilterClosingPastTheFundamentalBeforeTheNoteOffIsLetGoWhereTheKeyWas)
+{
+    // The same closing filter a few keys up comes onto the fundamental as
+    // the key is let go, and over the tenth of a second or so before it the
+    // level falls ever faster: that fall was read as the release, 0.1 s or
+    // more early, so the patch released 2.5 to 3.5 times as long as its
+    // source (or showed no release at all) and, with its filter stopped
+    // where the release seemed to begin, held 1.5 to 5 dB over its source's
+    // level to the note-off. The filter
+    // carried on as it closed takes that fall; the release is where the key
+    // was let go.
+    struct Case
+    {
+        int key;
+        double cents;
+    };
+    const vesktest::TempFolder folder;
+    for (const auto c : { Case { 57, 0.0 }, Case { 57, -12.0 }, Case { 58, -12.0 }, Case { 59, 15.0 } })
+    {
+        const auto name = "filter-swept pluck at " + juce::String (c.key) + " " + juce::String (c.cents, 0) + " c";
+        const auto s = vesktest::importAndPlay (vesktest::sources::familyNoteAt ("filter-swept pluck", name, c.key, c.cents),
+                                                folder.folder());
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
+            << name << ": the hold stands " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
+            << s.renderMovement.sustainDb << " dB played";
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
     }
 }
 

@@ -266,6 +266,50 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info,
     applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
 }
 
+/** A low-pass closing past a note's fundamental before its key is let go
+    takes the level away ever faster (a plucked synth note whose filter
+    keeps closing): the frames' fit of the filter ends where that fall
+    begins, taken for the release, and the filter read there sits on the
+    floor the bands can tell. Carried on down the line it closed on, the
+    filter takes that fall; the reading is kept where the level it then
+    leaves holds on to a later release. */
+void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
+{
+    constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f;
+    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f) || ! c.structure.found
+        || ! c.structure.hasRelease)
+        return;
+    auto trial = c.filterModel;
+    auto& rms = c.envelopes.rms;
+    const auto& before = c.filterModel.levelComp;
+    if (before.size() != rms.size() || ! carryClosingPathOn (trial, info.fundamentalHz, c.activeEnd, c.envelopes, c.sampleRate))
+        return;
+    auto level = rms;
+    for (size_t e = 0; e < level.size(); ++e)
+        level[e] *= std::sqrt (before[e] / trial.levelComp[e]);
+    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
+    const int was = c.structure.releaseStart;
+    if (! st.found || ! st.hasRelease || (float) (st.releaseStart - was) * c.hopSeconds < laterBy)
+        return;
+    // Between the two, the level without the carried filter fell by 3 dB
+    // or more (a fall read as the release, not a knee read a few frames
+    // early), and the level the carried filter leaves holds as it did over
+    // the hold, within a quarter of that fall: the fall was the filter's.
+    const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
+    const int from = std::max (was - 1, 0), to = st.releaseStart - 1;
+    const float fellWithout = db (rms[(size_t) from]) - db (rms[(size_t) to]);
+    if (fellWithout < fallReadAsRelease)
+        return;
+    const float within = std::max (heldWithinDb, 0.25f * fellWithout);
+    for (int e = was; e <= to; ++e)
+        if (! (std::abs (db (level[(size_t) e]) - db (level[(size_t) from])) <= within))
+            return;
+    c.filterModel = std::move (trial);
+    copyFilterModel (c.filterModel, info);
+    rms = std::move (level);
+    applyStructure (c, info, st);
+}
+
 /** A struck note's modes dying away can read as a low-pass closing on
     down past its fundamental, where it darkens nothing more and only takes
     away level the note's own ring-down already shows: played so, it takes
@@ -273,7 +317,11 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info,
     known, the closing is held where the filter still passes the
     fundamental, and the level the filter was taken to leave is read again
     from there. */
-void closingFilterStage (AnalysisContext& c, Info& info) { mendFilterPathByPitch (c, info, raiseClosingPathTo); }
+void closingFilterStage (AnalysisContext& c, Info& info)
+{
+    mendFilterPathByPitch (c, info, raiseClosingPathTo);
+    carryClosingFilterPastItsFloor (c, info);
+}
 
 /** A resonant low-pass opening from under a low note's fundamental peaks
     the level as its resonance crosses it, and then climbs through a

@@ -96,6 +96,16 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     changing nothing, for any other filter or path. */
 bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
+/** A moving low-pass that closed in a straight line (on the log scale) onto
+    a floor under the third partial of `fundamentalHz`, and sits on it to
+    the end of its fitted span, is carried on down that line up to frame
+    `toFrame`: under there the bands tell no lower cutoff from another, and a
+    span that ended where the note seemed let go may have ended where the
+    filter took the fundamental away. Its level shares are read again.
+    False, changing nothing, for any other filter or path, or one held to
+    keep the fundamental. */
+bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate);
+
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held
     at the first and last knot outside them; all 0 without knots. */
