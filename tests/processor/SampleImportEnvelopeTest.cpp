@@ -173,6 +173,19 @@ double afterNoteOffDb (const std::vector<double>& track, double held, double aft
 }
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+/** A key and a tuning a suite's family is played at beside its own. */
+struct KeyAndCents
+{
+    int key;
+    double cents;
+};
+
+/** The suite's `family` at `at`, imported and played; `name` tells the note. */
+vesktest::ImportStanding familyImportedAt (const char* family, KeyAndCents at, const juce::File& folder, juce::String& name)
+{
+    name = juce::String (family) + " at " + juce::String (at.key) + " " + juce::String (at.cents, 0) + " c";
+    return vesktest::importAndPlay (vesktest::sources::familyNoteAt (family, name, at.key, at.cents), folder);
+}
 } // namespace
 
 TEST_F (SampleImportEnvelopeTest, AResonantSweepKeepsItsLevelAlongItsPathAndInItsTail)
@@ -1096,7 +1109,7 @@ TEST (SampleImportPluck, AFilterSweptNoteKeepsItsBrightnessAndItsLevelAtOtherKey
     }
 }
 
-TEST (SampleImportPluck, AFilterClosingPastTheFundamentalBeforeTheNoteOffIsLetGoWhereTheKeyWas)
+TEST (SampleImportPluck, APluckWhoseFilterClosesOntoItsFundamentalAsItIsLetGoReleasesWhereItsKeyWas)
 {
     // The same closing filter a few keys up comes onto the fundamental as
     // the key is let go, and over the tenth of a second or so before it the
@@ -1104,20 +1117,13 @@ TEST (SampleImportPluck, AFilterClosingPastTheFundamentalBeforeTheNoteOffIsLetGo
     // more early, so the patch released 2.5 to 3.5 times as long as its
     // source (or showed no release at all) and, with its filter stopped
     // where the release seemed to begin, held 1.5 to 5 dB over its source's
-    // level to the note-off. The filter
-    // carried on as it closed takes that fall; the release is where the key
-    // was let go.
-    struct Case
-    {
-        int key;
-        double cents;
-    };
+    // level to the note-off. The filter carried on as it closed takes that
+    // fall; the release is where the key was let go.
     const vesktest::TempFolder folder;
-    for (const auto c : { Case { 57, 0.0 }, Case { 57, -12.0 }, Case { 58, -12.0 }, Case { 59, 15.0 } })
+    for (const auto at : { KeyAndCents { 57, 0.0 }, KeyAndCents { 57, -12.0 }, KeyAndCents { 58, -12.0 }, KeyAndCents { 59, 15.0 } })
     {
-        const auto name = "filter-swept pluck at " + juce::String (c.key) + " " + juce::String (c.cents, 0) + " c";
-        const auto s = vesktest::importAndPlay (vesktest::sources::familyNoteAt ("filter-swept pluck", name, c.key, c.cents),
-                                                folder.folder());
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
             << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
@@ -1126,6 +1132,33 @@ TEST (SampleImportPluck, AFilterClosingPastTheFundamentalBeforeTheNoteOffIsLetGo
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 1.0)
             << name << ": the hold stands " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
             << s.renderMovement.sustainDb << " dB played";
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+    }
+}
+
+TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)
+{
+    // The suite's plucked bass a few keys and cents off: its low-pass closes
+    // from 2.75 kHz onto 250 Hz, which lies between its first and third
+    // partials from about key 43 up. The frames read the closing no further
+    // than there either way, and the floor they read was carried on down as
+    // if the filter kept closing: the filter then closed onto the
+    // fundamental over a second and a half, and the note fell 15 to 75 %
+    // too long and was let go up to 9.5 dB under its source. A filter that
+    // stopped there leaves the note's brightness held after it lands, as
+    // this one does; one closing on darkens the note on.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 43, -12.0 }, KeyAndCents { 45, 0.0 }, KeyAndCents { 45, 15.0 }, KeyAndCents { 50, 0.0 },
+                           KeyAndCents { 50, -12.0 }, KeyAndCents { 52, 15.0 }, KeyAndCents { 53, 0.0 }, KeyAndCents { 53, 15.0 },
+                           KeyAndCents { 55, 15.0 }, KeyAndCents { 56, 0.0 }, KeyAndCents { 56, 15.0 }, KeyAndCents { 58, 0.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("plucked bass", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        juce::String why;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << name << ": " << why;
         EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
     }
 }

@@ -118,12 +118,17 @@ constexpr double straightScatter = 0.015;
     every lower cutoff darkens a frame alike, and a path that fell in a
     straight line (on the normalised scale) sits flat from there on, though
     the filter kept closing into the note-off `last`. Such a floor is carried
-    on down the line the path's last 0.3 s came on, up to `last`; a path that
-    came down to its floor other than in a straight line, a floor over the
-    third partial or one only the last few frames show keeps the reading it
-    has. */
-void closeOnPastTheLowestPartials (std::vector<float>& curve, int first, int last, float hopSeconds, float fundamentalHz)
+    on down the line the path's last 0.3 s came on, up to `last`, where the
+    note's brightness (`bright`, one per frame) goes on falling after the
+    path landed: a filter that stopped there leaves it held (a plucked bass
+    settling onto its filter's floor), one closing on darkens the note on.
+    A path that came down to its floor other than in a straight line, a
+    floor over the third partial or one only the last few frames show keeps
+    the reading it has. */
+void closeOnPastTheLowestPartials (std::vector<float>& curve, const std::vector<float>& bright, int first, int last,
+                                   float hopSeconds, float fundamentalHz)
 {
+    constexpr float darkensOn = 0.9f;
     if (! (fundamentalHz > 0.0f) || last - first < 12 || last >= (int) curve.size())
         return;
     const float floor = *std::min_element (curve.begin() + first, curve.begin() + last + 1);
@@ -142,6 +147,8 @@ void closeOnPastTheLowestPartials (std::vector<float>& curve, int first, int las
         t.push_back ((double) k), v.push_back (curve[(size_t) k]);
     const auto line = fitStraightLine (t, v);
     if (! (line.slope < 0.0) || line.scatter > straightScatter)
+        return;
+    if (bright.size() == curve.size() && ! (bright[(size_t) last] <= darkensOn * bright[(size_t) lands]))
         return;
     for (int k = lands; k <= last; ++k)
         curve[(size_t) k] = std::max (0.0f, std::min (curve[(size_t) k], (float) (line.start + line.slope * k)));
@@ -449,7 +456,7 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
         curve = normalisedCurve (filter.cutoffCurve, 1.0f);
         // A path held where it keeps the fundamental is not carried on past it.
         if (! (filter.keptAboveHz > 0.0f))
-            closeOnPastTheLowestPartials (curve, span.lo, bN, c.hopSeconds, info.fundamentalHz);
+            closeOnPastTheLowestPartials (curve, c.glideFreeBright, span.lo, bN, c.hopSeconds, info.fundamentalHz);
         // The band model reads the path on its own, not through the level:
         // a filter still opening where the span stops short of the note-off
         // goes on opening up to it, and its top is read there.

@@ -275,18 +275,21 @@ TEST (FilterEnvelope, APathFlatOnTheLowestPartialsClosesOnToTheNoteOff)
     // A moving low-pass read closing in a straight line (halving every
     // 0.3 s from 4 kHz) that the frames place no lower than a floor from
     // about 1 s on, with the note let go at 1.4 s. Under the third partial
-    // of a 150 Hz note every lower cutoff darkens the frames alike: the
-    // envelope closes on down the line to the note-off. A floor over the
-    // third partial is a level the filter was read to stop at, and stays.
+    // of a 150 Hz note every lower cutoff darkens the frames alike: where
+    // the note goes on darkening after the path lands, the envelope closes
+    // on down the line to the note-off. Where its brightness holds from
+    // there, the filter stopped where it was read to, and so does a floor
+    // over the third partial.
     struct Case
     {
         const char* name;
         float floorHz;
-        bool closesOn;
+        bool darkensOn, closesOn;
     };
-    for (const auto& k : { Case { "floor at 2.6 times the fundamental", 390.0f, true },
-                           Case { "floor at 2 times the fundamental", 300.0f, true },
-                           Case { "floor at 4 times the fundamental", 600.0f, false } })
+    for (const auto& k : { Case { "floor at 2.6 times the fundamental", 390.0f, true, true },
+                           Case { "floor at 2 times the fundamental", 300.0f, true, true },
+                           Case { "floor at 2.6 times, the brightness held from there", 390.0f, false, false },
+                           Case { "floor at 4 times the fundamental", 600.0f, true, false } })
     {
         SCOPED_TRACE (k.name);
         auto c = centroidNote (1000.0f, 1000.0f);
@@ -297,7 +300,11 @@ TEST (FilterEnvelope, APathFlatOnTheLowestPartialsClosesOnToTheNoteOff)
         c.filterModel.found = c.filterModel.moving = true;
         c.filterModel.cutoffCurve.resize ((size_t) frames);
         for (int e = 0; e < frames; ++e)
+        {
             c.filterModel.cutoffCurve[(size_t) e] = std::max (along (e), k.floorHz);
+            // The note's brightness follows the filter on down, or holds where the frames' reading does.
+            c.glideFreeBright[(size_t) e] = 150.0f + 0.5f * (k.darkensOn ? along (e) : std::max (along (e), k.floorHz));
+        }
         Info info;
         info.fundamentalHz = 150.0f;
         fitFilterEnvelope (c, info);
