@@ -129,29 +129,13 @@ void closeOnPastTheLowestPartials (std::vector<float>& curve, const std::vector<
                                    float hopSeconds, float fundamentalHz)
 {
     constexpr float darkensOn = 0.9f;
-    if (! (fundamentalHz > 0.0f) || last - first < 12 || last >= (int) curve.size())
+    const auto landing = closingLanding (curve, first, last, hopSeconds, fundamentalHz);
+    if (! landing.found || (float) (last - landing.lands) * hopSeconds < 0.05f)
         return;
-    const float floor = *std::min_element (curve.begin() + first, curve.begin() + last + 1);
-    if (floor > normalisedLogCutoff (3.0f * fundamentalHz))
+    if (bright.size() == curve.size() && ! (bright[(size_t) last] <= darkensOn * bright[(size_t) landing.lands]))
         return;
-    // The path sits on its floor where it reads it within a third of a grid step.
-    constexpr float onTheFloor = 0.004f;
-    int lands = last;
-    while (lands > first && curve[(size_t) lands - 1] <= floor + onTheFloor)
-        --lands;
-    const int fallFrames = std::max (6, (int) std::lround (0.3f / hopSeconds));
-    if ((float) (last - lands) * hopSeconds < 0.05f || lands - fallFrames < first)
-        return;
-    std::vector<double> t, v;
-    for (int k = lands - fallFrames; k < lands; ++k)
-        t.push_back ((double) k), v.push_back (curve[(size_t) k]);
-    const auto line = fitStraightLine (t, v);
-    if (! (line.slope < 0.0) || line.scatter > straightScatter)
-        return;
-    if (bright.size() == curve.size() && ! (bright[(size_t) last] <= darkensOn * bright[(size_t) lands]))
-        return;
-    for (int k = lands; k <= last; ++k)
-        curve[(size_t) k] = std::max (0.0f, std::min (curve[(size_t) k], (float) (line.start + line.slope * k)));
+    for (int k = landing.lands; k <= last; ++k)
+        curve[(size_t) k] = std::max (0.0f, std::min (curve[(size_t) k], (float) (landing.start + landing.slope * k)));
 }
 
 /** The envelope's attack rises in a straight line on the normalised scale,
@@ -388,6 +372,32 @@ void copyMseg (const BrightMsegFit& fit, Info& info)
     info.brightMsegDepth = std::clamp (fit.maxLevel - fit.minLevel, 0.0f, 1.0f);
 }
 } // namespace
+
+ClosingLanding closingLanding (const std::vector<float>& curve, int first, int last, float hopSeconds, float fundamentalHz)
+{
+    ClosingLanding landing;
+    if (! (fundamentalHz > 0.0f) || first < 0 || last - first < 12 || last >= (int) curve.size() || ! (hopSeconds > 0.0f))
+        return landing;
+    const float floor = *std::min_element (curve.begin() + first, curve.begin() + last + 1);
+    // The path sits on its floor where it reads it within a third of a grid step.
+    constexpr float onTheFloor = 0.004f;
+    if (floor > normalisedLogCutoff (3.0f * fundamentalHz) || curve[(size_t) last] > floor + onTheFloor)
+        return landing;
+    int lands = last;
+    while (lands > first && curve[(size_t) lands - 1] <= floor + onTheFloor)
+        --lands;
+    const int fallFrames = std::max (6, (int) std::lround (0.3f / hopSeconds));
+    if (lands - fallFrames < first)
+        return landing;
+    std::vector<double> t, v;
+    for (int k = lands - fallFrames; k < lands; ++k)
+        t.push_back ((double) k), v.push_back (curve[(size_t) k]);
+    const auto line = fitStraightLine (t, v);
+    if (! (line.slope < 0.0) || line.scatter > straightScatter)
+        return landing;
+    landing = { true, lands, line.start, line.slope };
+    return landing;
+}
 
 float normalisedLogCutoff (float hz) noexcept
 {

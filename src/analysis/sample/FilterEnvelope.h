@@ -13,6 +13,24 @@ float normalisedLogCutoff (float hz) noexcept;
 /** The cutoff in Hz at a position on that scale (its inverse). */
 double cutoffHzOfNormalised (double n) noexcept;
 
+/** Where a moving low-pass's path (`curve`, normalised log cutoffs per
+    frame) came down onto its floor and the line it came down on. Under the
+    third partial of `fundamentalHz` every lower cutoff darkens a frame
+    alike, so a path that fell in a straight line sits flat from there on
+    though the filter may have kept closing: `lands` is the frame from which
+    it sits on its floor (the lowest it reads over `first`..`last`, within a
+    third of a grid step) up to `last`, and `start` + `slope` × frame the
+    line it fell on over the 0.3 s before. Not found for a floor over the
+    third partial, a path off its floor at `last`, or one that did not come
+    down in a falling straight line (scattering by more than a grid step). */
+struct ClosingLanding
+{
+    bool found = false;
+    int lands = 0;
+    double start = 0.0, slope = 0.0;
+};
+ClosingLanding closingLanding (const std::vector<float>& curve, int first, int last, float hopSeconds, float fundamentalHz);
+
 /** The filter envelope of the note from the best source of its brightness
     movement (the moving filter model, the brightness-to-cutoff track or the
     glide-free centroid): base and amount from the curve's range over the

@@ -1,5 +1,6 @@
 #include "analysis/sample/FilterModel.h"
 
+#include "analysis/sample/FilterEnvelope.h"
 #include "analysis/sample/HannWeight.h"
 #include "analysis/sample/PeriodicMod.h"
 
@@ -727,42 +728,20 @@ bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Enve
 
 bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate)
 {
-    // On the normalised log scale (20 Hz to 20 kHz as 0 to 1): a path on
-    // its floor reads it within a third of a grid step, and one that fell
-    // in a straight line scatters about it by no more than a step.
-    constexpr double onTheFloor = 0.004, straight = 0.015, fallSeconds = 0.3, underThePartial = 3.0;
     auto& curve = fit.cutoffCurve;
     const int first = fit.firstFrame, last = std::min (fit.lastFrame, (int) curve.size() - 1);
     toFrame = std::min (toFrame, (int) curve.size() - 1);
-    if (! fit.moving || fit.kind != 0 || fit.keptAboveHz > 0.0f || ! (fundamentalHz > 0.0) || env.hop <= 0
-        || first < 0 || last - first < 12 || toFrame <= last)
+    if (! fit.moving || fit.kind != 0 || fit.keptAboveHz > 0.0f || env.hop <= 0 || first < 0 || toFrame <= last)
         return false;
-    const auto normalised = [] (double hz) { return std::log (std::max (hz, 20.0) / 20.0) / std::log (1000.0); };
-    const double floor = normalised (*std::min_element (curve.begin() + first, curve.begin() + last + 1));
-    if (floor > normalised (underThePartial * fundamentalHz) || ! (normalised (curve[(size_t) last]) <= floor + onTheFloor))
+    std::vector<float> normalised;
+    normalised.reserve (curve.size());
+    for (const float hz : curve)
+        normalised.push_back (normalisedLogCutoff (hz));
+    const auto landing = closingLanding (normalised, first, last, (float) ((double) env.hop / sampleRate), (float) fundamentalHz);
+    if (! landing.found)
         return false;
-    int lands = last;
-    while (lands > first && normalised (curve[(size_t) lands - 1]) <= floor + onTheFloor)
-        --lands;
-    const double hopSeconds = (double) env.hop / sampleRate;
-    const int fallFrames = std::max (6, (int) std::lround (fallSeconds / hopSeconds));
-    if (lands - fallFrames < first)
-        return false;
-    double mt = 0.0, mv = 0.0;
-    for (int k = lands - fallFrames; k < lands; ++k)
-        mt += (double) k / fallFrames, mv += normalised (curve[(size_t) k]) / fallFrames;
-    double stt = 0.0, stv = 0.0;
-    for (int k = lands - fallFrames; k < lands; ++k)
-        stt += (k - mt) * (k - mt), stv += (k - mt) * (normalised (curve[(size_t) k]) - mv);
-    const double slope = stt > 0.0 ? stv / stt : 0.0;
-    double squares = 0.0;
-    for (int k = lands - fallFrames; k < lands; ++k)
-        squares += std::pow (normalised (curve[(size_t) k]) - mv - slope * (k - mt), 2.0) / fallFrames;
-    if (! (slope < 0.0) || std::sqrt (squares) > straight)
-        return false;
-    for (int k = lands; k <= toFrame; ++k)
-        curve[(size_t) k] = (float) std::min ((double) curve[(size_t) k],
-                                              20.0 * std::pow (1000.0, std::max (0.0, mv + slope * (k - mt))));
+    for (int k = landing.lands; k <= toFrame; ++k)
+        curve[(size_t) k] = std::min (curve[(size_t) k], (float) cutoffHzOfNormalised (std::max (0.0, landing.start + landing.slope * k)));
     fit.minCutoff = *std::min_element (curve.begin(), curve.end());
     fit.lastFrame = toFrame;
     fit.levelComp = filterLevelShares (fit, env, sampleRate);
