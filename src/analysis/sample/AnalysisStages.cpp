@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace VeskSampleImport
@@ -247,23 +248,37 @@ void octaveUpStage (AnalysisContext& c, Info& info)
     info.octaveUpApplied = true;
 }
 
+/** A mend of the moving filter's path, given the fit, the fundamental, the
+    envelopes and the sample rate: true where it changed the path. */
+using FilterPathMend = std::function<bool (FilterModelFit&, double, const Envelopes&, double)>;
+
+/** Whether a mended path is kept, given the structure found on the level it
+    leaves and that level (the envelopes still hold the level before it). */
+using MendedPathKept = std::function<bool (const Structure&, const std::vector<float>&)>;
+
 /** Mends the moving filter's path with `mend` once a single pitch is known
     (no chord, no pitch sweep); where it changed the path, the level the
-    filter was taken to leave is read again, and the structure from it. */
-void mendFilterPathByPitch (AnalysisContext& c, Info& info,
-                            bool (*mend) (FilterModelFit&, double, const Envelopes&, double))
+    filter was taken to leave is read again, and the structure from it,
+    where `kept` (when given) keeps the mend. */
+void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend& mend, const MendedPathKept& kept = {})
 {
     if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
         return;
-    auto& filter = c.filterModel;
+    auto mended = c.filterModel;
     auto& rms = c.envelopes.rms;
-    const auto before = filter.levelComp;
-    if (before.size() != rms.size() || ! mend (filter, info.fundamentalHz, c.envelopes, c.sampleRate))
+    const auto& before = c.filterModel.levelComp;
+    if (before.size() != rms.size() || ! mend (mended, info.fundamentalHz, c.envelopes, c.sampleRate))
         return;
-    copyFilterModel (filter, info);
-    for (size_t e = 0; e < rms.size(); ++e)
-        rms[e] *= std::sqrt (before[e] / filter.levelComp[e]);
-    applyStructure (c, info, findStructure (rms, c.activeStart, c.activeEnd, c.hopSeconds));
+    auto level = rms;
+    for (size_t e = 0; e < level.size(); ++e)
+        level[e] *= std::sqrt (before[e] / mended.levelComp[e]);
+    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
+    if (kept && ! kept (st, level))
+        return;
+    c.filterModel = std::move (mended);
+    copyFilterModel (c.filterModel, info);
+    rms = std::move (level);
+    applyStructure (c, info, st);
 }
 
 /** A low-pass closing past a note's fundamental before its key is let go
@@ -275,39 +290,33 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info,
     leaves holds on to a later release. */
 void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
 {
-    constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f;
-    if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f) || ! c.structure.found
-        || ! c.structure.hasRelease)
+    if (! c.structure.found || ! c.structure.hasRelease)
         return;
-    auto trial = c.filterModel;
-    auto& rms = c.envelopes.rms;
-    const auto& before = c.filterModel.levelComp;
-    if (before.size() != rms.size() || ! carryClosingPathOn (trial, info.fundamentalHz, c.activeEnd, c.envelopes, c.sampleRate))
-        return;
-    auto level = rms;
-    for (size_t e = 0; e < level.size(); ++e)
-        level[e] *= std::sqrt (before[e] / trial.levelComp[e]);
-    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
     const int was = c.structure.releaseStart;
-    if (! st.found || ! st.hasRelease || (float) (st.releaseStart - was) * c.hopSeconds < laterBy)
-        return;
-    // Between the two, the level without the carried filter fell by 3 dB
-    // or more (a fall read as the release, not a knee read a few frames
-    // early), and the level the carried filter leaves holds as it did over
-    // the hold, within a quarter of that fall: the fall was the filter's.
-    const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
-    const int from = std::max (was - 1, 0), to = st.releaseStart - 1;
-    const float fellWithout = db (rms[(size_t) from]) - db (rms[(size_t) to]);
-    if (fellWithout < fallReadAsRelease)
-        return;
-    const float within = std::max (heldWithinDb, 0.25f * fellWithout);
-    for (int e = was; e <= to; ++e)
-        if (! (std::abs (db (level[(size_t) e]) - db (level[(size_t) from])) <= within))
-            return;
-    c.filterModel = std::move (trial);
-    copyFilterModel (c.filterModel, info);
-    rms = std::move (level);
-    applyStructure (c, info, st);
+    const auto carry = [toFrame = c.activeEnd] (FilterModelFit& fit, double f0, const Envelopes& env, double sampleRate) {
+        return carryClosingPathOn (fit, f0, toFrame, env, sampleRate);
+    };
+    const auto laterRelease = [&c, was] (const Structure& st, const std::vector<float>& level) {
+        constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f;
+        if (! st.found || ! st.hasRelease || (float) (st.releaseStart - was) * c.hopSeconds < laterBy)
+            return false;
+        // Between the two, the level without the carried filter fell by 3 dB
+        // or more (a fall read as the release, not a knee read a few frames
+        // early), and the level the carried filter leaves holds as it did over
+        // the hold, within a quarter of that fall: the fall was the filter's.
+        const auto& without = c.envelopes.rms;
+        const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
+        const int from = std::max (was - 1, 0), to = st.releaseStart - 1;
+        const float fellWithout = db (without[(size_t) from]) - db (without[(size_t) to]);
+        if (fellWithout < fallReadAsRelease)
+            return false;
+        const float within = std::max (heldWithinDb, 0.25f * fellWithout);
+        for (int e = was; e <= to; ++e)
+            if (! (std::abs (db (level[(size_t) e]) - db (level[(size_t) from])) <= within))
+                return false;
+        return true;
+    };
+    mendFilterPathByPitch (c, info, carry, laterRelease);
 }
 
 /** A struck note's modes dying away can read as a low-pass closing on
@@ -848,7 +857,7 @@ void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
     const auto misfit = [&] {
         double sum = 0.0, squares = 0.0;
         int n = 0;
-        const double onset = playedFromSeconds (c, info.fundamentalHz);
+        const double onset = playedFromSeconds (c);
         for (int e = c.activeStart; e <= span.noteOff; ++e)
         {
             const double t = c.envelopes.frameSeconds (e) - onset;

@@ -240,7 +240,7 @@ void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
     const double buildUp = resonanceBuildUpSeconds (filter, info.fundamentalHz);
     // The envelope plays from the note-on, where the note's first sample
     // sounds; a slow rise is found as an onset well after that.
-    const double soundsFrom = playedFromSeconds (c, info.fundamentalHz) * c.sampleRate;
+    const double soundsFrom = playedFromSeconds (c) * c.sampleRate;
     const double peak = ((double) filter.openingPeakFrame * c.hop + 0.5 * c.frameSize - soundsFrom) / c.sampleRate;
     const double meet = peak - buildUp;
     const float top = info.filterEnvBase + info.filterEnvAmount;

@@ -80,9 +80,10 @@ double playedFilterPullCents (const Info& info, double hz, double fromSeconds, d
     return cents[cents.size() / 2];
 }
 
-double playedFromSeconds (const AnalysisContext& c, double fundamentalHz)
+double playedFromSeconds (const AnalysisContext& c)
 {
-    return (double) riseStart (HeardSignal (c.mono, c.sampleRate, fundamentalHz), c.onsetSample) / c.sampleRate;
+    // Where a rise starts is read on the samples alone; no pitch enters it.
+    return (double) riseStart (HeardSignal (c.mono, c.sampleRate, 0.0), c.onsetSample) / c.sampleRate;
 }
 
 std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info, int from, int noteOff)
@@ -114,7 +115,7 @@ std::vector<float> playedFilterPower (const AnalysisContext& c, const Info& info
             power += harmonicPower[k] * std::pow (10.0, modelResponseDb (model, (double) (k + 1) * f0, cutoffHz, c.sampleRate) / 10.0);
         return power;
     };
-    const double onsetSeconds = playedFromSeconds (c, f0);
+    const double onsetSeconds = playedFromSeconds (c);
     const auto played = [&] (int e) {
         return (float) through (playedCutoffHz (info, (double) c.envelopes.frameSeconds (e) - onsetSeconds));
     };

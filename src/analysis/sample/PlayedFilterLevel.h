@@ -11,7 +11,7 @@ namespace VeskSampleImport
     note-on plays from the note's first sound, the start of its rise, where
     a slow rise (a filter opening from under the fundamental) is found as an
     onset well after it. */
-double playedFromSeconds (const AnalysisContext& c, double fundamentalHz);
+double playedFromSeconds (const AnalysisContext& c);
 
 /** The value (0..1) the fitted filter envelope of `info` plays `t` seconds
     after the note starts, while the note is held. */
