@@ -1163,6 +1163,27 @@ TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFall
     }
 }
 
+TEST (SampleImportRoom, APluckInARoomWhoseEchoesDropBetweenThemIsLetGoAsFastAsItsOwnFall)
+{
+    // The suite's pluck in a room at keys where the room's echoes, after
+    // the pluck's own fall, drop between them as fast as the pluck fell:
+    // read as a beat's trough in the release, they hid the room's tail,
+    // and the release was fitted down the whole tail, 1.7 to 2.4 times as
+    // long as its source's. A note that held steady has no beat to fall
+    // through; at keys where the echoes drop slower the release was right
+    // before and stays so.
+    const vesktest::TempFolder folder;
+    for (const KeyAndCents at : { KeyAndCents { 52, 0.0 }, { 60, -12.0 }, { 62, 0.0 }, { 68, -12.0 }, { 70, 0.0 },
+                                  { 74, 15.0 }, { 64, -12.0 }, { 72, 0.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("pluck in a room", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
+}
+
 TEST (SampleImportRoom, APluckHeldInARoomAtOtherKeysIsLetGoAsLowAsItsSource)
 {
     // The suite's pluck in a room, a few keys and cents off: where the fall
@@ -1171,19 +1192,12 @@ TEST (SampleImportRoom, APluckHeldInARoomAtOtherKeysIsLetGoAsLowAsItsSource)
     // fall half as long again, moved it twice as far over the hold and let
     // it go 4 to 6 dB under its source. The samples show where it was let
     // go, and the stretch before that is the one it holds at.
-    struct Case
-    {
-        int key;
-        double cents;
-    };
-    const Case cases[] = { { 57, -20.0 }, { 60, -20.0 }, { 60, -12.0 }, { 60, 0.0 }, { 60, 8.0 },
-                           { 64, 0.0 },   { 69, 0.0 },   { 69, 20.0 },  { 72, 8.0 } };
     const vesktest::TempFolder folder;
-    for (const auto& c : cases)
+    for (const KeyAndCents at : { KeyAndCents { 57, -20.0 }, { 60, -20.0 }, { 60, -12.0 }, { 60, 0.0 }, { 60, 8.0 },
+                                  { 64, 0.0 }, { 69, 0.0 }, { 69, 20.0 }, { 72, 8.0 } })
     {
-        const auto name = "pluck in a room at key " + juce::String (c.key) + ", " + juce::String (c.cents, 0) + " cents";
-        const auto s = vesktest::importAndPlay (vesktest::sources::familyNoteAt ("pluck in a room", name, c.key, c.cents),
-                                                folder.folder());
+        juce::String name;
+        const auto s = familyImportedAt ("pluck in a room", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << name << ": " << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";

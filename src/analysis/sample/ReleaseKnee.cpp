@@ -90,6 +90,22 @@ bool fallResumes (const DbTrack& track, int from, int within, double rate)
             return true;
     return false;
 }
+
+/** Whether the level over the `points` steps before sample `end` (read
+    there even where the track starts later) swings about its line as a
+    held level that beats does (voices a few cents apart, partials beating,
+    a tremolo): by 1 dB RMS or more. A stretch the file or the note's level
+    cuts short of half of that may hide a slow beat, and counts as one. */
+bool heldLevelBeats (const FineLevel& level, long long end, long long step, double reference, int points)
+{
+    constexpr double beatingSwingDb = 1.0;
+    const long long start = std::max (0LL, end - (long long) points * step);
+    const DbTrack held (level, start, step, reference, -75.0, (double) (end - start) / level.sampleRate());
+    if (held.size() < points / 2)
+        return true;
+    double slope = 0.0;
+    return std::sqrt (held.line (0, held.size(), slope) / held.size()) >= beatingSwingDb;
+}
 } // namespace
 
 namespace
@@ -150,6 +166,7 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
     // go at 40 dB a second takes the whole reach for 12 dB.
     int at = -1;
     double steepest = 0.0;
+    bool beating = false;
     for (int j = before; j < track.size() && track.at (j) > -45.0; ++j)
     {
         const int e = firstBelow (track, j, drop, reach);
@@ -170,6 +187,7 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         double fall = 0.0, settledDb = 0.0;
         const int settled = std::max (2, at - settling);
         track.line (std::max (0, settled - heldSpan), settled, fall, &settledDb);
+        beating = heldLevelBeats (level, track.sample (settled), step, reference, heldSpan);
         knee.fallBefore = -fall;
         knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
         if (knee.fallBefore >= -10.0 || fallsAway (track, at))
@@ -233,8 +251,10 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
             continue;   // the fall settling onto the floor
         // A slower stretch that the level falls on from at two thirds of the
         // release's rate or faster within the next 0.4 s is a beat's trough
-        // (voices a few cents apart), not a room's tail, a floor or a dip.
-        if (fallResumes (track, i, 2 * span, -steepest / 1.5))
+        // (voices a few cents apart), not a room's tail, a floor or a dip,
+        // where the note beat as it was held. A room's echoes drop as
+        // quickly between them after a note that held steady.
+        if (beating && fallResumes (track, i, 2 * span, -steepest / 1.5))
             continue;
         // A room's first echoes lift the level back up for a moment once
         // the release has fallen 20 dB: over three such spans its tail

@@ -67,6 +67,7 @@ struct ReleaseKnee
     the floor such a span that no longer falls so. A
     span after which the level falls 10 dB again, within 0.4 s, at two
     thirds of the release's rate or faster is a beat's trough in the
-    release: no tail, floor or dip. */
+    release, no tail, floor or dip, where the level beat as it was held
+    (swung 1 dB RMS or more about its line over the 0.5 s before). */
 ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double reference);
 } // namespace VeskSampleImport
