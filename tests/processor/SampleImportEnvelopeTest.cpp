@@ -1163,18 +1163,24 @@ TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFall
     }
 }
 
-TEST (SampleImportRoom, APluckInARoomWhoseEchoesDropBetweenThemIsLetGoAsFastAsItsOwnFall)
+TEST (SampleImportRoom, APluckInARoomAtOtherKeysIsLetGoAsFastAsItsOwnFall)
 {
-    // The suite's pluck in a room at keys where the room's echoes, after
-    // the pluck's own fall, drop between them as fast as the pluck fell:
-    // read as a beat's trough in the release, they hid the room's tail,
-    // and the release was fitted down the whole tail, 1.7 to 2.4 times as
-    // long as its source's. A note that held steady has no beat to fall
-    // through; at keys where the echoes drop slower the release was right
-    // before and stays so.
+    // The suite's pluck in a room at other keys and tunings, where what
+    // the room does after the pluck's own fall hid that fall's end, and the
+    // release was fitted down the room's whole tail, 1.25 to 2.4 times as
+    // long as its source's:
+    // - the room's echoes drop between them as fast as the pluck fell, and
+    //   were read as a beat's trough in the release; a note that held
+    //   steady has no beat to fall through;
+    // - the pluck's fall slows into the room's tail with no knee between
+    //   (the next 20 dB fall 1.5 times as slowly as the first or more): no
+    //   stage shape follows a fall that slows, so the stage is held to come
+    //   20 dB down where the note does.
+    // The last rows were right before and stay so.
     const vesktest::TempFolder folder;
     for (const KeyAndCents at : { KeyAndCents { 52, 0.0 }, { 60, -12.0 }, { 62, 0.0 }, { 68, -12.0 }, { 70, 0.0 },
-                                  { 74, 15.0 }, { 64, -12.0 }, { 72, 0.0 } })
+                                  { 74, 15.0 }, { 50, 0.0 }, { 50, 15.0 }, { 54, -12.0 }, { 56, 0.0 }, { 58, 15.0 },
+                                  { 64, 15.0 }, { 66, 0.0 }, { 70, -12.0 }, { 70, 15.0 }, { 64, -12.0 }, { 72, 0.0 } })
     {
         juce::String name;
         const auto s = familyImportedAt ("pluck in a room", at, folder.folder(), name);

@@ -486,7 +486,7 @@ FallFit fitOwnRelease (const FineLevel& level, const ReleaseKnee& knee, double f
             for (end = knee.tailFrom; end < level.size() && above (end);)
                 end += level.hop();
     }
-    return fitFall (level, knee.noteOff, from, end, heldUp ? end : -1);
+    return fitFall (level, knee.noteOff, from, end, heldUp ? end : heardToWhereTheFallSlows (level, knee.noteOff, from, end));
 }
 
 /** The sample and level of the follower's peak in the frame from `frameStart`. */

@@ -81,7 +81,31 @@ FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo
         noteOff -= hop;
     if (noteOff > searchTo)
         return {};
-    return fitFall (level, noteOff, held, level.size());
+    return fitFall (level, noteOff, held, level.size(), heardToWhereTheFallSlows (level, noteOff, held, level.size()));
+}
+
+long long heardToWhereTheFallSlows (const FineLevel& level, long long start, double reference, long long end)
+{
+    end = std::min (end, level.size());
+    const auto firstUnder = [&] (long long from, double share) {
+        for (long long s = from; s <= end; s += level.hop())
+            if (level.at (s) <= share * reference)
+                return s;
+        return -1LL;
+    };
+    // A beat's trough would pass for the fall's first 20 dB.
+    const long long heard = firstUnder (start, 0.1);
+    if (heard < 0 || heldLevelBeats (level, start, reference))
+        return -1;
+    // Over the next 20 dB, or the next 0.3 s where it does not get there.
+    const double rate = level.sampleRate();
+    const long long within = std::min (end, heard + (long long) std::llround (0.3 * rate));
+    const long long deeper = firstUnder (heard, 0.01);
+    const double first = 20.0 / ((double) (heard - start) / rate);
+    const double after = deeper >= 0 && deeper <= within ? 20.0 / ((double) (deeper - heard) / rate)
+                         : within > heard ? -levelDb (level.at (within), 0.1 * reference) / ((double) (within - heard) / rate)
+                                          : first;
+    return first >= 1.5 * after ? heard : -1;
 }
 
 namespace

@@ -24,6 +24,13 @@ struct FallFit
 FallFit fitRelease (const FineLevel& level, long long heldFrom, long long heldTo, long long searchFrom,
                     long long searchTo);
 
+/** Where a release from `reference` at `start` is first heard 20 dB down,
+    where its fall slows on from there (the next 20 dB, or the next 0.3 s,
+    fall at most 1 / 1.5 as fast: a room's tail taking over, a resonance
+    ringing on); -1 where it does not. No stage shape follows a fall that
+    slows: fitted down the whole tail, it comes 20 dB down late. */
+long long heardToWhereTheFallSlows (const FineLevel& level, long long start, double reference, long long end);
+
 /** Fits a stage falling from `reference` to silence from sample `start` on
     (up to `end`), in decibels down to 60 dB below the reference, louder
     parts weighing more: the decay of a note that rings away. With

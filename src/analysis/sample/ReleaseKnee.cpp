@@ -91,21 +91,6 @@ bool fallResumes (const DbTrack& track, int from, int within, double rate)
     return false;
 }
 
-/** Whether the level over the `points` steps before sample `end` (read
-    there even where the track starts later) swings about its line as a
-    held level that beats does (voices a few cents apart, partials beating,
-    a tremolo): by 1 dB RMS or more. A stretch the file or the note's level
-    cuts short of half of that may hide a slow beat, and counts as one. */
-bool heldLevelBeats (const FineLevel& level, long long end, long long step, double reference, int points)
-{
-    constexpr double beatingSwingDb = 1.0;
-    const long long start = std::max (0LL, end - (long long) points * step);
-    const DbTrack held (level, start, step, reference, -75.0, (double) (end - start) / level.sampleRate());
-    if (held.size() < points / 2)
-        return true;
-    double slope = 0.0;
-    return std::sqrt (held.line (0, held.size(), slope) / held.size()) >= beatingSwingDb;
-}
 } // namespace
 
 namespace
@@ -149,6 +134,19 @@ int kneeAround (const DbTrack& track, int found, int before, int reach, double& 
 }
 } // namespace
 
+bool heldLevelBeats (const FineLevel& level, long long end, double reference)
+{
+    constexpr double beatingSwingDb = 1.0;
+    const long long step = std::max ((long long) level.hop(), (long long) std::llround (0.005 * level.sampleRate()));
+    const int points = (int) std::lround (0.5 * level.sampleRate() / (double) step);
+    const long long start = std::max (0LL, end - (long long) points * step);
+    const DbTrack held (level, start, step, reference, -75.0, (double) (end - start) / level.sampleRate());
+    if (held.size() < points / 2)
+        return true;
+    double slope = 0.0;
+    return std::sqrt (held.line (0, held.size(), slope) / held.size()) >= beatingSwingDb;
+}
+
 ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double reference)
 {
     ReleaseKnee knee;
@@ -187,7 +185,7 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         double fall = 0.0, settledDb = 0.0;
         const int settled = std::max (2, at - settling);
         track.line (std::max (0, settled - heldSpan), settled, fall, &settledDb);
-        beating = heldLevelBeats (level, track.sample (settled), step, reference, heldSpan);
+        beating = heldLevelBeats (level, track.sample (settled), reference);
         knee.fallBefore = -fall;
         knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
         if (knee.fallBefore >= -10.0 || fallsAway (track, at))

@@ -49,6 +49,13 @@ struct ReleaseKnee
     bool found() const noexcept { return noteOff >= 0; }
 };
 
+/** Whether the level over the 0.5 s before sample `end` (in dB against
+    `reference`) swings about its line as a held level that beats does
+    (voices a few cents apart, partials beating, a tremolo): by 1 dB RMS or
+    more. A stretch the file or the note's level cuts short of half of
+    that may hide a slow beat, and counts as one. */
+bool heldLevelBeats (const FineLevel& level, long long end, double reference);
+
 /** The first release after `from` (a point at the note's level; levels in
     dB against `reference`): a point whose next 10 dB fall at 30 dB a second
     or more and at least 1.75 times as fast as the 0.15 s before it, confirmed
