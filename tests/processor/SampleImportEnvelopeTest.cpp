@@ -1163,6 +1163,27 @@ TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFall
     }
 }
 
+TEST (SampleImportBeatingLead, ALeadWhoseCopiesBeatIntoATroughAsItIsLetGoReleasesFromTheKeysRelease)
+{
+    // The suite's lead of one saw over two quieter copies a few cents either
+    // side, at keys where the copies' beat takes the level down into a
+    // trough over the last tenth of a second before the key is let go, and
+    // the beat's fall from its crest runs on into the release: the release
+    // was read from where the frames' held stretch ended, in the trough,
+    // and ran 1.55 to 1.75 times as long as its source's. It begins where
+    // the fall turns steeper, and falls from the level it is let go at.
+    // The last rows were right before and stay so.
+    const vesktest::TempFolder folder;
+    for (const KeyAndCents at : { KeyAndCents { 78, -12.0 }, { 78, 0.0 }, { 78, 15.0 }, { 78, 25.0 }, { 66, 0.0 }, { 74, 0.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("bright lead", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
+}
+
 TEST (SampleImportRoom, APluckInARoomAtOtherKeysIsLetGoAsFastAsItsOwnFall)
 {
     // The suite's pluck in a room at other keys and tunings, where what

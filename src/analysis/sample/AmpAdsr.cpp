@@ -969,12 +969,21 @@ HeldRelease readHeldRelease (const FineLevel& level, const Structure& st, long l
     // stands, as a level that fell there does; but its hold did not fall:
     // the swing played over the hold takes it there.
     r.swungThere = r.fellBefore && steadySwingLevel (level, sustainFrom, knee.noteOff) > 0.0;
-    if (knee.found() && (r.fellBefore || ! r.release.found || knee.tailFrom >= 0 || knee.floorFrom >= 0))
+    // A release read from the held level of a hold that beats (copies a
+    // few cents apart) that begins 50 ms or more before the knee began
+    // where the beat dips into a trough before the note-off, under the
+    // stretch the frames call held: the release is the knee's, from the
+    // level it is let go at. A release that only steepens as it goes (a
+    // linear fade) bends into a knee of its own after a steady hold.
+    const bool startsInTrough = r.release.found && knee.found()
+                                && (double) (knee.noteOff - r.release.start) >= 0.05 * level.sampleRate()
+                                && heldLevelBeats (level, r.release.start, held);
+    if (knee.found() && (r.fellBefore || ! r.release.found || startsInTrough || knee.tailFrom >= 0 || knee.floorFrom >= 0))
     {
-        // A level that had not fallen before the release (a beating hold,
-        // whose follower stands in a trough at the knee) falls from the
-        // level it held.
-        r.release = fitOwnRelease (level, knee, r.fellBefore ? -1.0 : std::max (held, knee.held));
+        // Otherwise a level that had not fallen before the release (a
+        // beating hold, whose follower stands in a trough at the knee)
+        // falls from the level it held.
+        r.release = fitOwnRelease (level, knee, r.fellBefore || startsInTrough ? -1.0 : std::max (held, knee.held));
         r.fromKnee = true;
     }
     return r;

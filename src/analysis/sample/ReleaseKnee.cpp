@@ -77,6 +77,18 @@ bool fallsAway (const DbTrack& track, int at)
     return true;
 }
 
+/** Whether the fall from point `at` takes up a rate 1.75 times as steep or
+    more over its next 10 dB than over its first 10: a swell's or a beat's
+    fall from its crest running on into the release, not the release. */
+bool steepensOnward (const DbTrack& track, int at, int within)
+{
+    const int ten = firstBelow (track, at, 10.0, within);
+    const int twenty = ten > at ? firstBelow (track, ten, 10.0, within) : -1;
+    if (twenty < 0)
+        return false;
+    return track.seconds (ten - at) >= 1.75 * track.seconds (std::max (1, twenty - ten));
+}
+
 /** Whether, from point `from` on for `within` points, the level takes up a
     fall of 10 dB again at `rate` dB a second or faster. A stretch that
     falls slower is then a beat in the release (voices a few cents apart
@@ -188,8 +200,17 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         beating = heldLevelBeats (level, track.sample (settled), reference);
         knee.fallBefore = -fall;
         knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
-        if (knee.fallBefore >= -10.0 || fallsAway (track, at))
+        if (knee.fallBefore >= -10.0)
             break;
+        if (fallsAway (track, at))
+        {
+            if (! steepensOnward (track, at, reach))
+                break;
+            // A beat's fall from its crest running on into the release:
+            // the release is where the fall turns steeper.
+            at = -1;
+            continue;
+        }
         at = -1;
         j = std::max (j, e);
     }

@@ -62,7 +62,9 @@ bool heldLevelBeats (const FineLevel& level, long long end, double reference);
     where two lines, the fall before and one at least 1.75 times as steep
     after, meet, within 45 dB of the reference. A fall that the level rose
     into (by 10 dB a second or more, a swell's top) is passed over unless
-    the level falls 24 dB from there without coming back within 3 dB, and
+    the level falls 24 dB from there without coming back within 3 dB and
+    without turning 1.75 times as steep after its first 10 dB (a beat's
+    fall from its crest running on into the release), and
     one after which the level holds again within 24 dB is a dip, not a
     release.
     The tail is the first 0.2 s, 6 dB or more under the knee, that falls at
