@@ -1170,7 +1170,7 @@ TEST (SampleImportBeatingLead, ALeadWhoseCopiesBeatIntoATroughAsItIsLetGoRelease
     // trough over the last tenth of a second before the key is let go, and
     // the beat's fall from its crest runs on into the release: the release
     // was read from where the frames' held stretch ended, in the trough,
-    // and ran 1.55 to 1.75 times as long as its source's. It begins where
+    // and ran 1.55 to 1.9 times as long as its source's. It begins where
     // the fall turns steeper, and falls from the level it is let go at.
     // The last rows were right before and stay so.
     const vesktest::TempFolder folder;
