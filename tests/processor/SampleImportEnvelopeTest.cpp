@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <initializer_list>
 
 using vesktest::TestHost;
 using namespace vesktest::samples;
@@ -185,6 +186,20 @@ vesktest::ImportStanding familyImportedAt (const char* family, KeyAndCents at, c
 {
     name = juce::String (family) + " at " + juce::String (at.key) + " " + juce::String (at.cents, 0) + " c";
     return vesktest::importAndPlay (vesktest::sources::familyNoteAt (family, name, at.key, at.cents), folder);
+}
+
+/** The suite's `family` imported and played at each of `keys`: its release within the suites' tolerance. */
+void expectReleasesOnTarget (const char* family, std::initializer_list<KeyAndCents> keys)
+{
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        const auto s = familyImportedAt (family, at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
+            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
+    }
 }
 } // namespace
 
@@ -1173,15 +1188,7 @@ TEST (SampleImportBeatingLead, ALeadWhoseCopiesBeatIntoATroughAsItIsLetGoRelease
     // and ran 1.55 to 1.9 times as long as its source's. It begins where
     // the fall turns steeper, and falls from the level it is let go at.
     // The last rows were right before and stay so.
-    const vesktest::TempFolder folder;
-    for (const KeyAndCents at : { KeyAndCents { 78, -12.0 }, { 78, 0.0 }, { 78, 15.0 }, { 78, 25.0 }, { 66, 0.0 }, { 74, 0.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("bright lead", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
-            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
-    }
+    expectReleasesOnTarget ("bright lead", { { 78, -12.0 }, { 78, 0.0 }, { 78, 15.0 }, { 78, 25.0 }, { 66, 0.0 }, { 74, 0.0 } });
 }
 
 TEST (SampleImportRoom, APluckInARoomAtOtherKeysIsLetGoAsFastAsItsOwnFall)
@@ -1198,17 +1205,10 @@ TEST (SampleImportRoom, APluckInARoomAtOtherKeysIsLetGoAsFastAsItsOwnFall)
     //   stage shape follows a fall that slows, so the stage is held to come
     //   20 dB down where the note does.
     // The last rows were right before and stay so.
-    const vesktest::TempFolder folder;
-    for (const KeyAndCents at : { KeyAndCents { 52, 0.0 }, { 60, -12.0 }, { 62, 0.0 }, { 68, -12.0 }, { 70, 0.0 },
-                                  { 74, 15.0 }, { 50, 0.0 }, { 50, 15.0 }, { 54, -12.0 }, { 56, 0.0 }, { 58, 15.0 },
-                                  { 64, 15.0 }, { 66, 0.0 }, { 70, -12.0 }, { 70, 15.0 }, { 64, -12.0 }, { 72, 0.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("pluck in a room", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
-            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
-    }
+    expectReleasesOnTarget ("pluck in a room", { { 52, 0.0 },   { 60, -12.0 }, { 62, 0.0 },   { 68, -12.0 }, { 70, 0.0 },
+                                                 { 74, 15.0 },  { 50, 0.0 },   { 50, 15.0 },  { 54, -12.0 }, { 56, 0.0 },
+                                                 { 58, 15.0 },  { 64, 15.0 },  { 66, 0.0 },   { 70, -12.0 }, { 70, 15.0 },
+                                                 { 64, -12.0 }, { 72, 0.0 } });
 }
 
 TEST (SampleImportRoom, APluckHeldInARoomAtOtherKeysIsLetGoAsLowAsItsSource)
