@@ -102,7 +102,6 @@ bool fallResumes (const DbTrack& track, int from, int within, double rate)
             return true;
     return false;
 }
-
 } // namespace
 
 namespace
@@ -176,7 +175,6 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
     // go at 40 dB a second takes the whole reach for 12 dB.
     int at = -1;
     double steepest = 0.0;
-    bool beating = false;
     for (int j = before; j < track.size() && track.at (j) > -45.0; ++j)
     {
         const int e = firstBelow (track, j, drop, reach);
@@ -197,7 +195,6 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         double fall = 0.0, settledDb = 0.0;
         const int settled = std::max (2, at - settling);
         track.line (std::max (0, settled - heldSpan), settled, fall, &settledDb);
-        beating = heldLevelBeats (level, track.sample (settled), reference);
         knee.fallBefore = -fall;
         knee.held = reference * std::pow (10.0, (settledDb + fall * track.seconds (at - settled)) / 20.0);
         if (knee.fallBefore >= -10.0)
@@ -219,6 +216,7 @@ ReleaseKnee findReleaseKnee (const FineLevel& level, long long from, double refe
         knee.fallBefore = 0.0;
         return knee;
     }
+    const bool beating = heldLevelBeats (level, track.sample (std::max (2, at - settling)), reference);
     // The follower reads a fall rounded over its window, so the lines meet
     // a little after the fall began: it began where, within two windows
     // before, the level last stood at what the fall before had brought it to.
