@@ -569,3 +569,40 @@ TEST (SampleImportBrightnessOfATopThatEnds, ASawWhoseHarmonicsStopBelowTheBandSo
         EXPECT_TRUE (s.pitchOnTarget()) << spec.family << ": " << s.pitchError() << " cents off";
     }
 }
+
+TEST (SampleImportBrightnessOfATopThatFallsAway, PadsThroughAFixedLowPassAreAsBrightAsTheirSourceAtEveryKey)
+{
+    // A stack of detuned saws and a bowed swell, each through a low-pass
+    // that stays where it is, played a few keys above their own: the
+    // corner comes down onto their middle harmonics and their top falls
+    // away under the harmonics loud enough to compare one by one. An
+    // engine's saw that matches those compared (and was chosen over the
+    // drawn cycle for it) goes on above them, each harmonic weak but many
+    // together, and the note came back 20 to 53 % brighter than its source.
+    // Their own keys, and a pad whose top falls as a saw's, stay as they
+    // were.
+    struct Case
+    {
+        const char* family;
+        vesktest::KeyAndCents at;
+    };
+    const Case cases[] = {
+        { "unison pad", { 57, 0.0 } },   { "unison pad", { 59, 10.0 } },  { "unison pad", { 62, -12.0 } },
+        { "unison pad", { 64, -8.0 } },  { "unison pad", { 66, 25.0 } },  { "unison pad", { 71, 0.0 } },
+        { "bowed swell", { 55, 0.0 } },  { "bowed swell", { 60, -12.0 } },
+        { "bowed swell", { 62, -8.0 } }, { "bowed swell", { 64, 25.0 } }, { "bowed swell", { 66, -25.0 } },
+        { "bowed swell", { 69, 0.0 } },  { "bowed swell", { 72, 0.0 } },  { "slow pad", { 60, 0.0 } },
+        { "slow pad", { 67, 0.0 } },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& c : cases)
+    {
+        juce::String name;
+        const auto s = vesktest::familyImportedAt (c.family, c.at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << name << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        EXPECT_TRUE (s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
+    }
+}

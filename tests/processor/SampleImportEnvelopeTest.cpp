@@ -174,19 +174,8 @@ double afterNoteOffDb (const std::vector<double>& track, double held, double aft
 }
 
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
-/** A key and a tuning a suite's family is played at beside its own. */
-struct KeyAndCents
-{
-    int key;
-    double cents;
-};
-
-/** The suite's `family` at `at`, imported and played; `name` tells the note. */
-vesktest::ImportStanding familyImportedAt (const char* family, KeyAndCents at, const juce::File& folder, juce::String& name)
-{
-    name = juce::String (family) + " at " + juce::String (at.key) + " " + juce::String (at.cents, 0) + " c";
-    return vesktest::importAndPlay (vesktest::sources::familyNoteAt (family, name, at.key, at.cents), folder);
-}
+using vesktest::KeyAndCents;
+using vesktest::familyImportedAt;
 
 /** The suite's `family` imported and played at each of `keys`: its release within the suites' tolerance. */
 void expectReleasesOnTarget (const char* family, std::initializer_list<KeyAndCents> keys)

@@ -198,4 +198,10 @@ ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File&
     }
     return standing;
 }
+
+ImportStanding familyImportedAt (const char* family, KeyAndCents at, const juce::File& folder, juce::String& name)
+{
+    name = juce::String (family) + " at " + juce::String (at.key) + " " + juce::String (at.cents, 0) + " c";
+    return importAndPlay (sources::familyNoteAt (family, name, at.key, at.cents), folder);
+}
 } // namespace vesktest

@@ -107,4 +107,14 @@ struct ImportStanding
 using AfterImport = std::function<bool (VeskAudioProcessor&, juce::String& why)>;
 
 ImportStanding importAndPlay (const sources::SourceNote& note, const juce::File& folder, const AfterImport& afterImport = {});
+
+/** A key and a tuning a suite's family is played at beside its own. */
+struct KeyAndCents
+{
+    int key;
+    double cents;
+};
+
+/** The suite's `family` at `at`, imported and played; `name` tells the note. */
+ImportStanding familyImportedAt (const char* family, KeyAndCents at, const juce::File& folder, juce::String& name);
 } // namespace vesktest

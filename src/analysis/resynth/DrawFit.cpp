@@ -67,6 +67,23 @@ bool sameTop (const std::array<double, 257>& target, const std::array<double, 25
     return matches (from) && (band / 2 <= from || matches (band / 2));
 }
 
+/** Whether the harmonics the per-harmonic test leaves out, up to the `band`
+    the note keeps, sound as bright as the target's (sameTop): those past
+    `count` and those under its 45 dB line past the last one it compared.
+    A note's top that falls away faster than an engine's (a pad through a
+    low-pass a few keys above where its corner sits on its middle
+    harmonics) sinks under that line long before the band ends, and the
+    engine's weak harmonics up there, many as they are, are heard brighter.
+    Where they are few (the band ends within a fifth of the last compared)
+    they are not heard together and are left to the compared harmonics. */
+bool sameTopPastTheCompared (const std::array<double, 257>& target, const std::array<double, 257>& rendered,
+                             int lastCompared, int count, int band)
+{
+    if (band <= lastCompared || (band <= count && 2 * band < 3 * lastCompared))
+        return true;
+    return sameTop (target, rendered, lastCompared + 1, band);
+}
+
 /** The share of the frame's amplitude on harmonics from..to: weak as each
     harmonic up there is, many of them together are heard, and move the
     spectrum's centroid, long before they carry a share of its power. */
@@ -150,7 +167,7 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     fit.harmonics = used;
     const int band = std::min (keptHarmonics, vesktable::frameHarmonics);
     fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count)
-               || (band > count && ! sameTop (t, r, count + 1, band)) || fit.addsHarmonics;
+               || ! sameTopPastTheCompared (t, r, compared[(size_t) used - 1], count, band) || fit.addsHarmonics;
     return fit;
 }
 } // namespace VeskSampleResynth

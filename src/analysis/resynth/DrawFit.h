@@ -30,7 +30,11 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags);
     band would hold harmonics up to `roomHarmonics`: the render is poor too
     when it puts over 1 % of its amplitude on the harmonics in between where
     the target puts under a tenth of that, since it would add harmonics the
-    source lacks. */
+    source lacks; and when, up to `keptHarmonics`, the harmonics it does
+    not compare one by one (past the first `maxHarmonics`, or 45 dB or more
+    under the strongest past the last it compared, where they reach a fifth
+    beyond it) carry over twice or under half the target's share of the
+    amplitude. */
 DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int maxHarmonics, int keptHarmonics = 0,
                         int roomHarmonics = 0);
 } // namespace VeskSampleResynth

@@ -166,3 +166,38 @@ TEST (DrawFit, AnEngineWhoseTopFallsSlowerThanTheTargetsIsPoorWhereTheNoteKeepsM
         EXPECT_EQ (fit.poor, c.poor);
     }
 }
+
+TEST (DrawFit, AnEngineWhoseTopFallsSlowerUnderTheComparedLineIsPoor)
+{
+    // Targets of the engine's own triangle with its top, from the 15th
+    // harmonic on (where its harmonics sink under the 45 dB line the
+    // per-harmonic test compares above), cut: every compared harmonic
+    // matches, and the power-weighted brightness too, yet the triangle's
+    // weak top, many harmonics together, is brighter than the target's.
+    // Where the note keeps only a few harmonics past the compared, or its
+    // band is not known, they are not read together.
+    VeskEngineParams triangle;
+    triangle.shape = shapeTriangle;
+    const auto whole = rendered (triangle);
+    const auto topCut = [&whole] (double db) {
+        std::map<int, double> change;
+        for (int h = 15; h <= 256; ++h)
+            change[h] = db;
+        return resynthtest::withHarmonicsChanged (whole, change);
+    };
+    struct Case { const char* name; double topDb; int kept, room; bool poor; };
+    for (const auto& c : { Case { "no top", -120.0, 48, 48, true },
+                           Case { "the top 12 dB under", -12.0, 48, 48, true },
+                           Case { "the top 12 dB under, a stack's band", -12.0, 48, 0, true },
+                           Case { "the top 3 dB under", -3.0, 48, 48, false },
+                           Case { "the whole triangle", 0.0, 48, 48, false },
+                           Case { "the band ends three past the compared", -120.0, 16, 16, false },
+                           Case { "band not known", -120.0, 0, 0, false } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = topCut (c.topDb);
+        const auto fit = measureDrawFit (target.data(), triangle, 48, c.kept, c.room);
+        EXPECT_LT (fit.rmsDb, 0.5f);
+        EXPECT_EQ (fit.poor, c.poor);
+    }
+}
