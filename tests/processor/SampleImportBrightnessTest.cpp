@@ -606,3 +606,29 @@ TEST (SampleImportBrightnessOfATopThatFallsAway, PadsThroughAFixedLowPassAreAsBr
         EXPECT_TRUE (s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
     }
 }
+
+TEST (SampleImportBrightnessOfABreath, ABreathyToneHighUpIsAsBrightAsItsSource)
+{
+    // A tone over a breath low-passed at 4 kHz, played from a few keys above
+    // its own up to two octaves over middle C: the breath's noise moves the
+    // note's brightness reading a little from frame to frame, and where the
+    // analysed cycle stood in one of its darker moments, the filter was read
+    // to darken the cycle there and then open, up to the noise's low-pass,
+    // over the hold; and the tone was played through that low-pass as read,
+    // its harmonics above it cut. The note came back 20 to 40 % darker than
+    // its source. Its own key and one below stay as they were.
+    const vesktest::KeyAndCents keys[] = { { 67, 0.0 },   { 58, 0.0 },  { 72, -12.0 }, { 76, -12.0 }, { 76, 0.0 },
+                                           { 78, 0.0 },   { 80, 15.0 }, { 81, 0.0 },   { 82, 0.0 },   { 86, -12.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        const auto s = vesktest::familyImportedAt ("breathy tone", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+            << name << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        EXPECT_TRUE (s.highBandOnTarget()) << name << ": above 10 kHz " << s.sourceHighDb << " dB in the source, "
+                                                    << s.renderHighDb << " dB in the render";
+    }
+}

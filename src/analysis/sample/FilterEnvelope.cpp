@@ -260,25 +260,26 @@ void meetTheFundamentalAtTheOpening (const AnalysisContext& c, Info& info)
 /** How far the envelope is raised so that it passes the engines' cycle as
     read at the analysis frame `at`. Through the brightness map the track
     reads each moment as the cutoff that darkens the note's brightest moment
-    to it (`open`, the brightest moment's own reading). A cycle read after
-    that moment already holds what the note lost by then, so the filter is
+    to it (`open`, the brightest moment's own reading). The cycle already
+    holds what its moment lacks against the brightest, so the filter is
     raised to `open` there and darkens the cycle from there as the note
     darkens, not twice over; moments brighter than the cycle open the filter
-    fully (the engine's cutoff stops at the top). A cycle read before the
-    brightest moment is left as the track has it. */
+    fully (the engine's cutoff stops at the top). That holds as well for a
+    cycle read before the brightest moment: left as the track has it, the
+    filter darkens the whole note by what the cycle's moment lacks, and
+    where the brightness only wanders about one level (a breath's noise
+    moving its reading from frame to frame) the bumps of that wander are
+    played as a filter opening over the hold. */
 float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float open)
 {
     if (at <= span.lo || at > span.hi)
-        return 0.0f;
-    const auto brightest = std::max_element (curve.begin() + span.lo, curve.begin() + span.hi + 1) - curve.begin();
-    if (at <= brightest)
         return 0.0f;
     return std::max (0.0f, open - curve[(size_t) at]);
 }
 
 /** The cutoff, frame by frame, that darkens the engines' cycle read at the
-    analysis frame `at` (past the brightest moment) as far as the note
-    darkens from that moment: through the brightness map, the cutoff whose
+    analysis frame `at` as far as the note darkens from that moment: through
+    the brightness map, the cutoff whose
     brightness stands to the map's open brightness as each moment's stands
     to the cycle moment's; moments as bright as the cycle's or brighter play
     it through the open filter. A low-pass darkens fixed partials by where

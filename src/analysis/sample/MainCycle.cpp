@@ -790,8 +790,11 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             // What the tone keeps above the noise's cutoff is little of its
             // power but much of its brightness. Where the filter stands still
             // at that cutoff, the cycle is built against it, so that its
-            // harmonics come out of the filter at the levels they went in at.
-            if (opensAtOnce)
+            // harmonics come out of the filter at the levels they went in at:
+            // one that opens at once, and one whose envelope stays above the
+            // cutoff all along, which is written flat at it.
+            const bool heldAtTheCutoff = info.filterEnvBase >= normalisedLogCutoff ((float) lowpass.cutoffHz);
+            if (opensAtOnce || heldAtTheCutoff)
                 cycleUnderPeak = scaleCycleUnderPeak (c, throughLowpassGains (info, lowpass.cutoffHz, cycleHarmonics, c.sampleRate));
         }
     // Whatever level the colour was matched at, the noise is held down to
