@@ -28,6 +28,15 @@ constexpr double rate = 48000.0;
 constexpr double twoPi = 6.283185307179586;
 constexpr int frameLength = 1024, frameHop = 960; // about 20 ms
 
+/** The render's centroid within the suites' tolerance of its source's, the
+    two told where it is not. */
+void expectAsBrightAsItsSource (const ImportStanding& s, const juce::String& name)
+{
+    EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
+        << name << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
+        << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+}
+
 /** A four-pole resonant low-pass: four one-pole stages in a loop with
     feedback `k` (4 rings on its own), its cutoff following `cutoffAt`. */
 std::vector<float> ladderLowPass (const std::vector<float>& x, double k, const std::function<double (double)>& cutoffAt)
@@ -302,9 +311,7 @@ TEST (SampleImportBrightnessFromTheFirstSample, KeepsTheBrightnessItHasAfterASil
         {
             const auto s = vesktest::importAndPlay (note, folder.folder());
             ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
-            EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-                << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-                << " Hz in the render";
+            expectAsBrightAsItsSource (s, note.family);
             ++checked;
         }
     EXPECT_EQ (checked, 2);
@@ -380,7 +387,7 @@ TEST (SampleImportBrightnessSwell, ABrassSwellReachesItsLevelAsFastAsTheSource)
         ASSERT_TRUE (s.imported) << s.message;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
             << s.family << ": attack " << s.source.attack << " s in the source, " << s.render.attack << " s in the render";
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio) << s.family;
+        expectAsBrightAsItsSource (s, s.family);
     }
 }
 
@@ -406,8 +413,7 @@ TEST (SampleImportBrightnessSwell, AFastLevelUnderASlowOpeningKeepsItsBrightenin
         source.noteOff = silence + 1.2;
         const auto s = vesktest::importAndPlay (source, folder.folder());
         ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << s.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz << " Hz in the render";
+        expectAsBrightAsItsSource (s, s.family);
     }
 }
 
@@ -471,9 +477,7 @@ TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAn
     {
         const auto s = vesktest::importAndPlay (note, folder.folder());
         ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        expectAsBrightAsItsSource (s, note.family);
         EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
         if (decayHolds)
             EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
@@ -518,9 +522,7 @@ TEST (SampleImportBrightnessOfStiffStrings, DarkenLikeTheSourceWhereverTheCycleW
         const auto s = vesktest::importAndPlay (note, folder.folder());
         ASSERT_TRUE (s.imported) << note.family << ": " << s.message;
         EXPECT_EQ (s.nonFiniteSamples, 0) << note.family;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << note.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        expectAsBrightAsItsSource (s, note.family);
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
             << note.family << ": attack " << s.source.attack << " s in the source, " << s.render.attack << " s in the render";
         EXPECT_TRUE (s.pitchOnTarget()) << note.family << ": " << s.pitchError() << " cents off";
@@ -563,9 +565,7 @@ TEST (SampleImportBrightnessOfATopThatEnds, ASawWhoseHarmonicsStopBelowTheBandSo
         spec.tremoloHz = c.swingHz, spec.tremoloDb = c.swingDb;
         const auto s = vesktest::importAndPlay (vesktest::sources::swingingNote (spec), folder.folder());
         ASSERT_TRUE (s.imported) << spec.family << ": " << s.message;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << spec.family << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        expectAsBrightAsItsSource (s, spec.family);
         EXPECT_TRUE (s.pitchOnTarget()) << spec.family << ": " << s.pitchError() << " cents off";
     }
 }
@@ -600,9 +600,7 @@ TEST (SampleImportBrightnessOfATopThatFallsAway, PadsThroughAFixedLowPassAreAsBr
         juce::String name;
         const auto s = vesktest::familyImportedAt (c.family, c.at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << name << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        expectAsBrightAsItsSource (s, name);
         EXPECT_TRUE (s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
     }
 }
@@ -625,9 +623,7 @@ TEST (SampleImportBrightnessOfABreath, ABreathyToneHighUpIsAsBrightAsItsSource)
         juce::String name;
         const auto s = vesktest::familyImportedAt ("breathy tone", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        EXPECT_LE (s.centroidError, vesktest::centroidTargetRatio)
-            << name << ": centroid " << s.sourceCentroidHz << " Hz in the source, " << s.renderCentroidHz
-            << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
+        expectAsBrightAsItsSource (s, name);
         EXPECT_TRUE (s.highBandOnTarget()) << name << ": above 10 kHz " << s.sourceHighDb << " dB in the source, "
                                                     << s.renderHighDb << " dB in the render";
     }
