@@ -278,15 +278,14 @@ float cycleMomentLift (const std::vector<float>& curve, Span span, int at, float
 }
 
 /** The cutoff, frame by frame, that darkens the engines' cycle read at the
-    analysis frame `at` as far as the note darkens from that moment: through
-    the brightness map, the cutoff whose
-    brightness stands to the map's open brightness as each moment's stands
-    to the cycle moment's; moments as bright as the cycle's or brighter play
-    it through the open filter. A low-pass darkens fixed partials by where
-    its cutoff stands among them, so the step the map reads between two of
-    its cutoffs is not kept by moving both up to the top of the range by the
-    same amount: there the cutoff passes every partial and plays no
-    darkening at all. */
+    analysis frame `at` as far as the note darkens from that moment: through the
+    brightness map, the cutoff whose brightness stands to the map's open
+    brightness as each moment's stands to the cycle moment's; moments as bright
+    as the cycle's or brighter play it through the open filter. A low-pass
+    darkens fixed partials by where its cutoff stands among them, so the step
+    the map reads between two of its cutoffs is not kept by moving both up to
+    the top of the range by the same amount: there the cutoff passes every
+    partial and plays no darkening at all. */
 std::vector<float> darkeningFromTheCycleMoment (const BrightMap& map, const std::vector<float>& bright, int at)
 {
     std::vector<float> curve (bright.size(), 1.0f);
