@@ -168,7 +168,7 @@ void chordStage (AnalysisContext& c, Info& info)
     // voice under its formants) carry series of their own, and so do the
     // copies of a detuned stack: no chord.
     if (! chord.chord || partialsOfOneTone (peaks, chord.notesHz, info.fundamentalHz)
-        || copiesOfOneTone (chord.notesHz, info.fundamentalHz))
+        || copiesOfOneTone (peaks, chord.notesHz, info.fundamentalHz))
         return;
     c.chordRisePartial = mostIsolatedPartial (peaks, chord.notesHz);
     info.fundamentalHz = (float) chord.rootHz;

@@ -151,10 +151,21 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     return result;
 }
 
-bool copiesOfOneTone (const std::vector<double>& notesHz, double f0)
+bool copiesOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0)
 {
     const auto offCents = [f0] (double note, double n) { return std::abs (1200.0 * std::log2 (note / (n * f0))); };
-    if (! (f0 > 0.0) || notesHz.empty() || ! (notesHz.front() > 0.0) || offCents (notesHz.front(), 1.0) > widestStackCents)
+    if (! (f0 > 0.0) || notesHz.empty() || ! (notesHz.front() > 0.0))
+        return false;
+    // Copies of a tone beat: where they cancel at its fundamental as the
+    // spectrum is read, the fundamental stays among the peaks but too weak
+    // to count as a note, and the notes begin at its second harmonic.
+    double strongest = 0.0;
+    for (const auto& p : peaks)
+        strongest = std::max (strongest, p.mag);
+    const bool fundamentalSounds = std::any_of (peaks.begin(), peaks.end(), [&] (const SpecPeak& p) {
+        return levelDb (p, strongest) >= -28.0 && offCents (p.hz, 1.0) <= widestStackCents;
+    });
+    if (offCents (notesHz.front(), 1.0) > widestStackCents && ! fundamentalSounds)
         return false;
     return std::all_of (notesHz.begin(), notesHz.end(), [&offCents, f0] (double note) {
         return note > 0.0 && offCents (note, (double) std::max (1L, std::lround (note / f0))) <= widestStackCents;

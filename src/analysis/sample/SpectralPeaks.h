@@ -56,10 +56,12 @@ bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<do
 constexpr double widestStackCents = 50.0;
 
 /** Whether the notes a chord reading found are copies of one tone of
-    fundamental `f0` (the period's) detuned about it: the lowest note lies
-    within the widest stack of `f0` and every other within that of one of
-    its harmonics. The copies' peaks, lumped and
-    pulled apart as the copies beat, read as notes a little off each other's
-    harmonics. */
-bool copiesOfOneTone (const std::vector<double>& notesHz, double f0);
+    fundamental `f0` (the period's) detuned about it: every note lies within
+    the widest stack of one of its harmonics, and the lowest within that of
+    `f0` itself, or `f0` sounds among the `peaks` (within that and 28 dB of
+    the strongest) though too weak for a note, as where the copies cancel
+    at the fundamental when the spectrum is read. The copies' peaks, lumped
+    and pulled apart as the copies beat, read as notes a little off each
+    other's harmonics. */
+bool copiesOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<double>& notesHz, double f0);
 } // namespace VeskSampleImport

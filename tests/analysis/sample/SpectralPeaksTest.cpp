@@ -3,6 +3,7 @@
 #include "analysis/sample/LoadSample.h"
 #include "analysis/sample/SampleFiles.h"
 #include "analysis/sample/SpectralPeaks.h"
+#include "support/ImportSources.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -216,5 +217,38 @@ TEST (Chord, VoicesWithAWeakFundamentalAreOneNote)
         ASSERT_TRUE (info.pitched) << message;
         EXPECT_FALSE (info.chordDetected);
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / f0), 0.0, 5.0);
+    }
+}
+
+TEST (Chord, AStackWhoseCopiesCancelAtTheFundamentalAsItIsReadIsOneNote)
+{
+    // Eight detuned saws through a low-pass, the suite's unison pad: at
+    // some keys its copies cancel at the fundamental where the spectrum is
+    // read, which is left among the peaks too weak for a note, and the notes
+    // read begin at the second harmonic, a little off it where the copies'
+    // peaks lump. Read as a chord there, on that harmonic, the patch lost
+    // its stack and played a bare saw. The pad at neighbouring keys, and the
+    // suite's triad, whose period's pitch sounds in no partial, read as
+    // they did.
+    struct Case
+    {
+        const char* family;
+        int key;
+        double cents;
+        bool chord;
+    };
+    for (const auto& c : { Case { "unison pad", 46, 0.0, false }, Case { "unison pad", 46, 15.0, false },
+                           Case { "unison pad", 44, 0.0, false }, Case { "unison pad", 57, 0.0, false },
+                           Case { "unison pad", 62, -12.0, false }, Case { "chord", 48, 0.0, true },
+                           Case { "chord", 60, 15.0, true }, Case { "chord", 72, 0.0, true } })
+    {
+        SCOPED_TRACE (juce::String (c.family) + " at " + juce::String (c.key) + " " + juce::String (c.cents, 0) + " c");
+        const auto note = vesktest::sources::familyNoteAt (c.family, "stack", c.key, c.cents);
+        juce::String message;
+        const auto info = samples::analyseMono (note.channels.front(), vesktest::sources::sourceRate, message);
+        ASSERT_TRUE (info.pitched) << message;
+        EXPECT_EQ (info.chordDetected, c.chord);
+        if (! c.chord)
+            EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / note.keyHz()), c.cents, 5.0);
     }
 }
