@@ -11,6 +11,25 @@ namespace
 {
 double levelDb (const SpecPeak& p, double strongest) { return 20.0 * std::log10 (p.mag / strongest + 1.0e-12); }
 
+double strongestOf (const std::vector<SpecPeak>& peaks)
+{
+    double strongest = 0.0;
+    for (const auto& p : peaks)
+        strongest = std::max (strongest, p.mag);
+    return strongest;
+}
+
+/** Whether a peak within 28 dB of the strongest lies where `near` says: weak
+    enough to miss being a note of its own, strong enough to be heard. */
+template <typename Near>
+bool soundsAmongThePeaks (const std::vector<SpecPeak>& peaks, Near near)
+{
+    const double strongest = strongestOf (peaks);
+    return std::any_of (peaks.begin(), peaks.end(), [&] (const SpecPeak& p) {
+        return levelDb (p, strongest) >= -28.0 && near (p.hz);
+    });
+}
+
 bool isHarmonicOf (double hz, double fundamental, double tolerance)
 {
     const double n = (double) std::max (1L, std::lround (hz / fundamental));
@@ -82,9 +101,7 @@ ChordResult detectChord (const std::vector<SpecPeak>& peaks)
     ChordResult result;
     if (peaks.size() < 6)
         return result;
-    double strongest = 0.0;
-    for (const auto& p : peaks)
-        strongest = std::max (strongest, p.mag);
+    const double strongest = strongestOf (peaks);
     if (! (strongest > 0.0))
         return result;
 
@@ -159,12 +176,7 @@ bool copiesOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<doub
     // Copies of a tone beat: where they cancel at its fundamental as the
     // spectrum is read, the fundamental stays among the peaks but too weak
     // to count as a note, and the notes begin at its second harmonic.
-    double strongest = 0.0;
-    for (const auto& p : peaks)
-        strongest = std::max (strongest, p.mag);
-    const bool fundamentalSounds = std::any_of (peaks.begin(), peaks.end(), [&] (const SpecPeak& p) {
-        return levelDb (p, strongest) >= -28.0 && offCents (p.hz, 1.0) <= widestStackCents;
-    });
+    const bool fundamentalSounds = soundsAmongThePeaks (peaks, [&offCents] (double hz) { return offCents (hz, 1.0) <= widestStackCents; });
     if (offCents (notesHz.front(), 1.0) > widestStackCents && ! fundamentalSounds)
         return false;
     return std::all_of (notesHz.begin(), notesHz.end(), [&offCents, f0] (double note) {
@@ -176,12 +188,7 @@ bool partialsOfOneTone (const std::vector<SpecPeak>& peaks, const std::vector<do
 {
     if (! (f0 > 0.0) || notesHz.empty() || notesHz.front() < 1.5 * f0)
         return false;
-    double strongest = 0.0;
-    for (const auto& p : peaks)
-        strongest = std::max (strongest, p.mag);
-    const bool sounds = std::any_of (peaks.begin(), peaks.end(), [&] (const SpecPeak& p) {
-        return levelDb (p, strongest) >= -28.0 && std::abs (p.hz / f0 - 1.0) < 0.03;
-    });
+    const bool sounds = soundsAmongThePeaks (peaks, [f0] (double hz) { return std::abs (hz / f0 - 1.0) < 0.03; });
     return sounds && std::all_of (notesHz.begin(), notesHz.end(), [f0] (double note) { return isHarmonicOf (note, f0, 0.012); });
 }
 } // namespace VeskSampleImport
