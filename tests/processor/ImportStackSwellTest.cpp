@@ -61,3 +61,36 @@ TEST (ImportStackSwell, AStackThatSagsAfterItsSwellIsLetGoAsLowAsItsSource)
         EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << c.family << ": " << why;
     }
 }
+
+// Stacks on low keys whose copies stand a few cents apart drift a period
+// apart over longer than the note is held, so their level cannot be
+// averaged over a beat: the swell in, read with the copies' known beat
+// taken out of the level, is played as the source swells in, where the
+// first line-up of the copies was read as the note's peak and the patch
+// started at full level.
+TEST (ImportStackSwell, ALowStackHeldShorterThanItsBeatSwellsInAsItsSourceDoes)
+{
+    using vesktest::sources::SwellShape;
+    const vesktest::sources::StackSwellSpec swells[] = {
+        { "5 copies, key 45, 0.6 s swell", 45, 5, 15.0, 0.6, SwellShape::linear },
+        { "5 copies, key 48, 0.6 s swell", 48, 5, 15.0, 0.6, SwellShape::linear },
+        { "5 copies, key 50, 0.3 s swell", 50, 5, 15.0, 0.3, SwellShape::linear },
+        { "5 copies 10 cents apart, key 52, 0.6 s swell", 52, 5, 10.0, 0.6, SwellShape::linear },
+        { "7 copies, key 52, 0.6 s swell", 52, 7, 15.0, 0.6, SwellShape::linear },
+        { "7 copies, key 55, 0.3 s swell", 55, 7, 15.0, 0.3, SwellShape::linear },
+    };
+    const vesktest::TempFolder folder;
+    const auto expectRise = [] (const vesktest::ImportStanding& s, const juce::String& name) {
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << name << ": an attack of " << s.source.attack << " s in the source, " << s.render.attack << " s played";
+    };
+    for (const auto& c : swells)
+        expectRise (vesktest::importAndPlay (vesktest::sources::stackSwellNote (c), folder.folder()), c.family);
+    for (const int key : { 50, 52, 53, 54 })
+    {
+        juce::String name;
+        const auto s = vesktest::familyImportedAt ("unison pad", { key, 0.0 }, folder.folder(), name);
+        expectRise (s, name);
+    }
+}

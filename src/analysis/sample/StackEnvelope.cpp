@@ -34,6 +34,11 @@ float clampStackTime (double seconds) { return (float) std::clamp (seconds, 0.00
 /** The stretch a held level is read over at either end of a hold shorter than its beat. */
 constexpr double stretchSeconds = 0.3;
 
+/** The stretch a level with a stack's beat taken out is averaged over
+    where its rise is read: what is left of the beat in it, and the frames'
+    own flutter, smoothed, where the rise of a pad still shows. */
+constexpr double riseStretchSeconds = 0.05;
+
 /** The frame a note stops holding at, and how steeply it falls then. */
 struct Fall
 {
@@ -432,8 +437,13 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     while (start < first && rms[(size_t) start] < 0.02f * top)
         ++start;
     const Energy energy (rms);
-    // Averaging over the beats needs the note to beat at least once.
-    if ((last - start) * (double) hopSeconds < beatSeconds)
+    // Averaging over the beats needs the note to beat at least once. A
+    // level with the beat taken out holds still as the copies swell and
+    // cancel, and a low stack held for less than its beat (copies a few
+    // cents apart on a low key drift apart over seconds) is read on it as
+    // it stands, its rise over a short stretch.
+    const bool beatsOnce = (last - start) * (double) hopSeconds >= beatSeconds;
+    if (! beatsOnce && ! beatTakenOut)
     {
         keepHeldLevel (rms, energy, hopSeconds, start, last, structure, info);
         return -1;
@@ -446,7 +456,7 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     const auto framesOf = [hopSeconds] (double seconds) { return (int) std::lround (seconds / hopSeconds); };
     const bool noteOffKnown = structure.found && structure.hasRelease;
     int end = noteOffKnown ? std::clamp (structure.releaseStart, start + 2, frames) : last + 1;
-    const auto swell = riseOverBeats (rms, hopSeconds, start, end, framesOf (beatSeconds));
+    const auto swell = riseOverBeats (rms, hopSeconds, start, end, framesOf (beatsOnce ? beatSeconds : riseStretchSeconds));
     double attack = swell.seconds > 0.0 ? swell.seconds : std::max ((double) info.ampAttack, (double) hopSeconds);
     double slopeDb = 0.0;
     bool fallHeard = false;

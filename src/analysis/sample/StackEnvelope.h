@@ -23,7 +23,9 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     faster than the stack beats keeps the reading made before, as do a quick
     attack and a release the file ends before. A note too short to beat
     once keeps the reading made before, unless that reading decays to
-    silence under a level still sounding at the note-off. A level that,
+    silence under a level still sounding at the note-off, or the level has
+    the beat taken out (`beatTakenOut`), when its rise is read on it as it
+    stands. A level that,
     averaged over the beats, keeps rising for longer than a beat has that
     rise read as its attack, its shape and all. `rms` holds one level a
     frame, `first`..`last` the sounding frames. Writes the `amp...` fields of
