@@ -37,6 +37,18 @@ void expectAsBrightAsItsSource (const ImportStanding& s, const juce::String& nam
         << " Hz in the render, " << 100.0 * s.centroidError << " % apart";
 }
 
+/** The suite's `family` at `at`, imported, played and expected as bright as
+    its source; `name` tells the note for the caller's own checks. */
+ImportStanding expectFamilyAsBrightAt (const char* family, vesktest::KeyAndCents at, const juce::File& folder,
+                                       juce::String& name)
+{
+    const auto s = vesktest::familyImportedAt (family, at, folder, name);
+    EXPECT_TRUE (s.imported) << name << ": " << s.message;
+    if (s.imported)
+        expectAsBrightAsItsSource (s, name);
+    return s;
+}
+
 /** A four-pole resonant low-pass: four one-pole stages in a loop with
     feedback `k` (4 rings on its own), its cutoff following `cutoffAt`. */
 std::vector<float> ladderLowPass (const std::vector<float>& x, double k, const std::function<double (double)>& cutoffAt)
@@ -598,10 +610,8 @@ TEST (SampleImportBrightnessOfATopThatFallsAway, PadsThroughAFixedLowPassAreAsBr
     for (const auto& c : cases)
     {
         juce::String name;
-        const auto s = vesktest::familyImportedAt (c.family, c.at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        expectAsBrightAsItsSource (s, name);
-        EXPECT_TRUE (s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
+        const auto s = expectFamilyAsBrightAt (c.family, c.at, folder.folder(), name);
+        EXPECT_TRUE (! s.imported || s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
     }
 }
 
@@ -621,10 +631,27 @@ TEST (SampleImportBrightnessOfABreath, ABreathyToneHighUpIsAsBrightAsItsSource)
     for (const auto at : keys)
     {
         juce::String name;
-        const auto s = vesktest::familyImportedAt ("breathy tone", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << name << ": " << s.message;
-        expectAsBrightAsItsSource (s, name);
-        EXPECT_TRUE (s.highBandOnTarget()) << name << ": above 10 kHz " << s.sourceHighDb << " dB in the source, "
+        const auto s = expectFamilyAsBrightAt ("breathy tone", at, folder.folder(), name);
+        EXPECT_TRUE (! s.imported || s.highBandOnTarget()) << name << ": above 10 kHz " << s.sourceHighDb << " dB in the source, "
                                                     << s.renderHighDb << " dB in the render";
+    }
+}
+
+TEST (SampleImportBrightnessOfAStack, ALowPadWhoseCopiesCancelWhereItIsReadIsAsBrightAsItsSource)
+{
+    // Seven saws 5 cents apart a few keys under the pad's own: the copies
+    // of the fundamental drift apart slowly and cancel for much of a second,
+    // and the moment the cycle is read hears the fundamental (and some of
+    // the low harmonics) far under the level the hold sounds it at, deeper
+    // than the beat at that moment alone could mend; the note came back 12
+    // to 18 % brighter than its source. Its harmonics are taken at the
+    // copies' own levels over the hold instead; its own key stays as it was.
+    const vesktest::KeyAndCents keys[] = { { 57, 0.0 },  { 53, -12.0 }, { 53, 0.0 }, { 54, -12.0 }, { 54, -8.0 },
+                                           { 54, 0.0 }, { 55, -8.0 },  { 55, 0.0 }, { 56, -12.0 }, { 56, 0.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        expectFamilyAsBrightAt ("unison pad", at, folder.folder(), name);
     }
 }

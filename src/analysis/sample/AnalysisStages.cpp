@@ -656,6 +656,7 @@ void unisonStage (AnalysisContext& c, Info& info)
     const int heldTo = noteOff >= 0 ? noteOff : (c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1);
     c.stackOnsetSample = (int) firstAudibleSample (c.mono);
     c.stackBeatSeconds = beatSeconds;
+    c.stackHeldEndSample = (int) std::lround (c.envelopes.frameSeconds (heldTo) * c.sampleRate);
     info.unisonPhaseStep = (float) stackPhaseStep (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices);
     // With the beat known, the envelope is read again on the level with the
@@ -666,7 +667,10 @@ void unisonStage (AnalysisContext& c, Info& info)
                                                     info.ampAttack, heldTo, beatSeconds, info.unisonVoices,
                                                     info.unisonPhaseStep);
         if (! steady.empty())
-            readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds, info, true);
+            if (const int steadyNoteOff = readStackEnvelope (steady, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,
+                                                             beatSeconds, info, true);
+                steadyNoteOff >= 0)
+                c.stackHeldEndSample = (int) std::lround (c.envelopes.frameSeconds (steadyNoteOff) * c.sampleRate);
     }
 }
 

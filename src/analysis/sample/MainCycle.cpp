@@ -643,16 +643,28 @@ void buildMainCycle (AnalysisContext& c, Info& info)
                                      && (! info.filterEnvValid || info.filterEnvAmount == 0.0f);
     // A spread stack is heard with its harmonics as they sound over the
     // beats, not as the analysed moment's line-ups and cancellations left them.
-    // Copies that step evenly apart beat as the step tells; any other stack
-    // is heard over its own hold.
+    // Copies that step evenly apart beat as the step tells; where the moment
+    // heard a harmonic in a cancellation deeper than the beat there can
+    // mend, their level over the hold, with the beat taken out, tells it
+    // instead. Any other stack is heard over its own hold.
+    const auto stackGains = [&]
+    {
+        if (info.unisonPhaseStep < 0.0f)
+            return gainsOverTheHold (c.onsetSample);
+        const StackBeat beat { info.unisonPhaseStep, c.stackOnsetSample, c.stackBeatSeconds, info.unisonVoices };
+        auto atTheMoment = stackHarmonicGains (beat.phaseStep, (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
+                                               c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
+                                               cycleHarmonics);
+        if (! std::any_of (atTheMoment.begin(), atTheMoment.end(), [] (double g) { return g >= stackMomentGainLimit; }))
+            return atTheMoment;
+        const int heldFrom = c.stackOnsetSample + (int) std::lround (info.ampAttack * c.sampleRate);
+        const int heldTo = c.stackHeldEndSample >= 0 ? std::min ((int) c.mono.size(), c.stackHeldEndSample) : heldEnd (c);
+        auto held = stackHeldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
+                                            c.analysisWindow, heldFrom, heldTo, cycleHarmonics, beat);
+        return held.empty() ? atTheMoment : held;
+    };
     if (swing.stacked)
-        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize,
-                             info.unisonPhaseStep >= 0.0f
-                                 ? stackHarmonicGains (info.unisonPhaseStep,
-                                                       (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
-                                                       c.analysisWindow / c.sampleRate, c.stackBeatSeconds,
-                                                       info.unisonVoices, cycleHarmonics)
-                                 : gainsOverTheHold (c.onsetSample));
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, stackGains());
     // A struck string's partials die at their own rates, the low ones of a
     // low note far apart (its 2nd can fall 10 dB against its fundamental
     // over the hold), and a moment late in the hold would play the whole

@@ -20,6 +20,15 @@ constexpr double quietestWindow = 0.03, passedEnough = 0.1;
 /** How closely (dB) the windows read a harmonic's level. */
 constexpr double readingDb = 0.3;
 
+/** The lowest harmonics, those that beat slowest, on which a stack's
+    beat is checked against the hold, and how far (dB, the spread of each
+    window's reading about the beat's, on average over them) they may
+    stray from it: copies that keep to an even step stray well under a
+    decibel; a section's players, each with a drift of their own, 3 dB and
+    more. */
+constexpr int beatToldHarmonics = 6;
+constexpr double beatStrayDb = 2.0;
+
 /** The amplitude of each harmonic's band (k - reach .. k + reach times f0)
     in one Hann window centred on `centre`, or with `overFloor` of what the
     band holds over the floor beside it; index 0 holds the root of their
@@ -87,6 +96,25 @@ private:
     int harmonics;
     double reach;
 };
+
+/** The amplitude at which a Hann window of `windowSeconds` centred
+    `centreSeconds` after the onset hears harmonic `j` of an evenly stepped
+    stack, over its amplitude over the beats: a window hears each
+    harmonic's power weighted by its own square. */
+double beatHeard (double phaseStep, double centreSeconds, double windowSeconds, double beatSeconds, int voices, int j)
+{
+    constexpr int points = 256;
+    double heard = 0.0, weights = 0.0;
+    for (int n = 0; n < points; ++n)
+    {
+        const double u = (n + 0.5) / points;
+        const double w = hannWeight (u);
+        const double seconds = centreSeconds + (u - 0.5) * windowSeconds;
+        heard += w * w * stackBeatPower (j * (phaseStep + seconds / beatSeconds), voices);
+        weights += w * w;
+    }
+    return std::sqrt (heard / weights);
+}
 } // namespace
 
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
@@ -94,23 +122,98 @@ std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, 
 {
     if (count < 1 || voices < 2 || ! (beatSeconds > 0.0) || ! (windowSeconds > 0.0) || ! (phaseStep >= 0.0))
         return {};
-    // A window hears each harmonic's power weighted by its own square.
-    constexpr int points = 256;
     std::vector<double> gains ((size_t) count, 1.0);
     for (int j = 1; j <= count; ++j)
+        if (const double heard = beatHeard (phaseStep, centreSeconds, windowSeconds, beatSeconds, voices, j); heard > 0.0)
+            gains[(size_t) j - 1] = std::clamp (1.0 / heard, 0.25, stackMomentGainLimit);
+    return gains;
+}
+
+std::vector<double> stackHeldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
+                                            int window, int from, int to, int count, const StackBeat& beat)
+{
+    if (count < 1 || window < 16 || ! (f0 > 0.0) || ! (sampleRate > 0.0) || beat.voices < 2 || ! (beat.seconds > 0.0)
+        || ! (beat.phaseStep >= 0.0))
+        return {};
+    count = std::min (count, (int) (0.5 * sampleRate / f0 - 0.5));
+    const int step = window / 4, first = from + window / 2, last = to - window / 2;
+    if (count < 1 || last - first < 2 * step)
+        return {};
+    const double windowSeconds = window / sampleRate;
+    const auto beatAt = [&] (int at, int k) {
+        return beatHeard (beat.phaseStep, (at - beat.onsetSample) / sampleRate, windowSeconds, beat.seconds, beat.voices, k);
+    };
+    // Each window hears a harmonic at its copies' level times the beat's
+    // swell there, under the level the note holds at then (a stack that
+    // sags moves them all alike); over many windows the swells and
+    // cancellations the beat gives are taken out, where one window alone
+    // may have heard the harmonic in a cancellation too deep to read. The
+    // copies' levels and the held level are read in turns, each on the
+    // other. The beat must tell each window's reading of the
+    // slowest-beating harmonics: where they stray from it (copies that do
+    // not keep to the step) it speaks for no moment of the hold.
+    HarmonicBands bands (window, sampleRate, f0, count, 0.5);
+    std::vector<std::vector<double>> heard, swell;
+    for (int at = first; at <= last; at += step)
     {
-        double heard = 0.0, weights = 0.0;
-        for (int n = 0; n < points; ++n)
-        {
-            const double u = (n + 0.5) / points;
-            const double w = hannWeight (u);
-            const double seconds = centreSeconds + (u - 0.5) * windowSeconds;
-            heard += w * w * stackBeatPower (j * (phaseStep + seconds / beatSeconds), voices);
-            weights += w * w;
-        }
-        if (heard > 0.0)
-            gains[(size_t) j - 1] = std::clamp (std::sqrt (weights / heard), 0.25, 4.0);
+        heard.push_back (bands.at (mono, at));
+        auto& s = swell.emplace_back ((size_t) count + 1, 0.0);
+        for (int k = 1; k <= count; ++k)
+            s[(size_t) k] = beatAt (at, k);
     }
+    const size_t windows = heard.size();
+    std::vector<double> copies ((size_t) count + 1, 0.0), held (windows, 1.0);
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int k = 1; k <= count; ++k)
+        {
+            double sum = 0.0, swells = 0.0;
+            for (size_t w = 0; w < windows; ++w)
+                sum += heard[w][(size_t) k], swells += held[w] * swell[w][(size_t) k];
+            copies[(size_t) k] = swells > 0.0 ? sum / swells : 0.0;
+        }
+        for (size_t w = 0; w < windows; ++w)
+        {
+            double heardPower = 0.0, playedPower = 0.0;
+            for (int k = 1; k <= count; ++k)
+                heardPower += heard[w][(size_t) k] * heard[w][(size_t) k],
+                    playedPower += std::pow (copies[(size_t) k] * swell[w][(size_t) k], 2.0);
+            held[w] = playedPower > 0.0 ? std::sqrt (heardPower / playedPower) : 1.0;
+        }
+    }
+    const int told = std::min (count, beatToldHarmonics);
+    double stray = 0.0;
+    for (int k = 1; k <= told; ++k)
+    {
+        double sum = 0.0, squares = 0.0;
+        for (size_t w = 0; w < windows; ++w)
+        {
+            const double miss = 20.0 * std::log10 ((heard[w][(size_t) k] + 1.0e-12)
+                                                    / (held[w] * copies[(size_t) k] * swell[w][(size_t) k] + 1.0e-12));
+            sum += miss, squares += miss * miss;
+        }
+        const double mean = sum / (double) windows;
+        stray += std::sqrt (std::max (0.0, squares / (double) windows - mean * mean));
+    }
+    if (stray / told > beatStrayDb)
+        return {};
+    // Each harmonic's copies' level over what the analysed moment heard of
+    // it, on the scale the beat there gives: where the moment is no
+    // cancellation the gains are the beat's own.
+    const auto moment = bands.at (mono, centre);
+    std::vector<double> gains ((size_t) count, 1.0), scales;
+    for (int k = 1; k <= count; ++k)
+        if (copies[(size_t) k] > 0.0 && moment[(size_t) k] > 0.0)
+        {
+            gains[(size_t) k - 1] = copies[(size_t) k] / moment[(size_t) k];
+            scales.push_back (gains[(size_t) k - 1] * beatAt (centre, k));
+        }
+    if (scales.empty())
+        return {};
+    std::nth_element (scales.begin(), scales.begin() + (long) scales.size() / 2, scales.end());
+    const double scale = scales[scales.size() / 2];
+    for (auto& g : gains)
+        g = std::clamp (g / scale, 0.1, 10.0);
     return gains;
 }
 

@@ -12,9 +12,39 @@ namespace VeskSampleImport
     `phaseStep` periods apart at the onset and drift a period apart every
     `beatSeconds`, the amplitude over the beats over the amplitude a Hann
     window of `windowSeconds` centred `centreSeconds` after the onset hears
-    (within 0.25..4). */
+    (within 0.25..stackMomentGainLimit). */
+/** The most the beat at one moment mends of a harmonic the moment heard in a
+    cancellation (12 dB): what a window hears deeper than that is the
+    copies' spread and the window's leakage more than the beat. */
+constexpr double stackMomentGainLimit = 4.0;
+
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
                                         double beatSeconds, int voices, int count);
+
+/** How an evenly stepped stack beats: `voices` copies whose neighbours
+    stand `phaseStep` periods apart at `onsetSample` and drift a period
+    apart every `seconds`. */
+struct StackBeat
+{
+    double phaseStep = -1.0;
+    int onsetSample = 0;
+    double seconds = 0.0;
+    int voices = 1;
+};
+
+/** The same, read over the note's hold rather than from the beat at one
+    moment alone, which cannot tell how deep a cancellation the moment
+    heard: for harmonics 1..`count` of `f0`, each harmonic's copies' level
+    (what Hann windows of `window` samples a quarter window apart over
+    samples `from`..`to` of `mono` hear of its band, over the swell `beat`
+    gives it in each window and the level the note holds at there, the two
+    read in turns) over what the window centred on `centre` hears of it, scaled so that a harmonic the moment heard as the beat
+    tells keeps the beat's own gain; within 0.1..10. Empty when the hold
+    has room for fewer than three windows, the beat is not known, or the
+    windows' readings of the lowest harmonics stray from the beat's by
+    over 2 dB on average (the copies keep to no even step). */
+std::vector<double> stackHeldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
+                                            int window, int from, int to, int count, const StackBeat& beat);
 
 /** The same read from the note itself, for a note whose analysed moment
     does not speak for its hold: a stack whose copies keep to no even step

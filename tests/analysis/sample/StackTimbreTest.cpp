@@ -3,6 +3,8 @@
 // harmonics and fades on its own while the harmonics hold.
 #include "analysis/sample/StackTimbre.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,4 +53,91 @@ TEST (HeldHarmonicGains, ASubOctaveFadingBetweenTheHarmonicsLeavesTheirHeldLevel
         for (size_t k = 0; k < alone.size(); ++k)
             EXPECT_NEAR (under[k], alone[k], 0.05 * alone[k]) << "harmonic " << k + 1;
     }
+}
+
+namespace
+{
+/** Seven copies of harmonics 1..8 at 1/k, spread evenly over +-15 cents
+    about `hz`, neighbours `phaseStep` periods apart at the start, held
+    steady; or, with `ownDrift`, each copy also wandering a few cents on
+    its own, so that they keep to no step. */
+std::vector<float> stackOfCopies (double hz, double phaseStep, bool ownDrift = false)
+{
+    const double twoPi = 2.0 * 3.14159265358979323846;
+    std::vector<float> x ((size_t) (seconds * rate));
+    for (int v = 0; v < 7; ++v)
+    {
+        const double copyHz = hz * std::exp2 ((-15.0 + 5.0 * v) / 1200.0);
+        double phase = phaseStep * v;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            const double drift = ownDrift ? std::exp2 (6.0 * std::sin (twoPi * (0.7 + 0.31 * v) * t + v) / 1200.0) : 1.0;
+            phase += copyHz * drift / rate;
+            double s = 0.0;
+            for (int k = 1; k <= 8; ++k)
+                s += std::sin (twoPi * k * phase) / k;
+            x[i] += (float) (0.03 * s);
+        }
+    }
+    return x;
+}
+
+/** What a Hann window of `window` samples centred on `centre` hears of
+    each harmonic's band (halfway to its neighbours), index k for harmonic k. */
+std::vector<double> bandAmplitudes (const std::vector<float>& x, int centre, int window, double hz, int count)
+{
+    const int order = (int) std::ceil (std::log2 ((double) window));
+    juce::dsp::FFT fft (order);
+    std::vector<float> data ((size_t) 2 << order, 0.0f);
+    for (int i = 0; i < window; ++i)
+        if (const int n = centre - window / 2 + i; n >= 0 && n < (int) x.size())
+            data[(size_t) i] = x[(size_t) n] * (float) (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * (i + 0.5) / window));
+    fft.performFrequencyOnlyForwardTransform (data.data(), true);
+    const double binHz = rate / (double) (1 << order);
+    std::vector<double> bands ((size_t) count + 1, 0.0);
+    for (int k = 1; k <= count; ++k)
+    {
+        double power = 0.0;
+        for (int b = (int) std::ceil ((k - 0.5) * hz / binHz); b <= (int) std::floor ((k + 0.5) * hz / binHz); ++b)
+            power += (double) data[(size_t) b] * data[(size_t) b];
+        bands[(size_t) k] = std::sqrt (power);
+    }
+    return bands;
+}
+} // namespace
+
+TEST (StackHeldHarmonicGains, AMomentInACancellationComesBackAtTheCopiesLevels)
+{
+    // Seven copies 5 cents apart on a low key drift a period apart every
+    // 2.35 s, longer than the note: the fundamental's copies cancel for a
+    // stretch of the hold, and a moment read there hears it 20 dB and more
+    // under its level, deeper than the beat at that moment alone can mend.
+    // Over the hold, the gains bring every harmonic the moment heard back
+    // to the copies' own levels (1/k), wherever the moment stands.
+    const double hz = 146.83, step = 0.37, beatSeconds = 1.0 / (hz * (std::exp2 (5.0 / 1200.0) - 1.0));
+    const auto x = stackOfCopies (hz, step);
+    const int window = 16384, from = (int) (0.2 * rate), to = (int) (1.55 * rate);
+    const StackBeat beat { step, 0, beatSeconds, 7 };
+    for (const double cancelledAt : { 4.0 / 7.0, 5.0 / 7.0, 0.5, 0.65 })
+    {
+        const int centre = (int) std::lround ((cancelledAt - step) * beatSeconds * rate);
+        SCOPED_TRACE (centre / rate);
+        const auto gains = stackHeldHarmonicGains (x, rate, hz, centre, window, from, to, 8, beat);
+        ASSERT_EQ (gains.size(), 8u);
+        const auto heard = bandAmplitudes (x, centre, window, hz, 8);
+        const double first = heard[1] * gains[0];
+        for (int k = 2; k <= 8; ++k)
+            EXPECT_NEAR (20.0 * std::log10 (heard[(size_t) k] * gains[(size_t) k - 1] / first), 20.0 * std::log10 (1.0 / k), 1.0)
+                << "harmonic " << k;
+    }
+}
+
+TEST (StackHeldHarmonicGains, CopiesThatKeepToNoStepAreNotReadByOne)
+{
+    const double hz = 146.83, beatSeconds = 1.0 / (hz * (std::exp2 (5.0 / 1200.0) - 1.0));
+    const auto x = stackOfCopies (hz, 0.37, true);
+    const auto gains = stackHeldHarmonicGains (x, rate, hz, (int) (0.6 * rate), 16384, (int) (0.2 * rate), (int) (1.55 * rate), 8,
+                                               { 0.37, 0, beatSeconds, 7 });
+    EXPECT_TRUE (gains.empty());
 }
