@@ -44,3 +44,24 @@ TEST (ImportStackSag, ALeadOfQuietCopiesSagsOntoItsSustainAtEveryKey)
             vesktest::expectLevelTrackFollows (s, 1.5, -1.0e9, 1);
     }
 }
+
+// The quickly sagging lead below its own key: its copies, 6 cents either
+// side, drift apart over longer than the note is held, so the level cannot
+// be compared with itself a beat on; read frame by frame, the cancellation
+// late in the hold passed for a sag onto a sustain 4 dB deeper than the
+// source's. The level it sags onto is read with the copies' beat taken
+// out, and the patch, beating as its source does, is let go as low.
+TEST (ImportStackSag, ALowLeadHeldShorterThanItsBeatSagsOntoItsSustain)
+{
+    const vesktest::KeyAndCents keys[] = { { 50, 0.0 }, { 52, 0.0 }, { 54, 0.0 }, { 55, 7.0 }, { 56, 0.0 }, { 58, 0.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name, why;
+        const auto s = vesktest::familyImportedAt ("quickly sagging lead", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << name << ": " << why;
+        SCOPED_TRACE (name);
+        vesktest::expectLevelTrackFollows (s, 1.5, -1.0e9, 1);
+    }
+}

@@ -564,6 +564,41 @@ int voicesByBeat (const AnalysisContext& c, const Info& info, float detuneCents)
     return voices;
 }
 
+/** A stack whose copies start in phase and is held too short to compare a
+    beat and a half with itself (copies a few cents apart on a low key
+    drift apart over longer than the note) beats under its envelope: it is
+    loudest at the onset, where they line up, and a cancellation late in
+    the hold reads as a sag far deeper than the note's. The engine plays
+    the same beat from the same copies, so the level it sags onto is read
+    with the beat the copies give taken out, its harmonics' shares read
+    where the note holds its level (from the end of the decay read so far
+    to the note-off): the mean power held there against the peak before. */
+void readInPhaseStackSustain (AnalysisContext& c, Info& info, double beatSeconds)
+{
+    const auto& rms = c.envelopes.rms;
+    const int onsetSample = (int) firstAudibleSample (c.mono);
+    const int onset = std::clamp ((int) std::lround (onsetSample / c.sampleRate / c.hopSeconds), 0, (int) rms.size());
+    const int heldFrom = (int) std::lround ((onsetSample / c.sampleRate + info.ampAttack + info.ampDecay) / c.hopSeconds);
+    const int noteOff = std::min ((int) rms.size(), c.structure.found && c.structure.hasRelease ? c.structure.releaseStart
+                                                                                             : c.activeEnd + 1);
+    const auto swell = inPhaseStackSwell (rms, c.hop, c.frameSize, c.sampleRate, onsetSample, heldFrom, noteOff, beatSeconds,
+                                          info.unisonVoices, info.unisonOuterLevel);
+    if (swell.empty() || heldFrom <= onset || noteOff - heldFrom < 2)
+        return;
+    const auto level = [&] (int e) { return (double) rms[(size_t) e] / std::sqrt (std::max (swell[(size_t) e], 0.1)); };
+    double peak = 0.0, held = 0.0;
+    for (int e = onset; e < heldFrom; ++e)
+        peak = std::max (peak, level (e));
+    for (int e = heldFrom; e < noteOff; ++e)
+        held += level (e) * level (e);
+    if (! (peak > 0.0))
+        return;
+    const double sustain = std::sqrt (held / (noteOff - heldFrom)) / peak;
+    info.ampSustain = sustain >= 0.94 ? 1.0f : (float) sustain;
+    if (sustain >= 0.94)
+        info.ampDecay = 0.001f;
+}
+
 void unisonStage (AnalysisContext& c, Info& info)
 {
     if (info.pitchMod.found)
@@ -644,8 +679,9 @@ void unisonStage (AnalysisContext& c, Info& info)
     const double beatSeconds = stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices);
     if (info.unisonInPhase)
     {
-        readStackSag (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds,
-                      (c.frameSize + c.hop - 1) / c.hop, info);
+        if (! readStackSag (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds,
+                            (c.frameSize + c.hop - 1) / c.hop, info))
+            readInPhaseStackSustain (c, info, beatSeconds);
         return;
     }
     const int noteOff = readStackEnvelope (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure,

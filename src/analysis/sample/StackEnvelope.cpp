@@ -356,11 +356,11 @@ Sag fitSagOnLevel (const std::vector<float>& level, int from, int to)
 }
 } // namespace
 
-void readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
+bool readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
                    double beatSeconds, int frameFrames, Info& info)
 {
     if (rms.empty() || ! (hopSeconds > 0.0f) || ! (beatSeconds > 0.0))
-        return;
+        return false;
     const int frames = (int) rms.size();
     first = std::clamp (first, 0, frames - 1);
     last = std::clamp (last, first, frames - 1);
@@ -368,13 +368,14 @@ void readStackSag (const std::vector<float>& rms, float hopSeconds, int first, i
     const int attackEnd = first + (int) std::lround (info.ampAttack / hopSeconds);
     const int beat = (int) std::lround (beatSeconds / hopSeconds);
     if (beat < 1 || end - attackEnd < beat + 2 * frameFrames + std::max (frameFrames, beat / 2))
-        return;
+        return false;
     const auto sag = fitSagOverBeats (rms, attackEnd, end - frameFrames, beat, frameFrames);
     info.ampSustain = sag.sustain >= 0.94f ? 1.0f : sag.sustain;
     info.ampDecay = sag.sustain >= 0.94f ? 0.001f : clampStackTime (sag.frames * (double) hopSeconds);
     info.ampHold = 0.0f;
     info.ampCurveKind[1] = 1;
     info.ampCurveBend[1] = 0.0f;
+    return true;
 }
 
 double stackBeatSeconds (double f0, float detuneCents, int voices)

@@ -42,9 +42,9 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     drops out: the tops of its swells, where the copies line up again, read
     the first swell low (the note starts in the middle of it, and the frames
     there reach back before it), so a sag read against it ends high. Writes
-    the sustain and a linear decay; leaves `info` as it is for a hold too
-    short to compare a beat and a half (and a window's frames, `frameFrames`,
-    the window's length in hops, at either end). */
-void readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
+    the sustain and a linear decay; leaves `info` as it is, and returns
+    false, for a hold too short to compare a beat and a half (and a window's
+    frames, `frameFrames`, the window's length in hops, at either end). */
+bool readStackSag (const std::vector<float>& rms, float hopSeconds, int first, int last, const Structure& structure,
                    double beatSeconds, int frameFrames, Info& info);
 } // namespace VeskSampleImport

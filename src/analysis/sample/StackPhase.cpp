@@ -174,36 +174,39 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
     return best;
 }
 
-std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
-                                           int onsetSample, double attackSeconds, int to, double beatSeconds,
-                                           int voices, double phaseStep)
+namespace
+{
+/** The swell (power over its mean) the beat gives each frame from the onset
+    on, each of the lowest harmonics with the share of the power that, by
+    least squares over frames `from`..`to` (each weighted in by
+    `riseOf (seconds)`, those under half of it left out), makes the frames'
+    power best; `beatOf (k, seconds)` is harmonic k's swell. Frames before
+    the onset swell by 1. Empty where the shares cannot be told. */
+template <typename Rise, typename Beat>
+std::vector<double> swellOverFrames (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                     int onsetSample, int from, int to, Rise riseOf, Beat beatOf)
 {
     constexpr int harmonics = beatHarmonics;
-    if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0) || ! (phaseStep >= 0.0))
-        return {};
-    const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    const int first = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    from = std::max (from, first);
     to = std::min (to, (int) rms.size());
     const auto secondsOf = [&] (int i) { return (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate; };
     const auto swells = [&] (int i) {
         std::array<double, harmonics> m {};
         for (int k = 0; k < harmonics; ++k)
-            m[(size_t) k] = stackBeatPower ((k + 1) * (phaseStep + secondsOf (i) / beatSeconds), voices);
+            m[(size_t) k] = beatOf (k + 1, secondsOf (i));
         return m;
     };
-
-    // Each harmonic's share of the held power, by least squares over the
-    // held frames (the rise scaling them in).
     ShareEquations normal {};
     for (int i = from; i < to; ++i)
     {
-        const double level = attackSeconds > 0.0 ? std::clamp (secondsOf (i) / attackSeconds, 0.0, 1.0) : 1.0;
+        const double level = riseOf (secondsOf (i));
         if (level < 0.5)
             continue;
         auto m = swells (i);
         for (auto& v : m)
             v *= level * level;
-        const double power = (double) rms[(size_t) i] * rms[(size_t) i];
-        addRow (normal, m, power);
+        addRow (normal, m, (double) rms[(size_t) i] * rms[(size_t) i]);
     }
     if (! solveInPlace (normal))
         return {};
@@ -216,16 +219,63 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
     }
     if (! (total > 0.0))
         return {};
-
-    std::vector<float> out = rms;
-    for (int i = from; i < (int) rms.size(); ++i)
+    std::vector<double> swell (rms.size(), 1.0);
+    for (int i = first; i < (int) rms.size(); ++i)
     {
         const auto m = swells (i);
-        double swell = 0.0;
+        double sum = 0.0;
         for (int k = 0; k < harmonics; ++k)
-            swell += share[(size_t) k] * m[(size_t) k] / total;
-        out[(size_t) i] = (float) (rms[(size_t) i] / std::sqrt (std::max (swell, 0.1)));
+            sum += share[(size_t) k] * m[(size_t) k] / total;
+        swell[(size_t) i] = sum;
     }
+    return swell;
+}
+} // namespace
+
+std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                           int onsetSample, double attackSeconds, int to, double beatSeconds,
+                                           int voices, double phaseStep)
+{
+    if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0) || ! (phaseStep >= 0.0))
+        return {};
+    const auto swell = swellOverFrames (
+        rms, hop, frameSize, sampleRate, onsetSample, 0, to,
+        [attackSeconds] (double seconds) { return attackSeconds > 0.0 ? std::clamp (seconds / attackSeconds, 0.0, 1.0) : 1.0; },
+        [&] (int k, double seconds) { return stackBeatPower (k * (phaseStep + seconds / beatSeconds), voices); });
+    if (swell.empty())
+        return {};
+    std::vector<float> out = rms;
+    const int first = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    for (int i = first; i < (int) rms.size(); ++i)
+        out[(size_t) i] = (float) (rms[(size_t) i] / std::sqrt (std::max (swell[(size_t) i], 0.1)));
     return out;
+}
+
+double inPhaseStackBeatPower (double x, int voices, double outerLevel)
+{
+    constexpr double twoPi = 6.283185307179586;
+    if (voices < 2)
+        return 1.0;
+    double re = 0.0, im = 0.0, own = 0.0;
+    for (int v = 0; v < voices; ++v)
+    {
+        const double spread = std::abs (2.0 * v / (voices - 1) - 1.0);
+        const double level = 1.0 - (1.0 - outerLevel) * spread;
+        re += level * std::cos (twoPi * x * v);
+        im += level * std::sin (twoPi * x * v);
+        own += level * level;
+    }
+    return own > 0.0 ? (re * re + im * im) / own : 1.0;
+}
+
+std::vector<double> inPhaseStackSwell (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                       int onsetSample, int heldFrom, int to, double beatSeconds, int voices,
+                                       double outerLevel)
+{
+    if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0) || to - heldFrom < 16)
+        return {};
+    return swellOverFrames (
+        rms, hop, frameSize, sampleRate, onsetSample, heldFrom, to, [] (double) { return 1.0; },
+        [&] (int k, double seconds) { return inPhaseStackBeatPower (k * seconds / beatSeconds, voices, outerLevel); });
 }
 } // namespace VeskSampleImport

@@ -37,4 +37,19 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
 std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
                                            int voices, double phaseStep);
+/** The power of copies of a partial that start in phase, neighbours `x`
+    periods apart by now, over its mean: the middle copy at full level and
+    the others falling in a straight line to `outerLevel` at the outermost,
+    as a stack's blend plays them. */
+double inPhaseStackBeatPower (double x, int voices, double outerLevel);
+
+/** The swell (power over its mean, frame by frame) that the beat of such a
+    stack, its neighbours drifting a period apart every `beatSeconds` from
+    `onsetSample`, gives the level: each of its lowest harmonics with the
+    share of the power that makes frames `heldFrom`..`to` (a stretch where
+    the note holds its level) best. 1 before the onset; empty where the
+    stretch is too short or the shares cannot be told. */
+std::vector<double> inPhaseStackSwell (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                       int onsetSample, int heldFrom, int to, double beatSeconds, int voices,
+                                       double outerLevel);
 } // namespace VeskSampleImport
