@@ -78,7 +78,7 @@ struct AnalysisContext
     float firstSoundAttack = 0.0f;    // the rise of the first sound, where the level swells on after it
     int stackOnsetSample = 0;         // first sample of a spread stack, its beat read from there
     double stackBeatSeconds = 0.0;    // how long its neighbouring copies take to drift a period apart
-    int stackHeldEndSample = -1;      // where a spread stack is let go, -1 not read
+    int stackHeldEndSample = -1;      // where a spread stack is let go, read with its beat
 
     // Main cycle, stereo and air burst (stages 22 to 24).
     bool complexSound = false;        // modulation, unison, sweep or chord: no air burst

@@ -564,6 +564,13 @@ int voicesByBeat (const AnalysisContext& c, const Info& info, float detuneCents)
     return voices;
 }
 
+/** The frame a stack's hold ends at: the release the structure found, or
+    the frame after its last sounding one. */
+int stackHoldEndFrame (const AnalysisContext& c)
+{
+    return c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1;
+}
+
 /** A stack whose copies start in phase and is held too short to compare a
     beat and a half with itself (copies a few cents apart on a low key
     drift apart over longer than the note) beats under its envelope: it is
@@ -576,14 +583,15 @@ int voicesByBeat (const AnalysisContext& c, const Info& info, float detuneCents)
 void readInPhaseStackSustain (AnalysisContext& c, Info& info, double beatSeconds)
 {
     const auto& rms = c.envelopes.rms;
-    const int onsetSample = (int) firstAudibleSample (c.mono);
+    const int onsetSample = c.stackOnsetSample;
     const int onset = std::clamp ((int) std::lround (onsetSample / c.sampleRate / c.hopSeconds), 0, (int) rms.size());
     const int heldFrom = (int) std::lround ((onsetSample / c.sampleRate + info.ampAttack + info.ampDecay) / c.hopSeconds);
-    const int noteOff = std::min ((int) rms.size(), c.structure.found && c.structure.hasRelease ? c.structure.releaseStart
-                                                                                             : c.activeEnd + 1);
+    const int noteOff = std::min ((int) rms.size(), stackHoldEndFrame (c));
+    if (heldFrom <= onset || noteOff - heldFrom < 2)
+        return;
     const auto swell = inPhaseStackSwell (rms, c.hop, c.frameSize, c.sampleRate, onsetSample, heldFrom, noteOff, beatSeconds,
                                           info.unisonVoices, info.unisonOuterLevel);
-    if (swell.empty() || heldFrom <= onset || noteOff - heldFrom < 2)
+    if (swell.empty())
         return;
     const auto level = [&] (int e) { return (double) rms[(size_t) e] / std::sqrt (std::max (swell[(size_t) e], 0.1)); };
     double peak = 0.0, held = 0.0;
@@ -677,6 +685,8 @@ void unisonStage (AnalysisContext& c, Info& info)
     // Copies that start in phase keep the reading of their swells, but the
     // sag they swell over is read beat against beat.
     const double beatSeconds = stackBeatSeconds (info.fundamentalHz, info.unisonDetuneCents, info.unisonVoices);
+    c.stackOnsetSample = (int) firstAudibleSample (c.mono);
+    c.stackBeatSeconds = beatSeconds;
     if (info.unisonInPhase)
     {
         if (! readStackSag (c.envelopes.rms, c.hopSeconds, c.activeStart, c.activeEnd, c.structure, beatSeconds,
@@ -689,9 +699,7 @@ void unisonStage (AnalysisContext& c, Info& info)
     // Where the copies stand against each other is read from the note's
     // first sample to its note-off: a slow swell starts well before the
     // onset the level frames read.
-    const int heldTo = noteOff >= 0 ? noteOff : (c.structure.found && c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd + 1);
-    c.stackOnsetSample = (int) firstAudibleSample (c.mono);
-    c.stackBeatSeconds = beatSeconds;
+    const int heldTo = noteOff >= 0 ? noteOff : stackHoldEndFrame (c);
     c.stackHeldEndSample = (int) std::lround (c.envelopes.frameSeconds (heldTo) * c.sampleRate);
     info.unisonPhaseStep = (float) stackPhaseStep (c.envelopes.rms, c.hop, c.frameSize, c.sampleRate, c.stackOnsetSample,
                                                    info.ampAttack, heldTo, beatSeconds, info.unisonVoices);

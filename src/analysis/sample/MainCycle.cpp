@@ -658,7 +658,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
         if (! std::any_of (atTheMoment.begin(), atTheMoment.end(), [] (double g) { return g >= stackMomentGainLimit; }))
             return atTheMoment;
         const int heldFrom = c.stackOnsetSample + (int) std::lround (info.ampAttack * c.sampleRate);
-        const int heldTo = c.stackHeldEndSample >= 0 ? std::min ((int) c.mono.size(), c.stackHeldEndSample) : heldEnd (c);
+        // The phase step is read with the stack's note-off, so both are known here.
+        const int heldTo = std::min ((int) c.mono.size(), c.stackHeldEndSample);
         auto held = stackHeldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
                                             c.analysisWindow, heldFrom, heldTo, cycleHarmonics, beat);
         return held.empty() ? atTheMoment : held;

@@ -25,9 +25,8 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     once keeps the reading made before, unless that reading decays to
     silence under a level still sounding at the note-off, or the level has
     the beat taken out (`beatTakenOut`), when its rise is read on it as it
-    stands. A level that,
-    averaged over the beats, keeps rising for longer than a beat has that
-    rise read as its attack, its shape and all. `rms` holds one level a
+    stands. A level that, averaged over the beats, keeps rising for longer
+    than a beat has that rise read as its attack, its shape and all. `rms` holds one level a
     frame, `first`..`last` the sounding frames. Writes the `amp...` fields of
     `info` and returns the frame the note is let go at, -1 when nothing was
     read. A level with the beat taken out (`beatTakenOut`) that falls 2 dB

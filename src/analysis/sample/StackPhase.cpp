@@ -21,6 +21,19 @@ namespace
 /** The lowest harmonics whose beats the held power is explained by. */
 constexpr int beatHarmonics = 6;
 
+/** The first frame (each covering `frameSize` samples from a multiple of
+    `hop`) whose centre lies at or past the onset. */
+int onsetFrame (int onsetSample, int frameSize, int hop)
+{
+    return std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+}
+
+/** Seconds from the onset to the centre of frame `i`. */
+double secondsAfterOnset (int i, int hop, int frameSize, int onsetSample, double sampleRate)
+{
+    return (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate;
+}
+
 /** The normal equations of the harmonics' shares of the held power, each
     row ending in its right-hand side. */
 using ShareEquations = std::array<std::array<double, beatHarmonics + 1>, beatHarmonics>;
@@ -77,14 +90,14 @@ HeldPower heldPower (const std::vector<float>& rms, int hop, int frameSize, doub
     HeldPower h;
     if (voices < 2 || hop <= 0 || ! (sampleRate > 0.0) || ! (beatSeconds > 0.0))
         return h;
-    const int from = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
+    const int from = onsetFrame (onsetSample, frameSize, hop);
     to = std::min (to, (int) rms.size());
     // A stretch of under half a beat shows too little of it.
     if ((to - from) * (double) hop / sampleRate < 0.5 * beatSeconds || to - from < 16)
         return h;
     for (int i = from; i < to; ++i)
     {
-        const double seconds = (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate;
+        const double seconds = secondsAfterOnset (i, hop, frameSize, onsetSample, sampleRate);
         h.power.push_back ((double) rms[(size_t) i] * rms[(size_t) i]);
         h.turns.push_back (seconds / beatSeconds);
         const double level = attackSeconds > 0.0 ? std::clamp (seconds / attackSeconds, 0.0, 1.0) : 1.0;
@@ -98,6 +111,61 @@ HeldPower heldPower (const std::vector<float>& rms, int hop, int frameSize, doub
     if (! (h.spread > 0.0))
         h.power.clear();
     return h;
+}
+
+/** The swell (power over its mean) the beat gives each frame from the onset
+    on, each of the lowest harmonics with the share of the power that, by
+    least squares over frames `from`..`to` (each weighted in by
+    `riseOf (seconds)`, those under half of it left out), makes the frames'
+    power best; `beatOf (k, seconds)` is harmonic k's swell. Frames before
+    the onset swell by 1. Empty where the shares cannot be told. */
+template <typename Rise, typename Beat>
+std::vector<double> swellOverFrames (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
+                                     int onsetSample, int from, int to, Rise riseOf, Beat beatOf)
+{
+    constexpr int harmonics = beatHarmonics;
+    const int first = onsetFrame (onsetSample, frameSize, hop);
+    from = std::max (from, first);
+    to = std::min (to, (int) rms.size());
+    const auto secondsOf = [&] (int i) { return secondsAfterOnset (i, hop, frameSize, onsetSample, sampleRate); };
+    const auto swells = [&] (int i) {
+        std::array<double, harmonics> m {};
+        for (int k = 0; k < harmonics; ++k)
+            m[(size_t) k] = beatOf (k + 1, secondsOf (i));
+        return m;
+    };
+    ShareEquations normal {};
+    for (int i = from; i < to; ++i)
+    {
+        const double level = riseOf (secondsOf (i));
+        if (level < 0.5)
+            continue;
+        auto m = swells (i);
+        for (auto& v : m)
+            v *= level * level;
+        addRow (normal, m, (double) rms[(size_t) i] * rms[(size_t) i]);
+    }
+    if (! solveInPlace (normal))
+        return {};
+    std::array<double, harmonics> share {};
+    double total = 0.0;
+    for (int a = 0; a < harmonics; ++a)
+    {
+        share[(size_t) a] = std::max (0.0, normal[(size_t) a][harmonics] / normal[(size_t) a][(size_t) a]);
+        total += share[(size_t) a];
+    }
+    if (! (total > 0.0))
+        return {};
+    std::vector<double> swell (rms.size(), 1.0);
+    for (int i = first; i < (int) rms.size(); ++i)
+    {
+        const auto m = swells (i);
+        double sum = 0.0;
+        for (int k = 0; k < harmonics; ++k)
+            sum += share[(size_t) k] * m[(size_t) k] / total;
+        swell[(size_t) i] = sum;
+    }
+    return swell;
 }
 
 } // namespace
@@ -174,63 +242,6 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
     return best;
 }
 
-namespace
-{
-/** The swell (power over its mean) the beat gives each frame from the onset
-    on, each of the lowest harmonics with the share of the power that, by
-    least squares over frames `from`..`to` (each weighted in by
-    `riseOf (seconds)`, those under half of it left out), makes the frames'
-    power best; `beatOf (k, seconds)` is harmonic k's swell. Frames before
-    the onset swell by 1. Empty where the shares cannot be told. */
-template <typename Rise, typename Beat>
-std::vector<double> swellOverFrames (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
-                                     int onsetSample, int from, int to, Rise riseOf, Beat beatOf)
-{
-    constexpr int harmonics = beatHarmonics;
-    const int first = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
-    from = std::max (from, first);
-    to = std::min (to, (int) rms.size());
-    const auto secondsOf = [&] (int i) { return (i * (double) hop + 0.5 * frameSize - onsetSample) / sampleRate; };
-    const auto swells = [&] (int i) {
-        std::array<double, harmonics> m {};
-        for (int k = 0; k < harmonics; ++k)
-            m[(size_t) k] = beatOf (k + 1, secondsOf (i));
-        return m;
-    };
-    ShareEquations normal {};
-    for (int i = from; i < to; ++i)
-    {
-        const double level = riseOf (secondsOf (i));
-        if (level < 0.5)
-            continue;
-        auto m = swells (i);
-        for (auto& v : m)
-            v *= level * level;
-        addRow (normal, m, (double) rms[(size_t) i] * rms[(size_t) i]);
-    }
-    if (! solveInPlace (normal))
-        return {};
-    std::array<double, harmonics> share {};
-    double total = 0.0;
-    for (int a = 0; a < harmonics; ++a)
-    {
-        share[(size_t) a] = std::max (0.0, normal[(size_t) a][harmonics] / normal[(size_t) a][(size_t) a]);
-        total += share[(size_t) a];
-    }
-    if (! (total > 0.0))
-        return {};
-    std::vector<double> swell (rms.size(), 1.0);
-    for (int i = first; i < (int) rms.size(); ++i)
-    {
-        const auto m = swells (i);
-        double sum = 0.0;
-        for (int k = 0; k < harmonics; ++k)
-            sum += share[(size_t) k] * m[(size_t) k] / total;
-        swell[(size_t) i] = sum;
-    }
-    return swell;
-}
-} // namespace
 
 std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
@@ -244,10 +255,9 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
         [&] (int k, double seconds) { return stackBeatPower (k * (phaseStep + seconds / beatSeconds), voices); });
     if (swell.empty())
         return {};
-    std::vector<float> out = rms;
-    const int first = std::max (0, (int) std::ceil ((onsetSample - 0.5 * frameSize) / hop));
-    for (int i = first; i < (int) rms.size(); ++i)
-        out[(size_t) i] = (float) (rms[(size_t) i] / std::sqrt (std::max (swell[(size_t) i], 0.1)));
+    std::vector<float> out (rms.size());
+    for (size_t i = 0; i < rms.size(); ++i)
+        out[i] = (float) (rms[i] / std::sqrt (std::max (swell[i], 0.1)));
     return out;
 }
 

@@ -5,6 +5,11 @@
 
 namespace VeskSampleImport
 {
+/** The most the beat at one moment mends of a harmonic the moment heard in a
+    cancellation (12 dB): what a window hears deeper than that is the
+    copies' spread and the window's leakage more than the beat. */
+constexpr double stackMomentGainLimit = 4.0;
+
 /** How a beating stack's harmonics sound on average: its copies add up at
     each harmonic as their phases stand at that moment, so one window of the
     note hears some harmonics swollen and others cancelled. For harmonics
@@ -13,11 +18,6 @@ namespace VeskSampleImport
     `beatSeconds`, the amplitude over the beats over the amplitude a Hann
     window of `windowSeconds` centred `centreSeconds` after the onset hears
     (within 0.25..stackMomentGainLimit). */
-/** The most the beat at one moment mends of a harmonic the moment heard in a
-    cancellation (12 dB): what a window hears deeper than that is the
-    copies' spread and the window's leakage more than the beat. */
-constexpr double stackMomentGainLimit = 4.0;
-
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
                                         double beatSeconds, int voices, int count);
 
@@ -38,11 +38,12 @@ struct StackBeat
     (what Hann windows of `window` samples a quarter window apart over
     samples `from`..`to` of `mono` hear of its band, over the swell `beat`
     gives it in each window and the level the note holds at there, the two
-    read in turns) over what the window centred on `centre` hears of it, scaled so that a harmonic the moment heard as the beat
-    tells keeps the beat's own gain; within 0.1..10. Empty when the hold
-    has room for fewer than three windows, the beat is not known, or the
-    windows' readings of the lowest harmonics stray from the beat's by
-    over 2 dB on average (the copies keep to no even step). */
+    read in turns) over what the window centred on `centre` hears of it,
+    scaled so that a harmonic the moment heard as the beat tells keeps the
+    beat's own gain; within 0.1..10. Empty when the hold has room for fewer
+    than three windows, the beat is not known, or the windows' readings of
+    the lowest harmonics stray from the beat's by over 2 dB on average (the
+    copies keep to no even step). */
 std::vector<double> stackHeldHarmonicGains (const std::vector<float>& mono, double sampleRate, double f0, int centre,
                                             int window, int from, int to, int count, const StackBeat& beat);
 
