@@ -500,6 +500,27 @@ TEST (SampleImportBrightnessOfStruckBars, TheModesBetweenTheHarmonicsArePlayedAn
     }
 }
 
+// A bell's modes die at their own rates, the upper ones sooner, and the
+// resonator the patch strikes rings them so. Over an octave under the
+// bell's own key its brightness was also read as a low-pass closing, which
+// played that fall a second time and took the fundamental down with it,
+// and at some keys a mode a few cents off a harmonic place was read into
+// the cycle as well, held on there where the mode dies away: the bell came
+// back 11 to 17 % off its source's brightness and let go 4 to 6.5 dB under
+// where its source is. Keys through that octave, on and off the key.
+TEST (SampleImportBrightnessOfABell, ABellUnderItsOwnKeyDiesAwayAsItsSourceDoes)
+{
+    const vesktest::TempFolder folder;
+    for (const vesktest::KeyAndCents at : { vesktest::KeyAndCents { 55, 0.0 }, { 56, 0.0 }, { 58, -30.0 }, { 62, 0.0 },
+                                            { 62, 25.0 }, { 63, 0.0 }, { 65, 0.0 }, { 67, 0.0 } })
+    {
+        juce::String name;
+        const auto s = expectFamilyAsBrightAt ("bell", at, folder.folder(), name);
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 2.0)
+            << name << ": level at the note-off, in dB under the peak";
+    }
+}
+
 // A struck stiff string darkens as its upper partials die away, which the
 // patch plays as a closing filter over a cycle read at one moment of the
 // note: that moment comes early when the note follows a silence and later

@@ -424,7 +424,11 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     const bool mapNeverUsable = c.hasBrightTrack && ! track.mapUsed && ! track.mapRejected && ! filter.movesResonant();
     // Harmonics that beat swell and cancel in their own bands, and the
     // brightness swings with them; nothing the filter plays moves there.
-    if (mapNeverUsable || info.sweepDetected || filter.beats)
+    // A struck resonator fitted to the note rings its modes away at their
+    // own rates, the upper ones sooner, and the brightness falls as they
+    // do: the bank plays that fall already, and a closing filter would play
+    // it twice.
+    if (mapNeverUsable || info.sweepDetected || filter.beats || info.resoFitAccepted)
     {
         flatEnvelope (info);
         return kept;

@@ -12,8 +12,10 @@
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
 #include "engine/voice/AirNoise.h"
+#include "engine/voice/ResoFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -606,6 +608,36 @@ void continueSlopeOverLateSweep (AnalysisContext& c, double f0, int count)
     if (changed)
         scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, gains);
 }
+
+/** Gains that take out of the cycle the harmonic nearest each mode the
+    fitted resonator rings above its lowest. The bank rings every mode from
+    its strike, and its level is set for a cycle of the fundamental alone;
+    the cycle's reading of a harmonic (and the hold's, over the band
+    halfway to its neighbours) hears whatever mode lies in that band, and a
+    mode read into the cycle as well (a bell's mode a few cents off a
+    harmonic place at some keys) sounds twice, the harmonic held on at the
+    mode's early level where the mode dies away. Empty where nothing is
+    taken out. */
+std::vector<double> gainsOffTheBanksModes (const Info& info, int harmonics)
+{
+    const double f0 = info.fundamentalHz, bank = info.resoFundamentalHz;
+    if (! info.resoFitAccepted || ! (f0 > 0.0) || ! (bank > 0.0) || harmonics < 2)
+        return {};
+    std::array<float, veskreso::maxModes> ratios {};
+    veskreso::baseRatios (info.resoMaterial, 0, ratios.data());
+    std::vector<double> gains ((size_t) harmonics, 1.0);
+    bool changed = false;
+    for (int m = 1; m < std::clamp (info.resoModes, 1, veskreso::maxModes); ++m)
+    {
+        const auto k = (int) std::lround (ratios[(size_t) m] * bank / f0);
+        if (k >= 2 && k <= harmonics)
+        {
+            gains[(size_t) k - 1] = 0.0;
+            changed = true;
+        }
+    }
+    return changed ? gains : std::vector<double> {};
+}
 } // namespace
 
 void buildMainCycle (AnalysisContext& c, Info& info)
@@ -728,6 +760,8 @@ void buildMainCycle (AnalysisContext& c, Info& info)
             }
         }
     }
+    if (const auto offModes = gainsOffTheBanksModes (info, cycleHarmonics); ! offModes.empty())
+        scaleCycleHarmonics (c.cycleA.data(), AnalysisContext::cycleSize, offModes);
     info.analysisCenter = c.analysisCentreSample;
     // The first sample that sounds, not the frame the onset was found in:
     // the drawn period is turned back to the phase the wave set in at, and
