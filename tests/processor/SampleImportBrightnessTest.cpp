@@ -676,3 +676,23 @@ TEST (SampleImportBrightnessOfAStack, ALowPadWhoseCopiesCancelWhereItIsReadIsAsB
         expectFamilyAsBrightAt ("unison pad", at, folder.folder(), name);
     }
 }
+
+TEST (SampleImportBrightnessOfAStack, ALowPadWhoseCopiesFillTheGapsUpItsSeriesKeepsItsTop)
+{
+    // Seven saws spread over 30 cents a little under the pad's own key: up
+    // its series the outer copies lie ever nearer the gaps beside each
+    // harmonic and fill them, so that harmonics well up (still sounding,
+    // though far under the fundamental) no longer stand clear of the gaps.
+    // Where a run of them fell short, the cycle's harmonics ended there,
+    // half way up the band, and the engine's saw, taken for what was left,
+    // played its own top over the source's: the pad came back 44 to 48 %
+    // brighter. Keys either side, where the cycle kept its top, stay as
+    // they were.
+    const vesktest::KeyAndCents keys[] = { { 50, 0.0 }, { 50, 8.0 }, { 52, -8.0 }, { 50, 15.0 }, { 51, 0.0 }, { 53, 15.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        expectFamilyAsBrightAt ("unison pad", at, folder.folder(), name);
+    }
+}

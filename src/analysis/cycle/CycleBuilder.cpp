@@ -227,6 +227,17 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 lastStrong = count;
             if (smeared <= count && lastStrong >= smeared - 3)
                 lastStrong = count;
+            // A stack's outer copies lie towards the gaps beside its
+            // harmonics, the further the higher the harmonic, and from where
+            // they reach them on they fill the gaps' readings as a vibrato's
+            // sidebands do: harmonics strong up to there go on above it.
+            if (swing.stacked && swing.stackWidth > 0.0)
+            {
+                const double copiesReachGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.stackWidth * partials.spacing());
+                const int filled = std::max (1, (int) std::ceil (0.75 * copiesReachGap));
+                if (filled <= count && lastStrong >= filled - 3)
+                    lastStrong = count;
+            }
             // A resonant peak that swept over the partials within the window
             // lifted each in a burst as it passed: the gaps beside them fill
             // with the burst's spread, yet they sounded, and the cycle's top
