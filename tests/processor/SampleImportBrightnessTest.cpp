@@ -696,3 +696,21 @@ TEST (SampleImportBrightnessOfAStack, ALowPadWhoseCopiesFillTheGapsUpItsSeriesKe
         expectFamilyAsBrightAt ("unison pad", at, folder.folder(), name);
     }
 }
+
+TEST (SampleImportBrightnessOfAStack, APadIsPlayedAsAStackNotAsAStiffString)
+{
+    // At some keys and tunings the pad's detuned copies were read as the
+    // stretched partials of a stiff string: no stack was found, the cycle
+    // was read on stretched places and its level taken for a string's
+    // falling away; the pad came back 20 to 48 % off its source's
+    // brightness, and some of it out of tune by up to 20 cents.
+    const vesktest::KeyAndCents keys[] = { { 50, -8.0 }, { 54, 8.0 }, { 57, -8.0 }, { 57, 8.0 },
+                                           { 58, -8.0 }, { 59, 0.0 }, { 63, 0.0 },  { 63, 15.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        const auto s = expectFamilyAsBrightAt ("unison pad", at, folder.folder(), name);
+        EXPECT_TRUE (! s.imported || s.pitchOnTarget()) << name << ": " << s.pitchError() << " cents off";
+    }
+}

@@ -62,6 +62,33 @@ struct PartialSearch
     }
 };
 
+/** Whether a harmonic series of `f0` sounds beside the partials a stiff law
+    was fitted to: nearly every harmonic place that no fitted partial lies
+    near, over the span the partials cover, holds a partial standing clear
+    of the floor. A stiff string's partials drift off the harmonic places
+    and leave them empty, but for what a recorded string's neighbours and
+    its board ring at some of them. A stack of detuned copies spreads every harmonic
+    over a few cents, and a walk up its series that took a stray copy for a
+    stretched partial goes on to count the harmonics above under the
+    numbers below them, the harmonics it skips sounding all the while. */
+bool harmonicsSoundBeside (const PartialSearch& search, const std::vector<Pk>& used, double f0)
+{
+    double top = 0.0;
+    for (const auto& p : used)
+        top = std::max (top, p.hz);
+    int unclaimed = 0, sounding = 0;
+    for (int m = 2; m * f0 <= top; ++m)
+    {
+        const double place = m * f0;
+        if (std::any_of (used.begin(), used.end(), [&] (const Pk& p) { return std::abs (p.hz - place) < 0.25 * f0; }))
+            continue;
+        ++unclaimed;
+        if (search.find (m, place, std::max (3.0 * search.binHz, 0.03 * f0)))
+            ++sounding;
+    }
+    return unclaimed >= 8 && sounding >= 0.9 * unclaimed;
+}
+
 /** Rescans every harmonic with a narrow window, then refits three times,
     each time keeping the partials within the robust spread of the law.
     False (no verdict) when too few partials or a fit fails. */
@@ -216,7 +243,8 @@ InharmonicityFit estimateInharmonicity (const std::vector<float>& signal, int ce
     fit.rmsHarmonicCents = (float) rmsHarmonic;
     fit.stretchCents = (float) (1200.0 * std::log2 (std::sqrt (1.0 + b * highest * highest)));
     const bool accepted = fit.inliers >= 8 && highest >= 10 && b >= 4.0e-5 && rmsHarmonic >= 12.0
-                          && rmsHarmonic >= 3.0 * rmsFit && rmsFit <= 5.0 && count >= 0.6 * highest;
+                          && rmsHarmonic >= 3.0 * rmsFit && rmsFit <= 5.0 && count >= 0.6 * highest
+                          && ! harmonicsSoundBeside (search, used, f0);
     if (! accepted || ! std::isfinite (rmsHarmonic) || ! std::isfinite (rmsFit))
         return InharmonicityFit {};
 

@@ -2,6 +2,7 @@
 // harmonic tones, the limit on B and the guard on very low notes.
 #include "analysis/sample/Inharmonicity.h"
 #include "analysis/sample/SampleFiles.h"
+#include "support/ImportSources.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,29 @@ TEST (Inharmonicity, PlainHarmonicToneReportsNoStiffness)
     const auto fit = estimate (samples::saw (110.0, 1.0, 44100.0), 44100.0, 110.0);
     EXPECT_FALSE (fit.valid);
     EXPECT_EQ (fit.b, 0.0f);
+}
+
+TEST (Inharmonicity, AStackOfDetunedCopiesIsNoStiffString)
+{
+    // Seven saws 5 cents apart spread every harmonic over 30 cents; walking
+    // up such a series, a stray copy taken for a stretched partial led on to
+    // the harmonics above counted under the numbers below them, a stretch of
+    // hundreds of cents that fitted the walk to within two. Read at moments
+    // all through the hold, at keys and tunings where the walk was taken;
+    // a stiff string beside them keeps its stiffness.
+    for (const auto& [key, cents] : { std::pair { 48, 8.0 }, { 49, 8.0 }, { 49, 15.0 }, { 54, 8.0 }, { 57, -8.0 }, { 63, 0.0 } })
+    {
+        const auto note = vesktest::sources::familyNoteAt ("unison pad", "pad", key, cents);
+        const auto& x = note.channels.front();
+        const double f0 = 440.0 * std::exp2 ((key - 69 + cents / 100.0) / 12.0);
+        for (const int window : { 8192, 16384 })
+            for (double at = note.onset + 0.3; at < note.noteOff - 0.2; at += 0.1)
+                EXPECT_FALSE (estimateInharmonicity (x, (int) (at * vesktest::sources::sourceRate),
+                                                     vesktest::sources::sourceRate, f0, window)
+                                  .valid)
+                    << "the pad at " << key << " " << cents << " cents, read " << at << " s in over " << window;
+    }
+    EXPECT_TRUE (estimate (stiffTone (131.0, 4.0e-4, 40, 48000.0), 48000.0, 131.0).valid);
 }
 
 TEST (Inharmonicity, BinGuardOnLowNotes)
