@@ -196,6 +196,12 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
         int smeared = count + 1;
         if (resolved)
         {
+            // The harmonic from which partials spread over `share` of their
+            // frequency either way fill the gaps' readings.
+            const auto fillsTheGapsFrom = [&] (double share) {
+                const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (share * partials.spacing());
+                return std::max (1, (int) std::ceil (0.75 * reachesGap));
+            };
             // Under vibrato the partials swing towards the gaps beside them,
             // and from `smeared` on their sidebands and the window's lobes
             // fill the gaps' readings as much as the partials: the gaps tell
@@ -204,9 +210,8 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             // after a run of more than twelve weak ones, unless a band of
             // partials of weight (three in a row at least, which a stray
             // noise peak is not) stands above the run.
-            const double reachesGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.ratio * partials.spacing());
             if (swing.ratio > 0.0)
-                smeared = std::max (1, (int) std::ceil (0.75 * reachesGap));
+                smeared = fillsTheGapsFrom (swing.ratio);
             int lastStrong = 0, bandRun = 0;
             bool ended = false;
             for (int k = 1; k <= std::min (count, smeared - 1); ++k)
@@ -232,12 +237,8 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
             // they reach them on they fill the gaps' readings as a vibrato's
             // sidebands do: harmonics strong up to there go on above it.
             if (swing.stacked && swing.stackWidth > 0.0)
-            {
-                const double copiesReachGap = (0.5 * partials.spacing() - 2.0 * w) / (swing.stackWidth * partials.spacing());
-                const int filled = std::max (1, (int) std::ceil (0.75 * copiesReachGap));
-                if (filled <= count && lastStrong >= filled - 3)
+                if (const int filled = fillsTheGapsFrom (swing.stackWidth); filled <= count && lastStrong >= filled - 3)
                     lastStrong = count;
-            }
             // A resonant peak that swept over the partials within the window
             // lifted each in a burst as it passed: the gaps beside them fill
             // with the burst's spread, yet they sounded, and the cycle's top

@@ -67,10 +67,10 @@ struct PartialSearch
     near, over the span the partials cover, holds a partial standing clear
     of the floor. A stiff string's partials drift off the harmonic places
     and leave them empty, but for what a recorded string's neighbours and
-    its board ring at some of them. A stack of detuned copies spreads every harmonic
-    over a few cents, and a walk up its series that took a stray copy for a
-    stretched partial goes on to count the harmonics above under the
-    numbers below them, the harmonics it skips sounding all the while. */
+    its board ring at some of them. A stack of detuned copies spreads every
+    harmonic over a few cents, and a walk up its series that took a stray
+    copy for a stretched partial goes on to count the harmonics above under
+    the numbers below them, the harmonics it skips sounding all the while. */
 bool harmonicsSoundBeside (const PartialSearch& search, const std::vector<Pk>& used, double f0)
 {
     double top = 0.0;
