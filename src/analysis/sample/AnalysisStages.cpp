@@ -602,8 +602,8 @@ void readInPhaseStackSustain (AnalysisContext& c, Info& info, double beatSeconds
     if (! (peak > 0.0))
         return;
     const double sustain = std::sqrt (held / (noteOff - heldFrom)) / peak;
-    info.ampSustain = sustain >= 0.94 ? 1.0f : (float) sustain;
-    if (sustain >= 0.94)
+    info.ampSustain = (float) sustain >= stackFullSustain ? 1.0f : (float) sustain;
+    if ((float) sustain >= stackFullSustain)
         info.ampDecay = 0.001f;
 }
 

@@ -8,14 +8,13 @@
 #include "analysis/sample/HeldFloor.h"
 #include "analysis/sample/NoiseLowpass.h"
 #include "analysis/sample/PlayedFilterLevel.h"
+#include "analysis/sample/ResoFit.h"
 #include "analysis/sample/Resonance.h"
 #include "analysis/sample/StageFits.h"
 #include "analysis/sample/StackTimbre.h"
 #include "engine/voice/AirNoise.h"
-#include "engine/voice/ResoFilter.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -623,8 +622,7 @@ std::vector<double> gainsOffTheBanksModes (const Info& info, int harmonics)
     const double f0 = info.fundamentalHz, bank = info.resoFundamentalHz;
     if (! info.resoFitAccepted || ! (f0 > 0.0) || ! (bank > 0.0) || harmonics < 2)
         return {};
-    std::array<float, veskreso::maxModes> ratios {};
-    veskreso::baseRatios (info.resoMaterial, 0, ratios.data());
+    const auto ratios = resoMaterialRatios (info.resoMaterial);
     std::vector<double> gains ((size_t) harmonics, 1.0);
     bool changed = false;
     for (int m = 1; m < std::clamp (info.resoModes, 1, veskreso::maxModes); ++m)

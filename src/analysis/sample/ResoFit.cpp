@@ -94,12 +94,6 @@ Generator materialModes (double sampleRate, const Ratios& ratios)
     };
 }
 
-Ratios materialRatios (int material)
-{
-    Ratios r {};
-    veskreso::baseRatios (material, 0, r.data());
-    return r;
-}
 
 /** Index of the ratio nearest f in cents, or -1 when over 40 cents away. */
 int nearestMode (double f, double f0, const Ratios& ratios)
@@ -331,6 +325,13 @@ float levelGainDb (const std::vector<float>& signal, double sampleRate, int onse
 }
 } // namespace
 
+std::array<float, veskreso::maxModes> resoMaterialRatios (int material)
+{
+    std::array<float, veskreso::maxModes> r {};
+    veskreso::baseRatios (material, 0, r.data());
+    return r;
+}
+
 float resoDecay01FromT60 (float seconds) noexcept
 {
     const float x = std::clamp (seconds, 0.02f, 1000.0f);
@@ -367,7 +368,7 @@ ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, do
         if (material == veskreso::materialBuzz)
             continue;
         double refined = fundamental, matchedWeight = 0.0;
-        const double cost = matchScore (parts, materialModes (sampleRate, materialRatios (material)), refined, matchedWeight);
+        const double cost = matchScore (parts, materialModes (sampleRate, resoMaterialRatios (material)), refined, matchedWeight);
         if (cost < bestCost)
         {
             bestCost = cost;
@@ -384,7 +385,7 @@ ResoFit estimateResoFit (const std::vector<float>& signal, double sampleRate, do
         || fit.matchedWeight < (chord ? 0.85f : 0.8f))
         return fit;
 
-    const auto ratios = materialRatios (fit.material);
+    const auto ratios = resoMaterialRatios (fit.material);
     std::vector<M> matched;
     if (! fitModes (parts, ratios, sampleRate, fit, matched))
         return fit;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "analysis/sample/SampleInfo.h"
+#include "engine/voice/ResoFilter.h"
 
+#include <array>
 #include <vector>
 
 namespace VeskSampleImport
@@ -38,6 +40,10 @@ constexpr float resoStrikeAttackSeconds = 0.001f;
 
 /** How hard an imported resonator is struck at the note's start. */
 constexpr float resoStrikeExcite = 0.8f;
+
+/** The ratios of resonator `material`'s modes to its fundamental, as the
+    bank an imported patch plays rings them. */
+std::array<float, veskreso::maxModes> resoMaterialRatios (int material);
 
 /** The resonator decay setting 0..0.9943 for a 60 dB ring time in seconds. */
 float resoDecay01FromT60 (float seconds) noexcept;

@@ -31,6 +31,18 @@ struct Energy
 
 float clampStackTime (double seconds) { return (float) std::clamp (seconds, 0.001, 30.0); }
 
+/** Writes a stack's fall onto its held level: a straight fall over
+    `decaySeconds` onto `sustain` of the peak, or no fall at all where the
+    level holds within `stackFullSustain` of it. */
+void holdStackAt (Info& info, float sustain, double decaySeconds)
+{
+    info.ampSustain = sustain >= stackFullSustain ? 1.0f : sustain;
+    info.ampDecay = sustain >= stackFullSustain ? 0.001f : clampStackTime (decaySeconds);
+    info.ampHold = 0.0f;
+    info.ampCurveKind[1] = 1;
+    info.ampCurveBend[1] = 0.0f;
+}
+
 /** The stretch a held level is read over at either end of a hold shorter than its beat. */
 constexpr double stretchSeconds = 0.3;
 
@@ -370,11 +382,7 @@ bool readStackSag (const std::vector<float>& rms, float hopSeconds, int first, i
     if (beat < 1 || end - attackEnd < beat + 2 * frameFrames + std::max (frameFrames, beat / 2))
         return false;
     const auto sag = fitSagOverBeats (rms, attackEnd, end - frameFrames, beat, frameFrames);
-    info.ampSustain = sag.sustain >= 0.94f ? 1.0f : sag.sustain;
-    info.ampDecay = sag.sustain >= 0.94f ? 0.001f : clampStackTime (sag.frames * (double) hopSeconds);
-    info.ampHold = 0.0f;
-    info.ampCurveKind[1] = 1;
-    info.ampCurveBend[1] = 0.0f;
+    holdStackAt (info, sag.sustain, sag.frames * (double) hopSeconds);
     return true;
 }
 
@@ -412,12 +420,7 @@ void keepHeldLevel (const std::vector<float>& rms, const Energy& energy, float h
                                           std::min (1.0, (end - attackEnd) * (double) hopSeconds / info.ampDecay));
     if (! (held > 2.0 * playedThere))
         return;
-    const bool holds = held >= 0.94;
-    info.ampSustain = holds ? 1.0f : (float) held;
-    info.ampDecay = holds ? 0.001f : clampStackTime ((end - stretch - attackEnd) * (double) hopSeconds);
-    info.ampHold = 0.0f;
-    info.ampCurveKind[1] = 1;
-    info.ampCurveBend[1] = 0.0f;
+    holdStackAt (info, (float) held, (end - stretch - attackEnd) * (double) hopSeconds);
 }
 } // namespace
 
@@ -500,24 +503,18 @@ int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int firs
     // it best.
     const int attackEnd = std::min (start + framesOf (attack), end - 1);
     const int beat = framesOf (beatSeconds);
-    const auto holdAt = [&info] (float sustain, double decaySeconds) {
-        info.ampSustain = sustain >= 0.94f ? 1.0f : sustain;
-        info.ampDecay = sustain >= 0.94f ? 0.001f : clampStackTime (decaySeconds);
-        info.ampHold = 0.0f;
-        info.ampCurveKind[1] = 1;
-        info.ampCurveBend[1] = 0.0f;
-    };
     const int middle = (attackEnd + end) / 2;
     const bool sagsOverTheHold = energy.mean (middle, end) < 0.708 * energy.mean (attackEnd, middle);
     const bool beatsOften = 2 * (end - attackEnd) >= 3 * beat;
     const auto sag = beatTakenOut && beatsOften ? fitSagOnLevel (rms, attackEnd, end) : Sag {};
     if (sag.sustain < sagOnLevelShare)
-        holdAt (sag.sustain, sag.frames * (double) hopSeconds);
+        holdStackAt (info, sag.sustain, sag.frames * (double) hopSeconds);
     else if (end - attackEnd >= 2 * beat)
-        holdAt ((float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat))),
-                (end - beat - attackEnd) * (double) hopSeconds);
+        holdStackAt (info,
+                     (float) std::min (1.0, std::sqrt (energy.mean (end - beat, end) / energy.mean (attackEnd, attackEnd + beat))),
+                     (end - beat - attackEnd) * (double) hopSeconds);
     else if (! sagsOverTheHold)
-        holdAt (1.0f, 0.0);
+        holdStackAt (info, 1.0f, 0.0);
 
     // A note that stops at the end of the file keeps the release read before.
     if (! fallHeard)

@@ -7,6 +7,10 @@
 
 namespace VeskSampleImport
 {
+/** The share of its peak a stack's held level comes within to be played
+    as no fall at all. */
+constexpr float stackFullSustain = 0.94f;
+
 /** The seconds over which a stack of `voices` copies spread evenly across
     +-`detuneCents` around `f0` beats once: neighbouring copies drift a whole
     period apart. 0 when there is no stack to beat. */
@@ -25,14 +29,14 @@ double stackBeatSeconds (double f0, float detuneCents, int voices);
     once keeps the reading made before, unless that reading decays to
     silence under a level still sounding at the note-off, or the level has
     the beat taken out (`beatTakenOut`), when its rise is read on it as it
-    stands. A level that, averaged over the beats, keeps rising for longer
-    than a beat has that rise read as its attack, its shape and all. `rms` holds one level a
-    frame, `first`..`last` the sounding frames. Writes the `amp...` fields of
-    `info` and returns the frame the note is let go at, -1 when nothing was
-    read. A level with the beat taken out (`beatTakenOut`) that falls 2 dB
-    or more over a hold of a beat and a half or longer has its sag read on
-    itself, as the straight fall onto a steady level that fits it best from
-    the end of the attack to the note-off. */
+    stands. A level that, averaged over the beats, keeps rising for longer than
+    a beat has that rise read as its attack, its shape and all. `rms` holds one
+    level a frame, `first`..`last` the sounding frames. Writes the `amp...`
+    fields of `info` and returns the frame the note is let go at, -1 when
+    nothing was read. A level with the beat taken out (`beatTakenOut`) that
+    falls 2 dB or more over a hold of a beat and a half or longer has its sag
+    read on itself, as the straight fall onto a steady level that fits it best
+    from the end of the attack to the note-off. */
 int readStackEnvelope (const std::vector<float>& rms, float hopSeconds, int first, int last,
                        const Structure& structure, double beatSeconds, Info& info, bool beatTakenOut = false);
 

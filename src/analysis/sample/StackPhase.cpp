@@ -242,7 +242,6 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
     return best;
 }
 
-
 std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
                                            int voices, double phaseStep)

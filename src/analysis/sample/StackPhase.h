@@ -37,6 +37,7 @@ double stackBeatFit (const std::vector<float>& rms, int hop, int frameSize, doub
 std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
                                            int voices, double phaseStep);
+
 /** The power of copies of a partial that start in phase, neighbours `x`
     periods apart by now, over its mean: the middle copy at full level and
     the others falling in a straight line to `outerLevel` at the outermost,
