@@ -1,5 +1,6 @@
 #include "analysis/cycle/CycleBuilder.h"
 #include "analysis/cycle/CyclePartials.h"
+#include "analysis/cycle/WavePhases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,6 +280,16 @@ void CycleBuilder::build (const std::vector<float>& signal, int centre, double s
                 phase[(size_t) j] = std::atan2 ((double) x.imag(), (double) x.real()) + pi * peak * 16383.0 / 16384.0;
             }
         }
+        // A vibrato's window spans much of its swing, and what its bins
+        // hold is the swing's smear: the phases are read over a few periods
+        // instead, where the wave holds its shape. The partials above those
+        // read so, and a stack's smeared ones (its copies drift apart over
+        // any window), carry on the line the clear ones lie on. Where a
+        // response is divided out of the harmonics, the phases read still
+        // hold its turn, which the filter played over the cycle turns again:
+        // the wave's own are read only where the cycle is the wave.
+        if (swinging && ! swing.stacked && binResponse == nullptr)
+            smeared = readWavePhases (signal, centre, sampleRate, f0, amplitude, std::min (kept, 256), phase) + 1;
         if (smeared <= std::min (kept, 256) && smeared >= 3)
             continueSmearedPhases (amplitude, phase, smeared, std::min (kept, 256));
     }

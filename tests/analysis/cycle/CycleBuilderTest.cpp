@@ -411,3 +411,78 @@ TEST (CycleBuilder, AHighNotesBreathFallingAwayAboveItsFirstGapsReadsDark)
             EXPECT_FALSE (m.noiseToneValid && m.noiseTone < 0.5f) << m.noiseTone;
     }
 }
+
+TEST (CycleBuilder, UnderADeepVibratoTheCycleKeepsTheWavesShape)
+{
+    // A window long enough to part the harmonics spans much of a vibrato's
+    // swing, and what its bins hold there is the swing's smear: read from
+    // them, the phases set the harmonics at random to each other and the
+    // cycle comes out a spike standing far higher over its power than the
+    // wave (a drawn cycle, played at its peak, sounds some 6 dB quieter).
+    // Whatever the wave, its peak over its power is kept.
+    const double rate = 48000.0;
+    struct Wave
+    {
+        const char* name;
+        std::function<double (int)> amplitude;
+    };
+    const Wave waves[] = {
+        { "saw", [] (int k) { return 1.0 / k; } },
+        { "narrow pulse", [] (int k) { return std::sin (pi * k * 0.1) / k; } },
+        { "soft saw", [] (int k) { return std::exp (-0.08 * k) / k; } },
+    };
+    const auto crestDb = [] (const float* x, size_t n) {
+        double peak = 0.0, power = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            peak = std::max (peak, (double) std::abs (x[i]));
+            power += (double) x[i] * x[i];
+        }
+        return 20.0 * std::log10 (peak / std::sqrt (power / (double) n));
+    };
+    // The sum of `amplitudes[k - 1] sin (k x)`, by the sines' recurrence.
+    const auto waveAt = [] (const std::vector<double>& amplitudes, double x) {
+        const double twiceCos = 2.0 * std::cos (x);
+        double below = 0.0, current = std::sin (x), sum = 0.0;
+        for (double a : amplitudes)
+        {
+            sum += a * current;
+            const double next = twiceCos * current - below;
+            below = current;
+            current = next;
+        }
+        return sum;
+    };
+    CycleBuilder builder;
+    Cycle cycle {};
+    for (const auto& wave : waves)
+        for (const double f0 : { 220.0, 311.0, 466.0 })
+        {
+            std::vector<double> amplitudes ((size_t) std::floor (0.4 * rate / f0));
+            for (size_t k = 1; k <= amplitudes.size(); ++k)
+                amplitudes[k - 1] = wave.amplitude ((int) k);
+            std::vector<float> still (2048);
+            for (size_t n = 0; n < still.size(); ++n)
+                still[n] = (float) waveAt (amplitudes, 2.0 * pi * (double) n / 2048.0);
+            for (const double depthCents : { 30.0, 60.0 })
+            {
+                std::vector<float> swung (32768);
+                double phase = 0.0;
+                for (size_t n = 0; n < swung.size(); ++n)
+                {
+                    swung[n] = (float) (0.2 * waveAt (amplitudes, phase));
+                    phase += 2.0 * pi * f0 * std::exp2 (depthCents * std::sin (2.0 * pi * 5.5 * (double) n / rate) / 1200.0)
+                             / rate;
+                }
+                const VeskSampleImport::PartialSwing swing { std::exp2 (2.0 * depthCents / 1200.0) - 1.0, 5.5 };
+                for (const int window : { 8192, 16384 })
+                {
+                    SCOPED_TRACE (juce::String (wave.name) + " at " + juce::String (f0) + " Hz, +-" + juce::String (depthCents)
+                                  + " c, window " + juce::String (window));
+                    builder.build (swung, 16384, rate, f0, cycle.data(), nullptr, window, nullptr, nullptr, nullptr, 0.0, swing);
+                    EXPECT_NEAR (crestDb (cycle.data(), cycle.size()), crestDb (still.data(), still.size()), 1.0)
+                        << "the cycle's peak over its power, dB, against the wave's";
+                }
+            }
+        }
+}
