@@ -603,6 +603,30 @@ TEST (SampleImportBrightnessOfATopThatEnds, ASawWhoseHarmonicsStopBelowTheBandSo
     }
 }
 
+TEST (SampleImportBrightnessOfAGapInTheSeries, AToneWithNothingBetweenItsLowAndItsTopHarmonicsPlaysNoneThere)
+{
+    // The suite's tone of harmonics 1-4 and 23-32, nothing between, a few
+    // keys under and at its own: an engine's saw matched every harmonic it
+    // sounds and filled the gap at the level of its top, some 90 dB over
+    // the source there; and the still filter written fully open rang the
+    // resonance read from the gap's edge at the top of its range, lifting
+    // the band's harmonic there 11 dB over the rest. Between its fourth and
+    // its 23rd the render holds nothing either, and it is as bright as its
+    // source, with as much of its power above 10 kHz.
+    const vesktest::TempFolder folder;
+    for (const int key : { 70, 72, 74, 76 })
+        for (const double cents : { 0.0, -12.0 })
+        {
+            juce::String name;
+            const auto s = expectFamilyAsBrightAt ("bright partials to 21 kHz", { key, cents }, folder.folder(), name);
+            EXPECT_LE (s.renderMiddleHarmonicsDb, -60.0)
+                << name << ": harmonics 8 and up " << s.renderMiddleHarmonicsDb << " dB over the fundamental in the render, "
+                << s.sourceMiddleHarmonicsDb << " dB in the source";
+            EXPECT_TRUE (s.highBandOnTarget()) << name << ": above 10 kHz " << s.sourceHighDb << " dB in the source, "
+                                               << s.renderHighDb << " dB in the render";
+        }
+}
+
 TEST (SampleImportBrightnessOfATopThatFallsAway, PadsThroughAFixedLowPassAreAsBrightAsTheirSourceAtEveryKey)
 {
     // A stack of detuned saws and a bowed swell, each through a low-pass

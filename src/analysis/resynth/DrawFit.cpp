@@ -17,6 +17,7 @@ constexpr double minus45Db = 0.005623413251903491;
 constexpr double minus30Db = 0.03162277660168379;
 constexpr double outlierDb = 9.0;
 constexpr int mostHarmonics = 64;
+constexpr int filledGapsHeard = 3, gapRun = 3;
 constexpr double brightnessTolerance = 0.1;
 
 /** Whether the render's harmonics are as bright as the target's: their
@@ -126,6 +127,32 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     for (int h = 1; h <= count; ++h)
         peak = std::max (peak, t[(size_t) h]);
 
+    // A gap in the tone's series the render fills: a run of three or more
+    // harmonics the target holds nothing at (45 dB and more under its
+    // strongest) below the last it sounds, which the render sounds within
+    // 30 dB of its own strongest. The per-harmonic test reads only those
+    // the target sounds, and a saw that fills the gap passes it. A lone
+    // harmonic missing (a pulse's zeros, a pluck's node) is no gap heard;
+    // where the tone's top falls away, the tests of its top judge it.
+    double renderPeak = 1.0e-12;
+    int lastSounding = 0;
+    for (int h = 1; h <= count; ++h)
+    {
+        renderPeak = std::max (renderPeak, r[(size_t) h]);
+        if (t[(size_t) h] >= peak * minus45Db)
+            lastSounding = h;
+    }
+    for (int h = 1; h < lastSounding;)
+    {
+        int end = h;
+        while (end < lastSounding && t[(size_t) end] < peak * minus45Db)
+            ++end;
+        if (end - h >= gapRun)
+            for (int k = h; k < end; ++k)
+                fit.filledGaps += r[(size_t) k] >= renderPeak * minus30Db ? 1 : 0;
+        h = std::max (end, h + 1);
+    }
+
     std::array<int, mostHarmonics> compared {};
     std::array<double, mostHarmonics> diff {};
     int used = 0;
@@ -167,7 +194,8 @@ DrawFit measureDrawFit (const float* target, const VeskEngineParams& params, int
     fit.harmonics = used;
     const int band = std::min (keptHarmonics, vesktable::frameHarmonics);
     fit.poor = fit.rmsDb > 3.0f || fit.outliers >= 3 || ! sameBrightness (t, r, count)
-               || ! sameTopPastTheCompared (t, r, compared[(size_t) used - 1], count, band) || fit.addsHarmonics;
+               || ! sameTopPastTheCompared (t, r, compared[(size_t) used - 1], count, band) || fit.addsHarmonics
+               || fit.filledGaps >= filledGapsHeard;
     return fit;
 }
 } // namespace VeskSampleResynth

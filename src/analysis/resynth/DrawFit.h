@@ -16,6 +16,7 @@ struct DrawFit
     int harmonics = 0;     ///< harmonics compared
     int outliers = 0;      ///< harmonics within 30 dB of the strongest that deviate by more than 9 dB
     bool addsHarmonics = false; ///< the render sounds harmonics above those the target ends at
+    int filledGaps = 0;    ///< harmonics in runs of three or more 45 dB or more under the target's strongest, below the last it sounds, that the render sounds within 30 dB of its own
     bool poor = false;     ///< the engine cannot reproduce the target; play it drawn instead
 };
 
@@ -25,7 +26,8 @@ void harmonicMags (const float* frame, std::array<double, 257>& mags);
 
 /** Renders params (no RANDOM, seed 0, empty drawn cycles) and compares its
     first maxHarmonics (1..64) harmonics with those of target: poor when
-    their shapes differ or the render is brighter or darker by over 10 %.
+    their shapes differ, the render is brighter or darker by over 10 %, or
+    it fills three or more harmonics of the target's gaps (`filledGaps`).
     With `keptHarmonics` above 0 the target's tone ends there although its
     band would hold harmonics up to `roomHarmonics`: the render is poor too
     when it puts over 1 % of its amplitude on the harmonics in between where

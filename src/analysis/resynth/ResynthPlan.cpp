@@ -5,6 +5,7 @@
 
 #include "analysis/sample/PlayedFilterLevel.h"
 #include "analysis/sample/ResoFit.h"
+#include "analysis/sample/Resonance.h"
 #include "analysis/sample/StackEnvelope.h"
 #include "state/LockGroups.h"
 
@@ -174,8 +175,14 @@ std::vector<Write> estimates (const Analysis& a, bool msegAllowed, bool filterWr
         const float noiseCutoff = info.noiseLowpassHz > 20.0f ? std::log (info.noiseLowpassHz / 20.0f) / std::log (1000.0f) : 1.0f;
         const float base = std::min (info.filterEnvBase, noiseCutoff);
         filterWrite ("cutoff", useMseg ? info.brightMsegRange[1] : base);
-        filterWrite ("filtenv", useMseg ? 0.0f : amountHeldAt (info, base, noiseCutoff));
-        filterWrite ("resonance", info.resonance);
+        const float amount = useMseg ? 0.0f : amountHeldAt (info, base, noiseCutoff);
+        filterWrite ("filtenv", amount);
+        // A still filter written fully open rings its resonance at the top
+        // of its range, over whatever harmonics lie there, not where the
+        // resonance was read: there it plays no more than a reading of no
+        // peak.
+        const bool stillOpen = ! useMseg && ! info.filterMoving && base >= 0.999f && amount == 0.0f;
+        filterWrite ("resonance", stillOpen ? std::min (info.resonance, VeskSampleImport::unpeakedResonance) : info.resonance);
         filterWrite ("fattack", info.filterAttack);
         filterWrite ("fdecay", info.filterDecay);
         filterWrite ("fsustain", info.filterSustain);

@@ -6,11 +6,14 @@
 
 namespace VeskSampleImport
 {
+/** The resonance read where no peak is accepted. */
+constexpr float unpeakedResonance = 0.1f;
+
 /** Whether the spectrum shows a resonant peak at the filter cutoff, and the
     filter resonance it stands for. */
 struct ResonancePeak
 {
-    float resonance = 0.1f;           // 0..0.65; 0.1 when no peak is accepted
+    float resonance = unpeakedResonance; // 0..0.65; unpeakedResonance when no peak is accepted
     float prominenceDb = 0.0f;        // 0 when not measured
     bool rejected = false;            // tall enough, but the spectrum is too jagged to trust it
     bool accepted = false;

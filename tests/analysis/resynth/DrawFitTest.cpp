@@ -136,6 +136,48 @@ TEST (DrawFit, AnEngineThatSoundsAboveWhereTheTargetEndsIsPoor)
     }
 }
 
+TEST (DrawFit, AnEngineThatFillsAGapInTheTonesSeriesIsPoor)
+{
+    // Harmonics 1-4 of a saw and a band from 23 to 32 at one level, nothing
+    // between, against the saw the analyser fits to it (its top lifted by
+    // JAG): it matches every harmonic the tone sounds within the fit's
+    // tolerance of their shape and brightness, yet sounds the eighteen in
+    // between, which the source holds none of. Lone harmonics missing (a
+    // pluck's node, a pulse's zeros) are no gap heard.
+    const auto series = [] (const std::function<double (int)>& amplitude) {
+        std::vector<float> frame ((size_t) N, 0.0f);
+        for (int h = 1; h <= 64; ++h)
+            if (const double a = amplitude (h); a > 0.0)
+                for (int t = 0; t < N; ++t)
+                    frame[(size_t) t] += (float) (a * std::sin (2.0 * M_PI * h * t / (N / 2.0)));
+        return frame;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<double (int)> amplitude;
+        bool filled;
+    };
+    const Case cases[] = {
+        { "a gap from 5 to 22", [] (int h) { return h <= 4 ? 1.0 / h : h >= 23 && h <= 32 ? 0.3 : 0.0; }, true },
+        { "a gap from 9 to 14", [] (int h) { return h <= 8 || (h >= 15 && h <= 24) ? 1.0 / h : 0.0; }, true },
+        { "a saw without its 7th and 14th", [] (int h) { return h <= 24 && h != 7 && h != 14 ? 1.0 / h : 0.0; }, false },
+        { "a saw of 24", [] (int h) { return h <= 24 ? 1.0 / h : 0.0; }, false },
+        { "a pulse of a fifth, its every fifth harmonic missing", [] (int h) { return h <= 30 ? std::abs (std::sin (0.2 * M_PI * h)) / h : 0.0; }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto target = series (c.amplitude);
+        VeskEngineParams lifted;
+        lifted.bright = 0.71f, lifted.full = 0.42f, lifted.jag = 1.0f;
+        const auto fit = measureDrawFit (target.data(), lifted, 32);
+        EXPECT_EQ (fit.filledGaps >= 3, c.filled) << fit.filledGaps << " gaps filled";
+        if (c.filled)
+            EXPECT_TRUE (fit.poor);
+    }
+}
+
 TEST (DrawFit, AnEngineWhoseTopFallsSlowerThanTheTargetsIsPoorWhereTheNoteKeepsMoreThanAreCompared)
 {
     // Saw targets of 120 harmonics whose first 64 (all the per-harmonic test
