@@ -601,9 +601,10 @@ void readInPhaseStackSustain (AnalysisContext& c, Info& info, double beatSeconds
         held += level (e) * level (e);
     if (! (peak > 0.0))
         return;
-    const double sustain = std::sqrt (held / (noteOff - heldFrom)) / peak;
-    info.ampSustain = (float) sustain >= stackFullSustain ? 1.0f : (float) sustain;
-    if ((float) sustain >= stackFullSustain)
+    const auto sustain = (float) (std::sqrt (held / (noteOff - heldFrom)) / peak);
+    const bool holdsFull = sustain >= stackFullSustain;
+    info.ampSustain = holdsFull ? 1.0f : sustain;
+    if (holdsFull)
         info.ampDecay = 0.001f;
 }
 

@@ -94,7 +94,6 @@ Generator materialModes (double sampleRate, const Ratios& ratios)
     };
 }
 
-
 /** Index of the ratio nearest f in cents, or -1 when over 40 cents away. */
 int nearestMode (double f, double f0, const Ratios& ratios)
 {
