@@ -111,6 +111,19 @@ void VeskAudioProcessor::applySampleImport (const VeskSampleResynth::Analysis& a
         param->endChangeGesture();
     }
 
+    // A fresh patch's master gain, moved by what the response the cycles
+    // were built against costs the engines' frames: the same on every
+    // import of the file, whatever the gain stood at.
+    if (auto* gain = parameterState.getParameter ("gain"); gain != nullptr && plan.levelMoveDb != 0.0f
+                                                           && std::isfinite (plan.levelMoveDb))
+    {
+        const auto range = parameterState.getParameterRange ("gain");
+        const float fresh = range.convertFrom0to1 (gain->getDefaultValue());
+        gain->beginChangeGesture();
+        setPlainParameter ("gain", range.snapToLegalValue (fresh + plan.levelMoveDb));
+        gain->endChangeGesture();
+    }
+
     if (plan.resonator || plan.filterSeries)
     {
         setFilter2Bypass (false, undo);

@@ -277,6 +277,33 @@ TEST_F (SampleImportTest, EnginesLockedKeepsEnginesDrawnCyclesAndSource)
     EXPECT_EQ (p().drawnCycles, drawn);
 }
 
+TEST_F (SampleImportTest, TheMasterGainTakesBackWhatAFiltersDividedOutTopCostsOnceAndAMasterLockKeepsIt)
+{
+    // A saw under a low-pass that opens slowly, read with the filter
+    // divided out: the drawn cycle's top comes back lifted, far over its
+    // power, and the gain plays the note as loud as the wave heard.
+    const auto note = vesktest::sources::familyNoteAt ("bowed brightening", "bowed brightening 46", 46, 0.0);
+    const auto file = folder.file ("brightening.wav");
+    ASSERT_TRUE (writeAudio (file, note.channels, vesktest::sources::sourceRate, 32));
+    const float fresh = vesktest::plainOf (p(), "gain");
+    ASSERT_TRUE (import (file).ok);
+    const float raised = vesktest::plainOf (p(), "gain");
+    EXPECT_GE (raised - fresh, 6.0f);
+    ASSERT_TRUE (import (file, false).ok) << "a second read of the file over the patch";
+    EXPECT_FLOAT_EQ (vesktest::plainOf (p(), "gain"), raised) << "the gain is set, not stepped";
+
+    vesktest::setPlain (p(), "gain", -20.0f);
+    p().setPresetLockMask (1 << vesklocks::master);
+    const auto locked = import (file);
+    ASSERT_TRUE (locked.ok);
+    EXPECT_EQ (locked.outcome.message, "Locked sections not changed: MASTER");
+    EXPECT_FLOAT_EQ (vesktest::plainOf (p(), "gain"), -20.0f);
+
+    p().setPresetLockMask (0);
+    ASSERT_TRUE (import (write ("saw.wav", sawNote())).ok);
+    EXPECT_FLOAT_EQ (vesktest::plainOf (p(), "gain"), fresh) << "a cycle read through no filter plays at a fresh patch's gain";
+}
+
 TEST_F (SampleImportTest, ModLockedTouchesNoSlotAndKeepsTheMemory)
 {
     ASSERT_TRUE (import (write ("tremolo.wav", tremoloNote())).ok);

@@ -348,11 +348,15 @@ int cycleOrder (int size)
 }
 } // namespace
 
-void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
+namespace
+{
+/** Harmonic j of a cycle holding two periods in `size` samples scaled by
+    `gains[j - 1]`, as samples (empty where `size` is no power of two). */
+std::vector<vesktable::Complex> scaledCycle (const float* cycle, int size, const std::vector<double>& gains)
 {
     const int order = cycleOrder (size);
-    if (gains.empty() || order < 0)
-        return;
+    if (order < 0)
+        return {};
     const auto& fft = vesktable::Fft::shared (order);
     auto bins = cycleBins (fft, cycle, size);
     std::vector<vesktable::Complex> time ((size_t) size);
@@ -363,7 +367,24 @@ void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gai
         bins[(size_t) (size - 2 * j)] *= g;
     }
     fft.inverse (bins.data(), time.data());
-    copyRealAtUnitPeak (time, cycle);
+    return time;
+}
+} // namespace
+
+void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains)
+{
+    if (gains.empty())
+        return;
+    if (const auto time = scaledCycle (cycle, size, gains); ! time.empty())
+        copyRealAtUnitPeak (time, cycle);
+}
+
+double peakThroughHarmonicGains (const float* cycle, int size, const std::vector<double>& gains)
+{
+    double peak = 0.0;
+    for (const auto& v : scaledCycle (cycle, size, gains))
+        peak = std::max (peak, (double) std::abs (v.real()));
+    return peak;
 }
 
 std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int count)

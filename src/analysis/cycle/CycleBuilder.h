@@ -149,6 +149,11 @@ void buildCycle (const std::vector<float>& signal, int centre, double sampleRate
     `gains[j - 1]`, then sets its peak back to 1. */
 void scaleCycleHarmonics (float* cycle, int size, const std::vector<double>& gains);
 
+/** The peak of a cycle holding two periods in `size` samples with its
+    harmonic j scaled by `gains[j - 1]` (those past the gains as they are);
+    the cycle is left as it is. */
+double peakThroughHarmonicGains (const float* cycle, int size, const std::vector<double>& gains);
+
 /** The amplitudes of harmonics 1..`count` of a cycle holding two periods in
     `size` samples (those at or above half its size read 0). */
 std::vector<double> cycleHarmonicAmplitudes (const float* cycle, int size, int count);

@@ -306,6 +306,14 @@ Plan buildPlan (const Analysis& a, int lockMask)
             if (write.paramId == "uniphase")
                 write.value = 1.0f;
 
+    // The engines play every frame at one peak. A cycle built against the
+    // response the filter or the body then plays over it is the tone before
+    // that response, which (and the engine fitted to it) can stand far
+    // higher over its power than the wave heard through it: the master gain
+    // takes back what that costs. A resonator sets its own level.
+    if (engines && filter && ! bit (lockMask, G::master) && ! info.resoFitAccepted)
+        plan.levelMoveDb = 0.5f * (a.heardGainDbA + a.heardGainDbB);
+
     // A note that falls fast and then rings on plays its fast fall onto a
     // sustain that falls away, where the amp, its curves and a slot are free.
     const auto& fall = info.sustainFall;
@@ -345,6 +353,7 @@ std::vector<int> lockedGroupsTouched (const Analysis& a, int lockMask)
                       || open.sustainFall
                       || (open.modWritable && (info.gainMod.found || info.pitchMod.found || info.cutoffMod.found));
     touched[G::post] = touched[G::post] || open.postImage;
+    touched[G::master] = touched[G::master] || open.levelMoveDb != 0.0f;
     touched[G::filter] = touched[G::filter] || open.resonator || open.filterSeries;
     for (int g = 0; g < vesklocks::numGroups; ++g)
         if (touched[(size_t) g] && (lockMask & (1 << g)) != 0)

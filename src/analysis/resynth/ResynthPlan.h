@@ -27,6 +27,10 @@ struct Analysis
     DrawFit drawFitA, drawFitB;
     bool useDrawnA = false, useDrawnB = false;
     std::array<float, drawnSize> drawnA {}, drawnB {};
+    /** How many dB louder each engine's frame must play to be heard through
+        the response its cycle was built against as loud against its peak
+        as the source (VeskSampleImport::heardGainDb); 0 with no response. */
+    float heardGainDbA = 0.0f, heardGainDbB = 0.0f;
 };
 
 /** One parameter write: a host parameter id and a value in its own units. */
@@ -82,6 +86,11 @@ struct Plan
     bool sustainFall = false;
     float sustainFallFrom = 0.0f, sustainFallHold = 0.0f, sustainFallSeconds = 0.0f, sustainFallBend = 0.0f;
     int sustainFallKind = 1;
+    /** How many dB over a fresh patch's the master gain plays, so that the
+        engines' frames, played through the response their cycle was built
+        against, are heard as loud against their peak as the source was; 0
+        leaves the gain as it is. */
+    float levelMoveDb = 0.0f;
     int lockMask = 0;
 };
 

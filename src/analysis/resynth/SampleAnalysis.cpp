@@ -1,6 +1,7 @@
 #include "analysis/resynth/SampleAnalysis.h"
 
 #include "analysis/resynth/FrameRenderer.h"
+#include "analysis/sample/CycleHeardLevel.h"
 #include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/LoadSample.h"
 #include "analysis/timbre/VeskAnalyzer.h"
@@ -99,6 +100,27 @@ float stereoPan (const Analysis& a)
         return 0.5f;
     return std::abs (p - 0.5) < 0.01 ? 0.5f : (float) std::clamp (p, 0.0, 1.0);
 }
+
+/** What each engine's frame costs the note's level through the response its
+    cycle was built against. */
+void heardGains (Analysis& a)
+{
+    const auto& gains = a.info.heardHarmonicGains;
+    if (gains.empty())
+        return;
+    auto renderer = VeskFrameRenderer::create();
+    std::vector<float> frame ((size_t) cycleSize);
+    const auto heard = [&] (bool drawn, const float* cycle, const VeskEngineParams& params) {
+        if (! drawn)
+        {
+            renderer->renderFrame (params, frame.data(), 0.0f, 0);
+            cycle = frame.data();
+        }
+        return (float) VeskSampleImport::heardGainDb (cycle, gains);
+    };
+    a.heardGainDbA = heard (a.useDrawnA, a.cycleA.data(), a.estimateA);
+    a.heardGainDbB = heard (a.useDrawnB, a.cycleB.data(), a.estimateB);
+}
 } // namespace
 
 int recordedHarmonics (const VeskSampleImport::Info& info) noexcept
@@ -189,6 +211,7 @@ bool analyseForImport (const juce::File& file, Analysis& a, juce::String* failur
 
     if (info.stereoSource && (info.pitched || info.stereoEngines))
         info.pan = stereoPan (a);
+    heardGains (a);
 
     a.valid = true;
     return true;

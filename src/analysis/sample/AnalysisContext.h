@@ -64,6 +64,7 @@ struct AnalysisContext
     bool resonanceAccepted = false;         // a resonant peak was accepted at resonanceCutoffHz
     double resonanceCutoffHz = 0.0;
     std::vector<float> filterResponseCurve; // 8192 gains of the moving filter; empty when not drawn
+    double filterResponseScale = 1.0;       // the filter's gain the curve is read against (1 its passband)
     /** The highest cutoff a resonant peak standing over the passband reached
         while the cycle's window was read (Hz); 0 when none moved through it. */
     double sweptPeakTopHz = 0.0;

@@ -767,7 +767,7 @@ void resonanceStage (AnalysisContext& c, Info& info)
     if (peaksOverPassband (filter.resonance))
     {
         const auto cutoffs = cutoffsUnderWindow (c);
-        if (auto heard = filterResponseCurveOver (filter, cutoffs, c.sampleRate); ! heard.empty())
+        if (auto heard = filterResponseCurveOver (filter, cutoffs, c.sampleRate, &c.filterResponseScale); ! heard.empty())
         {
             c.filterResponseCurve = std::move (heard);
             double lowest = cutoffs.front().hz;
@@ -781,7 +781,7 @@ void resonanceStage (AnalysisContext& c, Info& info)
             return;
         }
     }
-    c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate);
+    c.filterResponseCurve = filterResponseCurve (filter, modelCutoff, c.sampleRate, &c.filterResponseScale);
 }
 void bodyStage (AnalysisContext& c, Info& info)
 {

@@ -1,6 +1,7 @@
 #include "analysis/sample/LoadSample.h"
 
 #include "analysis/sample/AnalysisStages.h"
+#include "analysis/sample/CycleHeardLevel.h"
 #include "analysis/sample/SampleDecode.h"
 
 #include <algorithm>
@@ -41,6 +42,7 @@ Info analyse (const juce::File& file, float* cycleA, float* cycleB, juce::String
     info.stereoSource = decoded.channelCount >= 2;
     for (const auto& stage : analysisStages())
         stage.run (context, info);
+    info.heardHarmonicGains = heardHarmonicGains (context, info.fundamentalHz);
     info.ok = true;
 
     if (cycleA != nullptr)

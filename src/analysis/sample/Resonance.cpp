@@ -175,7 +175,8 @@ double responseFloor (double resonance) noexcept
     strong against the fundamental. There the response is divided out as
     it is; the limit holds past the peak, where it falls away. */
 template <typename ResponseDb>
-std::vector<float> responseCurve (double sampleRate, double floor, bool lowPass, ResponseDb&& responseDb)
+std::vector<float> responseCurve (double sampleRate, double floor, bool lowPass, ResponseDb&& responseDb,
+                                  double* largestOut = nullptr)
 {
     std::vector<double> gains ((size_t) chunkBins, 1.0);
     double largest = 1.0e-9;
@@ -194,6 +195,8 @@ std::vector<float> responseCurve (double sampleRate, double floor, bool lowPass,
         const double below = lowPass && j < peak ? 1.0e-6 : floor;
         curve[(size_t) j] = (float) std::clamp (gains[(size_t) j] / largest, below, 1.0);
     }
+    if (largestOut != nullptr)
+        *largestOut = largest;
     return curve;
 }
 } // namespace
@@ -205,14 +208,15 @@ std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonanc
     });
 }
 
-std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate)
+std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate, double* largestGain)
 {
-    return responseCurve (sampleRate, responseFloor (fit.resonance), fit.kind == 0,
-                          [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); });
+    return responseCurve (
+        sampleRate, responseFloor (fit.resonance), fit.kind == 0,
+        [&] (double f) { return modelResponseDb (fit, f, cutoffHz, sampleRate); }, largestGain);
 }
 
 std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
-                                            double sampleRate)
+                                            double sampleRate, double* largestGain)
 {
     double total = 0.0;
     for (const auto& c : cutoffs)
@@ -224,6 +228,6 @@ std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std
         for (const auto& c : cutoffs)
             power += c.weight * std::pow (10.0, modelResponseDb (fit, f, c.hz, sampleRate) / 10.0);
         return 10.0 * std::log10 (std::max (power / total, 1.0e-30));
-    });
+    }, largestGain);
 }
 } // namespace VeskSampleImport

@@ -44,8 +44,11 @@ bool peaksOverPassband (double resonance) noexcept;
 std::vector<float> filterResponseCurve (int kind, bool fourPole, double resonance, double cutoffHz,
                                         double sampleRate);
 
-/** The same curve for the fitted filter as it is played (its sections included). */
-std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate);
+/** The same curve for the fitted filter as it is played (its sections
+    included); `largestGain`, where given, gets the gain the curve is read
+    against (1 is the filter's passband). */
+std::vector<float> filterResponseCurve (const FilterModelFit& fit, double cutoffHz, double sampleRate,
+                                        double* largestGain = nullptr);
 
 /** A cutoff (Hz) the filter passes through within a window, with the share
     of the window's power heard at it. */
@@ -56,7 +59,7 @@ struct WeightedCutoff
 
 /** The same curve for the fitted filter heard over a window while its
     cutoff moves: the power response averaged over `cutoffs` by their
-    weights. Empty when no cutoff carries weight. */
+    weights (`largestGain` as above). Empty when no cutoff carries weight. */
 std::vector<float> filterResponseCurveOver (const FilterModelFit& fit, const std::vector<WeightedCutoff>& cutoffs,
-                                            double sampleRate);
+                                            double sampleRate, double* largestGain = nullptr);
 } // namespace VeskSampleImport

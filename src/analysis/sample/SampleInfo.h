@@ -93,6 +93,11 @@ struct Info
     /** The harmonics of the band each engine's cycle was read over (0 not
         read): those between the cycle's last and these the tone lacks. */
     int harmonicsBandA = 0, harmonicsBandB = 0;
+    /** The gain the response the cycles were built against plays each
+        harmonic at (harmonic j at [j - 1]), as the patch plays it over the
+        engines; empty where they were built against none, or where the
+        level the note plays at is not known from it (heardHarmonicGains). */
+    std::vector<double> heardHarmonicGains;
     float nhrDbB = -200.0f;
     float noiseB = 0.0f;
     /** The engine noise level the floor between the partials was read at,
