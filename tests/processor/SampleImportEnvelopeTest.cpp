@@ -341,7 +341,7 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, false }, Sweep { 40, 1.3, 6.0, false, false, false },
                            Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, false },
-                           Sweep { 45, 1.6, 6.0, false, false, true }, Sweep { 52, 1.6, 6.0, false, true, true },
+                           Sweep { 45, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 6.0, false, true, true },
                            Sweep { 57, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 8.0, false, true, true },
                            Sweep { 40, 1.3, 6.0, true, false, false }, Sweep { 36, 1.6, 6.0, true, false, true },
                            Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true },

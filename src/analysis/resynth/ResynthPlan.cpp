@@ -309,8 +309,9 @@ Plan buildPlan (const Analysis& a, int lockMask)
     // The engines play every frame at one peak. A cycle built against the
     // response the filter or the body then plays over it is the tone before
     // that response, which (and the engine fitted to it) can stand far
-    // higher over its power than the wave heard through it: the master gain
-    // takes back what that costs. A resonator sets its own level.
+    // higher over its power than the wave heard through it, or far under it
+    // where a resonant peak lifts the partials: the master gain takes back
+    // what that moves. A resonator sets its own level.
     if (engines && filter && ! bit (lockMask, G::master) && ! info.resoFitAccepted)
         plan.levelMoveDb = 0.5f * (a.heardGainDbA + a.heardGainDbB);
 

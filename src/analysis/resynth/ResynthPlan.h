@@ -29,7 +29,8 @@ struct Analysis
     std::array<float, drawnSize> drawnA {}, drawnB {};
     /** How many dB louder each engine's frame must play to be heard through
         the response its cycle was built against as loud against its peak
-        as the source (VeskSampleImport::heardGainDb); 0 with no response. */
+        as the source (VeskSampleImport::heardGainDb and heardMomentDb); 0
+        with no response. */
     float heardGainDbA = 0.0f, heardGainDbB = 0.0f;
 };
 

@@ -102,7 +102,8 @@ float stereoPan (const Analysis& a)
 }
 
 /** What each engine's frame costs the note's level through the response its
-    cycle was built against. */
+    cycle was built against, heard at the read moment as loud as the note
+    stands there. */
 void heardGains (Analysis& a)
 {
     const auto& gains = a.info.heardHarmonicGains;
@@ -116,7 +117,7 @@ void heardGains (Analysis& a)
             renderer->renderFrame (params, frame.data(), 0.0f, 0);
             cycle = frame.data();
         }
-        return (float) VeskSampleImport::heardGainDb (cycle, gains);
+        return (float) (VeskSampleImport::heardGainDb (cycle, gains) + a.info.heardMomentDb);
     };
     a.heardGainDbA = heard (a.useDrawnA, a.cycleA.data(), a.estimateA);
     a.heardGainDbB = heard (a.useDrawnB, a.cycleB.data(), a.estimateB);

@@ -43,6 +43,7 @@ Info analyse (const juce::File& file, float* cycleA, float* cycleB, juce::String
     for (const auto& stage : analysisStages())
         stage.run (context, info);
     info.heardHarmonicGains = heardHarmonicGains (context, info.fundamentalHz);
+    info.heardMomentDb = heardMomentDb (context, info);
     info.ok = true;
 
     if (cycleA != nullptr)

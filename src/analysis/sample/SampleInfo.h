@@ -95,9 +95,12 @@ struct Info
     int harmonicsBandA = 0, harmonicsBandB = 0;
     /** The gain the response the cycles were built against plays each
         harmonic at (harmonic j at [j - 1]), as the patch plays it over the
-        engines; empty where they were built against none, or where the
-        level the note plays at is not known from it (heardHarmonicGains). */
+        engines; empty where they were built against none
+        (heardHarmonicGains). */
     std::vector<double> heardHarmonicGains;
+    /** Where the read moment stands in the note's level against where the
+        amp plays it (heardMomentDb). */
+    double heardMomentDb = 0.0;
     float nhrDbB = -200.0f;
     float noiseB = 0.0f;
     /** The engine noise level the floor between the partials was read at,
