@@ -18,11 +18,11 @@ std::vector<double> heardHarmonicGains (const AnalysisContext& context, double f
 /** How many dB the source at the read moment (its peak over the window the
     cycles were read from) stands under its loudest sample, against how far
     the fitted amp envelope plays under its top there (its highest over the
-    same window). The cycle heard at
-    that moment stands for the note only as loud as the moment is: a filter
-    sweeping a resonant peak over the partials, or one closing as a pluck
-    dies, leaves the moment well under the note's loudest, and the amp
-    carries only its share of that. 0 where the amp plays nothing there. */
+    same window). The cycle heard at that moment stands for the note only
+    as loud as the moment is: a filter sweeping a resonant peak over the
+    partials, or one closing as a pluck dies, leaves the moment well under
+    the note's loudest, and the amp carries only its share of that. 0 where
+    the amp plays nothing there. */
 double heardMomentDb (const AnalysisContext& context, const Info& info);
 
 /** How many dB louder a cycle of two periods in `AnalysisContext::cycleSize`

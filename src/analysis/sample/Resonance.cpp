@@ -173,7 +173,8 @@ double responseFloor (double resonance) noexcept
     limited there, the passband would be divided out by less than it is
     against the peak, and every partial near the peak read that much too
     strong against the fundamental. There the response is divided out as
-    it is; the limit holds past the peak, where it falls away. */
+    it is; the limit holds past the peak, where it falls away. `largestOut`,
+    where given, gets the gain the curve is read against. */
 template <typename ResponseDb>
 std::vector<float> responseCurve (double sampleRate, double floor, bool lowPass, ResponseDb&& responseDb,
                                   double* largestOut = nullptr)
