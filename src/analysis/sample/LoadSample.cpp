@@ -42,8 +42,10 @@ Info analyse (const juce::File& file, float* cycleA, float* cycleB, juce::String
     info.stereoSource = decoded.channelCount >= 2;
     for (const auto& stage : analysisStages())
         stage.run (context, info);
+    // The moment's place in the note is read only where a response is heard.
     info.heardHarmonicGains = heardHarmonicGains (context, info.fundamentalHz);
-    info.heardMomentDb = heardMomentDb (context, info);
+    if (! info.heardHarmonicGains.empty())
+        info.heardMomentDb = heardMomentDb (context, info);
     info.ok = true;
 
     if (cycleA != nullptr)

@@ -99,7 +99,7 @@ struct Info
         (heardHarmonicGains). */
     std::vector<double> heardHarmonicGains;
     /** Where the read moment stands in the note's level against where the
-        amp plays it (heardMomentDb). */
+        amp plays it (heardMomentDb); 0 where no response is heard. */
     double heardMomentDb = 0.0;
     float nhrDbB = -200.0f;
     float noiseB = 0.0f;
