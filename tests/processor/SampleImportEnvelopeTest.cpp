@@ -328,27 +328,35 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     // pitch, nor is a glide read where the period was lost; the opening is
     // heard as a moving filter, so the brightness over time follows the
     // source's (a filter held open plays many times too bright, one read as
-    // fixed misses the opening). Open: what is not on target yet (the pitch
-    // of key 52 a few cents sharp; the centroid, whose opening the filter's
-    // path tops out short of), asserted off so that the list can only shrink.
+    // fixed misses the opening). Where the level shows no held stretch at
+    // all (keys 52 to 58, some tuned off their key), the pitch is read
+    // where the cutoff has passed the lowest partials, not where the path
+    // leaps up for a frame at the onset. Open: what is not on target yet
+    // (the pitch at key 60 a little flat, where a glide is read on the
+    // resonance ringing over the note's end; the centroid, whose opening the
+    // filter's path tops out short of), asserted off so that the list can
+    // only shrink.
     struct Sweep
     {
         int midiNote;
         double held, resonance;
         bool fromFirstSample, pitchOpen, centroidOpen;
+        double fineCents = 0.0;
     };
     constexpr double openingCentroidError = 0.65;
     const vesktest::TempFolder folder;
     for (const auto& w : { Sweep { 40, 2.0, 6.0, false, false, false }, Sweep { 40, 1.3, 6.0, false, false, false },
                            Sweep { 40, 0.8, 6.0, false, false, false }, Sweep { 36, 1.6, 6.0, false, false, false },
-                           Sweep { 45, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 6.0, false, true, true },
-                           Sweep { 57, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 8.0, false, true, true },
+                           Sweep { 45, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 6.0, false, false, true },
+                           Sweep { 57, 1.6, 6.0, false, false, false }, Sweep { 52, 1.6, 8.0, false, false, true },
                            Sweep { 40, 1.3, 6.0, true, false, false }, Sweep { 36, 1.6, 6.0, true, false, true },
-                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, true, true },
+                           Sweep { 45, 1.6, 6.0, true, false, true }, Sweep { 52, 1.6, 6.0, true, false, true },
                            Sweep { 41, 2.0, 6.0, false, false, false }, Sweep { 41, 2.0, 6.0, true, false, false },
-                           Sweep { 40, 2.0, 6.0, true, false, false } })
+                           Sweep { 40, 2.0, 6.0, true, false, false }, Sweep { 56, 1.6, 6.0, false, false, true },
+                           Sweep { 56, 1.6, 6.0, false, false, true, -12.0 }, Sweep { 58, 1.6, 6.0, false, false, true, -12.0 },
+                           Sweep { 60, 1.6, 6.0, false, true, true, -12.0 } })
     {
-        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample);
+        const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample, w.fineCents);
         const auto s = vesktest::importAndPlay (note, folder.folder());
         ASSERT_TRUE (s.imported) << s.message;
         const auto& name = note.family;

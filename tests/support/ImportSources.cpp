@@ -735,11 +735,11 @@ SourceNote familyNoteAt (const juce::String& family, const juce::String& name, i
     return {};
 }
 
-SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample)
+SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample, double fineCents)
 {
-    const Recipe r { "resonant sweep " + juce::String (midiNote) + " " + juce::String (heldSeconds, 1) + " s q"
-                         + juce::String (resonance, 1),
-                     midiNote, 0.0, heldSeconds, envelope (0.01, 0.0, 1.0, 0.2) };
+    const Recipe r { "resonant sweep " + juce::String (midiNote) + (fineCents != 0.0 ? " " + juce::String (fineCents, 0) + " c" : juce::String())
+                         + " " + juce::String (heldSeconds, 1) + " s q" + juce::String (resonance, 1),
+                     midiNote, fineCents, heldSeconds, envelope (0.01, 0.0, 1.0, 0.2) };
     return finish (r, resonantSweepOf (r, resonance), fromFirstSample ? 0.0 : r.lead);
 }
 

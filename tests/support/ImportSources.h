@@ -58,7 +58,8 @@ SourceNote familyNoteAt (const juce::String& family, const juce::String& name, i
     low-pass of `resonance` opening from under its fundamental to 5 kHz over
     the hold, as the "resonant sweep" family is made; after its silence, or
     from the file's first sample (its name then ending in " @0"). */
-SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample);
+SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample,
+                              double fineCents = 0.0);
 
 /** A pluck of the suite's kind (saw and square through a low-pass that
     closes as it rings) after the lead silence, with its own key, level

@@ -114,11 +114,21 @@ double pitchUnderMovingFilter (const AnalysisContext& c, int from, int to, int e
     int last = std::min ((int) c.mono.size() - 1, sampleOf (to));
     int first = std::clamp (sampleOf (cutoffSettledFrame (cutoff, from, to)), earliest, std::max (earliest, last - stretch));
     // Never settling, it turns the partials least where its cutoff stands
-    // highest above them: one stretch is read there.
+    // highest above them all through a stretch: one stretch is read there.
+    // A path that leaps up for a frame or two (where the level dips between
+    // two partials the resonance crosses) is not open over a stretch.
     if (last - first <= stretch && from >= 0 && to < (int) cutoff.size() && from < to)
     {
-        const int top = (int) (std::max_element (cutoff.begin() + from, cutoff.begin() + to + 1) - cutoff.begin());
-        first = std::clamp (sampleOf (top) - stretch / 2, earliest, std::max (earliest, last - stretch));
+        const int span = std::clamp (stretch / std::max (c.hop, 1), 1, to - from + 1);
+        int start = from;
+        float highestLow = -1.0f;
+        for (int s0 = from; s0 + span - 1 <= to; ++s0)
+        {
+            const float low = *std::min_element (cutoff.begin() + s0, cutoff.begin() + s0 + span);
+            if (low > highestLow)
+                highestLow = low, start = s0;
+        }
+        first = std::clamp (sampleOf (start), earliest, std::max (earliest, last - stretch));
         last = std::min (last, first + stretch);
     }
     centres = heldStretchCentres (c.analysisCentreSample, first, last, f0);
@@ -153,6 +163,20 @@ bool stiffnessOrFinePitch (AnalysisContext& c, Info& info)
     const auto& s = c.structure;
     if (! s.found)
     {
+        // A filter sweeping over the whole note leaves no plateau in its
+        // level, and a resonance crossing the lowest partials turns them off
+        // their pitch as it passes: they are read where it has settled, or
+        // where it stands highest over them.
+        if (c.filterModel.moving)
+        {
+            std::vector<int> centres;
+            if (const double f = pitchUnderMovingFilter (c, c.activeStart, c.activeEnd, c.onsetSample, info.fundamentalHz, centres);
+                std::isfinite (f))
+            {
+                info.fundamentalHz = (float) f;
+                return true;
+            }
+        }
         info.fundamentalHz = (float) refinePitch (c.mono, ringingCentres (c, info.fundamentalHz), c.sampleRate, info.fundamentalHz);
         return false;
     }
