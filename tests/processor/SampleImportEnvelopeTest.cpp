@@ -331,11 +331,11 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
     // fixed misses the opening). Where the level shows no held stretch at
     // all (keys 52 to 58, some tuned off their key), the pitch is read
     // where the cutoff has passed the lowest partials, not where the path
-    // leaps up for a frame at the onset. Open: what is not on target yet
-    // (the pitch at key 60 a little flat, where a glide is read on the
-    // resonance ringing over the note's end; the centroid, whose opening the
-    // filter's path tops out short of), asserted off so that the list can
-    // only shrink.
+    // leaps up for a frame at the onset; and the resonance ringing on one
+    // high partial over the note's end (key 60) is not taken for where a
+    // glide settles. Open: what is not on target yet (the centroid, whose
+    // opening the filter's path tops out short of), asserted off so that
+    // the list can only shrink.
     struct Sweep
     {
         int midiNote;
@@ -354,7 +354,7 @@ TEST (SampleImportSweep, ResonantSweepsOfOtherKeysAndLengthsPlayInTuneAndFollowT
                            Sweep { 41, 2.0, 6.0, false, false, false }, Sweep { 41, 2.0, 6.0, true, false, false },
                            Sweep { 40, 2.0, 6.0, true, false, false }, Sweep { 56, 1.6, 6.0, false, false, true },
                            Sweep { 56, 1.6, 6.0, false, false, true, -12.0 }, Sweep { 58, 1.6, 6.0, false, false, true, -12.0 },
-                           Sweep { 60, 1.6, 6.0, false, true, true, -12.0 } })
+                           Sweep { 60, 1.6, 6.0, false, false, true, -12.0 } })
     {
         const auto note = vesktest::sources::resonantSweepNote (w.midiNote, w.held, w.resonance, w.fromFirstSample, w.fineCents);
         const auto s = vesktest::importAndPlay (note, folder.folder());

@@ -160,7 +160,7 @@ float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, b
                      double pullCents) noexcept
 {
     double cents = centsOffTheKey (f0);
-    offsetInTune = pitchEnvValid && std::abs (pitchEnvSettleCents) > 15.0f;
+    offsetInTune = pitchEnvValid && std::abs (pitchEnvSettleCents) > settleIntoTuningCents;
     if (offsetInTune)
         cents += pitchEnvSettleCents;
     return (float) std::round ((std::abs (cents) >= 3.0 ? cents : 0.0) - pullCents);

@@ -40,6 +40,10 @@ void fitAirBurst (const std::vector<float>& times, const std::vector<float>& amo
 BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRate, int onset, double f0,
                                 double inharmonicity, const PlayedNoise* played = nullptr);
 
+/** How far from f0 a valid pitch envelope must settle for its settle to be
+    carried into the fine tune. */
+constexpr float settleIntoTuningCents = 15.0f;
+
 /** The note's distance from the nearest equal-tempered pitch in whole cents
     (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
     added; `offsetInTune` tells whether it was. Less `pullCents`, by which

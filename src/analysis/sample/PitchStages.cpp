@@ -1,5 +1,6 @@
 #include "analysis/sample/PitchStages.h"
 
+#include "analysis/sample/AirBurst.h"
 #include "analysis/sample/AnalysisContext.h"
 #include "analysis/sample/AnalysisFrame.h"
 #include "analysis/sample/FinePitch.h"
@@ -302,6 +303,25 @@ bool stiffnessOrFinePitchTowardSounding (AnalysisContext& c, Info& info)
     info.fundamentalHz = (float) nearerToSounding (c.mono, centres, c.sampleRate, reading, info.fundamentalHz);
     return false;
 }
+
+/** A glide read to settle well off the pitch the note holds is no glide of
+    the note's: the track, which starts where the pitch has settled, slipped
+    there onto a lag a ringing partial makes (a resonance over the note's
+    end correlates nearly as well a period short by that partial's own), and
+    its settle, carried into the tuning, would play the whole note that far
+    off. It is dropped where the lowest partials over the hold sound nearer
+    to the pitch read than to where the glide settles. */
+void dropGlideSettlingOffTheHeldPitch (const AnalysisContext& c, Info& info)
+{
+    if (! info.pitchEnvValid || ! (std::abs (info.pitchEnvSettleCents) > settleIntoTuningCents) || ! (info.fundamentalHz > 0.0f))
+        return;
+    const double f0 = info.fundamentalHz, settled = f0 * std::exp2 (info.pitchEnvSettleCents / 1200.0);
+    const auto [first, last] = heardPitchSpan (c);
+    const double sounding = soundingPitchHz (c.mono, heldStretchCentres (c.analysisCentreSample, first, last, f0), c.sampleRate, f0,
+                                             std::abs (settled / f0 - 1.0));
+    if (std::isfinite (sounding) && std::abs (std::log (sounding / f0)) < std::abs (std::log (sounding / settled)))
+        info.pitchEnvValid = false;
+}
 } // namespace
 
 void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
@@ -310,5 +330,6 @@ void estimateStiffnessAndFinePitch (AnalysisContext& c, Info& info)
         return;
     const bool vibratoCentre = stiffnessOrFinePitchTowardSounding (c, info);
     heardOnFundamentalPartial (c, info, vibratoCentre);
+    dropGlideSettlingOffTheHeldPitch (c, info);
 }
 } // namespace VeskSampleImport

@@ -36,6 +36,29 @@ std::vector<float> note (double hz, const std::function<double (double)>& centsA
     x.insert (x.end(), tone.begin(), tone.end());
     return x;
 }
+
+constexpr double openingRate = 48000.0;
+
+/** A saw held 1.6 s at `hz` through a resonant four-pole low-pass that
+    opens from under its fundamental to 5 kHz while the key is down, after
+    0.1 s of silence, peaking at half of full scale. */
+std::vector<float> resonantOpening (double hz)
+{
+    constexpr double sr = openingRate, held = 1.6;
+    auto x = samples::sweepFilter (samples::saw (hz, held + 0.6, sr), sr, 0, true, [hz, held] (double t) {
+        return 0.7 * hz * std::pow (5000.0 / (0.7 * hz), std::min (t, held) / held);
+    }, 6.0);
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / sr;
+        x[i] *= (float) std::clamp (std::min (t / 0.01, (held + 0.2 - t) / 0.2), 0.0, 1.0);
+    }
+    const float peak = std::abs (*std::max_element (x.begin(), x.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+    for (auto& v : x)
+        v *= 0.5f / peak;
+    x.insert (x.begin(), (size_t) (0.1 * sr), 0.0f);
+    return x;
+}
 } // namespace
 
 TEST (PitchStages, PluckThatStartsSharpGetsAGlideFromTheOnsetRidge)
@@ -82,27 +105,32 @@ TEST (PitchStages, ResonantLowPassOpeningOverTheNoteKeepsItsPitch)
     // under its fundamental to 5 kHz while the key is down: the partials
     // the cutoff sweeps past are turned sharp and lifted by the resonance,
     // the lowest ones sound at the note's pitch.
-    constexpr double sr = 48000.0, held = 1.6;
     for (const double hz : { 87.3, 123.5, 196.0 })
     {
         SCOPED_TRACE (hz);
-        auto x = samples::sweepFilter (samples::saw (hz, held + 0.6, sr), sr, 0, true, [hz, held] (double t) {
-            return 0.7 * hz * std::pow (5000.0 / (0.7 * hz), std::min (t, held) / held);
-        }, 6.0);
-        for (size_t i = 0; i < x.size(); ++i)
-        {
-            const double t = (double) i / sr;
-            x[i] *= (float) std::clamp (std::min (t / 0.01, (held + 0.2 - t) / 0.2), 0.0, 1.0);
-        }
-        const float peak = std::abs (*std::max_element (x.begin(), x.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }));
-        for (auto& v : x)
-            v *= 0.5f / peak;
-        x.insert (x.begin(), (size_t) (0.1 * sr), 0.0f);
         juce::String message;
-        const auto info = samples::analyseMono (x, sr, message);
+        const auto info = samples::analyseMono (resonantOpening (hz), openingRate, message);
         ASSERT_TRUE (info.pitched) << message;
         EXPECT_TRUE (info.filterMoving);
         EXPECT_NEAR (1200.0 * std::log2 (info.fundamentalHz / hz), 0.0, 2.0);
+    }
+}
+
+TEST (PitchStages, AResonanceRingingOverTheNotesEndIsNoPitchItSettlesAt)
+{
+    // The same opening, tuned off its key, higher up: by the note's end
+    // the resonance rings on one high partial, and a period short by that
+    // partial's own correlates nearly as well as the note's. No glide is
+    // read onto it, and the tuning is the note's own.
+    for (const double hz : { 259.8, 231.8, 295.4, 311.1 })
+    {
+        SCOPED_TRACE (hz);
+        juce::String message;
+        const auto info = samples::analyseMono (resonantOpening (hz), openingRate, message);
+        ASSERT_TRUE (info.pitched) << message;
+        EXPECT_FALSE (info.pitchEnvValid) << "a glide of " << info.pitchEnvAmount << " cents settling " << info.pitchEnvSettleCents << " cents off";
+        const double offKey = std::remainder (1200.0 * std::log2 (hz / 440.0), 100.0);
+        EXPECT_NEAR (info.fineTuneCents, offKey, 3.0);
     }
 }
 
