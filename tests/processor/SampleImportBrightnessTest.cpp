@@ -721,6 +721,25 @@ TEST (SampleImportBrightnessOfAStack, ALowPadWhoseCopiesFillTheGapsUpItsSeriesKe
     }
 }
 
+TEST (SampleImportBrightnessOfAStack, ALeadWhoseOuterCopiesAreQuieterIsAsBrightAsItsSource)
+{
+    // The bright lead's three saws, the outer two at 0.3 of the middle
+    // one's level, a couple of octaves under its own key, on and off the
+    // key: their copies beat so slowly that the moment the cycle is read
+    // hears the lowest harmonics partly cancelled. Read as copies of one
+    // level, that passed for a cancellation deeper than the beat could
+    // mend; the fundamental was lifted 12 dB over the rest and the lead
+    // came back 24 to 38 % darker than its source.
+    const vesktest::KeyAndCents keys[] = { { 45, 0.0 },   { 49, 0.0 }, { 50, 0.0 },  { 51, 0.0 }, { 52, 0.0 },
+                                           { 49, -12.0 }, { 49, 8.0 }, { 49, 25.0 }, { 52, -12.0 }, { 52, 8.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        expectFamilyAsBrightAt ("bright lead", at, folder.folder(), name);
+    }
+}
+
 TEST (SampleImportBrightnessOfAStack, APadIsPlayedAsAStackNotAsAStiffString)
 {
     // At some keys and tunings the pad's detuned copies were read as the

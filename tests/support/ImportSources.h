@@ -56,8 +56,9 @@ SourceNote familyNoteAt (const juce::String& family, const juce::String& name, i
 
 /** A saw held for `heldSeconds` at `midiNote` through a resonant 24 dB
     low-pass of `resonance` opening from under its fundamental to 5 kHz over
-    the hold, as the "resonant sweep" family is made; after its silence, or
-    from the file's first sample (its name then ending in " @0"). */
+    the hold, as the "resonant sweep" family is made, tuned `fineCents` off
+    the key (its name then ending in the cents); after its silence, or from
+    the file's first sample (its name then ending in " @0"). */
 SourceNote resonantSweepNote (int midiNote, double heldSeconds, double resonance, bool fromFirstSample,
                               double fineCents = 0.0);
 

@@ -45,8 +45,8 @@ BurstEstimate estimateAirBurst (const std::vector<float>& mono, double sampleRat
 constexpr float settleIntoTuningCents = 15.0f;
 
 /** The note's distance from the nearest equal-tempered pitch in whole cents
-    (0 within 3 cents), with a settled pitch envelope offset of over 15 cents
-    added; `offsetInTune` tells whether it was. Less `pullCents`, by which
+    (0 within 3 cents), with a settled pitch envelope offset of over
+    `settleIntoTuningCents` added; `offsetInTune` tells whether it was. Less `pullCents`, by which
     the patch itself pulls the pitch as it plays: that pull is known, not
     read, so it is made up for however small the distance. */
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,

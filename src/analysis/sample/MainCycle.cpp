@@ -681,15 +681,33 @@ void buildMainCycle (AnalysisContext& c, Info& info)
     {
         if (info.unisonPhaseStep < 0.0f)
             return gainsOverTheHold (c.onsetSample);
-        const StackBeat beat { info.unisonPhaseStep, c.stackOnsetSample, c.stackBeatSeconds, info.unisonVoices };
-        auto atTheMoment = stackHarmonicGains (beat.phaseStep, (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
-                                               c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices,
-                                               cycleHarmonics);
-        if (! std::any_of (atTheMoment.begin(), atTheMoment.end(), [] (double g) { return g >= stackMomentGainLimit; }))
+        const auto atTheMomentOf = [&] (double outerLevel) {
+            return stackHarmonicGains (info.unisonPhaseStep, (c.analysisCentreSample - c.stackOnsetSample) / c.sampleRate,
+                                       c.analysisWindow / c.sampleRate, c.stackBeatSeconds, info.unisonVoices, outerLevel,
+                                       cycleHarmonics);
+        };
+        const auto mendable = [] (const std::vector<double>& gains) {
+            return ! std::any_of (gains.begin(), gains.end(), [] (double g) { return g >= stackMomentGainLimit; });
+        };
+        // Copies played with a blend, the outer ones quieter than the middle
+        // one, never cancel as deeply as copies of one level: read as equal,
+        // the moment's partial cancellations passed for deep ones, and the
+        // harmonics heard there were lifted up to 12 dB over the rest (a
+        // lead whose outer copies stand at a third of the middle one's
+        // played 20 to 45 % darker than its source). Where the blend's own
+        // beat tells the moment within what it can mend, it mends it; where
+        // it does not (a section's players, of one level but unevenly
+        // spread, read with a slight taper), the copies are taken as equal.
+        if (info.unisonOuterLevel < 1.0f)
+            if (auto blended = atTheMomentOf (info.unisonOuterLevel); mendable (blended))
+                return blended;
+        auto atTheMoment = atTheMomentOf (1.0);
+        if (mendable (atTheMoment))
             return atTheMoment;
         const int heldFrom = c.stackOnsetSample + (int) std::lround (info.ampAttack * c.sampleRate);
         // The phase step is read with the stack's note-off, so both are known here.
         const int heldTo = std::min ((int) c.mono.size(), c.stackHeldEndSample);
+        const StackBeat beat { info.unisonPhaseStep, c.stackOnsetSample, c.stackBeatSeconds, info.unisonVoices };
         auto held = stackHeldHarmonicGains (c.mono, c.sampleRate, info.fundamentalHz, c.analysisCentreSample,
                                             c.analysisWindow, heldFrom, heldTo, cycleHarmonics, beat);
         return held.empty() ? atTheMoment : held;

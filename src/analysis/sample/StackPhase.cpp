@@ -6,14 +6,29 @@
 
 namespace VeskSampleImport
 {
-double stackBeatPower (double x, int voices)
+double stackBeatPower (double x, int voices, double outerLevel)
 {
     constexpr double pi = 3.141592653589793;
-    const double s = std::sin (pi * x);
-    if (std::abs (s) < 1.0e-9)
-        return voices;
-    const double v = std::sin (pi * voices * x) / s;
-    return v * v / voices;
+    if (voices < 2)
+        return 1.0;
+    if (outerLevel >= 1.0)
+    {
+        const double s = std::sin (pi * x);
+        if (std::abs (s) < 1.0e-9)
+            return voices;
+        const double v = std::sin (pi * voices * x) / s;
+        return v * v / voices;
+    }
+    double re = 0.0, im = 0.0, own = 0.0;
+    for (int v = 0; v < voices; ++v)
+    {
+        const double spread = std::abs (2.0 * v / (voices - 1) - 1.0);
+        const double level = 1.0 - (1.0 - outerLevel) * spread;
+        re += level * std::cos (2.0 * pi * x * v);
+        im += level * std::sin (2.0 * pi * x * v);
+        own += level * level;
+    }
+    return own > 0.0 ? (re * re + im * im) / own : 1.0;
 }
 
 namespace
@@ -260,23 +275,6 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
     return out;
 }
 
-double inPhaseStackBeatPower (double x, int voices, double outerLevel)
-{
-    constexpr double twoPi = 6.283185307179586;
-    if (voices < 2)
-        return 1.0;
-    double re = 0.0, im = 0.0, own = 0.0;
-    for (int v = 0; v < voices; ++v)
-    {
-        const double spread = std::abs (2.0 * v / (voices - 1) - 1.0);
-        const double level = 1.0 - (1.0 - outerLevel) * spread;
-        re += level * std::cos (twoPi * x * v);
-        im += level * std::sin (twoPi * x * v);
-        own += level * level;
-    }
-    return own > 0.0 ? (re * re + im * im) / own : 1.0;
-}
-
 std::vector<double> inPhaseStackSwell (const std::vector<float>& rms, int hop, int frameSize, double sampleRate,
                                        int onsetSample, int heldFrom, int to, double beatSeconds, int voices,
                                        double outerLevel)
@@ -285,6 +283,6 @@ std::vector<double> inPhaseStackSwell (const std::vector<float>& rms, int hop, i
         return {};
     return swellOverFrames (
         rms, hop, frameSize, sampleRate, onsetSample, heldFrom, to, [] (double) { return 1.0; },
-        [&] (int k, double seconds) { return inPhaseStackBeatPower (k * seconds / beatSeconds, voices, outerLevel); });
+        [&] (int k, double seconds) { return stackBeatPower (k * seconds / beatSeconds, voices, outerLevel); });
 }
 } // namespace VeskSampleImport

@@ -4,9 +4,12 @@
 
 namespace VeskSampleImport
 {
-/** The power of `voices` equal copies of a partial whose neighbours stand
-    `x` periods apart, over its mean: `voices` where they line up. */
-double stackBeatPower (double x, int voices);
+/** The power of `voices` copies of a partial whose neighbours stand `x`
+    periods apart, over its mean: the middle copy at full level and the
+    others falling in a straight line to `outerLevel` at the outermost, as a
+    stack's blend plays them (1: equal copies, whose power is `voices` where
+    they line up). */
+double stackBeatPower (double x, int voices, double outerLevel = 1.0);
 
 /** Where the copies of a stack spread evenly in pitch stand against each
     other when the note starts: the phase step, in periods (0..1), between
@@ -38,14 +41,9 @@ std::vector<float> stackLevelsWithoutBeat (const std::vector<float>& rms, int ho
                                            int onsetSample, double attackSeconds, int to, double beatSeconds,
                                            int voices, double phaseStep);
 
-/** The power of copies of a partial that start in phase, neighbours `x`
-    periods apart by now, over its mean: the middle copy at full level and
-    the others falling in a straight line to `outerLevel` at the outermost,
-    as a stack's blend plays them. */
-double inPhaseStackBeatPower (double x, int voices, double outerLevel);
-
-/** The swell (power over its mean, frame by frame) that the beat of such a
-    stack, its neighbours drifting a period apart every `beatSeconds` from
+/** The swell (power over its mean, frame by frame) that the beat of a stack
+    whose copies start in phase (their levels as `stackBeatPower` plays them),
+    its neighbours drifting a period apart every `beatSeconds` from
     `onsetSample`, gives the level: each of its lowest harmonics with the
     share of the power that makes frames `heldFrom`..`to` (a stretch where
     the note holds its level) best. 1 before the onset; empty where the

@@ -101,7 +101,8 @@ private:
     `centreSeconds` after the onset hears harmonic `j` of an evenly stepped
     stack, over its amplitude over the beats: a window hears each
     harmonic's power weighted by its own square. */
-double beatHeard (double phaseStep, double centreSeconds, double windowSeconds, double beatSeconds, int voices, int j)
+double beatHeard (double phaseStep, double centreSeconds, double windowSeconds, double beatSeconds, int voices,
+                  double outerLevel, int j)
 {
     constexpr int points = 256;
     double heard = 0.0, weights = 0.0;
@@ -110,7 +111,7 @@ double beatHeard (double phaseStep, double centreSeconds, double windowSeconds, 
         const double u = (n + 0.5) / points;
         const double w = hannWeight (u);
         const double seconds = centreSeconds + (u - 0.5) * windowSeconds;
-        heard += w * w * stackBeatPower (j * (phaseStep + seconds / beatSeconds), voices);
+        heard += w * w * stackBeatPower (j * (phaseStep + seconds / beatSeconds), voices, outerLevel);
         weights += w * w;
     }
     return std::sqrt (heard / weights);
@@ -118,13 +119,14 @@ double beatHeard (double phaseStep, double centreSeconds, double windowSeconds, 
 } // namespace
 
 std::vector<double> stackHarmonicGains (double phaseStep, double centreSeconds, double windowSeconds,
-                                        double beatSeconds, int voices, int count)
+                                        double beatSeconds, int voices, double outerLevel, int count)
 {
     if (count < 1 || voices < 2 || ! (beatSeconds > 0.0) || ! (windowSeconds > 0.0) || ! (phaseStep >= 0.0))
         return {};
     std::vector<double> gains ((size_t) count, 1.0);
     for (int j = 1; j <= count; ++j)
-        if (const double heard = beatHeard (phaseStep, centreSeconds, windowSeconds, beatSeconds, voices, j); heard > 0.0)
+        if (const double heard = beatHeard (phaseStep, centreSeconds, windowSeconds, beatSeconds, voices, outerLevel, j);
+            heard > 0.0)
             gains[(size_t) j - 1] = std::clamp (1.0 / heard, 0.25, stackMomentGainLimit);
     return gains;
 }
@@ -141,7 +143,8 @@ std::vector<double> stackHeldHarmonicGains (const std::vector<float>& mono, doub
         return {};
     const double windowSeconds = window / sampleRate;
     const auto beatAt = [&] (int at, int k) {
-        return beatHeard (beat.phaseStep, (at - beat.onsetSample) / sampleRate, windowSeconds, beat.seconds, beat.voices, k);
+        return beatHeard (beat.phaseStep, (at - beat.onsetSample) / sampleRate, windowSeconds, beat.seconds, beat.voices, 1.0,
+                          k);
     };
     // Each window hears a harmonic at its copies' level times the beat's
     // swell there, under the level the note holds at then (a stack that

@@ -1,6 +1,7 @@
 // The level each harmonic holds over a note's hold, against the analysed
-// moment, read where a sub-octave sounds its own partials between the
-// harmonics and fades on its own while the harmonics hold.
+// moment: read where a sub-octave sounds its own partials between the
+// harmonics and fades on its own while the harmonics hold, and where a
+// stack's copies beat.
 #include "analysis/sample/StackTimbre.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -57,27 +58,41 @@ TEST (HeldHarmonicGains, ASubOctaveFadingBetweenTheHarmonicsLeavesTheirHeldLevel
 
 namespace
 {
-/** Seven copies of harmonics 1..8 at 1/k, spread evenly over +-15 cents
-    about `hz`, neighbours `phaseStep` periods apart at the start, held
-    steady; or, with `ownDrift`, each copy also wandering a few cents on
-    its own, so that they keep to no step. */
-std::vector<float> stackOfCopies (double hz, double phaseStep, bool ownDrift = false)
+/** How the copies of a stack stand: `voices` of them `stepCents` apart,
+    centred on the note, the middle one at full level and the others falling
+    in a straight line to `outerLevel` at the outermost (as a blend plays
+    them); with `ownDrift`, each also wandering a few cents on its own, so
+    that they keep to no step. */
+struct Copies
+{
+    int voices = 7;
+    double stepCents = 5.0;
+    double outerLevel = 1.0;
+    bool ownDrift = false;
+};
+
+/** Copies of harmonics 1..8 at 1/k about `hz`, neighbours `phaseStep`
+    periods apart at the start, held steady. */
+std::vector<float> stackOfCopies (double hz, double phaseStep, Copies copies = {})
 {
     const double twoPi = 2.0 * 3.14159265358979323846;
     std::vector<float> x ((size_t) (seconds * rate));
-    for (int v = 0; v < 7; ++v)
+    for (int v = 0; v < copies.voices; ++v)
     {
-        const double copyHz = hz * std::exp2 ((-15.0 + 5.0 * v) / 1200.0);
+        const double spread = std::abs (2.0 * v / (copies.voices - 1) - 1.0);
+        const double level = 1.0 - (1.0 - copies.outerLevel) * spread;
+        const double copyHz = hz * std::exp2 ((v - 0.5 * (copies.voices - 1)) * copies.stepCents / 1200.0);
         double phase = phaseStep * v;
         for (size_t i = 0; i < x.size(); ++i)
         {
             const double t = (double) i / rate;
-            const double drift = ownDrift ? std::exp2 (6.0 * std::sin (twoPi * (0.7 + 0.31 * v) * t + v) / 1200.0) : 1.0;
+            const double drift
+                = copies.ownDrift ? std::exp2 (6.0 * std::sin (twoPi * (0.7 + 0.31 * v) * t + v) / 1200.0) : 1.0;
             phase += copyHz * drift / rate;
             double s = 0.0;
             for (int k = 1; k <= 8; ++k)
                 s += std::sin (twoPi * k * phase) / k;
-            x[i] += (float) (0.03 * s);
+            x[i] += (float) (0.03 * level * s);
         }
     }
     return x;
@@ -136,8 +151,46 @@ TEST (StackHeldHarmonicGains, AMomentInACancellationComesBackAtTheCopiesLevels)
 TEST (StackHeldHarmonicGains, CopiesThatKeepToNoStepAreNotReadByOne)
 {
     const double hz = 146.83, beatSeconds = 1.0 / (hz * (std::exp2 (5.0 / 1200.0) - 1.0));
-    const auto x = stackOfCopies (hz, 0.37, true);
+    const auto x = stackOfCopies (hz, 0.37, { .ownDrift = true });
     const auto gains = stackHeldHarmonicGains (x, rate, hz, (int) (0.6 * rate), 16384, (int) (0.2 * rate), (int) (1.55 * rate), 8,
                                                { 0.37, 0, beatSeconds, 7 });
     EXPECT_TRUE (gains.empty());
+}
+
+TEST (StackHarmonicGains, CopiesPlayedWithABlendAreMendedByTheirOwnShallowerBeat)
+{
+    // Three copies 6 cents apart, the outer two at 0.3 of the middle one's
+    // level, as a bright lead is stacked: their fundamental never cancels
+    // deeper than 0.4 of its line-up. Read at moments where it stands
+    // partly cancelled, the gains of the blend's own beat bring every
+    // harmonic the moment heard back to the copies' levels (1/k); taken for
+    // copies of one level, the same moments read as deep cancellations and
+    // the fundamental came back lifted far over the rest.
+    const double hz = 110.0, step = 0.0, beatSeconds = 1.0 / (hz * (std::exp2 (6.0 / 1200.0) - 1.0));
+    const Copies blend { .voices = 3, .stepCents = 6.0, .outerLevel = 0.3 };
+    const auto x = stackOfCopies (hz, step, blend);
+    const int window = 16384;
+    for (const double apart : { 0.3, 0.35, 0.4, 0.45 })
+    {
+        const int centre = (int) std::lround ((apart - step) * beatSeconds * rate);
+        SCOPED_TRACE (centre / rate);
+        const auto heard = bandAmplitudes (x, centre, window, hz, 8);
+        const auto levelsAfter = [&] (double outerLevel) {
+            const auto gains
+                = stackHarmonicGains (step, centre / rate, window / rate, beatSeconds, blend.voices, outerLevel, 8);
+            std::vector<double> db (gains.size(), 0.0);
+            for (size_t k = 1; k <= gains.size(); ++k)
+                db[k - 1] = 20.0 * std::log10 (heard[k] * gains[k - 1] / (heard[1] * gains[0]) * (double) k);
+            return db;
+        };
+        const auto blended = levelsAfter (blend.outerLevel), equal = levelsAfter (1.0);
+        ASSERT_EQ (blended.size(), 8u);
+        double worstEqual = 0.0;
+        for (size_t k = 1; k < blended.size(); ++k)
+        {
+            EXPECT_NEAR (blended[k], 0.0, 0.5) << "harmonic " << k + 1 << ", dB off 1/k against the fundamental";
+            worstEqual = std::max (worstEqual, std::abs (equal[k]));
+        }
+        EXPECT_GT (worstEqual, 3.0) << "read as copies of one level, the moment should stray";
+    }
 }
