@@ -1,7 +1,8 @@
 // Stacks of steady copies evenly apart in pitch, of saws and of softer
 // tones, imported from a file and played back at their key: the patch
 // spreads its copies as wide as the source's, so its beat keeps step with the
-// source's over the hold, and falls after the note-off as the source does.
+// source's over the hold, rises with it at the onset, and falls after the
+// note-off as the source does.
 #include "processor/PluginProcessor.h"
 #include "support/ImportAndPlay.h"
 #include "support/TempFolder.h"
@@ -105,5 +106,25 @@ TEST (SampleImportStack, AFullStackKeepsItsCopiesAndBeatsInStepWithItsSource)
         // beat comes at once.
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
             << c.family << ": rises over " << s.source.attack << " s, played over " << s.render.attack << " s";
+    }
+}
+
+TEST (SampleImportStack, ALeadWhoseCopiesStartTogetherRisesAsFastAsItsSource)
+{
+    // The bright lead's three saws start together; a few keys under its own
+    // key their phase step is read a few hundredths of a period short of
+    // it, and the detune's swell at the onset, which can only add to the
+    // step, drifted the copies most of a period round to it, spread through
+    // the onset: the lead rose over 150 ms where its source rises in 10.
+    const vesktest::KeyAndCents keys[] = { { 52, 0.0 },   { 53, 0.0 }, { 54, 0.0 },  { 55, 0.0 }, { 56, 0.0 },
+                                           { 52, -12.0 }, { 52, 8.0 }, { 55, -12.0 }, { 55, 8.0 }, { 55, 25.0 } };
+    const vesktest::TempFolder folder;
+    for (const auto at : keys)
+    {
+        juce::String name;
+        const auto s = vesktest::familyImportedAt ("bright lead", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << name << ": " << s.message;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.attack, s.render.attack))
+            << name << ": rises in " << s.source.attack << " s, played rising in " << s.render.attack << " s";
     }
 }

@@ -88,6 +88,10 @@ struct StackLineUp
     float cents = 0.0f, seconds = 0.0f;
 };
 
+/** How closely a stack's phase step is read from the swells of its level,
+    which are broad against it: a tenth of a period. */
+constexpr double stackStepReadWithin = 0.1;
+
 StackLineUp stackLineUp (const VeskSampleImport::Info& info)
 {
     StackLineUp best;
@@ -102,10 +106,17 @@ StackLineUp stackLineUp (const VeskSampleImport::Info& info)
     const double stepPerCentSecond = 1.0 / (beatSeconds * detune);
     for (const auto [mode, engineStep] : { std::pair { 0.0f, 0.5 / voices }, { 2.0f, 0.0 } })
     {
+        // The engine's own start may stand a little past the source's step:
+        // the swell, which only adds to the step, would then drift the
+        // copies most of a period round to it, spreading them through the
+        // onset (the stack rising over 150 ms where its source's copies,
+        // started together and read 0.06 of a period off, rise in 10).
+        // A step within what its reading tells of the engine's start is
+        // played from the start as it stands.
         double missing = std::fmod ((double) info.unisonPhaseStep - engineStep + 2.0, 1.0);
-        if (missing > 0.99)
+        if (missing > 1.0 - stackStepReadWithin)
             missing = 0.0;
-        const double seconds = missing < 0.01 ? 0.0 : missing / (headroom * stepPerCentSecond);
+        const double seconds = missing < stackStepReadWithin ? 0.0 : missing / (headroom * stepPerCentSecond);
         // A swell lasting more than half a beat is heard as a wider stack.
         if (seconds > 0.5 * beatSeconds || (best.on && seconds >= best.seconds))
             continue;
