@@ -46,9 +46,10 @@ constexpr float settleIntoTuningCents = 15.0f;
 
 /** The note's distance from the nearest equal-tempered pitch in whole cents
     (0 within 3 cents), with a settled pitch envelope offset of over
-    `settleIntoTuningCents` added; `offsetInTune` tells whether it was. Less `pullCents`, by which
-    the patch itself pulls the pitch as it plays: that pull is known, not
-    read, so it is made up for however small the distance. */
+    `settleIntoTuningCents` added; `offsetInTune` tells whether it was. Less
+    `pullCents`, by which the patch itself pulls the pitch as it plays: that
+    pull is known, not read, so it is made up for however small the
+    distance. */
 float fineTuneCents (double f0, bool pitchEnvValid, float pitchEnvSettleCents, bool& offsetInTune,
                      double pullCents = 0.0) noexcept;
 
