@@ -740,6 +740,28 @@ TEST (SampleImportBrightnessOfAStack, ALeadWhoseOuterCopiesAreQuieterIsAsBrightA
     }
 }
 
+TEST (SampleImportBrightnessOfAStack, AStackWhoseBrightnessSwingsWithItsBeatIsPlayedThroughNoMovingFilter)
+{
+    // Stacked saws with no filter: the bright lead (three copies, the outer
+    // two quieter) under and over its own key, on and off the key, and the
+    // detuned saw lead (three of one level) under its own. Their brightness
+    // swings as the copies beat, and a filter envelope fitted to a swell of
+    // it played a closing the note does not make, over the beat the stack
+    // plays itself: they came back 12 to 23 % darker than their source.
+    const std::pair<const char*, vesktest::KeyAndCents> notes[] = {
+        { "bright lead", { 44, 0.0 } },      { "bright lead", { 48, 0.0 } },  { "bright lead", { 54, 0.0 } },
+        { "bright lead", { 59, 0.0 } },      { "bright lead", { 60, 0.0 } },  { "bright lead", { 63, 0.0 } },
+        { "bright lead", { 68, 0.0 } },      { "bright lead", { 72, 0.0 } },  { "bright lead", { 55, -12.0 } },
+        { "bright lead", { 61, -12.0 } },    { "detuned saw lead", { 48, 0.0 } }, { "detuned saw lead", { 50, 8.0 } },
+    };
+    const vesktest::TempFolder folder;
+    for (const auto& [family, at] : notes)
+    {
+        juce::String name;
+        expectFamilyAsBrightAt (family, at, folder.folder(), name);
+    }
+}
+
 TEST (SampleImportBrightnessOfAStack, APadIsPlayedAsAStackNotAsAStiffString)
 {
     // At some keys and tunings the pad's detuned copies were read as the

@@ -681,6 +681,16 @@ void unisonStage (AnalysisContext& c, Info& info)
     info.unisonOuterLevel = unison.outerLevel;
     info.unisonInPhase = stackStartsInPhase (c.envelopes.rms, c.activeStart, c.activeEnd, c.hopSeconds);
     info.brightMsegValid = false;
+    // The copies' beat swings the brightness too: a line-up is bright, a
+    // cancellation dark, and copies started together drift out of line at
+    // their upper harmonics first. The engine plays the stack's own beat, so
+    // a filter envelope fitted to a swell of it, where the band model found
+    // no filter moving and only the brightness moved, would play an opening
+    // or a closing the note does not make over it (a lead of three saws was
+    // read through a low-pass closing to 7 kHz and played 12 to 19 % darker
+    // than its source): the filter is held still and open.
+    if (! c.filterModel.moving)
+        flatFilterEnvelope (info);
     // Copies that start spread beat through the whole note: their level is
     // read over the beats, not from the swell where they happen to line up.
     // Copies that start in phase keep the reading of their swells, but the

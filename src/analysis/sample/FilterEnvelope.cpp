@@ -16,13 +16,6 @@ namespace
 /** The shortest attack the filter envelope plays. */
 constexpr float minimumFilterAttack = 0.001f;
 
-void flatEnvelope (Info& info)
-{
-    info.filterEnvBase = 1.0f;
-    info.filterEnvAmount = 0.0f;
-    info.filterEnvValid = true;
-}
-
 std::vector<float> normalisedCurve (const std::vector<float>& hz, float scale)
 {
     std::vector<float> curve (hz.size());
@@ -399,6 +392,13 @@ ClosingLanding closingLanding (const std::vector<float>& curve, int first, int l
     return landing;
 }
 
+void flatFilterEnvelope (Info& info) noexcept
+{
+    info.filterEnvBase = 1.0f;
+    info.filterEnvAmount = 0.0f;
+    info.filterEnvValid = true;
+}
+
 float normalisedLogCutoff (float hz) noexcept
 {
     return std::clamp (std::log (std::max (hz, 20.0f) / 20.0f) / 6.9077554f, 0.0f, 1.0f);
@@ -430,7 +430,7 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     // it twice.
     if (mapNeverUsable || info.sweepDetected || filter.beats || info.resoFitAccepted)
     {
-        flatEnvelope (info);
+        flatFilterEnvelope (info);
         return kept;
     }
 
@@ -489,7 +489,7 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
         const bool longEnough = (float) (activeEnd - activeStart) * c.hopSeconds > 0.05f && clearOfEnds;
         if (! moves || ! (std::max (trackMin, 1.0f) * 1.3f < trackMax) || ! longEnough)
         {
-            flatEnvelope (info);
+            flatFilterEnvelope (info);
             return kept;
         }
         scale = track.scale;

@@ -7,6 +7,9 @@
 
 namespace VeskSampleImport
 {
+/** Filter 1 held still and fully open: its envelope moves nothing. */
+void flatFilterEnvelope (Info& info) noexcept;
+
 /** A cutoff on the normalised log scale: 20 Hz is 0, 20 kHz is 1. */
 float normalisedLogCutoff (float hz) noexcept;
 
