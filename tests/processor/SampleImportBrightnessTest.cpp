@@ -729,7 +729,7 @@ TEST (SampleImportBrightnessOfAStack, ALeadWhoseOuterCopiesAreQuieterIsAsBrightA
     // hears the lowest harmonics partly cancelled. Read as copies of one
     // level, that passed for a cancellation deeper than the beat could
     // mend; the fundamental was lifted 12 dB over the rest and the lead
-    // came back 24 to 38 % darker than its source.
+    // came back 12 to 39 % darker than its source.
     const vesktest::KeyAndCents keys[] = { { 45, 0.0 },   { 49, 0.0 }, { 50, 0.0 },  { 51, 0.0 }, { 52, 0.0 },
                                            { 49, -12.0 }, { 49, 8.0 }, { 49, 25.0 }, { 52, -12.0 }, { 52, 8.0 } };
     const vesktest::TempFolder folder;
