@@ -254,12 +254,13 @@ using FilterPathMend = std::function<bool (FilterModelFit&, double, const Envelo
 
 /** Whether a mended path is kept, given the structure found on the level it
     leaves and that level (the envelopes still hold the level before it). */
-using MendedPathKept = std::function<bool (const Structure&, const std::vector<float>&)>;
+using MendedPathKept = std::function<bool (Structure&, const std::vector<float>&)>;
 
 /** Mends the moving filter's path with `mend` once a single pitch is known
     (no chord, no pitch sweep); where it changed the path, the level the
     filter was taken to leave is read again, and the structure from it,
-    where `kept` (when given) keeps the mend. */
+    where `kept` (when given, and free to complete that structure) keeps
+    the mend. */
 void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend& mend, const MendedPathKept& kept = {})
 {
     if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
@@ -272,7 +273,7 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
     auto level = rms;
     for (size_t e = 0; e < level.size(); ++e)
         level[e] *= std::sqrt (before[e] / mended.levelComp[e]);
-    const auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
+    auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
     if (kept && ! kept (st, level))
         return;
     c.filterModel = std::move (mended);
@@ -287,7 +288,10 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
     begins, taken for the release, and the filter read there sits on the
     floor the bands can tell. Carried on down the line it closed on, the
     filter takes that fall; the reading is kept where the level it then
-    leaves holds on to a later release. */
+    leaves holds on to a later release. Where it holds on to the note's
+    last frames, the key was let go there, the release quicker than the
+    frames can show: it starts after the last frame still near the held
+    level. */
 void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
 {
     if (! c.structure.found || ! c.structure.hasRelease)
@@ -296,8 +300,16 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
     const auto carry = [toFrame = c.activeEnd] (FilterModelFit& fit, double f0, const Envelopes& env, double sampleRate) {
         return carryClosingPathOn (fit, f0, toFrame, env, sampleRate);
     };
-    const auto laterRelease = [&c, was] (const Structure& st, const std::vector<float>& level) {
-        constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f;
+    const auto laterRelease = [&c, was] (Structure& st, const std::vector<float>& level) {
+        constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f, nearHeld = 0.85f;
+        if (st.found && ! st.hasRelease)
+        {
+            st.releaseStart = st.sustainEnd;
+            for (int e = st.sustainEnd; e <= c.activeEnd; ++e)
+                if (level[(size_t) e] >= nearHeld * st.sustainLevel)
+                    st.releaseStart = e;
+            st.hasRelease = true;
+        }
         if (! st.found || ! st.hasRelease || (float) (st.releaseStart - was) * c.hopSeconds < laterBy)
             return false;
         // Between the two, the level without the carried filter fell by 3 dB
