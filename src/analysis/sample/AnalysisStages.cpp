@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace VeskSampleImport
@@ -297,10 +298,9 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
     if (! c.structure.found || ! c.structure.hasRelease)
         return;
     const int was = c.structure.releaseStart;
-    const auto carry = [toFrame = c.activeEnd] (FilterModelFit& fit, double f0, const Envelopes& env, double sampleRate) {
-        return carryClosingPathOn (fit, f0, toFrame, env, sampleRate);
-    };
-    const auto laterRelease = [&c, was] (Structure& st, const std::vector<float>& level) {
+    const auto& without = c.envelopes.rms;
+    const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
+    const auto laterRelease = [&c, &without, &db, was] (Structure& st, const std::vector<float>& level) {
         constexpr float heldWithinDb = 1.5f, laterBy = 0.05f, fallReadAsRelease = 3.0f, nearHeld = 0.85f;
         if (st.found && ! st.hasRelease)
         {
@@ -316,8 +316,6 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
         // or more (a fall read as the release, not a knee read a few frames
         // early), and the level the carried filter leaves holds as it did over
         // the hold, within a quarter of that fall: the fall was the filter's.
-        const auto& without = c.envelopes.rms;
-        const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
         const int from = std::max (was - 1, 0), to = st.releaseStart - 1;
         const float fellWithout = db (without[(size_t) from]) - db (without[(size_t) to]);
         if (fellWithout < fallReadAsRelease)
@@ -328,7 +326,47 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
                 return false;
         return true;
     };
-    mendFilterPathByPitch (c, info, carry, laterRelease);
+    // Under the floor the bands read, the line the path fell on is all that
+    // places the filter, and the bands read the last of a closing high or
+    // low by up to a few semitones as fewer and fewer partials stand over
+    // it: of lines a little lower or higher, or steeper or shallower, from
+    // where the path lands, the one kept is the one whose level holds the
+    // flattest from where the fall seemed to begin up to where the key was
+    // let go (the steepest fall of the samples' level after it).
+    int letGo = was;
+    for (int e = was; e < c.activeEnd; ++e)
+        if (db (without[(size_t) e]) - db (without[(size_t) e + 1]) > db (without[(size_t) letGo]) - db (without[(size_t) letGo + 1]))
+            letGo = e;
+    const auto flatness = [&] (const std::vector<float>& level) {
+        const int from = std::max (was - 1, 0);
+        double squares = 0.0;
+        for (int e = from; e < letGo; ++e)
+            squares += std::pow (db (level[(size_t) e]) - db (level[(size_t) from]), 2.0);
+        return std::sqrt (squares / std::max (1, letGo - from));
+    };
+    const auto carriedOn = [toFrame = c.activeEnd] (CarriedLine line) {
+        return [toFrame, line] (FilterModelFit& fit, double f0, const Envelopes& env, double sampleRate) {
+            return carryClosingPathOn (fit, f0, toFrame, env, sampleRate, line);
+        };
+    };
+    constexpr double semitone = 1.0 / 120.0;
+    CarriedLine best;
+    double flattest = std::numeric_limits<double>::max();
+    bool found = false;
+    for (const double lowered : { 0.0, -2.0 * semitone, -1.0 * semitone, 1.0 * semitone, 2.0 * semitone, 3.0 * semitone })
+        for (const double steeper : { 1.0, 0.85, 0.92, 1.08, 1.16 })
+        {
+            const CarriedLine line { lowered, steeper };
+            const auto probe = [&] (Structure& st, const std::vector<float>& level) {
+                if (laterRelease (st, level))
+                    if (const double f = flatness (level); f < flattest - 1.0e-9)
+                        best = line, flattest = f, found = true;
+                return false;
+            };
+            mendFilterPathByPitch (c, info, carriedOn (line), probe);
+        }
+    if (found)
+        mendFilterPathByPitch (c, info, carriedOn (best), laterRelease);
 }
 
 /** A struck note's modes dying away can read as a low-pass closing on
@@ -367,6 +405,8 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
     info.brightMapUsed = c.cutoffTrack.mapUsed;
 }
 
+std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<float>& rms, const std::vector<float>& level);
+
 /** Fits the amp envelope to `level`, one value per frame, and to the
     signal `mono` that level is read from. */
 void fitAmpTo (AnalysisContext& c, Info& info, const std::vector<float>& level, const std::vector<float>& mono)
@@ -401,6 +441,22 @@ PeakToNoteOff peakToNoteOff (const AnalysisContext& c)
 
 void ampAdsrStage (AnalysisContext& c, Info& info)
 {
+    // A filter carried on closing into the note-off takes the level's whole
+    // fall there: the amp is read on the samples without it as well, as the
+    // frames are, and its release keeps the share left at the note-off.
+    const auto& comp = c.filterModel.levelComp;
+    if (c.filterModel.carriedOn && comp.size() == c.envelopes.rms.size())
+    {
+        const int noteOff = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
+        auto heard = c.envelopes.rms, carried = heard;
+        for (size_t e = 0; e < heard.size(); ++e)
+        {
+            heard[e] *= std::sqrt (comp[e]);
+            carried[e] = heard[e] / std::sqrt (comp[(size_t) std::clamp ((int) e, 0, noteOff)]);
+        }
+        fitAmpTo (c, info, c.envelopes.rms, withFrameGains (c, heard, carried));
+        return;
+    }
     fitAmpTo (c, info, c.envelopes.rms, c.mono);
 }
 

@@ -149,6 +149,31 @@ float straightAttack (const std::vector<float>& curve, int first, int last, floa
     return std::max (attack, std::min (attack / 0.7f, (float) (reached - first) * hopSeconds));
 }
 
+/** The filter envelope's decay and sustain for a path carried on closing
+    into the note-off (`first`..`last`): the stage reader takes the sustain
+    where the path stands on average over its last seventh and ends the
+    decay where the path comes near that, so where the path still falls
+    through that stretch (by a twentieth of its range or more) the patch's
+    filter would stop closing before the note-off, over where the path
+    ends, and let through what the source's had taken away, a fall the amp
+    was read without. Such a path is closed on to where it ends, at the
+    note-off; any other keeps the stages read. */
+void closeOnIntoTheNoteOff (const std::vector<float>& curve, int first, int last, float hopSeconds, Info& info)
+{
+    constexpr double stillFalling = 0.05;
+    if (last - first < 14)
+        return;
+    std::vector<float> sorted (curve.begin() + first, curve.begin() + last + 1);
+    std::sort (sorted.begin(), sorted.end());
+    const double floor = sorted.front();
+    const double range = (double) sorted[(size_t) std::lround (0.9 * (double) (sorted.size() - 1))] - floor;
+    const int tailStart = last - (last - first) / 7;
+    if (! (range > 1.0e-6) || (double) (curve[(size_t) tailStart] - curve[(size_t) last]) < stillFalling * range)
+        return;
+    info.filterSustain = (float) std::clamp (((double) curve[(size_t) last] - floor) / range, 0.0, (double) info.filterSustain);
+    info.filterDecay = std::max (info.filterDecay, (float) (last - first) * hopSeconds - info.filterAttack);
+}
+
 /** The filter envelope plays its attack as a straight line on the
     normalised scale from the note-on, while the moving filter's path is read
     in frames a window long on a grid of cutoffs: no frame lies at the onset,
@@ -534,6 +559,8 @@ std::vector<float> fitFilterEnvelope (const AnalysisContext& c, Info& info)
     info.filterEnvAmount = std::clamp ((maxN - minN) * scale, 0.0f, 1.0f);
     fitAdsr (curve, activeStart, bN, c.hopSeconds, info.filterAttack, info.filterDecay, info.filterSustain,
              info.filterRelease);
+    if (filter.moving && filter.carriedOn)
+        closeOnIntoTheNoteOff (curve, activeStart, bN, c.hopSeconds, info);
     info.filterAttack = straightAttack (curve, activeStart, bN, c.hopSeconds, info.filterAttack);
     fitFilterCurves (curve, activeStart, bN, c.hopSeconds, info, rms);
     if (filter.moving)

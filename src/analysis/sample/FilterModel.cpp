@@ -726,7 +726,8 @@ bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Enve
     return true;
 }
 
-bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate)
+bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate,
+                         CarriedLine line)
 {
     auto& curve = fit.cutoffCurve;
     const int first = fit.firstFrame, last = std::min (fit.lastFrame, (int) curve.size() - 1);
@@ -740,10 +741,15 @@ bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame,
     const auto landing = closingLanding (normalised, first, last, (float) ((double) env.hop / sampleRate), (float) fundamentalHz);
     if (! landing.found)
         return false;
+    const double atLanding = landing.start + landing.slope * landing.lands - line.lowered;
     for (int k = landing.lands; k <= toFrame; ++k)
-        curve[(size_t) k] = std::min (curve[(size_t) k], (float) cutoffHzOfNormalised (std::max (0.0, landing.start + landing.slope * k)));
+    {
+        const double n = atLanding + line.steeper * landing.slope * (k - landing.lands);
+        curve[(size_t) k] = std::min (curve[(size_t) k], (float) cutoffHzOfNormalised (std::max (0.0, n)));
+    }
     fit.minCutoff = *std::min_element (curve.begin(), curve.end());
     fit.lastFrame = toFrame;
+    fit.carriedOn = true;
     fit.levelComp = filterLevelShares (fit, env, sampleRate);
     return true;
 }

@@ -53,6 +53,9 @@ struct FilterModelFit
     int openingPeakFrame = -1;
     // The cutoff a closing path was held at to keep the fundamental, or 0.
     float keptAboveHz = 0.0f;
+    // The closing path was carried on past the floor the bands read, down
+    // the line it closed on, into the note-off (`carryClosingPathOn`).
+    bool carriedOn = false;
     // What the chosen filter is heard over, to read the share of the level
     // it takes at a cutoff: the body level of each band (NaN for a band no
     // frame hears), of the power below the bands (NaN when none), and the
@@ -96,15 +99,24 @@ bool raiseClosingPathTo (FilterModelFit& fit, double fundamentalHz, const Envelo
     changing nothing, for any other filter or path. */
 bool raiseOpeningPathPast (FilterModelFit& fit, double fundamentalHz, const Envelopes& env, double sampleRate);
 
+/** How the line a closing path is carried on down departs from the one it
+    was read falling on: `lowered` (on the normalised scale) where the path
+    lands on its floor, and `steeper` times as steep from there on. */
+struct CarriedLine
+{
+    double lowered = 0.0, steeper = 1.0;
+};
+
 /** A moving low-pass that closed in a straight line (on the log scale) onto
     a floor under the third partial of `fundamentalHz`, and sits on it to
     the end of its fitted span, is carried on down that line up to frame
     `toFrame`: under there the bands tell no lower cutoff from another, and a
     span that ended where the note seemed let go may have ended where the
-    filter took the fundamental away. Its level shares are read again.
-    False, changing nothing, for any other filter or path, or one held to
-    keep the fundamental. */
-bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate);
+    filter took the fundamental away, or down the line `line` departs to
+    from there. Its level shares are read again. False, changing nothing,
+    for any other filter or path, or one held to keep the fundamental. */
+bool carryClosingPathOn (FilterModelFit& fit, double fundamentalHz, int toFrame, const Envelopes& env, double sampleRate,
+                         CarriedLine line = {});
 
 /** One cutoff per envelope frame from a cutoff path (Hz) given at ascending
     knot frames: linear in the logarithm of the cutoff between knots, held
