@@ -1226,6 +1226,36 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesOnIntoItsNoteOffIsClosedOnAsFarA
     }
 }
 
+TEST (SampleImportPluck, APluckWhoseFilterClosesPastItsFundamentalIsNotHeldOverIt)
+{
+    // Higher still, the path the bands read lands on its floor under the
+    // cutoff that keeps the fundamental, and was held there as a struck
+    // note's modes dying away are (a closing past the fundamental that only
+    // takes the level the note's own ring-down shows) before it could be
+    // carried on: the patch held its brightness, 13 to 18 % over its
+    // source's, and its level, let go 3 dB under its peak where its source
+    // is 15 to 30 dB under, and fell in half its source's decay. A closing
+    // that, carried on, leaves a level holding on to a later release is the
+    // filter's, and is carried on.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 68, 0.0 }, KeyAndCents { 72, 0.0 }, KeyAndCents { 74, 0.0 }, KeyAndCents { 76, 0.0 },
+                           KeyAndCents { 66, 8.0 }, KeyAndCents { 68, 8.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 74, 8.0 },
+                           KeyAndCents { 74, 25.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        // Not yet let go as far down as its source (3 to 19 dB short at
+        // these keys), nor released as fast (0.12 to 0.25 s against 0.045).
+        EXPECT_LT (s.renderMovement.sustainDb, -10.0)
+            << name << ": let go " << s.renderMovement.sustainDb << " dB under its peak, its source "
+            << s.sourceMovement.sustainDb << " dB";
+    }
+}
+
 TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)
 {
     // The suite's plucked bass a few keys and cents off: its low-pass closes

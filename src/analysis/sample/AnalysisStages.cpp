@@ -262,25 +262,26 @@ using MendedPathKept = std::function<bool (Structure&, const std::vector<float>&
     filter was taken to leave is read again, and the structure from it,
     where `kept` (when given, and free to complete that structure) keeps
     the mend. */
-void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend& mend, const MendedPathKept& kept = {})
+bool mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend& mend, const MendedPathKept& kept = {})
 {
     if (! info.pitched || info.chordDetected || info.sweepDetected || ! (info.fundamentalHz > 0.0f))
-        return;
+        return false;
     auto mended = c.filterModel;
     auto& rms = c.envelopes.rms;
     const auto& before = c.filterModel.levelComp;
     if (before.size() != rms.size() || ! mend (mended, info.fundamentalHz, c.envelopes, c.sampleRate))
-        return;
+        return false;
     auto level = rms;
     for (size_t e = 0; e < level.size(); ++e)
         level[e] *= std::sqrt (before[e] / mended.levelComp[e]);
     auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
     if (kept && ! kept (st, level))
-        return;
+        return false;
     c.filterModel = std::move (mended);
     copyFilterModel (c.filterModel, info);
     rms = std::move (level);
     applyStructure (c, info, st);
+    return true;
 }
 
 /** A low-pass closing past a note's fundamental before its key is let go
@@ -293,10 +294,10 @@ void mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
     last frames, the key was let go there, the release quicker than the
     frames can show: it starts after the last frame still near the held
     level. */
-void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
+bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
 {
     if (! c.structure.found || ! c.structure.hasRelease)
-        return;
+        return false;
     const int was = c.structure.releaseStart;
     const auto& without = c.envelopes.rms;
     const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
@@ -365,8 +366,7 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
             };
             mendFilterPathByPitch (c, info, carriedOn (line), probe);
         }
-    if (found)
-        mendFilterPathByPitch (c, info, carriedOn (best), laterRelease);
+    return found && mendFilterPathByPitch (c, info, carriedOn (best), laterRelease);
 }
 
 /** A struck note's modes dying away can read as a low-pass closing on
@@ -375,11 +375,13 @@ void carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
     that level a second time, and the fundamental with it. With the pitch
     known, the closing is held where the filter still passes the
     fundamental, and the level the filter was taken to leave is read again
-    from there. */
+    from there. A closing that, carried on down its line, leaves a level
+    holding on to a later release is a filter's, whatever it passes: it is
+    carried on, and not held. */
 void closingFilterStage (AnalysisContext& c, Info& info)
 {
-    mendFilterPathByPitch (c, info, raiseClosingPathTo);
-    carryClosingFilterPastItsFloor (c, info);
+    if (! carryClosingFilterPastItsFloor (c, info))
+        mendFilterPathByPitch (c, info, raiseClosingPathTo);
 }
 
 /** A resonant low-pass opening from under a low note's fundamental peaks
