@@ -409,6 +409,20 @@ void referenceCycleStage (AnalysisContext& c, Info& info)
 
 std::vector<float> withFrameGains (const AnalysisContext& c, const std::vector<float>& rms, const std::vector<float>& level);
 
+/** The frames' level as the samples hold it: the moving filter's share of
+    it, which the envelopes have taken out, put back. Empty where the model
+    holds no share for each frame. */
+std::vector<float> heardFrameLevel (const AnalysisContext& c)
+{
+    const auto& comp = c.filterModel.levelComp;
+    if (comp.size() != c.envelopes.rms.size())
+        return {};
+    auto heard = c.envelopes.rms;
+    for (size_t e = 0; e < heard.size(); ++e)
+        heard[e] *= std::sqrt (comp[e]);
+    return heard;
+}
+
 /** Fits the amp envelope to `level`, one value per frame, and to the
     signal `mono` that level is read from. */
 void fitAmpTo (AnalysisContext& c, Info& info, const std::vector<float>& level, const std::vector<float>& mono)
@@ -446,16 +460,13 @@ void ampAdsrStage (AnalysisContext& c, Info& info)
     // A filter carried on closing into the note-off takes the level's whole
     // fall there: the amp is read on the samples without it as well, as the
     // frames are, and its release keeps the share left at the note-off.
-    const auto& comp = c.filterModel.levelComp;
-    if (c.filterModel.carriedOn && comp.size() == c.envelopes.rms.size())
+    if (const auto heard = heardFrameLevel (c); c.filterModel.carriedOn && ! heard.empty())
     {
+        const auto& comp = c.filterModel.levelComp;
         const int noteOff = c.structure.hasRelease ? c.structure.releaseStart : c.activeEnd;
-        auto heard = c.envelopes.rms, carried = heard;
-        for (size_t e = 0; e < heard.size(); ++e)
-        {
-            heard[e] *= std::sqrt (comp[e]);
-            carried[e] = heard[e] / std::sqrt (comp[(size_t) std::clamp ((int) e, 0, noteOff)]);
-        }
+        auto carried = heard;
+        for (size_t e = 0; e < carried.size(); ++e)
+            carried[e] /= std::sqrt (comp[(size_t) std::clamp ((int) e, 0, noteOff)]);
         fitAmpTo (c, info, c.envelopes.rms, withFrameGains (c, heard, carried));
         return;
     }
@@ -941,10 +952,9 @@ void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info)
     const auto played = playedFilterPower (c, info, c.activeStart, span.noteOff);
     if (played.empty())
         return;
-    const auto& comp = c.filterModel.levelComp;
-    auto heard = c.envelopes.rms;
-    for (size_t e = 0; e < heard.size(); ++e)
-        heard[e] *= std::sqrt (comp[e]);
+    const auto heard = heardFrameLevel (c);
+    if (heard.empty())
+        return;
     const int frames = (int) heard.size();
     const int half = std::max (1, (int) std::lround (0.025 / c.hopSeconds));
     // The played cutoff meets a partial where the level the power through
@@ -1064,12 +1074,9 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
     if (! (info.filterSustain < 1.0f))
         return;
     const auto span = peakToNoteOff (c);
-    const auto& comp = c.filterModel.levelComp;
-    auto heard = c.envelopes.rms; // the frames' level as the samples hold it
-    if (comp.size() != heard.size() || heard.empty())
+    const auto heard = heardFrameLevel (c);
+    if (heard.empty())
         return;
-    for (size_t e = 0; e < heard.size(); ++e)
-        heard[e] *= std::sqrt (comp[e]);
     // A level that, with the filter's path taken out, rises on well after
     // the note is heard loudest has no fall of its own from the strike: what
     // falls is the filter, which the filter envelope already plays. Nor has

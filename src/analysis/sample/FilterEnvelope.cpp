@@ -163,11 +163,8 @@ void closeOnIntoTheNoteOff (const std::vector<float>& curve, int first, int last
     constexpr double stillFalling = 0.05;
     if (last - first < 14)
         return;
-    std::vector<float> sorted (curve.begin() + first, curve.begin() + last + 1);
-    std::sort (sorted.begin(), sorted.end());
-    const double floor = sorted.front();
-    const double range = (double) sorted[(size_t) std::lround (0.9 * (double) (sorted.size() - 1))] - floor;
-    const int tailStart = last - (last - first) / 7;
+    const auto [floor, top, tailStart] = stageLevels (curve, first, last);
+    const double range = top - floor;
     if (! (range > 1.0e-6) || (double) (curve[(size_t) tailStart] - curve[(size_t) last]) < stillFalling * range)
         return;
     info.filterSustain = (float) std::clamp (((double) curve[(size_t) last] - floor) / range, 0.0, (double) info.filterSustain);

@@ -44,6 +44,17 @@ std::array<Cand, 22> fallShapes()
     return shapes;
 }
 
+StageLevels stageLevels (const std::vector<float>& curve, int a, int b)
+{
+    std::vector<float> sorted (curve.begin() + a, curve.begin() + b + 1);
+    std::sort (sorted.begin(), sorted.end());
+    const int m = (int) sorted.size();
+    int k = (b - a) / 7;
+    if (k < 2)
+        k = 1;
+    return { sorted.front(), sorted[(size_t) std::clamp ((int) std::lround (0.9 * (m - 1)), 0, m - 1)], std::max (b - k, a) };
+}
+
 void fitAdsr (const std::vector<float>& curve, int first, int last, float hopSeconds, float& attack, float& decay,
               float& sustain, float& release)
 {
@@ -56,11 +67,7 @@ void fitAdsr (const std::vector<float>& curve, int first, int last, float hopSec
     const int a = std::clamp (first, 0, n);
     const int b = std::clamp (last, a, n);
 
-    std::vector<float> sorted (curve.begin() + a, curve.begin() + b + 1);
-    std::sort (sorted.begin(), sorted.end());
-    const int m = (int) sorted.size();
-    const double floor = sorted.front();
-    const double top = sorted[(size_t) std::clamp ((int) std::lround (0.9 * (m - 1)), 0, m - 1)];
+    const auto [floor, top, tailStart] = stageLevels (curve, a, b);
     const double range = std::max (top - floor, 1e-6);
 
     int attackEnd = a;
@@ -72,11 +79,7 @@ void fitAdsr (const std::vector<float>& curve, int first, int last, float hopSec
         }
     attack = std::clamp ((float) (attackEnd - a) * hopSeconds, 0.001f, 30.0f);
 
-    int k = (b - a) / 7;
-    if (k < 2)
-        k = 1;
     double tail = 0.0;
-    const int tailStart = std::max (b - k, a);
     for (int i = tailStart; i <= b; ++i)
         tail += curve[(size_t) i];
     tail /= (double) (b - tailStart + 1);

@@ -35,6 +35,17 @@ double stageFall (int type, float bend, double x);
     settled: linear, S-curve, then the power kind at bends 0.1, -0.1 .. 1, -1. */
 std::array<Cand, 22> fallShapes();
 
+/** Where `fitAdsr` places a curve's stages over the frames `a`..`b` (within
+    the curve, `a` <= `b`): its floor (the lowest value), its top (the 90th
+    percentile) and the first frame of the last stretch, a seventh of the
+    span, over which the sustain is read. */
+struct StageLevels
+{
+    double floor = 0.0, top = 0.0;
+    int tailStart = 0;
+};
+StageLevels stageLevels (const std::vector<float>& curve, int a, int b);
+
 /** Reads attack, decay, sustain (0..1 of the curve's range) and release from
     a per-frame curve over the frames first..last. Always writes all four. */
 void fitAdsr (const std::vector<float>& curve, int first, int last, float hopSeconds, float& attack, float& decay,
