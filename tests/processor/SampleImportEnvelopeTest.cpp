@@ -1248,11 +1248,36 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesPastItsFundamentalIsNotHeldOverI
         EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
         EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
             << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
-        // Not yet let go as far down as its source (3 to 19 dB short at
-        // these keys), nor released as fast (0.12 to 0.25 s against 0.045).
+        // How far down it is let go is the next case's; here only that the
+        // closing is not held (3 dB under its peak when it was).
         EXPECT_LT (s.renderMovement.sustainDb, -10.0)
             << name << ": let go " << s.renderMovement.sustainDb << " dB under its peak, its source "
             << s.sourceMovement.sustainDb << " dB";
+    }
+}
+
+TEST (SampleImportPluck, APluckWhoseFilterHasTakenItsLevelAwayBeforeItsKeyIsLetGoClosesOnToTheNoteOff)
+{
+    // Higher up again the filter has closed so far past the fundamental a
+    // tenth of a second or more before the key is let go that the level
+    // stands under the share of its peak the note is read to sound by: the
+    // note's frames ended there, the filter carried on stopped closing with
+    // them, and the level it was taken to leave still fell, by as much as
+    // the filter was trusted to take away: the patch held on to the
+    // note-off 5 to 12 dB over its source's level and released three to
+    // five times as long (0.13 to 0.25 s against 0.045), and at 70 it
+    // played 20 % bright. Followed as far as it sounds without the
+    // closing, the filter closes on to the note-off and takes the fall it
+    // makes.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 68, 0.0 }, KeyAndCents { 69, 0.0 }, KeyAndCents { 70, 0.0 }, KeyAndCents { 72, 0.0 },
+                           KeyAndCents { 68, -12.0 }, KeyAndCents { 72, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 72, 25.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+        expectFallsAndIsLetGoAsItsSource (s, name, 2.5);
     }
 }
 

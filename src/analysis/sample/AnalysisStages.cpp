@@ -284,20 +284,45 @@ bool mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
     return true;
 }
 
-/** A low-pass closing past a note's fundamental before its key is let go
-    takes the level away ever faster (a plucked synth note whose filter
-    keeps closing): the frames' fit of the filter ends where that fall
-    begins, taken for the release, and the filter read there sits on the
-    floor the bands can tell. Carried on down the line it closed on, the
-    filter takes that fall; the reading is kept where the level it then
-    leaves holds on to a later release. Where it holds on to the note's
-    last frames, the key was let go there, the release quicker than the
-    frames can show: it starts after the last frame still near the held
-    level. */
-bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
+/** The last frame the note sounds in once the closing, carried on down
+    the line its path fell on to the end of the file, is taken out of its
+    level: as loud as the share of its loudest the note is judged to sound
+    by, in one run from the end found on the level (a tail the carried
+    filter lifts again after the key's own fall is not followed). Only a
+    note whose frames end before its key was let go (where, from the release
+    read on, its level first falls frame to frame at half the steepest it
+    falls over the run or more) is followed further. */
+int soundsOnWithoutTheClosing (const AnalysisContext& c, const Info& info)
 {
-    if (! c.structure.found || ! c.structure.hasRelease)
-        return false;
+    const auto& rms = c.envelopes.rms;
+    const auto& before = c.filterModel.levelComp;
+    const int last = (int) rms.size() - 1;
+    auto carried = c.filterModel;
+    if (! (info.fundamentalHz > 0.0f) || before.size() != rms.size() || c.activeEnd >= last
+        || ! carryClosingPathOn (carried, info.fundamentalHz, last, c.envelopes, c.sampleRate, {}))
+        return c.activeEnd;
+    const auto without = [&] (int e) { return rms[(size_t) e] * std::sqrt (before[(size_t) e] / carried.levelComp[(size_t) e]); };
+    float loudest = 0.0f;
+    for (int e = c.activeStart; e <= c.activeEnd; ++e)
+        loudest = std::max (loudest, without (e));
+    int end = c.activeEnd;
+    while (end < last && without (end + 1) > activeLevelShare * loudest)
+        ++end;
+    const auto fall = [&rms] (int e) { return std::log (std::max (rms[(size_t) e], 1.0e-9f) / std::max (rms[(size_t) e + 1], 1.0e-9f)); };
+    float steepest = 0.0f;
+    for (int e = std::min (c.structure.releaseStart, end); e < end; ++e)
+        steepest = std::max (steepest, fall (e));
+    int letGo = std::min (c.structure.releaseStart, end);
+    while (letGo < end && fall (letGo) < 0.5f * steepest)
+        ++letGo;
+    return letGo > c.activeEnd ? end : c.activeEnd;
+}
+
+/** Carries the closing filter on past its floor, among a few lines near
+    the one its path fell on, where the level it leaves holds on to a later
+    release (see below); true where it was carried. */
+bool carryClosingFilterOn (AnalysisContext& c, Info& info)
+{
     const int was = c.structure.releaseStart;
     const auto& without = c.envelopes.rms;
     const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
@@ -367,6 +392,35 @@ bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
             mendFilterPathByPitch (c, info, carriedOn (line), probe);
         }
     return found && mendFilterPathByPitch (c, info, carriedOn (best), laterRelease);
+}
+
+/** A low-pass closing past a note's fundamental before its key is let go
+    takes the level away ever faster (a plucked synth note whose filter
+    keeps closing): the frames' fit of the filter ends where that fall
+    begins, taken for the release, and the filter read there sits on the
+    floor the bands can tell. Carried on down the line it closed on, the
+    filter takes that fall; the reading is kept where the level it then
+    leaves holds on to a later release. Where it holds on to the note's
+    last frames, the key was let go there, the release quicker than the
+    frames can show: it starts after the last frame still near the held
+    level. */
+bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
+{
+    if (! c.structure.found || ! c.structure.hasRelease)
+        return false;
+    // Closed far enough before the key is let go, the filter has taken the
+    // level under the share the note is judged to sound by: its frames end
+    // there, and the carried filter would stop closing, the patch held at
+    // that level up to the note-off while the source goes on falling. The
+    // note is followed as far as it sounds without the closing.
+    const int heardEnd = c.activeEnd;
+    c.activeEnd = c.envelopes.activeEnd = soundsOnWithoutTheClosing (c, info);
+    if (! carryClosingFilterOn (c, info))
+    {
+        c.activeEnd = c.envelopes.activeEnd = heardEnd;
+        return false;
+    }
+    return true;
 }
 
 /** A struck note's modes dying away can read as a low-pass closing on

@@ -623,6 +623,12 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
     // own level; that boost is the filter's too, so it is taken out of the
     // level, up to what the fitted resonance can give at its peak.
     const double resonantPeak = std::max (1.0, std::pow (10.0, modelResponseDb (fit, 1000.0, 1000.0, sampleRate) / 10.0));
+    // Read from the bands, a filter is not trusted with more than 15 dB of
+    // the level; one carried on down the line it closed on past what the
+    // bands can tell takes the fall it makes there, down to 40 dB (a pluck
+    // whose filter has closed past its fundamental well before the key is
+    // let go), or the amp would be read on that fall and play it twice.
+    const double leastShare = fit.carriedOn ? 1.0e-4 : 0.03;
     std::vector<float> shares ((size_t) frames);
     for (int e = 0; e < frames; ++e)
     {
@@ -633,7 +639,7 @@ std::vector<float> filterLevelShares (const FilterModelFit& fit, const Envelopes
         for (int b = 0; b < env.bandCount; ++b)
             if (const double db = level.bodyDb[(size_t) b]; std::isfinite (db))
                 power += std::pow (10.0, (filterTemplateDb (level.shape, env.bandCenterHz[(size_t) b], fc, fit.resonance, sampleRate) + db) / 10.0);
-        shares[(size_t) e] = (float) std::clamp (power / bodyPower, 0.03, resonantPeak);
+        shares[(size_t) e] = (float) std::clamp (power / bodyPower, leastShare, resonantPeak);
     }
     return shares;
 }
