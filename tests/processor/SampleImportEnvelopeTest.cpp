@@ -1281,6 +1281,28 @@ TEST (SampleImportPluck, APluckWhoseFilterHasTakenItsLevelAwayBeforeItsKeyIsLetG
     }
 }
 
+TEST (SampleImportPluck, APluckWhoseClosingReadsAPlateauAtItsTopFallsNoFurtherThanItsSource)
+{
+    // Where the path the bands read stands near its top for a tenth of a
+    // second before it closes, the filter envelope's fit reads a hold
+    // there, which the patch's envelope has no stage for: its decay starts
+    // where its attack ends. The level the patch's filter was taken to
+    // leave was read with the hold, the filter closing a tenth of a second
+    // later than it does, and the amp was read again to fall where the
+    // filter would not have: the note fell 3 to 8 dB further than its
+    // source by its note-off. Read as the patch plays it, the filter takes
+    // the fall it makes, and the amp holds.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 62, 0.0 }, KeyAndCents { 71, 0.0 }, KeyAndCents { 73, 0.0 }, KeyAndCents { 62, 8.0 } })
+    {
+        juce::String name, why;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << name << ": " << why;
+        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
+    }
+}
+
 TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)
 {
     // The suite's plucked bass a few keys and cents off: its low-pass closes

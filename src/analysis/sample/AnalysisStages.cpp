@@ -1154,7 +1154,7 @@ void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
         refitAmpTo (c, info, held, withFrameGains (c, heard, held));
         return;
     }
-    const double closesAt = c.onsetSample / c.sampleRate + std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold);
+    const double closesAt = c.onsetSample / c.sampleRate + std::max (0.001f, info.filterAttack);
     int from = span.peak;
     while (from < span.noteOff && c.envelopes.frameSeconds (from) < closesAt)
         ++from;

@@ -461,8 +461,7 @@ std::vector<double> settledFilterOverMoment (const Info& info, double momentSeco
     std::vector<double> gains ((size_t) std::max (0, count), 1.0);
     if (info.filterEnvAmount == 0.0f)
         return gains;
-    const double settlesAt = std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterHold)
-                             + std::max (0.0f, info.filterDecay);
+    const double settlesAt = std::max (0.001f, info.filterAttack) + std::max (0.0f, info.filterDecay);
     if (settlesAt > heldFrom)
         return {};
     const double poles = info.filterFourPole != 0 ? 2.0 : 1.0;

@@ -34,7 +34,9 @@ double heldStages (const std::array<int, 3>& kinds, const std::array<float, 3>& 
 
 double playedFilterEnvelope (const Info& info, double t)
 {
-    return heldStages (info.filterCurveKind, info.filterCurveBend, info.filterAttack, info.filterHold, info.filterDecay,
+    // The patch's filter envelope has no hold: a plateau read at the top of
+    // the path is not played, and its decay starts where its attack ends.
+    return heldStages (info.filterCurveKind, info.filterCurveBend, info.filterAttack, 0.0f, info.filterDecay,
                        info.filterSustain, t);
 }
 
