@@ -1303,6 +1303,30 @@ TEST (SampleImportPluck, APluckWhoseClosingReadsAPlateauAtItsTopFallsNoFurtherTh
     }
 }
 
+TEST (SampleImportPluck, APluckWhoseClosingTheBandsReadAsTakingTooMuchIsCarriedOnFromWhereItsLevelFalls)
+{
+    // At key 74 tuned a little down, the bands read the closing as taking
+    // 7.7 dB where the saw loses 2, and the level left without it rose 3.5 dB
+    // through the hold: no hold or release was read there, nothing was
+    // carried on, and the closing was held over the fundamental (21 % bright,
+    // half its source's decay, let go 3 dB under its peak where its source
+    // is 29 dB under). Carried on from where the heard level's fall begins,
+    // it falls as its source does.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 74, -12.0 }, KeyAndCents { 74, -18.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 3.5)
+            << name << ": let go " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
+            << s.renderMovement.sustainDb << " dB played";
+    }
+}
+
 TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)
 {
     // The suite's plucked bass a few keys and cents off: its low-pass closes

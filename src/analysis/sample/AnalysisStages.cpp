@@ -394,6 +394,8 @@ bool carryClosingFilterOn (AnalysisContext& c, Info& info)
     return found && mendFilterPathByPitch (c, info, carriedOn (best), laterRelease);
 }
 
+std::vector<float> heardFrameLevel (const AnalysisContext& c);
+
 /** A low-pass closing past a note's fundamental before its key is let go
     takes the level away ever faster (a plucked synth note whose filter
     keeps closing): the frames' fit of the filter ends where that fall
@@ -406,8 +408,20 @@ bool carryClosingFilterOn (AnalysisContext& c, Info& info)
     level. */
 bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
 {
+    // The bands can read a closing as taking more of the level than it does
+    // (the body they read it against holding more over the cutoff than the
+    // note), and the level without that share then rises through the hold,
+    // showing no hold and no release; the level as heard shows where the
+    // fall the closing makes seemed to begin, and the carry starts from it.
+    const auto readBefore = c.structure;
     if (! c.structure.found || ! c.structure.hasRelease)
+        if (const auto heard = heardFrameLevel (c); ! heard.empty())
+            c.structure = findStructure (heard, c.activeStart, c.activeEnd, c.hopSeconds);
+    if (! c.structure.found || ! c.structure.hasRelease)
+    {
+        c.structure = readBefore;
         return false;
+    }
     // Closed far enough before the key is let go, the filter has taken the
     // level under the share the note is judged to sound by: its frames end
     // there, and the carried filter would stop closing, the patch held at
@@ -418,6 +432,7 @@ bool carryClosingFilterPastItsFloor (AnalysisContext& c, Info& info)
     if (! carryClosingFilterOn (c, info))
     {
         c.activeEnd = c.envelopes.activeEnd = heardEnd;
+        c.structure = readBefore;
         return false;
     }
     return true;
