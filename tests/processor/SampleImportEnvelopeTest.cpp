@@ -1138,6 +1138,13 @@ void expectFallsAndIsLetGoAsItsSource (const vesktest::ImportStanding& s, const 
         << name << ": let go " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
         << s.renderMovement.sustainDb << " dB played";
 }
+
+void expectAsBrightAndFallsAsLongAsItsSource (const vesktest::ImportStanding& s, const juce::String& name)
+{
+    EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+    EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
+        << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+}
 } // namespace
 
 TEST (SampleImportPluck, APluckWhoseFilterClosesOntoItsFundamentalAsItIsLetGoReleasesWhereItsKeyWas)
@@ -1245,9 +1252,7 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesPastItsFundamentalIsNotHeldOverI
         juce::String name;
         const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
-            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        expectAsBrightAndFallsAsLongAsItsSource (s, name);
         // How far down it is let go is the next case's; here only that the
         // closing is not held (3 dB under its peak when it was).
         EXPECT_LT (s.renderMovement.sustainDb, -10.0)
@@ -1318,9 +1323,7 @@ TEST (SampleImportPluck, APluckWhoseClosingTheBandsReadAsTakingTooMuchIsCarriedO
         juce::String name;
         const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
-            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
+        expectAsBrightAndFallsAsLongAsItsSource (s, name);
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 3.5)
             << name << ": let go " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
             << s.renderMovement.sustainDb << " dB played";
