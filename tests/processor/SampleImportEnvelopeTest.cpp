@@ -1224,12 +1224,9 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesOnIntoItsNoteOffIsClosedOnAsFarA
         juce::String name;
         const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.release, s.render.release))
-            << name << ": source release " << s.source.release << " s, render " << s.render.release << " s";
-        EXPECT_TRUE (vesktest::timeOnTarget (s.source.decay, s.render.decay))
-            << name << ": source decay " << s.source.decay << " s, render " << s.render.decay << " s";
         juce::String why;
         EXPECT_TRUE (vesktest::heldLevelOnTarget (s, why)) << name << ": " << why;
+        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
     }
 }
 

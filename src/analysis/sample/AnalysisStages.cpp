@@ -257,6 +257,36 @@ using FilterPathMend = std::function<bool (FilterModelFit&, double, const Envelo
     leaves and that level (the envelopes still hold the level before it). */
 using MendedPathKept = std::function<bool (Structure&, const std::vector<float>&)>;
 
+/** The frames' level with the share `fit` makes of it taken out, in place
+    of the share the model read takes out of the envelopes' (both the same
+    size as the frames). */
+std::vector<float> levelLeftBy (const AnalysisContext& c, const FilterModelFit& fit)
+{
+    auto level = c.envelopes.rms;
+    const auto& before = c.filterModel.levelComp;
+    for (size_t e = 0; e < level.size(); ++e)
+        level[e] *= std::sqrt (before[e] / fit.levelComp[e]);
+    return level;
+}
+
+/** The fall of `level` from frame `e` to the next, in dB. */
+float frameFallDb (const std::vector<float>& level, int e)
+{
+    const auto db = [] (float v) { return 20.0f * std::log10 (std::max (v, 1.0e-9f)); };
+    return db (level[(size_t) e]) - db (level[(size_t) e + 1]);
+}
+
+/** Of the frames `from` up to before `to`, the one whose fall to the next
+    is the steepest (the first of equals); `from` where there is none. */
+int steepestFall (const std::vector<float>& level, int from, int to)
+{
+    int steepest = from;
+    for (int e = from; e < to; ++e)
+        if (frameFallDb (level, e) > frameFallDb (level, steepest))
+            steepest = e;
+    return steepest;
+}
+
 /** Mends the moving filter's path with `mend` once a single pitch is known
     (no chord, no pitch sweep); where it changed the path, the level the
     filter was taken to leave is read again, and the structure from it,
@@ -268,12 +298,9 @@ bool mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
         return false;
     auto mended = c.filterModel;
     auto& rms = c.envelopes.rms;
-    const auto& before = c.filterModel.levelComp;
-    if (before.size() != rms.size() || ! mend (mended, info.fundamentalHz, c.envelopes, c.sampleRate))
+    if (c.filterModel.levelComp.size() != rms.size() || ! mend (mended, info.fundamentalHz, c.envelopes, c.sampleRate))
         return false;
-    auto level = rms;
-    for (size_t e = 0; e < level.size(); ++e)
-        level[e] *= std::sqrt (before[e] / mended.levelComp[e]);
+    auto level = levelLeftBy (c, mended);
     auto st = findStructure (level, c.activeStart, c.activeEnd, c.hopSeconds);
     if (kept && ! kept (st, level))
         return false;
@@ -295,25 +322,20 @@ bool mendFilterPathByPitch (AnalysisContext& c, Info& info, const FilterPathMend
 int soundsOnWithoutTheClosing (const AnalysisContext& c, const Info& info)
 {
     const auto& rms = c.envelopes.rms;
-    const auto& before = c.filterModel.levelComp;
     const int last = (int) rms.size() - 1;
     auto carried = c.filterModel;
-    if (! (info.fundamentalHz > 0.0f) || before.size() != rms.size() || c.activeEnd >= last
+    if (! (info.fundamentalHz > 0.0f) || c.filterModel.levelComp.size() != rms.size() || c.activeEnd >= last
         || ! carryClosingPathOn (carried, info.fundamentalHz, last, c.envelopes, c.sampleRate, {}))
         return c.activeEnd;
-    const auto without = [&] (int e) { return rms[(size_t) e] * std::sqrt (before[(size_t) e] / carried.levelComp[(size_t) e]); };
-    float loudest = 0.0f;
-    for (int e = c.activeStart; e <= c.activeEnd; ++e)
-        loudest = std::max (loudest, without (e));
+    const auto without = levelLeftBy (c, carried);
+    const float loudest = *std::max_element (without.begin() + c.activeStart, without.begin() + c.activeEnd + 1);
     int end = c.activeEnd;
-    while (end < last && without (end + 1) > activeLevelShare * loudest)
+    while (end < last && without[(size_t) end + 1] > activeLevelShare * loudest)
         ++end;
-    const auto fall = [&rms] (int e) { return std::log (std::max (rms[(size_t) e], 1.0e-9f) / std::max (rms[(size_t) e + 1], 1.0e-9f)); };
-    float steepest = 0.0f;
-    for (int e = std::min (c.structure.releaseStart, end); e < end; ++e)
-        steepest = std::max (steepest, fall (e));
-    int letGo = std::min (c.structure.releaseStart, end);
-    while (letGo < end && fall (letGo) < 0.5f * steepest)
+    const int from = std::min (c.structure.releaseStart, end);
+    const float steepest = from < end ? std::max (0.0f, frameFallDb (rms, steepestFall (rms, from, end))) : 0.0f;
+    int letGo = from;
+    while (letGo < end && frameFallDb (rms, letGo) < 0.5f * steepest)
         ++letGo;
     return letGo > c.activeEnd ? end : c.activeEnd;
 }
@@ -359,10 +381,7 @@ bool carryClosingFilterOn (AnalysisContext& c, Info& info)
     // where the path lands, the one kept is the one whose level holds the
     // flattest from where the fall seemed to begin up to where the key was
     // let go (the steepest fall of the samples' level after it).
-    int letGo = was;
-    for (int e = was; e < c.activeEnd; ++e)
-        if (db (without[(size_t) e]) - db (without[(size_t) e + 1]) > db (without[(size_t) letGo]) - db (without[(size_t) letGo + 1]))
-            letGo = e;
+    const int letGo = steepestFall (without, was, c.activeEnd);
     const auto flatness = [&] (const std::vector<float>& level) {
         const int from = std::max (was - 1, 0);
         double squares = 0.0;
