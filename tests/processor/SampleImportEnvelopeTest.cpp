@@ -1181,25 +1181,17 @@ TEST (SampleImportPluck, APluckLetGoWhereItsFilterHasTakenItsFundamentalAwayRele
     // carried filter was dropped: the patch fell 25 to 40 % short of its
     // source's decay, released 4 to 5 times as long (or never 20 dB down)
     // and was let go 3 to 12 dB over its source's level. The release is
-    // where that held level ends.
-    struct Case
-    {
-        KeyAndCents at;
-        // Released within half as long again, not yet within 15 %: with the
-        // patch's filter at its floor from the note-off on, nothing closes on
-        // as the source's filter does while the note dies.
-        bool releaseLong = false;
-    };
+    // where that held level ends. (Let go within 1 dB of the source's level
+    // with the closing's floor placed as in
+    // APluckWhoseFilterClosesOnPastItsFloorIsLetGoAsFarUnderItsPeakAsItsSource.)
     const vesktest::TempFolder folder;
-    for (const auto c : { Case { { 63, 0.0 } }, Case { { 65, 0.0 }, true }, Case { { 58, 8.0 } }, Case { { 60, 8.0 } },
-                          Case { { 60, 25.0 } }, Case { { 62, -12.0 } }, Case { { 64, -12.0 } }, Case { { 64, 8.0 } } })
+    for (const auto at : { KeyAndCents { 63, 0.0 }, KeyAndCents { 65, 0.0 }, KeyAndCents { 58, 8.0 }, KeyAndCents { 60, 8.0 },
+                           KeyAndCents { 60, 25.0 }, KeyAndCents { 62, -12.0 }, KeyAndCents { 64, -12.0 }, KeyAndCents { 64, 8.0 } })
     {
         juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", c.at, folder.folder(), name);
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
         ASSERT_TRUE (s.imported) << s.message;
-        // Not yet let go within 1 dB at 63, 65 and 64 (1.2 to 2.2 dB off
-        // their sources).
-        expectFallsAndIsLetGoAsItsSource (s, name, 3.0, c.releaseLong ? 0.5 : vesktest::timeTargetRatio);
+        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
     }
 }
 
@@ -1324,6 +1316,27 @@ TEST (SampleImportPluck, APluckWhoseClosingTheBandsReadAsTakingTooMuchIsCarriedO
         EXPECT_NEAR (s.renderMovement.sustainDb, s.sourceMovement.sustainDb, 3.5)
             << name << ": let go " << s.sourceMovement.sustainDb << " dB under the peak in the source, "
             << s.renderMovement.sustainDb << " dB played";
+    }
+}
+
+TEST (SampleImportPluck, APluckWhoseFilterClosesOnPastItsFloorIsLetGoAsFarUnderItsPeakAsItsSource)
+{
+    // Carried on past the floor the bands read, the closing ends on a floor
+    // read from its path, which places the filter against the lowest
+    // partials only to a few semitones: the patch's filter stood 10 to 15 %
+    // over the path at the note-off, and the note was let go 1.1 to 4.5 dB
+    // short of its source's fall. The floor is where the patch as it plays
+    // stands as far under its peak as its source.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 59, 0.0 }, KeyAndCents { 67, 0.0 }, KeyAndCents { 75, 0.0 }, KeyAndCents { 76, 0.0 },
+                           KeyAndCents { 58, 25.0 }, KeyAndCents { 68, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 66, 25.0 },
+                           KeyAndCents { 74, 25.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
+        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
     }
 }
 

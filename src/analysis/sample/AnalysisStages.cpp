@@ -1010,6 +1010,7 @@ struct AmpFit
 };
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info);
+void closeToTheLevelHeardAtTheNoteOff (const AnalysisContext& c, Info& info);
 void refitAmpUnderOpeningFilter (AnalysisContext& c, Info& info);
 void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info);
 
@@ -1017,6 +1018,7 @@ void mainCycleStage (AnalysisContext& c, Info& info)
 {
     buildMainCycle (c, info);
     refitAmpUnderClosingFilter (c, info);
+    closeToTheLevelHeardAtTheNoteOff (c, info);
     refitAmpUnderOpeningFilter (c, info);
     levelSwingOverThePlayedFilter (c, info);
     attackUnderWrittenDecay (c, info);
@@ -1147,6 +1149,64 @@ void levelSwingOverThePlayedFilter (const AnalysisContext& c, Info& info)
                                          (float) c.envelopes.fftSize / (float) c.envelopes.sampleRate);
     if (! again.found || std::abs (again.rateHz - info.gainMod.rateHz) > 0.12f * info.gainMod.rateHz)
         info.gainMod = {};
+}
+
+void closeToTheLevelHeardAtTheNoteOff (const AnalysisContext& c, Info& info)
+{
+    // A closing carried on past the floor the bands read ends where the
+    // envelope's decay does, at the note-off, on a floor read from the path;
+    // but what it leaves of the level there turns on how the filter meets
+    // the lowest partials, which the path does not pin down to a few
+    // semitones (the last of a closing read high as fewer partials stand
+    // over it, a source's filter softer at its knee than the patch's). Let
+    // go 1 to 4.5 dB over or under its source, a pluck lost or gained that
+    // much of its fall. The floor is moved, by up to three semitones either
+    // way, to where the patch as it plays (its amp and its filter on its
+    // cycle) stands as far under its peak as the note is heard to, a whole
+    // window before the release read, clear of a release read a frame or
+    // two late.
+    if (! c.filterModel.moving || ! c.filterModel.carriedOn || info.filterSustain > 0.001f
+        || ! (info.filterEnvAmount > 0.0f) || c.hop <= 0)
+        return;
+    const auto span = peakToNoteOff (c);
+    const auto heard = heardFrameLevel (c);
+    const int at = span.noteOff - c.frameSize / c.hop;
+    if (heard.empty() || at <= c.activeStart)
+        return;
+    const int peak = (int) (std::max_element (heard.begin() + std::max (0, c.activeStart), heard.begin() + at + 1) - heard.begin());
+    if (at <= peak || ! (heard[(size_t) peak] > 0.0f) || ! (heard[(size_t) at] > 0.0f))
+        return;
+    const double onsetSeconds = playedFromSeconds (c);
+    const double ampFalls = playedAmpEnvelope (info, c.envelopes.frameSeconds (at) - onsetSeconds)
+                            / std::max (1.0e-6, playedAmpEnvelope (info, c.envelopes.frameSeconds (peak) - onsetSeconds));
+    if (! (ampFalls > 1.0e-3))
+        return;
+    const double wanted = heard[(size_t) at] / heard[(size_t) peak] / ampFalls;
+    const float top = info.filterEnvBase + info.filterEnvAmount, read = info.filterEnvBase;
+    const auto setFloor = [&info, top] (float base) {
+        info.filterEnvBase = base;
+        info.filterEnvAmount = top - base;
+    };
+    // The filter's share of the level at `at` against the peak, on a floor.
+    const auto leaves = [&] (float base) {
+        setFloor (base);
+        const auto played = playedFilterPower (c, info, peak, span.noteOff);
+        setFloor (read);
+        if (played.empty() || ! (played[(size_t) peak] > 0.0f))
+            return -1.0;
+        return std::sqrt ((double) played[(size_t) at] / played[(size_t) peak]);
+    };
+    constexpr float reach = 3.0f / 120.0f; // three semitones of the normalised cutoff
+    float lo = std::max (0.0f, read - reach), hi = std::min (top - 0.01f, read + reach);
+    const double atLo = leaves (lo), atHi = leaves (hi);
+    if (! (atLo >= 0.0) || ! (atHi >= 0.0) || ! (wanted >= atLo && wanted <= atHi))
+        return;
+    for (int step = 0; step < 30; ++step)
+    {
+        const float mid = 0.5f * (lo + hi);
+        (leaves (mid) < wanted ? lo : hi) = mid;
+    }
+    setFloor (0.5f * (lo + hi));
 }
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
