@@ -1340,6 +1340,27 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesOnPastItsFloorIsLetGoAsFarUnderI
     }
 }
 
+TEST (SampleImportPluck, APluckWhoseClosingIsCarriedPastItsNoteOffReleasesAsItsSourceDoes)
+{
+    // The closing carried on down its line is taken out of the frames'
+    // level up to the note's last frame and not after it: the level the amp
+    // was read on again under the closing filter kept the line's fall taken
+    // out past the note-off, then dropped by all of it (15 to 17 dB in a
+    // frame) where the note's frames end, so the release was read long or
+    // short as the note-off fell nearer one or the other (0.054 to 0.067 s
+    // against 0.045 to 0.049, or 0.02 against 0.047). Past the note-off the
+    // amp is read on the level as heard.
+    const vesktest::TempFolder folder;
+    for (const auto at : { KeyAndCents { 62, 25.0 }, KeyAndCents { 64, 25.0 }, KeyAndCents { 65, -18.0 }, KeyAndCents { 69, 15.0 },
+                           KeyAndCents { 73, 18.0 } })
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
+    }
+}
+
 TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)
 {
     // The suite's plucked bass a few keys and cents off: its low-pass closes

@@ -591,6 +591,19 @@ std::vector<float> levelForTheAmp (const AnalysisContext& c, const std::vector<f
         level[(size_t) e] /= std::sqrt (share);
         changed = changed || share != 1.0f;
     }
+    // A closing carried on down its line is taken out of the frames' level
+    // up to the note's last frame and not after it, while the patch's filter
+    // stands at its floor once the key is let go: past the note-off the amp
+    // is read on the level as heard, carried on from the note-off, so its
+    // release neither keeps the line's fall taken out (read long) nor drops
+    // by all of it where the note's frames end (read short).
+    if (changed && c.filterModel.carriedOn && noteOff > 0 && noteOff < frames)
+    {
+        const auto heard = heardFrameLevel (c);
+        if (! heard.empty() && heard[(size_t) noteOff] > 0.0f)
+            for (int e = noteOff + 1; e < frames; ++e)
+                level[(size_t) e] = level[(size_t) noteOff] * heard[(size_t) e] / heard[(size_t) noteOff];
+    }
     return changed ? level : std::vector<float> {};
 }
 
