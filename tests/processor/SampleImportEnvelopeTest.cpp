@@ -1139,6 +1139,23 @@ void expectFallsAndIsLetGoAsItsSource (const vesktest::ImportStanding& s, const 
         << s.renderMovement.sustainDb << " dB played";
 }
 
+/** Imports the filter-swept pluck at each of `notes` and expects each to
+    fall and be let go as its source does (within `withinDb`), and with
+    `asBright` to sound as bright. */
+void expectPlucksFallAndAreLetGoAsTheirSources (std::initializer_list<KeyAndCents> notes, double withinDb, bool asBright)
+{
+    const vesktest::TempFolder folder;
+    for (const auto at : notes)
+    {
+        juce::String name;
+        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
+        ASSERT_TRUE (s.imported) << s.message;
+        if (asBright)
+            EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
+        expectFallsAndIsLetGoAsItsSource (s, name, withinDb);
+    }
+}
+
 void expectAsBrightAndFallsAsLongAsItsSource (const vesktest::ImportStanding& s, const juce::String& name)
 {
     EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
@@ -1160,15 +1177,9 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesOntoItsFundamentalAsItIsLetGoRel
     // stood within 1 dB of their sources' level at the note-off where the
     // patch's filter stopped closing short of it and the amp fell on in its
     // place; closing on to the note-off, they stand 1.2 and 1.3 dB off.)
-    const vesktest::TempFolder folder;
-    for (const auto at : { KeyAndCents { 57, 0.0 }, KeyAndCents { 57, -12.0 }, KeyAndCents { 58, -12.0 }, KeyAndCents { 59, 15.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << s.message;
-        expectFallsAndIsLetGoAsItsSource (s, name, 1.5);
-        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
-    }
+    expectPlucksFallAndAreLetGoAsTheirSources (
+        { KeyAndCents { 57, 0.0 }, KeyAndCents { 57, -12.0 }, KeyAndCents { 58, -12.0 }, KeyAndCents { 59, 15.0 } },
+        1.5, true);
 }
 
 TEST (SampleImportPluck, APluckLetGoWhereItsFilterHasTakenItsFundamentalAwayReleasesWhereItsKeyWas)
@@ -1184,15 +1195,10 @@ TEST (SampleImportPluck, APluckLetGoWhereItsFilterHasTakenItsFundamentalAwayRele
     // where that held level ends. (Let go within 1 dB of the source's level
     // with the closing's floor placed as in
     // APluckWhoseFilterClosesOnPastItsFloorIsLetGoAsFarUnderItsPeakAsItsSource.)
-    const vesktest::TempFolder folder;
-    for (const auto at : { KeyAndCents { 63, 0.0 }, KeyAndCents { 65, 0.0 }, KeyAndCents { 58, 8.0 }, KeyAndCents { 60, 8.0 },
-                           KeyAndCents { 60, 25.0 }, KeyAndCents { 62, -12.0 }, KeyAndCents { 64, -12.0 }, KeyAndCents { 64, 8.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << s.message;
-        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
-    }
+    expectPlucksFallAndAreLetGoAsTheirSources (
+        { KeyAndCents { 63, 0.0 }, KeyAndCents { 65, 0.0 }, KeyAndCents { 58, 8.0 }, KeyAndCents { 60, 8.0 },
+          KeyAndCents { 60, 25.0 }, KeyAndCents { 62, -12.0 }, KeyAndCents { 64, -12.0 }, KeyAndCents { 64, 8.0 } },
+        1.0, false);
 }
 
 TEST (SampleImportPluck, APluckWhoseFilterClosesOnIntoItsNoteOffIsClosedOnAsFarAndHoldsItsLevelAsItsSource)
@@ -1263,16 +1269,10 @@ TEST (SampleImportPluck, APluckWhoseFilterHasTakenItsLevelAwayBeforeItsKeyIsLetG
     // played 20 % bright. Followed as far as it sounds without the
     // closing, the filter closes on to the note-off and takes the fall it
     // makes.
-    const vesktest::TempFolder folder;
-    for (const auto at : { KeyAndCents { 68, 0.0 }, KeyAndCents { 69, 0.0 }, KeyAndCents { 70, 0.0 }, KeyAndCents { 72, 0.0 },
-                           KeyAndCents { 68, -12.0 }, KeyAndCents { 72, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 72, 25.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << s.message;
-        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
-        expectFallsAndIsLetGoAsItsSource (s, name, 2.5);
-    }
+    expectPlucksFallAndAreLetGoAsTheirSources (
+        { KeyAndCents { 68, 0.0 }, KeyAndCents { 69, 0.0 }, KeyAndCents { 70, 0.0 }, KeyAndCents { 72, 0.0 },
+          KeyAndCents { 68, -12.0 }, KeyAndCents { 72, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 72, 25.0 } },
+        2.5, true);
 }
 
 TEST (SampleImportPluck, APluckWhoseClosingReadsAPlateauAtItsTopFallsNoFurtherThanItsSource)
@@ -1327,17 +1327,11 @@ TEST (SampleImportPluck, APluckWhoseFilterClosesOnPastItsFloorIsLetGoAsFarUnderI
     // over the path at the note-off, and the note was let go 1.1 to 4.5 dB
     // short of its source's fall. The floor is where the patch as it plays
     // stands as far under its peak as its source.
-    const vesktest::TempFolder folder;
-    for (const auto at : { KeyAndCents { 59, 0.0 }, KeyAndCents { 67, 0.0 }, KeyAndCents { 75, 0.0 }, KeyAndCents { 76, 0.0 },
-                           KeyAndCents { 58, 25.0 }, KeyAndCents { 68, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 66, 25.0 },
-                           KeyAndCents { 74, 25.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << s.message;
-        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
-        EXPECT_TRUE (s.centroidOnTarget()) << name << ": centroid off by " << s.centroidError;
-    }
+    expectPlucksFallAndAreLetGoAsTheirSources (
+        { KeyAndCents { 59, 0.0 }, KeyAndCents { 67, 0.0 }, KeyAndCents { 75, 0.0 }, KeyAndCents { 76, 0.0 },
+          KeyAndCents { 58, 25.0 }, KeyAndCents { 68, -12.0 }, KeyAndCents { 72, 8.0 }, KeyAndCents { 66, 25.0 },
+          KeyAndCents { 74, 25.0 } },
+        1.0, true);
 }
 
 TEST (SampleImportPluck, APluckWhoseClosingIsCarriedPastItsNoteOffReleasesAsItsSourceDoes)
@@ -1350,15 +1344,10 @@ TEST (SampleImportPluck, APluckWhoseClosingIsCarriedPastItsNoteOffReleasesAsItsS
     // short as the note-off fell nearer one or the other (0.054 to 0.067 s
     // against 0.045 to 0.049, or 0.02 against 0.047). Past the note-off the
     // amp is read on the level as heard.
-    const vesktest::TempFolder folder;
-    for (const auto at : { KeyAndCents { 62, 25.0 }, KeyAndCents { 64, 25.0 }, KeyAndCents { 65, -18.0 }, KeyAndCents { 69, 15.0 },
-                           KeyAndCents { 73, 18.0 } })
-    {
-        juce::String name;
-        const auto s = familyImportedAt ("filter-swept pluck", at, folder.folder(), name);
-        ASSERT_TRUE (s.imported) << s.message;
-        expectFallsAndIsLetGoAsItsSource (s, name, 1.0);
-    }
+    expectPlucksFallAndAreLetGoAsTheirSources (
+        { KeyAndCents { 62, 25.0 }, KeyAndCents { 64, 25.0 }, KeyAndCents { 65, -18.0 }, KeyAndCents { 69, 15.0 },
+          KeyAndCents { 73, 18.0 } },
+        1.0, false);
 }
 
 TEST (SampleImportPluck, APluckedBassWhoseFilterSettlesOverItsLowestPartialsFallsAsLongAsItsSource)

@@ -8,6 +8,7 @@
 #include "analysis/sample/DecayTail.h"
 #include "analysis/sample/EngineNoise.h"
 #include "analysis/sample/FilterEnvelope.h"
+#include "analysis/sample/FineLevel.h"
 #include "analysis/sample/Fundamental.h"
 #include "analysis/sample/HeardAttack.h"
 #include "analysis/sample/MainCycle.h"
@@ -1210,16 +1211,11 @@ void closeToTheLevelHeardAtTheNoteOff (const AnalysisContext& c, Info& info)
         return std::sqrt ((double) played[(size_t) at] / played[(size_t) peak]);
     };
     constexpr float reach = 3.0f / 120.0f; // three semitones of the normalised cutoff
-    float lo = std::max (0.0f, read - reach), hi = std::min (top - 0.01f, read + reach);
+    const float lo = std::max (0.0f, read - reach), hi = std::min (top - 0.01f, read + reach);
     const double atLo = leaves (lo), atHi = leaves (hi);
     if (! (atLo >= 0.0) || ! (atHi >= 0.0) || ! (wanted >= atLo && wanted <= atHi))
         return;
-    for (int step = 0; step < 30; ++step)
-    {
-        const float mid = 0.5f * (lo + hi);
-        (leaves (mid) < wanted ? lo : hi) = mid;
-    }
-    setFloor (0.5f * (lo + hi));
+    setFloor ((float) bisect (lo, hi, 30, [&] (double base) { return leaves ((float) base) < wanted; }));
 }
 
 void refitAmpUnderClosingFilter (AnalysisContext& c, Info& info)
